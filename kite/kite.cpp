@@ -1,0 +1,1 @@
+// Anchor of the engine library: the version text lives with the text utilities.

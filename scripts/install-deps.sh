@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the tests and the game need.
+# Safe to run again: it only calls apt-get when something is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libgl1-mesa-dri
+  zlib1g-dev libminizip-dev libtinyxml2-dev
+  libpng-dev libjpeg-dev libtiff-dev libwebp-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-zenhei
+  libxxhash-dev uthash-dev rapidjson-dev libflatbuffers-dev flatbuffers-compiler
+  libbox2d-dev libbullet-dev librecast-dev libtinyobjloader-dev
+  clang
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+echo "install-deps: installing ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
