@@ -35,7 +35,7 @@ void Configuration::destroyInstance() {
 }
 
 bool Configuration::init() {
-  _valueDict["kite.version"] = Value(utils::getVersion());
+  _valueDict["kite.version"] = Value(engineVersion());
   _valueDict["kite.compiled_with_profiler"] = Value(false);
   _valueDict["kite.compiled_with_gl_state_cache"] = Value(true);
   _valueDict["kite.build_type"] = Value("RELEASE");

@@ -2,11 +2,10 @@
 // The process-wide frame driver: owns the per-frame services, keeps the
 // running scene and the matrix stacks, and draws one frame per timer tick.
 #include <functional>
-#include <stack>
 #include <string>
+#include <vector>
 
 #include "base/Ref.h"
-#include "base/Vector.h"
 #include "math/Geometry.h"
 #include "math/Mat4.h"
 
@@ -62,7 +61,7 @@ class Director : public Ref {
   ~Director() override;
   virtual bool init();
 
-  virtual void setAnimationInterval(float interval) = 0;
+  virtual void setAnimationInterval(double interval) = 0;
   virtual void stopAnimation() = 0;
   virtual void startAnimation() = 0;
   virtual void mainLoop() = 0;
@@ -139,13 +138,16 @@ class Director : public Ref {
   void calculateMPF();
   void createStatsLabel();
   static bool readWallClock(long* seconds, long* microseconds);
+  std::vector<Mat4>* matrixStack(MATRIX_STACK_TYPE type);
 
   bool _purgeDirectorInNextLoop = false;
   bool _restartDirectorInNextLoop = false;
 
-  std::stack<Mat4> _modelViewMatrixStack;
-  std::stack<Mat4> _projectionMatrixStack;
-  std::stack<Mat4> _textureMatrixStack;
+  // Vectors rather than std::stack: their storage survives pops, so a frame's
+  // push and pop allocate nothing.
+  std::vector<Mat4> _modelViewMatrixStack;
+  std::vector<Mat4> _projectionMatrixStack;
+  std::vector<Mat4> _textureMatrixStack;
 
   Scheduler* _scheduler = nullptr;
   ActionManager* _actionManager = nullptr;
@@ -176,7 +178,7 @@ class Director : public Ref {
   Scene* _runningScene = nullptr;
   Scene* _nextScene = nullptr;
   bool _sendCleanupToScene = false;
-  Vector<Scene*> _scenesStack;
+  std::vector<Scene*> _scenesStack;  // each entry holds one reference
 
   struct TimeValue {
     long seconds = 0;
@@ -198,7 +200,7 @@ class Director : public Ref {
 // The one concrete director, ticked by the platform's display timer.
 class DisplayLinkDirector : public Director {
  public:
-  void setAnimationInterval(float interval) override;
+  void setAnimationInterval(double interval) override;
   void stopAnimation() override;
   void startAnimation() override;
   void mainLoop() override;
