@@ -152,8 +152,9 @@ Director::~Director() {
   KT_SAFE_RELEASE(_eventAfterVisit);
   KT_SAFE_RELEASE(_eventProjectionChanged);
 
-  delete _renderer;
-  delete _console;
+  KT_SAFE_DELETE(_renderer);
+  // The log looks for the console until the singleton is cleared below.
+  KT_SAFE_DELETE(_console);
   KT_SAFE_RELEASE(_eventDispatcher);
   delete _lastUpdate;
 
