@@ -33,6 +33,9 @@ enum class MATRIX_STACK_TYPE {
 };
 
 class Director : public Ref {
+  // A new design resolution becomes the window size (and re-applies the projection).
+  friend class GLView;
+
  public:
   enum class Projection {
     _2D = 0,
