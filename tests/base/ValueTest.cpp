@@ -145,6 +145,25 @@ TEST(ValueCopyAndMove, SameTagCopyReusesPayload) {
   EXPECT_EQ(v1.asValueVector()[1].asInt(), 3);
 }
 
+TEST(ValueCopyAndMove, AssignsFromOwnElement) {
+  Value tree(ValueMap{{"child", Value(ValueMap{{"leaf", Value("x")}})}, {"other", Value(1)}});
+  tree = tree.asValueMap()["child"];
+  ASSERT_EQ(tree.getType(), Type::MAP);
+  EXPECT_EQ(tree.asValueMap().size(), 1u);
+  tree = tree.asValueMap()["leaf"];
+  EXPECT_EQ(tree.asString(), "x");
+
+  Value list(ValueVector{Value(ValueVector{Value(7)}), Value(2)});
+  list = list.asValueVector()[0];
+  ASSERT_EQ(list.getType(), Type::VECTOR);
+  EXPECT_EQ(list.asValueVector().size(), 1u);
+  EXPECT_EQ(list.asValueVector()[0].asInt(), 7);
+
+  Value moved(ValueVector{Value("y")});
+  moved = std::move(moved.asValueVector()[0]);
+  EXPECT_EQ(moved.asString(), "y");
+}
+
 TEST(ValueAssignment, ChangesTagAndReleasesOldPayload) {
   Value v("text");
   v = 5;
