@@ -12,6 +12,7 @@
 #include "base/Director.h"
 #include "base/IMEDispatcher.h"
 #include "base/Log.h"
+#include "renderer/GLFunctions.h"
 
 namespace kite {
 
@@ -109,6 +110,8 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     return false;
   }
   makeContextCurrent();
+  // The engine reaches GL only through its table, filled from this context.
+  loadGLFunctions(&SDL_GL_GetProcAddress);
 
   // Text input stays off until a text field opens the keyboard.
   SDL_StopTextInput();
