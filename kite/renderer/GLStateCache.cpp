@@ -2,6 +2,7 @@
 
 #include "base/Configuration.h"
 #include "base/Director.h"
+#include "base/Macros.h"
 #include "renderer/RenderState.h"
 
 namespace kite {
@@ -83,6 +84,7 @@ void bindTexture2DN(GLuint textureUnit, GLuint textureId) { bindTextureN(texture
 
 void bindTextureN(GLuint textureUnit, GLuint textureId, GLenum textureType) {
   using namespace gl_state_cache_detail;
+  KTASSERT(textureUnit < static_cast<GLuint>(kMaxTextureUnits), "texture unit out of range");
   if (boundTextures[textureUnit] == textureId) return;
   boundTextures[textureUnit] = textureId;
   activateUnit(textureUnit);
