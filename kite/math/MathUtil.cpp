@@ -93,8 +93,7 @@ void MathUtil::Scalar::crossVec3(const float* a, const float* b, float* dst) {
 
 #if defined(__SSE__)
 
-// ---- SSE kernels ----------------------------------------------------------
-// Unaligned loads: a Mat4 only guarantees float alignment.
+// ---- AVX matrix product ---------------------------------------------------
 
 namespace mathutil_avx {
 
@@ -106,31 +105,32 @@ static bool detectAvx() {
 
 const bool kEnabled = detectAvx();
 
+// Two result columns at once: b holds two columns of m2, and each half of
+// the result is c0*b[0] + c1*b[1] + c2*b[2] + c3*b[3] for its column.
+__attribute__((target("avx"))) static inline __m256 twoColumns(__m256 c0, __m256 c1, __m256 c2,
+                                                               __m256 c3, __m256 b) {
+  __m256 s = _mm256_add_ps(_mm256_mul_ps(c0, _mm256_shuffle_ps(b, b, _MM_SHUFFLE(0, 0, 0, 0))),
+                           _mm256_mul_ps(c1, _mm256_shuffle_ps(b, b, _MM_SHUFFLE(1, 1, 1, 1))));
+  s = _mm256_add_ps(s, _mm256_mul_ps(c2, _mm256_shuffle_ps(b, b, _MM_SHUFFLE(2, 2, 2, 2))));
+  return _mm256_add_ps(s, _mm256_mul_ps(c3, _mm256_shuffle_ps(b, b, _MM_SHUFFLE(3, 3, 3, 3))));
+}
+
 __attribute__((target("avx"))) void multiplyMatrix(const float* m1, const float* m2, float* dst) {
-  // Each m1 column fills both halves; each half of a result register is one
-  // result column.
+  // Each column of m1 is loaded into both halves.
   __m256 c0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m1));
   __m256 c1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m1 + 4));
   __m256 c2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m1 + 8));
   __m256 c3 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m1 + 12));
-  __m256 b01 = _mm256_loadu_ps(m2);
-  __m256 b23 = _mm256_loadu_ps(m2 + 8);
-
-  __m256 r01 = _mm256_add_ps(_mm256_mul_ps(c0, _mm256_shuffle_ps(b01, b01, _MM_SHUFFLE(0, 0, 0, 0))),
-                             _mm256_mul_ps(c1, _mm256_shuffle_ps(b01, b01, _MM_SHUFFLE(1, 1, 1, 1))));
-  r01 = _mm256_add_ps(r01, _mm256_mul_ps(c2, _mm256_shuffle_ps(b01, b01, _MM_SHUFFLE(2, 2, 2, 2))));
-  r01 = _mm256_add_ps(r01, _mm256_mul_ps(c3, _mm256_shuffle_ps(b01, b01, _MM_SHUFFLE(3, 3, 3, 3))));
-
-  __m256 r23 = _mm256_add_ps(_mm256_mul_ps(c0, _mm256_shuffle_ps(b23, b23, _MM_SHUFFLE(0, 0, 0, 0))),
-                             _mm256_mul_ps(c1, _mm256_shuffle_ps(b23, b23, _MM_SHUFFLE(1, 1, 1, 1))));
-  r23 = _mm256_add_ps(r23, _mm256_mul_ps(c2, _mm256_shuffle_ps(b23, b23, _MM_SHUFFLE(2, 2, 2, 2))));
-  r23 = _mm256_add_ps(r23, _mm256_mul_ps(c3, _mm256_shuffle_ps(b23, b23, _MM_SHUFFLE(3, 3, 3, 3))));
-
+  __m256 r01 = twoColumns(c0, c1, c2, c3, _mm256_loadu_ps(m2));
+  __m256 r23 = twoColumns(c0, c1, c2, c3, _mm256_loadu_ps(m2 + 8));
   _mm256_storeu_ps(dst, r01);
   _mm256_storeu_ps(dst + 8, r23);
 }
 
 }  // namespace mathutil_avx
+
+// ---- SSE kernels ----------------------------------------------------------
+// Unaligned loads: a Mat4 only guarantees float alignment.
 
 void MathUtil::addMatrix(const float* m, float scalar, float* dst) {
   __m128 s = mathutil_sse::splat(scalar);

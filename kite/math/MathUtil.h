@@ -1,8 +1,9 @@
 #pragma once
 // 4x4 kernels under Mat4 and the vectors. Matrices are 16 floats in
 // column-major order; a source and the destination may be the same array.
-// The public kernels run on SSE where the compiler targets it and fall back
-// to the portable scalar versions in MathUtil::Scalar otherwise.
+// The public kernels run on SSE where the compiler targets it (the matrix
+// product on AVX when the processor has it) and fall back to the portable
+// scalar versions in MathUtil::Scalar otherwise. All give the same bits.
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
