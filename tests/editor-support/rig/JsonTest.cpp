@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-using rig::Json;
+namespace rig_json_test {
 
-namespace json_test {
+using rig::Json;
 
 struct JsonDeleter {
   void operator()(Json* node) const { Json::dispose(node); }
@@ -30,9 +30,6 @@ std::vector<Json*> children(const Json* node) {
   return result;
 }
 
-}  // namespace json_test
-
-using namespace json_test;
 
 TEST(RigJson, ParsesValidTexts) {
   struct Case {
@@ -274,3 +271,5 @@ TEST(RigJson, HostileNestingFailsWithoutExhaustingTheStack) {
   for (const Json* node = root.get(); node; node = node->child) ++depth;
   EXPECT_EQ(depth, 500);
 }
+
+}  // namespace rig_json_test

@@ -19,9 +19,9 @@
 #include "editor-support/rig/Skin.h"
 #include "editor-support/rig/SlotData.h"
 
-using namespace rig;
+namespace rig_skeleton_data_test {
 
-namespace skeleton_data_test {
+using namespace rig;
 
 template <typename T>
 T** arrayOf(std::initializer_list<T*> items) {
@@ -154,9 +154,6 @@ SkeletonData* createFullSkeletonData() {
   return data;
 }
 
-}  // namespace skeleton_data_test
-
-using namespace skeleton_data_test;
 
 TEST(RigSkeletonData, RecordsStartWithTheirDefaults) {
   BoneData* bone = BoneData::create("hip", nullptr);
@@ -372,3 +369,5 @@ TEST(RigMeshAttachment, TextureCoordinatesMapIntoTheRegion) {
     Attachment::dispose(skinned);
   }
 }
+
+}  // namespace rig_skeleton_data_test

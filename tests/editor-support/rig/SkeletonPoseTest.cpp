@@ -17,9 +17,9 @@
 #include "editor-support/rig/Slot.h"
 #include "editor-support/rig/SlotData.h"
 
-using namespace rig;
+namespace rig_skeleton_pose_test {
 
-namespace skeleton_pose_test {
+using namespace rig;
 
 constexpr float kTolerance = 1e-4f;
 
@@ -157,9 +157,6 @@ void addArm(PoseFixture& fixture, float targetX, float targetY) {
   fixture.addBone("target", "root", targetX, targetY);
 }
 
-}  // namespace skeleton_pose_test
-
-using namespace skeleton_pose_test;
 
 TEST(RigSkeletonPose, ChainInheritsRotationAndScaleAsFlagged) {
   struct Case {
@@ -566,3 +563,5 @@ TEST(RigSkeletonPose, WorldVerticesOfAttachments) {
     Attachment::dispose(skinned);
   }
 }
+
+}  // namespace rig_skeleton_pose_test
