@@ -60,7 +60,6 @@ class Director : public Ref {
   // The clock frame timing reads; a null clock restores the system one.
   static void setWallClock(WallClock clock);
 
-  Director();
   ~Director() override;
   virtual bool init();
 
@@ -137,8 +136,7 @@ class Director : public Ref {
   void destroyTextureCache();
 
  protected:
-  // A new design resolution updates the window size and redraws the stats.
-  friend class GLView;
+  Director();
 
   void showStats();
   void calculateMPF();
@@ -206,6 +204,8 @@ class Director : public Ref {
 // The one concrete director, ticked by the platform's display timer.
 class DisplayLinkDirector : public Director {
  public:
+  DisplayLinkDirector() = default;
+
   void setAnimationInterval(double interval) override;
   void stopAnimation() override;
   void startAnimation() override;

@@ -7,8 +7,14 @@ namespace kite {
 namespace types_detail {
 
 // Float channel to byte: times 255, truncated toward zero to 32 bits; the
-// byte keeps the low 8 bits (1.5 gives 382, stored as 126).
-inline int32_t scaledChannel(float value) { return static_cast<int32_t>(value * 255.0f); }
+// byte keeps the low 8 bits (1.5 gives 382, stored as 126). NaN and values
+// outside the 32-bit range, whose plain cast is undefined, give INT32_MIN
+// (byte 0), the value x86's truncating conversion produces.
+inline int32_t scaledChannel(float value) {
+  float scaled = value * 255.0f;
+  if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) return INT32_MIN;
+  return static_cast<int32_t>(scaled);
+}
 
 }  // namespace types_detail
 

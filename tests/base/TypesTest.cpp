@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/Types.h"
 
 namespace kite {
@@ -22,6 +24,9 @@ TEST(TypesTest, Conversions) {
   EXPECT_EQ(Color4B(Color4F(1, 0.5f, 0, 1)), Color4B(255, 127, 0, 255));
   // 1.5 * 255 = 382 keeps its low 8 bits.
   EXPECT_EQ(Color4B(Color4F(1.5f, 0, 0, 1)).r, 126);
+  // Channels far out of range or NaN do not overflow the integer conversion.
+  EXPECT_EQ(Color4B(Color4F(1e30f, -1e30f, NAN, 1)), Color4B(0, 0, 0, 255));
+  EXPECT_FALSE(Color4B(0, 0, 0, 255) == Color4F(NAN, 0, 0, 1));
 
   Color4F gray(Color3B::GRAY);
   EXPECT_FLOAT_EQ(gray.r, 166.0f / 255.0f);

@@ -72,13 +72,9 @@ int Application::run() {
   _framesUntilExit = application_detail::framesUntilExitFromEnvironment();
   startTimer(view);
 
+  // Closing always goes through the director: its purge ends the view, so by
+  // the time the loop stops the director and its services are gone.
   while (!view->windowShouldClose()) tick(view);
-
-  // Closed without the director's help: end the director too.
-  if (view->isOpenGLReady()) {
-    Director::getInstance()->end();
-    Director::getInstance()->mainLoop();
-  }
   view->release();
   return 0;
 }
