@@ -11,7 +11,7 @@
 #include "base/ZipUtils.h"
 
 namespace kite {
-namespace {
+namespace zip_utils_test {
 
 using Bytes = std::vector<unsigned char>;
 
@@ -207,5 +207,5 @@ TEST_F(ZipEntryTest, CorruptEntryFails) {
   EXPECT_EQ(read(archive_, "img/a.txt", &size), content_);
 }
 
-}  // namespace
+}  // namespace zip_utils_test
 }  // namespace kite
