@@ -141,6 +141,13 @@ Value::~Value() { clear(); }
 
 Value& Value::operator=(const Value& other) {
   if (this == &other) return *this;
+  if (_type == Type::VECTOR || _type == Type::MAP || _type == Type::INT_KEY_MAP) {
+    // `other` may live inside our own container (v = v.asValueMap()["k"]);
+    // copy it out before our payload is overwritten or destroyed.
+    Value copy(other);
+    takeOver(copy);
+    return *this;
+  }
   reset(other._type);
   switch (other._type) {
     case Type::STRING:
@@ -165,13 +172,43 @@ Value& Value::operator=(const Value& other) {
   return *this;
 }
 
+void Value::takeOver(Value& source) {
+  if (_type != source._type) {
+    *this = std::move(source);
+    return;
+  }
+  // Same heap tag: keep our payload object and move the contents in.
+  switch (_type) {
+    case Type::STRING:
+      *_field.strVal = std::move(*source._field.strVal);
+      break;
+    case Type::VECTOR:
+      *_field.vectorVal = std::move(*source._field.vectorVal);
+      break;
+    case Type::MAP:
+      _field.mapVal->max_load_factor(source._field.mapVal->max_load_factor());
+      *_field.mapVal = std::move(*source._field.mapVal);
+      break;
+    case Type::INT_KEY_MAP:
+      _field.intKeyMapVal->max_load_factor(source._field.intKeyMapVal->max_load_factor());
+      *_field.intKeyMapVal = std::move(*source._field.intKeyMapVal);
+      break;
+    default:
+      _field = source._field;
+      break;
+  }
+}
+
 Value& Value::operator=(Value&& other) noexcept {
   if (this == &other) return *this;
-  clear();
-  _field = other._field;
-  _type = other._type;
+  // Detach the source before clearing: it may live inside our container.
+  const Field field = other._field;
+  const Type type = other._type;
   other._field = Field{};
   other._type = Type::NONE;
+  clear();
+  _field = field;
+  _type = type;
   return *this;
 }
 

@@ -52,8 +52,8 @@ class Value {
   Value(Value&& other) noexcept;
   ~Value();
 
-  // Reuses the held text or container when the tag is unchanged.
-  // `other` must not live inside this value's own container.
+  // Reuses the held text or container when the tag is unchanged. `other`
+  // may be an element of this value's own container.
   Value& operator=(const Value& other);
   // Leaves `other` empty (NONE).
   Value& operator=(Value&& other) noexcept;
@@ -106,6 +106,9 @@ class Value {
     ValueMap* mapVal;
     ValueMapIntKey* intKeyMapVal;
   };
+
+  // Moves `source` in, keeping our payload object when the tags match.
+  void takeOver(Value& source);
 
   Field _field;
   Type _type;

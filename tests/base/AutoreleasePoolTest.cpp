@@ -7,7 +7,7 @@
 using kite::PoolManager;
 using ref_test::Tracked;
 
-namespace {
+namespace autorelease_pool_test {
 
 class AutoreleasePoolTest : public ::testing::Test {
  protected:
@@ -107,4 +107,4 @@ TEST_F(AutoreleasePoolTest, TeardownReleasesObjectsAutoreleasedByDestructors) {
   EXPECT_EQ(destroyed, 2);
 }
 
-}  // namespace
+}  // namespace autorelease_pool_test
