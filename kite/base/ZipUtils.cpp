@@ -65,9 +65,9 @@ int inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned ch
       return inflateEnd(&stream);
     }
     if (err == Z_NEED_DICT) err = Z_DATA_ERROR;
-    // No input left and no end marker: the stream was cut short. Growing the
-    // buffer would never help.
-    if (err == Z_BUF_ERROR && stream.avail_in == 0) break;
+    // No progress with room left to write, or no input left before the end
+    // marker: the stream was cut short. Growing the buffer would never help.
+    if (err == Z_BUF_ERROR && (stream.avail_in == 0 || stream.avail_out != 0)) break;
     if (err != Z_OK && err != Z_BUF_ERROR) break;
     if (stream.avail_out != 0) continue;
 
