@@ -1,0 +1,38 @@
+#pragma once
+// Text helpers: UTF-8 <-> UTF-16 conversion, the character tests used by
+// text layout, and printf-style formatting into a std::string.
+// Conversions are strict: ill-formed input makes them report false.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kite {
+namespace StringUtils {
+
+// Largest formatted text `format` produces, terminator included.
+constexpr size_t kMaxFormatLength = 100 * 1024;
+
+// printf-style formatting; output longer than kMaxFormatLength - 1
+// characters is cut.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// On ill-formed or cut-off input returns false and leaves `out` untouched.
+// The result stops at the first U+0000 of the input.
+bool UTF8ToUTF16(const std::string& in, std::u16string& out);
+
+// A leading 0xFFFE marks byte-swapped input; a leading 0xFEFF is skipped.
+// On unpaired surrogates returns false and clears `out`.
+bool UTF16ToUTF8(const std::u16string& in, std::string& out);
+
+// Characters up to the first zero byte; 0 for text that is not well-formed.
+int32_t getCharacterCountInUTF8String(const std::string& text);
+
+bool isUnicodeSpace(char16_t unit);
+bool isCJKUnicode(char16_t unit);
+
+// Removes the run of Unicode spaces at the end.
+void trimUTF16Vector(std::vector<char16_t>& units);
+void trimUTF16Vector(std::u16string& units);
+
+}  // namespace StringUtils
+}  // namespace kite

@@ -1,0 +1,22 @@
+#pragma once
+// Small number helpers shared across the engine.
+#include <cstdint>
+
+namespace kite {
+namespace utils {
+
+// Parses a number stored as text with limited precision: at most seven
+// characters after the first decimal point are read (exponent included).
+// A null text or a text without a number gives 0.0.
+double atof(const char* text);
+
+}  // namespace utils
+
+// Smallest power of two not below x, for 1 <= x <= 2^31; 0 and values above
+// 2^31 give 0.
+uint32_t ktNextPOT(uint32_t x);
+
+// The engine's version text.
+const char* engineVersion();
+
+}  // namespace kite

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/StringUtils.h"
+
+namespace {
+
+using kite::StringUtils::UTF16ToUTF8;
+using kite::StringUtils::UTF8ToUTF16;
+
+TEST(StringUtilsUTF8ToUTF16, ConvertsWellFormedText) {
+  struct Case {
+    std::string in;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"", u""},
+      {"Az", u"Az"},
+      {"\xC3\xA9", {0x00E9}},
+      {"\xE4\xB8\xAD", {0x4E2D}},
+      {"\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},
+      {"\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},  // U+10FFFF
+      {"\xEF\xBB\xBF", {0xFEFF}},
+      {std::string("ab\0cd", 5), u"ab"},  // stops at the first zero
+  };
+  for (const Case& c : cases) {
+    std::u16string out = u"stale";
+    EXPECT_TRUE(UTF8ToUTF16(c.in, out)) << c.in;
+    EXPECT_EQ(out, c.expected) << c.in;
+  }
+}
+
+TEST(StringUtilsUTF8ToUTF16, RejectsIllFormedTextAndKeepsOutput) {
+  const std::string cases[] = {
+      "\xC0\x80",              // overlong
+      "\xE0\x80\xAF",          // overlong three-byte form
+      "\xF0\x80\x80\xAF",      // overlong four-byte form
+      "\xE4",                  // cut off
+      "a\xF0\x9F\x98",         // cut off after valid text
+      "\xED\xA0\x80",          // encoded surrogate
+      "\xF4\x90\x80\x80",      // above U+10FFFF
+      "\x80",                  // stray continuation
+      "\xF8\x88\x80\x80\x80",  // five-byte form
+      "\xE4\x41\xAD",          // missing continuation
+      std::string("a\0\xFF", 3),  // ill-formed after a zero still fails
+  };
+  for (const std::string& in : cases) {
+    std::u16string out = u"kept";
+    EXPECT_FALSE(UTF8ToUTF16(in, out)) << testing::PrintToString(in);
+    EXPECT_EQ(out, u"kept");
+  }
+}
+
+TEST(StringUtilsUTF16ToUTF8, ConvertsWellFormedText) {
+  struct Case {
+    std::u16string in;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {u"", ""},
+      {{0xFEFF, 0x0041}, "A"},
+      {{0xFFFE, 0x4100}, "A"},  // byte-swapped
+      {{0xFFFE, 0x2D4E}, "\xE4\xB8\xAD"},
+      {{0xFEFF}, ""},
+      {{0x00E9, 0x4E2D}, "\xC3\xA9\xE4\xB8\xAD"},
+      {{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+      {{0x0041, 0xFEFF}, "A\xEF\xBB\xBF"},  // only a leading mark is skipped
+  };
+  for (const Case& c : cases) {
+    std::string out = "stale";
+    EXPECT_TRUE(UTF16ToUTF8(c.in, out));
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
+TEST(StringUtilsUTF16ToUTF8, RejectsUnpairedSurrogatesAndClearsOutput) {
+  const std::u16string cases[] = {
+      {0xDC00},
+      {0xD800},
+      {0x0041, 0xD800, 0x0042},
+      {0xD800, 0xD800},
+      {0x0041, 0xDE00, 0xD83D},  // pair in the wrong order
+  };
+  for (const std::u16string& in : cases) {
+    std::string out = "stale";
+    EXPECT_FALSE(UTF16ToUTF8(in, out));
+    EXPECT_EQ(out, "");
+  }
+}
+
+TEST(StringUtilsCharacterCount, CountsWellFormedTextOnly) {
+  struct Case {
+    std::string text;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"a\xE4\xB8\xAD", 2},
+      {"\xF0\x9F\x98\x80x", 2},
+      {std::string("ab\0cd", 5), 2},
+      {"a\x80", 0},
+      {"a\xE4\xB8", 0},
+      {"\xF8\x88\x80\x80\x80", 0},
+      {"\xC0\x80", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kite::StringUtils::getCharacterCountInUTF8String(c.text), c.expected)
+        << testing::PrintToString(c.text);
+  }
+}
+
+TEST(StringUtilsCharacterTests, SpacesAndCJKRanges) {
+  const char16_t spaces[] = {0x0009, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680, 0x2000,
+                             0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+  for (char16_t u : spaces) EXPECT_TRUE(kite::StringUtils::isUnicodeSpace(u)) << int(u);
+  const char16_t nonSpaces[] = {0x0008, 0x000E, 0x0041, 0x200B, 0x2027, 0x3001};
+  for (char16_t u : nonSpaces) EXPECT_FALSE(kite::StringUtils::isUnicodeSpace(u)) << int(u);
+
+  const char16_t cjk[] = {0x2E80, 0x2FDF, 0x2FF0, 0x3042, 0x31C0, 0x4E2D, 0x9FBF, 0xAC00, 0xD7AF, 0xF900, 0xFE4F};
+  for (char16_t u : cjk) EXPECT_TRUE(kite::StringUtils::isCJKUnicode(u)) << int(u);
+  const char16_t nonCJK[] = {0x0041, 0x2E7F, 0x2FE0, 0x2FEF, 0x9FC0, 0xABFF, 0xD7B0, 0xFAFF + 1, 0xFE50};
+  for (char16_t u : nonCJK) EXPECT_FALSE(kite::StringUtils::isCJKUnicode(u)) << int(u);
+}
+
+TEST(StringUtilsTrim, RemovesTrailingSpaceRun) {
+  struct Case {
+    std::u16string in;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {{u'a', u'b', 0x3000, 0x0020}, u"ab"},
+      {u"a b", u"a b"},
+      {u" \t\n", u""},
+      {u"", u""},
+      {u" a", u" a"},
+  };
+  for (const Case& c : cases) {
+    std::vector<char16_t> units(c.in.begin(), c.in.end());
+    kite::StringUtils::trimUTF16Vector(units);
+    EXPECT_EQ(std::u16string(units.begin(), units.end()), c.expected);
+
+    std::u16string text = c.in;
+    kite::StringUtils::trimUTF16Vector(text);
+    EXPECT_EQ(text, c.expected);
+  }
+}
+
+TEST(StringUtilsFormat, FormatsAndCutsLongOutput) {
+  EXPECT_EQ(kite::StringUtils::format("%d-%s-%.2f", 7, "x", 1.5), "7-x-1.50");
+  EXPECT_EQ(kite::StringUtils::format("%s", ""), "");
+
+  const std::string longText(200000, 'q');
+  const std::string formatted = kite::StringUtils::format("%s", longText.c_str());
+  EXPECT_EQ(formatted.size(), 102399u);
+  EXPECT_EQ(formatted, longText.substr(0, 102399));
+}
+
+}  // namespace
