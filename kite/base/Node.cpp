@@ -1,4 +1,4 @@
-#include "2d/Node.h"
+#include "base/Node.h"
 
 namespace kite {
 
