@@ -134,6 +134,9 @@ class Director : public Ref {
   void destroyTextureCache();
 
  protected:
+  // A new design resolution updates the window size and redraws the stats.
+  friend class GLView;
+
   void showStats();
   void calculateMPF();
   void createStatsLabel();
