@@ -22,7 +22,8 @@ uint64_t hashName(const std::string& name) { return std::hash<std::string>()(nam
 
 // Matches the path on the children of `parent`; true when a callback asked to
 // stop. The children are walked over a retained copy, so a callback may remove
-// nodes (even the one it was given) without pulling the list from under us.
+// nodes (even the one it was given) without pulling the list from under us;
+// children removed meanwhile are skipped.
 bool matchOnChildren(const Node* parent, const std::string& path,
                      const std::function<bool(Node*)>& callback) {
   const auto& children = parent->getChildren();
@@ -43,6 +44,7 @@ bool matchOnChildren(const Node* parent, const std::string& path,
 
   Vector<Node*> snapshot(children);
   for (Node* child : snapshot) {
+    if (child->getParent() != parent) continue;  // removed by an earlier callback
     if (!std::regex_match(child->getName(), pattern)) continue;
     if (hasRest) {
       if (matchOnChildren(child, rest, callback)) return true;
@@ -58,6 +60,7 @@ bool matchRecursively(const Node* node, const std::string& path,
   if (matchOnChildren(node, path, callback)) return true;
   Vector<Node*> snapshot(node->getChildren());
   for (Node* child : snapshot) {
+    if (child->getParent() != node) continue;
     if (matchRecursively(child, path, callback)) return true;
   }
   return false;
