@@ -41,12 +41,12 @@ bool nodeComparisonLess(Node* n1, Node* n2);
 class Node : public Ref {
  public:
   // Bits of the flags a visit passes down the tree.
-  static const uint32_t FLAGS_TRANSFORM_DIRTY = 1 << 0;
-  static const uint32_t FLAGS_CONTENT_SIZE_DIRTY = 1 << 1;
-  static const uint32_t FLAGS_RENDER_AS_3D = 1 << 3;
-  static const uint32_t FLAGS_DIRTY_MASK = FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY;
+  static constexpr uint32_t FLAGS_TRANSFORM_DIRTY = 1 << 0;
+  static constexpr uint32_t FLAGS_CONTENT_SIZE_DIRTY = 1 << 1;
+  static constexpr uint32_t FLAGS_RENDER_AS_3D = 1 << 3;
+  static constexpr uint32_t FLAGS_DIRTY_MASK = FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY;
 
-  static const int INVALID_TAG = -1;
+  static constexpr int INVALID_TAG = -1;
 
   // A new autoreleased node, or null when init fails.
   static Node* create();
