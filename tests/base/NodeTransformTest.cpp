@@ -263,6 +263,13 @@ TEST_F(NodeTransformTest, VisitDrawsBackChildrenFirstAndHonoursTheCameraMask) {
   EXPECT_EQ(journal, (Journal{"back:draw", "p:draw", "front:draw"}));
   TestCamera::setVisiting(nullptr);
   camera->release();
+
+  // The plain form visits from the director's model-view matrix, as moved.
+  journal.clear();
+  parent->visit();
+  EXPECT_EQ(journal, (Journal{"back:draw", "p:draw", "zero:draw", "front:draw"}));
+  EXPECT_EQ(static_cast<JournalNode*>(parent->getChildByName("zero"))->drawFlags & Node::FLAGS_TRANSFORM_DIRTY,
+            Node::FLAGS_TRANSFORM_DIRTY);
 }
 
 TEST_F(NodeTransformTest, OnlyChangedSubtreesRecomputeTheirMatrices) {
