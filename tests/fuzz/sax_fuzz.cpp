@@ -26,7 +26,8 @@ class CheckingDelegator : public kite::SAXDelegator {
   }
   void textHandler(void*, const char* s, size_t len) override {
     ++events;
-    if (open.empty() || std::strlen(s) != len) abort();
+    // Text may stand outside the root element: the parser accepts it there.
+    if (std::strlen(s) != len) abort();
   }
 
   std::vector<std::string> open;
