@@ -1,5 +1,7 @@
 #pragma once
 // A GL texture with its pixel format and size.
+#include <GLES2/gl2.h>
+
 #include "base/Ref.h"
 
 namespace kite {
@@ -35,6 +37,12 @@ class Texture2D : public Ref {
   // Format used for images whose own format carries alpha.
   static void setDefaultAlphaPixelFormat(PixelFormat format);
   static PixelFormat getDefaultAlphaPixelFormat();
+
+  // The GL texture name; 0 until an image is uploaded.
+  GLuint getName() const { return _name; }
+
+ protected:
+  GLuint _name = 0;
 };
 
 }  // namespace kite

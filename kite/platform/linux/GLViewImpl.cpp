@@ -5,6 +5,8 @@
 #include "platform/linux/GLViewImpl.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstring>
 #include <new>
@@ -12,6 +14,7 @@
 #include "base/Director.h"
 #include "base/IMEDispatcher.h"
 #include "base/Log.h"
+#include "renderer/GLFunctions.h"
 
 namespace kite {
 
@@ -22,6 +25,24 @@ constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 640;
 
 // Every view holds the video subsystem while it has a window.
+// The GL driver must stay loaded until the process exits: unloading it with
+// the video subsystem would strand the driver's own allocations, which leak
+// checkers then report against an unknown module. Every shared object loaded
+// once a context exists is pinned in memory.
+int pinLoadedObject(struct dl_phdr_info* info, size_t, void*) {
+  if (info->dlpi_name && info->dlpi_name[0] != '\0') {
+    dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+  return 0;
+}
+
+void pinGLDriver() {
+  static bool pinned = false;
+  if (pinned) return;
+  pinned = true;
+  dl_iterate_phdr(pinLoadedObject, nullptr);
+}
+
 bool initVideo() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log("GLViewImpl: cannot start SDL video: %s", SDL_GetError());
@@ -109,6 +130,9 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     return false;
   }
   makeContextCurrent();
+  glviewimpl_detail::pinGLDriver();
+  // The engine reaches GL only through its table, filled from this context.
+  loadGLFunctions(&SDL_GL_GetProcAddress);
 
   // Text input stays off until a text field opens the keyboard.
   SDL_StopTextInput();

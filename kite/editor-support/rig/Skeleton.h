@@ -1,0 +1,60 @@
+#pragma once
+// One posable instance of a SkeletonData. Animations write local values;
+// updateWorldTransform turns them into world matrices, applying the IK
+// constraints in between.
+
+namespace rig {
+
+struct Attachment;
+struct Bone;
+struct IkConstraint;
+struct SkeletonData;
+struct Skin;
+struct Slot;
+
+struct Skeleton {
+  // Shared, not owned.
+  SkeletonData* data;
+  int bonesCount;
+  Bone** bones;
+  // bones[0]; none for a skeleton without bones.
+  Bone* root;
+  int slotsCount;
+  Slot** slots;
+  // The slots in drawing order; starts as a copy of slots.
+  Slot** drawOrder;
+  int ikConstraintsCount;
+  IkConstraint** ikConstraints;
+  // Searched before the data's default skin.
+  Skin* skin;
+  // Multiplied into every attachment when drawn.
+  float r, g, b, a;
+  // Seconds advanced by update.
+  float time;
+  int flipX, flipY;
+  // Origin of the skeleton, added to every world vertex.
+  float x, y;
+
+  // Update cache: level i holds the bones computed before constraint i runs;
+  // bones on constraint i's chain are in levels i and i + 1.
+  int boneCacheCount;  // IK constraints + 1
+  int* boneCacheCounts;
+  Bone*** boneCache;
+
+  // In the setup pose, with its cache built.
+  static Skeleton* create(SkeletonData* data);
+  // Does not dispose the data.
+  static void dispose(Skeleton* self);
+
+  static void updateCache(Skeleton* self);
+  static void updateWorldTransform(Skeleton* self);
+  static void update(Skeleton* self, float deltaSeconds);
+
+  static Bone* findBone(const Skeleton* self, const char* name);
+  // The skin's attachment for that slot and name, else the default skin's;
+  // none for slot index -1.
+  static Attachment* getAttachmentForSlotIndex(const Skeleton* self, int slotIndex,
+                                               const char* attachmentName);
+};
+
+}  // namespace rig
