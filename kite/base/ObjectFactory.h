@@ -3,8 +3,8 @@
 // read class names from files. Each class registers itself once, before
 // main, through a static TInfo:
 //
-//   static ObjectFactory::TInfo __Type;  // in the class
-//   ObjectFactory::TInfo Button::__Type("Button", &Button::createInstance);
+//   static ObjectFactory::TInfo typeInfo;  // in the class
+//   ObjectFactory::TInfo Button::typeInfo("Button", &Button::createInstance);
 //
 // The engine is a static library: whatever links it must keep every object
 // file (whole archive), or registrations nothing else refers to are dropped.

@@ -9,10 +9,10 @@ namespace objectfactoryprobe_detail {
 class StaticallyRegisteredProbe : public Ref {
  public:
   static Ref* createInstance() { return new StaticallyRegisteredProbe(); }
-  static ObjectFactory::TInfo __Type;
+  static ObjectFactory::TInfo typeInfo;
 };
 
-ObjectFactory::TInfo StaticallyRegisteredProbe::__Type("StaticallyRegisteredProbe",
+ObjectFactory::TInfo StaticallyRegisteredProbe::typeInfo("StaticallyRegisteredProbe",
                                                        &StaticallyRegisteredProbe::createInstance);
 
 }  // namespace objectfactoryprobe_detail
