@@ -13,10 +13,13 @@
 
 #include "base/Configuration.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerTouch.h"
 #include "base/Log.h"
 #include "base/Node.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
+#include "base/Touch.h"
 #include "base/ktUtils.h"
 #include "platform/FileUtils.h"
 #include "platform/GLViewTestSupport.h"
@@ -28,11 +31,17 @@ using kite::Console;
 using kite::Director;
 using kite::GLView;
 
-// A windowless view that records touches and lets go of itself when the
-// director ends it.
-class TouchView : public glview_test_support::RecordingView {
+// A windowless view that lets go of itself when the director ends it.
+class HeadlessView : public glview_test_support::TestView {
  public:
   void end() override { release(); }
+};
+
+// One touch as a listener of the director's dispatcher heard it.
+struct HeardTouch {
+  GLView::TouchPhase phase;
+  float x;
+  float y;
 };
 
 class ConsoleTest : public ::testing::Test {
@@ -79,14 +88,32 @@ class ConsoleTest : public ::testing::Test {
   // Runs the work handed to the main thread.
   void runMainThread() { director->getScheduler()->update(0.0f); }
 
-  TouchView* attachView() {
-    auto* view = new TouchView();
+  void attachView() {
+    auto* view = new HeadlessView();
     view->setFrameSize(1280, 720);
     view->setDesignResolutionSize(1280, 720, kite::ResolutionPolicy::SHOW_ALL);
     director->setOpenGLView(view);
     view->release();
-    return view;
   }
+
+  // Attaches a view and a listener that claims every touch; returns what it hears.
+  std::vector<HeardTouch>* listenToTouches() {
+    attachView();
+    auto* listener = kite::EventListenerTouchOneByOne::create();
+    const auto record = [this](GLView::TouchPhase phase, kite::Touch* touch) {
+      heard.push_back({phase, touch->getLocationInView().x, touch->getLocationInView().y});
+    };
+    listener->onTouchBegan = [record](kite::Touch* touch, kite::Event*) {
+      record(GLView::TouchPhase::BEGAN, touch);
+      return true;
+    };
+    listener->onTouchMoved = [record](kite::Touch* touch, kite::Event*) { record(GLView::TouchPhase::MOVED, touch); };
+    listener->onTouchEnded = [record](kite::Touch* touch, kite::Event*) { record(GLView::TouchPhase::ENDED, touch); };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    return &heard;
+  }
+
+  std::vector<HeardTouch> heard;
 
   Director* director = nullptr;
   Console* console = nullptr;
@@ -300,23 +327,22 @@ TEST_F(ConsoleTest, ResolutionReportsAndChangesTheDesignSize) {
   EXPECT_EQ(view->getDesignResolutionSize().width, 640);
 }
 
-TEST_F(ConsoleTest, TapReachesTheViewAsBeginAndEnd) {
-  TouchView* view = attachView();
+TEST_F(ConsoleTest, TapReachesAListenerAsBeginAndEnd) {
+  std::vector<HeardTouch>* touches = listenToTouches();
   run("touch", "tap 10 20");
-  EXPECT_TRUE(view->calls.empty());
+  EXPECT_TRUE(touches->empty());
   runMainThread();
-  ASSERT_EQ(view->calls.size(), 2u);
-  EXPECT_EQ(view->calls[0].phase, GLView::TouchPhase::BEGAN);
-  EXPECT_EQ(view->calls[1].phase, GLView::TouchPhase::ENDED);
-  for (const auto& call : view->calls) {
-    ASSERT_EQ(call.touches.size(), 1u);
-    EXPECT_FLOAT_EQ(call.touches[0].x, 10);
-    EXPECT_FLOAT_EQ(call.touches[0].y, 20);
+  ASSERT_EQ(touches->size(), 2u);
+  EXPECT_EQ((*touches)[0].phase, GLView::TouchPhase::BEGAN);
+  EXPECT_EQ((*touches)[1].phase, GLView::TouchPhase::ENDED);
+  for (const HeardTouch& touch : *touches) {
+    EXPECT_FLOAT_EQ(touch.x, 10);
+    EXPECT_FLOAT_EQ(touch.y, 20);
   }
 }
 
 TEST_F(ConsoleTest, SwipesStepAlongTheLongerSide) {
-  TouchView* view = attachView();
+  std::vector<HeardTouch>* touches = listenToTouches();
   const struct {
     const char* args;
     std::vector<std::pair<float, float>> moves;
@@ -327,23 +353,23 @@ TEST_F(ConsoleTest, SwipesStepAlongTheLongerSide) {
       {"swipe 7 7 7 7", {}},
   };
   for (const auto& c : cases) {
-    view->calls.clear();
+    touches->clear();
     run("touch", c.args);
     runMainThread();
     const std::vector<std::string> words = Console::split(c.args);
-    ASSERT_EQ(view->calls.size(), c.moves.size() + 2) << c.args;
-    EXPECT_EQ(view->calls.front().phase, GLView::TouchPhase::BEGAN);
-    EXPECT_FLOAT_EQ(view->calls.front().touches[0].x, std::stof(words[1]));
-    EXPECT_FLOAT_EQ(view->calls.front().touches[0].y, std::stof(words[2]));
+    ASSERT_EQ(touches->size(), c.moves.size() + 2) << c.args;
+    EXPECT_EQ(touches->front().phase, GLView::TouchPhase::BEGAN);
+    EXPECT_FLOAT_EQ(touches->front().x, std::stof(words[1]));
+    EXPECT_FLOAT_EQ(touches->front().y, std::stof(words[2]));
     for (size_t i = 0; i < c.moves.size(); ++i) {
-      const auto& call = view->calls[i + 1];
-      EXPECT_EQ(call.phase, GLView::TouchPhase::MOVED);
-      EXPECT_FLOAT_EQ(call.touches[0].x, c.moves[i].first) << c.args << " move " << i;
-      EXPECT_FLOAT_EQ(call.touches[0].y, c.moves[i].second) << c.args << " move " << i;
+      const HeardTouch& move = (*touches)[i + 1];
+      EXPECT_EQ(move.phase, GLView::TouchPhase::MOVED);
+      EXPECT_FLOAT_EQ(move.x, c.moves[i].first) << c.args << " move " << i;
+      EXPECT_FLOAT_EQ(move.y, c.moves[i].second) << c.args << " move " << i;
     }
-    EXPECT_EQ(view->calls.back().phase, GLView::TouchPhase::ENDED);
-    EXPECT_FLOAT_EQ(view->calls.back().touches[0].x, std::stof(words[3]));
-    EXPECT_FLOAT_EQ(view->calls.back().touches[0].y, std::stof(words[4]));
+    EXPECT_EQ(touches->back().phase, GLView::TouchPhase::ENDED);
+    EXPECT_FLOAT_EQ(touches->back().x, std::stof(words[3]));
+    EXPECT_FLOAT_EQ(touches->back().y, std::stof(words[4]));
   }
 }
 
