@@ -163,7 +163,7 @@ void Node::setGlobalZOrder(float globalZOrder) {
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
-  KTASSERT(child != nullptr, "child must not be null");
+  if (child == nullptr) return;
   _reorderChildDirty = true;
   child->setOrderOfArrival(s_globalOrderOfArrival++);
   child->_setLocalZOrder(zOrder);

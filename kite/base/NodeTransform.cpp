@@ -441,7 +441,8 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 }
 
 void Node::visit() {
-  const Mat4& parentTransform = _director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+  // A copy: the visit pushes onto the stack this would point into.
+  Mat4 parentTransform = _director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
   visit(_director->getRenderer(), parentTransform, FLAGS_TRANSFORM_DIRTY);
 }
 

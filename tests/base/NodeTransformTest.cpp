@@ -201,6 +201,25 @@ TEST_F(NodeTransformTest, ParentChainsAndSpaceConversions) {
   EXPECT_NEAR(child->convertToWorldSpace(Vec2(0, 0)).x, 1010, kTolerance);
 }
 
+TEST_F(NodeTransformTest, ExplicitAndAdditionalMatricesLastUntilTheNextChange) {
+  CountingNode* node = counting("n");
+  Mat4 given = matrixWith({{0, 3}, {12, 7}});
+  node->setNodeToParentTransform(given);
+  expectMatrixNear(node->getNodeToParentTransform(), given);
+  visit(node);
+  expectMatrixNear(node->getModelViewTransform(), given);
+  expectMatrixNear(node->getParentToNodeTransform(), given.getInversed());
+
+  node->setPosition(1, 0);  // rebuilt from the node's own fields
+  expectMatrixNear(node->getNodeToParentTransform(), matrixWith({{12, 1}}));
+
+  Mat4 extra = matrixWith({{13, 5}});
+  node->setAdditionalTransform(&extra);
+  expectMatrixNear(node->getNodeToParentTransform(), matrixWith({{12, 1}, {13, 5}}));
+  node->setAdditionalTransform(nullptr);
+  expectMatrixNear(node->getNodeToParentTransform(), matrixWith({{12, 1}}));
+}
+
 TEST_F(NodeTransformTest, BoundingBoxOfARotatedNode) {
   Node* node = Node::create();
   node->setContentSize(Size(40, 20));
@@ -263,6 +282,13 @@ TEST_F(NodeTransformTest, VisitDrawsBackChildrenFirstAndHonoursTheCameraMask) {
   EXPECT_EQ(journal, (Journal{"back:draw", "p:draw", "front:draw"}));
   TestCamera::setVisiting(nullptr);
   camera->release();
+
+  // The plain form visits from the director's model-view matrix, as moved.
+  journal.clear();
+  parent->visit();
+  EXPECT_EQ(journal, (Journal{"back:draw", "p:draw", "zero:draw", "front:draw"}));
+  EXPECT_EQ(static_cast<JournalNode*>(parent->getChildByName("zero"))->drawFlags & Node::FLAGS_TRANSFORM_DIRTY,
+            Node::FLAGS_TRANSFORM_DIRTY);
 }
 
 TEST_F(NodeTransformTest, OnlyChangedSubtreesRecomputeTheirMatrices) {
