@@ -104,6 +104,29 @@ TEST_F(EventDispatcherNodeTest, DestroyedNodeTakesItsListenersAlong) {
   parent->release();
 }
 
+TEST_F(EventDispatcherNodeTest, NodeDestroyedWhileItsListenerWaitsToBeAddedTakesItAlong) {
+  auto* pending = noting(&journal, "pending");
+  pending->retain();
+  auto* adder = EventListenerCustom::create("ping", [this, pending](EventCustom*) {
+    Node* node = Node::create();
+    node->retain();
+    dispatcher->addEventListenerWithSceneGraphPriority(pending, node);
+    node->onEnter();
+    node->onExit();
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    node->release();  // destroyed before the dispatch ends
+  });
+  dispatcher->addEventListenerWithFixedPriority(adder, 1);
+  send();
+  dispatcher->removeEventListener(adder);
+
+  EXPECT_FALSE(pending->isRegistered());
+  EXPECT_EQ(pending->getAssociatedNode(), nullptr);
+  EXPECT_EQ(pending->getReferenceCount(), 1u);
+  EXPECT_TRUE(send().empty());
+  pending->release();
+}
+
 TEST_F(EventDispatcherNodeTest, TargetOperationsReachDescendantsOnlyWhenRecursive) {
   Node* parent = Node::create();
   Node* child = Node::create();
