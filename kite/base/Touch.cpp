@@ -16,8 +16,18 @@ void Touch::setTouchInfo(int id, float x, float y) {
   }
 }
 
-Vec2 Touch::getLocation() const { return Director::getInstance()->convertToGL(_point); }
+namespace touch_detail {
 
-Vec2 Touch::getPreviousLocation() const { return Director::getInstance()->convertToGL(_prevPoint); }
+// Without a director (and its view) there is no GL space to map into.
+Vec2 toGL(const Vec2& point) {
+  Director* director = Director::getInstanceIfExists();
+  return director != nullptr ? director->convertToGL(point) : Vec2(0, 0);
+}
+
+}  // namespace touch_detail
+
+Vec2 Touch::getLocation() const { return touch_detail::toGL(_point); }
+
+Vec2 Touch::getPreviousLocation() const { return touch_detail::toGL(_prevPoint); }
 
 }  // namespace kite

@@ -23,6 +23,7 @@ class Touch : public Ref {
   Vec2 getPreviousLocationInView() const { return _prevPoint; }
   Vec2 getStartLocationInView() const { return _startPoint; }
 
+  // Zero without a director and its GL view.
   Vec2 getLocation() const;
   Vec2 getPreviousLocation() const;
 

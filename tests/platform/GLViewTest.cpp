@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "base/EventListenerTouch.h"
 #include "platform/GLViewTestSupport.h"
 
 namespace glview_test {
@@ -174,6 +175,45 @@ TEST(GLViewTouches, RepeatedBeganAndUnknownIdsAreIgnored) {
   // Ended: a second END finds nothing.
   view.handleTouchesEnd(1, one, xs, ys);
   EXPECT_EQ(recorder.calls.size(), 3u);
+}
+
+TEST(GLViewTouches, OneTouchFollowsAFingerAndDiesAfterItsEndUnlessRetained) {
+  TestView view;
+  view.setFrameSize(100, 100);
+  view.setDesignResolutionSize(100, 100, ResolutionPolicy::EXACT_FIT);
+  TouchRecorder recorder;
+
+  kite::Touch* held = nullptr;
+  unsigned int referencesWhileEnding = 0;
+  auto* listener = kite::EventListenerTouchOneByOne::create();
+  listener->onTouchBegan = [&](kite::Touch* touch, kite::Event*) {
+    held = touch;
+    held->retain();
+    return true;
+  };
+  listener->onTouchMoved = [&](kite::Touch* touch, kite::Event*) { EXPECT_EQ(touch, held); };
+  listener->onTouchEnded = [&](kite::Touch* touch, kite::Event*) {
+    EXPECT_EQ(touch, held);
+    referencesWhileEnding = touch->getReferenceCount();
+  };
+  kite::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+
+  intptr_t ids[] = {9};
+  float xs[] = {10};
+  float ys[] = {20};
+  view.handleTouchesBegin(1, ids, xs, ys);
+  xs[0] = 30;
+  ys[0] = 40;
+  view.handleTouchesMove(1, ids, xs, ys);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->getStartLocationInView(), kite::Vec2(10, 20));
+  EXPECT_EQ(held->getPreviousLocationInView(), kite::Vec2(10, 20));
+  EXPECT_EQ(held->getLocationInView(), kite::Vec2(30, 40));
+
+  view.handleTouchesEnd(1, ids, xs, ys);
+  EXPECT_EQ(referencesWhileEnding, 2u) << "the slot table's and ours";
+  EXPECT_EQ(held->getReferenceCount(), 1u) << "the table let it go after the dispatch";
+  held->release();
 }
 
 }  // namespace glview_test
