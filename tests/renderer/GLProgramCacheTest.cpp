@@ -313,6 +313,60 @@ TEST_F(GLProgramCacheTest, OnlyTheLitProgramsSeeTheLightCounts) {
   }
 }
 
+// While it lives every shader handed to GL ends in a syntax error.
+class BrokenShaderSources {
+ public:
+  BrokenShaderSources() : _saved(gl.ShaderSource) {
+    original() = _saved;
+    gl.ShaderSource = &breakSource;
+  }
+  ~BrokenShaderSources() { gl.ShaderSource = _saved; }
+  BrokenShaderSources(const BrokenShaderSources&) = delete;
+  BrokenShaderSources& operator=(const BrokenShaderSources&) = delete;
+
+ private:
+  static PFNGLSHADERSOURCEPROC& original() {
+    static PFNGLSHADERSOURCEPROC function = nullptr;
+    return function;
+  }
+  // Sources from the engine are zero-terminated, so no lengths are passed on.
+  static void GL_APIENTRY breakSource(GLuint shader, GLsizei count, const GLchar* const* strings,
+                                      const GLint* /*lengths*/) {
+    std::vector<const GLchar*> broken(strings, strings + count);
+    broken.push_back("\nthis is not glsl\n");
+    original()(shader, count + 1, broken.data(), nullptr);
+  }
+
+  PFNGLSHADERSOURCEPROC _saved;
+};
+
+TEST_F(GLProgramCacheTest, ABrokenBuiltInIsStillLinkedButReportsTheFailure) {
+  GLProgramCache* cache = GLProgramCache::getInstance();
+  ASSERT_NE(cache, nullptr);
+
+  auto* broken = new GLProgram();
+  bool built = true;
+  std::string log;
+  {
+    BrokenShaderSources breaker;
+    testing::internal::CaptureStdout();
+    built = cache->loadDefaultGLProgram(broken, GLProgramCache::LABEL_OUTLINE);
+    log = testing::internal::GetCapturedStdout();
+  }
+  EXPECT_FALSE(built);
+  EXPECT_NE(log.find("GLProgram \"ShaderLabelOutline\": the vertex shader failed to compile"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("\"ShaderLabelOutline\": linking failed"), std::string::npos) << log;
+  // Linked and resolved all the same: every location is -1, so it sends nothing.
+  EXPECT_EQ(broken->getBuiltInUniformLocation(GLProgram::UNIFORM_MVP_MATRIX), -1);
+  broken->release();
+
+  auto* sound = new GLProgram();
+  EXPECT_TRUE(cache->loadDefaultGLProgram(sound, GLProgramCache::LABEL_OUTLINE));
+  EXPECT_NE(sound->getBuiltInUniformLocation(GLProgram::UNIFORM_MVP_MATRIX), -1);
+  sound->release();
+}
+
 // Draws one quad over a small target with a built-in program and reads the
 // result back, with every built-in matrix the identity.
 class BuiltInPictureTest : public GLProgramCacheTest {
