@@ -108,6 +108,31 @@ TEST_F(ActionManagerTest, ActionRemovingItselfIsNotStoppedAndDiesAfterItsStep) {
   EXPECT_EQ(journal, (Journal{"b.update(0.25)"}));
 }
 
+TEST_F(ActionManagerTest, ActionRemovingOthersNeitherSkipsNorRepeatsTheRest) {
+  ProbeInterval* before = ProbeInterval::create(&journal, "before", 1.0f);
+  ProbeInterval* remover = ProbeInterval::create(&journal, "remover", 1.0f);
+  ProbeInterval* next = ProbeInterval::create(&journal, "next", 1.0f);
+  ProbeInterval* removed = ProbeInterval::create(&journal, "removed", 1.0f);
+  Node* other = Node::create();
+  ProbeInterval* elsewhere = ProbeInterval::create(&journal, "elsewhere", 1.0f);
+  remover->onUpdate = [&] {
+    manager->removeAction(before);     // earlier in the array: the index moves back
+    manager->removeAction(removed);    // later: never stepped
+    manager->removeAction(elsewhere);  // another target, whose entry goes at once
+  };
+  for (ProbeInterval* probe : {before, remover, next, removed}) run(probe, node);
+  run(elsewhere, other);
+  journal.clear();
+
+  step(0.25f);
+  EXPECT_EQ(journal, (Journal{"before.update(0)", "remover.update(0)", "next.update(0)"}));
+  EXPECT_EQ(manager->getActionByTag(-1, other), nullptr);
+  journal.clear();
+  remover->onUpdate = nullptr;
+  step(0.25f);
+  EXPECT_EQ(journal, (Journal{"remover.update(0.25)", "next.update(0.25)"}));
+}
+
 TEST_F(ActionManagerTest, RemovingAllActionsOfTheSteppedTarget) {
   node->retain();
   const unsigned int heldByTest = node->getReferenceCount() - 1;  // less the pool's
