@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "base/Console.h"
+#include "base/Director.h"
+
 namespace kite {
 
 void log(const char* format, ...) {
@@ -21,7 +24,10 @@ void logv(const char* format, va_list args) {
   buffer[length + 1] = '\0';
   fputs(buffer, stdout);
   fflush(stdout);
-  // The director's console also receives the line once it exists.
+  // Only peek: logging must never bring a director into being.
+  if (Director* director = Director::getInstanceIfExists()) {
+    if (Console* console = director->getConsole()) console->log(buffer);
+  }
 }
 
 }  // namespace kite

@@ -1,0 +1,7 @@
+#include "2d/ActionManager.h"
+
+namespace kite {
+
+void ActionManager::update(float) {}
+
+}  // namespace kite

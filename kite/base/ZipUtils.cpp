@@ -1,0 +1,198 @@
+#include "base/ZipUtils.h"
+
+#include <unzip.h>
+#include <zlib.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace kite {
+
+namespace zip_utils_detail {
+
+// deflate cannot expand its input by more than about 1032:1, so a declared
+// size beyond that bound is a lie; refusing it keeps hostile headers from
+// making us allocate gigabytes for nothing.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+constexpr uint64_t kSizeSlack = 1024;
+
+uint64_t plausibleInflatedSize(uint64_t compressed) {
+  return compressed * kMaxDeflateRatio + kSizeSlack;
+}
+
+uint32_t readBigEndian32(const unsigned char* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+uint16_t readBigEndian16(const unsigned char* p) { return uint16_t((p[0] << 8) | p[1]); }
+
+constexpr ssize_t kCCZHeaderSize = 16;
+
+}  // namespace zip_utils_detail
+
+namespace ZipUtils {
+
+int inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
+                          ssize_t* outLength, ssize_t hint) {
+  *out = nullptr;
+  *outLength = 0;
+  if (in == nullptr || inLength < 0 || inLength > UINT_MAX) return Z_DATA_ERROR;
+  size_t bufferSize = hint > 0 ? static_cast<size_t>(hint) : 1;
+  unsigned char* buffer = static_cast<unsigned char*>(malloc(bufferSize));
+  if (buffer == nullptr) return Z_MEM_ERROR;
+
+  z_stream stream{};
+  stream.next_in = const_cast<unsigned char*>(in);
+  stream.avail_in = static_cast<uInt>(inLength);
+  stream.next_out = buffer;
+  stream.avail_out = static_cast<uInt>(bufferSize > UINT_MAX ? UINT_MAX : bufferSize);
+
+  // 15 window bits plus 32: zlib and gzip headers are both detected.
+  int err = inflateInit2(&stream, 15 + 32);
+  if (err != Z_OK) {
+    free(buffer);
+    return err;
+  }
+
+  for (;;) {
+    err = inflate(&stream, Z_NO_FLUSH);
+    if (err == Z_STREAM_END) {
+      *outLength = static_cast<ssize_t>(stream.total_out);
+      *out = buffer;
+      return inflateEnd(&stream);
+    }
+    if (err == Z_NEED_DICT) err = Z_DATA_ERROR;
+    // No input left and no end marker: the stream was cut short. Growing the
+    // buffer would never help.
+    if (err == Z_BUF_ERROR && stream.avail_in == 0) break;
+    if (err != Z_OK && err != Z_BUF_ERROR) break;
+    if (stream.avail_out != 0) continue;
+
+    // Output buffer full: double it, keeping what was produced.
+    const size_t oldSize = bufferSize;
+    if (oldSize > SIZE_MAX / 2) {
+      err = Z_MEM_ERROR;
+      break;
+    }
+    unsigned char* grown = static_cast<unsigned char*>(realloc(buffer, oldSize * 2));
+    if (grown == nullptr) {
+      err = Z_MEM_ERROR;
+      break;
+    }
+    buffer = grown;
+    bufferSize = oldSize * 2;
+    const size_t produced = stream.total_out;
+    const size_t room = bufferSize - produced;
+    stream.next_out = buffer + produced;
+    stream.avail_out = static_cast<uInt>(room > UINT_MAX ? UINT_MAX : room);
+  }
+
+  inflateEnd(&stream);
+  free(buffer);
+  return err;
+}
+
+ssize_t inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
+                              ssize_t hint) {
+  ssize_t outLength = 0;
+  if (inflateMemoryWithHint(in, inLength, out, &outLength, hint) != Z_OK) {
+    free(*out);
+    *out = nullptr;
+    return 0;
+  }
+  return outLength;
+}
+
+ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out) {
+  return inflateMemoryWithHint(in, inLength, out, kDefaultInflateHint);
+}
+
+bool isCCZBuffer(const unsigned char* buffer, ssize_t length) {
+  return buffer != nullptr && length >= zip_utils_detail::kCCZHeaderSize && buffer[0] == 'K' &&
+         buffer[1] == 'T' && buffer[2] == 'Z' && (buffer[3] == '!' || buffer[3] == 'p');
+}
+
+bool isGZipBuffer(const unsigned char* buffer, ssize_t length) {
+  return buffer != nullptr && length >= 2 && buffer[0] == 0x1F && buffer[1] == 0x8B;
+}
+
+int inflateCCZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out) {
+  using namespace zip_utils_detail;
+  // Shorter than its header: nothing to read the fields from.
+  if (!isCCZBuffer(buffer, length)) return -1;
+  const uint16_t compressionType = readBigEndian16(buffer + 4);
+  const uint16_t version = readBigEndian16(buffer + 6);
+  if (compressionType != 0) return -1;
+  if (buffer[3] == '!') {
+    if (version > 2) return -1;
+  } else {
+    // "KTZp": the body is enciphered with a key the application would have to
+    // supply. None is ever supplied, so the container cannot be read.
+    return -1;
+  }
+
+  const uint32_t declared = readBigEndian32(buffer + 12);
+  const uint64_t bodyLength = static_cast<uint64_t>(length - kCCZHeaderSize);
+  if (declared > plausibleInflatedSize(bodyLength)) return -1;
+
+  unsigned char* data = static_cast<unsigned char*>(malloc(declared > 0 ? declared : 1));
+  if (data == nullptr) {
+    *out = nullptr;
+    return -1;
+  }
+  uLongf produced = declared;
+  const int err = uncompress(data, &produced, buffer + kCCZHeaderSize, static_cast<uLong>(bodyLength));
+  // A body that unpacks to fewer bytes than declared would leave the tail of
+  // the buffer uninitialised.
+  if (err != Z_OK || produced != declared) {
+    free(data);
+    *out = nullptr;
+    return -1;
+  }
+  *out = data;
+  return static_cast<int>(declared);
+}
+
+unsigned char* readZipEntry(const std::string& archivePath, const std::string& entryName,
+                            ssize_t* size) {
+  using namespace zip_utils_detail;
+  *size = 0;
+  if (archivePath.empty()) return nullptr;
+  unzFile archive = unzOpen(archivePath.c_str());
+  if (archive == nullptr) return nullptr;
+
+  unsigned char* buffer = nullptr;
+  do {
+    // Case-sensitive comparison.
+    if (unzLocateFile(archive, entryName.c_str(), 1) != UNZ_OK) break;
+    char name[260];
+    unz_file_info info;
+    if (unzGetCurrentFileInfo(archive, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    if (info.uncompressed_size > INT_MAX ||
+        info.uncompressed_size > plausibleInflatedSize(info.compressed_size))
+      break;
+    if (unzOpenCurrentFile(archive) != UNZ_OK) break;
+
+    const unsigned expected = static_cast<unsigned>(info.uncompressed_size);
+    buffer = static_cast<unsigned char*>(malloc(expected > 0 ? expected : 1));
+    int read = buffer != nullptr ? unzReadCurrentFile(archive, buffer, expected) : -1;
+    // The declared size only counts when that many bytes really came out,
+    // and the entry's checksum is checked when it is closed.
+    if (unzCloseCurrentFile(archive) != UNZ_OK) read = -1;
+    if (read < 0 || static_cast<unsigned>(read) != expected) {
+      free(buffer);
+      buffer = nullptr;
+      break;
+    }
+    *size = static_cast<ssize_t>(expected);
+  } while (false);
+
+  unzClose(archive);
+  return buffer;
+}
+
+}  // namespace ZipUtils
+
+}  // namespace kite

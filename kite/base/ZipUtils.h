@@ -1,0 +1,59 @@
+#pragma once
+// Unpacking of the compressed forms in which images and embedded data arrive:
+// plain zlib or gzip streams, the engine's KTZ container, and single entries
+// of zip archives.
+//
+// KTZ container, all fields big-endian:
+//   0  4  signature  "KTZ!" (plain) or "KTZp" (enciphered)
+//   4  2  compression type (0 = zlib, nothing else)
+//   6  2  version (at most 2 for "KTZ!", exactly 0 for "KTZp")
+//   8  4  reserved
+//   12 4  uncompressed length
+//   16 .. one zlib stream
+//
+// Output buffers come from malloc; the caller releases them with free.
+// Every function is stateless and may run on any thread.
+#include <sys/types.h>
+
+#include <string>
+
+namespace kite {
+
+namespace ZipUtils {
+
+// Default first guess of the output size of `inflateMemory`.
+constexpr ssize_t kDefaultInflateHint = 256 * 1024;
+
+// Inflates a zlib or gzip stream (header detected automatically) into a
+// buffer that starts at `hint` bytes and doubles while output remains.
+// Returns a zlib code; on Z_OK `*out` holds `*outLength` bytes. A stream that
+// ends before its end marker gives Z_BUF_ERROR; one that needs a preset
+// dictionary counts as corrupt (Z_DATA_ERROR). On error `*out` is null.
+int inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
+                          ssize_t* outLength, ssize_t hint);
+
+// As above, returning the output length; 0 on any failure with `*out` null.
+ssize_t inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
+                              ssize_t hint);
+ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out);
+
+// At least 16 bytes starting with "KTZ!" or "KTZp".
+bool isCCZBuffer(const unsigned char* buffer, ssize_t length);
+// At least 2 bytes starting with 0x1F 0x8B.
+bool isGZipBuffer(const unsigned char* buffer, ssize_t length);
+
+// Unpacks a KTZ container; the unpacked length, or -1. An enciphered
+// ("KTZp") container needs a key that the engine never has, so it is refused.
+// A body that inflates to more or fewer bytes than the header says is
+// rejected.
+int inflateCCZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out);
+
+// Reads one entry (case-sensitive name) of a zip archive whole. Null with
+// `*size` 0 when the archive or entry cannot be opened or the entry cannot be
+// read in full.
+unsigned char* readZipEntry(const std::string& archivePath, const std::string& entryName,
+                            ssize_t* size);
+
+}  // namespace ZipUtils
+
+}  // namespace kite

@@ -1,0 +1,295 @@
+// Platform:     Linux desktop and headless (SDL_VIDEODRIVER=offscreen).
+// Limitations:  one window, one GLES 2.0 context, fixed window size; touches
+//               come from SDL finger events and the left mouse button.
+// Dependencies: SDL2, GLES 2.
+#include "platform/linux/GLViewImpl.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+#include <new>
+
+#include "base/Director.h"
+#include "base/IMEDispatcher.h"
+#include "base/Log.h"
+
+namespace kite {
+
+namespace glviewimpl_detail {
+
+// Window size of a view created without a rectangle.
+constexpr int kDefaultWidth = 960;
+constexpr int kDefaultHeight = 640;
+
+// Every view holds the video subsystem while it has a window.
+bool initVideo() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log("GLViewImpl: cannot start SDL video: %s", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace glviewimpl_detail
+
+GLViewImpl::GLViewImpl() = default;
+
+GLViewImpl::~GLViewImpl() { destroyWindow(); }
+
+GLViewImpl* GLViewImpl::create(const std::string& viewName) {
+  return createWithRect(viewName,
+                        Rect(0, 0, glviewimpl_detail::kDefaultWidth, glviewimpl_detail::kDefaultHeight));
+}
+
+GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor) {
+  auto* view = new (std::nothrow) GLViewImpl();
+  if (view && view->initWithRect(viewName, rect, frameZoomFactor, false)) {
+    view->autorelease();
+    return view;
+  }
+  delete view;
+  return nullptr;
+}
+
+GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& viewName) {
+  auto* view = new (std::nothrow) GLViewImpl();
+  if (view && view->initWithRect(viewName, Rect(0, 0, 0, 0), 1.0f, true)) {
+    view->autorelease();
+    return view;
+  }
+  delete view;
+  return nullptr;
+}
+
+bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor,
+                              bool fullScreen) {
+  setViewName(viewName);
+  _frameZoomFactor = frameZoomFactor > 0 ? frameZoomFactor : 1.0f;
+  if (!glviewimpl_detail::initVideo()) return false;
+
+  const GLContextAttrs attrs = getGLContextAttrs();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  int width = static_cast<int>(rect.size.width * _frameZoomFactor);
+  int height = static_cast<int>(rect.size.height * _frameZoomFactor);
+  if (fullScreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+      width = mode.w;
+      height = mode.h;
+    }
+  }
+  if (width <= 0 || height <= 0) {
+    log("GLViewImpl: window size %d x %d is empty", width, height);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+
+  _window = SDL_CreateWindow(viewName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!_window) {
+    log("GLViewImpl: cannot create the window: %s", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  _glContext = SDL_GL_CreateContext(_window);
+  if (!_glContext) {
+    log("GLViewImpl: cannot create an OpenGL ES 2.0 context: %s", SDL_GetError());
+    destroyWindow();
+    return false;
+  }
+  makeContextCurrent();
+
+  // Text input stays off until a text field opens the keyboard.
+  SDL_StopTextInput();
+
+  int pixelW = 0;
+  int pixelH = 0;
+  SDL_GL_GetDrawableSize(_window, &pixelW, &pixelH);
+  setFrameSize(static_cast<float>(pixelW), static_cast<float>(pixelH));
+  return true;
+}
+
+void GLViewImpl::destroyWindow() {
+  if (!_window) return;
+  if (_glContext) {
+    SDL_GL_DeleteContext(_glContext);
+    _glContext = nullptr;
+  }
+  SDL_DestroyWindow(_window);
+  _window = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GLViewImpl::end() {
+  destroyWindow();
+  _shouldClose = true;
+  // The director gives up its view by ending it.
+  release();
+}
+
+bool GLViewImpl::isOpenGLReady() { return _window != nullptr && _glContext != nullptr; }
+
+void GLViewImpl::swapBuffers() {
+  if (!_window) return;
+  SDL_GL_SwapWindow(_window);
+  ++_swapCount;
+}
+
+void GLViewImpl::makeContextCurrent() {
+  if (_window && _glContext) SDL_GL_MakeCurrent(_window, _glContext);
+}
+
+bool GLViewImpl::setSwapInterval(int interval) { return _glContext && SDL_GL_SetSwapInterval(interval) == 0; }
+
+int GLViewImpl::getRefreshRate() const {
+  SDL_DisplayMode mode;
+  if (_window && !isHeadless() && SDL_GetWindowDisplayMode(_window, &mode) == 0 && mode.refresh_rate > 0) {
+    return mode.refresh_rate;
+  }
+  return 60;
+}
+
+bool GLViewImpl::isHeadless() const {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+void GLViewImpl::setIMEKeyboardState(bool open) {
+  if (open) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+float GLViewImpl::pixelsPerWindowUnitX() const {
+  int windowW = 0;
+  int windowH = 0;
+  SDL_GetWindowSize(_window, &windowW, &windowH);
+  return windowW > 0 ? _screenSize.width / windowW : 1.0f;
+}
+
+float GLViewImpl::pixelsPerWindowUnitY() const {
+  int windowW = 0;
+  int windowH = 0;
+  SDL_GetWindowSize(_window, &windowW, &windowH);
+  return windowH > 0 ? _screenSize.height / windowH : 1.0f;
+}
+
+void GLViewImpl::pollInputEvents() {
+  if (!_window) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    handleEvent(event);
+  }
+  flushTouches();
+}
+
+void GLViewImpl::handleEvent(const SDL_Event& event) {
+  // The mouse stands in for finger 0; SDL's mouse copies of real fingers are
+  // skipped since the fingers arrive on their own.
+  constexpr intptr_t kMouseTouchId = 0;
+  switch (event.type) {
+    case SDL_QUIT:
+      Director::getInstance()->end();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) Director::getInstance()->end();
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.keysym.sym == SDLK_ESCAPE) {
+        Director::getInstance()->end();
+      } else if (SDL_IsTextInputActive()) {
+        // Editing keys carry no text of their own.
+        if (event.key.keysym.sym == SDLK_BACKSPACE) {
+          IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+        } else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
+          IMEDispatcher::sharedDispatcher()->dispatchInsertText("\n", 1);
+        }
+      }
+      break;
+    case SDL_TEXTINPUT:
+      IMEDispatcher::sharedDispatcher()->dispatchInsertText(event.text.text, std::strlen(event.text.text));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+        _mouseDown = true;
+        queueTouch(TouchPhase::BEGAN, kMouseTouchId, event.button.x * pixelsPerWindowUnitX(),
+                   event.button.y * pixelsPerWindowUnitY());
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (_mouseDown && event.motion.which != SDL_TOUCH_MOUSEID) {
+        queueTouch(TouchPhase::MOVED, kMouseTouchId, event.motion.x * pixelsPerWindowUnitX(),
+                   event.motion.y * pixelsPerWindowUnitY());
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT && _mouseDown && event.button.which != SDL_TOUCH_MOUSEID) {
+        _mouseDown = false;
+        queueTouch(TouchPhase::ENDED, kMouseTouchId, event.button.x * pixelsPerWindowUnitX(),
+                   event.button.y * pixelsPerWindowUnitY());
+      }
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Finger positions come normalised to the window.
+      const TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::BEGAN
+                               : event.type == SDL_FINGERUP ? TouchPhase::ENDED
+                                                            : TouchPhase::MOVED;
+      queueTouch(phase, static_cast<intptr_t>(event.tfinger.fingerId), event.tfinger.x * _screenSize.width,
+                 event.tfinger.y * _screenSize.height);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void GLViewImpl::queueTouch(TouchPhase phase, intptr_t id, float x, float y) {
+  bool idQueued = false;
+  for (int i = 0; i < _pendingCount; ++i) idQueued = idQueued || _pendingIds[i] == id;
+  // A call carries one phase and each finger once; anything else starts a new call.
+  if (_pendingCount == kMaxTouchesPerCall || (_pendingCount > 0 && (phase != _pendingPhase || idQueued))) {
+    flushTouches();
+  }
+  _pendingPhase = phase;
+  _pendingIds[_pendingCount] = id;
+  _pendingXs[_pendingCount] = x;
+  _pendingYs[_pendingCount] = y;
+  ++_pendingCount;
+}
+
+void GLViewImpl::flushTouches() {
+  if (_pendingCount == 0) return;
+  const int count = _pendingCount;
+  _pendingCount = 0;
+  switch (_pendingPhase) {
+    case TouchPhase::BEGAN:
+      handleTouchesBegin(count, _pendingIds, _pendingXs, _pendingYs);
+      break;
+    case TouchPhase::MOVED:
+      handleTouchesMove(count, _pendingIds, _pendingXs, _pendingYs);
+      break;
+    case TouchPhase::ENDED:
+      handleTouchesEnd(count, _pendingIds, _pendingXs, _pendingYs);
+      break;
+    case TouchPhase::CANCELLED:
+      handleTouchesCancel(count, _pendingIds, _pendingXs, _pendingYs);
+      break;
+  }
+}
+
+}  // namespace kite

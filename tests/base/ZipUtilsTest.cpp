@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/ZipUtils.h"
+
+namespace kite {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes patterned(size_t n) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<unsigned char>((i * 31) ^ (i >> 7));
+  return b;
+}
+
+// windowBits 15 gives a zlib stream, 31 a gzip one.
+Bytes deflateBytes(const Bytes& in, int windowBits) {
+  z_stream s{};
+  EXPECT_EQ(deflateInit2(&s, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  Bytes out(deflateBound(&s, in.size()) + 32);
+  s.next_in = const_cast<unsigned char*>(in.data());
+  s.avail_in = static_cast<uInt>(in.size());
+  s.next_out = out.data();
+  s.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
+  out.resize(s.total_out);
+  deflateEnd(&s);
+  return out;
+}
+
+Bytes ccz(const Bytes& payload, uint32_t declared, uint16_t version = 2, char kind = '!',
+          uint16_t type = 0) {
+  Bytes out = {'K', 'T', 'Z', static_cast<unsigned char>(kind),
+               static_cast<unsigned char>(type >> 8), static_cast<unsigned char>(type),
+               static_cast<unsigned char>(version >> 8), static_cast<unsigned char>(version),
+               0, 0, 0, 0,
+               static_cast<unsigned char>(declared >> 24), static_cast<unsigned char>(declared >> 16),
+               static_cast<unsigned char>(declared >> 8), static_cast<unsigned char>(declared)};
+  Bytes body = deflateBytes(payload, 15);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+TEST(ZipUtils, InflateGrowsPastTheHintForZlibAndGzip) {
+  const Bytes payload = patterned(700 * 1024);  // > 256 KB: the buffer doubles twice
+  for (int windowBits : {15, 31}) {
+    const Bytes packed = deflateBytes(payload, windowBits);
+    unsigned char* out = nullptr;
+    const ssize_t n = ZipUtils::inflateMemory(packed.data(), static_cast<ssize_t>(packed.size()), &out);
+    ASSERT_EQ(n, static_cast<ssize_t>(payload.size())) << windowBits;
+    EXPECT_EQ(memcmp(out, payload.data(), payload.size()), 0);
+    free(out);
+  }
+  // A tiny hint works too.
+  const Bytes packed = deflateBytes(payload, 15);
+  unsigned char* out = nullptr;
+  EXPECT_EQ(ZipUtils::inflateMemoryWithHint(packed.data(), static_cast<ssize_t>(packed.size()), &out, 1),
+            static_cast<ssize_t>(payload.size()));
+  free(out);
+}
+
+TEST(ZipUtils, InflateRejectsBrokenStreams) {
+  const Bytes packed = deflateBytes(patterned(100000), 15);
+  Bytes random = patterned(4096);
+  struct Case {
+    const char* name;
+    Bytes input;
+    int code;
+  };
+  const Case cases[] = {
+      // Cut short: must stop instead of doubling the buffer forever.
+      {"truncated", Bytes(packed.begin(), packed.begin() + static_cast<long>(packed.size() / 2)), Z_BUF_ERROR},
+      {"header only", Bytes(packed.begin(), packed.begin() + 2), Z_BUF_ERROR},
+      {"random", random, Z_DATA_ERROR},
+  };
+  for (const Case& c : cases) {
+    unsigned char* out = reinterpret_cast<unsigned char*>(1);
+    ssize_t outLength = -1;
+    EXPECT_EQ(ZipUtils::inflateMemoryWithHint(c.input.data(), static_cast<ssize_t>(c.input.size()), &out,
+                                              &outLength, 1024),
+              c.code)
+        << c.name;
+    EXPECT_EQ(out, nullptr) << c.name;
+    out = reinterpret_cast<unsigned char*>(1);
+    EXPECT_EQ(ZipUtils::inflateMemory(c.input.data(), static_cast<ssize_t>(c.input.size()), &out), 0) << c.name;
+    EXPECT_EQ(out, nullptr) << c.name;
+  }
+}
+
+TEST(ZipUtils, BufferKinds) {
+  Bytes header = {'K', 'T', 'Z', '!', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_TRUE(ZipUtils::isCCZBuffer(header.data(), 16));
+  EXPECT_FALSE(ZipUtils::isCCZBuffer(header.data(), 15));
+  header[3] = 'p';
+  EXPECT_TRUE(ZipUtils::isCCZBuffer(header.data(), 16));
+  header[3] = 'x';
+  EXPECT_FALSE(ZipUtils::isCCZBuffer(header.data(), 16));
+  const unsigned char gz[] = {0x1F, 0x8B};
+  EXPECT_TRUE(ZipUtils::isGZipBuffer(gz, 2));
+  EXPECT_FALSE(ZipUtils::isGZipBuffer(gz, 1));
+}
+
+TEST(ZipUtils, CCZContainer) {
+  const Bytes payload = patterned(5000);
+  const uint32_t n = static_cast<uint32_t>(payload.size());
+  unsigned char* out = nullptr;
+  Bytes good = ccz(payload, n);
+  ASSERT_EQ(ZipUtils::inflateCCZBuffer(good.data(), static_cast<ssize_t>(good.size()), &out), 5000);
+  EXPECT_EQ(memcmp(out, payload.data(), payload.size()), 0);
+  free(out);
+
+  Bytes truncatedBody = good;
+  truncatedBody.resize(good.size() - 10);
+  struct Case {
+    const char* name;
+    Bytes input;
+  };
+  const Case rejected[] = {
+      {"version 3", ccz(payload, n, 3)},
+      {"compression type 1", ccz(payload, n, 2, '!', 1)},
+      {"enciphered, no key", ccz(payload, n, 0, 'p')},
+      {"body shorter than declared", ccz(payload, n + 1)},
+      {"body longer than declared", ccz(payload, n - 1)},
+      {"truncated body", truncatedBody},
+      {"declared size implausible", ccz(payload, 0xFFFFFFF0u)},
+      {"header only", Bytes(good.begin(), good.begin() + 16)},
+      {"short header", Bytes(good.begin(), good.begin() + 10)},
+  };
+  for (const Case& c : rejected) {
+    out = nullptr;
+    EXPECT_EQ(ZipUtils::inflateCCZBuffer(c.input.data(), static_cast<ssize_t>(c.input.size()), &out), -1)
+        << c.name;
+    EXPECT_EQ(out, nullptr) << c.name;
+  }
+}
+
+class ZipEntryTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kite-zip-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    archive_ = dir_ + "/a.zip";
+    zipFile zf = zipOpen(archive_.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    addEntry(zf, "img/a.txt", content_, Z_DEFLATED);
+    addEntry(zf, "stored.bin", "plain", 0);
+    addEntry(zf, "empty", "", Z_DEFLATED);
+    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+  }
+  void TearDown() override {
+    unlink(archive_.c_str());
+    rmdir(dir_.c_str());
+  }
+  static void addEntry(zipFile zf, const char* name, const std::string& text, int method) {
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip(zf, name, &info, nullptr, 0, nullptr, 0, nullptr, method, 6), ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zf, text.data(), static_cast<unsigned>(text.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+  }
+  std::string read(const std::string& archive, const std::string& entry, ssize_t* size) {
+    unsigned char* p = ZipUtils::readZipEntry(archive, entry, size);
+    std::string s = p ? std::string(reinterpret_cast<char*>(p), static_cast<size_t>(*size)) : "<null>";
+    free(p);
+    return s;
+  }
+
+  std::string dir_, archive_;
+  std::string content_ = std::string(3000, 'k') + "tail";
+};
+
+TEST_F(ZipEntryTest, ReadsEntriesCaseSensitively) {
+  ssize_t size = -1;
+  EXPECT_EQ(read(archive_, "img/a.txt", &size), content_);
+  EXPECT_EQ(size, static_cast<ssize_t>(content_.size()));
+  EXPECT_EQ(read(archive_, "stored.bin", &size), "plain");
+  EXPECT_EQ(read(archive_, "IMG/A.TXT", &size), "<null>");
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(read(archive_, "missing", &size), "<null>");
+  EXPECT_EQ(read("", "img/a.txt", &size), "<null>");
+  EXPECT_EQ(read(dir_ + "/nope.zip", "img/a.txt", &size), "<null>");
+}
+
+// Shrink the declared size of the stored entry's payload on disk: the
+// entry then yields fewer bytes than its header promises, or a bad checksum.
+TEST_F(ZipEntryTest, CorruptEntryFails) {
+  FILE* f = fopen(archive_.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  std::string bytes(4096, '\0');
+  bytes.resize(fread(&bytes[0], 1, bytes.size(), f));
+  const size_t at = bytes.find("plain");
+  ASSERT_NE(at, std::string::npos);
+  fseek(f, static_cast<long>(at), SEEK_SET);
+  fputs("PLAIN", f);  // same length, wrong checksum
+  fclose(f);
+  ssize_t size = -1;
+  EXPECT_EQ(read(archive_, "stored.bin", &size), "<null>");
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(read(archive_, "img/a.txt", &size), content_);
+}
+
+}  // namespace
+}  // namespace kite
