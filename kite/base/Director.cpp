@@ -24,7 +24,7 @@
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
 #include "platform/GLView.h"
-#include "platform/Image.h"
+#include "renderer/Image.h"
 #include "platform/linux/Application.h"
 #include "renderer/DrawPrimitives.h"
 #include "renderer/FrameBuffer.h"

@@ -1,4 +1,4 @@
-#include "platform/Image.h"
+#include "renderer/Image.h"
 
 namespace kite {
 namespace image_detail {
