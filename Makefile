@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps run build-run test build-test bench clean
+.PHONY: deps run build-run test build-test bench fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -25,6 +25,16 @@ bench: deps
 	cmake -S . -B build/bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DKITE_TESTS=OFF -DKITE_BENCH=ON
 	cmake --build build/bench -j $(JOBS) --target kite-bench
 	./build/bench/bench/kite-bench
+
+# Fuzzing: clang with libFuzzer and the sanitizers in build/fuzz; every target
+# of tests/fuzz runs for FUZZ_SECONDS (FUZZ_TARGETS narrows the set).
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+fuzz: deps
+	cmake -S . -B build/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKITE_SANITIZE=ON -DKITE_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS) --target kite-fuzz-all
+	bash tests/fuzz/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

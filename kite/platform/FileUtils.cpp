@@ -1,0 +1,340 @@
+#include "platform/FileUtils.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/Log.h"
+#include "base/ZipUtils.h"
+
+namespace kite {
+
+namespace file_utils_detail {
+
+bool s_missingFileNotice = true;
+
+std::string withTrailingSlash(std::string path) {
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path;
+}
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+  const int result = remove(path);
+  if (result != 0) kite::log("Fail to remove: %s ", path);
+  return result;
+}
+
+}  // namespace file_utils_detail
+
+FileUtils* FileUtils::s_sharedFileUtils = nullptr;
+
+void FileUtils::destroyInstance() {
+  delete s_sharedFileUtils;
+  s_sharedFileUtils = nullptr;
+}
+
+FileUtils::~FileUtils() = default;
+
+bool FileUtils::init() {
+  _searchPathArray.push_back(_defaultResRootPath);
+  _searchResolutionsOrderArray.push_back("");
+  return true;
+}
+
+void FileUtils::purgeCachedEntries() { _fullPathCache.clear(); }
+
+Data FileUtils::readWholeFile(const std::string& filename, bool text) {
+  if (filename.empty()) return Data::Null;
+  const std::string fullPath = fullPathForFilename(filename);
+  if (fullPath.empty()) return Data();
+  FILE* file = fopen(toOpenablePath(fullPath).c_str(), text ? "rt" : "rb");
+  if (file == nullptr) return Data();
+
+  Data result;
+  struct stat info;
+  // Only regular files have a length worth trusting: a directory opens but
+  // reports nonsense.
+  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && fseek(file, 0, SEEK_END) == 0) {
+    const long length = ftell(file);
+    if (length > 0 && fseek(file, 0, SEEK_SET) == 0) {
+      const size_t capacity = static_cast<size_t>(length) + (text ? 1 : 0);
+      auto* buffer = static_cast<unsigned char*>(malloc(capacity));
+      if (buffer != nullptr) {
+        const size_t read = fread(buffer, 1, static_cast<size_t>(length), file);
+        if (text) buffer[read] = '\0';
+        if (read > 0) {
+          result.fastSet(buffer, static_cast<ssize_t>(read));
+        } else {
+          free(buffer);
+        }
+      }
+    }
+  }
+  fclose(file);
+  return result;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) {
+  Data data = readWholeFile(filename, true);
+  if (data.isNull()) return std::string();
+  // The buffer is zero-terminated one byte past its size; the text stops
+  // at the file's first zero byte.
+  return std::string(reinterpret_cast<const char*>(data.getBytes()));
+}
+
+Data FileUtils::getDataFromFile(const std::string& filename) { return readWholeFile(filename, false); }
+
+unsigned char* FileUtils::getFileData(const std::string& filename, const char* mode, ssize_t* size) {
+  *size = 0;
+  if (filename.empty() || mode == nullptr) return nullptr;
+  const std::string fullPath = fullPathForFilename(filename);
+  if (fullPath.empty()) return nullptr;
+  FILE* file = fopen(toOpenablePath(fullPath).c_str(), mode);
+  if (file == nullptr) return nullptr;
+
+  unsigned char* buffer = nullptr;
+  struct stat info;
+  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && fseek(file, 0, SEEK_END) == 0) {
+    const long length = ftell(file);
+    if (length >= 0 && fseek(file, 0, SEEK_SET) == 0) {
+      buffer = static_cast<unsigned char*>(malloc(length > 0 ? static_cast<size_t>(length) : 1));
+      if (buffer != nullptr) *size = static_cast<ssize_t>(fread(buffer, 1, static_cast<size_t>(length), file));
+    }
+  }
+  fclose(file);
+  return buffer;
+}
+
+unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
+                                             ssize_t* size) {
+  return ZipUtils::readZipEntry(zipFilePath, filename, size);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) {
+  if (filename.empty()) return std::string();
+  if (isAbsolutePath(filename)) return filename;
+
+  const auto cached = _fullPathCache.find(filename);
+  if (cached != _fullPathCache.end()) return cached->second;
+
+  const std::string newFilename = getNewFilename(filename);
+  for (const std::string& searchPath : _searchPathArray) {
+    for (const std::string& resolution : _searchResolutionsOrderArray) {
+      std::string fullPath = getPathForFilename(newFilename, resolution, searchPath);
+      if (!fullPath.empty()) {
+        // Cached under the requested name, not the renamed one.
+        _fullPathCache.emplace(filename, fullPath);
+        return fullPath;
+      }
+    }
+  }
+  // Missing files are not reported: optional resources are probed this way.
+  return std::string();
+}
+
+std::string FileUtils::getNewFilename(const std::string& filename) const {
+  const auto found = _filenameLookupDict.find(filename);
+  return found == _filenameLookupDict.end() ? filename : found->second.asString();
+}
+
+std::string FileUtils::getPathForFilename(const std::string& filename, const std::string& resolutionDirectory,
+                                          const std::string& searchPath) const {
+  std::string directory;
+  std::string file = filename;
+  const size_t slash = filename.rfind('/');
+  if (slash != std::string::npos) {
+    directory = filename.substr(0, slash + 1);
+    file = filename.substr(slash + 1);
+  }
+  return getFullPathForDirectoryAndFilename(searchPath + directory + resolutionDirectory, file);
+}
+
+std::string FileUtils::getFullPathForDirectoryAndFilename(const std::string& directory,
+                                                          const std::string& filename) const {
+  std::string path = directory;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += filename;
+  return isFileExistInternal(path) ? path : std::string();
+}
+
+void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename) {
+  const std::string fullPath = fullPathForFilename(filename);
+  if (fullPath.empty()) return;
+  ValueMap dict = getValueMapFromFile(fullPath);
+  if (dict.empty()) return;
+  const auto metadata = dict.find("metadata");
+  if (metadata == dict.end() || metadata->second.getType() != Value::Type::MAP) return;
+  const ValueMap& meta = metadata->second.asValueMap();
+  const auto version = meta.find("version");
+  if (version == meta.end() || version->second.asInt() != 1) return;
+  const auto filenames = dict.find("filenames");
+  setFilenameLookupDictionary(filenames != dict.end() ? filenames->second.asValueMap() : ValueMapNull);
+}
+
+void FileUtils::setFilenameLookupDictionary(const ValueMap& dictionary) {
+  _fullPathCache.clear();
+  _filenameLookupDict = dictionary;
+}
+
+std::string FileUtils::fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) {
+  const size_t slash = relativeFile.rfind('/');
+  const std::string directory = slash == std::string::npos ? std::string() : relativeFile.substr(0, slash + 1);
+  return directory + getNewFilename(filename);
+}
+
+std::string FileUtils::underResourceRoot(const std::string& path) const {
+  return file_utils_detail::withTrailingSlash(isAbsolutePath(path) ? path : _defaultResRootPath + path);
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+  _fullPathCache.clear();
+  _searchPathArray.clear();
+  bool hasRoot = false;
+  for (const std::string& path : paths) {
+    std::string full = underResourceRoot(path);
+    if (full == _defaultResRootPath) hasRoot = true;
+    _searchPathArray.push_back(std::move(full));
+  }
+  // The resource root is always searched, last unless placed explicitly.
+  if (!hasRoot) _searchPathArray.push_back(_defaultResRootPath);
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+  std::string full = underResourceRoot(path);
+  if (front) {
+    _searchPathArray.insert(_searchPathArray.begin(), std::move(full));
+  } else {
+    _searchPathArray.push_back(std::move(full));
+  }
+}
+
+const std::vector<std::string>& FileUtils::getSearchPaths() const { return _searchPathArray; }
+
+void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& orders) {
+  _fullPathCache.clear();
+  _searchResolutionsOrderArray.clear();
+  bool hasEmpty = false;
+  for (const std::string& order : orders) {
+    if (order.empty()) hasEmpty = true;
+    _searchResolutionsOrderArray.push_back(file_utils_detail::withTrailingSlash(order));
+  }
+  if (!hasEmpty) _searchResolutionsOrderArray.push_back("");
+}
+
+void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) {
+  std::string entry = file_utils_detail::withTrailingSlash(order);
+  if (front) {
+    _searchResolutionsOrderArray.insert(_searchResolutionsOrderArray.begin(), std::move(entry));
+  } else {
+    _searchResolutionsOrderArray.push_back(std::move(entry));
+  }
+}
+
+const std::vector<std::string>& FileUtils::getSearchResolutionsOrder() const {
+  return _searchResolutionsOrderArray;
+}
+
+void FileUtils::setWritablePath(const std::string& path) { _writablePath = path; }
+
+void FileUtils::setMissingFileNotice(bool notify) { file_utils_detail::s_missingFileNotice = notify; }
+
+bool FileUtils::isMissingFileNotice() const { return file_utils_detail::s_missingFileNotice; }
+
+ValueMap FileUtils::getValueMapFromFile(const std::string&) { return ValueMap(); }
+
+ValueMap FileUtils::getValueMapFromData(const char*, int) { return ValueMap(); }
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string&) { return ValueVector(); }
+
+bool FileUtils::writeToFile(const ValueMap&, const std::string&) { return false; }
+
+std::string FileUtils::toOpenablePath(const std::string& path) const { return path; }
+
+bool FileUtils::isFileExist(const std::string& filename) {
+  if (isAbsolutePath(filename)) return isFileExistInternal(filename);
+  return !fullPathForFilename(filename).empty();
+}
+
+bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+
+bool FileUtils::isDirectoryExistInternal(const std::string& dirPath) const {
+  struct stat info;
+  return stat(dirPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool FileUtils::isDirectoryExist(const std::string& dirPath) {
+  if (isAbsolutePath(dirPath)) return isDirectoryExistInternal(dirPath);
+
+  const auto cached = _fullPathCache.find(dirPath);
+  if (cached != _fullPathCache.end()) return isDirectoryExistInternal(cached->second);
+
+  for (const std::string& searchPath : _searchPathArray) {
+    for (const std::string& resolution : _searchResolutionsOrderArray) {
+      std::string candidate = searchPath + dirPath + resolution;
+      if (isDirectoryExistInternal(candidate)) {
+        _fullPathCache.emplace(dirPath, std::move(candidate));
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool FileUtils::createDirectory(const std::string& path) {
+  if (path.empty()) return false;
+  if (isDirectoryExist(path)) return true;
+
+  // Pieces up to and including each separator; text after the last one is
+  // a piece too, so a bare name such as "saves" is created as well.
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (start < path.size()) {
+    const size_t separator = path.find_first_of("/\\", start);
+    const size_t end = separator == std::string::npos ? path.size() : separator + 1;
+    std::string piece = path.substr(start, end - start);
+    if (piece != "/" && piece != "\\") pieces.push_back(std::move(piece));
+    start = end;
+  }
+
+  std::string accumulated = path[0] == '/' ? "/" : "";
+  for (const std::string& piece : pieces) {
+    accumulated += piece;
+    if (DIR* dir = opendir(accumulated.c_str())) {
+      closedir(dir);
+      continue;
+    }
+    if (mkdir(accumulated.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  // EEXIST also covers a plain file in the way: only a real directory counts.
+  return isDirectoryExistInternal(path);
+}
+
+bool FileUtils::removeDirectory(const std::string& path) {
+  if (!path.empty() && path.back() != '/') return false;
+  // Depth first, without following symbolic links.
+  return nftw(path.c_str(), file_utils_detail::removeEntry, 64, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
+bool FileUtils::removeFile(const std::string& path) { return remove(path.c_str()) == 0; }
+
+bool FileUtils::renameFile(const std::string& path, const std::string& oldName, const std::string& name) {
+  return rename((path + oldName).c_str(), (path + name).c_str()) == 0;
+}
+
+int64_t FileUtils::getFileSize(const std::string& filepath) {
+  std::string path = filepath;
+  if (!isAbsolutePath(path)) {
+    path = fullPathForFilename(path);
+    if (path.empty()) return 0;
+  }
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+}  // namespace kite

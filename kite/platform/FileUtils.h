@@ -1,0 +1,137 @@
+#pragma once
+// FileUtils: the engine's single gateway to files.
+//
+// Resources are named relative to an ordered list of search paths, each
+// combined with an ordered list of resolution directories; the first
+// candidate that exists wins and is remembered in a cache, so a repeated
+// request for the same name is one hash lookup. A lookup dictionary can
+// rename requested files. Files are read whole.
+//
+// The portable part lives here; a platform subclass supplies the resource
+// root, resource existence, the writable directory and the property-list
+// reader and writer. Failures are reported by return values (empty text,
+// null buffer, false); nothing throws.
+//
+// Not thread-safe: configure and resolve relative names on the main thread.
+// Absolute paths never touch the cache, so other threads may read files by
+// absolute path.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/Data.h"
+#include "base/Value.h"
+
+namespace kite {
+
+class FileUtils {
+ public:
+  // The platform's instance, created and initialised on first use; null
+  // when initialisation fails (a later call tries again).
+  static FileUtils* getInstance();
+  static void destroyInstance();
+
+  virtual ~FileUtils();
+
+  virtual void purgeCachedEntries();
+
+  // Text up to the first zero byte; empty when the file cannot be read.
+  virtual std::string getStringFromFile(const std::string& filename);
+  // Whole file; null when the name is empty, the file cannot be opened or
+  // it is empty.
+  virtual Data getDataFromFile(const std::string& filename);
+  // Whole file in a malloc'd buffer the caller frees; null on failure.
+  virtual unsigned char* getFileData(const std::string& filename, const char* mode, ssize_t* size);
+  // One entry of a zip archive (case-sensitive name), read in full; null
+  // with size 0 on any failure, including a short read.
+  virtual unsigned char* getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
+                                            ssize_t* size);
+
+  // Full path of a resource, or the empty text. Absolute names come back
+  // unchanged, unchecked and uncached.
+  virtual std::string fullPathForFilename(const std::string& filename);
+
+  // Reads a property list { metadata: { version: 1 }, filenames: {...} }.
+  virtual void loadFilenameLookupDictionaryFromFile(const std::string& filename);
+  virtual void setFilenameLookupDictionary(const ValueMap& dictionary);
+  // Directory of `relativeFile` followed by the (renamed) file name.
+  virtual std::string fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile);
+
+  virtual void setSearchResolutionsOrder(const std::vector<std::string>& orders);
+  virtual void addSearchResolutionsOrder(const std::string& order, bool front = false);
+  virtual const std::vector<std::string>& getSearchResolutionsOrder() const;
+  virtual void setSearchPaths(const std::vector<std::string>& paths);
+  // Relative paths are taken under the resource root. Names resolved before
+  // keep their cached answers.
+  void addSearchPath(const std::string& path, bool front = false);
+  virtual const std::vector<std::string>& getSearchPaths() const;
+
+  // The set writable path, else the platform's per-user directory; ends in
+  // "/".
+  virtual std::string getWritablePath() const = 0;
+  virtual void setWritablePath(const std::string& path);
+
+  // Recorded for callers; file access itself does not act on it.
+  virtual void setMissingFileNotice(bool notify);
+  virtual bool isMissingFileNotice() const;
+
+  // Property lists: an empty result when the file is missing, truncated or
+  // malformed.
+  virtual ValueMap getValueMapFromFile(const std::string& filename);
+  virtual ValueMap getValueMapFromData(const char* data, int size);
+  virtual ValueVector getValueVectorFromFile(const std::string& filename);
+  // Replaces the file atomically: afterwards it holds either the old or
+  // the new content. False when the write did not happen.
+  virtual bool writeToFile(const ValueMap& dictionary, const std::string& fullPath);
+
+  virtual std::string toOpenablePath(const std::string& path) const;
+  virtual bool isFileExist(const std::string& filename);
+  virtual bool isAbsolutePath(const std::string& path) const;
+  virtual bool isDirectoryExist(const std::string& dirPath);
+  // Creates every missing directory along the path; true when the path is
+  // a directory afterwards.
+  virtual bool createDirectory(const std::string& path);
+  // Removes the tree below a path that ends in "/".
+  virtual bool removeDirectory(const std::string& path);
+  virtual bool removeFile(const std::string& path);
+  // Renames path + oldName to path + name (no separator inserted).
+  virtual bool renameFile(const std::string& path, const std::string& oldName, const std::string& name);
+  // 0 for a relative name that does not resolve, -1 when stat fails.
+  virtual int64_t getFileSize(const std::string& filepath);
+
+  // Puts the resource root first in the search paths and the empty
+  // resolution directory in the resolutions order.
+  virtual bool init();
+
+ protected:
+  FileUtils() = default;
+
+  // The lookup dictionary's replacement for the name, or the name itself.
+  virtual std::string getNewFilename(const std::string& filename) const;
+  virtual bool isFileExistInternal(const std::string& path) const = 0;
+  virtual bool isDirectoryExistInternal(const std::string& dirPath) const;
+  virtual std::string getPathForFilename(const std::string& filename, const std::string& resolutionDirectory,
+                                         const std::string& searchPath) const;
+  virtual std::string getFullPathForDirectoryAndFilename(const std::string& directory,
+                                                         const std::string& filename) const;
+
+  ValueMap _filenameLookupDict;
+  std::vector<std::string> _searchResolutionsOrderArray;
+  std::vector<std::string> _searchPathArray;
+  // Absolute and ending in "/", or empty; set by the platform before init.
+  std::string _defaultResRootPath;
+  std::unordered_map<std::string, std::string> _fullPathCache;
+  std::string _writablePath;
+
+  static FileUtils* s_sharedFileUtils;
+
+ private:
+  // Shared by the string and binary readers.
+  Data readWholeFile(const std::string& filename, bool text);
+  std::string underResourceRoot(const std::string& path) const;
+};
+
+}  // namespace kite

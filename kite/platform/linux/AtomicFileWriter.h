@@ -1,0 +1,17 @@
+#pragma once
+// Crash-safe replacement of a file's contents.
+//
+// The bytes go to a temporary file in the target's directory, which is
+// flushed and fsync'ed, renamed over the target, and the directory is
+// fsync'ed in turn. A crash or power loss at any point leaves either the old
+// file or the new one, never a mix. On failure the temporary file is removed
+// and the target is untouched.
+#include <cstddef>
+#include <string>
+
+namespace kite {
+
+// True only when the new contents are durably in place.
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t size);
+
+}  // namespace kite

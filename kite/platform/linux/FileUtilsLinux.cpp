@@ -1,0 +1,133 @@
+#include "platform/linux/FileUtilsLinux.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "base/Log.h"
+#include "platform/linux/AtomicFileWriter.h"
+#include "platform/linux/PlistIO.h"
+
+namespace kite {
+
+namespace file_utils_linux_detail {
+
+std::string executablePath() {
+  char buffer[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+  return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
+}
+
+std::string withTrailingSlash(std::string path) {
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path;
+}
+
+// The resource root must be absolute: resolved paths are handed to other
+// threads and must not depend on the working directory.
+std::string absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof(cwd)) == nullptr) return path;
+  return withTrailingSlash(cwd) + path;
+}
+
+}  // namespace file_utils_linux_detail
+
+FileUtils* FileUtils::getInstance() {
+  if (s_sharedFileUtils == nullptr) {
+    s_sharedFileUtils = new FileUtilsLinux();
+    if (!s_sharedFileUtils->init()) {
+      delete s_sharedFileUtils;
+      s_sharedFileUtils = nullptr;
+    }
+  }
+  return s_sharedFileUtils;
+}
+
+FileUtilsLinux::FileUtilsLinux(const std::string& resourceRoot) {
+  using namespace file_utils_linux_detail;
+  std::string root = resourceRoot;
+  if (root.empty()) {
+    const char* fromEnvironment = getenv("KITE_RESOURCE_ROOT");
+    root = fromEnvironment != nullptr && fromEnvironment[0] != '\0' ? fromEnvironment
+                                                                   : executableDirectory() + "res/";
+  }
+  _defaultResRootPath = withTrailingSlash(absolute(root));
+}
+
+std::string FileUtilsLinux::executableDirectory() {
+  const std::string path = file_utils_linux_detail::executablePath();
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+bool FileUtilsLinux::isFileExistInternal(const std::string& path) const {
+  if (path.empty()) return false;
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+std::string FileUtilsLinux::getWritablePath() const {
+  using namespace file_utils_linux_detail;
+  if (!_writablePath.empty()) return _writablePath;
+
+  std::string base;
+  const char* dataHome = getenv("XDG_DATA_HOME");
+  if (dataHome != nullptr && dataHome[0] == '/') {
+    base = dataHome;
+  } else {
+    const char* home = getenv("HOME");
+    base = std::string(home != nullptr ? home : "/tmp") + "/.local/share";
+  }
+  std::string name = executablePath();
+  name = name.substr(name.rfind('/') + 1);
+  if (name.empty()) name = "kite";
+  const std::string directory = withTrailingSlash(base) + name + "/";
+  // Created on first use; createDirectory is not const, so go through mkdir.
+  if (!isDirectoryExistInternal(directory)) {
+    std::string partial;
+    for (size_t i = 1; i <= directory.size(); ++i) {
+      if (i == directory.size() || directory[i] == '/') {
+        partial = directory.substr(0, i);
+        mkdir(partial.c_str(), 0700);
+      }
+    }
+    if (!isDirectoryExistInternal(directory)) kite::log("Cannot create the writable directory %s", directory.c_str());
+  }
+  return directory;
+}
+
+Value FileUtilsLinux::readPlistFile(const std::string& filename) {
+  Value root;
+  Data data = getDataFromFile(fullPathForFilename(filename));
+  if (!data.isNull())
+    PlistIO::read(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()), root);
+  return root;
+}
+
+ValueMap FileUtilsLinux::getValueMapFromFile(const std::string& filename) {
+  Value root = readPlistFile(filename);
+  return root.getType() == Value::Type::MAP ? std::move(root.asValueMap()) : ValueMap();
+}
+
+ValueMap FileUtilsLinux::getValueMapFromData(const char* data, int size) {
+  Value root;
+  if (size <= 0 || !PlistIO::read(data, static_cast<size_t>(size), root) || root.getType() != Value::Type::MAP)
+    return ValueMap();
+  return std::move(root.asValueMap());
+}
+
+ValueVector FileUtilsLinux::getValueVectorFromFile(const std::string& filename) {
+  Value root = readPlistFile(filename);
+  return root.getType() == Value::Type::VECTOR ? std::move(root.asValueVector()) : ValueVector();
+}
+
+bool FileUtilsLinux::writeToFile(const ValueMap& dictionary, const std::string& fullPath) {
+  const std::string document = PlistIO::write(Value(dictionary));
+  return writeFileAtomically(fullPath, document.data(), document.size());
+}
+
+}  // namespace kite

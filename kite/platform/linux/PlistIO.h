@@ -1,0 +1,32 @@
+#pragma once
+// Reader and writer of XML property lists (the standard plist format) to and
+// from engine values.
+//
+// Reading maps dict to MAP, array to VECTOR, string to STRING, integer to
+// INTEGER (its low 32 bits), real to DOUBLE and true/false to BOOLEAN. date
+// and data have no value kind of their own and are read as their text
+// (data stays base64). Anything else, an odd key/value layout, a number that
+// does not parse, or a truncated document fails the whole read: callers get
+// nothing rather than part of a level or a save.
+//
+// Writing maps FLOAT and DOUBLE to real, INTEGER and BYTE to integer,
+// BOOLEAN to true/false, STRING to string, VECTOR to array and MAP to dict
+// (keys sorted, so equal maps give equal files). NONE and integer-keyed maps
+// have no plist form and are left out.
+#include <cstddef>
+#include <string>
+
+#include "base/Value.h"
+
+namespace kite {
+namespace PlistIO {
+
+// Parses a whole document; on success `root` is its top value (a MAP or a
+// VECTOR for well-formed files). On failure `root` is NONE.
+bool read(const char* data, size_t size, Value& root);
+
+// The document for a value (normally a MAP or VECTOR root).
+std::string write(const Value& root);
+
+}  // namespace PlistIO
+}  // namespace kite

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora in corpus/<name>/: a few valid and broken inputs
+per format. Run again after changing it; fuzzers may add their own finds by
+hand (crash reproducers go in the same folders)."""
+import base64
+import gzip
+import io
+import os
+import struct
+import zipfile
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(name, filename, data):
+    folder = os.path.join(HERE, "corpus", name)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, filename), "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode())
+
+
+payload = bytes((i * 31 ^ i >> 3) & 0xFF for i in range(3000))
+
+# KTZ containers
+def ktz(body, declared, version=2, kind=b"!", ctype=0):
+    return b"KTZ" + kind + struct.pack(">HHIi", ctype, version, 0, declared) + body
+
+z = zlib.compress(payload, 9)
+put("ktz", "valid_v2.ktz", ktz(z, len(payload)))
+put("ktz", "valid_v0.ktz", ktz(zlib.compress(b"hello"), 5, version=0))
+put("ktz", "version3.ktz", ktz(z, len(payload), version=3))
+put("ktz", "enciphered.ktz", ktz(z, len(payload), version=0, kind=b"p"))
+put("ktz", "short_body.ktz", ktz(z, len(payload) + 100))
+put("ktz", "long_body.ktz", ktz(z, len(payload) - 100))
+put("ktz", "truncated.ktz", ktz(z[: len(z) // 2], len(payload)))
+put("ktz", "huge_declared.ktz", ktz(z, -16))
+put("ktz", "header_only.ktz", ktz(b"", 0))
+
+# gzip and zlib streams
+gz = gzip.compress(payload * 4)
+put("gzip", "valid.gz", gz)
+put("gzip", "valid.zlib", zlib.compress(payload))
+put("gzip", "empty.gz", gzip.compress(b""))
+put("gzip", "truncated.gz", gz[: len(gz) // 2])
+put("gzip", "bad_crc.gz", gz[:-8] + b"\0\0\0\0" + gz[-4:])
+put("gzip", "garbage", bytes(range(256)))
+
+# base64
+text = base64.b64encode(payload).decode()
+put("base64", "wrapped.txt", "\n".join(text[i : i + 76] for i in range(0, len(text), 76)))
+put("base64", "pad1.txt", "TWE=")
+put("base64", "pad2.txt", "TQ==")
+put("base64", "dangling.txt", "T=")
+put("base64", "unpadded.txt", "TWFuTQ")
+put("base64", "junk.txt", "@@!!\x00\xff==")
+
+# zip archives holding "entry.txt"
+def archive(method, content=b"level data " * 50, name="entry.txt"):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", compression=method) as zf:
+        zf.writestr(name, content)
+        zf.writestr("other.bin", b"x")
+    return buf.getvalue()
+
+good = archive(zipfile.ZIP_DEFLATED)
+put("zip", "deflated.zip", good)
+put("zip", "stored.zip", archive(zipfile.ZIP_STORED))
+put("zip", "empty_entry.zip", archive(zipfile.ZIP_DEFLATED, b""))
+put("zip", "other_name.zip", archive(zipfile.ZIP_DEFLATED, name="Entry.txt"))
+put("zip", "truncated.zip", good[: len(good) // 2])
+bad = bytearray(archive(zipfile.ZIP_STORED))
+at = bad.find(b"level data")
+bad[at] ^= 0xFF
+put("zip", "bad_crc.zip", bytes(bad))
+put("zip", "empty", b"")
+
+# property lists
+header = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+          '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
+          '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">\n')
+level = header + """<plist version="1.0">
+<dict>
+	<key>EntityList</key>
+	<array>
+		<dict>
+			<key>className</key><string>EntityGoldCoin</string>
+			<key>x</key><real>128.5</real>
+			<key>y</key><integer>64</integer>
+			<key>flip</key><false/>
+		</dict>
+		<dict><key>className</key><string>EntityHero</string><key>hp</key><integer>-3</integer><key>boss</key><true/></dict>
+	</array>
+	<key>when</key><date>2024-01-02T03:04:05Z</date>
+	<key>blob</key><data>AAEC</data>
+	<key>text</key><string>a &amp; b &lt;c&gt; &#x91D1;</string>
+	<key>empty</key><string/>
+	<key>nested</key><array><array><dict/></array><array/></array>
+</dict>
+</plist>
+"""
+put("plist", "level.plist", level)
+put("plist", "array_root.plist", header + "<plist><array><integer>0x1F</integer><real>1e308</real></array></plist>")
+put("plist", "truncated.plist", level[: len(level) // 2])
+put("plist", "key_without_value.plist", "<plist><dict><key>a</key></dict></plist>")
+put("plist", "bad_number.plist", "<plist><dict><key>a</key><integer>12abc</integer></dict></plist>")
+put("plist", "deep.plist", "<plist>" + "<array>" * 120 + "</array>" * 120 + "</plist>")
+put("plist", "unknown.plist", "<plist><dict><key>a</key><widget/></dict></plist>")
+put("plist", "not_xml.plist", "\x00\x01plist")

@@ -1,0 +1,145 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+
+#include "TempDir.h"
+#include "platform/linux/AtomicFileWriter.h"
+#include "platform/linux/FileUtilsLinux.h"
+
+namespace kite {
+namespace {
+
+using testing_support::TempDir;
+
+int countEntries(const std::string& dir) {
+  int n = 0;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+ValueMap save(char fill, size_t size) {
+  ValueMap map;
+  map["progress"] = std::string(size, fill);
+  map["stage"] = fill == 'a' ? 1 : 2;
+  return map;
+}
+
+TEST(AtomicWrite, ReplacesContentKeepsModeLeavesNoTemporary) {
+  TempDir tmp;
+  const std::string path = tmp.write("save.plist", "old");
+  chmod(path.c_str(), 0640);
+  ASSERT_TRUE(writeFileAtomically(path, "new", 3));
+  EXPECT_EQ(TempDir::read(path), "new");
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(countEntries(tmp.path()), 1);
+
+  EXPECT_FALSE(writeFileAtomically(tmp / "no/such/dir/x", "x", 1));
+  EXPECT_FALSE(writeFileAtomically(tmp.path(), "x", 1));
+}
+
+TEST(AtomicWrite, ReadOnlyDirectoryReportsFailure) {
+  TempDir tmp;
+  FileUtilsLinux files(tmp / "R");
+  files.init();
+  std::string dir;
+  if (geteuid() == 0) {
+    dir = "/proc/self/";  // root ignores permission bits; procfs refuses new files
+  } else {
+    dir = tmp / "ro/";
+    mkdir(dir.c_str(), 0755);
+    tmp.write("ro/save.plist", "old");
+    chmod(dir.c_str(), 0555);
+  }
+  EXPECT_FALSE(files.writeToFile(save('a', 10), dir + "save.plist"));
+  if (geteuid() != 0) {
+    EXPECT_EQ(TempDir::read(dir + "save.plist"), "old");
+    chmod(dir.c_str(), 0755);
+  }
+}
+
+// A full disk, simulated with a file-size limit in a child process: the
+// write fails, the report says so, and the old file is untouched.
+TEST(AtomicWrite, FailingWriteKeepsOldFile) {
+  TempDir tmp;
+  FileUtilsLinux files(tmp / "R");
+  files.init();
+  const std::string path = tmp / "save.plist";
+  ASSERT_TRUE(files.writeToFile(save('a', 100), path));
+  const std::string before = TempDir::read(path);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(files.writeToFile(save('b', 100000), path) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as success";
+  EXPECT_EQ(TempDir::read(path), before);
+  EXPECT_EQ(countEntries(tmp.path()), 1) << "temporary file left behind";
+}
+
+// A writer killed at a random point, many times: the file is always exactly
+// the old save or exactly the new one.
+TEST(AtomicWrite, KilledWriterLeavesOldOrNewNeverAMix) {
+  TempDir tmp;
+  FileUtilsLinux files(tmp / "R");
+  files.init();
+  const std::string path = tmp / "save.plist";
+  const size_t size = 256 << 10;
+  const ValueMap a = save('a', size);
+  const ValueMap b = save('b', size);
+  ASSERT_TRUE(files.writeToFile(a, path));
+
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(files.writeToFile(b, path));
+  const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start).count();
+
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<long> delay(0, 3 * oneWrite + 1000);
+  int sawA = 0, sawB = 0;
+  for (int round = 0; round < 40; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Keep rewriting until killed so the kill can land anywhere.
+      for (int i = 0;; ++i) files.writeToFile(i % 2 ? a : b, path);
+    }
+    usleep(static_cast<useconds_t>(delay(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    const ValueMap back = files.getValueMapFromFile(path);
+    ASSERT_EQ(back.size(), 2u) << "round " << round;
+    const std::string progress = back.at("progress").asString();
+    const bool isA = progress == std::string(size, 'a') && back.at("stage").asInt() == 1;
+    const bool isB = progress == std::string(size, 'b') && back.at("stage").asInt() == 2;
+    ASSERT_TRUE(isA || isB) << "round " << round;
+    sawA += isA;
+    sawB += isB;
+  }
+  EXPECT_EQ(sawA + sawB, 40);
+}
+
+}  // namespace
+}  // namespace kite

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "platform/linux/FileUtilsLinux.h"
+
+namespace kite {
+namespace {
+
+using testing_support::TempDir;
+using Paths = std::vector<std::string>;
+
+// Records every existence probe so the search order and cache hits show.
+class ProbingFileUtils : public FileUtilsLinux {
+ public:
+  explicit ProbingFileUtils(const std::string& root) : FileUtilsLinux(root) { init(); }
+  mutable Paths probes;
+
+ protected:
+  bool isFileExistInternal(const std::string& path) const override {
+    probes.push_back(path);
+    return FileUtilsLinux::isFileExistInternal(path);
+  }
+};
+
+class FileUtilsTest : public testing::Test {
+ protected:
+  TempDir tmp;
+  std::string root = tmp / "R/";
+  ProbingFileUtils files{root};
+};
+
+TEST_F(FileUtilsTest, SearchPathConfiguration) {
+  struct Case {
+    Paths given;
+    Paths expected;
+  };
+  const Case cases[] = {
+      {{"res"}, {root + "res/", root}},
+      {{"/abs"}, {"/abs/", root}},
+      {{}, {root}},
+      {{root}, {root}},
+      {{"a/", "/b"}, {root + "a/", "/b/", root}},
+  };
+  for (const Case& c : cases) {
+    files.setSearchPaths(c.given);
+    EXPECT_EQ(files.getSearchPaths(), c.expected);
+  }
+  files.addSearchPath("front", true);
+  files.addSearchPath("/back");
+  EXPECT_EQ(files.getSearchPaths(), (Paths{root + "front/", root + "a/", "/b/", root, "/back/"}));
+
+  const struct {
+    Paths given;
+    Paths expected;
+  } orders[] = {
+      {{"hd"}, {"hd/", ""}},
+      {{"", "hd"}, {"", "hd/"}},
+      {{}, {""}},
+  };
+  for (const auto& c : orders) {
+    files.setSearchResolutionsOrder(c.given);
+    EXPECT_EQ(files.getSearchResolutionsOrder(), c.expected);
+  }
+  files.addSearchResolutionsOrder("sd", true);
+  EXPECT_EQ(files.getSearchResolutionsOrder(), (Paths{"sd/", ""}));
+}
+
+TEST_F(FileUtilsTest, ResolutionProbesSearchPathsOutermostAndCachesHits) {
+  files.setSearchPaths({"A", "B"});
+  files.setSearchResolutionsOrder({"hd"});
+  EXPECT_EQ(files.fullPathForFilename("img/x.png"), "");
+  EXPECT_EQ(files.probes, (Paths{root + "A/img/hd/x.png", root + "A/img/x.png", root + "B/img/hd/x.png",
+                                 root + "B/img/x.png", root + "img/hd/x.png", root + "img/x.png"}));
+
+  // Misses are not cached; hits are, under the requested name.
+  tmp.write("R/B/img/hd/x.png", "b-hd");
+  tmp.write("R/B/img/x.png", "b");
+  EXPECT_EQ(files.fullPathForFilename("img/x.png"), root + "B/img/hd/x.png");
+  files.probes.clear();
+  EXPECT_EQ(files.fullPathForFilename("img/x.png"), root + "B/img/hd/x.png");
+  EXPECT_TRUE(files.probes.empty());
+
+  // A new search path does not change a cached answer until the cache goes.
+  tmp.write("R/A/img/x.png", "a");
+  files.addSearchPath("A", true);
+  EXPECT_EQ(files.fullPathForFilename("img/x.png"), root + "B/img/hd/x.png");
+  files.purgeCachedEntries();
+  EXPECT_EQ(files.fullPathForFilename("img/x.png"), root + "A/img/x.png");
+
+  EXPECT_EQ(files.fullPathForFilename(""), "");
+  EXPECT_EQ(files.fullPathForFilename("/x/y.png"), "/x/y.png");
+  EXPECT_TRUE(files.isFileExist("img/x.png"));
+  EXPECT_FALSE(files.isFileExist("img/none.png"));
+  EXPECT_FALSE(files.isFileExist("/x/y.png"));
+}
+
+TEST_F(FileUtilsTest, LookupDictionaryRenamesAndCachesUnderRequestedName) {
+  tmp.write("R/b.png", "B");
+  ValueMap renames;
+  renames["a.png"] = "b.png";
+  files.setFilenameLookupDictionary(renames);
+  EXPECT_EQ(files.fullPathForFilename("a.png"), root + "b.png");
+  files.probes.clear();
+  EXPECT_EQ(files.fullPathForFilename("a.png"), root + "b.png");
+  EXPECT_TRUE(files.probes.empty());
+  EXPECT_EQ(files.fullPathFromRelativeFile("a.png", "/lvl/map.tmx"), "/lvl/b.png");
+  EXPECT_EQ(files.fullPathFromRelativeFile("c.png", "map.tmx"), "c.png");
+
+  const char* lookup = R"(<plist version="1.0"><dict>
+      <key>metadata</key><dict><key>version</key><integer>%d</integer></dict>
+      <key>filenames</key><dict><key>x.png</key><string>b.png</string></dict>
+    </dict></plist>)";
+  char text[512];
+  snprintf(text, sizeof(text), lookup, 2);
+  tmp.write("R/v2.plist", text);
+  files.loadFilenameLookupDictionaryFromFile("v2.plist");  // wrong version: unchanged
+  EXPECT_EQ(files.fullPathForFilename("x.png"), "");
+  snprintf(text, sizeof(text), lookup, 1);
+  tmp.write("R/v1.plist", text);
+  files.loadFilenameLookupDictionaryFromFile("v1.plist");
+  EXPECT_EQ(files.fullPathForFilename("x.png"), root + "b.png");
+  EXPECT_EQ(files.fullPathForFilename("a.png"), "");
+}
+
+TEST_F(FileUtilsTest, WholeFileReads) {
+  tmp.write("R/nul.txt", std::string("ab\0cd", 5));
+  tmp.write("R/empty.txt", "");
+  tmp.write("R/bin", std::string("x\0y", 3));
+  mkdir((root + "dir").c_str(), 0755);
+
+  EXPECT_EQ(files.getStringFromFile("nul.txt"), "ab");
+  EXPECT_EQ(files.getStringFromFile("empty.txt"), "");
+  EXPECT_EQ(files.getStringFromFile("missing"), "");
+  EXPECT_TRUE(files.getDataFromFile("empty.txt").isNull());
+  EXPECT_TRUE(files.getDataFromFile("").isNull());
+  EXPECT_TRUE(files.getDataFromFile("dir").isNull());
+  Data data = files.getDataFromFile("nul.txt");
+  ASSERT_EQ(data.getSize(), 5);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data.getBytes()), 5), std::string("ab\0cd", 5));
+
+  ssize_t size = -1;
+  unsigned char* bytes = files.getFileData("bin", "rb", &size);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(size, 3);
+  free(bytes);
+  EXPECT_EQ(files.getFileData("missing", "rb", &size), nullptr);
+  EXPECT_EQ(size, 0);
+
+  EXPECT_EQ(files.getFileSize("bin"), 3);
+  EXPECT_EQ(files.getFileSize("missing"), 0);
+  EXPECT_EQ(files.getFileSize(root + "missing"), -1);
+}
+
+TEST_F(FileUtilsTest, ZipEntryThroughFileAccess) {
+  const std::string archive = tmp / "pack.zip";
+  zipFile zf = zipOpen(archive.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zf, nullptr);
+  zip_fileinfo info{};
+  ASSERT_EQ(zipOpenNewFileInZip(zf, "lvl/1.plist", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9), ZIP_OK);
+  ASSERT_EQ(zipWriteInFileInZip(zf, "level one", 9), ZIP_OK);
+  zipCloseFileInZip(zf);
+  zipClose(zf, nullptr);
+
+  ssize_t size = -1;
+  unsigned char* bytes = files.getFileDataFromZip(archive, "lvl/1.plist", &size);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(size)), "level one");
+  free(bytes);
+  EXPECT_EQ(files.getFileDataFromZip(archive, "lvl/2.plist", &size), nullptr);
+  EXPECT_EQ(size, 0);
+}
+
+TEST_F(FileUtilsTest, DirectoriesAndRenames) {
+  const std::string nested = tmp / "a/b/c";
+  EXPECT_TRUE(files.createDirectory(nested));
+  EXPECT_TRUE(files.isDirectoryExist(nested));
+  EXPECT_TRUE(files.createDirectory(nested + "/"));  // already there
+
+  // A plain file in the way is not a directory, whatever mkdir says.
+  tmp.write("file", "x");
+  EXPECT_FALSE(files.createDirectory(tmp / "file"));
+  EXPECT_FALSE(files.createDirectory(tmp / "file/sub"));
+
+  // A bare name is created too (relative to the working directory).
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+  ASSERT_EQ(chdir(tmp.path().c_str()), 0);
+  EXPECT_TRUE(files.createDirectory("saves"));
+  struct stat st;
+  EXPECT_EQ(stat((tmp / "saves").c_str(), &st), 0);
+  ASSERT_EQ(chdir(cwd), 0);
+
+  // Relative directories are looked up through the search paths.
+  mkdir((root).c_str(), 0755);
+  mkdir((root + "levels").c_str(), 0755);
+  EXPECT_TRUE(files.isDirectoryExist("levels"));
+  EXPECT_FALSE(files.isDirectoryExist("nothing"));
+
+  tmp.write("a/b/c/f.txt", "f");
+  EXPECT_FALSE(files.removeDirectory(tmp / "a"));
+  EXPECT_TRUE(files.isDirectoryExist(tmp / "a"));
+  EXPECT_TRUE(files.removeDirectory(tmp / "a/"));
+  EXPECT_FALSE(files.isDirectoryExist(tmp / "a"));
+
+  tmp.write("d/x", "1");
+  EXPECT_TRUE(files.renameFile(tmp / "d/", "x", "y"));
+  EXPECT_EQ(TempDir::read(tmp / "d/y"), "1");
+  tmp.write("dira", "2");
+  EXPECT_TRUE(files.renameFile(tmp / "dir", "a", "b"));
+  EXPECT_EQ(TempDir::read(tmp / "dirb"), "2");
+  EXPECT_FALSE(files.renameFile(tmp / "dir", "a", "b"));
+  EXPECT_TRUE(files.removeFile(tmp / "dirb"));
+  EXPECT_FALSE(files.removeFile(tmp / "dirb"));
+}
+
+TEST(FileUtilsLinuxTest, WritablePathUnderXdgDataHomeCreatedOnFirstUse) {
+  TempDir tmp;
+  const char* old = getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
+  FileUtilsLinux files(tmp / "R");
+  files.init();
+  const std::string writable = files.getWritablePath();
+  EXPECT_EQ(writable.rfind(tmp / "data/", 0), 0u) << writable;
+  EXPECT_EQ(writable.back(), '/');
+  EXPECT_TRUE(files.isDirectoryExist(writable));
+  files.setWritablePath("/elsewhere/");
+  EXPECT_EQ(files.getWritablePath(), "/elsewhere/");
+  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+}
+
+TEST(FileUtilsLinuxTest, SingletonUsesResourceRootBesideExecutableOrOverride) {
+  FileUtils::destroyInstance();
+  FileUtils* files = FileUtils::getInstance();
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(files, FileUtils::getInstance());
+  EXPECT_EQ(files->getSearchPaths(), Paths{FileUtilsLinux::executableDirectory() + "res/"});
+  FileUtils::destroyInstance();
+
+  setenv("KITE_RESOURCE_ROOT", "/opt/game/res", 1);
+  EXPECT_EQ(FileUtils::getInstance()->getSearchPaths(), Paths{"/opt/game/res/"});
+  unsetenv("KITE_RESOURCE_ROOT");
+  FileUtils::destroyInstance();
+}
+
+}  // namespace
+}  // namespace kite

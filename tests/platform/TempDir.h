@@ -1,0 +1,58 @@
+#pragma once
+// A scratch directory for one test, removed with everything in it.
+#include <ftw.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <string>
+
+namespace kite {
+namespace testing_support {
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/kite-files-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    EXPECT_NE(made, nullptr);
+    _path = std::string(made ? made : "/tmp") + "/";
+  }
+  ~TempDir() {
+    nftw(_path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
+         FTW_DEPTH | FTW_PHYS);
+  }
+  const std::string& path() const { return _path; }
+  std::string operator/(const std::string& name) const { return _path + name; }
+
+  // Writes a file, creating its parent directories.
+  std::string write(const std::string& name, const std::string& bytes) const {
+    const std::string full = _path + name;
+    for (size_t i = _path.size(); i < full.size(); ++i)
+      if (full[i] == '/') mkdir(full.substr(0, i).c_str(), 0755);
+    FILE* f = fopen(full.c_str(), "wb");
+    EXPECT_NE(f, nullptr) << full;
+    if (f) {
+      fwrite(bytes.data(), 1, bytes.size(), f);
+      fclose(f);
+    }
+    return full;
+  }
+
+  static std::string read(const std::string& path) {
+    std::string bytes;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return "<missing>";
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) bytes.append(chunk, n);
+    fclose(f);
+    return bytes;
+  }
+
+ private:
+  std::string _path;
+};
+
+}  // namespace testing_support
+}  // namespace kite
