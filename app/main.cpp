@@ -1,2 +1,4 @@
-// Application entry point. The shell only starts once the frame loop exists.
-int main() { return 0; }
+// Application entry point: runs the game's application object.
+#include "platform/linux/Application.h"
+
+int main() { return kite::Application::getInstance()->run(); }

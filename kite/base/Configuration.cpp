@@ -86,7 +86,7 @@ void Configuration::gatherGPUInfo() {
 
 std::string Configuration::getInfo() const { return Value(_valueDict).getDescription(); }
 
-const Value& Configuration::getValue(const std::string& key, const Value& defaultValue) const {
+Value Configuration::getValue(const std::string& key, const Value& defaultValue) const {
   auto found = _valueDict.find(key);
   return found != _valueDict.end() ? found->second : defaultValue;
 }

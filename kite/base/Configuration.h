@@ -21,7 +21,8 @@ class Configuration : public Ref {
   std::string getInfo() const;
 
   // The stored value, or the caller's default when the key is absent.
-  const Value& getValue(const std::string& key, const Value& defaultValue = Value::Null) const;
+  // Returned by value: the default is often a temporary of the caller's.
+  Value getValue(const std::string& key, const Value& defaultValue = Value::Null) const;
   void setValue(const std::string& key, const Value& value);
 
   int getMaxTextureSize() const { return _maxTextureSize; }

@@ -22,7 +22,9 @@
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/Scheduler.h"
+#include "base/UserDefault.h"
 #include "base/ScriptSupport.h"
+#include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "renderer/Image.h"
 #include "platform/linux/Application.h"
@@ -366,7 +368,9 @@ void Director::reset() {
   SpriteFrameCache::destroyInstance();
   GLProgramCache::destroyInstance();
   GLProgramStateCache::destroyInstance();
+  FileUtils::destroyInstance();
   AsyncTaskPool::destroyInstance();
+  UserDefault::destroyInstance();
   GL::invalidateStateCache();
   RenderState::finalize();
 

@@ -33,6 +33,9 @@ enum class MATRIX_STACK_TYPE {
 };
 
 class Director : public Ref {
+  // A new design resolution becomes the window size (and re-applies the projection).
+  friend class GLView;
+
  public:
   enum class Projection {
     _2D = 0,
@@ -57,7 +60,6 @@ class Director : public Ref {
   // The clock frame timing reads; a null clock restores the system one.
   static void setWallClock(WallClock clock);
 
-  Director();
   ~Director() override;
   virtual bool init();
 
@@ -134,6 +136,8 @@ class Director : public Ref {
   void destroyTextureCache();
 
  protected:
+  Director();
+
   void showStats();
   void calculateMPF();
   void createStatsLabel();
@@ -200,6 +204,8 @@ class Director : public Ref {
 // The one concrete director, ticked by the platform's display timer.
 class DisplayLinkDirector : public Director {
  public:
+  DisplayLinkDirector() = default;
+
   void setAnimationInterval(double interval) override;
   void stopAnimation() override;
   void startAnimation() override;

@@ -375,10 +375,6 @@ void Mat4::multiply(const Mat4& mat, float scalar, Mat4* dst) {
   MathUtil::multiplyMatrix(mat.m, scalar, dst->m);
 }
 
-void Mat4::multiply(const Mat4& m1, const Mat4& m2, Mat4* dst) {
-  MathUtil::multiplyMatrix(m1.m, m2.m, dst->m);
-}
-
 void Mat4::negate() { MathUtil::negateMatrix(m, m); }
 
 Mat4 Mat4::getNegated() const {
@@ -435,14 +431,6 @@ void Mat4::setZero() { std::memset(m, 0, sizeof(m)); }
 
 void Mat4::subtract(const Mat4& m1, const Mat4& m2, Mat4* dst) {
   MathUtil::subtractMatrix(m1.m, m2.m, dst->m);
-}
-
-void Mat4::transformVector(float x, float y, float z, float w, Vec3* dst) const {
-  MathUtil::transformVec4(m, x, y, z, w, &dst->x);
-}
-
-void Mat4::transformVector(const Vec4& vector, Vec4* dst) const {
-  MathUtil::transformVec4(m, &vector.x, &dst->x);
 }
 
 void Mat4::translate(float x, float y, float z, Mat4* dst) const {

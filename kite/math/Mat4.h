@@ -3,6 +3,7 @@
 // translation sits in m[12], m[13], m[14]. Matrices act on column vectors and
 // every multiplying member computes this = this * other. The 16 floats go to
 // GL as stored.
+#include "math/MathUtil.h"
 #include "math/Quaternion.h"
 #include "math/Vec3.h"
 #include "math/Vec4.h"
@@ -157,6 +158,19 @@ class Mat4 {
   static const Mat4 ZERO;
   static const Mat4 IDENTITY;
 };
+
+// The products are inline: they run on the inline SIMD kernels.
+inline void Mat4::multiply(const Mat4& m1, const Mat4& m2, Mat4* dst) {
+  MathUtil::multiplyMatrix(m1.m, m2.m, dst->m);
+}
+
+inline void Mat4::transformVector(float x, float y, float z, float w, Vec3* dst) const {
+  MathUtil::transformVec4(m, x, y, z, w, &dst->x);
+}
+
+inline void Mat4::transformVector(const Vec4& vector, Vec4* dst) const {
+  MathUtil::transformVec4(m, &vector.x, &dst->x);
+}
 
 // M * v with w = 0 (a direction).
 inline Vec3 operator*(const Mat4& m, const Vec3& v) { Vec3 r; m.transformVector(v, &r); return r; }

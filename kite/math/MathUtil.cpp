@@ -1,7 +1,7 @@
 #include "math/MathUtil.h"
 
 #if defined(__SSE__)
-#include <xmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace kite {
@@ -93,22 +93,44 @@ void MathUtil::Scalar::crossVec3(const float* a, const float* b, float* dst) {
 
 #if defined(__SSE__)
 
-// ---- SSE kernels ----------------------------------------------------------
-// Unaligned loads: a Mat4 only guarantees float alignment.
+// ---- AVX matrix product ---------------------------------------------------
 
-namespace mathutil_sse {
+namespace mathutil_avx {
 
-inline __m128 splat(float v) { return _mm_set1_ps(v); }
-
-// col0*v0 + col1*v1 + col2*v2 + col3*v3, summed left to right.
-inline __m128 combine(__m128 c0, __m128 c1, __m128 c2, __m128 c3, __m128 v0, __m128 v1,
-                      __m128 v2, __m128 v3) {
-  __m128 s = _mm_add_ps(_mm_mul_ps(c0, v0), _mm_mul_ps(c1, v1));
-  s = _mm_add_ps(s, _mm_mul_ps(c2, v2));
-  return _mm_add_ps(s, _mm_mul_ps(c3, v3));
+// Also checks that the system saves the wide registers.
+static bool detectAvx() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx");
 }
 
-}  // namespace mathutil_sse
+const bool kEnabled = detectAvx();
+
+// Two result columns at once: b holds two columns of m2, and each half of
+// the result is c0*b[0] + c1*b[1] + c2*b[2] + c3*b[3] for its column.
+__attribute__((target("avx"))) static inline __m256 twoColumns(__m256 c0, __m256 c1, __m256 c2,
+                                                               __m256 c3, __m256 b) {
+  __m256 s = _mm256_add_ps(_mm256_mul_ps(c0, _mm256_shuffle_ps(b, b, _MM_SHUFFLE(0, 0, 0, 0))),
+                           _mm256_mul_ps(c1, _mm256_shuffle_ps(b, b, _MM_SHUFFLE(1, 1, 1, 1))));
+  s = _mm256_add_ps(s, _mm256_mul_ps(c2, _mm256_shuffle_ps(b, b, _MM_SHUFFLE(2, 2, 2, 2))));
+  return _mm256_add_ps(s, _mm256_mul_ps(c3, _mm256_shuffle_ps(b, b, _MM_SHUFFLE(3, 3, 3, 3))));
+}
+
+__attribute__((target("avx"))) void multiplyMatrix(const float* m1, const float* m2, float* dst) {
+  // Each column of m1 is loaded into both halves.
+  __m256 c0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m1));
+  __m256 c1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m1 + 4));
+  __m256 c2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m1 + 8));
+  __m256 c3 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m1 + 12));
+  __m256 r01 = twoColumns(c0, c1, c2, c3, _mm256_loadu_ps(m2));
+  __m256 r23 = twoColumns(c0, c1, c2, c3, _mm256_loadu_ps(m2 + 8));
+  _mm256_storeu_ps(dst, r01);
+  _mm256_storeu_ps(dst + 8, r23);
+}
+
+}  // namespace mathutil_avx
+
+// ---- SSE kernels ----------------------------------------------------------
+// Unaligned loads: a Mat4 only guarantees float alignment.
 
 void MathUtil::addMatrix(const float* m, float scalar, float* dst) {
   __m128 s = mathutil_sse::splat(scalar);
@@ -141,24 +163,6 @@ void MathUtil::multiplyMatrix(const float* m, float scalar, float* dst) {
   for (int i = 0; i < 4; ++i) _mm_storeu_ps(dst + 4 * i, r[i]);
 }
 
-void MathUtil::multiplyMatrix(const float* m1, const float* m2, float* dst) {
-  // The columns of m1 are loaded once; each result column is m1 applied to
-  // the matching column of m2. All results are computed before any store.
-  __m128 c0 = _mm_loadu_ps(m1);
-  __m128 c1 = _mm_loadu_ps(m1 + 4);
-  __m128 c2 = _mm_loadu_ps(m1 + 8);
-  __m128 c3 = _mm_loadu_ps(m1 + 12);
-  __m128 r[4];
-  for (int j = 0; j < 4; ++j) {
-    __m128 b = _mm_loadu_ps(m2 + 4 * j);
-    r[j] = mathutil_sse::combine(c0, c1, c2, c3, _mm_shuffle_ps(b, b, _MM_SHUFFLE(0, 0, 0, 0)),
-                                 _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 1, 1, 1)),
-                                 _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 2, 2, 2)),
-                                 _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 3, 3, 3)));
-  }
-  for (int j = 0; j < 4; ++j) _mm_storeu_ps(dst + 4 * j, r[j]);
-}
-
 void MathUtil::negateMatrix(const float* m, float* dst) {
   // Flipping the sign bit matches unary minus, zeros and NaNs included.
   __m128 sign = _mm_set1_ps(-0.0f);
@@ -177,29 +181,6 @@ void MathUtil::transposeMatrix(const float* m, float* dst) {
   _mm_storeu_ps(dst + 4, r1);
   _mm_storeu_ps(dst + 8, r2);
   _mm_storeu_ps(dst + 12, r3);
-}
-
-void MathUtil::transformVec4(const float* m, float x, float y, float z, float w, float* dst) {
-  __m128 r = mathutil_sse::combine(_mm_loadu_ps(m), _mm_loadu_ps(m + 4), _mm_loadu_ps(m + 8),
-                                   _mm_loadu_ps(m + 12), mathutil_sse::splat(x),
-                                   mathutil_sse::splat(y), mathutil_sse::splat(z),
-                                   mathutil_sse::splat(w));
-  float out[4];
-  _mm_storeu_ps(out, r);
-  dst[0] = out[0];
-  dst[1] = out[1];
-  dst[2] = out[2];
-}
-
-void MathUtil::transformVec4(const float* m, const float* v, float* dst) {
-  __m128 vec = _mm_loadu_ps(v);
-  __m128 r = mathutil_sse::combine(_mm_loadu_ps(m), _mm_loadu_ps(m + 4), _mm_loadu_ps(m + 8),
-                                   _mm_loadu_ps(m + 12),
-                                   _mm_shuffle_ps(vec, vec, _MM_SHUFFLE(0, 0, 0, 0)),
-                                   _mm_shuffle_ps(vec, vec, _MM_SHUFFLE(1, 1, 1, 1)),
-                                   _mm_shuffle_ps(vec, vec, _MM_SHUFFLE(2, 2, 2, 2)),
-                                   _mm_shuffle_ps(vec, vec, _MM_SHUFFLE(3, 3, 3, 3)));
-  _mm_storeu_ps(dst, r);
 }
 
 void MathUtil::crossVec3(const float* a, const float* b, float* dst) {

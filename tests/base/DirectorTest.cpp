@@ -302,14 +302,18 @@ TEST_F(DirectorTest, ReplacedScenesSwitchAtTheNextFrame) {
   runProbeScene("A");
   EXPECT_TRUE(journal.empty()) << "nothing switches before a frame";
   tick(0);
-  EXPECT_EQ(journal, (std::vector<std::string>{"A enter", "A entered"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"update", "director_after_update", "A enter",
+                                               "A entered", "step", "render",
+                                               "director_after_visit", "director_after_draw"}));
 
   journal.clear();
   runProbeScene("B");
   runProbeScene("C");  // B never ran: it is only cleaned up
+  EXPECT_EQ(journal, (std::vector<std::string>{"B cleanup"}));
+  journal.clear();
   tick(16000);
   EXPECT_EQ(journal,
-            (std::vector<std::string>{"update", "director_after_update", "B cleanup", "A exiting",
+            (std::vector<std::string>{"update", "director_after_update", "A exiting",
                                       "A exit", "A cleanup", "A destroyed", "C enter",
                                       "C entered", "step", "render", "director_after_visit",
                                       "director_after_draw", "B destroyed"}));

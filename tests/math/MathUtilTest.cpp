@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 #include "math/MathUtil.h"
 
@@ -81,6 +82,35 @@ TEST(MathUtilTest, KernelsMatchScalarReference) {
     expectSame(fast, ref, 3);
   }
 }
+
+#if defined(__SSE__)
+// The public product picks one SIMD kernel at start-up; each one that this
+// processor can run must match the reference, aliasing included.
+TEST(MathUtilTest, EverySimdProductMatchesScalarReference) {
+  using Kernel = void (*)(const float*, const float*, float*);
+  std::vector<Kernel> kernels = {&mathutil_sse::multiplyMatrix};
+  if (mathutil_avx::kEnabled) kernels.push_back(&mathutil_avx::multiplyMatrix);
+
+  std::mt19937 rng(5);
+  for (Kernel kernel : kernels) {
+    for (int round = 0; round < 50; ++round) {
+      mathutil_test::Inputs in = mathutil_test::randomInputs(rng);
+      float fast[16], ref[16];
+      kernel(in.a, in.b, fast);
+      MathUtil::Scalar::multiplyMatrix(in.a, in.b, ref);
+      expectSame(fast, ref, 16);
+
+      float aliased[16];
+      std::copy(in.b, in.b + 16, aliased);
+      kernel(in.a, aliased, aliased);
+      expectSame(aliased, ref, 16);
+      std::copy(in.a, in.a + 16, aliased);
+      kernel(aliased, in.b, aliased);
+      expectSame(aliased, ref, 16);
+    }
+  }
+}
+#endif
 
 TEST(MathUtilTest, KnownResults) {
   // dst[4j + r] = sum_k m1[4k + r] * m2[4j + k]

@@ -140,10 +140,9 @@ LanguageType Application::languageFromLocale(const char* locale) {
   for (const Entry& entry : kLanguages) {
     // The language code is the part before any '_', '.' or '@'.
     const size_t len = std::strlen(entry.code);
+    if (std::strncmp(locale, entry.code, len) != 0) continue;
     const char next = locale[len];
-    if (std::strncmp(locale, entry.code, len) == 0 && (next == '\0' || next == '_' || next == '.' || next == '@')) {
-      return entry.language;
-    }
+    if (next == '\0' || next == '_' || next == '.' || next == '@') return entry.language;
   }
   return LanguageType::ENGLISH;
 }
