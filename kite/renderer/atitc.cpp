@@ -1,5 +1,7 @@
 #include "renderer/atitc.h"
 
+#include <cstddef>
+
 #include "renderer/s3tc.h"
 
 namespace kite {

@@ -1,5 +1,7 @@
 #include "renderer/s3tc.h"
 
+#include <cstddef>
+
 namespace kite {
 namespace s3tc_detail {
 
