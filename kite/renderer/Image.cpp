@@ -250,9 +250,28 @@ Image::Format Image::detectFormat(const unsigned char* data, ssize_t dataLen) {
   return Format::UNKNOWN;
 }
 
-int Image::getBitPerPixel() const { return Texture2D::getPixelFormatInfoMap().at(_renderFormat).bpp; }
-bool Image::hasAlpha() const { return Texture2D::getPixelFormatInfoMap().at(_renderFormat).alpha; }
-bool Image::isCompressed() const { return Texture2D::getPixelFormatInfoMap().at(_renderFormat).compressed; }
+namespace image_detail {
+const Texture2D::PixelFormatInfo* formatInfo(Texture2D::PixelFormat format) {
+  const auto& infoMap = Texture2D::getPixelFormatInfoMap();
+  auto info = infoMap.find(format);
+  return info == infoMap.end() ? nullptr : &info->second;
+}
+}  // namespace image_detail
+
+int Image::getBitPerPixel() const {
+  const auto* info = image_detail::formatInfo(_renderFormat);
+  return info ? info->bpp : 0;
+}
+
+bool Image::hasAlpha() const {
+  const auto* info = image_detail::formatInfo(_renderFormat);
+  return info && info->alpha;
+}
+
+bool Image::isCompressed() const {
+  const auto* info = image_detail::formatInfo(_renderFormat);
+  return info && info->compressed;
+}
 
 bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
                             int /*bitsPerComponent*/, bool preMulti) {

@@ -71,8 +71,8 @@ class Image : public Ref {
   bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
   const std::string& getFilePath() const { return _filePath; }
 
-  // Facts of the render format from the pixel-format table; only asked of
-  // formats that have an entry there.
+  // Facts of the render format from the pixel-format table; 0 and false
+  // for formats without an entry there.
   int getBitPerPixel() const;
   bool hasAlpha() const;
   bool isCompressed() const;

@@ -107,7 +107,8 @@ tImageTGA* tgaLoadBuffer(const uint8_t* buffer, size_t length) {
     tga->status = TGA_ERROR_MEMORY;
     return tga;
   }
-  tga->imageData = static_cast<uint8_t*>(malloc(size ? size : 1));
+  // Zero-filled: run-length data that ends early leaves the rest as it is.
+  tga->imageData = static_cast<uint8_t*>(calloc(size ? size : 1, 1));
   if (!tga->imageData) {
     tga->status = TGA_ERROR_MEMORY;
     return tga;

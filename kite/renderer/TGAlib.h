@@ -29,7 +29,8 @@ struct tImageTGA {
 
 // Parses a TGA file held in memory. Null for null bytes; otherwise a record
 // whose status tells whether the pixels are usable. Pixels come out as
-// R, G, B(, A) for depths 24 and 32; when descriptor bit 5 is set the rows
+// R, G, B(, A) for depths 24 and 32; pixels missing from short run-length
+// data stay zero. When descriptor bit 5 is set the rows
 // are reversed. Sizes of 0 or less are a header error.
 tImageTGA* tgaLoadBuffer(const uint8_t* buffer, size_t length);
 

@@ -75,10 +75,10 @@ TEST(TGAlibTest, RunLengthRunsAreClampedAndShortDataStops) {
   ASSERT_EQ(raw->status, TGA_OK);
   EXPECT_EQ(pixelsOf(raw.get()), (Bytes{5}));
 
-  // Data ending early: status 0, first pixel decoded.
+  // Data ending early: status 0, the first pixel decoded, the rest zero.
   auto shortData = load(tgaFile(10, 4, 1, 24, 0, {0x00, 1, 2, 3, 0x82, 4}));
   ASSERT_EQ(shortData->status, TGA_OK);
-  EXPECT_EQ(Bytes(shortData->imageData, shortData->imageData + 3), (Bytes{3, 2, 1}));
+  EXPECT_EQ(pixelsOf(shortData.get()), (Bytes{3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(TGAlibTest, Failures) {
