@@ -350,8 +350,19 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
   pixels = static_cast<unsigned char*>(malloc(size_t(size)));
   rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * height));
   if (!pixels || !rows) png_error(png, "out of memory");
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels + y * rowBytes;
-  png_read_image(png, rows);
+  const bool premultiply = format == Texture2D::PixelFormat::RGBA8888;
+  if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
+    // Row by row, so each row is premultiplied while it is still in cache.
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_bytep row = pixels + y * rowBytes;
+      png_read_row(png, row, nullptr);
+      if (premultiply) image_detail::premultiplyAlpha(row, width);
+    }
+  } else {
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels + y * rowBytes;
+    png_read_image(png, rows);
+    if (premultiply) image_detail::premultiplyAlpha(pixels, size_t(width) * height);
+  }
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   free(rows);
@@ -360,12 +371,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
   _width = int(width);
   _height = int(height);
   _renderFormat = format;
-  if (format == Texture2D::PixelFormat::RGBA8888) {
-    image_detail::premultiplyAlpha(_data, size_t(width) * height);
-    _hasPremultipliedAlpha = true;
-  } else {
-    _hasPremultipliedAlpha = false;
-  }
+  _hasPremultipliedAlpha = premultiply;
   return true;
 }
 
