@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
   put("dxt5_mips.dds", ddsFile(8, 4, 2, "DXT5", repeat(dxt5, 3)));
   put("dxt1_17_mips.dds", ddsFile(65536, 1, 17, "DXT1", Bytes(64)));
 
-  put("atc_rgb.ktx", ktxFile(8, 4, 0x8C92, 2, Bytes(8, 0), {repeat(dxt1Block(0x8000 | 0x7C00, 0x8000), 2), dxt1Block()}));
+  put("atc_rgb.ktx",
+      ktxFile(8, 4, 0x8C92, 2, Bytes(8, 0), {repeat(dxt1Block(0x8000 | 0x7C00, 0x8000), 2), dxt1Block()}));
   put("atc_explicit.ktx", ktxFile(4, 4, 0x8C93, 1, {}, {dxt3}));
   put("atc_interpolated.ktx", ktxFile(4, 4, 0x87EE, 1, {}, {dxt5}));
   Bytes ktxBadKeys = ktxFile(4, 4, 0x8C92, 1, {}, {dxt1Block()});
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
 
   put("true_colour.tga", tgaFile(2, 3, 2, 24, 0, pattern(18, 7), {'i', 'd'}, Bytes(6, 9), 24));
   put("grey_flipped.tga", tgaFile(3, 4, 2, 8, 0x20, pattern(8, 3)));
-  put("rle.tga", tgaFile(10, 4, 4, 32, 0x20, {0x83, 1, 2, 3, 4, 0x02, 5, 6, 7, 8, 9, 9, 9, 9, 1, 1, 1, 1, 0xFF, 7, 7, 7, 7}));
+  put("rle.tga",
+      tgaFile(10, 4, 4, 32, 0x20, {0x83, 1, 2, 3, 4, 0x02, 5, 6, 7, 8, 9, 9, 9, 9, 1, 1, 1, 1, 0xFF, 7, 7, 7, 7}));
   put("rle_cut.tga", tgaFile(10, 8, 8, 16, 0, {0x85, 1, 2, 0x03, 1}));
   return 0;
 }

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "base/ZipUtils.h"
-#include "renderer/etc1.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/AtomicFileWriter.h"
+#include "renderer/etc1.h"
 
 namespace kite {
 namespace image_detail {
@@ -273,8 +273,8 @@ bool Image::isCompressed() const {
   return info && info->compressed;
 }
 
-bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
-                            int /*bitsPerComponent*/, bool preMulti) {
+bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int /*bitsPerComponent*/,
+                            bool preMulti) {
   if (!data || width <= 0 || height <= 0) return false;
   const uint64_t size = uint64_t(width) * uint64_t(height) * 4;
   if (size > image_detail::kMaxDecodedBytes || dataLen < 0 || uint64_t(dataLen) < size) return false;
@@ -291,8 +291,8 @@ bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int widt
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
   if (dataLen < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, image_detail::pngError,
-                                           image_detail::pngWarning);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, image_detail::pngError, image_detail::pngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info) {
@@ -448,8 +448,8 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
   unsigned char* pixels = ok ? static_cast<unsigned char*>(malloc(size_t(size))) : nullptr;
   // A raster that cannot be read whole fails the load rather than handing
   // out unfilled pixels.
-  ok = pixels && TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(pixels),
-                                           ORIENTATION_TOPLEFT, 0) != 0;
+  ok = pixels &&
+       TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(pixels), ORIENTATION_TOPLEFT, 0) != 0;
   TIFFClose(tiff);
   if (!ok) {
     free(pixels);
@@ -515,8 +515,7 @@ std::vector<unsigned char> toRGB(const unsigned char* pixels, size_t count, bool
   return rgb;
 }
 
-bool encodePNG(const unsigned char* pixels, int width, int height, bool withAlpha,
-               std::vector<unsigned char>* out) {
+bool encodePNG(const unsigned char* pixels, int width, int height, bool withAlpha, std::vector<unsigned char>* out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);

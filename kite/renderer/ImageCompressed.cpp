@@ -50,11 +50,16 @@ enum : uint32_t {
 };
 
 const std::map<uint32_t, PixelFormat> pvr2Formats = {
-    {kPVR2RGBA4444, PixelFormat::RGBA4444}, {kPVR2RGB5A1, PixelFormat::RGB5A1},
-    {kPVR2RGBA8888, PixelFormat::RGBA8888}, {kPVR2RGB565, PixelFormat::RGB565},
-    {kPVR2RGB888, PixelFormat::RGB888},     {kPVR2I8, PixelFormat::I8},
-    {kPVR2AI88, PixelFormat::AI88},         {kPVR2PVRTC2A, PixelFormat::PVRTC2A},
-    {kPVR2PVRTC4A, PixelFormat::PVRTC4A},   {kPVR2BGRA8888, PixelFormat::BGRA8888},
+    {kPVR2RGBA4444, PixelFormat::RGBA4444},
+    {kPVR2RGB5A1, PixelFormat::RGB5A1},
+    {kPVR2RGBA8888, PixelFormat::RGBA8888},
+    {kPVR2RGB565, PixelFormat::RGB565},
+    {kPVR2RGB888, PixelFormat::RGB888},
+    {kPVR2I8, PixelFormat::I8},
+    {kPVR2AI88, PixelFormat::AI88},
+    {kPVR2PVRTC2A, PixelFormat::PVRTC2A},
+    {kPVR2PVRTC4A, PixelFormat::PVRTC4A},
+    {kPVR2BGRA8888, PixelFormat::BGRA8888},
     {kPVR2A8, PixelFormat::A8},
 };
 
@@ -139,8 +144,8 @@ struct PVRLevels {
 
 // Walks the levels of packed PVR data. `maxLevels` < 0 means: as many as
 // the data up to `limit` holds (version 2); otherwise that many (version 3).
-bool walkPVRLevels(PVRLevels* out, PVRLevelKind kind, uint32_t width, uint32_t height, int bitsPerPixel,
-                   size_t limit, int maxLevels) {
+bool walkPVRLevels(PVRLevels* out, PVRLevelKind kind, uint32_t width, uint32_t height, int bitsPerPixel, size_t limit,
+                   int maxLevels) {
   Configuration* config = Configuration::getInstance();
   const bool decodePVRTC = !config->supportsPVRTC();
   const bool decodeETC = !config->supportsETC();
@@ -232,8 +237,7 @@ uint64_t blockLevelSize(uint32_t width, uint32_t height, uint64_t blockSize) {
 
 // Decodes block levels in software into one RGBA8888 block laid level after
 // level; records point into it.
-using BlockDecoder = void (*)(const unsigned char* encoded, unsigned char* decoded, int width, int height,
-                              int flag);
+using BlockDecoder = void (*)(const unsigned char* encoded, unsigned char* decoded, int width, int height, int flag);
 
 void s3tcDecoder(const unsigned char* encoded, unsigned char* decoded, int width, int height, int flag) {
   s3tcDecode(encoded, decoded, width, height, static_cast<S3TCDecodeFlag>(flag));
@@ -243,8 +247,8 @@ void atitcDecoder(const unsigned char* encoded, unsigned char* decoded, int widt
   atitcDecode(encoded, decoded, width, height, static_cast<ATITCDecodeFlag>(flag));
 }
 
-bool decodeBlockLevels(const unsigned char* data, const std::vector<BlockLevel>& levels, BlockDecoder decoder,
-                       int flag, unsigned char** pixels, size_t* pixelLength, MipmapInfo* records) {
+bool decodeBlockLevels(const unsigned char* data, const std::vector<BlockLevel>& levels, BlockDecoder decoder, int flag,
+                       unsigned char** pixels, size_t* pixelLength, MipmapInfo* records) {
   uint64_t total = 0;
   for (const BlockLevel& level : levels) total += uint64_t(level.width) * level.height * 4;
   if (total > kMaxDecodedBytes) return false;

@@ -36,7 +36,8 @@ void decodeRunLength(const uint8_t* buffer, size_t length, size_t offset, tImage
       memcpy(pixel, buffer + offset, size_t(bytesPerPixel));
       offset += size_t(bytesPerPixel);
       swapRedBlue(pixel, bytesPerPixel);
-      for (size_t i = 0; i < count; ++i, ++done) memcpy(out + done * size_t(bytesPerPixel), pixel, size_t(bytesPerPixel));
+      for (size_t i = 0; i < count; ++i, ++done)
+        memcpy(out + done * size_t(bytesPerPixel), pixel, size_t(bytesPerPixel));
     } else {
       for (size_t i = 0; i < count; ++i, ++done) {
         if (offset + size_t(bytesPerPixel) > length) return;

@@ -36,8 +36,7 @@ void decodeColourBlock(const uint8_t* block, uint8_t rgb[16][3]) {
       palette[3][ch] = p1[ch];
     }
   }
-  uint32_t indices =
-      uint32_t(block[4]) | uint32_t(block[5]) << 8 | uint32_t(block[6]) << 16 | uint32_t(block[7]) << 24;
+  uint32_t indices = uint32_t(block[4]) | uint32_t(block[5]) << 8 | uint32_t(block[6]) << 16 | uint32_t(block[7]) << 24;
   for (int i = 0; i < 16; ++i) {
     const int* colour = palette[(indices >> (2 * i)) & 3];
     for (int ch = 0; ch < 3; ++ch) rgb[i][ch] = uint8_t(colour[ch]);

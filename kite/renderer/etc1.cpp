@@ -7,7 +7,7 @@ namespace etc1_detail {
 
 // Intensity modifiers by table codeword, in pixel-index order.
 const int kModifierTable[8][4] = {
-    {2, 8, -2, -8},     {5, 17, -5, -17},   {9, 29, -9, -29},   {13, 42, -13, -42},
+    {2, 8, -2, -8},     {5, 17, -5, -17},   {9, 29, -9, -29},     {13, 42, -13, -42},
     {18, 60, -18, -60}, {24, 80, -24, -80}, {33, 106, -33, -106}, {47, 183, -47, -183},
 };
 
@@ -26,8 +26,7 @@ uint32_t readBE16(const uint8_t* p) { return uint32_t(p[0]) << 8 | uint32_t(p[1]
 
 // One half of a block: a 2 × 4 column pair (or, flipped, a 4 × 2 row pair)
 // sharing a base colour and a modifier table.
-void decodeSubblock(uint8_t out[16][3], const int base[3], const int* table, uint32_t low, bool second,
-                    bool flipped) {
+void decodeSubblock(uint8_t out[16][3], const int base[3], const int* table, uint32_t low, bool second, bool flipped) {
   for (int i = 0; i < 8; ++i) {
     int x = flipped ? (i >> 1) : (second ? 2 : 0) + (i >> 2);
     int y = flipped ? (second ? 2 : 0) + (i & 1) : (i & 3);

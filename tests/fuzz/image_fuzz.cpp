@@ -9,9 +9,7 @@
 // then fill all of it (TIFF, JPEG, flipped TGA). Under the sanitizers such
 // allocations fail instead, so the run stays fast and the allocation-failure
 // paths get exercised too.
-extern "C" const char* __asan_default_options() {
-  return "allocator_may_return_null=1:max_allocation_size_mb=64";
-}
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=64"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* image = new kite::Image();

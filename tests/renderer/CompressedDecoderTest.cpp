@@ -66,8 +66,8 @@ TEST(S3TCDecoderTest, Dxt3AndDxt5Alpha) {
       {100, 100, 7, 100},  // equal endpoints use the eight-value table
       {200, 60, 2, 180},   // (6·200 + 60) / 7
       {10, 20, 2, 12},     // (4·10 + 20) / 5
-      {10, 20, 6, 0},
-      {10, 20, 7, 255},
+      {10, 20, 6, 0},      // six-value table: 0 ...
+      {10, 20, 7, 255},    // ... and 255
   };
   for (const Case& c : cases) {
     Bytes dxt5 = {c.a0, c.a1, uint8_t(c.index), 0, 0, 0, 0, 0};  // pixel 0 takes the index
@@ -180,11 +180,11 @@ TEST(ETC1DecoderTest, PkmHeaderCheck) {
   } cases[] = {
       {"exact", pkmFile(4, 4, {}), true},
       {"rounded up by 3", pkmFile(5, 1, {}), true},
-      {"wrong magic", [] { Bytes b = pkmFile(4, 4, {}); b[3] = '2'; return b; }(), false},
-      {"other format", [] { Bytes b = pkmFile(4, 4, {}); b[7] = 1; return b; }(), false},
-      {"encoded 4 wider", [] { Bytes b = pkmFile(4, 4, {}); b[9] = 8; return b; }(), false},
-      {"encoded narrower", [] { Bytes b = pkmFile(4, 4, {}); b[9] = 0; return b; }(), false},
-      {"encoded 4 taller", [] { Bytes b = pkmFile(4, 4, {}); b[11] = 8; return b; }(), false},
+      {"wrong magic", withByte(pkmFile(4, 4, {}), 3, '2'), false},
+      {"other format", withByte(pkmFile(4, 4, {}), 7, 1), false},
+      {"encoded 4 wider", withByte(pkmFile(4, 4, {}), 9, 8), false},
+      {"encoded narrower", withByte(pkmFile(4, 4, {}), 9, 0), false},
+      {"encoded 4 taller", withByte(pkmFile(4, 4, {}), 11, 8), false},
   };
   for (const Case& c : cases) EXPECT_EQ(etc1PkmIsValid(c.header.data()), c.valid) << c.what;
   Bytes header = pkmFile(0x0102, 0x0304, {});

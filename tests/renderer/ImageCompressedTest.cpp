@@ -112,7 +112,8 @@ TEST(ImageCompressedTest, PVRVersion3LevelsMetadataAndFlags) {
     const char* what;
     Bytes file;
   } failures[] = {
-      {"metadata past the end", [] {
+      {"metadata past the end",
+       [] {
          Bytes b = pvr3File(1, 1, kPVR3RGBA8888, 1, 0, {}, Bytes(4));
          putLE32(b, 48, 1000);
          return b;
@@ -172,7 +173,8 @@ TEST(ImageCompressedTest, DDSLevelsAreDecodedToRGBA) {
     const char* what;
     Bytes file;
   } failures[] = {
-      {"header cut", [] {
+      {"header cut",
+       [] {
          Bytes b = ddsFile(4, 4, 1, "DXT1", {});
          b.pop_back();
          return b;
@@ -199,9 +201,9 @@ TEST(ImageCompressedTest, KTXLevelsAreDecodedToRGBA) {
   EXPECT_EQ(image->getRenderFormat(), PF::RGBA8888);
   EXPECT_EQ(image->getWidth(), 8);
   EXPECT_EQ(levelLengths(image.image), (std::vector<int>{128, 32}));
-  EXPECT_EQ(levelBytes(image.image, 0).at(0), 248);      // (0, 0) red
+  EXPECT_EQ(levelBytes(image.image, 0).at(0), 248);          // (0, 0) red
   EXPECT_EQ(levelBytes(image.image, 0).at(4 * 4 + 2), 248);  // (4, 0) blue
-  EXPECT_EQ(levelBytes(image.image, 1), Bytes(32, 0));   // under 4 pixels high
+  EXPECT_EQ(levelBytes(image.image, 1), Bytes(32, 0));       // under 4 pixels high
 
   // No levels in the header: nothing decoded, still a success.
   ImageHolder none;
@@ -212,7 +214,8 @@ TEST(ImageCompressedTest, KTXLevelsAreDecodedToRGBA) {
     const char* what;
     Bytes file;
   } failures[] = {
-      {"key-value data past the end", [] {
+      {"key-value data past the end",
+       [] {
          Bytes b = ktxFile(4, 4, 0x8C92, 1, {}, {dxt1Block()});
          putLE32(b, 60, 100);
          return b;
@@ -221,7 +224,8 @@ TEST(ImageCompressedTest, KTXLevelsAreDecodedToRGBA) {
       {"second level missing", ktxFile(4, 4, 0x87EE, 2, {}, {Bytes(16)})},
       {"17 levels", ktxFile(1, 1, 0x8C92, 17, {}, std::vector<Bytes>(17, Bytes(8)))},
       {"unknown internal format", ktxFile(4, 4, 0x1234, 1, {}, {Bytes(16)})},
-      {"shorter than its header", [] {
+      {"shorter than its header",
+       [] {
          Bytes b = ktxFile(4, 4, 0x8C92, 0, {}, {});
          b.resize(67);
          return b;

@@ -36,6 +36,10 @@ inline void putBE16(Bytes& b, size_t at, uint32_t v) {
   b[at] = uint8_t(v >> 8);
   b[at + 1] = uint8_t(v);
 }
+inline Bytes withByte(Bytes b, size_t at, uint8_t value) {
+  b[at] = value;
+  return b;
+}
 inline void append(Bytes& b, const Bytes& tail) { b.insert(b.end(), tail.begin(), tail.end()); }
 inline Bytes repeat(const Bytes& block, size_t times) {
   Bytes out;
@@ -81,8 +85,7 @@ inline Bytes pkmFile(uint16_t width, uint16_t height, const Bytes& blocks) {
   return b;
 }
 
-inline Bytes pvr2File(uint32_t width, uint32_t height, uint32_t formatCode, uint32_t dataLength,
-                      const Bytes& payload) {
+inline Bytes pvr2File(uint32_t width, uint32_t height, uint32_t formatCode, uint32_t dataLength, const Bytes& payload) {
   Bytes b(52);
   putLE32(b, 0, 52);
   putLE32(b, 4, height);
@@ -124,8 +127,8 @@ inline Bytes ddsFile(uint32_t width, uint32_t height, uint32_t mipmaps, const ch
 }
 
 // KTX: every level's blocks are preceded by their 4-byte size.
-inline Bytes ktxFile(uint32_t width, uint32_t height, uint32_t internalFormat, uint32_t mipmaps,
-                     const Bytes& keyValues, const std::vector<Bytes>& levels) {
+inline Bytes ktxFile(uint32_t width, uint32_t height, uint32_t internalFormat, uint32_t mipmaps, const Bytes& keyValues,
+                     const std::vector<Bytes>& levels) {
   Bytes b(64);
   b[0] = 0xAB;
   memcpy(b.data() + 1, "KTX 11", 6);
@@ -291,8 +294,7 @@ inline Bytes encodeTiff(int width, int height, int samples, uint16_t photometric
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
   }
   for (int y = 0; y < height; ++y) {
-    TIFFWriteScanline(tiff, const_cast<uint8_t*>(pixels.data()) + size_t(y) * size_t(width * samples), uint32_t(y),
-                      0);
+    TIFFWriteScanline(tiff, const_cast<uint8_t*>(pixels.data()) + size_t(y) * size_t(width * samples), uint32_t(y), 0);
   }
   TIFFClose(tiff);
   Bytes out;

@@ -89,16 +89,23 @@ TEST(ImageTest, PngColourTypesAndPremultipliedAlpha) {
     Bytes pixels;
   } cases[] = {
       {"grey", encodePng(2, 1, PNG_COLOR_TYPE_GRAY, 8, {10, 20}), PF::I8, {10, 20}},
-      {"grey and alpha, not premultiplied", encodePng(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {200, 100}), PF::AI88,
+      {"grey and alpha, not premultiplied",
+       encodePng(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {200, 100}),
+       PF::AI88,
        {200, 100}},
       {"rgb", encodePng(1, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3}), PF::RGB888, {1, 2, 3}},
       {"1-bit grey widened", encodePng(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0xA0}), PF::I8, {255, 0, 255}},
-      {"16-bit stripped", encodePng(1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}),
-       PF::RGB888, {0x12, 0x56, 0x9A}},
-      {"palette", encodePng(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, {10, 20, 30, 40, 50, 60}), PF::RGB888,
+      {"16-bit stripped",
+       encodePng(1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}),
+       PF::RGB888,
+       {0x12, 0x56, 0x9A}},
+      {"palette",
+       encodePng(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, {10, 20, 30, 40, 50, 60}),
+       PF::RGB888,
        {40, 50, 60, 10, 20, 30}},
       {"palette with transparency",
-       encodePng(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, {10, 20, 30, 40, 50, 60}, {255, 0}), PF::RGBA8888,
+       encodePng(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, {10, 20, 30, 40, 50, 60}, {255, 0}),
+       PF::RGBA8888,
        {0, 0, 0, 0, 10, 20, 30, 255}},
       {"interlaced", encodePng(2, 2, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4}, {}, {}, true), PF::I8, {1, 2, 3, 4}},
   };
@@ -227,7 +234,8 @@ TEST(ImageTest, UnknownBytesGoThroughTheTgaPath) {
     EXPECT_EQ(image->getRenderFormat(), c.format);
   }
 
-  for (const Bytes& bad : {tgaFile(3, 1, 1, 16, 0, Bytes(2)), tgaFile(2, 1, 1, 8, 0, Bytes(1)), Bytes{0xFF, 0xD8, 1, 2}}) {
+  for (const Bytes& bad :
+       {tgaFile(3, 1, 1, 16, 0, Bytes(2)), tgaFile(2, 1, 1, 8, 0, Bytes(1)), Bytes{0xFF, 0xD8, 1, 2}}) {
     ImageHolder image;
     EXPECT_FALSE(decode(image, bad));
   }

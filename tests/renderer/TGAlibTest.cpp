@@ -95,7 +95,8 @@ TEST(TGAlibTest, Failures) {
       {"negative height", tgaFile(2, 1, -3, 24, 0, Bytes(9)), TGA_ERROR_MEMORY},
       {"negative run-length width", tgaFile(10, -1, 1, 24, 0, {0xFF, 1, 2, 3}), TGA_ERROR_MEMORY},
       {"pixels cut", tgaFile(2, 2, 2, 24, 0, Bytes(11)), TGA_ERROR_READING_FILE},
-      {"colour map past the end", [] {
+      {"colour map past the end",
+       [] {
          Bytes b = tgaFile(2, 1, 1, 8, 0, {1});
          b[1] = 1;
          b[5] = 0xFF;
