@@ -50,6 +50,7 @@ class MaterialTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);
+    setVAOSupport(true);
     kite::RenderState::finalize();
     kite::RenderState::initialize();
     gl.Enable(GL_BLEND);
