@@ -1,5 +1,7 @@
 #pragma once
 // The director's store of file-backed textures.
+#include <string>
+
 #include "base/Ref.h"
 
 namespace kite {
@@ -12,6 +14,13 @@ class TextureCache : public Ref {
   // Stops the loader thread; none is ever started yet.
   void waitForQuit() { _needQuit = true; }
   bool isQuitRequested() const { return _needQuit; }
+
+  // Nothing is cached yet: flushing has nothing to release and the report
+  // lists no texture.
+  void removeAllTextures() {}
+  std::string getCachedTextureInfo() const {
+    return "TextureCache dumpDebugInfo: 0 textures, for 0 KB (0.00 MB)\n";
+  }
 
  private:
   bool _needQuit = false;

@@ -190,10 +190,19 @@ bool GLViewImpl::isHeadless() const {
 }
 
 void GLViewImpl::setIMEKeyboardState(bool open) {
+  if (open == static_cast<bool>(SDL_IsTextInputActive())) return;
+  // The desktop has no on-screen keyboard: its notifications carry empty
+  // rectangles and no animation.
+  IMEKeyboardNotificationInfo info;
+  IMEDispatcher* dispatcher = IMEDispatcher::sharedDispatcher();
   if (open) {
+    dispatcher->dispatchKeyboardWillShow(info);
     SDL_StartTextInput();
+    dispatcher->dispatchKeyboardDidShow(info);
   } else {
+    dispatcher->dispatchKeyboardWillHide(info);
     SDL_StopTextInput();
+    dispatcher->dispatchKeyboardDidHide(info);
   }
 }
 
