@@ -35,6 +35,14 @@ class Texture2D : public Ref {
   // Format used for images whose own format carries alpha.
   static void setDefaultAlphaPixelFormat(PixelFormat format);
   static PixelFormat getDefaultAlphaPixelFormat();
+
+  // Size in pixels; 0 until an image is loaded.
+  int getPixelsWide() const { return _pixelsWide; }
+  int getPixelsHigh() const { return _pixelsHigh; }
+
+ protected:
+  int _pixelsWide = 0;
+  int _pixelsHigh = 0;
 };
 
 }  // namespace kite

@@ -1,8 +1,12 @@
 #pragma once
 // The director's store of file-backed textures.
+#include <string>
+
 #include "base/Ref.h"
 
 namespace kite {
+
+class Texture2D;
 
 class TextureCache : public Ref {
  public:
@@ -12,6 +16,13 @@ class TextureCache : public Ref {
   // Stops the loader thread; none is ever started yet.
   void waitForQuit() { _needQuit = true; }
   bool isQuitRequested() const { return _needQuit; }
+
+  // The cached texture of the image at path, loaded on first use; none when
+  // it cannot be loaded (no image is loaded yet).
+  Texture2D* addImage(const std::string& path) {
+    (void)path;
+    return nullptr;
+  }
 
  private:
   bool _needQuit = false;
