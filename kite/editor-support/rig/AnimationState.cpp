@@ -96,6 +96,7 @@ void reserveEvents(AnimationState* state, int count) {
 int loopCount(float time, float endTime) {
   if (endTime <= 0) return 1;
   float loops = time / endTime;
+  if (!(loops >= 0)) return 0;
   return loops >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(loops);
 }
 

@@ -1,6 +1,7 @@
 #include "editor-support/rig/BoneTimelines.h"
 
 #include <climits>
+#include <cmath>
 
 #include "editor-support/rig/Allocation.h"
 #include "editor-support/rig/Bone.h"
@@ -14,8 +15,10 @@ constexpr int kRotateKey = 2;
 constexpr int kTranslateKey = 3;
 constexpr int kFlipKey = 2;
 
-// Into [-180, 180].
+// Into [-180, 180]. The remainder first, so that angles from file data far
+// out of range (or infinite) cannot stall the loops.
 float wrapDegrees(float degrees) {
+  if (degrees > 540 || degrees < -540) degrees = fmodf(degrees, 360);
   while (degrees > 180) degrees -= 360;
   while (degrees < -180) degrees += 360;
   return degrees;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,14 @@ TEST(RigAnimation, RotationTakesTheShortWay) {
     apply(hand.animation, hand.loaded.skeleton, -1, time);
     EXPECT_NEAR(hand.bone()->rotation, expected, kTolerance) << time;
   }
+  // Angles far out of range (as a file may hold) still wrap, and promptly.
+  RotateTimeline::setFrame(hand.rotate, 1, 1, 1e30f);
+  hand.bone()->rotation = 0;
+  apply(hand.animation, hand.loaded.skeleton, -1, 1);
+  EXPECT_GE(hand.bone()->rotation, -180);
+  EXPECT_LE(hand.bone()->rotation, 180);
+  RotateTimeline::setFrame(hand.rotate, 1, 1, INFINITY);
+  apply(hand.animation, hand.loaded.skeleton, -1, 0.5f);
 }
 
 TEST(RigAnimation, AlphaMovesPartOfTheWay) {
