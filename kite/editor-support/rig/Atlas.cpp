@@ -42,7 +42,7 @@ Str trim(Str s) {
 // Whether the value is a prefix of word (an empty value is one of any word).
 bool isPrefixOf(Str value, const char* word) {
   size_t length = static_cast<size_t>(value.length());
-  return length <= strlen(word) && memcmp(word, value.begin, length) == 0;
+  return length == 0 || (length <= strlen(word) && memcmp(word, value.begin, length) == 0);
 }
 
 // The leading integer of a value, as strtol reads it.
@@ -50,14 +50,14 @@ int toInt(Str value) {
   char digits[32];
   size_t length = static_cast<size_t>(value.length());
   if (length >= sizeof(digits)) length = sizeof(digits) - 1;
-  memcpy(digits, value.begin, length);
+  if (length > 0) memcpy(digits, value.begin, length);
   digits[length] = '\0';
   return static_cast<int>(strtol(digits, nullptr, 10));
 }
 
 char* copyStr(Str s) {
   auto* copy = allocateArray<char>(s.length() + 1);
-  memcpy(copy, s.begin, static_cast<size_t>(s.length()));
+  if (!s.empty()) memcpy(copy, s.begin, static_cast<size_t>(s.length()));
   return copy;
 }
 

@@ -312,6 +312,16 @@ TEST(RigSkeletonJson, AnimationErrorsDropOnlyThatAnimation) {
   }
 }
 
+TEST(RigSkeletonJson, DroppedAnimationIsLogged) {
+  LoadedSkeleton loaded;
+  std::string json = animationWith(R"("bones": {"leg": {"rotate": [{"time": 0}]}})");
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(loaded.load(json.c_str()));
+  std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_NE(output.find("Bone not found: leg"), std::string::npos) << output;
+  EXPECT_NE(output.find(" a "), std::string::npos) << output;
+}
+
 TEST(RigSkeletonJson, UnreadableFile) {
   LoadedSkeleton loaded;
   SkeletonData* data = SkeletonJson::readSkeletonDataFile(loaded.reader, "no/such/skeleton.json");
