@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "2d/Scene.h"
+#include "base/Scene.h"
 #include "AllocationCounter.h"
 #include "base/Director.h"
 #include "platform/GLView.h"

@@ -4,6 +4,9 @@
 
 namespace kite {
 
+class Action;
+class Node;
+
 class ActionManager : public Ref {
  public:
   ActionManager() = default;
@@ -12,6 +15,15 @@ class ActionManager : public Ref {
   // Per-frame step; the director schedules it ahead of every other update.
   // No actions are kept yet, so a step has nothing to do.
   virtual void update(float dt);
+
+  // Target bookkeeping the nodes call; nothing is kept yet, so these do
+  // nothing and no action is ever found.
+  void addAction(Action* action, Node* target, bool paused);
+  void removeAction(Action* action);
+  void removeAllActionsFromTarget(Node* target);
+  Action* getActionByTag(int tag, const Node* target) const;
+  void pauseTarget(Node* target);
+  void resumeTarget(Node* target);
 };
 
 }  // namespace kite

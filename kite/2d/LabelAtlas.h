@@ -2,7 +2,7 @@
 // A label drawn from fixed-size character cells of one texture.
 #include <string>
 
-#include "2d/Node.h"
+#include "base/Node.h"
 
 namespace kite {
 

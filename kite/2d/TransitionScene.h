@@ -1,6 +1,6 @@
 #pragma once
 // A scene that animates the change from an outgoing to an incoming scene.
-#include "2d/Scene.h"
+#include "base/Scene.h"
 
 namespace kite {
 

@@ -1,10 +1,9 @@
 #include "base/Configuration.h"
 
-#include <GLES2/gl2.h>
-
 #include <cstring>
 
 #include "base/ktUtils.h"
+#include "renderer/GLFunctions.h"
 
 namespace kite {
 namespace configuration_detail {
@@ -15,7 +14,7 @@ Configuration* sharedConfiguration = nullptr;
 constexpr GLenum kMaxSamples = 0x8D57;
 
 std::string glText(GLenum name) {
-  const GLubyte* text = glGetString(name);
+  const GLubyte* text = gl.GetString(name);
   return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
@@ -48,13 +47,13 @@ void Configuration::gatherGPUInfo() {
   _valueDict["gl.renderer"] = Value(glText(GL_RENDERER));
   _valueDict["gl.version"] = Value(glText(GL_VERSION));
 
-  _glExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  _glExtensions = reinterpret_cast<const char*>(gl.GetString(GL_EXTENSIONS));
 
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_maxTextureSize);
+  gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &_maxTextureSize);
   _valueDict["gl.max_texture_size"] = Value(_maxTextureSize);
-  glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &_maxTextureUnits);
+  gl.GetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &_maxTextureUnits);
   _valueDict["gl.max_texture_units"] = Value(_maxTextureUnits);
-  glGetIntegerv(configuration_detail::kMaxSamples, &_maxSamplesAllowed);
+  gl.GetIntegerv(configuration_detail::kMaxSamples, &_maxSamplesAllowed);
   _valueDict["gl.max_samples_allowed"] = Value(_maxSamplesAllowed);
 
   _supportsETC1 = checkForGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
@@ -80,7 +79,7 @@ void Configuration::gatherGPUInfo() {
   // Some drivers reject the multisample query with an error; leave none
   // behind for the next caller of glGetError to find.
   // Bounded, since a lost context may report an error on every call.
-  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  for (int i = 0; i < 16 && gl.GetError() != GL_NO_ERROR; ++i) {
   }
 }
 

@@ -12,7 +12,7 @@
 #include "2d/FontFNT.h"
 #include "2d/FontFreeType.h"
 #include "2d/LabelAtlas.h"
-#include "2d/Scene.h"
+#include "base/Scene.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/TransitionScene.h"
 #include "base/AsyncTaskPool.h"

@@ -23,4 +23,9 @@ void EventDispatcher::addCustomEventListener(const std::string& eventName,
 
 void EventDispatcher::removeAllEventListeners() { _customListeners.clear(); }
 
+void EventDispatcher::setDirtyForNode(Node*) {}
+void EventDispatcher::pauseEventListenersForTarget(Node*, bool) {}
+void EventDispatcher::resumeEventListenersForTarget(Node*, bool) {}
+void EventDispatcher::removeEventListenersForTarget(Node*, bool) {}
+
 }  // namespace kite

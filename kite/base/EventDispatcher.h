@@ -11,6 +11,7 @@ namespace kite {
 
 class Event;
 class EventCustom;
+class Node;
 
 class EventDispatcher : public Ref {
  public:
@@ -29,6 +30,12 @@ class EventDispatcher : public Ref {
 
   void addCustomEventListener(const std::string& eventName, const CustomCallback& callback);
   void removeAllEventListeners();
+
+  // Scene-graph listeners: none are kept yet, so these do nothing.
+  void setDirtyForNode(Node* node);
+  void pauseEventListenersForTarget(Node* target, bool recursive = false);
+  void resumeEventListenersForTarget(Node* target, bool recursive = false);
+  void removeEventListenersForTarget(Node* target, bool recursive = false);
 
  private:
   bool _isEnabled = false;

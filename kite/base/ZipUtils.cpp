@@ -1,6 +1,7 @@
 #include "base/ZipUtils.h"
 
 #include <unzip.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <climits>
@@ -64,9 +65,9 @@ int inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned ch
       return inflateEnd(&stream);
     }
     if (err == Z_NEED_DICT) err = Z_DATA_ERROR;
-    // No input left and no end marker: the stream was cut short. Growing the
-    // buffer would never help.
-    if (err == Z_BUF_ERROR && stream.avail_in == 0) break;
+    // No progress with room left to write, or no input left before the end
+    // marker: the stream was cut short. Growing the buffer would never help.
+    if (err == Z_BUF_ERROR && (stream.avail_in == 0 || stream.avail_out != 0)) break;
     if (err != Z_OK && err != Z_BUF_ERROR) break;
     if (stream.avail_out != 0) continue;
 
@@ -160,6 +161,9 @@ unsigned char* readZipEntry(const std::string& archivePath, const std::string& e
   using namespace zip_utils_detail;
   *size = 0;
   if (archivePath.empty()) return nullptr;
+  struct stat archiveInfo;
+  if (stat(archivePath.c_str(), &archiveInfo) != 0) return nullptr;
+  const uint64_t archiveSize = static_cast<uint64_t>(archiveInfo.st_size);
   unzFile archive = unzOpen(archivePath.c_str());
   if (archive == nullptr) return nullptr;
 
@@ -170,7 +174,9 @@ unsigned char* readZipEntry(const std::string& archivePath, const std::string& e
     char name[260];
     unz_file_info info;
     if (unzGetCurrentFileInfo(archive, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK) break;
-    if (info.uncompressed_size > INT_MAX ||
+    // An entry cannot be larger than its archive, nor unpack to more than
+    // deflate allows; sizes beyond that come from a damaged or hostile file.
+    if (info.compressed_size > archiveSize || info.uncompressed_size > INT_MAX ||
         info.uncompressed_size > plausibleInflatedSize(info.compressed_size))
       break;
     if (unzOpenCurrentFile(archive) != UNZ_OK) break;

@@ -1,12 +1,11 @@
 #include "platform/GLView.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "base/Director.h"
+#include "renderer/GLFunctions.h"
 
 namespace kite {
 
@@ -123,22 +122,22 @@ Rect GLView::getVisibleRect() const {
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h) {
   // Cameras take this rectangle over as their default viewport once they exist.
-  glViewport(static_cast<GLint>(x * _scaleX + _viewPortRect.origin.x),
+  gl.Viewport(static_cast<GLint>(x * _scaleX + _viewPortRect.origin.x),
              static_cast<GLint>(y * _scaleY + _viewPortRect.origin.y), static_cast<GLsizei>(w * _scaleX),
              static_cast<GLsizei>(h * _scaleY));
 }
 
 void GLView::setScissorInPoints(float x, float y, float w, float h) {
-  glScissor(static_cast<GLint>(x * _scaleX + _viewPortRect.origin.x),
+  gl.Scissor(static_cast<GLint>(x * _scaleX + _viewPortRect.origin.x),
             static_cast<GLint>(y * _scaleY + _viewPortRect.origin.y), static_cast<GLsizei>(w * _scaleX),
             static_cast<GLsizei>(h * _scaleY));
 }
 
-bool GLView::isScissorEnabled() { return glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE; }
+bool GLView::isScissorEnabled() { return gl.IsEnabled(GL_SCISSOR_TEST) == GL_TRUE; }
 
 Rect GLView::getScissorRect() const {
   GLint box[4] = {0, 0, 0, 0};
-  glGetIntegerv(GL_SCISSOR_BOX, box);
+  gl.GetIntegerv(GL_SCISSOR_BOX, box);
   return Rect((box[0] - _viewPortRect.origin.x) / _scaleX, (box[1] - _viewPortRect.origin.y) / _scaleY,
               box[2] / _scaleX, box[3] / _scaleY);
 }

@@ -1,6 +1,6 @@
 #include "renderer/FrameBuffer.h"
 
-#include <GLES2/gl2.h>
+#include "renderer/GLFunctions.h"
 
 namespace kite {
 namespace experimental {
@@ -11,7 +11,7 @@ FrameBuffer* FrameBuffer::getOrCreateDefaultFBO(GLView* view) {
   if (_defaultFBO == nullptr && view != nullptr) {
     auto* fbo = new FrameBuffer();
     GLint name = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &name);
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &name);
     fbo->_fbo = static_cast<unsigned int>(name);
     fbo->_isDefault = true;
     fbo->autorelease();
@@ -30,11 +30,11 @@ FrameBuffer::~FrameBuffer() {
 }
 
 void FrameBuffer::clearFBO() {
-  glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClearDepthf(1.0f);
-  glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, _fbo);
+  gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  gl.ClearDepthf(1.0f);
+  gl.ClearStencil(0);
+  gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 }  // namespace experimental

@@ -1,5 +1,7 @@
 #include "renderer/GLProgramStateCache.h"
 
+#include "renderer/GLProgramState.h"
+
 namespace kite {
 
 GLProgramStateCache* GLProgramStateCache::s_instance = nullptr;
@@ -16,5 +18,18 @@ void GLProgramStateCache::destroyInstance() {
 }
 
 GLProgramStateCache* GLProgramStateCache::peekInstance() { return s_instance; }
+
+GLProgramStateCache::~GLProgramStateCache() {
+  for (auto& entry : _states) entry.second->release();
+}
+
+GLProgramState* GLProgramStateCache::getGLProgramState(GLProgram* program) {
+  if (program == nullptr) return nullptr;
+  auto found = _states.find(program);
+  if (found != _states.end()) return found->second;
+  auto* state = new GLProgramState(program);
+  _states.emplace(program, state);
+  return state;
+}
 
 }  // namespace kite

@@ -1,6 +1,6 @@
 #include "renderer/Renderer.h"
 
-#include <GLES2/gl2.h>
+#include "renderer/GLFunctions.h"
 
 namespace kite {
 
@@ -8,10 +8,10 @@ void Renderer::initGLView() { _glViewAssigned = true; }
 
 void Renderer::clear() {
   if (!_glViewAssigned) return;
-  glDepthMask(GL_TRUE);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glDepthMask(GL_FALSE);
+  gl.DepthMask(GL_TRUE);
+  gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl.DepthMask(GL_FALSE);
 }
 
 void Renderer::render() {}
@@ -20,11 +20,11 @@ void Renderer::setDepthTest(bool enable) {
   _isDepthTestFor2D = enable;
   if (!_glViewAssigned) return;
   if (enable) {
-    glClearDepthf(1.0f);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    gl.ClearDepthf(1.0f);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
   } else {
-    glDisable(GL_DEPTH_TEST);
+    gl.Disable(GL_DEPTH_TEST);
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // A GL texture with its pixel format and size.
+#include <GLES2/gl2.h>
+
 #include "base/Ref.h"
 
 namespace kite {
@@ -36,11 +38,14 @@ class Texture2D : public Ref {
   static void setDefaultAlphaPixelFormat(PixelFormat format);
   static PixelFormat getDefaultAlphaPixelFormat();
 
+  // The GL texture name; 0 until an image is uploaded.
+  GLuint getName() const { return _name; }
   // Size in pixels; 0 until an image is loaded.
   int getPixelsWide() const { return _pixelsWide; }
   int getPixelsHigh() const { return _pixelsHigh; }
 
  protected:
+  GLuint _name = 0;
   int _pixelsWide = 0;
   int _pixelsHigh = 0;
 };

@@ -8,7 +8,7 @@
 #include "base/ktString.h"
 
 namespace kite {
-namespace {
+namespace boxed_values_test {
 
 class PlainRef : public Ref {};
 
@@ -88,5 +88,5 @@ TEST_F(BoxedValues, ArrayCloneSkipsUnclonableAndStopsAtNull) {
   plain->release();
 }
 
-}  // namespace
+}  // namespace boxed_values_test
 }  // namespace kite

@@ -7,7 +7,7 @@
 #include "base/Data.h"
 
 namespace kite {
-namespace {
+namespace data_test {
 
 unsigned char* mallocBytes(const char* text) {
   const size_t n = strlen(text);
@@ -62,5 +62,5 @@ TEST(Data, ReplacingHeldBufferReleasesIt) {
   EXPECT_EQ(memcmp(held.getBytes(), "xyz", 3), 0);
 }
 
-}  // namespace
+}  // namespace data_test
 }  // namespace kite

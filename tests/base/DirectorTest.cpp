@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Scene.h"
+#include "base/Scene.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"

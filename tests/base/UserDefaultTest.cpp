@@ -8,7 +8,7 @@
 #include "platform/FileUtils.h"
 
 namespace kite {
-namespace {
+namespace user_default_test {
 
 using testing_support::TempDir;
 
@@ -97,5 +97,5 @@ TEST_F(UserDefaultTest, FailedFlushIsReported) {
   UserDefault::destroyInstance();
 }
 
-}  // namespace
+}  // namespace user_default_test
 }  // namespace kite

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "../platform/TempDir.h"
 #include "base/ZipUtils.h"
 
 namespace kite {
-namespace {
+namespace zip_utils_test {
+
+using testing_support::TempDir;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -207,5 +210,23 @@ TEST_F(ZipEntryTest, CorruptEntryFails) {
   EXPECT_EQ(read(archive_, "img/a.txt", &size), content_);
 }
 
-}  // namespace
+// An entry whose headers promise more bytes than it holds: the read comes up
+// short and must fail rather than hand out a partly filled buffer.
+TEST_F(ZipEntryTest, ShortReadFails) {
+  std::string bytes = TempDir::read(archive_);
+  for (size_t at = bytes.find("stored.bin"); at != std::string::npos; at = bytes.find("stored.bin", at + 1)) {
+    const bool central = bytes.compare(at - 46, 4, "PK\x01\x02") == 0;
+    const size_t sizeField = central ? at - 46 + 24 : at - 30 + 22;
+    ASSERT_EQ(bytes[sizeField], 5);
+    bytes[sizeField] = 6;
+  }
+  FILE* f = fopen(archive_.c_str(), "wb");
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+  ssize_t size = -1;
+  EXPECT_EQ(read(archive_, "stored.bin", &size), "<null>");
+  EXPECT_EQ(size, 0);
+}
+
+}  // namespace zip_utils_test
 }  // namespace kite

@@ -7,7 +7,7 @@
 #include "base/base64.h"
 
 namespace kite {
-namespace {
+namespace base64_test {
 
 std::string decode(const std::string& text, int* length) {
   unsigned char* out = nullptr;
@@ -76,5 +76,5 @@ TEST(Base64, RoundTripWithLineBreaks) {
   }
 }
 
-}  // namespace
+}  // namespace base64_test
 }  // namespace kite

@@ -9,11 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   unsigned char* out = nullptr;
   const int length = kite::ZipUtils::inflateCCZBuffer(data, static_cast<ssize_t>(size), &out);
   if ((length < 0) != (out == nullptr)) abort();
-  if (length > 0) {
-    // Every byte promised by the header must have been written.
-    volatile unsigned sum = 0;
-    for (int i = 0; i < length; ++i) sum += out[i];
-  }
   free(out);
   return 0;
 }

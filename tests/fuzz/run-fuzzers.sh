@@ -21,9 +21,13 @@ for name in "${names[@]}"; do
   work="$build/fuzz-work/$name"
   mkdir -p "$work/corpus" "$work/artifacts"
   echo "fuzz: $name for ${seconds}s"
-  if ! "$build/tests/fuzz/kite-fuzz-$name" -max_total_time="$seconds" -timeout=10 \
+  # The targets' own diagnostics are noisy; keep the whole log and show its end.
+  if "$build/tests/fuzz/kite-fuzz-$name" -max_total_time="$seconds" -timeout=10 \
       -artifact_prefix="$work/artifacts/" -print_final_stats=1 \
-      "$work/corpus" "$here/corpus/$name"; then
+      "$work/corpus" "$here/corpus/$name" > "$work/log.txt" 2>&1; then
+    grep -E "^(Done|stat::number_of_executed_units|stat::peak_rss_mb)" "$work/log.txt" || true
+  else
+    tail -n 60 "$work/log.txt"
     failed+=("$name")
   fi
 done

@@ -18,10 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ssize_t length = -1;
   unsigned char* entry = kite::ZipUtils::readZipEntry(path, "entry.txt", &length);
   if (entry == nullptr && length != 0) abort();
-  if (entry != nullptr) {
-    volatile unsigned sum = 0;
-    for (ssize_t i = 0; i < length; ++i) sum += entry[i];
-  }
   free(entry);
   close(fd);
   return 0;

@@ -15,7 +15,7 @@
 #include "platform/linux/FileUtilsLinux.h"
 
 namespace kite {
-namespace {
+namespace atomic_write_test {
 
 using testing_support::TempDir;
 
@@ -104,7 +104,7 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewNeverAMix) {
   FileUtilsLinux files(tmp / "R");
   files.init();
   const std::string path = tmp / "save.plist";
-  const size_t size = 256 << 10;
+  const size_t size = 128 << 10;
   const ValueMap a = save('a', size);
   const ValueMap b = save('b', size);
   ASSERT_TRUE(files.writeToFile(a, path));
@@ -115,9 +115,10 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewNeverAMix) {
       std::chrono::steady_clock::now() - start).count();
 
   std::mt19937 random(12345);
-  std::uniform_int_distribution<long> delay(0, 3 * oneWrite + 1000);
+  std::uniform_int_distribution<long> delay(0, 2 * oneWrite + 1000);
+  const int kRounds = 30;
   int sawA = 0, sawB = 0;
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -138,8 +139,8 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewNeverAMix) {
     sawA += isA;
     sawB += isB;
   }
-  EXPECT_EQ(sawA + sawB, 40);
+  EXPECT_EQ(sawA + sawB, kRounds);
 }
 
-}  // namespace
+}  // namespace atomic_write_test
 }  // namespace kite

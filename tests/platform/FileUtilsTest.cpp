@@ -11,7 +11,7 @@
 #include "platform/linux/FileUtilsLinux.h"
 
 namespace kite {
-namespace {
+namespace file_utils_test {
 
 using testing_support::TempDir;
 using Paths = std::vector<std::string>;
@@ -250,5 +250,5 @@ TEST(FileUtilsLinuxTest, SingletonUsesResourceRootBesideExecutableOrOverride) {
   FileUtils::destroyInstance();
 }
 
-}  // namespace
+}  // namespace file_utils_test
 }  // namespace kite

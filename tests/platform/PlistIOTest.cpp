@@ -9,7 +9,7 @@
 #include "platform/linux/PlistIO.h"
 
 namespace kite {
-namespace {
+namespace plist_io_test {
 
 using testing_support::TempDir;
 
@@ -199,5 +199,5 @@ TEST(PlistIO, TruncatedFileNeverReadsPartially) {
   }
 }
 
-}  // namespace
+}  // namespace plist_io_test
 }  // namespace kite

@@ -14,6 +14,7 @@
 #include "base/Director.h"
 #include "base/IMEDispatcher.h"
 #include "base/Log.h"
+#include "renderer/GLFunctions.h"
 
 namespace kite {
 
@@ -130,6 +131,8 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
   }
   makeContextCurrent();
   glviewimpl_detail::pinGLDriver();
+  // The engine reaches GL only through its table, filled from this context.
+  loadGLFunctions(&SDL_GL_GetProcAddress);
 
   // Text input stays off until a text field opens the keyboard.
   SDL_StopTextInput();
@@ -187,10 +190,19 @@ bool GLViewImpl::isHeadless() const {
 }
 
 void GLViewImpl::setIMEKeyboardState(bool open) {
+  if (open == static_cast<bool>(SDL_IsTextInputActive())) return;
+  // The desktop has no on-screen keyboard: its notifications carry empty
+  // rectangles and no animation.
+  IMEKeyboardNotificationInfo info;
+  IMEDispatcher* dispatcher = IMEDispatcher::sharedDispatcher();
   if (open) {
+    dispatcher->dispatchKeyboardWillShow(info);
     SDL_StartTextInput();
+    dispatcher->dispatchKeyboardDidShow(info);
   } else {
+    dispatcher->dispatchKeyboardWillHide(info);
     SDL_StopTextInput();
+    dispatcher->dispatchKeyboardDidHide(info);
   }
 }
 

@@ -31,7 +31,8 @@ class GLViewImpl : public GLView {
   void end() override;
   bool isOpenGLReady() override;
   void swapBuffers() override;
-  // Starts or stops the desktop's text input.
+  // Starts or stops the desktop's text input, telling every text input
+  // delegate that the keyboard shows or hides.
   void setIMEKeyboardState(bool open) override;
   bool windowShouldClose() override { return _shouldClose; }
   // Window close, Escape, mouse, fingers and text input.

@@ -1,6 +1,6 @@
 #pragma once
 // The root node the director runs.
-#include "2d/Node.h"
+#include "base/Node.h"
 
 namespace kite {
 

@@ -1,4 +1,4 @@
-#include "2d/Scene.h"
+#include "base/Scene.h"
 
 #include "renderer/Renderer.h"
 

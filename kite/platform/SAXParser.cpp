@@ -1,0 +1,71 @@
+#include "platform/SAXParser.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <vector>
+
+#include "base/Data.h"
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+
+namespace kite {
+
+// Turns the visitor walk of a parsed document into delegator calls.
+class XmlSaxHander : public tinyxml2::XMLVisitor {
+ public:
+  explicit XmlSaxHander(SAXParser* parser) : _parser(parser) {}
+
+  bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* firstAttribute) override {
+    _attributes.clear();
+    for (const tinyxml2::XMLAttribute* attr = firstAttribute; attr; attr = attr->Next()) {
+      _attributes.push_back(attr->Name());
+      _attributes.push_back(attr->Value());
+    }
+    _attributes.push_back(nullptr);
+    _parser->getDelegator()->startElement(_parser, element.Value(), _attributes.data());
+    return true;
+  }
+
+  bool VisitExit(const tinyxml2::XMLElement& element) override {
+    _parser->getDelegator()->endElement(_parser, element.Value());
+    return true;
+  }
+
+  bool Visit(const tinyxml2::XMLText& text) override {
+    const char* value = text.Value();
+    _parser->getDelegator()->textHandler(_parser, value, std::strlen(value));
+    return true;
+  }
+
+ private:
+  SAXParser* _parser;
+  // Reused between elements; only valid during one startElement call.
+  std::vector<const char*> _attributes;
+};
+
+bool SAXParser::init(const char* /*encoding*/) { return true; }
+
+bool SAXParser::parse(const char* xmlData, size_t dataLength) {
+  if (!_delegator) {
+    log("SAXParser: no delegator set");
+    return false;
+  }
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+  // The whole document is checked before any event goes out, so a truncated
+  // or broken file is rejected rather than half-read.
+  if (document.Parse(xmlData, dataLength) != tinyxml2::XML_SUCCESS) {
+    log("SAXParser: malformed XML: %s", document.ErrorStr());
+    return false;
+  }
+  XmlSaxHander handler(this);
+  return document.Accept(&handler);
+}
+
+bool SAXParser::parse(const std::string& filename) {
+  Data data = FileUtils::getInstance()->getDataFromFile(filename);
+  if (data.isNull()) return false;
+  return parse(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
+}
+
+}  // namespace kite

@@ -1,0 +1,43 @@
+#pragma once
+// Event-style reading of XML: the document is parsed whole, then walked in
+// document order, reporting each element start (with its attributes), each
+// element end and each text node to a delegator.
+#include <cstddef>
+#include <string>
+
+namespace kite {
+
+class SAXDelegator {
+ public:
+  virtual ~SAXDelegator() = default;
+
+  // ctx: the reporting SAXParser. atts: name, value, name, value, ...,
+  // closed by a null pointer (only the null pointer when there are none).
+  // Every pointer is valid during the call only.
+  virtual void startElement(void* ctx, const char* name, const char** atts) = 0;
+  virtual void endElement(void* ctx, const char* name) = 0;
+  // s is not zero-terminated at len; text keeps its white space as written,
+  // with entities replaced.
+  virtual void textHandler(void* ctx, const char* s, size_t len) = 0;
+};
+
+class SAXParser {
+ public:
+  SAXParser() = default;
+
+  // The encoding is not used: documents are read as UTF-8.
+  bool init(const char* encoding);
+  void setDelegator(SAXDelegator* delegator) { _delegator = delegator; }
+  SAXDelegator* getDelegator() const { return _delegator; }
+
+  // False, with no event sent, when the bytes are not a well-formed document
+  // or no delegator is set.
+  bool parse(const char* xmlData, size_t dataLength);
+  // False, with no event sent, when the file cannot be read or is empty.
+  bool parse(const std::string& filename);
+
+ private:
+  SAXDelegator* _delegator = nullptr;  // not owned
+};
+
+}  // namespace kite

@@ -1,0 +1,7 @@
+#include "renderer/Camera.h"
+
+namespace kite {
+
+Camera* Camera::_visitingCamera = nullptr;
+
+}  // namespace kite
