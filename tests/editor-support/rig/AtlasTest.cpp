@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor-support/rig/Allocation.h"
 #include "editor-support/rig/Atlas.h"
 #include "editor-support/rig/AtlasAttachmentLoader.h"
 #include "editor-support/rig/MeshAttachment.h"
@@ -175,7 +176,19 @@ TEST(RigAtlas, PageImageThatCannotLoadFailsTheAtlas) {
   EXPECT_EQ(textures.paths().size(), 1u);
 }
 
-TEST(RigAtlas, UnreadableFileGivesNone) {
+TEST(RigAtlas, ReadFile) {
+  // The bytes are followed by a NUL the length leaves out, so text parsers
+  // stop at the file's end.
+  int length = -1;
+  char* text = readFile(rig_test_support::dataPath("chain/skeleton.atlas").c_str(), &length);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(length, 438);
+  EXPECT_EQ(text[length], '\0');
+  EXPECT_EQ(std::string(text, 13), "\nskeleton.png");
+  deallocate(text);
+
+  EXPECT_EQ(readFile(rig_test_support::dataPath("chain/missing.atlas").c_str(), &length), nullptr);
+  EXPECT_EQ(length, 0);
   EXPECT_EQ(Atlas::createFromFile(rig_test_support::dataPath("chain/missing.atlas").c_str(), nullptr), nullptr);
 }
 
