@@ -78,9 +78,9 @@ struct AnimationState {
   static TrackEntry* setAnimation(AnimationState* self, int trackIndex, Animation* animation,
                                   int loop);
   // Queues an entry behind the last one of the track; it takes over when the
-  // entry before it has played delay seconds, or, for a delay of 0 or less,
-  // that many seconds after the entry before it ends. On an empty track it
-  // starts at once.
+  // entry before it has played delay seconds. A delay of 0 or less counts
+  // from the end of the entry before it, less the mix duration between the
+  // two. On an empty track the entry starts at once.
   static TrackEntry* addAnimation(AnimationState* self, int trackIndex, Animation* animation,
                                   int loop, float delay);
   static void clearTrack(AnimationState* self, int trackIndex);

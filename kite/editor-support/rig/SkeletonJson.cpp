@@ -262,12 +262,15 @@ struct Reader {
 
     int count = verticesMap->size;
     float* vertices = readFloats(verticesMap, 1);
+    // Counts and bone indices as the parser truncated them to int.
+    int* integers = readInts(verticesMap);
     // First pass: sizes, checking every vertex's influences fit the array.
     int bonesCount = 0, weightsCount = 0, vertexCount = 0;
     for (int i = 0; i < count;) {
-      int influences = static_cast<int>(vertices[i]);
+      int influences = integers[i];
       if (influences < 0 || influences > (count - i - 1) / 4) {
         deallocate(vertices);
+        deallocate(integers);
         return fail("Invalid skinned mesh vertices: ", mesh->name);
       }
       bonesCount += influences + 1;
@@ -284,10 +287,10 @@ struct Reader {
     mesh->weights = allocateArray<float>(weightsCount);
     float scale = self->scale;
     for (int i = 0, b = 0, w = 0; ok && i < count;) {
-      int influences = static_cast<int>(vertices[i++]);
+      int influences = integers[i++];
       mesh->bones[b++] = influences;
       for (int end = i + influences * 4; i < end; i += 4) {
-        int bone = static_cast<int>(vertices[i]);
+        int bone = integers[i];
         if (bone < 0 || bone >= data->bonesCount) {
           ok = fail("Skinned mesh bone index out of range: ", mesh->name);
           break;
@@ -299,6 +302,7 @@ struct Reader {
       }
     }
     deallocate(vertices);
+    deallocate(integers);
     if (!ok) return false;
 
     if (!readTriangles(map, mesh->name, vertexCount, &mesh->trianglesCount, &mesh->triangles)) return false;
@@ -547,8 +551,9 @@ struct Reader {
                            [&](FlipTimeline* t) {
                              int i = 0;
                              for (Json* key = keys->child; key; key = key->next, ++i) {
-                               FlipTimeline::setFrame(t, i, Json::getFloat(key, "time", 0),
-                                                      Json::getInt(key, x ? "x" : "y", 0));
+                               // A flag: any non-zero value flips.
+                               int flip = Json::getInt(key, x ? "x" : "y", 0) != 0;
+                               FlipTimeline::setFrame(t, i, Json::getFloat(key, "time", 0), flip);
                              }
                              return true;
                            });
