@@ -510,6 +510,20 @@ void Director::setProjection(Projection projection) {
   _eventDispatcher->dispatchEvent(_eventProjectionChanged);
 }
 
+Vec2 Director::convertToGL(const Vec2& point) {
+  if (_openGLView == nullptr) return Vec2(0, 0);
+  const Mat4 glToClip = getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) *
+                        getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+  const Mat4 clipToGL = glToClip.getInversed();
+  // Keep the depth of the plane z = 0 so the inverse lands on it.
+  const float zClip = glToClip.m[14] / glToClip.m[15];
+  const Size& size = _openGLView->getDesignResolutionSize();
+  const Vec4 clip(2.0f * point.x / size.width - 1.0f, 1.0f - 2.0f * point.y / size.height, zClip, 1.0f);
+  Vec4 glPoint;
+  clipToGL.transformVector(clip, &glPoint);
+  return Vec2(glPoint.x / glPoint.w, glPoint.y / glPoint.w);
+}
+
 // Matrix stacks
 
 void Director::initMatrixStack() {

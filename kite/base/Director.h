@@ -109,6 +109,9 @@ class Director : public Ref {
   Projection getProjection() const { return _projection; }
   void setProjection(Projection projection);
   float getZEye() const;
+  // A point in design units from the top left of the view to GL coordinates
+  // (origin bottom left) through the current projection; zero without a view.
+  Vec2 convertToGL(const Vec2& point);
 
   // Matrix stacks.
   void initMatrixStack();

@@ -37,6 +37,8 @@ class FileUtils {
   virtual ~FileUtils();
 
   virtual void purgeCachedEntries();
+  // Requested name to the full path found for it.
+  const std::unordered_map<std::string, std::string>& getFullPathCache() const { return _fullPathCache; }
 
   // Text up to the first zero byte; empty when the file cannot be read.
   virtual std::string getStringFromFile(const std::string& filename);

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/Touch.h"
 #include "renderer/GLFunctions.h"
 
 namespace kite {
@@ -12,13 +14,15 @@ namespace kite {
 namespace glview_touch_slots {
 
 // Process-wide: every view shares one table of fingers that are down.
-// Bit i of usedSlots is set while slot i holds a finger.
+// Bit i of usedSlots is set while slot i holds a finger; slotTouches[i] is
+// that finger's Touch, whose one reference the table holds.
 unsigned int usedSlots = 0;
 std::map<intptr_t, int> slotOfId;
+Touch* slotTouches[EventTouch::MAX_TOUCHES] = {};
 
 // The lowest free slot, or -1 when all are taken.
 int takeFreeSlot() {
-  for (int i = 0; i < GLView::kMaxTouches; ++i) {
+  for (int i = 0; i < EventTouch::MAX_TOUCHES; ++i) {
     if (!(usedSlots & (1u << i))) {
       usedSlots |= 1u << i;
       return i;
@@ -27,9 +31,16 @@ int takeFreeSlot() {
   return -1;
 }
 
+// The Touch's reference passes to the caller.
 void freeSlot(intptr_t id, int slot) {
+  slotTouches[slot] = nullptr;
   usedSlots &= ~(1u << slot);
   slotOfId.erase(id);
+}
+
+void dispatch(EventTouch* event) {
+  // Without a director the touches only move through the table.
+  if (Director* director = Director::getInstanceIfExists()) director->getEventDispatcher()->dispatchEvent(event);
 }
 
 }  // namespace glview_touch_slots
@@ -144,31 +155,38 @@ Rect GLView::getScissorRect() const {
 
 void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]) {
   using namespace glview_touch_slots;
-  SlotTouch touches[kMaxTouches];
-  int count = 0;
+  EventTouch event;
   for (int i = 0; i < num; ++i) {
     // A finger already down gets no second BEGAN.
     if (slotOfId.count(ids[i])) continue;
     const int slot = takeFreeSlot();
     if (slot < 0) continue;  // every slot taken: the finger is dropped
+    Touch* touch = new Touch();
+    slotTouches[slot] = touch;
+    touch->setTouchInfo(slot, (xs[i] - _viewPortRect.origin.x) / _scaleX, (ys[i] - _viewPortRect.origin.y) / _scaleY);
     slotOfId[ids[i]] = slot;
-    // At most kMaxTouches slots exist, so count stays within the array.
-    touches[count++] = {slot, (xs[i] - _viewPortRect.origin.x) / _scaleX, (ys[i] - _viewPortRect.origin.y) / _scaleY};
+    event.addTouch(touch);
   }
-  if (count > 0) dispatchTouches(TouchPhase::BEGAN, touches, count);
+  if (event.getTouches().empty()) return;
+  event.setEventCode(EventTouch::EventCode::BEGAN);
+  dispatch(&event);
 }
 
 void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) {
   using namespace glview_touch_slots;
-  SlotTouch touches[kMaxTouches];
-  int count = 0;
-  for (int i = 0; i < num && count < kMaxTouches; ++i) {
+  EventTouch event;
+  for (int i = 0; i < num; ++i) {
     auto found = slotOfId.find(ids[i]);
     if (found == slotOfId.end()) continue;
-    touches[count++] = {found->second, (xs[i] - _viewPortRect.origin.x) / _scaleX,
-                        (ys[i] - _viewPortRect.origin.y) / _scaleY};
+    Touch* touch = slotTouches[found->second];
+    if (touch == nullptr) return;  // the two tables disagree: drop the call
+    touch->setTouchInfo(found->second, (xs[i] - _viewPortRect.origin.x) / _scaleX,
+                        (ys[i] - _viewPortRect.origin.y) / _scaleY);
+    event.addTouch(touch);
   }
-  if (count > 0) dispatchTouches(TouchPhase::MOVED, touches, count);
+  if (event.getTouches().empty()) return;
+  event.setEventCode(EventTouch::EventCode::MOVED);
+  dispatch(&event);
 }
 
 void GLView::handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]) {
@@ -181,20 +199,28 @@ void GLView::handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]
 
 void GLView::handleTouchesOfEndOrCancel(TouchPhase phase, int num, intptr_t ids[], float xs[], float ys[]) {
   using namespace glview_touch_slots;
-  SlotTouch touches[kMaxTouches];
-  int count = 0;
-  for (int i = 0; i < num && count < kMaxTouches; ++i) {
+  EventTouch event;
+  for (int i = 0; i < num; ++i) {
     auto found = slotOfId.find(ids[i]);
     if (found == slotOfId.end()) continue;
+    const int slot = found->second;
+    Touch* touch = slotTouches[slot];
+    if (touch == nullptr) {
+      // The two tables disagree: dispatch nothing, but drop what was taken out.
+      for (Touch* taken : event.getTouches()) taken->release();
+      return;
+    }
     // The final position is converted once more so listeners see where it ended.
-    touches[count++] = {found->second, (xs[i] - _viewPortRect.origin.x) / _scaleX,
-                        (ys[i] - _viewPortRect.origin.y) / _scaleY};
+    touch->setTouchInfo(slot, (xs[i] - _viewPortRect.origin.x) / _scaleX, (ys[i] - _viewPortRect.origin.y) / _scaleY);
+    event.addTouch(touch);
     // The slot is free again before the event goes out.
-    freeSlot(ids[i], found->second);
+    freeSlot(ids[i], slot);
   }
-  if (count > 0) dispatchTouches(phase, touches, count);
+  if (event.getTouches().empty()) return;
+  event.setEventCode(phase);
+  dispatch(&event);
+  // The table's references: a touch lives on only if a listener retained it.
+  for (Touch* touch : event.getTouches()) touch->release();
 }
-
-void GLView::dispatchTouches(TouchPhase /*phase*/, const SlotTouch* /*touches*/, int /*count*/) {}
 
 }  // namespace kite

@@ -9,10 +9,14 @@
 // platform touch positions (pixels, origin top left) become design units.
 //
 // The platform subclass creates the surface, sets the frame size, presents
-// frames and feeds touches into the four handleTouches* entry points.
+// frames and feeds touches into the four handleTouches* entry points. Each
+// finger that is down holds one of EventTouch::MAX_TOUCHES slots (shared by
+// all views) and one Touch; every call becomes one EventTouch for the
+// director's event dispatcher.
 #include <cstdint>
 #include <string>
 
+#include "base/EventTouch.h"
 #include "base/Ref.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
@@ -46,18 +50,7 @@ struct GLContextAttrs {
 class GLView : public Ref {
  public:
   // Phase of one platform touch call.
-  enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELLED };
-
-  // One touch of a platform call after slot mapping: its slot and its
-  // position in design units from the top left of the design area.
-  struct SlotTouch {
-    int slot;
-    float x;
-    float y;
-  };
-
-  // Number of touches tracked at once; a finger beyond them is ignored.
-  static constexpr int kMaxTouches = 15;
+  using TouchPhase = EventTouch::EventCode;
 
   ~GLView() override;
 
@@ -120,11 +113,6 @@ class GLView : public Ref {
 
   void updateDesignResolutionSize();
   void handleTouchesOfEndOrCancel(TouchPhase phase, int num, intptr_t ids[], float xs[], float ys[]);
-
-  // Where a platform touch call leaves the view: the touches that passed the
-  // slot table, already in design units. Nothing listens yet; the touch
-  // objects and the event dispatcher take over here.
-  virtual void dispatchTouches(TouchPhase phase, const SlotTouch* touches, int count);
 
   Size _screenSize;
   Size _designResolutionSize;

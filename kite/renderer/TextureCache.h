@@ -17,6 +17,13 @@ class TextureCache : public Ref {
   void waitForQuit() { _needQuit = true; }
   bool isQuitRequested() const { return _needQuit; }
 
+  // Nothing is cached yet: flushing has nothing to release and the report
+  // lists no texture.
+  void removeAllTextures() {}
+  std::string getCachedTextureInfo() const {
+    return "TextureCache dumpDebugInfo: 0 textures, for 0 KB (0.00 MB)\n";
+  }
+
   // The cached texture of the image at path, loaded on first use; none when
   // it cannot be loaded (no image is loaded yet).
   Texture2D* addImage(const std::string& path) {

@@ -16,6 +16,7 @@
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "renderer/GLProgramCache.h"
+#include "renderer/GLTestSupport.h"
 #include "renderer/RenderState.h"
 
 namespace director_test {
@@ -276,6 +277,8 @@ TEST_F(DirectorTest, ResetTearsDownInOrder) {
   director->getEventDispatcher()->addCustomEventListener(
       "probe", [](kite::EventCustom*) { journal.push_back("probe heard"); });
   kite::SpriteFrameCache::getInstance();
+  // The program cache compiles its programs, so it needs a context.
+  ASSERT_NE(kite_test::glContext(), nullptr);
   kite::GLProgramCache::getInstance();
   journal.clear();
 

@@ -14,8 +14,9 @@
 
 namespace glviewimpl_test {
 
-using glview_test_support::RecordingGLViewImpl;
-using glview_test_support::RecordingView;
+using glview_test_support::TestGLViewImpl;
+using glview_test_support::TestView;
+using glview_test_support::TouchRecorder;
 using kite::GLView;
 using kite::ResolutionPolicy;
 
@@ -23,8 +24,8 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
 // Created on first use and kept to the end of the process.
-RecordingGLViewImpl* sharedView() {
-  static RecordingGLViewImpl* view = RecordingGLViewImpl::create(kWidth, kHeight);
+TestGLViewImpl* sharedView() {
+  static TestGLViewImpl* view = TestGLViewImpl::create(kWidth, kHeight);
   return view;
 }
 
@@ -35,7 +36,6 @@ class GLViewImplTest : public ::testing::Test {
     ASSERT_NE(view, nullptr) << "no offscreen GLES context (SDL_VIDEODRIVER=offscreen?)";
     view->makeContextCurrent();
     view->setFrameSize(kWidth, kHeight);
-    view->calls.clear();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
 
@@ -67,7 +67,7 @@ class GLViewImplTest : public ::testing::Test {
     push(event);
   }
 
-  RecordingGLViewImpl* view = nullptr;
+  TestGLViewImpl* view = nullptr;
 };
 
 TEST_F(GLViewImplTest, ClearsToAColourAndReadsItBack) {
@@ -95,7 +95,7 @@ TEST_F(GLViewImplTest, ClearsToAColourAndReadsItBack) {
 
 // Frame 2048 x 1536, design 1024 x 640, SHOW_ALL: scale 2, viewport y 128.
 TEST_F(GLViewImplTest, DesignRectanglesBecomePixelViewportAndScissor) {
-  RecordingView design;
+  TestView design;
   design.setFrameSize(2048, 1536);
   design.setDesignResolutionSize(1024, 640, ResolutionPolicy::SHOW_ALL);
 
@@ -127,6 +127,7 @@ TEST_F(GLViewImplTest, DesignRectanglesBecomePixelViewportAndScissor) {
 }
 
 TEST_F(GLViewImplTest, MouseIsFingerZeroInDesignUnits) {
+  TouchRecorder recorder;
   // Frame 320 x 240 over a 160 x 120 design: two pixels a point.
   view->setDesignResolutionSize(160, 120, ResolutionPolicy::SHOW_ALL);
   pushMouse(SDL_MOUSEMOTION, 10, 10);  // no button down: not a touch
@@ -135,21 +136,22 @@ TEST_F(GLViewImplTest, MouseIsFingerZeroInDesignUnits) {
   pushMouse(SDL_MOUSEBUTTONUP, 140, 100);
   view->pollInputEvents();
 
-  ASSERT_EQ(view->calls.size(), 3u);
+  ASSERT_EQ(recorder.calls.size(), 3u);
   const GLView::TouchPhase phases[] = {GLView::TouchPhase::BEGAN, GLView::TouchPhase::MOVED,
                                        GLView::TouchPhase::ENDED};
   const float xs[] = {50, 60, 70};
   const float ys[] = {30, 40, 50};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(view->calls[i].phase, phases[i]);
-    ASSERT_EQ(view->calls[i].touches.size(), 1u);
-    EXPECT_EQ(view->calls[i].touches[0].slot, 0);
-    EXPECT_FLOAT_EQ(view->calls[i].touches[0].x, xs[i]);
-    EXPECT_FLOAT_EQ(view->calls[i].touches[0].y, ys[i]);
+    EXPECT_EQ(recorder.calls[i].phase, phases[i]);
+    ASSERT_EQ(recorder.calls[i].touches.size(), 1u);
+    EXPECT_EQ(recorder.calls[i].touches[0].slot, 0);
+    EXPECT_FLOAT_EQ(recorder.calls[i].touches[0].x, xs[i]);
+    EXPECT_FLOAT_EQ(recorder.calls[i].touches[0].y, ys[i]);
   }
 }
 
 TEST_F(GLViewImplTest, FingersOfOnePhaseTravelTogetherUpToTenACall) {
+  TouchRecorder recorder;
   view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::EXACT_FIT);
   for (int i = 0; i < 12; ++i) pushFinger(SDL_FINGERDOWN, 100 + i, 0.5f, 0.25f);
   pushFinger(SDL_FINGERMOTION, 100, 0.25f, 0.5f);
@@ -157,19 +159,19 @@ TEST_F(GLViewImplTest, FingersOfOnePhaseTravelTogetherUpToTenACall) {
   for (int i = 0; i < 12; ++i) pushFinger(SDL_FINGERUP, 100 + i, 0, 0);
   view->pollInputEvents();
 
-  ASSERT_EQ(view->calls.size(), 5u);
-  EXPECT_EQ(view->calls[0].phase, GLView::TouchPhase::BEGAN);
-  EXPECT_EQ(view->calls[0].touches.size(), 10u);
-  EXPECT_EQ(view->calls[1].touches.size(), 2u);
+  ASSERT_EQ(recorder.calls.size(), 5u);
+  EXPECT_EQ(recorder.calls[0].phase, GLView::TouchPhase::BEGAN);
+  EXPECT_EQ(recorder.calls[0].touches.size(), 10u);
+  EXPECT_EQ(recorder.calls[1].touches.size(), 2u);
   // Normalised positions become frame pixels.
-  EXPECT_FLOAT_EQ(view->calls[0].touches[0].x, 160);
-  EXPECT_FLOAT_EQ(view->calls[0].touches[0].y, 60);
-  EXPECT_EQ(view->calls[2].phase, GLView::TouchPhase::MOVED);
-  EXPECT_EQ(view->calls[2].touches.size(), 2u);
-  EXPECT_FLOAT_EQ(view->calls[2].touches[1].x, 80);
-  EXPECT_FLOAT_EQ(view->calls[2].touches[1].y, 120);
-  EXPECT_EQ(view->calls[3].phase, GLView::TouchPhase::ENDED);
-  EXPECT_EQ(view->calls[3].touches.size() + view->calls[4].touches.size(), 12u);
+  EXPECT_FLOAT_EQ(recorder.calls[0].touches[0].x, 160);
+  EXPECT_FLOAT_EQ(recorder.calls[0].touches[0].y, 60);
+  EXPECT_EQ(recorder.calls[2].phase, GLView::TouchPhase::MOVED);
+  EXPECT_EQ(recorder.calls[2].touches.size(), 2u);
+  EXPECT_FLOAT_EQ(recorder.calls[2].touches[1].x, 80);
+  EXPECT_FLOAT_EQ(recorder.calls[2].touches[1].y, 120);
+  EXPECT_EQ(recorder.calls[3].phase, GLView::TouchPhase::ENDED);
+  EXPECT_EQ(recorder.calls[3].touches.size() + recorder.calls[4].touches.size(), 12u);
 }
 
 TEST_F(GLViewImplTest, KeyboardStateSwitchesTextInput) {

@@ -1,18 +1,21 @@
 // Design resolution, visible area and the touch slot table of the GL view
-// base. No GL context is needed here.
+// base. No GL context is needed here: views are sized before a director
+// exists.
 #include "platform/GLView.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "base/EventListenerTouch.h"
 #include "platform/GLViewTestSupport.h"
 
 namespace glview_test {
 
 using kite::GLView;
 using kite::ResolutionPolicy;
-using glview_test_support::RecordingView;
+using glview_test_support::TestView;
+using glview_test_support::TouchRecorder;
 
 struct PolicyCase {
   const char* name;
@@ -34,7 +37,7 @@ TEST(GLViewDesignResolution, EachPolicyGivesItsScalesAndViewport) {
   };
   for (const PolicyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    RecordingView view;
+    TestView view;
     view.setFrameSize(2048, 1536);
     view.setDesignResolutionSize(1024, 640, c.policy);
     EXPECT_FLOAT_EQ(view.getScaleX(), c.scaleX);
@@ -50,7 +53,7 @@ TEST(GLViewDesignResolution, EachPolicyGivesItsScalesAndViewport) {
 }
 
 TEST(GLViewDesignResolution, VisibleAreaIsCutOnlyByNoBorder) {
-  RecordingView view;
+  TestView view;
   view.setFrameSize(2048, 1536);
   view.setDesignResolutionSize(1024, 640, ResolutionPolicy::NO_BORDER);
   EXPECT_NEAR(view.getVisibleSize().width, 853.333f, 1e-3);
@@ -66,7 +69,7 @@ TEST(GLViewDesignResolution, VisibleAreaIsCutOnlyByNoBorder) {
 }
 
 TEST(GLViewDesignResolution, ZeroDesignSizeIsRefusedAndOrderOfSizesDoesNotMatter) {
-  RecordingView view;
+  TestView view;
   view.setFrameSize(2048, 1536);
   view.setDesignResolutionSize(1024, 640, ResolutionPolicy::SHOW_ALL);
   view.setDesignResolutionSize(0, 640, ResolutionPolicy::EXACT_FIT);
@@ -75,7 +78,7 @@ TEST(GLViewDesignResolution, ZeroDesignSizeIsRefusedAndOrderOfSizesDoesNotMatter
   EXPECT_FLOAT_EQ(view.getScaleX(), 2);
 
   // Without a frame the policy is stored but there is nothing to scale yet.
-  RecordingView early;
+  TestView early;
   early.setDesignResolutionSize(1024, 640, ResolutionPolicy::SHOW_ALL);
   EXPECT_FLOAT_EQ(early.getScaleX(), 1);
   EXPECT_FLOAT_EQ(early.getViewPortRect().size.width, 0);
@@ -83,9 +86,10 @@ TEST(GLViewDesignResolution, ZeroDesignSizeIsRefusedAndOrderOfSizesDoesNotMatter
 
 // Every touch test leaves all its fingers up: the slot table is process-wide.
 TEST(GLViewTouches, PositionsBecomeDesignUnitsFromTheTopLeft) {
-  RecordingView view;
+  TestView view;
   view.setFrameSize(2048, 1536);
   view.setDesignResolutionSize(1024, 640, ResolutionPolicy::SHOW_ALL);
+  TouchRecorder recorder;
 
   intptr_t ids[] = {77};
   float xs[] = {1024};
@@ -95,22 +99,23 @@ TEST(GLViewTouches, PositionsBecomeDesignUnitsFromTheTopLeft) {
   ys[0] = 128;
   view.handleTouchesEnd(1, ids, xs, ys);
 
-  ASSERT_EQ(view.calls.size(), 2u);
-  EXPECT_EQ(view.calls[0].phase, GLView::TouchPhase::BEGAN);
-  ASSERT_EQ(view.calls[0].touches.size(), 1u);
-  EXPECT_EQ(view.calls[0].touches[0].slot, 0);
-  EXPECT_FLOAT_EQ(view.calls[0].touches[0].x, 512);
-  EXPECT_FLOAT_EQ(view.calls[0].touches[0].y, 320);
+  ASSERT_EQ(recorder.calls.size(), 2u);
+  EXPECT_EQ(recorder.calls[0].phase, GLView::TouchPhase::BEGAN);
+  ASSERT_EQ(recorder.calls[0].touches.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].touches[0].slot, 0);
+  EXPECT_FLOAT_EQ(recorder.calls[0].touches[0].x, 512);
+  EXPECT_FLOAT_EQ(recorder.calls[0].touches[0].y, 320);
   // The final position is converted once more on ENDED.
-  EXPECT_EQ(view.calls[1].phase, GLView::TouchPhase::ENDED);
-  EXPECT_FLOAT_EQ(view.calls[1].touches[0].x, 0);
-  EXPECT_FLOAT_EQ(view.calls[1].touches[0].y, 0);
+  EXPECT_EQ(recorder.calls[1].phase, GLView::TouchPhase::ENDED);
+  EXPECT_FLOAT_EQ(recorder.calls[1].touches[0].x, 0);
+  EXPECT_FLOAT_EQ(recorder.calls[1].touches[0].y, 0);
 }
 
 TEST(GLViewTouches, SixteenthFingerIsDroppedAndFreedSlotsAreReusedLowestFirst) {
-  RecordingView view;
+  TestView view;
   view.setFrameSize(100, 100);
   view.setDesignResolutionSize(100, 100, ResolutionPolicy::EXACT_FIT);
+  TouchRecorder recorder;
 
   std::vector<intptr_t> ids;
   std::vector<float> xs, ys;
@@ -120,55 +125,95 @@ TEST(GLViewTouches, SixteenthFingerIsDroppedAndFreedSlotsAreReusedLowestFirst) {
     ys.push_back(0);
   }
   view.handleTouchesBegin(16, ids.data(), xs.data(), ys.data());
-  ASSERT_EQ(view.calls.size(), 1u);
-  ASSERT_EQ(view.calls[0].touches.size(), 15u);
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(view.calls[0].touches[i].slot, i);
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  ASSERT_EQ(recorder.calls[0].touches.size(), 15u);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(recorder.calls[0].touches[i].slot, i);
 
   // The dropped finger's later phases are skipped entirely.
   intptr_t dropped[] = {1015};
   view.handleTouchesMove(1, dropped, xs.data(), ys.data());
   view.handleTouchesEnd(1, dropped, xs.data(), ys.data());
-  EXPECT_EQ(view.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls.size(), 1u);
 
   intptr_t third[] = {1003};
   view.handleTouchesEnd(1, third, xs.data(), ys.data());
   intptr_t fresh[] = {2000};
   view.handleTouchesBegin(1, fresh, xs.data(), ys.data());
-  ASSERT_EQ(view.calls.size(), 3u);
-  EXPECT_EQ(view.calls[2].touches[0].slot, 3);
+  ASSERT_EQ(recorder.calls.size(), 3u);
+  EXPECT_EQ(recorder.calls[2].touches[0].slot, 3);
 
   view.handleTouchesCancel(1, fresh, xs.data(), ys.data());
   view.handleTouchesCancel(16, ids.data(), xs.data(), ys.data());
-  ASSERT_EQ(view.calls.size(), 5u);
-  EXPECT_EQ(view.calls[4].phase, GLView::TouchPhase::CANCELLED);
-  EXPECT_EQ(view.calls[4].touches.size(), 14u);
+  ASSERT_EQ(recorder.calls.size(), 5u);
+  EXPECT_EQ(recorder.calls[4].phase, GLView::TouchPhase::CANCELLED);
+  EXPECT_EQ(recorder.calls[4].touches.size(), 14u);
 }
 
 TEST(GLViewTouches, RepeatedBeganAndUnknownIdsAreIgnored) {
-  RecordingView view;
+  TestView view;
   view.setFrameSize(100, 100);
   view.setDesignResolutionSize(100, 100, ResolutionPolicy::EXACT_FIT);
+  TouchRecorder recorder;
 
   intptr_t one[] = {5};
   float xs[] = {10, 20};
   float ys[] = {10, 20};
   view.handleTouchesBegin(1, one, xs, ys);
   view.handleTouchesBegin(1, one, xs, ys);
-  EXPECT_EQ(view.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls.size(), 1u);
 
   intptr_t knownAndUnknown[] = {5, 6};
   view.handleTouchesMove(2, knownAndUnknown, xs, ys);
-  ASSERT_EQ(view.calls.size(), 2u);
-  EXPECT_EQ(view.calls[1].phase, GLView::TouchPhase::MOVED);
-  ASSERT_EQ(view.calls[1].touches.size(), 1u);
-  EXPECT_EQ(view.calls[1].touches[0].slot, 0);
+  ASSERT_EQ(recorder.calls.size(), 2u);
+  EXPECT_EQ(recorder.calls[1].phase, GLView::TouchPhase::MOVED);
+  ASSERT_EQ(recorder.calls[1].touches.size(), 1u);
+  EXPECT_EQ(recorder.calls[1].touches[0].slot, 0);
 
   view.handleTouchesEnd(2, knownAndUnknown, xs, ys);
-  ASSERT_EQ(view.calls.size(), 3u);
-  EXPECT_EQ(view.calls[2].touches.size(), 1u);
+  ASSERT_EQ(recorder.calls.size(), 3u);
+  EXPECT_EQ(recorder.calls[2].touches.size(), 1u);
   // Ended: a second END finds nothing.
   view.handleTouchesEnd(1, one, xs, ys);
-  EXPECT_EQ(view.calls.size(), 3u);
+  EXPECT_EQ(recorder.calls.size(), 3u);
+}
+
+TEST(GLViewTouches, OneTouchFollowsAFingerAndDiesAfterItsEndUnlessRetained) {
+  TestView view;
+  view.setFrameSize(100, 100);
+  view.setDesignResolutionSize(100, 100, ResolutionPolicy::EXACT_FIT);
+  TouchRecorder recorder;
+
+  kite::Touch* held = nullptr;
+  unsigned int referencesWhileEnding = 0;
+  auto* listener = kite::EventListenerTouchOneByOne::create();
+  listener->onTouchBegan = [&](kite::Touch* touch, kite::Event*) {
+    held = touch;
+    held->retain();
+    return true;
+  };
+  listener->onTouchMoved = [&](kite::Touch* touch, kite::Event*) { EXPECT_EQ(touch, held); };
+  listener->onTouchEnded = [&](kite::Touch* touch, kite::Event*) {
+    EXPECT_EQ(touch, held);
+    referencesWhileEnding = touch->getReferenceCount();
+  };
+  kite::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+
+  intptr_t ids[] = {9};
+  float xs[] = {10};
+  float ys[] = {20};
+  view.handleTouchesBegin(1, ids, xs, ys);
+  xs[0] = 30;
+  ys[0] = 40;
+  view.handleTouchesMove(1, ids, xs, ys);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->getStartLocationInView(), kite::Vec2(10, 20));
+  EXPECT_EQ(held->getPreviousLocationInView(), kite::Vec2(10, 20));
+  EXPECT_EQ(held->getLocationInView(), kite::Vec2(30, 40));
+
+  view.handleTouchesEnd(1, ids, xs, ys);
+  EXPECT_EQ(referencesWhileEnding, 2u) << "the slot table's and ours";
+  EXPECT_EQ(held->getReferenceCount(), 1u) << "the table let it go after the dispatch";
+  held->release();
 }
 
 }  // namespace glview_test

@@ -1,55 +1,94 @@
 #pragma once
-// GL views for tests: they record every touch call that leaves the slot table.
+// GL views for tests, and a recorder of the touch events that reach the
+// director's event dispatcher.
 #include <vector>
 
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerTouch.h"
+#include "base/Touch.h"
 #include "platform/GLView.h"
 #include "platform/linux/GLViewImpl.h"
 
 namespace glview_test_support {
 
-struct TouchCall {
-  kite::GLView::TouchPhase phase;
-  std::vector<kite::GLView::SlotTouch> touches;
+struct TouchRecord {
+  int slot;
+  // Design units from the top left of the design area.
+  float x;
+  float y;
 };
 
-inline void record(std::vector<TouchCall>* calls, kite::GLView::TouchPhase phase,
-                   const kite::GLView::SlotTouch* touches, int count) {
-  calls->push_back({phase, std::vector<kite::GLView::SlotTouch>(touches, touches + count)});
-}
+struct TouchCall {
+  kite::GLView::TouchPhase phase;
+  std::vector<TouchRecord> touches;
+};
+
+// Owns the director while it lives and hears every touch event through an
+// all-at-once listener. With a director present a new design resolution
+// reaches GL, so headless tests size their views before making one.
+class TouchRecorder {
+ public:
+  TouchRecorder() {
+    _director = kite::Director::getInstance();
+    _director->getEventDispatcher()->setEnabled(true);
+    _listener = kite::EventListenerTouchAllAtOnce::create();
+    _listener->retain();
+    _listener->onTouchesBegan = recordAs(kite::GLView::TouchPhase::BEGAN);
+    _listener->onTouchesMoved = recordAs(kite::GLView::TouchPhase::MOVED);
+    _listener->onTouchesEnded = recordAs(kite::GLView::TouchPhase::ENDED);
+    _listener->onTouchesCancelled = recordAs(kite::GLView::TouchPhase::CANCELLED);
+    _director->getEventDispatcher()->addEventListenerWithFixedPriority(_listener, 1);
+  }
+
+  ~TouchRecorder() {
+    if (kite::Director::getInstanceIfExists() == _director) {
+      _director->end();
+      _director->mainLoop();
+    }
+    _listener->release();
+  }
+
+  TouchRecorder(const TouchRecorder&) = delete;
+  TouchRecorder& operator=(const TouchRecorder&) = delete;
+
+  std::vector<TouchCall> calls;
+
+ private:
+  kite::EventListenerTouchAllAtOnce::TouchesCallback recordAs(kite::GLView::TouchPhase phase) {
+    return [this, phase](const std::vector<kite::Touch*>& touches, kite::Event*) {
+      TouchCall call{phase, {}};
+      for (kite::Touch* touch : touches) {
+        const kite::Vec2 point = touch->getLocationInView();
+        call.touches.push_back({touch->getID(), point.x, point.y});
+      }
+      calls.push_back(call);
+    };
+  }
+
+  kite::Director* _director = nullptr;
+  kite::EventListenerTouchAllAtOnce* _listener = nullptr;
+};
 
 // A view without a platform behind it.
-class RecordingView : public kite::GLView {
+class TestView : public kite::GLView {
  public:
   void end() override {}
   bool isOpenGLReady() override { return true; }
   void swapBuffers() override {}
   void setIMEKeyboardState(bool) override {}
-
-  std::vector<TouchCall> calls;
-
- protected:
-  void dispatchTouches(TouchPhase phase, const SlotTouch* touches, int count) override {
-    record(&calls, phase, touches, count);
-  }
 };
 
-// The SDL view, with its touches recorded.
-class RecordingGLViewImpl : public kite::GLViewImpl {
+// The SDL view at a given size.
+class TestGLViewImpl : public kite::GLViewImpl {
  public:
-  static RecordingGLViewImpl* create(float width, float height) {
-    auto* view = new RecordingGLViewImpl();
+  static TestGLViewImpl* create(float width, float height) {
+    auto* view = new TestGLViewImpl();
     if (!view->initWithRect("kite-tests", kite::Rect(0, 0, width, height), 1.0f, false)) {
       delete view;
       return nullptr;
     }
     return view;
-  }
-
-  std::vector<TouchCall> calls;
-
- protected:
-  void dispatchTouches(TouchPhase phase, const SlotTouch* touches, int count) override {
-    record(&calls, phase, touches, count);
   }
 };
 
