@@ -22,10 +22,6 @@ void CurveTimeline::init(CurveTimeline* self, TimelineType type, const TimelineV
 
 void CurveTimeline::deinit(CurveTimeline* self) { deallocate(self->curves); }
 
-void CurveTimeline::setLinear(CurveTimeline* self, int keyIndex) {
-  self->curves[keyIndex * curve_timeline_detail::kCurveSize] = curve_timeline_detail::kLinear;
-}
-
 void CurveTimeline::setStepped(CurveTimeline* self, int keyIndex) {
   self->curves[keyIndex * curve_timeline_detail::kCurveSize] = curve_timeline_detail::kStepped;
 }

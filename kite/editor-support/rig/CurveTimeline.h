@@ -10,7 +10,6 @@ struct CurveTimeline : Timeline {
   // 2 bezier), then for bezier nine x, y points sampled along the curve.
   float* curves;
 
-  static void setLinear(CurveTimeline* self, int keyIndex);
   static void setStepped(CurveTimeline* self, int keyIndex);
   // A cubic Bézier from (0, 0) to (1, 1) with control points (cx1, cy1) and
   // (cx2, cy2), sampled once here so evaluating it is a short scan.
