@@ -55,9 +55,14 @@ class Texture2D : public Ref {
 
   // The GL texture name; 0 until an image is uploaded.
   GLuint getName() const { return _name; }
+  // Size in pixels; 0 until an image is loaded.
+  int getPixelsWide() const { return _pixelsWide; }
+  int getPixelsHigh() const { return _pixelsHigh; }
 
  protected:
   GLuint _name = 0;
+  int _pixelsWide = 0;
+  int _pixelsHigh = 0;
 };
 
 }  // namespace kite
