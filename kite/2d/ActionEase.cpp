@@ -52,7 +52,9 @@ EaseIn* EaseIn::clone() const { return create(_inner->clone(), _rate); }
 EaseIn* EaseIn::reverse() const { return create(_inner->reverse(), 1 / _rate); }
 void EaseIn::update(float t) { _inner->update(tweenPowerIn(t, _rate)); }
 
-EaseOut* EaseOut::create(ActionInterval* action, float rate) { return action_detail::createEase<EaseOut>(action, rate); }
+EaseOut* EaseOut::create(ActionInterval* action, float rate) {
+  return action_detail::createEase<EaseOut>(action, rate);
+}
 EaseOut* EaseOut::clone() const { return create(_inner->clone(), _rate); }
 EaseOut* EaseOut::reverse() const { return create(_inner->reverse(), 1 / _rate); }
 void EaseOut::update(float t) { _inner->update(tweenPowerOut(t, _rate)); }
@@ -94,7 +96,9 @@ EaseSineOut* EaseSineOut::clone() const { return create(_inner->clone()); }
 ActionEase* EaseSineOut::reverse() const { return EaseSineIn::create(_inner->reverse()); }
 void EaseSineOut::update(float t) { _inner->update(tweenSineOut(t)); }
 
-EaseSineInOut* EaseSineInOut::create(ActionInterval* action) { return action_detail::createEase<EaseSineInOut>(action); }
+EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
+  return action_detail::createEase<EaseSineInOut>(action);
+}
 EaseSineInOut* EaseSineInOut::clone() const { return create(_inner->clone()); }
 EaseSineInOut* EaseSineInOut::reverse() const { return create(_inner->reverse()); }
 void EaseSineInOut::update(float t) { _inner->update(tweenSineInOut(t)); }
@@ -146,12 +150,16 @@ EaseBounceIn* EaseBounceIn::clone() const { return create(_inner->clone()); }
 ActionEase* EaseBounceIn::reverse() const { return EaseBounceOut::create(_inner->reverse()); }
 void EaseBounceIn::update(float t) { _inner->update(tweenBounceIn(t)); }
 
-EaseBounceOut* EaseBounceOut::create(ActionInterval* action) { return action_detail::createEase<EaseBounceOut>(action); }
+EaseBounceOut* EaseBounceOut::create(ActionInterval* action) {
+  return action_detail::createEase<EaseBounceOut>(action);
+}
 EaseBounceOut* EaseBounceOut::clone() const { return create(_inner->clone()); }
 ActionEase* EaseBounceOut::reverse() const { return EaseBounceIn::create(_inner->reverse()); }
 void EaseBounceOut::update(float t) { _inner->update(tweenBounceOut(t)); }
 
-EaseBounceInOut* EaseBounceInOut::create(ActionInterval* action) { return action_detail::createEase<EaseBounceInOut>(action); }
+EaseBounceInOut* EaseBounceInOut::create(ActionInterval* action) {
+  return action_detail::createEase<EaseBounceInOut>(action);
+}
 EaseBounceInOut* EaseBounceInOut::clone() const { return create(_inner->clone()); }
 EaseBounceInOut* EaseBounceInOut::reverse() const { return create(_inner->reverse()); }
 void EaseBounceInOut::update(float t) { _inner->update(tweenBounceInOut(t)); }
@@ -169,7 +177,9 @@ EaseBackOut* EaseBackOut::clone() const { return create(_inner->clone()); }
 ActionEase* EaseBackOut::reverse() const { return EaseBackIn::create(_inner->reverse()); }
 void EaseBackOut::update(float t) { _inner->update(tweenBackOut(t)); }
 
-EaseBackInOut* EaseBackInOut::create(ActionInterval* action) { return action_detail::createEase<EaseBackInOut>(action); }
+EaseBackInOut* EaseBackInOut::create(ActionInterval* action) {
+  return action_detail::createEase<EaseBackInOut>(action);
+}
 EaseBackInOut* EaseBackInOut::clone() const { return create(_inner->clone()); }
 EaseBackInOut* EaseBackInOut::reverse() const { return create(_inner->reverse()); }
 void EaseBackInOut::update(float t) { _inner->update(tweenBackInOut(t)); }

@@ -1,14 +1,12 @@
-#include "2d/ActionEase.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
-#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
+#include "2d/ActionEase.h"
 #include "2d/ActionInstant.h"
 #include "2d/TweenFunction.h"
 #include "ActionTestSupport.h"
@@ -74,7 +72,7 @@ struct EaseCase {
   const char* name;
   std::function<ActionEase*(ActionInterval*)> make;
   std::function<float(float)> curve;
-  std::type_index reverseClass;
+  std::string reverseClass;  // mangled class name, readable in failures
   std::function<float(float)> reverseCurve;
 };
 
@@ -95,75 +93,77 @@ const std::vector<EaseCase>& easeCases() {
   using namespace kite;
   using T = TweenType;
   static const std::vector<EaseCase> cases = {
-      {"EaseIn(2)", [](ActionInterval* a) { return EaseIn::create(a, 2.0f); }, power(2.0f), typeid(EaseIn),
+      {"EaseIn(2)", [](ActionInterval* a) { return EaseIn::create(a, 2.0f); }, power(2.0f), typeid(EaseIn).name(),
        power(0.5f)},
-      {"EaseOut(2)", [](ActionInterval* a) { return EaseOut::create(a, 2.0f); }, power(0.5f), typeid(EaseOut),
+      {"EaseOut(2)", [](ActionInterval* a) { return EaseOut::create(a, 2.0f); }, power(0.5f), typeid(EaseOut).name(),
        power(2.0f)},
-      {"EaseExponentialIn", plain<EaseExponentialIn>(), curveOf(T::ExpoIn), typeid(EaseExponentialOut),
+      {"EaseExponentialIn", plain<EaseExponentialIn>(), curveOf(T::ExpoIn), typeid(EaseExponentialOut).name(),
        curveOf(T::ExpoOut)},
-      {"EaseExponentialOut", plain<EaseExponentialOut>(), curveOf(T::ExpoOut), typeid(EaseExponentialIn),
+      {"EaseExponentialOut", plain<EaseExponentialOut>(), curveOf(T::ExpoOut), typeid(EaseExponentialIn).name(),
        curveOf(T::ExpoIn)},
-      {"EaseExponentialInOut", plain<EaseExponentialInOut>(), curveOf(T::ExpoInOut), typeid(EaseExponentialInOut),
-       curveOf(T::ExpoInOut)},
-      {"EaseSineIn", plain<EaseSineIn>(), curveOf(T::SineIn), typeid(EaseSineOut), curveOf(T::SineOut)},
-      {"EaseSineOut", plain<EaseSineOut>(), curveOf(T::SineOut), typeid(EaseSineIn), curveOf(T::SineIn)},
-      {"EaseSineInOut", plain<EaseSineInOut>(), curveOf(T::SineInOut), typeid(EaseSineInOut),
+      {"EaseExponentialInOut", plain<EaseExponentialInOut>(), curveOf(T::ExpoInOut),
+       typeid(EaseExponentialInOut).name(), curveOf(T::ExpoInOut)},
+      {"EaseSineIn", plain<EaseSineIn>(), curveOf(T::SineIn), typeid(EaseSineOut).name(), curveOf(T::SineOut)},
+      {"EaseSineOut", plain<EaseSineOut>(), curveOf(T::SineOut), typeid(EaseSineIn).name(), curveOf(T::SineIn)},
+      {"EaseSineInOut", plain<EaseSineInOut>(), curveOf(T::SineInOut), typeid(EaseSineInOut).name(),
        curveOf(T::SineInOut)},
-      {"EaseElasticIn", plain<EaseElasticIn>(), elastic(tweenElasticIn, 0.3f), typeid(EaseElasticOut),
+      {"EaseElasticIn", plain<EaseElasticIn>(), elastic(tweenElasticIn, 0.3f), typeid(EaseElasticOut).name(),
        elastic(tweenElasticOut, 0.3f)},
       {"EaseElasticIn(0.45)", [](ActionInterval* a) { return EaseElasticIn::create(a, 0.45f); },
-       elastic(tweenElasticIn, 0.45f), typeid(EaseElasticOut), elastic(tweenElasticOut, 0.45f)},
-      {"EaseElasticOut", plain<EaseElasticOut>(), elastic(tweenElasticOut, 0.3f), typeid(EaseElasticIn),
+       elastic(tweenElasticIn, 0.45f), typeid(EaseElasticOut).name(), elastic(tweenElasticOut, 0.45f)},
+      {"EaseElasticOut", plain<EaseElasticOut>(), elastic(tweenElasticOut, 0.3f), typeid(EaseElasticIn).name(),
        elastic(tweenElasticIn, 0.3f)},
       {"EaseElasticOut(0.6)", [](ActionInterval* a) { return EaseElasticOut::create(a, 0.6f); },
-       elastic(tweenElasticOut, 0.6f), typeid(EaseElasticIn), elastic(tweenElasticIn, 0.6f)},
-      {"EaseElasticInOut", plain<EaseElasticInOut>(), elastic(tweenElasticInOut, 0.3f), typeid(EaseElasticInOut),
+       elastic(tweenElasticOut, 0.6f), typeid(EaseElasticIn).name(), elastic(tweenElasticIn, 0.6f)},
+      {"EaseElasticInOut", plain<EaseElasticInOut>(), elastic(tweenElasticInOut, 0.3f), typeid(EaseElasticInOut).name(),
        elastic(tweenElasticInOut, 0.3f)},
       {"EaseElasticInOut(0.2)", [](ActionInterval* a) { return EaseElasticInOut::create(a, 0.2f); },
-       elastic(tweenElasticInOut, 0.2f), typeid(EaseElasticInOut), elastic(tweenElasticInOut, 0.2f)},
-      {"EaseBounceIn", plain<EaseBounceIn>(), curveOf(T::BounceIn), typeid(EaseBounceOut), curveOf(T::BounceOut)},
-      {"EaseBounceOut", plain<EaseBounceOut>(), curveOf(T::BounceOut), typeid(EaseBounceIn), curveOf(T::BounceIn)},
-      {"EaseBounceInOut", plain<EaseBounceInOut>(), curveOf(T::BounceInOut), typeid(EaseBounceInOut),
+       elastic(tweenElasticInOut, 0.2f), typeid(EaseElasticInOut).name(), elastic(tweenElasticInOut, 0.2f)},
+      {"EaseBounceIn", plain<EaseBounceIn>(), curveOf(T::BounceIn), typeid(EaseBounceOut).name(),
+       curveOf(T::BounceOut)},
+      {"EaseBounceOut", plain<EaseBounceOut>(), curveOf(T::BounceOut), typeid(EaseBounceIn).name(),
+       curveOf(T::BounceIn)},
+      {"EaseBounceInOut", plain<EaseBounceInOut>(), curveOf(T::BounceInOut), typeid(EaseBounceInOut).name(),
        curveOf(T::BounceInOut)},
-      {"EaseBackIn", plain<EaseBackIn>(), curveOf(T::BackIn), typeid(EaseBackOut), curveOf(T::BackOut)},
-      {"EaseBackOut", plain<EaseBackOut>(), curveOf(T::BackOut), typeid(EaseBackIn), curveOf(T::BackIn)},
-      {"EaseBackInOut", plain<EaseBackInOut>(), curveOf(T::BackInOut), typeid(EaseBackInOut),
+      {"EaseBackIn", plain<EaseBackIn>(), curveOf(T::BackIn), typeid(EaseBackOut).name(), curveOf(T::BackOut)},
+      {"EaseBackOut", plain<EaseBackOut>(), curveOf(T::BackOut), typeid(EaseBackIn).name(), curveOf(T::BackIn)},
+      {"EaseBackInOut", plain<EaseBackInOut>(), curveOf(T::BackInOut), typeid(EaseBackInOut).name(),
        curveOf(T::BackInOut)},
       {"EaseBezierAction", bezierEase(0.0f, 0.2f, 0.8f, 1.0f), bezier(0.0f, 0.2f, 0.8f, 1.0f),
-       typeid(EaseBezierAction), bezier(1.0f, 0.8f, 0.2f, 0.0f)},
+       typeid(EaseBezierAction).name(), bezier(1.0f, 0.8f, 0.2f, 0.0f)},
       {"EaseBezierAction(0.1,0.9,-0.3,0.5)", bezierEase(0.1f, 0.9f, -0.3f, 0.5f), bezier(0.1f, 0.9f, -0.3f, 0.5f),
-       typeid(EaseBezierAction), bezier(0.5f, -0.3f, 0.9f, 0.1f)},
+       typeid(EaseBezierAction).name(), bezier(0.5f, -0.3f, 0.9f, 0.1f)},
       // Never given its values: passes the progress on, and back for the reverse.
-      {"EaseBezierAction unset", plain<EaseBezierAction>(), [](float t) { return t; }, typeid(EaseBezierAction),
+      {"EaseBezierAction unset", plain<EaseBezierAction>(), [](float t) { return t; }, typeid(EaseBezierAction).name(),
        [](float t) { return 1 - t; }},
-      {"EaseQuadraticActionIn", plain<EaseQuadraticActionIn>(), curveOf(T::QuadIn), typeid(EaseQuadraticActionIn),
-       curveOf(T::QuadIn)},
+      {"EaseQuadraticActionIn", plain<EaseQuadraticActionIn>(), curveOf(T::QuadIn),
+       typeid(EaseQuadraticActionIn).name(), curveOf(T::QuadIn)},
       {"EaseQuadraticActionOut", plain<EaseQuadraticActionOut>(), curveOf(T::QuadOut),
-       typeid(EaseQuadraticActionOut), curveOf(T::QuadOut)},
+       typeid(EaseQuadraticActionOut).name(), curveOf(T::QuadOut)},
       {"EaseQuadraticActionInOut", plain<EaseQuadraticActionInOut>(), curveOf(T::QuadInOut),
-       typeid(EaseQuadraticActionInOut), curveOf(T::QuadInOut)},
-      {"EaseQuarticActionIn", plain<EaseQuarticActionIn>(), curveOf(T::QuartIn), typeid(EaseQuarticActionIn),
+       typeid(EaseQuadraticActionInOut).name(), curveOf(T::QuadInOut)},
+      {"EaseQuarticActionIn", plain<EaseQuarticActionIn>(), curveOf(T::QuartIn), typeid(EaseQuarticActionIn).name(),
        curveOf(T::QuartIn)},
       {"EaseQuarticActionInOut", plain<EaseQuarticActionInOut>(), curveOf(T::QuartInOut),
-       typeid(EaseQuarticActionInOut), curveOf(T::QuartInOut)},
-      {"EaseQuinticActionIn", plain<EaseQuinticActionIn>(), curveOf(T::QuintIn), typeid(EaseQuinticActionIn),
+       typeid(EaseQuarticActionInOut).name(), curveOf(T::QuartInOut)},
+      {"EaseQuinticActionIn", plain<EaseQuinticActionIn>(), curveOf(T::QuintIn), typeid(EaseQuinticActionIn).name(),
        curveOf(T::QuintIn)},
-      {"EaseQuinticActionOut", plain<EaseQuinticActionOut>(), curveOf(T::QuintOut), typeid(EaseQuinticActionOut),
+      {"EaseQuinticActionOut", plain<EaseQuinticActionOut>(), curveOf(T::QuintOut), typeid(EaseQuinticActionOut).name(),
        curveOf(T::QuintOut)},
       {"EaseQuinticActionInOut", plain<EaseQuinticActionInOut>(), curveOf(T::QuintInOut),
-       typeid(EaseQuinticActionInOut), curveOf(T::QuintInOut)},
-      {"EaseCircleActionIn", plain<EaseCircleActionIn>(), curveOf(T::CircIn), typeid(EaseCircleActionIn),
+       typeid(EaseQuinticActionInOut).name(), curveOf(T::QuintInOut)},
+      {"EaseCircleActionIn", plain<EaseCircleActionIn>(), curveOf(T::CircIn), typeid(EaseCircleActionIn).name(),
        curveOf(T::CircIn)},
-      {"EaseCircleActionOut", plain<EaseCircleActionOut>(), curveOf(T::CircOut), typeid(EaseCircleActionOut),
+      {"EaseCircleActionOut", plain<EaseCircleActionOut>(), curveOf(T::CircOut), typeid(EaseCircleActionOut).name(),
        curveOf(T::CircOut)},
       {"EaseCircleActionInOut", plain<EaseCircleActionInOut>(), curveOf(T::CircInOut),
-       typeid(EaseCircleActionInOut), curveOf(T::CircInOut)},
-      {"EaseCubicActionIn", plain<EaseCubicActionIn>(), curveOf(T::CubicIn), typeid(EaseCubicActionIn),
+       typeid(EaseCircleActionInOut).name(), curveOf(T::CircInOut)},
+      {"EaseCubicActionIn", plain<EaseCubicActionIn>(), curveOf(T::CubicIn), typeid(EaseCubicActionIn).name(),
        curveOf(T::CubicIn)},
-      {"EaseCubicActionOut", plain<EaseCubicActionOut>(), curveOf(T::CubicOut), typeid(EaseCubicActionOut),
+      {"EaseCubicActionOut", plain<EaseCubicActionOut>(), curveOf(T::CubicOut), typeid(EaseCubicActionOut).name(),
        curveOf(T::CubicOut)},
-      {"EaseCubicActionInOut", plain<EaseCubicActionInOut>(), curveOf(T::CubicInOut), typeid(EaseCubicActionInOut),
-       curveOf(T::CubicInOut)},
+      {"EaseCubicActionInOut", plain<EaseCubicActionInOut>(), curveOf(T::CubicInOut),
+       typeid(EaseCubicActionInOut).name(), curveOf(T::CubicInOut)},
   };
   return cases;
 }
@@ -183,8 +183,8 @@ TEST_F(ActionEaseTest, EveryEaseItsCloneAndItsReversePassTheirCurve) {
     ActionEase* reversed = ease->reverse();
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(reversed, nullptr);
-    EXPECT_EQ(std::type_index(typeid(*copy)), std::type_index(typeid(*ease)));
-    EXPECT_EQ(std::type_index(typeid(*reversed)), c.reverseClass);
+    EXPECT_STREQ(typeid(*copy).name(), typeid(*ease).name());
+    EXPECT_EQ(typeid(*reversed).name(), c.reverseClass);
     EXPECT_EQ(copy->getDuration(), 2.0f);
     EXPECT_EQ(reversed->getDuration(), 2.0f);
 

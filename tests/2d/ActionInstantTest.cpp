@@ -1,10 +1,9 @@
-#include "2d/ActionInstant.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <typeinfo>
 
+#include "2d/ActionInstant.h"
 #include "ActionTestSupport.h"
 
 namespace action_instant_test {
