@@ -4,6 +4,7 @@
 // drawn under the fill, premultiplied RGBA out.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -27,6 +28,9 @@ struct Rasterizer {
   std::mutex mutex;
   FontFaceCache faces;
   GlyphCache glyphs{&faces};
+  // Coverage layers, kept between calls so that their memory is reused.
+  std::vector<unsigned char> fill;
+  std::vector<unsigned char> stroke;
 };
 
 Rasterizer& rasterizer() {
@@ -256,8 +260,9 @@ bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, T
       def._vertAlignment == TextVAlignment::TOP ? 0 : (def._vertAlignment == TextVAlignment::BOTTOM ? 2 : 1);
   const long top = pad + share(h - 2 * pad - textHeight, vAlign);
 
-  std::vector<unsigned char> fill(static_cast<size_t>(w) * h, 0);
-  std::vector<unsigned char> stroke;
+  std::vector<unsigned char>& fill = r.fill;
+  std::vector<unsigned char>& stroke = r.stroke;
+  fill.assign(static_cast<size_t>(w) * h, 0);
   if (stroked) stroke.assign(fill.size(), 0);
   const long strokeRadius = stroked ? std::lround(def._stroke._strokeSize * 64.0f) : 0;
 
@@ -285,7 +290,8 @@ bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, T
   out->width = w;
   out->height = h;
   out->premultiplied = true;
-  out->rgba.assign(fill.size() * 4, 0);
+  // Every pixel is written below, so the old contents need no clearing.
+  out->rgba.resize(fill.size() * 4);
   unsigned char* pixel = out->rgba.data();
   const Color3B fc = def._fontFillColor;
   const unsigned fillAlpha = def._fontAlpha;
@@ -300,12 +306,7 @@ bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, T
       table[c][3] = static_cast<unsigned char>(a);
     }
     for (unsigned char coverage : fill) {
-      if (coverage != 0) {
-        pixel[0] = table[coverage][0];
-        pixel[1] = table[coverage][1];
-        pixel[2] = table[coverage][2];
-        pixel[3] = table[coverage][3];
-      }
+      std::memcpy(pixel, table[coverage], 4);
       pixel += 4;
     }
     return true;
@@ -314,7 +315,10 @@ bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, T
   const Color3B sc = def._stroke._strokeColor;
   const unsigned strokeAlpha = def._stroke._strokeAlpha;
   for (size_t i = 0; i < fill.size(); ++i, pixel += 4) {
-    if (fill[i] == 0 && stroke[i] == 0) continue;
+    if (fill[i] == 0 && stroke[i] == 0) {
+      std::memset(pixel, 0, 4);
+      continue;
+    }
     // Fill over stroke, both premultiplied.
     unsigned fa = scale255(fill[i], fillAlpha);
     unsigned sa = scale255(scale255(stroke[i], strokeAlpha), 255 - fa);
@@ -330,12 +334,13 @@ bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, T
 
 bool rasterizeText(const char* utf8Text, const FontDefinition& def, TextBitmap* out) {
   if (out == nullptr) return false;
-  *out = TextBitmap();
-  if (utf8Text == nullptr) return false;
   auto& r = text_rasterizer_linux_detail::rasterizer();
   std::lock_guard<std::mutex> lock(r.mutex);
-  if (!text_rasterizer_linux_detail::rasterize(r, utf8Text, def, out)) {
-    *out = TextBitmap();
+  if (utf8Text == nullptr || !text_rasterizer_linux_detail::rasterize(r, utf8Text, def, out)) {
+    // Cleared, but a reused bitmap keeps its memory.
+    out->rgba.clear();
+    out->width = 0;
+    out->height = 0;
     return false;
   }
   return true;
