@@ -132,37 +132,37 @@ std::vector<Line> breakLines(std::vector<Unit>& units, long maxWidth, GlyphCache
     line.begin = start;
     size_t lastBreak = start;
     long pen = 0;
-    size_t next = units.size();
     bool wrapped = false;
     size_t i = start;
-    for (; i < units.size(); ++i) {
+    for (; i < units.size() && !units[i].newline; ++i) {
       Unit& unit = units[i];
-      if (unit.newline) {
-        next = i + 1;
-        break;
-      }
       if (i > start) {
         if (canBreakBefore(units[i - 1], unit)) lastBreak = i;
         pen += kerningBetween(glyphs, pixelSize, units[i - 1], unit);
       }
+      // The first unit of a line always stays, however wide it is.
       if (maxWidth >= 0 && i > start && !unit.space && pen + advanceOf(unit) > maxWidth) {
-        next = lastBreak > start ? lastBreak : i;
         wrapped = true;
         break;
       }
       unit.x = pen;
       pen += advanceOf(unit);
     }
-    line.end = wrapped ? next : i;
+    // Without a break opportunity the word is cut where it overflows.
+    line.end = wrapped && lastBreak > start ? lastBreak : i;
     for (size_t k = line.begin; k < line.end; ++k) {
       if (!units[k].space) line.width = units[k].x + advanceOf(units[k]);
     }
     lines.push_back(line);
-    if (next >= units.size() && !(next == units.size() && i < units.size() && units[i].newline)) break;
-    start = next;
-    // A wrapped line's following spaces are swallowed by the break.
+
     if (wrapped) {
+      // Spaces at a wrap are swallowed by it.
+      start = line.end;
       while (start < units.size() && units[start].space) ++start;
+    } else if (i < units.size()) {
+      start = i + 1;  // past the newline
+    } else {
+      break;
     }
   }
   return lines;
