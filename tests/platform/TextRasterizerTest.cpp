@@ -285,9 +285,11 @@ TEST_F(TextRasterizerTest, UnknownFontNamesFallBack) {
 
 TEST_F(TextRasterizerTest, UnusualCharactersStillRender) {
   const int lineHeight = render("H", font(24)).height;
-  // Tab, control character, a character outside the 16-bit range no font
-  // has, a combining accent, line and paragraph separators.
-  for (const char* text : {"a\tb", "a\x01" "b", "a\xF0\x9F\x98\x80" "b", "e\xCC\x81", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c"}) {
+  // Tab, control character, a character beyond 16 bits (a surrogate pair
+  // inside), a combining accent, line and paragraph separators.
+  const char* const texts[] = {"a\tb", "a\x01" "b", "a\xF0\x9F\x98\x80" "b", "e\xCC\x81",
+                               "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c"};
+  for (const char* text : texts) {
     SCOPED_TRACE(text);
     TextBitmap bitmap = render(text, font(24));
     EXPECT_FALSE(inkBox(bitmap).empty());
