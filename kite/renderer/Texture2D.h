@@ -2,6 +2,8 @@
 // A GL texture with its pixel format and size.
 #include <GLES2/gl2.h>
 
+#include <map>
+
 #include "base/Ref.h"
 
 namespace kite {
@@ -34,15 +36,33 @@ class Texture2D : public Ref {
     NONE = -1,
   };
 
+  // How a pixel format reaches GL, and what it holds.
+  struct PixelFormatInfo {
+    GLenum internalFormat;
+    GLenum format;
+    GLenum type;
+    int bpp;
+    bool compressed;
+    bool alpha;
+  };
+  // Formats GL can take here; ETC, S3TC and ATC have no entry.
+  using PixelFormatInfoMap = std::map<PixelFormat, const PixelFormatInfo>;
+  static const PixelFormatInfoMap& getPixelFormatInfoMap();
+
   // Format used for images whose own format carries alpha.
   static void setDefaultAlphaPixelFormat(PixelFormat format);
   static PixelFormat getDefaultAlphaPixelFormat();
 
   // The GL texture name; 0 until an image is uploaded.
   GLuint getName() const { return _name; }
+  // Size in pixels; 0 until an image is loaded.
+  int getPixelsWide() const { return _pixelsWide; }
+  int getPixelsHigh() const { return _pixelsHigh; }
 
  protected:
   GLuint _name = 0;
+  int _pixelsWide = 0;
+  int _pixelsHigh = 0;
 };
 
 }  // namespace kite

@@ -6,6 +6,8 @@
 
 namespace kite {
 
+class Texture2D;
+
 class TextureCache : public Ref {
  public:
   TextureCache() = default;
@@ -20,6 +22,13 @@ class TextureCache : public Ref {
   void removeAllTextures() {}
   std::string getCachedTextureInfo() const {
     return "TextureCache dumpDebugInfo: 0 textures, for 0 KB (0.00 MB)\n";
+  }
+
+  // The cached texture of the image at path, loaded on first use; none when
+  // it cannot be loaded (no image is loaded yet).
+  Texture2D* addImage(const std::string& path) {
+    (void)path;
+    return nullptr;
   }
 
  private:

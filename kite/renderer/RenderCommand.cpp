@@ -1,0 +1,18 @@
+#include "renderer/RenderCommand.h"
+
+#include "base/Node.h"
+
+namespace kite {
+
+void RenderCommand::init(float globalOrder, const Mat4& /*modelViewTransform*/, uint32_t flags) {
+  _globalOrder = globalOrder;
+  if ((flags & Node::FLAGS_RENDER_AS_3D) != 0) {
+    // Without a camera being visited the depth keeps its previous value.
+    _is3D = true;
+  } else {
+    _is3D = false;
+    _depth = 0.0f;
+  }
+}
+
+}  // namespace kite
