@@ -26,7 +26,7 @@
 #include "base/ScriptSupport.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
-#include "platform/Image.h"
+#include "renderer/Image.h"
 #include "platform/linux/Application.h"
 #include "renderer/DrawPrimitives.h"
 #include "renderer/FrameBuffer.h"

@@ -2,6 +2,8 @@
 // A GL texture with its pixel format and size.
 #include <GLES2/gl2.h>
 
+#include <map>
+
 #include "base/Ref.h"
 
 namespace kite {
@@ -33,6 +35,19 @@ class Texture2D : public Ref {
     DEFAULT = AUTO,
     NONE = -1,
   };
+
+  // How a pixel format reaches GL, and what it holds.
+  struct PixelFormatInfo {
+    GLenum internalFormat;
+    GLenum format;
+    GLenum type;
+    int bpp;
+    bool compressed;
+    bool alpha;
+  };
+  // Formats GL can take here; ETC, S3TC and ATC have no entry.
+  using PixelFormatInfoMap = std::map<PixelFormat, const PixelFormatInfo>;
+  static const PixelFormatInfoMap& getPixelFormatInfoMap();
 
   // Format used for images whose own format carries alpha.
   static void setDefaultAlphaPixelFormat(PixelFormat format);

@@ -9,7 +9,7 @@
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "platform/GLView.h"
-#include "platform/Image.h"
+#include "renderer/Image.h"
 #include "platform/linux/Application.h"
 #include "renderer/Texture2D.h"
 

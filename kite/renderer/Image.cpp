@@ -1,0 +1,610 @@
+#include "renderer/Image.h"
+
+#include <jpeglib.h>
+#include <png.h>
+#include <tiffio.h>
+#include <webp/decode.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "base/ZipUtils.h"
+#include "platform/FileUtils.h"
+#include "platform/linux/AtomicFileWriter.h"
+#include "renderer/etc1.h"
+
+namespace kite {
+namespace image_detail {
+
+bool pvrHaveAlphaPremultiplied = false;
+
+// Pixel buffers larger than this are refused: level lengths are ints, and a
+// header claiming more cannot be honoured anyway.
+constexpr uint64_t kMaxDecodedBytes = INT_MAX;
+
+bool startsWith(const unsigned char* data, const char* tag, size_t offset = 0) {
+  return memcmp(data + offset, tag, strlen(tag)) == 0;
+}
+
+// Every pixel (r, g, b, a) becomes (r·(a+1) >> 8, g·(a+1) >> 8, b·(a+1) >> 8, a).
+void premultiplyAlpha(unsigned char* pixels, size_t count) {
+  for (size_t i = 0; i < count; ++i, pixels += 4) {
+    const unsigned factor = pixels[3] + 1u;
+    pixels[0] = static_cast<unsigned char>((pixels[0] * factor) >> 8);
+    pixels[1] = static_cast<unsigned char>((pixels[1] * factor) >> 8);
+    pixels[2] = static_cast<unsigned char>((pixels[2] * factor) >> 8);
+  }
+}
+
+// --- PNG ---
+
+struct PngSource {
+  const unsigned char* data;
+  size_t size;
+  size_t offset;
+};
+
+void pngReadCallback(png_structp png, png_bytep out, png_size_t length) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (length > source->size - source->offset) png_error(png, "pngReaderCallback failed");
+  memcpy(out, source->data + source->offset, length);
+  source->offset += length;
+}
+
+// Errors leave through the long jump; nothing is printed.
+void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
+void pngWriteCallback(png_structp png, png_bytep bytes, png_size_t length) {
+  auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+  out->insert(out->end(), bytes, bytes + length);
+}
+
+void pngFlushCallback(png_structp) {}
+
+// --- JPEG ---
+
+struct JpegErrorManager {
+  jpeg_error_mgr manager;
+  jmp_buf jump;
+};
+
+void jpegErrorExit(j_common_ptr info) { longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1); }
+// Warnings (a truncated scan, for instance) are not printed.
+void jpegOutputMessage(j_common_ptr) {}
+
+// --- TIFF ---
+
+struct TiffSource {
+  const unsigned char* data;
+  toff_t size;
+  toff_t offset;
+};
+
+tmsize_t tiffRead(thandle_t handle, void* buffer, tmsize_t size) {
+  auto* source = static_cast<TiffSource*>(handle);
+  if (size <= 0 || source->offset >= source->size) return 0;
+  toff_t count = std::min<toff_t>(toff_t(size), source->size - source->offset);
+  memcpy(buffer, source->data + source->offset, count);
+  source->offset += count;
+  return tmsize_t(count);
+}
+
+tmsize_t tiffWrite(thandle_t, void*, tmsize_t) { return 0; }
+
+toff_t tiffSeek(thandle_t handle, toff_t offset, int whence) {
+  auto* source = static_cast<TiffSource*>(handle);
+  toff_t target;
+  switch (whence) {
+    case SEEK_CUR:
+      target = source->offset + offset;
+      break;
+    case SEEK_END:
+      target = source->size + offset;
+      break;
+    default:
+      target = offset;
+      break;
+  }
+  if (target >= source->size) return toff_t(-1);
+  source->offset = target;
+  return target;
+}
+
+int tiffClose(thandle_t) { return 0; }
+toff_t tiffSize(thandle_t handle) { return static_cast<TiffSource*>(handle)->size; }
+int tiffMap(thandle_t, void**, toff_t*) { return 0; }
+void tiffUnmap(thandle_t, void*, toff_t) {}
+int tiffSilentHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+std::string lowerExtension(const std::string& path) {
+  size_t dot = path.find_last_of('.');
+  size_t slash = path.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+  std::string extension = path.substr(dot);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+}  // namespace image_detail
+
+Image::Image() = default;
+
+Image::~Image() { releaseData(); }
+
+void Image::releaseData() {
+  if (_unpack) {
+    for (int i = 0; i < _numberOfMipmaps; ++i) free(_mipmaps[i].address);
+  } else {
+    free(_data);
+  }
+  _data = nullptr;
+  _dataLen = 0;
+  _unpack = false;
+  _numberOfMipmaps = 0;
+  for (MipmapInfo& level : _mipmaps) level = MipmapInfo();
+}
+
+void Image::setPixels(unsigned char* pixels, ssize_t length) {
+  releaseData();
+  _data = pixels;
+  _dataLen = length;
+}
+
+void Image::setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
+  image_detail::pvrHaveAlphaPremultiplied = haveAlphaPremultiplied;
+}
+
+bool Image::getPVRImagesHavePremultipliedAlpha() { return image_detail::pvrHaveAlphaPremultiplied; }
+
+bool Image::initWithImageFile(const std::string& path) {
+  FileUtils* files = FileUtils::getInstance();
+  if (!files) return false;
+  _filePath = files->fullPathForFilename(path);
+  Data data = files->getDataFromFile(_filePath);
+  return !data.isNull() && initWithImageData(data.getBytes(), data.getSize());
+}
+
+bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
+  FileUtils* files = FileUtils::getInstance();
+  if (!files) return false;
+  _filePath = fullPath;
+  Data data = files->getDataFromFile(fullPath);
+  return !data.isNull() && initWithImageData(data.getBytes(), data.getSize());
+}
+
+bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
+  if (!data || dataLen < 1) return false;
+
+  const unsigned char* bytes = data;
+  ssize_t length = dataLen;
+  unsigned char* unpacked = nullptr;
+  if (ZipUtils::isCCZBuffer(data, dataLen)) {
+    length = ZipUtils::inflateCCZBuffer(data, dataLen, &unpacked);
+    bytes = unpacked;
+  } else if (ZipUtils::isGZipBuffer(data, dataLen)) {
+    length = ZipUtils::inflateMemory(data, dataLen, &unpacked);
+    bytes = unpacked;
+  }
+  if (!bytes || length < 1) {
+    free(unpacked);
+    return false;
+  }
+
+  bool ok;
+  _fileType = detectFormat(bytes, length);
+  switch (_fileType) {
+    case Format::PNG:
+      ok = initWithPngData(bytes, length);
+      break;
+    case Format::JPG:
+      ok = initWithJpgData(bytes, length);
+      break;
+    case Format::TIFF:
+      ok = initWithTiffData(bytes, length);
+      break;
+    case Format::WEBP:
+      ok = initWithWebpData(bytes, length);
+      break;
+    case Format::PVR:
+      ok = initWithPVRData(bytes, length);
+      break;
+    case Format::ETC:
+      ok = initWithETCData(bytes, length);
+      break;
+    case Format::S3TC:
+      ok = initWithS3TCData(bytes, length);
+      break;
+    case Format::ATITC:
+      ok = initWithATITCData(bytes, length);
+      break;
+    default:
+      ok = initWithTGAData(bytes, length);
+      break;
+  }
+  free(unpacked);
+  return ok;
+}
+
+Image::Format Image::detectFormat(const unsigned char* data, ssize_t dataLen) {
+  using image_detail::startsWith;
+  if (!data) return Format::UNKNOWN;
+  static const unsigned char kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+  static const unsigned char kTiffII[4] = {0x49, 0x49, 0x2A, 0x00};
+  static const unsigned char kTiffMM[4] = {0x4D, 0x4D, 0x00, 0x2A};
+  static const unsigned char kPvr3[4] = {0x50, 0x56, 0x52, 0x03};
+  if (dataLen >= 9 && memcmp(data, kPngSignature, 8) == 0) return Format::PNG;
+  if (dataLen >= 5 && data[0] == 0xFF && data[1] == 0xD8) return Format::JPG;
+  if (dataLen >= 5 && (memcmp(data, kTiffII, 4) == 0 || memcmp(data, kTiffMM, 4) == 0)) return Format::TIFF;
+  if (dataLen >= 13 && startsWith(data, "RIFF") && startsWith(data, "WEBP", 8)) return Format::WEBP;
+  if (dataLen >= 52 && (startsWith(data, "PVR!", 44) || memcmp(data, kPvr3, 4) == 0)) return Format::PVR;
+  if (dataLen >= 16 && etc1PkmIsValid(data)) return Format::ETC;
+  if (dataLen >= 3 && startsWith(data, "DDS")) return Format::S3TC;
+  if (dataLen >= 4 && startsWith(data, "KTX", 1)) return Format::ATITC;
+  return Format::UNKNOWN;
+}
+
+namespace image_detail {
+const Texture2D::PixelFormatInfo* formatInfo(Texture2D::PixelFormat format) {
+  const auto& infoMap = Texture2D::getPixelFormatInfoMap();
+  auto info = infoMap.find(format);
+  return info == infoMap.end() ? nullptr : &info->second;
+}
+}  // namespace image_detail
+
+int Image::getBitPerPixel() const {
+  const auto* info = image_detail::formatInfo(_renderFormat);
+  return info ? info->bpp : 0;
+}
+
+bool Image::hasAlpha() const {
+  const auto* info = image_detail::formatInfo(_renderFormat);
+  return info && info->alpha;
+}
+
+bool Image::isCompressed() const {
+  const auto* info = image_detail::formatInfo(_renderFormat);
+  return info && info->compressed;
+}
+
+bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int /*bitsPerComponent*/,
+                            bool preMulti) {
+  if (!data || width <= 0 || height <= 0) return false;
+  const uint64_t size = uint64_t(width) * uint64_t(height) * 4;
+  if (size > image_detail::kMaxDecodedBytes || dataLen < 0 || uint64_t(dataLen) < size) return false;
+  auto* pixels = static_cast<unsigned char*>(malloc(size_t(size)));
+  if (!pixels) return false;
+  memcpy(pixels, data, size_t(size));
+  setPixels(pixels, ssize_t(size));
+  _width = width;
+  _height = height;
+  _renderFormat = Texture2D::PixelFormat::RGBA8888;
+  _hasPremultipliedAlpha = preMulti;
+  return true;
+}
+
+bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
+  if (dataLen < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, image_detail::pngError, image_detail::pngWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  // Written between the jump point and a possible jump back, so volatile.
+  unsigned char* volatile pixels = nullptr;
+  png_bytep* volatile rows = nullptr;
+  if (setjmp(png_jmpbuf(png))) {
+    free(pixels);
+    free(rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+
+  image_detail::PngSource source{data, size_t(dataLen), 0};
+  png_set_read_fn(png, &source, image_detail::pngReadCallback);
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  const int bitDepth = png_get_bit_depth(png, info);
+  const png_byte colourType = png_get_color_type(png, info);
+
+  if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (bitDepth == 16) png_set_strip_16(png);
+  if (bitDepth < 8) png_set_packing(png);
+  // Multi-pass (interlaced) images are assembled by libpng.
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+
+  Texture2D::PixelFormat format;
+  switch (png_get_color_type(png, info)) {
+    case PNG_COLOR_TYPE_GRAY:
+      format = Texture2D::PixelFormat::I8;
+      break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      format = Texture2D::PixelFormat::AI88;
+      break;
+    case PNG_COLOR_TYPE_RGB:
+      format = Texture2D::PixelFormat::RGB888;
+      break;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      format = Texture2D::PixelFormat::RGBA8888;
+      break;
+    default:
+      png_error(png, "unexpected colour type");
+  }
+
+  const size_t rowBytes = png_get_rowbytes(png, info);
+  const uint64_t size = uint64_t(rowBytes) * height;
+  if (size == 0 || size > image_detail::kMaxDecodedBytes) png_error(png, "image too large");
+  pixels = static_cast<unsigned char*>(malloc(size_t(size)));
+  rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * height));
+  if (!pixels || !rows) png_error(png, "out of memory");
+  const bool premultiply = format == Texture2D::PixelFormat::RGBA8888;
+  if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
+    // Row by row, so each row is premultiplied while it is still in cache.
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_bytep row = pixels + y * rowBytes;
+      png_read_row(png, row, nullptr);
+      if (premultiply) image_detail::premultiplyAlpha(row, width);
+    }
+  } else {
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels + y * rowBytes;
+    png_read_image(png, rows);
+    if (premultiply) image_detail::premultiplyAlpha(pixels, size_t(width) * height);
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  free(rows);
+
+  setPixels(pixels, ssize_t(size));
+  _width = int(width);
+  _height = int(height);
+  _renderFormat = format;
+  _hasPremultipliedAlpha = premultiply;
+  return true;
+}
+
+bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
+  jpeg_decompress_struct info;
+  image_detail::JpegErrorManager error;
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = image_detail::jpegErrorExit;
+  error.manager.output_message = image_detail::jpegOutputMessage;
+  unsigned char* volatile pixels = nullptr;
+  if (setjmp(error.jump)) {
+    free(pixels);
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(dataLen));
+  jpeg_read_header(&info, TRUE);
+  Texture2D::PixelFormat format;
+  if (info.jpeg_color_space == JCS_GRAYSCALE) {
+    info.out_color_space = JCS_GRAYSCALE;
+    format = Texture2D::PixelFormat::I8;
+  } else {
+    info.out_color_space = JCS_RGB;
+    format = Texture2D::PixelFormat::RGB888;
+  }
+  jpeg_start_decompress(&info);
+
+  const size_t rowBytes = size_t(info.output_width) * size_t(info.output_components);
+  const uint64_t size = uint64_t(rowBytes) * info.output_height;
+  if (size == 0 || size > image_detail::kMaxDecodedBytes) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  pixels = static_cast<unsigned char*>(malloc(size_t(size)));
+  if (!pixels) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = pixels + size_t(info.output_scanline) * rowBytes;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  const int width = int(info.output_width);
+  const int height = int(info.output_height);
+  jpeg_destroy_decompress(&info);
+
+  setPixels(pixels, ssize_t(size));
+  _width = width;
+  _height = height;
+  _renderFormat = format;
+  _hasPremultipliedAlpha = false;
+  return true;
+}
+
+bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
+  image_detail::TiffSource source{data, toff_t(dataLen), 0};
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return false;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, image_detail::tiffSilentHandler, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, image_detail::tiffSilentHandler, nullptr);
+  TIFF* tiff = TIFFClientOpenExt("file.tif", "r", &source, image_detail::tiffRead, image_detail::tiffWrite,
+                                 image_detail::tiffSeek, image_detail::tiffClose, image_detail::tiffSize,
+                                 image_detail::tiffMap, image_detail::tiffUnmap, options);
+  TIFFOpenOptionsFree(options);
+  if (!tiff) return false;
+
+  uint32_t width = 0, height = 0;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  const uint64_t size = uint64_t(width) * height * 4;
+  bool ok = size > 0 && size <= image_detail::kMaxDecodedBytes;
+  unsigned char* pixels = ok ? static_cast<unsigned char*>(malloc(size_t(size))) : nullptr;
+  // A raster that cannot be read whole fails the load rather than handing
+  // out unfilled pixels.
+  ok = pixels &&
+       TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(pixels), ORIENTATION_TOPLEFT, 0) != 0;
+  TIFFClose(tiff);
+  if (!ok) {
+    free(pixels);
+    return false;
+  }
+  setPixels(pixels, ssize_t(size));
+  _width = int(width);
+  _height = int(height);
+  _renderFormat = Texture2D::PixelFormat::RGBA8888;
+  // The RGBA reader associates alpha with the colours.
+  _hasPremultipliedAlpha = true;
+  return true;
+}
+
+bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config)) return false;
+  if (WebPGetFeatures(data, size_t(dataLen), &config.input) != VP8_STATUS_OK) return false;
+  const int width = config.input.width;
+  const int height = config.input.height;
+  if (width <= 0 || height <= 0) return false;
+  const size_t size = size_t(width) * size_t(height) * 4;
+  auto* pixels = static_cast<unsigned char*>(malloc(size));
+  if (!pixels) return false;
+  config.output.colorspace = MODE_RGBA;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = pixels;
+  config.output.u.RGBA.stride = width * 4;
+  config.output.u.RGBA.size = size;
+  if (WebPDecode(data, size_t(dataLen), &config) != VP8_STATUS_OK) {
+    free(pixels);
+    return false;
+  }
+  setPixels(pixels, ssize_t(size));
+  _width = width;
+  _height = height;
+  _renderFormat = Texture2D::PixelFormat::RGBA8888;
+  _hasPremultipliedAlpha = false;
+  return true;
+}
+
+bool Image::saveToFile(const std::string& filename, bool isToRGB) {
+  if (!_data || _dataLen <= 0 || _width <= 0 || _height <= 0 || _numberOfMipmaps > 1) return false;
+  if (_renderFormat != Texture2D::PixelFormat::RGBA8888 && _renderFormat != Texture2D::PixelFormat::RGB888) {
+    return false;
+  }
+  const std::string extension = image_detail::lowerExtension(filename);
+  if (extension == ".png") return saveImageToPNG(filename, isToRGB);
+  if (extension == ".jpg" || extension == ".jpeg") return saveImageToJPG(filename);
+  return false;
+}
+
+namespace image_detail {
+
+// The image's pixels as tightly packed RGB rows (alpha dropped).
+std::vector<unsigned char> toRGB(const unsigned char* pixels, size_t count, bool hasAlpha) {
+  std::vector<unsigned char> rgb(count * 3);
+  if (!hasAlpha) {
+    memcpy(rgb.data(), pixels, rgb.size());
+    return rgb;
+  }
+  for (size_t i = 0; i < count; ++i) memcpy(&rgb[i * 3], pixels + i * 4, 3);
+  return rgb;
+}
+
+bool encodePNG(const unsigned char* pixels, int width, int height, bool withAlpha, std::vector<unsigned char>* out) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  png_bytep* volatile rows = nullptr;
+  if (setjmp(png_jmpbuf(png))) {
+    free(rows);
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, out, pngWriteCallback, pngFlushCallback);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+               withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const size_t rowBytes = size_t(width) * (withAlpha ? 4 : 3);
+  rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * size_t(height)));
+  if (!rows) png_error(png, "out of memory");
+  for (int y = 0; y < height; ++y) rows[y] = const_cast<unsigned char*>(pixels) + size_t(y) * rowBytes;
+  png_write_image(png, rows);
+  png_write_end(png, info);
+  free(rows);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool encodeJPG(const unsigned char* rgb, int width, int height, unsigned char** out, unsigned long* outSize) {
+  jpeg_compress_struct info;
+  JpegErrorManager error;
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = jpegErrorExit;
+  error.manager.output_message = jpegOutputMessage;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_compress(&info);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, out, outSize);
+  info.image_width = JDIMENSION(width);
+  info.image_height = JDIMENSION(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  const size_t rowBytes = size_t(width) * 3;
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<unsigned char*>(rgb) + size_t(info.next_scanline) * rowBytes;
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return true;
+}
+
+}  // namespace image_detail
+
+bool Image::saveImageToPNG(const std::string& filePath, bool isToRGB) {
+  const bool sourceHasAlpha = _renderFormat == Texture2D::PixelFormat::RGBA8888;
+  const bool withAlpha = sourceHasAlpha && !isToRGB;
+  const size_t count = size_t(_width) * size_t(_height);
+  std::vector<unsigned char> rgb;
+  const unsigned char* pixels = _data;
+  if (sourceHasAlpha && !withAlpha) {
+    rgb = image_detail::toRGB(_data, count, true);
+    pixels = rgb.data();
+  }
+  std::vector<unsigned char> encoded;
+  if (!image_detail::encodePNG(pixels, _width, _height, withAlpha, &encoded)) return false;
+  return writeFileAtomically(filePath, encoded.data(), encoded.size());
+}
+
+bool Image::saveImageToJPG(const std::string& filePath) {
+  const bool sourceHasAlpha = _renderFormat == Texture2D::PixelFormat::RGBA8888;
+  std::vector<unsigned char> rgb;
+  const unsigned char* pixels = _data;
+  if (sourceHasAlpha) {
+    rgb = image_detail::toRGB(_data, size_t(_width) * size_t(_height), true);
+    pixels = rgb.data();
+  }
+  unsigned char* encoded = nullptr;
+  unsigned long encodedSize = 0;
+  bool ok = image_detail::encodeJPG(pixels, _width, _height, &encoded, &encodedSize);
+  ok = ok && writeFileAtomically(filePath, encoded, encodedSize);
+  free(encoded);
+  return ok;
+}
+
+}  // namespace kite

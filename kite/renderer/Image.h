@@ -1,0 +1,122 @@
+#pragma once
+// A decoded image file: plain pixels, or the compressed levels of a texture
+// format the device can sample directly.
+//
+// Images are filled once by one of the initialisers and read afterwards.
+// Decoding touches no shared state apart from file access and the device
+// capabilities, so the texture cache's loader thread may decode images while
+// the main thread runs.
+#include <sys/types.h>
+
+#include <string>
+
+#include "base/Ref.h"
+#include "renderer/Texture2D.h"
+
+namespace kite {
+
+// One level of a mipmap chain: its bytes and their count.
+struct MipmapInfo {
+  unsigned char* address = nullptr;
+  int len = 0;
+};
+
+class Image : public Ref {
+ public:
+  // The most levels an image holds; files declaring more are rejected.
+  static constexpr int MIPMAP_MAX = 16;
+
+  enum class Format {
+    JPG = 0,
+    PNG = 1,
+    TIFF = 2,
+    WEBP = 3,
+    PVR = 4,
+    ETC = 5,
+    S3TC = 6,
+    ATITC = 7,
+    TGA = 8,
+    UNKNOWN = 10,
+  };
+
+  Image();
+  ~Image() override;
+
+  // Resolves the path through file access and decodes the file.
+  bool initWithImageFile(const std::string& path);
+  // The same for a full path, without touching the file-access lookup.
+  bool initWithImageFileThreadSafe(const std::string& fullPath);
+  // Unwraps KTZ or gzip, detects the format and decodes.
+  bool initWithImageData(const unsigned char* data, ssize_t dataLen);
+  // Copies width × height RGBA8888 pixels; false when `dataLen` is shorter.
+  bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,
+                       bool preMulti = false);
+
+  // Writes the pixels as PNG or JPEG, chosen by the extension (".png",
+  // ".jpg", ".jpeg", any case). Only RGBA8888 and RGB888 images can be
+  // saved; alpha is kept only in a PNG with `isToRGB` false. True only when
+  // the whole file is in place.
+  bool saveToFile(const std::string& filename, bool isToRGB = true);
+
+  static Format detectFormat(const unsigned char* data, ssize_t dataLen);
+
+  unsigned char* getData() const { return _data; }
+  ssize_t getDataLen() const { return _dataLen; }
+  int getWidth() const { return _width; }
+  int getHeight() const { return _height; }
+  Format getFileType() const { return _fileType; }
+  Texture2D::PixelFormat getRenderFormat() const { return _renderFormat; }
+  int getNumberOfMipmaps() const { return _numberOfMipmaps; }
+  const MipmapInfo* getMipmaps() const { return _mipmaps; }
+  bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
+  const std::string& getFilePath() const { return _filePath; }
+
+  // Facts of the render format from the pixel-format table; 0 and false
+  // for formats without an entry there.
+  int getBitPerPixel() const;
+  bool hasAlpha() const;
+  bool isCompressed() const;
+
+  // Whether PVR version 2 files carry premultiplied alpha (default false).
+  static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
+  static bool getPVRImagesHavePremultipliedAlpha();
+
+ private:
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+
+  bool initWithPngData(const unsigned char* data, ssize_t dataLen);
+  bool initWithJpgData(const unsigned char* data, ssize_t dataLen);
+  bool initWithTiffData(const unsigned char* data, ssize_t dataLen);
+  bool initWithWebpData(const unsigned char* data, ssize_t dataLen);
+  bool initWithPVRData(const unsigned char* data, ssize_t dataLen);
+  bool initWithPVRv2Data(const unsigned char* data, ssize_t dataLen);
+  bool initWithPVRv3Data(const unsigned char* data, ssize_t dataLen);
+  bool initWithETCData(const unsigned char* data, ssize_t dataLen);
+  bool initWithS3TCData(const unsigned char* data, ssize_t dataLen);
+  bool initWithATITCData(const unsigned char* data, ssize_t dataLen);
+  bool initWithTGAData(const unsigned char* data, ssize_t dataLen);
+
+  bool saveImageToPNG(const std::string& filePath, bool isToRGB);
+  bool saveImageToJPG(const std::string& filePath);
+
+  // Frees the pixels (and unpacked levels) and forgets the levels.
+  void releaseData();
+  // Takes over a malloc'd block of plain pixels as the only level.
+  void setPixels(unsigned char* pixels, ssize_t length);
+
+  unsigned char* _data = nullptr;
+  ssize_t _dataLen = 0;
+  int _width = 0;
+  int _height = 0;
+  // True when every level is an array of its own (decoded PVR levels).
+  bool _unpack = false;
+  Format _fileType = Format::UNKNOWN;
+  Texture2D::PixelFormat _renderFormat = Texture2D::PixelFormat::NONE;
+  MipmapInfo _mipmaps[MIPMAP_MAX];
+  int _numberOfMipmaps = 0;
+  bool _hasPremultipliedAlpha = true;
+  std::string _filePath;
+};
+
+}  // namespace kite

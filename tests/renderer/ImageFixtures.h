@@ -1,0 +1,319 @@
+#pragma once
+// Builders of image files for the image tests and the fuzz seed generator:
+// library formats are encoded with the same libraries the engine decodes
+// with; texture containers and their blocks are assembled by hand.
+#include <jpeglib.h>
+#include <png.h>
+#include <tiffio.h>
+#include <unistd.h>
+#include <webp/encode.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace image_fixtures {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void putLE16(Bytes& b, size_t at, uint32_t v) {
+  b[at] = uint8_t(v);
+  b[at + 1] = uint8_t(v >> 8);
+}
+inline void putLE32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+inline void putLE64(Bytes& b, size_t at, uint64_t v) {
+  putLE32(b, at, uint32_t(v));
+  putLE32(b, at + 4, uint32_t(v >> 32));
+}
+inline void putBE16(Bytes& b, size_t at, uint32_t v) {
+  b[at] = uint8_t(v >> 8);
+  b[at + 1] = uint8_t(v);
+}
+inline Bytes withByte(Bytes b, size_t at, uint8_t value) {
+  b[at] = value;
+  return b;
+}
+inline void append(Bytes& b, const Bytes& tail) { b.insert(b.end(), tail.begin(), tail.end()); }
+inline Bytes repeat(const Bytes& block, size_t times) {
+  Bytes out;
+  for (size_t i = 0; i < times; ++i) append(out, block);
+  return out;
+}
+
+// --- compressed blocks with known answers ---
+
+// DXT1: endpoints red (F800) and blue (001F), indices 0, 1, 2, 3 on the first
+// row and 0 elsewhere.
+inline Bytes dxt1Block(uint16_t c0 = 0xF800, uint16_t c1 = 0x001F, uint32_t indices = 0xE4) {
+  Bytes b(8);
+  putLE16(b, 0, c0);
+  putLE16(b, 2, c1);
+  putLE32(b, 4, indices);
+  return b;
+}
+
+// PVRTC word: modulation bits, then colour A opaque red and colour B opaque
+// blue (mode bit as given).
+inline Bytes pvrtcBlock(uint32_t modulation, bool punchThrough = false, uint32_t colour = 0x801FFC00) {
+  Bytes b(8);
+  putLE32(b, 0, modulation);
+  putLE32(b, 4, colour | (punchThrough ? 1u : 0u));
+  return b;
+}
+
+// ETC1 individual-mode block: sub-block colours 0x88 and 0x00 on every
+// channel, tables 0 and 7, every index 0.
+inline Bytes etc1Block() { return Bytes{0x80, 0x80, 0x80, 0x1C, 0, 0, 0, 0}; }
+
+// --- texture containers ---
+
+inline Bytes pkmFile(uint16_t width, uint16_t height, const Bytes& blocks) {
+  Bytes b(16);
+  memcpy(b.data(), "PKM 10", 6);
+  putBE16(b, 8, (width + 3u) & ~3u);
+  putBE16(b, 10, (height + 3u) & ~3u);
+  putBE16(b, 12, width);
+  putBE16(b, 14, height);
+  append(b, blocks);
+  return b;
+}
+
+inline Bytes pvr2File(uint32_t width, uint32_t height, uint32_t formatCode, uint32_t dataLength, const Bytes& payload) {
+  Bytes b(52);
+  putLE32(b, 0, 52);
+  putLE32(b, 4, height);
+  putLE32(b, 8, width);
+  putLE32(b, 16, formatCode);
+  putLE32(b, 20, dataLength);
+  memcpy(b.data() + 44, "PVR!", 4);
+  append(b, payload);
+  return b;
+}
+
+inline Bytes pvr3File(uint32_t width, uint32_t height, uint64_t formatCode, uint32_t mipmaps, uint32_t flags,
+                      const Bytes& metadata, const Bytes& payload) {
+  Bytes b(52);
+  b[0] = 0x50;
+  b[1] = 0x56;
+  b[2] = 0x52;
+  b[3] = 0x03;
+  putLE32(b, 4, flags);
+  putLE64(b, 8, formatCode);
+  putLE32(b, 24, height);
+  putLE32(b, 28, width);
+  putLE32(b, 44, mipmaps);
+  putLE32(b, 48, uint32_t(metadata.size()));
+  append(b, metadata);
+  append(b, payload);
+  return b;
+}
+
+inline Bytes ddsFile(uint32_t width, uint32_t height, uint32_t mipmaps, const char* fourCC, const Bytes& payload) {
+  Bytes b(128);
+  memcpy(b.data(), "DDS ", 4);
+  putLE32(b, 12, height);
+  putLE32(b, 16, width);
+  putLE32(b, 28, mipmaps);
+  memcpy(b.data() + 84, fourCC, 4);
+  append(b, payload);
+  return b;
+}
+
+// KTX: every level's blocks are preceded by their 4-byte size.
+inline Bytes ktxFile(uint32_t width, uint32_t height, uint32_t internalFormat, uint32_t mipmaps, const Bytes& keyValues,
+                     const std::vector<Bytes>& levels) {
+  Bytes b(64);
+  b[0] = 0xAB;
+  memcpy(b.data() + 1, "KTX 11", 6);
+  putLE32(b, 28, internalFormat);
+  putLE32(b, 36, width);
+  putLE32(b, 40, height);
+  putLE32(b, 56, mipmaps);
+  putLE32(b, 60, uint32_t(keyValues.size()));
+  append(b, keyValues);
+  for (const Bytes& level : levels) {
+    Bytes size(4);
+    putLE32(size, 0, uint32_t(level.size()));
+    append(b, size);
+    append(b, level);
+  }
+  return b;
+}
+
+// TGA header plus the given identification field and pixel bytes.
+inline Bytes tgaFile(uint8_t type, int16_t width, int16_t height, uint8_t depth, uint8_t descriptor,
+                     const Bytes& pixels, const Bytes& id = Bytes(), const Bytes& colourMap = Bytes(),
+                     uint8_t colourMapEntryBits = 0) {
+  Bytes b(18);
+  b[0] = uint8_t(id.size());
+  b[1] = colourMap.empty() ? 0 : 1;
+  b[2] = type;
+  if (!colourMap.empty()) {
+    putLE16(b, 5, uint32_t(colourMap.size() / ((colourMapEntryBits + 7u) / 8u)));
+    b[7] = colourMapEntryBits;
+  }
+  putLE16(b, 12, uint16_t(width));
+  putLE16(b, 14, uint16_t(height));
+  b[16] = depth;
+  b[17] = descriptor;
+  append(b, id);
+  append(b, colourMap);
+  append(b, pixels);
+  return b;
+}
+
+// --- wrappers ---
+
+inline Bytes gzipWrap(const Bytes& raw) {
+  z_stream stream{};
+  deflateInit2(&stream, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+  Bytes out(deflateBound(&stream, raw.size()) + 32);
+  stream.next_in = const_cast<uint8_t*>(raw.data());
+  stream.avail_in = uInt(raw.size());
+  stream.next_out = out.data();
+  stream.avail_out = uInt(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+inline Bytes ktzWrap(const Bytes& raw) {
+  uLongf length = compressBound(raw.size());
+  Bytes body(length);
+  compress(body.data(), &length, raw.data(), raw.size());
+  body.resize(length);
+  Bytes b(16);
+  memcpy(b.data(), "KTZ!", 4);
+  b[7] = 2;  // version
+  for (int i = 0; i < 4; ++i) b[12 + size_t(i)] = uint8_t(raw.size() >> (24 - 8 * i));
+  append(b, body);
+  return b;
+}
+
+// --- library formats ---
+
+inline void pngAppend(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+// Any colour type and depth; rows tightly packed. Palette entries are RGB
+// triples; `trns` becomes the transparency chunk when not empty.
+inline Bytes encodePng(int width, int height, int colourType, int bitDepth, const Bytes& rows,
+                       const Bytes& palette = Bytes(), const Bytes& trns = Bytes(), bool interlaced = false) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return Bytes();
+  }
+  png_set_write_fn(png, &out, pngAppend, nullptr);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth, colourType,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!palette.empty()) {
+    std::vector<png_color> colours(palette.size() / 3);
+    for (size_t i = 0; i < colours.size(); ++i) colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
+    png_set_PLTE(png, info, colours.data(), int(colours.size()));
+  }
+  if (!trns.empty()) {
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+      png_set_tRNS(png, info, trns.data(), int(trns.size()), nullptr);
+    } else {
+      png_color_16 key{};
+      key.gray = trns[0];
+      key.red = trns[0];
+      key.green = trns.size() > 1 ? trns[1] : 0;
+      key.blue = trns.size() > 2 ? trns[2] : 0;
+      png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+  }
+  png_write_info(png, info);
+  const size_t rowBytes = png_get_rowbytes(png, info);
+  std::vector<png_bytep> pointers(static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) pointers[size_t(y)] = const_cast<uint8_t*>(rows.data()) + size_t(y) * rowBytes;
+  png_write_image(png, pointers.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// RGB (3 components) or grey (1) at quality 100.
+inline Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = JDIMENSION(width);
+  info.image_height = JDIMENSION(height);
+  info.input_components = components;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 100, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<uint8_t*>(pixels.data()) + size_t(info.next_scanline) * size_t(width * components);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  Bytes out(buffer, buffer + size);
+  free(buffer);
+  return out;
+}
+
+// Uncompressed contiguous TIFF with the given photometric interpretation,
+// written through a temporary file.
+inline Bytes encodeTiff(int width, int height, int samples, uint16_t photometric, const Bytes& pixels) {
+  char path[] = "/tmp/kite-image-fixture-XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return Bytes();
+  close(fd);
+  TIFF* tiff = TIFFOpen(path, "w");
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(height));
+  if (samples == 4) {
+    uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
+  }
+  for (int y = 0; y < height; ++y) {
+    TIFFWriteScanline(tiff, const_cast<uint8_t*>(pixels.data()) + size_t(y) * size_t(width * samples), uint32_t(y), 0);
+  }
+  TIFFClose(tiff);
+  Bytes out;
+  if (FILE* f = fopen(path, "rb")) {
+    uint8_t chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
+    fclose(f);
+  }
+  unlink(path);
+  return out;
+}
+
+inline Bytes encodeWebpLossless(int width, int height, const Bytes& rgba) {
+  uint8_t* output = nullptr;
+  size_t size = WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &output);
+  Bytes out(output, output + size);
+  WebPFree(output);
+  return out;
+}
+
+}  // namespace image_fixtures

@@ -1,0 +1,271 @@
+// Decoding images from memory: format detection, the library formats, the
+// wrappers and raw pixels.
+#include <gtest/gtest.h>
+
+#include "renderer/ImageTestSupport.h"
+
+using namespace kite;
+using namespace image_fixtures;
+using PF = Texture2D::PixelFormat;
+
+namespace image_test {
+
+// A w × h RGBA gradient with varied alpha.
+Bytes rgbaPixels(int width, int height) {
+  Bytes pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      pixels.push_back(uint8_t(x * 40));
+      pixels.push_back(uint8_t(y * 50));
+      pixels.push_back(uint8_t(200));
+      pixels.push_back(uint8_t((x + y) * 60));
+    }
+  }
+  return pixels;
+}
+
+}  // namespace image_test
+
+using image_test_support::dataOf;
+using image_test_support::decode;
+using image_test_support::ImageHolder;
+
+TEST(ImageTest, DetectFormat) {
+  const Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0};
+  Bytes webp(13, 0);
+  memcpy(webp.data(), "RIFF", 4);
+  memcpy(webp.data() + 8, "WEBP", 4);
+  Bytes pvr2(52, 0);
+  memcpy(pvr2.data() + 44, "PVR!", 4);
+  Bytes pvr3(52, 0);
+  pvr3[0] = 'P', pvr3[1] = 'V', pvr3[2] = 'R', pvr3[3] = 3;
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    Image::Format format;
+  } cases[] = {
+      {"png", png, Image::Format::PNG},
+      {"png of 8 bytes", Bytes(png.begin(), png.end() - 1), Image::Format::UNKNOWN},
+      {"jpeg of 5 bytes", {0xFF, 0xD8, 1, 2, 3}, Image::Format::JPG},
+      {"jpeg of 4 bytes", {0xFF, 0xD8, 1, 2}, Image::Format::UNKNOWN},
+      {"tiff little-endian", {'I', 'I', 42, 0, 0}, Image::Format::TIFF},
+      {"tiff big-endian", {'M', 'M', 0, 42, 0}, Image::Format::TIFF},
+      {"webp", webp, Image::Format::WEBP},
+      {"pvr 2", pvr2, Image::Format::PVR},
+      {"pvr 3", pvr3, Image::Format::PVR},
+      {"pvr 3 of 51 bytes", Bytes(pvr3.begin(), pvr3.end() - 1), Image::Format::UNKNOWN},
+      {"pkm", pkmFile(4, 4, {}), Image::Format::ETC},
+      {"pkm cut short", Bytes(15, 0), Image::Format::UNKNOWN},
+      {"dds", {'D', 'D', 'S'}, Image::Format::S3TC},
+      {"ktx whatever the first byte", {'x', 'K', 'T', 'X'}, Image::Format::ATITC},
+      {"nothing", {0, 1, 2, 3, 4, 5}, Image::Format::UNKNOWN},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Image::detectFormat(c.bytes.data(), ssize_t(c.bytes.size())), c.format) << c.what;
+  }
+  Bytes cutPkm = pkmFile(4, 4, {});
+  EXPECT_EQ(Image::detectFormat(cutPkm.data(), 15), Image::Format::UNKNOWN);
+}
+
+TEST(ImageTest, PngColourTypesAndPremultipliedAlpha) {
+  // RGBA: premultiplied by (a + 1) / 256, truncated.
+  const Bytes rgba = {200, 100, 50, 255, 200, 100, 50, 0, 200, 100, 50, 128, 255, 255, 255, 1};
+  ImageHolder image;
+  ASSERT_TRUE(decode(image, encodePng(2, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, rgba)));
+  EXPECT_EQ(image->getFileType(), Image::Format::PNG);
+  EXPECT_EQ(image->getRenderFormat(), PF::RGBA8888);
+  EXPECT_EQ(image->getWidth(), 2);
+  EXPECT_EQ(image->getHeight(), 2);
+  EXPECT_TRUE(image->hasPremultipliedAlpha());
+  EXPECT_EQ(dataOf(image.image), (Bytes{200, 100, 50, 255, 0, 0, 0, 0, 100, 50, 25, 128, 1, 1, 1, 1}));
+  EXPECT_EQ(image->getBitPerPixel(), 32);
+  EXPECT_TRUE(image->hasAlpha());
+  EXPECT_FALSE(image->isCompressed());
+
+  struct Case {
+    const char* what;
+    Bytes file;
+    PF format;
+    Bytes pixels;
+  } cases[] = {
+      {"grey", encodePng(2, 1, PNG_COLOR_TYPE_GRAY, 8, {10, 20}), PF::I8, {10, 20}},
+      {"grey and alpha, not premultiplied",
+       encodePng(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {200, 100}),
+       PF::AI88,
+       {200, 100}},
+      {"rgb", encodePng(1, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3}), PF::RGB888, {1, 2, 3}},
+      {"1-bit grey widened", encodePng(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0xA0}), PF::I8, {255, 0, 255}},
+      {"16-bit stripped",
+       encodePng(1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}),
+       PF::RGB888,
+       {0x12, 0x56, 0x9A}},
+      {"palette",
+       encodePng(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, {10, 20, 30, 40, 50, 60}),
+       PF::RGB888,
+       {40, 50, 60, 10, 20, 30}},
+      {"palette with transparency",
+       encodePng(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, {10, 20, 30, 40, 50, 60}, {255, 0}),
+       PF::RGBA8888,
+       {0, 0, 0, 0, 10, 20, 30, 255}},
+      {"interlaced", encodePng(2, 2, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4}, {}, {}, true), PF::I8, {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    ImageHolder other;
+    ASSERT_TRUE(decode(other, c.file)) << c.what;
+    EXPECT_EQ(other->getRenderFormat(), c.format) << c.what;
+    EXPECT_EQ(dataOf(other.image), c.pixels) << c.what;
+    EXPECT_EQ(other->hasPremultipliedAlpha(), c.format == PF::RGBA8888) << c.what;
+  }
+}
+
+TEST(ImageTest, BrokenPngFails) {
+  Bytes file = encodePng(4, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8, image_test::rgbaPixels(4, 4));
+  Bytes cut(file.begin(), file.begin() + ssize_t(file.size() / 2));
+  Bytes badCrc = file;
+  badCrc[30] ^= 0xFF;  // the header chunk's CRC
+  for (const Bytes& broken : {cut, badCrc}) {
+    ImageHolder image;
+    EXPECT_FALSE(decode(image, broken));
+    EXPECT_EQ(image->getData(), nullptr);
+  }
+}
+
+TEST(ImageTest, JpegRgbAndGrey) {
+  Bytes rgb;
+  for (int i = 0; i < 16 * 8; ++i) rgb.insert(rgb.end(), {200, 40, 90});
+  ImageHolder image;
+  ASSERT_TRUE(decode(image, encodeJpeg(16, 8, 3, rgb)));
+  EXPECT_EQ(image->getFileType(), Image::Format::JPG);
+  EXPECT_EQ(image->getRenderFormat(), PF::RGB888);
+  EXPECT_EQ(image->getWidth(), 16);
+  EXPECT_EQ(image->getHeight(), 8);
+  EXPECT_EQ(image->getDataLen(), 16 * 8 * 3);
+  EXPECT_FALSE(image->hasPremultipliedAlpha());
+  EXPECT_NEAR(image->getData()[0], 200, 4);
+  EXPECT_NEAR(image->getData()[1], 40, 4);
+
+  ImageHolder grey;
+  ASSERT_TRUE(decode(grey, encodeJpeg(8, 8, 1, Bytes(64, 77))));
+  EXPECT_EQ(grey->getRenderFormat(), PF::I8);
+  EXPECT_EQ(grey->getDataLen(), 64);
+  EXPECT_NEAR(grey->getData()[63], 77, 2);
+
+  // Garbage after the start-of-image marker is a library error.
+  ImageHolder broken;
+  EXPECT_FALSE(decode(broken, {0xFF, 0xD8, 0xFF, 0x00, 0x12, 0x34, 0x56}));
+}
+
+TEST(ImageTest, TiffReadsRgbaAndFailsWhenTheRasterCannotBeRead) {
+  const Bytes rgba = {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 100, 110, 120, 255};
+  ImageHolder image;
+  ASSERT_TRUE(decode(image, encodeTiff(2, 2, 4, PHOTOMETRIC_RGB, rgba)));
+  EXPECT_EQ(image->getFileType(), Image::Format::TIFF);
+  EXPECT_EQ(image->getRenderFormat(), PF::RGBA8888);
+  EXPECT_EQ(dataOf(image.image), rgba);  // top row first
+  EXPECT_TRUE(image->hasPremultipliedAlpha());
+
+  // The file opens but the RGBA reader refuses two-channel RGB.
+  ImageHolder unreadable;
+  EXPECT_FALSE(decode(unreadable, encodeTiff(2, 2, 2, PHOTOMETRIC_RGB, Bytes(8, 1))));
+  EXPECT_EQ(unreadable->getData(), nullptr);
+
+  ImageHolder notTiff;
+  EXPECT_FALSE(decode(notTiff, {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
+TEST(ImageTest, WebpDecodesStraightAlpha) {
+  const Bytes rgba = image_test::rgbaPixels(3, 2);
+  ImageHolder image;
+  ASSERT_TRUE(decode(image, encodeWebpLossless(3, 2, rgba)));
+  EXPECT_EQ(image->getFileType(), Image::Format::WEBP);
+  EXPECT_EQ(image->getRenderFormat(), PF::RGBA8888);
+  EXPECT_FALSE(image->hasPremultipliedAlpha());
+  Bytes decoded = dataOf(image.image);
+  ASSERT_EQ(decoded.size(), rgba.size());
+  for (size_t i = 3; i < rgba.size(); i += 4) {
+    EXPECT_EQ(decoded[i], rgba[i]);
+    if (rgba[i] != 0) {
+      EXPECT_EQ(decoded[i - 3], rgba[i - 3]);  // lossless where visible
+    }
+  }
+
+  Bytes cut = encodeWebpLossless(3, 2, rgba);
+  cut.resize(20);
+  ImageHolder broken;
+  EXPECT_FALSE(decode(broken, cut));
+}
+
+TEST(ImageTest, WrappersAreUnpackedBeforeDetection) {
+  const Bytes png = encodePng(1, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3});
+  for (const Bytes& wrapped : {gzipWrap(png), ktzWrap(png), gzipWrap(pkmFile(4, 4, etc1Block()))}) {
+    ImageHolder image;
+    ASSERT_TRUE(decode(image, wrapped));
+    EXPECT_NE(image->getData(), nullptr);
+  }
+  Bytes corrupt = gzipWrap(png);
+  corrupt.resize(corrupt.size() - 12);
+  Bytes corruptKtz = ktzWrap(png);
+  corruptKtz[15] ^= 1;  // declared length
+  for (const Bytes& broken : {corrupt, corruptKtz}) {
+    ImageHolder image;
+    EXPECT_FALSE(decode(image, broken));
+  }
+}
+
+TEST(ImageTest, UnknownBytesGoThroughTheTgaPath) {
+  ImageHolder tga;
+  ASSERT_TRUE(decode(tga, tgaFile(2, 1, 1, 24, 0, {1, 2, 3})));
+  EXPECT_EQ(tga->getFileType(), Image::Format::TGA);
+  EXPECT_EQ(tga->getRenderFormat(), PF::RGB888);
+  EXPECT_EQ(dataOf(tga.image), (Bytes{3, 2, 1}));
+  EXPECT_FALSE(tga->hasPremultipliedAlpha());
+
+  struct Case {
+    Bytes file;
+    PF format;
+  } formats[] = {
+      {tgaFile(2, 1, 1, 32, 0, Bytes(4)), PF::RGBA8888},
+      {tgaFile(10, 1, 1, 16, 0, {0x80, 0, 0}), PF::RGB5A1},
+      {tgaFile(3, 1, 1, 8, 0, {9}), PF::I8},
+  };
+  for (const Case& c : formats) {
+    ImageHolder image;
+    ASSERT_TRUE(decode(image, c.file));
+    EXPECT_EQ(image->getRenderFormat(), c.format);
+  }
+
+  for (const Bytes& bad :
+       {tgaFile(3, 1, 1, 16, 0, Bytes(2)), tgaFile(2, 1, 1, 8, 0, Bytes(1)), Bytes{0xFF, 0xD8, 1, 2}}) {
+    ImageHolder image;
+    EXPECT_FALSE(decode(image, bad));
+  }
+  ImageHolder empty;
+  EXPECT_FALSE(empty->initWithImageData(nullptr, 10));
+  EXPECT_FALSE(empty->initWithImageData(tgaFile(3, 1, 1, 8, 0, {9}).data(), 0));
+}
+
+TEST(ImageTest, RawDataIsCopiedOnlyWhenLongEnough) {
+  const Bytes pixels = image_test::rgbaPixels(2, 2);
+  ImageHolder image;
+  ASSERT_TRUE(image->initWithRawData(pixels.data(), ssize_t(pixels.size()), 2, 2, 8, true));
+  EXPECT_EQ(dataOf(image.image), pixels);
+  EXPECT_EQ(image->getRenderFormat(), PF::RGBA8888);
+  EXPECT_TRUE(image->hasPremultipliedAlpha());
+
+  ImageHolder other;
+  EXPECT_FALSE(other->initWithRawData(pixels.data(), ssize_t(pixels.size()) - 1, 2, 2, 8));
+  EXPECT_FALSE(other->initWithRawData(pixels.data(), ssize_t(pixels.size()), 0, 2, 8));
+  EXPECT_FALSE(other->initWithRawData(pixels.data(), ssize_t(pixels.size()), 2, -2, 8));
+  EXPECT_EQ(other->getData(), nullptr);
+}
+
+TEST(ImageTest, PremultipliedFlagOfPVRVersion2FollowsTheSetting) {
+  Bytes file = pvr2File(1, 1, 0x12, 4, {1, 2, 3, 4});
+  for (bool premultiplied : {true, false}) {
+    Image::setPVRImagesHavePremultipliedAlpha(premultiplied);
+    ImageHolder image;
+    ASSERT_TRUE(decode(image, file));
+    EXPECT_EQ(image->hasPremultipliedAlpha(), premultiplied);
+  }
+  Image::setPVRImagesHavePremultipliedAlpha(false);
+}
