@@ -1,8 +1,11 @@
 #pragma once
-// Colour value types with their named constants, and GL blend-function pairs.
+// Colour value types with their named constants, GL blend-function pairs and
+// the renderer's vertex formats.
 #include <GLES2/gl2.h>
 
 #include <string>
+
+#include "math/Vec3.h"
 
 namespace kite {
 
@@ -121,6 +124,27 @@ struct BlendFunc {
   static const BlendFunc ALPHA_PREMULTIPLIED;
   static const BlendFunc ALPHA_NON_PREMULTIPLIED;
   static const BlendFunc ADDITIVE;
+};
+
+// A texture coordinate.
+struct Tex2F {
+  GLfloat u = 0.0f;
+  GLfloat v = 0.0f;
+};
+
+// The renderer's vertex: position, colour bytes, texture coordinate; 24 bytes.
+struct V3F_C4B_T2F {
+  Vec3 vertices;
+  Color4B colors;
+  Tex2F texCoords;
+};
+
+// Four vertices: top-left, bottom-left, top-right, bottom-right.
+struct V3F_C4B_T2F_Quad {
+  V3F_C4B_T2F tl;
+  V3F_C4B_T2F bl;
+  V3F_C4B_T2F tr;
+  V3F_C4B_T2F br;
 };
 
 extern const std::string STD_STRING_EMPTY;

@@ -134,6 +134,9 @@ class GLProgram : public Ref {
   // Uniforms other than the built-in ones, arrays under their bare name.
   Uniform* getUniform(const std::string& name);
   VertexAttrib* getVertexAttrib(const std::string& name);
+  // The tables link fills: active attributes and non-built-in uniforms by name.
+  const std::unordered_map<std::string, VertexAttrib>& getVertexAttribs() const { return _vertexAttribs; }
+  const std::unordered_map<std::string, Uniform>& getUserUniforms() const { return _userUniforms; }
   // -1 for a built-in uniform the shaders do not use.
   GLint getBuiltInUniformLocation(int uniform) const { return _builtInUniforms[uniform]; }
 

@@ -1,8 +1,27 @@
 #include "renderer/Renderer.h"
 
+#include <new>
+
+#include "base/Macros.h"
 #include "renderer/GLFunctions.h"
+#include "renderer/GroupCommand.h"
 
 namespace kite {
+
+Renderer::Renderer() {
+  _groupCommandManager = new (std::nothrow) GroupCommandManager(this);
+  _renderGroups.emplace_back();
+}
+
+Renderer::~Renderer() {
+  _renderGroups.clear();
+  KT_SAFE_RELEASE(_groupCommandManager);
+}
+
+int Renderer::createRenderQueue() {
+  _renderGroups.emplace_back();
+  return static_cast<int>(_renderGroups.size()) - 1;
+}
 
 void Renderer::initGLView() { _glViewAssigned = true; }
 

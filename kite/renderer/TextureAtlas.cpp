@@ -1,0 +1,8 @@
+#include "renderer/TextureAtlas.h"
+
+namespace kite {
+
+// Holds no quads yet.
+void TextureAtlas::drawQuads() {}
+
+}  // namespace kite
