@@ -349,9 +349,10 @@ TEST_F(NodeTest, ProgramStateIsSharedAndBoundToTheNode) {
   second->setGLProgram(program);  // same program: no change
   EXPECT_EQ(state->getReferenceCount(), references);
 
-  auto* own = new kite::GLProgramState(program);
+  kite::GLProgramState* own = kite::GLProgramState::create(program);
+  own->retain();
   first->setGLProgramState(own);
-  EXPECT_EQ(own->getReferenceCount(), 2u);
+  EXPECT_EQ(own->getReferenceCount(), 3u);  // ours, the pool's and the node's
   EXPECT_EQ(own->getNodeBinding(), first);
   EXPECT_EQ(state->getReferenceCount(), references - 1);
   first->setGLProgramState(nullptr);
