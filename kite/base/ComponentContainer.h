@@ -1,7 +1,10 @@
 #pragma once
-// The components attached to one node. Components are not kept yet: the
-// container stays empty and refuses additions.
+// The components attached to one node, by name: at most one per name. The
+// map retains every component it holds; it exists from the first add until
+// removeAll.
 #include <string>
+
+#include "base/Map.h"
 
 namespace kite {
 
@@ -11,19 +14,36 @@ class Node;
 class ComponentContainer {
  public:
   explicit ComponentContainer(Node* owner) : _owner(owner) {}
+  // Releases the components without telling them (no onRemove).
+  virtual ~ComponentContainer();
 
-  Component* get(const std::string& name) const;
-  bool add(Component* component);
-  bool remove(const std::string& name);
-  bool remove(Component* component);
-  void removeAll();
-  void visit(float delta);
-  void onEnter();
-  void onExit();
-  bool isEmpty() const { return true; }
+  // Null when no component has the name.
+  virtual Component* get(const std::string& name) const;
+  // False, changing nothing, when the name is taken.
+  virtual bool add(Component* component);
+  // False when nothing was removed.
+  virtual bool remove(const std::string& name);
+  virtual bool remove(Component* component);
+  // Detaches every component, drops the map and cancels the owner's
+  // per-frame update.
+  virtual void removeAll();
+  // Updates every component, enabled or not.
+  virtual void visit(float delta);
+  virtual void onEnter();
+  virtual void onExit();
+
+  bool isEmpty() const { return _components == nullptr || _components->empty(); }
 
  private:
-  Node* _owner;  // not retained: the owner holds the container
+  using ComponentMap = Map<std::string, Component*>;
+
+  void removeEntry(ComponentMap::const_iterator position);
+
+  ComponentMap* _components = nullptr;  // owned; absent until the first add
+  Node* _owner;                         // not retained: the owner holds the container
+
+  ComponentContainer(const ComponentContainer&) = delete;
+  ComponentContainer& operator=(const ComponentContainer&) = delete;
 };
 
 }  // namespace kite

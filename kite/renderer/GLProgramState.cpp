@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/Macros.h"
+#include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Texture2D.h"
@@ -192,6 +193,13 @@ GLProgramState* GLProgramState::create(GLProgram* program) {
   }
   state->autorelease();
   return state;
+}
+
+GLProgramState* GLProgramState::getOrCreateWithGLProgramName(const std::string& key) {
+  GLProgramCache* programs = GLProgramCache::getInstance();
+  GLProgram* program = programs != nullptr ? programs->getGLProgram(key) : nullptr;
+  if (program == nullptr) return nullptr;
+  return getOrCreateWithGLProgram(program);
 }
 
 GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* program) {

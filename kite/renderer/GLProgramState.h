@@ -57,13 +57,14 @@ class UniformValue {
   GLProgram::Uniform* _uniform = nullptr;  // the program's record
   GLProgram* _glprogram = nullptr;
   Kind _kind = Kind::VALUE;
+  // The largest member first, so that the initialiser zeroes every byte.
   union {
+    GLfloat matrixValue[16];
     GLint intValue;
     GLfloat floatValue;
     GLfloat v2Value[2];
     GLfloat v3Value[3];
     GLfloat v4Value[4];
-    GLfloat matrixValue[16];
     struct {
       GLuint textureId;
       GLuint textureUnit;

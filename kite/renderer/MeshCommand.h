@@ -70,9 +70,9 @@ class MeshCommand : public RenderCommand {
   GLenum _indexFormat = GL_UNSIGNED_SHORT;
   ssize_t _indexCount = 0;
   Mat4 _mv;
-  Material* _material = nullptr;                         // not retained
-  GLProgramState* _glProgramState = nullptr;             // not retained
-  RenderState::StateBlock* _stateBlock = nullptr;        // not retained
+  Material* _material = nullptr;                   // not retained
+  GLProgramState* _glProgramState = nullptr;       // not retained
+  RenderState::StateBlock* _stateBlock = nullptr;  // not retained
   GLuint _textureID = 0;
 };
 

@@ -27,7 +27,8 @@ void PrimitiveCommand::execute() const {
   _glProgramState->apply(_mv);
   _primitive->draw();
 
-  Renderer* renderer = Director::getInstance()->getRenderer();
+  Director* director = Director::getInstanceIfExists();
+  Renderer* renderer = director != nullptr ? director->getRenderer() : nullptr;
   if (renderer == nullptr) return;
   renderer->addDrawnBatches(1);
   renderer->addDrawnVertices(static_cast<size_t>(_primitive->getCount()));

@@ -1,15 +1,12 @@
 #include "renderer/RenderCommand.h"
 
-namespace kite {
+#include "base/Node.h"
 
-namespace render_command_detail {
-// The node's render-as-3D flag among the flags a visit passes down.
-constexpr uint32_t kFlagRenderAs3D = 1u << 3;
-}  // namespace render_command_detail
+namespace kite {
 
 void RenderCommand::init(float globalOrder, const Mat4& /*modelViewTransform*/, uint32_t flags) {
   _globalOrder = globalOrder;
-  if ((flags & render_command_detail::kFlagRenderAs3D) != 0) {
+  if ((flags & Node::FLAGS_RENDER_AS_3D) != 0) {
     // Without a camera being visited the depth keeps its previous value.
     _is3D = true;
   } else {

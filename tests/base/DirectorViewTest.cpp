@@ -9,8 +9,8 @@
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "platform/GLView.h"
-#include "renderer/Image.h"
 #include "platform/linux/Application.h"
+#include "renderer/Image.h"
 #include "renderer/Texture2D.h"
 
 namespace director_view_test {

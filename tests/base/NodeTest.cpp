@@ -349,15 +349,13 @@ TEST_F(NodeTest, ProgramStateIsSharedAndBoundToTheNode) {
   second->setGLProgram(program);  // same program: no change
   EXPECT_EQ(state->getReferenceCount(), references);
 
-  kite::GLProgramState* own = kite::GLProgramState::create(program);
-  own->retain();
+  auto* own = kite::GLProgramState::create(program);  // the pool's reference
   first->setGLProgramState(own);
-  EXPECT_EQ(own->getReferenceCount(), 3u);  // ours, the pool's and the node's
+  EXPECT_EQ(own->getReferenceCount(), 2u);
   EXPECT_EQ(own->getNodeBinding(), first);
   EXPECT_EQ(state->getReferenceCount(), references - 1);
   first->setGLProgramState(nullptr);
   EXPECT_EQ(first->getGLProgram(), nullptr);
-  own->release();
   program->release();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/AutoreleasePool.h"
+#include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/ProgramTestSupport.h"
@@ -221,6 +222,15 @@ TEST_F(GLProgramStateTest, CacheSharesOneStatePerProgram) {
   GLProgramStateCache::getInstance()->removeAllGLProgramState();
   EXPECT_EQ(own->getReferenceCount(), 1u);
   EXPECT_NE(GLProgramState::getOrCreateWithGLProgram(_plain), own);
+}
+
+TEST_F(GLProgramStateTest, ProgramsByKeyShareTheirState) {
+  const char* key = kite::GLProgramCache::getBuiltInKey(kite::GLProgramCache::POSITION_TEXTURE_COLOR);
+  GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(key);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->getGLProgram(), kite::GLProgramCache::getInstance()->getGLProgram(key));
+  EXPECT_EQ(GLProgramState::getOrCreateWithGLProgramName(key), state);
+  EXPECT_EQ(GLProgramState::getOrCreateWithGLProgramName("no such program"), nullptr);
 }
 
 }  // namespace gl_program_state_test

@@ -1,0 +1,34 @@
+#pragma once
+// Reads a skeleton file (the JSON text the rig editor exports) into a
+// SkeletonData. Attachments come from an attachment loader; lengths and
+// positions are multiplied by scale. Failures leave a message in error.
+
+namespace rig {
+
+struct Atlas;
+struct AttachmentLoader;
+struct SkeletonData;
+
+struct SkeletonJson {
+  // Applied to lengths and positions.
+  float scale;
+  AttachmentLoader* attachmentLoader;
+  // The last error message, or none.
+  char* error;
+  // The reader disposes the loader.
+  int ownsLoader;
+
+  // A reader over the given loader, which it does not own.
+  static SkeletonJson* create(AttachmentLoader* attachmentLoader);
+  // A reader with its own atlas attachment loader.
+  static SkeletonJson* createWithAtlas(Atlas* atlas);
+  static void dispose(SkeletonJson* self);
+
+  // None, with error set, when the file cannot be read or its skeleton is
+  // invalid. An invalid animation is left out (and logged) while the rest
+  // loads; error then names it although data is returned.
+  static SkeletonData* readSkeletonDataFile(SkeletonJson* self, const char* path);
+  static SkeletonData* readSkeletonData(SkeletonJson* self, const char* json);
+};
+
+}  // namespace rig
