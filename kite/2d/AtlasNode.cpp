@@ -102,6 +102,7 @@ void AtlasNode::setOpacityModifyRGB(bool value) {
 }
 
 void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+  if (_textureAtlas == nullptr) return;  // never initialised
   const Texture2D* texture = getTexture();
   _quadCommand.init(_globalZOrder, texture != nullptr ? texture->getName() : 0, getGLProgramState(), _blendFunc,
                     _textureAtlas->getQuads(), _quadsToDraw, transform, flags);
