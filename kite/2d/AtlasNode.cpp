@@ -3,7 +3,6 @@
 #include <new>
 
 #include "base/Macros.h"
-#include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
@@ -40,9 +39,7 @@ bool AtlasNode::initWithTexture(Texture2D* texture, int itemWidth, int itemHeigh
   calculateMaxItems();
   _quadsToDraw = itemsToRender;
 
-  GLProgramCache* programs = GLProgramCache::getInstance();
-  GLProgram* program = programs != nullptr ? programs->getGLProgram("ShaderPositionTextureColor_noMVP") : nullptr;
-  setGLProgramState(GLProgramState::getOrCreateWithGLProgram(program));
+  setGLProgramState(GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP"));
   return true;
 }
 
