@@ -190,7 +190,17 @@ TEST_F(SpriteFrameCacheTest, ASheetWhoseTextureIsMissingIsTriedAgainLater) {
   EXPECT_NE(cache->getSpriteFrameByName("x.png"), nullptr);
 
   cache->addSpriteFramesWithFile(dir / "nowhere.plist");  // no file: no effect
-  cache->addSpriteFramesWithFile(dir / "late.plist", static_cast<kite::Texture2D*>(nullptr));
+
+  // The forms naming the texture: a missing or null texture records nothing.
+  ValueMap named;
+  named["n.png"] = frameDict(1, FrameSpec{0, 0, 8, 8, false, 0, 0, 8, 8, {}});
+  sheet_fixtures::writePlist(dir, "named.plist", sheet(named, metadata(1)));
+  cache->addSpriteFramesWithFile(dir / "named.plist", static_cast<kite::Texture2D*>(nullptr));
+  cache->addSpriteFramesWithFile(dir / "named.plist", dir / "absent.png");
+  EXPECT_EQ(cache->getSpriteFrameByName("n.png"), nullptr);
+  cache->addSpriteFramesWithFile(dir / "named.plist", dir / "late.png");
+  ASSERT_NE(cache->getSpriteFrameByName("n.png"), nullptr);
+  EXPECT_EQ(cache->getSpriteFrameByName("n.png")->getTexture(), texture("late.png"));
 }
 
 TEST_F(SpriteFrameCacheTest, BadEntriesAreSkippedAndTheRestKept) {
