@@ -265,7 +265,8 @@ TEST_F(TextureCacheTest, DumpListsEveryTextureWithItsMemory) {
 }
 
 TEST_F(TextureCacheTest, NinePatchFilesCarryTheirInsets) {
-  // 6 x 5 with marks on the top row at x 2..3 and on the left column at y 1.
+  // 6 x 5 with marks on the top row at x 2..3 and on the left column at y 1;
+  // insets count from the image's first pixel, border included.
   const int width = 6;
   const int height = 5;
   Bytes rows(size_t(width * height * 4), 0);
@@ -277,7 +278,7 @@ TEST_F(TextureCacheTest, NinePatchFilesCarryTheirInsets) {
   Texture2D* texture = _cache->addImage(file);
   ASSERT_NE(texture, nullptr);
   ASSERT_TRUE(texture->isContain9PatchInfo());
-  EXPECT_TRUE(texture->getSpriteFrameCapInset(nullptr).equals(kite::Rect(1, 0, 2, 1)));
+  EXPECT_TRUE(texture->getSpriteFrameCapInset(nullptr).equals(kite::Rect(2, 1, 2, 1)));
 
   Texture2D* plain = _cache->addImage(write("plain.png", pngOf(2, 2)));
   EXPECT_FALSE(plain->isContain9PatchInfo());
