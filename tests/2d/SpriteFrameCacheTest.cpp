@@ -65,9 +65,9 @@ TEST_F(SpriteFrameCacheTest, EveryFormatGivesTheFrameInPointsAtEitherScale) {
     director->setContentScaleFactor(c.scale);
     const std::string base = "f" + std::to_string(n++);
     writeTexture(base + ".png");
-    FrameSpec spec{2, 4, 12, 8, c.rotated, 2, -2, c.format == 0 ? -16 : 16, 12, {}};
+    FrameSpec frameLayout{2, 4, 12, 8, c.rotated, 2, -2, c.format == 0 ? -16 : 16, 12, {}};
     ValueMap frames;
-    frames[base + "-frame"] = frameDict(c.format, spec);
+    frames[base + "-frame"] = frameDict(c.format, frameLayout);
     sheet_fixtures::writePlist(dir, base + ".plist", sheet(frames, metadata(c.format)));
 
     cache->addSpriteFramesWithFile(dir / (base + ".plist"));
