@@ -16,6 +16,7 @@
 
 namespace texture2d_test {
 
+using kite::gl;
 using kite::Texture2D;
 using kite_test::GLCall;
 using kite_test::GLCallRecorder;

@@ -14,6 +14,7 @@
 
 namespace texture_atlas_test {
 
+using kite::gl;
 using kite::Texture2D;
 using kite::TextureAtlas;
 using kite::V3F_C4B_T2F_Quad;

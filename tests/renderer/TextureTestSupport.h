@@ -17,6 +17,8 @@
 
 namespace texture_test_support {
 
+using kite::gl;
+
 using Rgba = std::array<int, 4>;
 
 // A quad over the clip rectangle (x0, y0)-(x1, y1) whose texture coordinates
