@@ -33,7 +33,13 @@ void Renderer::clear() {
   gl.DepthMask(GL_FALSE);
 }
 
-void Renderer::render() {}
+void Renderer::addCommand(RenderCommand* command) {
+  if (command != nullptr) _renderGroups[0].push_back(command);
+}
+
+void Renderer::render() {
+  for (RenderQueue& queue : _renderGroups) queue.clear();
+}
 
 void Renderer::setDepthTest(bool enable) {
   _isDepthTestFor2D = enable;

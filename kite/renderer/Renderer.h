@@ -8,6 +8,7 @@
 namespace kite {
 
 class GroupCommandManager;
+class RenderCommand;
 
 class Renderer {
  public:
@@ -23,7 +24,10 @@ class Renderer {
 
   // Clears the colour and depth buffers.
   void clear();
-  // Executes everything queued; nothing is queued yet.
+  // Queues the command in the default queue for the next render.
+  void addCommand(RenderCommand* command);
+  // Forgets every queued command; executing them comes with the sorting
+  // renderer.
   void render();
   void setDepthTest(bool enable);
 
