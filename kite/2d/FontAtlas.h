@@ -70,12 +70,13 @@ class FontAtlas : public Ref {
   void setAntiAliasTexParameters() { _antialiasEnabled = true; }
   void setAliasTexParameters() { _antialiasEnabled = false; }
 
- private:
   // (new character, code of its glyph in the font) in text order.
   using CodeMap = std::vector<std::pair<char16_t, char16_t>>;
-
-  void findNewCharacters(const std::u16string& text, CodeMap& codeMap);
+  // Appends the GB2312 code of each character; 0 for one that has none.
   void mapCharactersToGB2312(const std::u16string& newChars, CodeMap& codeMap);
+
+ private:
+  void findNewCharacters(const std::u16string& text, CodeMap& codeMap);
   Texture2D* makePage();
   void uploadRows(int startY, int rows);
 
