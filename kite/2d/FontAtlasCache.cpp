@@ -61,7 +61,8 @@ std::string FontAtlasCache::generateFontName(const std::string& fontFileName, in
 }
 
 FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
-  const bool useDistanceField = config.distanceFieldEnabled && config.outlineSize <= 0;
+  const bool useDistanceField =
+      FontFreeType::kDistanceFieldAvailable && config.distanceFieldEnabled && config.outlineSize <= 0;
   int size = config.fontSize;
   if (useDistanceField) size = static_cast<int>(50 / Director::getInstance()->getContentScaleFactor());
   const std::string name = generateFontName(config.fontFilePath, size, GlyphCollection::DYNAMIC, useDistanceField) +

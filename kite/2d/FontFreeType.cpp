@@ -66,9 +66,8 @@ FontFreeType* FontFreeType::create(const std::string& fontName, int fontSize, Gl
   return font;
 }
 
-// Distance maps need the distance transform, which is not built yet: until
-// then every font renders plain coverage.
-FontFreeType::FontFreeType(bool /*distanceFieldEnabled*/, int outline) {
+FontFreeType::FontFreeType(bool distanceFieldEnabled, int outline)
+    : _distanceFieldEnabled(distanceFieldEnabled && kDistanceFieldAvailable) {
   if (outline > 0) {
     _outlineSize = outline * Director::getInstance()->getContentScaleFactor();
     FT_Library library = font_free_type_detail::getLibrary();

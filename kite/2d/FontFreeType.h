@@ -21,6 +21,10 @@ class FontFreeType : public Font {
   static FontFreeType* create(const std::string& fontName, int fontSize, GlyphCollection glyphs,
                               const char* customGlyphs, bool distanceFieldEnabled = false, int outline = 0);
 
+  // Distance maps need the distance transform, which is not built yet: until
+  // then the option is off and fonts render plain coverage.
+  static constexpr bool kDistanceFieldAvailable = false;
+
   // Destroys the shared FreeType library, when it was created.
   static void shutdownFreeType();
   static bool isFreeTypeInitialized();
