@@ -3,7 +3,6 @@
 #include <new>
 
 #include "base/Macros.h"
-#include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
@@ -40,9 +39,7 @@ bool AtlasNode::initWithTexture(Texture2D* texture, int itemWidth, int itemHeigh
   calculateMaxItems();
   _quadsToDraw = itemsToRender;
 
-  GLProgramCache* programs = GLProgramCache::getInstance();
-  GLProgram* program = programs != nullptr ? programs->getGLProgram("ShaderPositionTextureColor_noMVP") : nullptr;
-  setGLProgramState(GLProgramState::getOrCreateWithGLProgram(program));
+  setGLProgramState(GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP"));
   return true;
 }
 
@@ -105,6 +102,7 @@ void AtlasNode::setOpacityModifyRGB(bool value) {
 }
 
 void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+  if (_textureAtlas == nullptr) return;  // never initialised
   const Texture2D* texture = getTexture();
   _quadCommand.init(_globalZOrder, texture != nullptr ? texture->getName() : 0, getGLProgramState(), _blendFunc,
                     _textureAtlas->getQuads(), _quadsToDraw, transform, flags);

@@ -5,63 +5,77 @@
 
 namespace kite {
 
-bool NinePatchImageParser::isNinePatchImage(const std::string& filepath) {
+bool NinePatchImageParser::isNinePatchImage(const std::string& path) {
   static const std::string suffix = ".9.png";
-  return filepath.size() >= 7 && filepath.compare(filepath.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-NinePatchImageParser::NinePatchImageParser(Image* image, const Rect& frameRect, bool rotated)
-    : _image(image), _frame(frameRect), _rotated(rotated) {}
+NinePatchImageParser::NinePatchImageParser(Image* image, const Rect& frame, bool rotated)
+    : _image(image), _imageFrame(frame), _isRotated(rotated) {}
 
-bool NinePatchImageParser::markedRange(int x, int y, int dx, int dy, int count, int* first, int* last) const {
-  const int width = _image->getWidth();
-  const int height = _image->getHeight();
-  const unsigned char* pixels = _image->getData();
-  bool found = false;
-  for (int i = 0; i < count; ++i, x += dx, y += dy) {
-    if (x < 0 || y < 0 || x >= width || y >= height) break;
-    const unsigned char alpha = pixels[(static_cast<long>(y) * width + x) * 4 + 3];
-    if (alpha == 0) continue;
-    if (!found) *first = i;
-    *last = i;
-    found = true;
+void NinePatchImageParser::setSpriteFrameInfo(Image* image, const Rect& frame, bool rotated) {
+  _image = image;
+  _imageFrame = frame;
+  _isRotated = rotated;
+}
+
+NinePatchImageParser::Stretch NinePatchImageParser::scanLine(long offset, long step, float origin,
+                                                             int length) const {
+  const unsigned char* data = _image->getData();
+  const long dataLen = static_cast<long>(_image->getDataLen());
+  const int first = static_cast<int>(origin);
+  const int end = static_cast<int>(origin + length);
+  if (first > end || data == nullptr) return {0, 0};
+
+  int start = 0;
+  bool open = false;  // the last pixel read was opaque
+  unsigned char previousAlpha = 0;
+  for (int i = 0;; ++i) {
+    const long byte = offset + i * step;
+    if (byte < 0 || byte + 3 >= dataLen) break;  // never leave the pixels
+    const unsigned char alpha = data[byte + 3];
+    if (i == 0) previousAlpha = alpha;
+    if (alpha != previousAlpha) {
+      if (alpha == 0) return {start, i};
+      start = i;
+    }
+    previousAlpha = alpha;
+    open = alpha != 0;
+    if (first + i >= end) break;
   }
-  return found;
+  // A mark still open at the end of the line reaches the frame's edge.
+  return {start, open ? length : 0};
+}
+
+NinePatchImageParser::Stretch NinePatchImageParser::parseHorizontalMargin() const {
+  const long width = _image->getWidth();
+  const long base = (static_cast<long>(_imageFrame.origin.y) * width + static_cast<long>(_imageFrame.origin.x)) * 4;
+  const float length = _isRotated ? _imageFrame.size.height : _imageFrame.size.width;
+  return scanLine(base, 4, _imageFrame.origin.x, static_cast<int>(length));
+}
+
+NinePatchImageParser::Stretch NinePatchImageParser::parseVerticalMargin() const {
+  const long width = _image->getWidth();
+  long base = (static_cast<long>(_imageFrame.origin.y) * width + static_cast<long>(_imageFrame.origin.x)) * 4;
+  // A rotated frame's top border runs down its last texture column.
+  if (_isRotated) base += static_cast<long>(_imageFrame.size.height) * 4 - 4;
+  const float length = _isRotated ? _imageFrame.size.width : _imageFrame.size.height;
+  return scanLine(base, width * 4, _imageFrame.origin.y, static_cast<int>(length));
 }
 
 Rect NinePatchImageParser::parseCapInset() const {
+  if (_image == nullptr || _image->getRenderFormat() != Texture2D::PixelFormat::RGBA8888) return Rect();
+  const Stretch h = parseHorizontalMargin();
+  const Stretch v = parseVerticalMargin();
   Rect insets;
-  if (_image == nullptr || _image->getData() == nullptr ||
-      _image->getRenderFormat() != Texture2D::PixelFormat::RGBA8888) {
-    return insets;
+  if (_isRotated) {
+    insets = Rect(v.start, _imageFrame.size.height - h.end, v.end - v.start, h.end - h.start);
+  } else {
+    insets = Rect(h.start, v.start, h.end - h.start, v.end - v.start);
   }
-  const int left = static_cast<int>(_frame.origin.x);
-  const int top = static_cast<int>(_frame.origin.y);
-  const int width = static_cast<int>(_frame.size.width);
-  const int height = static_cast<int>(_frame.size.height);
-
-  // Marks run between the corners. Turned a quarter clockwise, the original
-  // top row is the frame's right column and its left column the top row,
-  // read from right to left.
-  int first = 0;
-  int last = 0;
-  const bool horizontal = _rotated ? markedRange(left + width - 1, top + 1, 0, 1, height - 2, &first, &last)
-                                   : markedRange(left + 1, top, 1, 0, width - 2, &first, &last);
-  if (horizontal) {
-    insets.origin.x = static_cast<float>(first);
-    insets.size.width = static_cast<float>(last - first + 1);
-  }
-  const bool vertical = _rotated ? markedRange(left + width - 2, top, -1, 0, width - 2, &first, &last)
-                                 : markedRange(left, top + 1, 0, 1, height - 2, &first, &last);
-  if (vertical) {
-    insets.origin.y = static_cast<float>(first);
-    insets.size.height = static_cast<float>(last - first + 1);
-  }
-
   Director* director = Director::getInstanceIfExists();
   const float scale = director != nullptr ? director->getContentScaleFactor() : 1.0f;
-  return Rect(insets.origin.x / scale, insets.origin.y / scale, insets.size.width / scale,
-              insets.size.height / scale);
+  return Rect(insets.origin.x / scale, insets.origin.y / scale, insets.size.width / scale, insets.size.height / scale);
 }
 
 }  // namespace kite

@@ -1,7 +1,6 @@
 #pragma once
-// Reads the stretchable centre marked in the one-pixel border of a nine-patch
-// image ("name.9.png"): opaque pixels in the top row give its horizontal
-// range, those in the left column its vertical range.
+// Reads the stretch marks of a nine-patch image (opaque pixels in its
+// one-pixel top and left border) into cap insets.
 #include <string>
 
 #include "math/Geometry.h"
@@ -12,25 +11,32 @@ class Image;
 
 class NinePatchImageParser {
  public:
-  // True when the path is at least 7 characters long and ends in ".9.png".
-  static bool isNinePatchImage(const std::string& filepath);
+  // Names ending in ".9.png" with something before it.
+  static bool isNinePatchImage(const std::string& path);
 
-  // The image is not retained; `frameRect` is in pixels of the image. A
-  // rotated frame lies turned a quarter clockwise in the image.
-  NinePatchImageParser(Image* image, const Rect& frameRect, bool rotated);
+  NinePatchImageParser() = default;
+  // The image must hold RGBA8888 pixels; the frame is in pixels.
+  NinePatchImageParser(Image* image, const Rect& frame, bool rotated);
+  virtual ~NinePatchImageParser() = default;
 
-  // x, y, width and height of the centre, in points, relative to the inside
-  // of the border; zero along an axis without marks.
+  void setSpriteFrameInfo(Image* image, const Rect& frame, bool rotated);
+
+  // In points. Zero without an RGBA8888 image.
   Rect parseCapInset() const;
 
  private:
-  // First and last marked pixel along a line of `count` pixels starting at
-  // (x, y) and stepping by (dx, dy); false when none is marked.
-  bool markedRange(int x, int y, int dx, int dy, int count, int* first, int* last) const;
+  struct Stretch {
+    int start;
+    int end;
+  };
+  Stretch parseHorizontalMargin() const;
+  Stretch parseVerticalMargin() const;
+  // Walks `length` + 1 pixels from byte `offset`, `step` bytes apart.
+  Stretch scanLine(long offset, long step, float origin, int length) const;
 
-  Image* _image;
-  Rect _frame;
-  bool _rotated;
+  Image* _image = nullptr;  // not owned
+  Rect _imageFrame;
+  bool _isRotated = false;
 };
 
 }  // namespace kite

@@ -31,7 +31,7 @@ struct FontDefinition {
   int _fontSize = 0;
   TextHAlignment _alignment = TextHAlignment::CENTER;
   TextVAlignment _vertAlignment = TextVAlignment::TOP;
-  // Box size in pixels; a zero width or height means "fit the text".
+  // Text box; a zero width or height means that side fits the text.
   Size _dimensions;
   Color3B _fontFillColor{255, 255, 255};
   GLubyte _fontAlpha = 255;

@@ -22,7 +22,8 @@ TextureCache::~TextureCache() {
   if (_asyncRefCount > 0 && director != nullptr && director->getScheduler() != nullptr) {
     director->getScheduler()->unschedule(KT_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallback), this);
   }
-  for (auto& result : _resultQueue) KT_SAFE_RELEASE(result->image);
+  for (auto& request : _requestQueue) KT_SAFE_RELEASE(request->image);
+  for (auto& result : _resultQueue) KT_SAFE_RELEASE(result->request->image);
   for (auto& entry : _textures) entry.second->release();
 }
 
@@ -93,6 +94,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
   auto request = std::make_unique<AsyncRequest>();
   request->fullPath = fullPath;
   request->callback = callback;
+  request->image = new (std::nothrow) Image();
   {
     std::lock_guard<std::mutex> lock(_queueMutex);
     _requestQueue.push_back(std::move(request));
@@ -137,17 +139,11 @@ void TextureCache::loadImages() {
         }
       }
     }
-    Image* image = nullptr;
-    if (!alreadyLoaded) {
-      image = new (std::nothrow) Image();
-      if (image != nullptr && !image->initWithImageFileThreadSafe(request->fullPath)) {
-        image->release();
-        image = nullptr;
-      }
-    }
+    const bool decoded = !alreadyLoaded && request->image != nullptr &&
+                         request->image->initWithImageFileThreadSafe(request->fullPath);
 
     auto result = std::make_unique<AsyncResult>();
-    result->image = image;
+    result->decoded = decoded;
     std::lock_guard<std::mutex> lock(_queueMutex);
     result->request = std::move(_requestQueue.front());
     _requestQueue.pop_front();
@@ -165,16 +161,17 @@ void TextureCache::addImageAsyncCallback(float /*dt*/) {
   }
 
   const std::string& fullPath = result->request->fullPath;
+  Image* image = result->decoded ? result->request->image : nullptr;
   Texture2D* texture = nullptr;
   const auto found = _textures.find(fullPath);
   if (found != _textures.end()) {
     // Cached meanwhile (a synchronous add or an earlier request): that
     // texture wins and the decoded image is not uploaded.
     texture = found->second;
-  } else if (result->image != nullptr) {
+  } else if (image != nullptr) {
     texture = new (std::nothrow) Texture2D();
-    if (texture != nullptr && texture->initWithImage(result->image, Texture2D::getDefaultAlphaPixelFormat())) {
-      parseNinePatchImage(result->image, texture, fullPath);
+    if (texture != nullptr && texture->initWithImage(image, Texture2D::getDefaultAlphaPixelFormat())) {
+      parseNinePatchImage(image, texture, fullPath);
       _textures.emplace(fullPath, texture);
     } else {
       KT_SAFE_RELEASE_NULL(texture);
@@ -182,7 +179,7 @@ void TextureCache::addImageAsyncCallback(float /*dt*/) {
   }
 
   if (result->request->callback) result->request->callback(texture);
-  KT_SAFE_RELEASE(result->image);
+  KT_SAFE_RELEASE(result->request->image);
 
   if (--_asyncRefCount == 0) {
     Director::getInstance()->getScheduler()->unschedule(KT_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallback),

@@ -60,13 +60,16 @@ class TextureCache : public Ref {
   std::string getCachedTextureInfo() const;
 
  private:
+  // Images are reference-counted objects, which only the main thread makes
+  // and releases: each request brings an empty one for the loader to fill.
   struct AsyncRequest {
     std::string fullPath;
     std::function<void(Texture2D*)> callback;
+    Image* image = nullptr;  // one reference
   };
   struct AsyncResult {
     std::unique_ptr<AsyncRequest> request;
-    Image* image = nullptr;  // one reference, or null when decoding failed
+    bool decoded = false;  // the request's image holds the file
   };
 
   TextureCache(const TextureCache&) = delete;

@@ -23,9 +23,10 @@ struct InkBox {
   int height() const { return bottom - top; }
 };
 
-InkBox inkBox(const TextBitmap& bitmap) {
+InkBox inkBox(const TextBitmap& bitmap, int firstRow = 0, int endRow = -1) {
+  if (endRow < 0 || endRow > bitmap.height) endRow = bitmap.height;
   InkBox box{bitmap.width, bitmap.height, 0, 0};
-  for (int y = 0; y < bitmap.height; ++y) {
+  for (int y = firstRow; y < endRow; ++y) {
     for (int x = 0; x < bitmap.width; ++x) {
       if (bitmap.rgba[(static_cast<size_t>(y) * bitmap.width + x) * 4 + 3] == 0) continue;
       box.left = std::min(box.left, x);
@@ -183,6 +184,13 @@ TEST_F(TextRasterizerTest, LinesBreakAtWordsAndBetweenChineseCharacters) {
   TextBitmap han = render("国田回日国田", font(24, 24 * 3.5f, 0));
   EXPECT_EQ(inkBands(han), 2);
 
+  // Closing punctuation never starts a line: it takes the character before
+  // it along, leaving two characters on the first line instead of three.
+  const int lineHeight = render("国", font(24)).height;
+  TextBitmap punctuated = render("国国国，国", font(24, 24 * 3.5f, 0));
+  EXPECT_EQ(punctuated.height, 2 * lineHeight);
+  EXPECT_NEAR(inkBox(punctuated, 0, lineHeight).width(), 2 * 24, 6);
+
   // A word longer than the box is cut where it overflows.
   TextBitmap longWord = render("HHHHHHHHHHHH", font(24, static_cast<float>(word.width + 10), 0));
   EXPECT_EQ(inkBands(longWord), 3);
@@ -273,6 +281,20 @@ TEST_F(TextRasterizerTest, UnknownFontNamesFallBack) {
     def._fontName = name;
     EXPECT_FALSE(inkBox(render("Hi 国", def)).empty());
   }
+}
+
+TEST_F(TextRasterizerTest, UnusualCharactersStillRender) {
+  const int lineHeight = render("H", font(24)).height;
+  // Tab, control character, a character beyond 16 bits (a surrogate pair
+  // inside), a combining accent, line and paragraph separators.
+  const char* const texts[] = {"a\tb", "a\x01" "b", "a\xF0\x9F\x98\x80" "b", "e\xCC\x81",
+                               "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    TextBitmap bitmap = render(text, font(24));
+    EXPECT_FALSE(inkBox(bitmap).empty());
+  }
+  EXPECT_EQ(render("a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", font(24)).height, 3 * lineHeight);
 }
 
 TEST_F(TextRasterizerTest, BadInputFailsWithAnEmptyBitmap) {

@@ -195,6 +195,7 @@ TEST_F(RenderStateTest, TextureIsRetainedAndBoundOnUnitZero) {
   state->setTexture(texture);
   EXPECT_EQ(texture->getReferenceCount(), 2u);
 
+  kite::GL::bindTexture2D(0);  // the upload left it bound
   GLCallRecorder recorder;
   state->bind(nullptr);
   EXPECT_EQ(recorder.count(GLCall::BindTexture, GL_TEXTURE_2D), 1);

@@ -1,11 +1,19 @@
 #include "platform/linux/FontFaceCache.h"
 
+#include <atomic>
+
 #include "base/Log.h"
 #include "base/StringUtils.h"
 
 namespace kite {
+namespace font_face_cache_detail {
+// fontconfig's own data is freed when the last cache goes, so that nothing
+// it loaded is left behind at exit.
+std::atomic<int> liveCaches{0};
+}  // namespace font_face_cache_detail
 
 FontFaceCache::FontFaceCache() {
+  ++font_face_cache_detail::liveCaches;
   if (FT_Init_FreeType(&_library) != 0) {
     _library = nullptr;
     log("FontFaceCache: FreeType failed to start");
@@ -16,6 +24,7 @@ FontFaceCache::FontFaceCache() {
 FontFaceCache::~FontFaceCache() {
   for (FT_Face face : _faces) FT_Done_Face(face);
   if (_library != nullptr) FT_Done_FreeType(_library);
+  if (--font_face_cache_detail::liveCaches == 0) FcFini();
 }
 
 int FontFaceCache::faceForName(const std::string& name) {

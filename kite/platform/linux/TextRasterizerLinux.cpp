@@ -4,6 +4,7 @@
 // drawn under the fill, premultiplied RGBA out.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -27,6 +28,9 @@ struct Rasterizer {
   std::mutex mutex;
   FontFaceCache faces;
   GlyphCache glyphs{&faces};
+  // Coverage layers, kept between calls so that their memory is reused.
+  std::vector<unsigned char> fill;
+  std::vector<unsigned char> stroke;
 };
 
 Rasterizer& rasterizer() {
@@ -128,37 +132,37 @@ std::vector<Line> breakLines(std::vector<Unit>& units, long maxWidth, GlyphCache
     line.begin = start;
     size_t lastBreak = start;
     long pen = 0;
-    size_t next = units.size();
     bool wrapped = false;
     size_t i = start;
-    for (; i < units.size(); ++i) {
+    for (; i < units.size() && !units[i].newline; ++i) {
       Unit& unit = units[i];
-      if (unit.newline) {
-        next = i + 1;
-        break;
-      }
       if (i > start) {
         if (canBreakBefore(units[i - 1], unit)) lastBreak = i;
         pen += kerningBetween(glyphs, pixelSize, units[i - 1], unit);
       }
+      // The first unit of a line always stays, however wide it is.
       if (maxWidth >= 0 && i > start && !unit.space && pen + advanceOf(unit) > maxWidth) {
-        next = lastBreak > start ? lastBreak : i;
         wrapped = true;
         break;
       }
       unit.x = pen;
       pen += advanceOf(unit);
     }
-    line.end = wrapped ? next : i;
+    // Without a break opportunity the word is cut where it overflows.
+    line.end = wrapped && lastBreak > start ? lastBreak : i;
     for (size_t k = line.begin; k < line.end; ++k) {
       if (!units[k].space) line.width = units[k].x + advanceOf(units[k]);
     }
     lines.push_back(line);
-    if (next >= units.size() && !(next == units.size() && i < units.size() && units[i].newline)) break;
-    start = next;
-    // A wrapped line's following spaces are swallowed by the break.
+
     if (wrapped) {
+      // Spaces at a wrap are swallowed by it.
+      start = line.end;
       while (start < units.size() && units[start].space) ++start;
+    } else if (i < units.size()) {
+      start = i + 1;  // past the newline
+    } else {
+      break;
     }
   }
   return lines;
@@ -189,24 +193,13 @@ int boxSide(float value) {
   return static_cast<int>(std::ceil(value));
 }
 
-bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, TextBitmap* out) {
-  std::u32string text;
-  if (!decodeUTF8(utf8Text, &text)) return false;
-  const int pixelSize = def._fontSize;
-  if (pixelSize <= 0 || pixelSize > kMaxFontPixelSize) return false;
-  const bool stroked = def._stroke._strokeEnabled && def._stroke._strokeSize > 0.0f;
-  if (stroked && !(def._stroke._strokeSize <= kMaxStrokeSize)) return false;
-  const int boxWidth = boxSide(def._dimensions.width);
-  const int boxHeight = boxSide(def._dimensions.height);
-  if (boxWidth < 0 || boxHeight < 0) return false;
-
-  const int primary = r.faces.faceForName(def._fontName);
-  if (primary < 0) return false;
-  if (r.glyphs.glyphCount() > kMaxCachedGlyphs) r.glyphs.clear();
-
+// Turns the text into units with their glyphs; `metrics` grows to fit every
+// face the text uses.
+std::vector<Unit> shapeUnits(Rasterizer& r, const std::u32string& text, int primary, int pixelSize,
+                             GlyphCache::LineMetrics* metrics) {
   std::vector<Unit> units;
   units.reserve(text.size());
-  GlyphCache::LineMetrics metrics = r.glyphs.lineMetrics(primary, pixelSize);
+  *metrics = r.glyphs.lineMetrics(primary, pixelSize);
   int lastFace = primary;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
@@ -223,15 +216,77 @@ bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, T
     unit.ref = r.faces.glyphFor(primary, c == U'\t' ? U' ' : c);
     unit.glyph = r.glyphs.glyph(unit.ref.faceId, pixelSize, unit.ref.glyphIndex, 0);
     if (unit.ref.faceId != lastFace) {
-      // Lines are tall enough for every face the text uses.
       GlyphCache::LineMetrics other = r.glyphs.lineMetrics(unit.ref.faceId, pixelSize);
-      metrics.ascent = std::max(metrics.ascent, other.ascent);
-      metrics.descent = std::max(metrics.descent, other.descent);
+      metrics->ascent = std::max(metrics->ascent, other.ascent);
+      metrics->descent = std::max(metrics->descent, other.descent);
       lastFace = unit.ref.faceId;
     }
     units.push_back(unit);
   }
+  return units;
+}
 
+// Offset that puts `used` pixels at the start, centre or end of `room`.
+long alignOffset(long room, long used, int where) {
+  return where == 1 ? (room - used) / 2 : (where == 2 ? room - used : 0);
+}
+
+int horizontalPlace(TextHAlignment a) { return a == TextHAlignment::LEFT ? 0 : (a == TextHAlignment::RIGHT ? 2 : 1); }
+int verticalPlace(TextVAlignment a) { return a == TextVAlignment::TOP ? 0 : (a == TextVAlignment::BOTTOM ? 2 : 1); }
+
+// Premultiplied RGBA from the coverage layers: fill over stroke.
+void writePixels(const std::vector<unsigned char>& fill, const std::vector<unsigned char>* stroke,
+                 const FontDefinition& def, unsigned char* pixel) {
+  const Color3B fc = def._fontFillColor;
+  const unsigned fillAlpha = def._fontAlpha;
+  if (stroke == nullptr) {
+    // One colour per coverage value.
+    unsigned char table[256][4];
+    for (unsigned c = 0; c < 256; ++c) {
+      unsigned a = scale255(c, fillAlpha);
+      table[c][0] = static_cast<unsigned char>(scale255(fc.r, a));
+      table[c][1] = static_cast<unsigned char>(scale255(fc.g, a));
+      table[c][2] = static_cast<unsigned char>(scale255(fc.b, a));
+      table[c][3] = static_cast<unsigned char>(a);
+    }
+    for (unsigned char coverage : fill) {
+      std::memcpy(pixel, table[coverage], 4);
+      pixel += 4;
+    }
+    return;
+  }
+  const Color3B sc = def._stroke._strokeColor;
+  const unsigned strokeAlpha = def._stroke._strokeAlpha;
+  for (size_t i = 0; i < fill.size(); ++i, pixel += 4) {
+    unsigned fa = scale255(fill[i], fillAlpha);
+    unsigned sa = scale255(scale255((*stroke)[i], strokeAlpha), 255 - fa);
+    pixel[0] = static_cast<unsigned char>((fc.r * fa + sc.r * sa + 127) / 255);
+    pixel[1] = static_cast<unsigned char>((fc.g * fa + sc.g * sa + 127) / 255);
+    pixel[2] = static_cast<unsigned char>((fc.b * fa + sc.b * sa + 127) / 255);
+    pixel[3] = static_cast<unsigned char>(fa + sa);
+  }
+}
+
+bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, TextBitmap* out) {
+  std::u32string text;
+  if (!decodeUTF8(utf8Text, &text)) return false;
+  const int pixelSize = def._fontSize;
+  if (pixelSize <= 0 || pixelSize > kMaxFontPixelSize) return false;
+  const bool stroked = def._stroke._strokeEnabled && def._stroke._strokeSize > 0.0f;
+  if (stroked && !(def._stroke._strokeSize <= kMaxStrokeSize)) return false;
+  const int boxWidth = boxSide(def._dimensions.width);
+  const int boxHeight = boxSide(def._dimensions.height);
+  if (boxWidth < 0 || boxHeight < 0) return false;
+
+  const int primary = r.faces.faceForName(def._fontName);
+  if (primary < 0) return false;
+  if (r.glyphs.glyphCount() > kMaxCachedGlyphs) r.glyphs.clear();
+
+  GlyphCache::LineMetrics metrics;
+  std::vector<Unit> units = shapeUnits(r, text, primary, pixelSize, &metrics);
+
+  // The stroke reaches `pad` pixels past the glyphs; the text keeps that far
+  // from the edges so that it is not cut off.
   const int pad = stroked ? static_cast<int>(std::ceil(def._stroke._strokeSize)) : 0;
   long maxWidth = -1;
   if (boxWidth > 0) maxWidth = std::max(1L, static_cast<long>(boxWidth - 2 * pad)) * 64;
@@ -247,23 +302,17 @@ bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, T
   const int w = static_cast<int>(width);
   const int h = static_cast<int>(height);
 
-  auto share = [](long room, int alignment) {
-    // alignment: 0 start, 1 centre, 2 end.
-    return alignment == 1 ? room / 2 : (alignment == 2 ? room : 0);
-  };
-  const int hAlign = def._alignment == TextHAlignment::LEFT ? 0 : (def._alignment == TextHAlignment::RIGHT ? 2 : 1);
-  const int vAlign =
-      def._vertAlignment == TextVAlignment::TOP ? 0 : (def._vertAlignment == TextVAlignment::BOTTOM ? 2 : 1);
-  const long top = pad + share(h - 2 * pad - textHeight, vAlign);
-
-  std::vector<unsigned char> fill(static_cast<size_t>(w) * h, 0);
-  std::vector<unsigned char> stroke;
+  std::vector<unsigned char>& fill = r.fill;
+  std::vector<unsigned char>& stroke = r.stroke;
+  fill.assign(static_cast<size_t>(w) * h, 0);
   if (stroked) stroke.assign(fill.size(), 0);
   const long strokeRadius = stroked ? std::lround(def._stroke._strokeSize * 64.0f) : 0;
+  const int hPlace = horizontalPlace(def._alignment);
+  const long top = pad + alignOffset(h - 2 * pad, textHeight, verticalPlace(def._vertAlignment));
 
   for (size_t l = 0; l < lines.size(); ++l) {
     const Line& line = lines[l];
-    const long left = pad + share(w - 2 * pad - (line.width + 63) / 64, hAlign);
+    const long left = pad + alignOffset(w - 2 * pad, (line.width + 63) / 64, hPlace);
     const long baseline = top + static_cast<long>(l) * lineHeight + metrics.ascent;
     for (size_t k = line.begin; k < line.end; ++k) {
       const Unit& unit = units[k];
@@ -285,44 +334,9 @@ bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, T
   out->width = w;
   out->height = h;
   out->premultiplied = true;
-  out->rgba.assign(fill.size() * 4, 0);
-  unsigned char* pixel = out->rgba.data();
-  const Color3B fc = def._fontFillColor;
-  const unsigned fillAlpha = def._fontAlpha;
-  if (!stroked) {
-    // One premultiplied colour per coverage value.
-    unsigned char table[256][4];
-    for (unsigned c = 0; c < 256; ++c) {
-      unsigned a = scale255(c, fillAlpha);
-      table[c][0] = static_cast<unsigned char>(scale255(fc.r, a));
-      table[c][1] = static_cast<unsigned char>(scale255(fc.g, a));
-      table[c][2] = static_cast<unsigned char>(scale255(fc.b, a));
-      table[c][3] = static_cast<unsigned char>(a);
-    }
-    for (unsigned char coverage : fill) {
-      if (coverage != 0) {
-        pixel[0] = table[coverage][0];
-        pixel[1] = table[coverage][1];
-        pixel[2] = table[coverage][2];
-        pixel[3] = table[coverage][3];
-      }
-      pixel += 4;
-    }
-    return true;
-  }
-
-  const Color3B sc = def._stroke._strokeColor;
-  const unsigned strokeAlpha = def._stroke._strokeAlpha;
-  for (size_t i = 0; i < fill.size(); ++i, pixel += 4) {
-    if (fill[i] == 0 && stroke[i] == 0) continue;
-    // Fill over stroke, both premultiplied.
-    unsigned fa = scale255(fill[i], fillAlpha);
-    unsigned sa = scale255(scale255(stroke[i], strokeAlpha), 255 - fa);
-    pixel[0] = static_cast<unsigned char>((fc.r * fa + sc.r * sa + 127) / 255);
-    pixel[1] = static_cast<unsigned char>((fc.g * fa + sc.g * sa + 127) / 255);
-    pixel[2] = static_cast<unsigned char>((fc.b * fa + sc.b * sa + 127) / 255);
-    pixel[3] = static_cast<unsigned char>(fa + sa);
-  }
+  // writePixels sets every pixel, so the old contents need no clearing.
+  out->rgba.resize(fill.size() * 4);
+  writePixels(fill, stroked ? &stroke : nullptr, def, out->rgba.data());
   return true;
 }
 
@@ -330,12 +344,13 @@ bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, T
 
 bool rasterizeText(const char* utf8Text, const FontDefinition& def, TextBitmap* out) {
   if (out == nullptr) return false;
-  *out = TextBitmap();
-  if (utf8Text == nullptr) return false;
   auto& r = text_rasterizer_linux_detail::rasterizer();
   std::lock_guard<std::mutex> lock(r.mutex);
-  if (!text_rasterizer_linux_detail::rasterize(r, utf8Text, def, out)) {
-    *out = TextBitmap();
+  if (utf8Text == nullptr || !text_rasterizer_linux_detail::rasterize(r, utf8Text, def, out)) {
+    // Cleared, but a reused bitmap keeps its memory.
+    out->rgba.clear();
+    out->width = 0;
+    out->height = 0;
     return false;
   }
   return true;
