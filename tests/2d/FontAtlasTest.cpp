@@ -175,6 +175,12 @@ TEST_F(FontAtlasTest, OutlinePagesHoldTwoChannelsAndWiderLetters) {
     EXPECT_NEAR(b.offsetX, a.offsetX - 2, 1.0f) << static_cast<char>(letter);
     EXPECT_EQ(b.xAdvance, a.xAdvance);
   }
+  // A space has no outline to stroke but still moves the pen.
+  outlined->prepareLetterDefinitions(u" ");
+  FontLetterDefinition space;
+  ASSERT_TRUE(outlined->getLetterDefinitionForChar(u' ', space));
+  EXPECT_TRUE(space.validDefinition);
+  EXPECT_GT(space.xAdvance, 0);
   plain->release();
   outlined->release();
 }
