@@ -144,9 +144,10 @@ void FontAtlas::mapCharactersToGB2312(const std::u16string& newChars, CodeMap& c
 }
 
 void FontAtlas::uploadRows(int startY, int rows) {
-  if (rows <= 0) return;
+  Texture2D* page = getTexture(_currentPage);
+  if (rows <= 0 || page == nullptr) return;  // pages released: nothing to update
   const int rowShift = _pixelFormat == Texture2D::PixelFormat::AI88 ? 10 : 9;
-  _atlasTextures[_currentPage]->updateWithData(_currentPageData + (startY << rowShift), 0, startY, kPageSize, rows);
+  page->updateWithData(_currentPageData + (startY << rowShift), 0, startY, kPageSize, rows);
 }
 
 bool FontAtlas::prepareLetterDefinitions(const std::u16string& text) {

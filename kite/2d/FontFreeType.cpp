@@ -153,6 +153,7 @@ int* FontFreeType::getHorizontalKerningForTextUTF16(const std::u16string& text, 
 }
 
 int FontFreeType::getHorizontalKerningForChars(unsigned short firstChar, unsigned short secondChar) const {
+  if (_fontRef == nullptr) return 0;
   const FT_UInt first = FT_Get_Char_Index(_fontRef, firstChar);
   if (first == 0) return 0;
   const FT_UInt second = FT_Get_Char_Index(_fontRef, secondChar);
