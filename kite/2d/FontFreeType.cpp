@@ -1,11 +1,306 @@
 #include "2d/FontFreeType.h"
 
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "2d/FontAtlas.h"
+#include "base/Data.h"
+#include "base/Director.h"
+#include "base/StringUtils.h"
+#include "platform/FileUtils.h"
+
 namespace kite {
 namespace font_free_type_detail {
+
+FT_Library library = nullptr;
 bool freeTypeInitialized = false;
+
+// The bytes of each font file, shared by every font made from it.
+struct FontDataEntry {
+  Data data;
+  unsigned int referenceCount = 0;
+};
+
+std::unordered_map<std::string, FontDataEntry>& fontDataCache() {
+  static std::unordered_map<std::string, FontDataEntry> cache = [] {
+    std::unordered_map<std::string, FontDataEntry> map;
+    map.max_load_factor(1.0f);
+    return map;
+  }();
+  return cache;
 }
 
-void FontFreeType::shutdownFreeType() { font_free_type_detail::freeTypeInitialized = false; }
+FT_Library getLibrary() {
+  if (!freeTypeInitialized && FT_Init_FreeType(&library) == 0) freeTypeInitialized = true;
+  return freeTypeInitialized ? library : nullptr;
+}
+
+const int kPageWidth = FontAtlas::kPageSize;
+
+}  // namespace font_free_type_detail
+
+void FontFreeType::shutdownFreeType() {
+  using namespace font_free_type_detail;
+  if (freeTypeInitialized) {
+    FT_Done_FreeType(library);
+    library = nullptr;
+    freeTypeInitialized = false;
+  }
+}
+
 bool FontFreeType::isFreeTypeInitialized() { return font_free_type_detail::freeTypeInitialized; }
+
+FontFreeType* FontFreeType::create(const std::string& fontName, int fontSize, GlyphCollection glyphs,
+                                   const char* customGlyphs, bool distanceFieldEnabled, int outline) {
+  auto* font = new FontFreeType(distanceFieldEnabled, outline);
+  font->setCurrentGlyphCollection(glyphs, customGlyphs);
+  if (!font->createFontObject(fontName, fontSize)) {
+    font->release();
+    return nullptr;
+  }
+  return font;
+}
+
+FontFreeType::FontFreeType(bool distanceFieldEnabled, int outline)
+    : _distanceFieldEnabled(distanceFieldEnabled && kDistanceFieldAvailable) {
+  if (outline > 0) {
+    _outlineSize = outline * Director::getInstance()->getContentScaleFactor();
+    FT_Library library = font_free_type_detail::getLibrary();
+    if (library != nullptr && FT_Stroker_New(library, &_stroker) == 0) {
+      FT_Stroker_Set(_stroker, static_cast<FT_Fixed>(_outlineSize * 64), FT_STROKER_LINECAP_ROUND,
+                     FT_STROKER_LINEJOIN_ROUND, 0);
+    }
+  }
+}
+
+FontFreeType::~FontFreeType() {
+  if (_stroker != nullptr) FT_Stroker_Done(_stroker);
+  if (_fontRef != nullptr) FT_Done_Face(_fontRef);
+  if (_holdsFontData) {
+    auto& cache = font_free_type_detail::fontDataCache();
+    auto found = cache.find(_fontName);
+    if (found != cache.end() && --found->second.referenceCount == 0) cache.erase(found);
+  }
+}
+
+bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
+  _fontName = fontName;
+  auto& cache = font_free_type_detail::fontDataCache();
+  auto found = cache.find(fontName);
+  if (found == cache.end()) {
+    Data bytes = FileUtils::getInstance()->getDataFromFile(fontName);
+    if (bytes.isNull()) return false;
+    found = cache.emplace(fontName, font_free_type_detail::FontDataEntry()).first;
+    found->second.data = std::move(bytes);
+  }
+  found->second.referenceCount++;
+  _holdsFontData = true;
+  const Data& data = found->second.data;
+
+  FT_Library library = font_free_type_detail::getLibrary();
+  if (library == nullptr) return false;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, data.getBytes(), static_cast<FT_Long>(data.getSize()), 0, &face) != 0) {
+    return false;
+  }
+  _fontRef = face;  // destroyed with the font from here on
+
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+    FT_CharMap usable = nullptr;
+    for (int i = 0; i < face->num_charmaps; ++i) {
+      if (face->charmaps[i]->encoding != FT_ENCODING_NONE) {
+        usable = face->charmaps[i];
+        break;
+      }
+    }
+    if (usable == nullptr || FT_Set_Charmap(face, usable) != 0) return false;
+    _encoding = usable->encoding;
+  }
+
+  const float scale = Director::getInstance()->getContentScaleFactor();
+  const FT_F26Dot6 size = static_cast<FT_F26Dot6>(fontSize * 64 * scale);
+  if (fontSize <= 0 || FT_Set_Char_Size(face, size, size, 72, 72) != 0) return false;
+
+  _lineHeight = static_cast<int>(face->size->metrics.height >> 6);
+  return true;
+}
+
+FontAtlas* FontFreeType::createFontAtlas() {
+  if (_fontAtlas != nullptr) return _fontAtlas;
+  _fontAtlas = new FontAtlas(*this);
+  if (_usedGlyphs != GlyphCollection::DYNAMIC) {
+    const char* glyphs = getCurrentGlyphCollection();
+    std::u16string utf16;
+    if (glyphs != nullptr && StringUtils::UTF8ToUTF16(glyphs, utf16)) _fontAtlas->prepareLetterDefinitions(utf16);
+  }
+  release();  // the atlas owns the font now
+  return _fontAtlas;
+}
+
+int* FontFreeType::getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const {
+  outNumLetters = static_cast<int>(text.length());
+  if (_fontRef == nullptr || outNumLetters == 0) return nullptr;
+  int* kernings = new int[outNumLetters]();
+  if (FT_HAS_KERNING(_fontRef)) {
+    for (int i = 0; i + 1 < outNumLetters; ++i) kernings[i + 1] = getHorizontalKerningForChars(text[i], text[i + 1]);
+  }
+  return kernings;
+}
+
+int FontFreeType::getHorizontalKerningForChars(unsigned short firstChar, unsigned short secondChar) const {
+  if (_fontRef == nullptr) return 0;
+  const FT_UInt first = FT_Get_Char_Index(_fontRef, firstChar);
+  if (first == 0) return 0;
+  const FT_UInt second = FT_Get_Char_Index(_fontRef, secondChar);
+  if (second == 0) return 0;
+  FT_Vector kerning;
+  if (FT_Get_Kerning(_fontRef, first, second, FT_KERNING_DEFAULT, &kerning) != 0) return 0;
+  return static_cast<int>(kerning.x >> 6);
+}
+
+int FontFreeType::getFontAscender() const { return static_cast<int>(_fontRef->size->metrics.ascender >> 6); }
+
+unsigned char* FontFreeType::getGlyphBitmap(unsigned short code, long& outWidth, long& outHeight, Rect& outRect,
+                                            int& xAdvance) {
+  auto fail = [&]() -> unsigned char* {
+    outRect.size.width = 0;
+    outRect.size.height = 0;
+    xAdvance = 0;
+    outWidth = 0;
+    outHeight = 0;
+    return nullptr;
+  };
+  if (_fontRef == nullptr) return fail();
+  const FT_UInt glyphIndex = FT_Get_Char_Index(_fontRef, code);
+  if (glyphIndex == 0) return fail();
+  const FT_Int32 flags = _distanceFieldEnabled ? (FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT)
+                                               : (FT_LOAD_RENDER | FT_LOAD_NO_AUTOHINT);
+  if (FT_Load_Glyph(_fontRef, glyphIndex, flags) != 0) return fail();
+
+  const FT_GlyphSlot slot = _fontRef->glyph;
+  outRect.origin.x = static_cast<float>(slot->metrics.horiBearingX >> 6);
+  outRect.origin.y = static_cast<float>(-(slot->metrics.horiBearingY >> 6));
+  outRect.size.width = static_cast<float>(slot->metrics.width >> 6);
+  outRect.size.height = static_cast<float>(slot->metrics.height >> 6);
+  xAdvance = static_cast<int>(slot->metrics.horiAdvance >> 6);
+  outWidth = slot->bitmap.width;
+  outHeight = slot->bitmap.rows;
+  if (_outlineSize <= 0) return slot->bitmap.buffer;
+
+  // Copy the glyph before the outline load replaces the slot's bitmap.
+  const long glyphWidth = outWidth;
+  const long glyphRows = outHeight;
+  auto* copy = static_cast<unsigned char*>(malloc(std::max(1L, glyphWidth * glyphRows)));
+  for (long row = 0; row < glyphRows; ++row) {
+    // Rows may be padded: the pitch is the row stride.
+    std::memcpy(copy + row * glyphWidth, slot->bitmap.buffer + row * slot->bitmap.pitch, glyphWidth);
+  }
+  FT_BBox box;
+  unsigned char* outline = getGlyphBitmapWithOutline(code, box);
+  if (outline == nullptr) {
+    free(copy);
+    return fail();
+  }
+
+  const long glyphMinX = static_cast<long>(outRect.origin.x);
+  const long glyphMaxX = static_cast<long>(outRect.origin.x + glyphWidth);
+  const long glyphMinY = static_cast<long>(-glyphRows - outRect.origin.y);
+  const long glyphMaxY = static_cast<long>(-outRect.origin.y);
+  const long outlineMinX = box.xMin >> 6;
+  const long outlineMaxX = box.xMax >> 6;
+  const long outlineMinY = box.yMin >> 6;
+  const long outlineMaxY = box.yMax >> 6;
+  const long outlineWidth = outlineMaxX - outlineMinX;
+  const long outlineHeight = outlineMaxY - outlineMinY;
+
+  const long blendMinX = std::min(glyphMinX, outlineMinX);
+  const long blendMaxY = std::max(glyphMaxY, outlineMaxY);
+  const long blendWidth = std::max(glyphMaxX, outlineMaxX) - blendMinX;
+  const long blendHeight = blendMaxY - std::min(glyphMinY, outlineMinY);
+
+  auto* blend = static_cast<unsigned char*>(calloc(std::max(1L, blendWidth * blendHeight * 2), 1));
+  long px = outlineMinX - blendMinX;
+  long py = blendMaxY - outlineMaxY;
+  for (long y = 0; y < outlineHeight; ++y) {
+    for (long x = 0; x < outlineWidth; ++x) {
+      blend[((py + y) * blendWidth + px + x) * 2] = outline[y * outlineWidth + x];
+    }
+  }
+  px = glyphMinX - blendMinX;
+  py = blendMaxY - glyphMaxY;
+  for (long y = 0; y < glyphRows; ++y) {
+    for (long x = 0; x < glyphWidth; ++x) {
+      blend[((py + y) * blendWidth + px + x) * 2 + 1] = copy[y * glyphWidth + x];
+    }
+  }
+
+  outRect.origin.x = static_cast<float>(blendMinX);
+  outRect.origin.y = _outlineSize - blendMaxY;
+  outRect.size.width = static_cast<float>(blendWidth);
+  outRect.size.height = static_cast<float>(blendHeight);
+  outWidth = blendWidth;
+  outHeight = blendHeight;
+  free(outline);
+  free(copy);
+  return blend;
+}
+
+unsigned char* FontFreeType::getGlyphBitmapWithOutline(unsigned short code, FT_BBox& bbox) {
+  if (_stroker == nullptr) return nullptr;
+  const FT_UInt glyphIndex = FT_Get_Char_Index(_fontRef, code);
+  if (FT_Load_Glyph(_fontRef, glyphIndex, FT_LOAD_NO_BITMAP) != 0) return nullptr;
+  if (_fontRef->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
+  FT_Glyph glyph = nullptr;
+  if (FT_Get_Glyph(_fontRef->glyph, &glyph) != 0) return nullptr;
+
+  unsigned char* image = nullptr;
+  FT_Glyph_StrokeBorder(&glyph, _stroker, 0, 1);
+  if (glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_Outline* outline = &reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
+    FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_GRIDFIT, &bbox);
+    const long width = (bbox.xMax - bbox.xMin) >> 6;
+    const long rows = (bbox.yMax - bbox.yMin) >> 6;
+    image = static_cast<unsigned char*>(calloc(std::max(1L, width * rows), 1));
+    FT_Bitmap bitmap;
+    std::memset(&bitmap, 0, sizeof(bitmap));
+    bitmap.buffer = image;
+    bitmap.width = static_cast<unsigned int>(width);
+    bitmap.rows = static_cast<unsigned int>(rows);
+    bitmap.pitch = static_cast<int>(width);
+    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+    bitmap.num_grays = 256;
+    FT_Raster_Params params;
+    std::memset(&params, 0, sizeof(params));
+    params.source = outline;
+    params.target = &bitmap;
+    params.flags = FT_RASTER_FLAG_AA;
+    FT_Outline_Translate(outline, -bbox.xMin, -bbox.yMin);
+    if (width > 0 && rows > 0 && FT_Outline_Render(font_free_type_detail::getLibrary(), outline, &params) != 0) {
+      free(image);
+      image = nullptr;
+    }
+  }
+  FT_Done_Glyph(glyph);
+  return image;
+}
+
+void FontFreeType::renderCharAt(unsigned char* dest, int posX, int posY, unsigned char* bitmap, long bitmapWidth,
+                                long bitmapHeight) {
+  const int pageWidth = font_free_type_detail::kPageWidth;
+  const int bytesPerPixel = _outlineSize > 0 ? 2 : 1;
+  // A glyph taller or wider than the room left is cut at the page's edge.
+  const long columns = std::max(0L, std::min<long>(bitmapWidth, pageWidth - posX));
+  const long rows = std::max(0L, std::min<long>(bitmapHeight, pageWidth - posY));
+  for (long y = 0; y < rows; ++y) {
+    std::memcpy(dest + ((posY + y) * pageWidth + posX) * bytesPerPixel, bitmap + y * bitmapWidth * bytesPerPixel,
+                columns * bytesPerPixel);
+  }
+  if (bytesPerPixel == 2) free(bitmap);
+}
 
 }  // namespace kite

@@ -1,14 +1,75 @@
 #pragma once
-// TrueType fonts rasterised through FreeType.
-#include "base/Ref.h"
+// A TrueType or OpenType font at one pixel size, rasterised with FreeType.
+// Fonts of one file share its bytes; each has its own face. Glyphs are
+// rendered on request, optionally with a stroked outline in a second
+// coverage channel.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_STROKER_H
+
+#include <string>
+
+#include "2d/Font.h"
+#include "math/Geometry.h"
 
 namespace kite {
 
-class FontFreeType : public Ref {
+class FontFreeType : public Font {
  public:
+  // The font carries its creation reference (not autoreleased);
+  // createFontAtlas hands it to the atlas. Null when the file cannot be used.
+  static FontFreeType* create(const std::string& fontName, int fontSize, GlyphCollection glyphs,
+                              const char* customGlyphs, bool distanceFieldEnabled = false, int outline = 0);
+
+  // Distance maps need the distance transform, which is not built yet: until
+  // then the option is off and fonts render plain coverage.
+  static constexpr bool kDistanceFieldAvailable = false;
+
   // Destroys the shared FreeType library, when it was created.
   static void shutdownFreeType();
   static bool isFreeTypeInitialized();
+
+  FontAtlas* createFontAtlas() override;
+  int* getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const override;
+  int getFontMaxHeight() const override { return _lineHeight; }
+
+  // Kerning of the pair in whole pixels; 0 when either has no glyph.
+  int getHorizontalKerningForChars(unsigned short firstChar, unsigned short secondChar) const;
+  int getFontAscender() const;
+
+  // The glyph image, or null (then the size and advance are 0). Without
+  // outline: 1 byte a pixel, owned by the face and valid until the next
+  // glyph loads. With outline: 2 bytes a pixel (outline, glyph coverage),
+  // owned by the caller until renderCharAt takes it.
+  unsigned char* getGlyphBitmap(unsigned short code, long& outWidth, long& outHeight, Rect& outRect,
+                                int& xAdvance);
+  // The stroked outline as an owned grey image, and its box (26.6 units).
+  unsigned char* getGlyphBitmapWithOutline(unsigned short code, FT_BBox& bbox);
+  // Writes a glyph image at (x, y) of a 512-pixel-wide page buffer, clipped
+  // to the page.
+  void renderCharAt(unsigned char* dest, int posX, int posY, unsigned char* bitmap, long bitmapWidth,
+                    long bitmapHeight);
+
+  bool isDistanceFieldEnabled() const { return _distanceFieldEnabled; }
+  float getOutlineSize() const { return _outlineSize; }
+  FT_Encoding getEncoding() const { return _encoding; }
+  const std::string& getFontName() const { return _fontName; }
+
+ protected:
+  FontFreeType(bool distanceFieldEnabled, int outline);
+  ~FontFreeType() override;
+  bool createFontObject(const std::string& fontName, int fontSize);
+
+ private:
+  FT_Face _fontRef = nullptr;
+  FT_Stroker _stroker = nullptr;
+  std::string _fontName;
+  bool _distanceFieldEnabled = false;
+  float _outlineSize = 0.0f;
+  int _lineHeight = 0;
+  FontAtlas* _fontAtlas = nullptr;  // not held: the atlas holds the font
+  FT_Encoding _encoding = FT_ENCODING_UNICODE;
+  bool _holdsFontData = false;
 };
 
 }  // namespace kite

@@ -107,3 +107,39 @@ put("plist", "bad_number.plist", "<plist><dict><key>a</key><integer>12abc</integ
 put("plist", "deep.plist", "<plist>" + "<array>" * 120 + "</array>" * 120 + "</plist>")
 put("plist", "unknown.plist", "<plist><dict><key>a</key><widget/></dict></plist>")
 put("plist", "not_xml.plist", "\x00\x01plist")
+
+# Bitmap font control files, text and binary ("BMF" blocks)
+FNT_TEXT = (
+    'info face="Seed" size=32 bold=0 italic=0 charset="" unicode=1 padding=1,2,3,4 spacing=1,1\n'
+    "common lineHeight=40 base=30 scaleW=64 scaleH=64 pages=1 packed=0\n"
+    'page id=0 file="page.png"\n'
+    "chars count=2\n"
+    "char id=65 x=1 y=2 width=10 height=12 xoffset=-1 yoffset=3 xadvance=11 page=0 chnl=15\n"
+    "char id=86 x=20 y=2 width=9 height=12 xoffset=0 yoffset=3 xadvance=10 page=0 chnl=15\n"
+    "kernings count=1\n"
+    "kerning first=65 second=86 amount=-2\n"
+)
+put("fnt", "valid.fnt", FNT_TEXT)
+put("fnt", "no_final_newline.fnt", FNT_TEXT + "char id=90 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1")
+put("fnt", "unclosed_page.fnt", 'page id=0 file="page.png\n')
+put("fnt", "negative_width.fnt", "char id=65 x=0 y=0 width=-4 height=1 xoffset=0 yoffset=0 xadvance=1\n")
+put("fnt", "long_line.fnt", "char " + "x" * 600 + "\n" + FNT_TEXT)
+
+
+def bmf_block(kind, content):
+    return struct.pack("<BI", kind, len(content)) + content
+
+
+def bmf_char(cid, x, y, w, h, xo, yo, xa):
+    return struct.pack("<IHHHHhhhBB", cid, x, y, w, h, xo, yo, xa, 0, 15)
+
+
+bmf = (b"BMF\x03" + bmf_block(1, bytes(7) + bytes([1, 2, 3, 4]) + bytes(3))
+       + bmf_block(2, struct.pack("<H", 40) + bytes(13))
+       + bmf_block(3, b"page.png\0")
+       + bmf_block(4, bmf_char(65, 1, 2, 10, 12, -1, 3, 11) + bmf_char(86, 20, 2, 9, 12, 0, 3, 10))
+       + bmf_block(5, struct.pack("<IIh", 65, 86, -2)))
+put("fnt", "valid_binary.fnt", bmf)
+put("fnt", "binary_block_past_end.fnt", b"BMF\x03" + struct.pack("<BI", 4, 0x7FFFFFFF) + bmf_char(65, 0, 0, 1, 1, 0, 0, 1))
+put("fnt", "binary_page_unterminated.fnt", b"BMF\x03" + bmf_block(3, b"page.png"))
+put("fnt", "binary_truncated.fnt", bmf[:-7])

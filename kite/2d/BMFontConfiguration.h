@@ -1,0 +1,107 @@
+#pragma once
+// A parsed bitmap-font control file (".fnt"), in its line-oriented text form
+// or its block-structured binary form ("BMF"): the letters' rectangles in the
+// font image, their offsets and advances, kerning pairs and the line height.
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "base/Ref.h"
+
+struct UT_hash_handle;
+
+namespace kite {
+
+// One letter of a bitmap font, in pixels of the font image.
+struct BMFontDef {
+  unsigned int charID = 0;
+  float x = 0.0f;
+  float y = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+  short xOffset = 0;
+  short yOffset = 0;
+  short xAdvance = 0;
+};
+
+struct BMFontPadding {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+class BMFontConfiguration : public Ref {
+ public:
+  // Parses the file; null when it is missing, empty or malformed.
+  static BMFontConfiguration* create(const std::string& fntFile);
+  // Parses control-file bytes already in memory; `fntFile` only anchors the
+  // image's relative path.
+  static BMFontConfiguration* createWithData(const unsigned char* data, size_t size, const std::string& fntFile);
+
+  ~BMFontConfiguration() override;
+
+  // The later of two definitions of one code; null when none.
+  const BMFontDef* findFontDef(unsigned int charID) const;
+  // Definitions in the order the file gave them.
+  template <typename Visitor>
+  void forEachFontDef(Visitor visit) const;
+  size_t getFontDefCount() const;
+
+  // The amount of the pair (first << 16 | second), and whether one exists.
+  bool findKerning(unsigned int key, int& outAmount) const;
+  bool hasKerning() const { return _kerningDictionary != nullptr; }
+
+  int getCommonHeight() const { return _commonHeight; }
+  const BMFontPadding& getPadding() const { return _padding; }
+  const std::string& getAtlasName() const { return _atlasName; }
+  const std::set<unsigned int>* getCharacterSet() const { return _characterSet; }
+
+  // Element types of the two hash tables.
+  struct FontDefElement;
+  struct KerningElement;
+
+ private:
+  BMFontConfiguration() = default;
+
+  std::set<unsigned int>* parseConfigFile(const unsigned char* data, size_t size, const std::string& fntFile);
+  std::set<unsigned int>* parseBinaryConfigFile(const unsigned char* data, size_t size, const std::string& fntFile);
+  std::set<unsigned int>* parseTextConfigFile(const unsigned char* data, size_t size, const std::string& fntFile);
+  // One text line each; false when the line is malformed.
+  bool parseInfoArguments(const std::string& line);
+  bool parseCommonArguments(const std::string& line);
+  bool parseImageFileName(const std::string& line, const std::string& fntFile);
+  bool parseCharacterDefinition(const std::string& line, BMFontDef& definition);
+  bool parseKerningEntry(const std::string& line);
+
+  void addFontDef(const BMFontDef& definition);
+  void addKerning(unsigned int key, int amount);
+  void purgeFontDefDictionary();
+  void purgeKerningDictionary();
+
+  FontDefElement* _fontDefDictionary = nullptr;
+  int _commonHeight = 0;
+  BMFontPadding _padding;
+  std::string _atlasName;
+  KerningElement* _kerningDictionary = nullptr;
+  std::set<unsigned int>* _characterSet = nullptr;
+
+  // Iteration helpers for the template below.
+  static const FontDefElement* nextFontDef(const FontDefElement* element);
+  static const BMFontDef& fontDefOf(const FontDefElement* element);
+};
+
+template <typename Visitor>
+void BMFontConfiguration::forEachFontDef(Visitor visit) const {
+  for (const FontDefElement* element = _fontDefDictionary; element != nullptr; element = nextFontDef(element)) {
+    visit(fontDefOf(element));
+  }
+}
+
+// The cached configuration of the file, parsed on first use; null when the
+// file cannot be parsed (nothing is cached then).
+BMFontConfiguration* FNTConfigLoadFile(const std::string& fntFile);
+// Releases every cached bitmap-font configuration and drops the cache.
+void FNTConfigRemoveCache();
+
+}  // namespace kite

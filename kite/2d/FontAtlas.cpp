@@ -1,0 +1,222 @@
+#include "2d/FontAtlas.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+
+#include "2d/Font.h"
+#include "2d/FontFreeType.h"
+#include "base/Director.h"
+
+namespace kite {
+
+const char* const FontAtlas::CMD_PURGE_FONTATLAS = "__kt_PURGE_FONTATLAS";
+const char* const FontAtlas::CMD_RESET_FONTATLAS = "__kt_RESET_FONTATLAS";
+
+namespace font_atlas_detail {
+const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
+}
+
+FontAtlas::FontAtlas(Font& font) : _font(&font) {
+  _font->retain();
+  _fontFreeType = dynamic_cast<FontFreeType*>(_font);
+  if (_fontFreeType == nullptr) return;  // bitmap fonts fill the atlas themselves
+
+  _lineHeight = static_cast<float>(_font->getFontMaxHeight());
+  _fontAscender = _fontFreeType->getFontAscender();
+  _letterMargin = _fontFreeType->isDistanceFieldEnabled() ? 6.0f : 0.0f;
+  const float outlineSize = _fontFreeType->getOutlineSize();
+  if (outlineSize > 0) {
+    _lineHeight += 2 * outlineSize;
+    _pixelFormat = Texture2D::PixelFormat::AI88;
+    _currentPageDataSize = kPageSize * kPageSize * 2;
+  } else {
+    _pixelFormat = Texture2D::PixelFormat::A8;
+    _currentPageDataSize = kPageSize * kPageSize;
+  }
+  _currentPageData = static_cast<unsigned char*>(calloc(_currentPageDataSize, 1));
+  Texture2D* page = makePage();
+  addTexture(page, 0);
+  page->release();
+}
+
+FontAtlas::~FontAtlas() {
+  _font->release();
+  releaseTextures();
+  free(_currentPageData);
+  if (_iconv != font_atlas_detail::kNoIconv) iconv_close(_iconv);
+}
+
+Texture2D* FontAtlas::makePage() {
+  auto* texture = new Texture2D();
+  if (_antialiasEnabled) {
+    texture->setAntiAliasTexParameters();
+  } else {
+    texture->setAliasTexParameters();
+  }
+  texture->initWithData(_currentPageData, _currentPageDataSize, _pixelFormat, kPageSize, kPageSize,
+                        Size(kPageSize, kPageSize));
+  return texture;
+}
+
+void FontAtlas::addTexture(Texture2D* texture, int pageNumber) {
+  texture->retain();
+  Texture2D*& slot = _atlasTextures[pageNumber];
+  if (slot != nullptr) slot->release();
+  slot = texture;
+}
+
+Texture2D* FontAtlas::getTexture(int pageNumber) const {
+  auto found = _atlasTextures.find(pageNumber);
+  return found == _atlasTextures.end() ? nullptr : found->second;
+}
+
+void FontAtlas::releaseTextures() {
+  for (auto& page : _atlasTextures) page.second->release();
+  _atlasTextures.clear();
+}
+
+void FontAtlas::addLetterDefinition(const FontLetterDefinition& definition) {
+  _letterDefinitions[definition.letterCharUTF16] = definition;
+}
+
+bool FontAtlas::getLetterDefinitionForChar(char16_t letter, FontLetterDefinition& outDefinition) const {
+  auto found = _letterDefinitions.find(letter);
+  if (found == _letterDefinitions.end()) {
+    outDefinition.validDefinition = false;
+    return false;
+  }
+  outDefinition = found->second;
+  return true;
+}
+
+void FontAtlas::findNewCharacters(const std::u16string& text, CodeMap& codeMap) {
+  std::u16string newChars;
+  std::unordered_set<char16_t> seen;
+  for (char16_t c : text) {
+    if (_letterDefinitions.count(c) != 0 || !seen.insert(c).second) continue;
+    newChars += c;
+  }
+  if (newChars.empty()) return;
+
+  const FT_Encoding encoding = _fontFreeType->getEncoding();
+  if (encoding == FT_ENCODING_UNICODE) {
+    for (char16_t c : newChars) codeMap.emplace_back(c, c);
+  } else if (encoding == FT_ENCODING_GB2312) {
+    mapCharactersToGB2312(newChars, codeMap);
+  }
+}
+
+// Characters are converted one at a time: GB2312 spends two bytes on some
+// codes below 256 (such as the middle dot), and one unconvertible character
+// must not shift the codes of the ones after it. A character that cannot be
+// converted maps to code 0, which has no glyph.
+void FontAtlas::mapCharactersToGB2312(const std::u16string& newChars, CodeMap& codeMap) {
+  if (!_iconvOpenTried) {
+    _iconvOpenTried = true;
+    _iconv = iconv_open("GB2312", "UTF-16LE");
+  }
+  for (char16_t c : newChars) {
+    char16_t code = 0;
+    if (_iconv != font_atlas_detail::kNoIconv) {
+      unsigned char in[2] = {static_cast<unsigned char>(c & 0xFF), static_cast<unsigned char>(c >> 8)};
+      unsigned char out[4] = {};
+      char* inPtr = reinterpret_cast<char*>(in);
+      char* outPtr = reinterpret_cast<char*>(out);
+      size_t inLeft = sizeof(in);
+      size_t outLeft = sizeof(out);
+      if (iconv(_iconv, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) {
+        const size_t written = sizeof(out) - outLeft;
+        if (written == 1) code = out[0];
+        if (written == 2) code = static_cast<char16_t>(out[0] * 256 + out[1]);
+      } else {
+        iconv(_iconv, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+      }
+    } else if (c < 0x80) {
+      code = c;
+    }
+    codeMap.emplace_back(c, code);
+  }
+}
+
+void FontAtlas::uploadRows(int startY, int rows) {
+  Texture2D* page = getTexture(_currentPage);
+  if (rows <= 0 || page == nullptr) return;  // pages released: nothing to update
+  const int rowShift = _pixelFormat == Texture2D::PixelFormat::AI88 ? 10 : 9;
+  page->updateWithData(_currentPageData + (startY << rowShift), 0, startY, kPageSize, rows);
+}
+
+bool FontAtlas::prepareLetterDefinitions(const std::u16string& text) {
+  if (_fontFreeType == nullptr) return false;
+  CodeMap codeMap;
+  findNewCharacters(text, codeMap);
+  if (codeMap.empty()) return false;
+
+  const float margin = _letterMargin;
+  const float half = margin / 2;
+  const float scale = Director::getInstance()->getContentScaleFactor();
+  int startY = static_cast<int>(_currentPageOrigY);
+
+  for (const auto& entry : codeMap) {
+    long bitmapWidth = 0;
+    long bitmapHeight = 0;
+    Rect rect;
+    int xAdvance = 0;
+    unsigned char* bitmap = _fontFreeType->getGlyphBitmap(entry.second, bitmapWidth, bitmapHeight, rect, xAdvance);
+
+    FontLetterDefinition definition;
+    definition.letterCharUTF16 = entry.first;
+    definition.xAdvance = xAdvance;
+    if (bitmap == nullptr) {
+      definition.validDefinition = xAdvance != 0;
+      _currentPageOrigX += 1;
+      addLetterDefinition(definition);
+      continue;
+    }
+
+    const float cellWidth = rect.size.width + margin;
+    const float cellHeight = rect.size.height + margin;
+    definition.offsetX = half + rect.origin.x;
+    definition.offsetY = _fontAscender + rect.origin.y - half;
+    definition.clipBottom = static_cast<int>(static_cast<int>(_lineHeight - _fontAscender) -
+                                             (half + cellHeight + rect.origin.y));
+
+    if (_currentPageOrigX + cellWidth > kPageSize) {
+      _currentPageOrigY += _lineHeight;
+      _currentPageOrigX = 0;
+      if (_currentPageOrigY + _lineHeight >= kPageSize) {
+        uploadRows(startY, kPageSize - startY);
+        _currentPageOrigY = 0;
+        memset(_currentPageData, 0, _currentPageDataSize);
+        _currentPage++;
+        Texture2D* page = makePage();
+        addTexture(page, _currentPage);
+        page->release();
+        startY = 0;
+      }
+    }
+
+    _fontFreeType->renderCharAt(_currentPageData, static_cast<int>(_currentPageOrigX),
+                                static_cast<int>(_currentPageOrigY), bitmap, bitmapWidth, bitmapHeight);
+
+    definition.U = _currentPageOrigX / scale;
+    definition.V = _currentPageOrigY / scale;
+    definition.width = cellWidth / scale;
+    definition.height = cellHeight / scale;
+    definition.textureID = _currentPage;
+    definition.validDefinition = true;
+    _currentPageOrigX += cellWidth + 1;
+    addLetterDefinition(definition);
+  }
+
+  // Rows past the page's end were never written: the last line may reach it.
+  const int endY = std::min(kPageSize, static_cast<int>(_currentPageOrigY - startY + _lineHeight) + startY);
+  uploadRows(startY, endY - startY);
+  return true;
+}
+
+}  // namespace kite

@@ -1,0 +1,210 @@
+#include "2d/FontFreeType.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "2d/FontAtlas.h"
+#include "2d/FontTestSupport.h"
+#include "base/Director.h"
+
+namespace font_free_type_test {
+
+using font_test_support::FontTest;
+using font_test_support::kDejaVuSans;
+using font_test_support::kZenHei;
+using kite::FontAtlas;
+using kite::FontFreeType;
+using kite::FontLetterDefinition;
+using kite::GlyphCollection;
+
+FontFreeType* makeFont(const std::string& file, int size, int outline = 0,
+                       GlyphCollection glyphs = GlyphCollection::DYNAMIC, const char* custom = nullptr) {
+  return FontFreeType::create(file, size, glyphs, custom, false, outline);
+}
+
+// Sets the content scale factor while it lives.
+class ScaleGuard {
+ public:
+  explicit ScaleGuard(float scale) : _saved(kite::Director::getInstance()->getContentScaleFactor()) {
+    kite::Director::getInstance()->setContentScaleFactor(scale);
+  }
+  ~ScaleGuard() { kite::Director::getInstance()->setContentScaleFactor(_saved); }
+
+ private:
+  float _saved;
+};
+
+class FontFreeTypeTest : public FontTest {};
+
+TEST_F(FontFreeTypeTest, UnusableFilesMakeNoFont) {
+  EXPECT_EQ(makeFont(font_test_support::scratchDir() + "/missing.ttf", 12), nullptr);
+  const std::string notAFont = font_test_support::writeFile("not-a-font.ttf", "these bytes are no font");
+  EXPECT_EQ(makeFont(notAFont, 12), nullptr);
+  EXPECT_EQ(makeFont(kDejaVuSans, 0), nullptr);
+}
+
+TEST_F(FontFreeTypeTest, SizesFollowTheContentScale) {
+  FontFreeType* atScale1 = makeFont(kDejaVuSans, 40);
+  ASSERT_NE(atScale1, nullptr);
+  {
+    ScaleGuard scale(2.0f);
+    FontFreeType* atScale2 = makeFont(kDejaVuSans, 20, 1);
+    ASSERT_NE(atScale2, nullptr);
+    EXPECT_EQ(atScale2->getFontMaxHeight(), atScale1->getFontMaxHeight());
+    EXPECT_EQ(atScale2->getFontAscender(), atScale1->getFontAscender());
+    EXPECT_EQ(atScale2->getOutlineSize(), 2.0f);
+    atScale2->release();
+  }
+  EXPECT_EQ(atScale1->getEncoding(), FT_ENCODING_UNICODE);
+  atScale1->release();
+}
+
+TEST_F(FontFreeTypeTest, GlyphImagesSpacesAndMissingGlyphs) {
+  FontFreeType* font = makeFont(kDejaVuSans, 24);
+  ASSERT_NE(font, nullptr);
+  long width = 0;
+  long height = 0;
+  kite::Rect rect;
+  int advance = 0;
+  unsigned char* image = font->getGlyphBitmap('H', width, height, rect, advance);
+  ASSERT_NE(image, nullptr);
+  EXPECT_GT(width, 10);
+  EXPECT_GT(height, 10);
+  EXPECT_EQ(rect.size.width, width);
+  EXPECT_LT(rect.origin.y, 0.0f);  // the top lies above the baseline
+  EXPECT_GT(*std::max_element(image, image + width * height), 200);
+
+  // A space has no image but moves the pen; a code without glyph does neither.
+  EXPECT_EQ(font->getGlyphBitmap(' ', width, height, rect, advance), nullptr);
+  EXPECT_GT(advance, 0);
+  EXPECT_EQ(font->getGlyphBitmap(0x4E2D, width, height, rect, advance), nullptr);
+  EXPECT_EQ(advance, 0);
+  EXPECT_EQ(rect.size.width, 0.0f);
+
+  FontAtlas* atlas = font->createFontAtlas();
+  ASSERT_TRUE(atlas->prepareLetterDefinitions(u" \u4E2D"));
+  FontLetterDefinition space;
+  FontLetterDefinition missing;
+  ASSERT_TRUE(atlas->getLetterDefinitionForChar(u' ', space));
+  ASSERT_TRUE(atlas->getLetterDefinitionForChar(u'\u4E2D', missing));
+  EXPECT_TRUE(space.validDefinition);
+  EXPECT_GT(space.xAdvance, 0);
+  EXPECT_FALSE(missing.validDefinition);
+  EXPECT_EQ(missing.xAdvance, 0);
+  // An invalid letter is never asked for again.
+  EXPECT_FALSE(atlas->prepareLetterDefinitions(u"\u4E2D"));
+  atlas->release();
+}
+
+TEST_F(FontFreeTypeTest, CJKGlyphsRenderFromTheCJKFont) {
+  FontFreeType* font = makeFont(kZenHei, 24);
+  ASSERT_NE(font, nullptr);
+  FontAtlas* atlas = font->createFontAtlas();
+  ASSERT_TRUE(atlas->prepareLetterDefinitions(u"中文字A"));
+  for (char16_t letter : std::u16string(u"中文字")) {
+    FontLetterDefinition def;
+    ASSERT_TRUE(atlas->getLetterDefinitionForChar(letter, def));
+    EXPECT_TRUE(def.validDefinition);
+    EXPECT_GT(def.width, 15.0f);
+    EXPECT_GT(def.xAdvance, 20);
+  }
+  long width = 0;
+  long height = 0;
+  kite::Rect rect;
+  int advance = 0;
+  unsigned char* image = font->getGlyphBitmap(0x4E2D, width, height, rect, advance);
+  ASSERT_NE(image, nullptr);
+  EXPECT_GT(*std::max_element(image, image + width * height), 200);
+  atlas->release();
+}
+
+TEST_F(FontFreeTypeTest, KerningOfPairs) {
+  FontFreeType* font = makeFont(kDejaVuSans, 40);
+  ASSERT_NE(font, nullptr);
+  int count = 0;
+  int* kernings = font->getHorizontalKerningForTextUTF16(u"AVo", count);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(kernings[0], 0);
+  EXPECT_EQ(kernings[1], font->getHorizontalKerningForChars('A', 'V'));
+  EXPECT_EQ(kernings[2], font->getHorizontalKerningForChars('V', 'o'));
+  EXPECT_LT(kernings[1], 0);
+  delete[] kernings;
+  EXPECT_EQ(font->getHorizontalKerningForTextUTF16(u"", count), nullptr);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(font->getHorizontalKerningForChars('A', 0x4E2D), 0);
+  font->release();
+}
+
+// Two sizes of one file share its bytes; the second font keeps them after
+// the first goes (the sanitizer would catch a read of freed bytes).
+TEST_F(FontFreeTypeTest, FontsOfOneFileShareItsBytes) {
+  FontFreeType* small = makeFont(kDejaVuSans, 12);
+  FontFreeType* large = makeFont(kDejaVuSans, 24);
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(large, nullptr);
+  small->release();
+  long width = 0;
+  long height = 0;
+  kite::Rect rect;
+  int advance = 0;
+  EXPECT_NE(large->getGlyphBitmap('g', width, height, rect, advance), nullptr);
+  large->release();
+  FontFreeType* again = makeFont(kDejaVuSans, 12);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again->getGlyphBitmap('g', width, height, rect, advance), nullptr);
+  again->release();
+}
+
+TEST_F(FontFreeTypeTest, GlyphCollectionsPrepareTheirLetters) {
+  EXPECT_EQ(std::string(kite::Font::glyphsNEHE()).size(), 95u);
+  EXPECT_EQ(std::string(kite::Font::glyphsASCII()).size(), 283u);
+  EXPECT_EQ(std::string(kite::Font::glyphsASCII()).substr(0, 3), "\"!#");
+
+  FontAtlas* ascii = makeFont(kDejaVuSans, 16, 0, GlyphCollection::ASCII)->createFontAtlas();
+  FontLetterDefinition def;
+  EXPECT_TRUE(ascii->getLetterDefinitionForChar(u'~', def));
+  EXPECT_TRUE(ascii->getLetterDefinitionForChar(u'\u00E9', def));
+  EXPECT_FALSE(ascii->getLetterDefinitionForChar(u'\u0100', def));
+  ascii->release();
+
+  FontAtlas* custom = makeFont(kDejaVuSans, 16, 0, GlyphCollection::CUSTOM, "xy")->createFontAtlas();
+  EXPECT_TRUE(custom->getLetterDefinitionForChar(u'x', def));
+  EXPECT_FALSE(custom->getLetterDefinitionForChar(u'a', def));
+  EXPECT_STREQ(custom->getFont()->getCurrentGlyphCollection(), "xy");
+  custom->release();
+
+  FontAtlas* none = makeFont(kDejaVuSans, 16, 0, GlyphCollection::CUSTOM)->createFontAtlas();
+  EXPECT_FALSE(none->getLetterDefinitionForChar(u'x', def));
+  none->release();
+}
+
+TEST_F(FontFreeTypeTest, OutlineImagesCarryBothCoverages) {
+  FontFreeType* font = makeFont(kDejaVuSans, 30, 2);
+  ASSERT_NE(font, nullptr);
+  long width = 0;
+  long height = 0;
+  kite::Rect rect;
+  int advance = 0;
+  unsigned char* image = font->getGlyphBitmap('O', width, height, rect, advance);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(rect.size.width, width);
+  int outlineOnly = 0;
+  for (long i = 0; i < width * height; ++i) outlineOnly += image[2 * i] > 200 && image[2 * i + 1] == 0;
+  EXPECT_GT(outlineOnly, 0);  // the ring around the letter
+
+  // Rendering takes the image (two-byte pixels) and cuts it at the page's
+  // edge.
+  std::vector<unsigned char> page(512 * 512 * 2, 0);
+  font->renderCharAt(page.data(), 490, 490, image, width, height);
+  int covered = 0;
+  for (int y = 490; y < 512; ++y) {
+    for (int x = 490; x < 512; ++x) covered += page[(y * 512 + x) * 2] != 0;
+  }
+  EXPECT_GT(covered, 0);
+  font->release();
+}
+
+}  // namespace font_free_type_test
