@@ -417,9 +417,18 @@ void Director::runWithScene(Scene* scene) {
 void Director::replaceScene(Scene* scene) {
   KTASSERT(scene != nullptr, "the scene must not be null");
   if (_runningScene == nullptr) {
+    if (scene == _nextScene) return;
     _sendCleanupToScene = false;
     scene->retain();
-    _scenesStack.push_back(scene);
+    if (_nextScene != nullptr) {
+      // A second first scene replaces the pending one, which never entered:
+      // it is cleaned up and let go rather than left on the stack for good.
+      _nextScene->cleanup();
+      _scenesStack.back()->release();
+      _scenesStack.back() = scene;
+    } else {
+      _scenesStack.push_back(scene);
+    }
     _nextScene = scene;
     startAnimation();
     return;
@@ -510,10 +519,16 @@ void Director::setProjection(Projection projection) {
   _eventDispatcher->dispatchEvent(_eventProjectionChanged);
 }
 
+void Director::GLToClipTransform(Mat4* transform) const {
+  if (transform == nullptr) return;
+  Mat4::multiply(getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION),
+                 getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), transform);
+}
+
 Vec2 Director::convertToGL(const Vec2& point) {
   if (_openGLView == nullptr) return Vec2(0, 0);
-  const Mat4 glToClip = getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) *
-                        getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+  Mat4 glToClip;
+  GLToClipTransform(&glToClip);
   const Mat4 clipToGL = glToClip.getInversed();
   // Keep the depth of the plane z = 0 so the inverse lands on it.
   const float zClip = glToClip.m[14] / glToClip.m[15];

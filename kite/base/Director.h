@@ -121,6 +121,8 @@ class Director : public Ref {
   void loadIdentityMatrix(MATRIX_STACK_TYPE type);
   void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& matrix);
   const Mat4& getMatrix(MATRIX_STACK_TYPE type) const;
+  // Projection top × model-view top; nothing for a null out.
+  void GLToClipTransform(Mat4* transform) const;
 
   // Teardown.
   void end();

@@ -20,6 +20,22 @@ FrameBuffer* FrameBuffer::getOrCreateDefaultFBO(GLView* view) {
   return _defaultFBO;
 }
 
+FrameBuffer* FrameBuffer::create(uint8_t fid, unsigned int width, unsigned int height) {
+  auto* fbo = new FrameBuffer();
+  fbo->_fid = fid;
+  fbo->_width = width;
+  fbo->_height = height;
+  gl.GenFramebuffers(1, &fbo->_fbo);
+  fbo->autorelease();
+  return fbo;
+}
+
+void FrameBuffer::applyDefaultFBO() {
+  if (_defaultFBO != nullptr) _defaultFBO->applyFBO();
+}
+
+void FrameBuffer::applyFBO() { gl.BindFramebuffer(GL_FRAMEBUFFER, _fbo); }
+
 void FrameBuffer::clearAllFBOs() {
   if (_defaultFBO != nullptr) _defaultFBO->clearFBO();
 }
@@ -27,6 +43,8 @@ void FrameBuffer::clearAllFBOs() {
 FrameBuffer::~FrameBuffer() {
   // No later clear may reach a destroyed default buffer.
   if (_defaultFBO == this) _defaultFBO = nullptr;
+  // The default one belongs to the platform view.
+  if (!_isDefault && _fbo != 0) gl.DeleteFramebuffers(1, &_fbo);
 }
 
 void FrameBuffer::clearFBO() {

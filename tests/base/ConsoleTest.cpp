@@ -18,6 +18,7 @@
 #include "base/Log.h"
 #include "base/Node.h"
 #include "base/Scene.h"
+#include "renderer/Camera.h"
 #include "base/Scheduler.h"
 #include "base/Touch.h"
 #include "base/ktUtils.h"
@@ -270,8 +271,10 @@ TEST_F(ConsoleTest, SceneGraphCountsAndIndentsTheRunningTree) {
 
   run("scenegraph");
   runMainThread();
-  EXPECT_EQ(reply(), "\n " + scene->getDescription() + "\n- " + parent->getDescription() + "\n-- " +
-                         child->getDescription() + "\n- " + sibling->getDescription() + "\nTotal Nodes: 4\n> ");
+  // The scene's default camera is its first child.
+  EXPECT_EQ(reply(), "\n " + scene->getDescription() + "\n- " + scene->getDefaultCamera()->getDescription() +
+                         "\n- " + parent->getDescription() + "\n-- " + child->getDescription() + "\n- " +
+                         sibling->getDescription() + "\nTotal Nodes: 5\n> ");
 }
 
 TEST_F(ConsoleTest, TextureCommandsRunOnTheMainThread) {
