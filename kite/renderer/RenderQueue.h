@@ -21,14 +21,25 @@ class RenderQueue {
   };
 
   void push_back(RenderCommand* command);
+  // Transparent 3D by depth, farthest first; negative and positive by global
+  // order. Not stable; the opaque 3D and zero lists keep submission order.
+  void sort();
   // Empties every list, keeping the storage.
   void clear();
   ssize_t size() const;
 
   const std::vector<RenderCommand*>& getSubQueue(QueueGroup group) const { return _commands[group]; }
 
+  // The cull-face, depth-test and depth-write state around a visit of the
+  // queue, mirrored into the default render-state block on restore.
+  void saveRenderState();
+  void restoreRenderState();
+
  private:
   std::vector<RenderCommand*> _commands[QUEUE_COUNT];
+  bool _isCullEnabled = false;
+  bool _isDepthEnabled = false;
+  bool _isDepthWrite = false;
 };
 
 }  // namespace kite
