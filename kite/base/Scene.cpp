@@ -43,6 +43,9 @@ Scene::~Scene() {
   KT_SAFE_RELEASE(_navMesh);
   _eventDispatcher->removeEventListener(_event);
   KT_SAFE_RELEASE(_event);
+  // A scene destroyed while running never saw its cameras exit; one of them
+  // may live on elsewhere and must not point back here.
+  for (Camera* camera : _cameras) camera->_scene = nullptr;
 }
 
 bool Scene::init() {

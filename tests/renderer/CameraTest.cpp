@@ -169,6 +169,21 @@ TEST_F(CameraTest, CameraBelongsToOneSceneAtATime) {
   first->onExit();
   EXPECT_TRUE(first->getCameras().empty());
   EXPECT_EQ(camera->getCameraScene(), nullptr);
+
+  // A scene destroyed while running lets go of the camera that outlives it.
+  camera->retain();
+  camera->removeFromParent();
+  auto* doomed = new kite::Scene();
+  doomed->addChild(camera);
+  doomed->onEnter();
+  camera->retain();
+  doomed->release();
+  EXPECT_EQ(camera->getCameraScene(), nullptr);
+  camera->setScene(second);
+  EXPECT_EQ(second->getCameras().size(), 1u);
+  camera->setScene(nullptr);
+  camera->release();
+  camera->release();
 }
 
 TEST_F(CameraTest, RenderOrderComesFromTheFrameBufferIdThenTheDepth) {
