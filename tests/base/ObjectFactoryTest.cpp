@@ -26,7 +26,7 @@ std::string createdTypeName(const std::string& className) {
 }
 
 TEST(ObjectFactoryTest, ClassRegisteredAtStaticInitialisationIsCreatedByName) {
-  // Registered in its own file, which nothing here refers to.
+  // Registered from an archive of its own, which nothing here refers to.
   EXPECT_NE(createdTypeName("StaticallyRegisteredProbe").find("StaticallyRegisteredProbe"), std::string::npos);
 }
 

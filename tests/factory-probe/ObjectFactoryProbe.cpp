@@ -1,5 +1,6 @@
-// A class known to the factory only through its static registration: no
-// test names it, so it is reachable only if this file's initialiser runs.
+// A class known to the factory only through its static registration. It is
+// built into an archive of its own and no test names it, so the factory
+// knows it only if this file's initialiser survived the archive linking.
 #include "base/ObjectFactory.h"
 #include "base/Ref.h"
 

@@ -1,0 +1,33 @@
+#pragma once
+// The platform text rasteriser: renders a UTF-8 string with a system font
+// into an RGBA bitmap. Used by textures made from text and by system-font
+// labels.
+#include <vector>
+
+#include "renderer/FontDefinition.h"
+
+namespace kite {
+
+// Pixels are RGBA8888, 4 bytes each, rows from top to bottom with no padding
+// (rgba.size() == width * height * 4). Colours are premultiplied by alpha
+// when `premultiplied` is true, which is what the rasteriser produces.
+struct TextBitmap {
+  std::vector<unsigned char> rgba;
+  int width = 0;
+  int height = 0;
+  bool premultiplied = true;
+};
+
+// Renders `utf8Text` as `def` describes: font name and size in pixels, fill
+// colour and alpha, stroke, horizontal and vertical alignment inside the box
+// `def._dimensions` (pixels). A box dimension of 0 makes that side fit the
+// text; a box width wraps lines at word boundaries (any CJK character may
+// start a new line); ink outside the box is clipped. The shadow is ignored:
+// callers draw their own.
+// Returns false and leaves an empty bitmap for null text, invalid UTF-8, a
+// size that is not positive, or when no font can be loaded. Text without
+// visible characters (empty, or only newlines) still gives a valid bitmap of
+// at least 1 x 1 pixel.
+bool rasterizeText(const char* utf8Text, const FontDefinition& def, TextBitmap* out);
+
+}  // namespace kite

@@ -1,0 +1,331 @@
+// Picture tests of the text rasteriser: measured on the ink of the bitmap,
+// not on exact pixels, since glyph shapes depend on the installed fonts.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/TextRasterizer.h"
+
+namespace text_rasterizer_test {
+
+using kite::FontDefinition;
+using kite::TextBitmap;
+using kite::TextHAlignment;
+using kite::TextVAlignment;
+
+// Bounding box of every pixel with any alpha; right and bottom exclusive.
+struct InkBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool empty() const { return right <= left; }
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+};
+
+InkBox inkBox(const TextBitmap& bitmap, int firstRow = 0, int endRow = -1) {
+  if (endRow < 0 || endRow > bitmap.height) endRow = bitmap.height;
+  InkBox box{bitmap.width, bitmap.height, 0, 0};
+  for (int y = firstRow; y < endRow; ++y) {
+    for (int x = 0; x < bitmap.width; ++x) {
+      if (bitmap.rgba[(static_cast<size_t>(y) * bitmap.width + x) * 4 + 3] == 0) continue;
+      box.left = std::min(box.left, x);
+      box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x + 1);
+      box.bottom = std::max(box.bottom, y + 1);
+    }
+  }
+  if (box.right == 0) box = InkBox();
+  return box;
+}
+
+// Runs of rows holding ink: one per line of text drawn with letters that
+// fill their line vertically.
+int inkBands(const TextBitmap& bitmap) {
+  int bands = 0;
+  bool inBand = false;
+  for (int y = 0; y < bitmap.height; ++y) {
+    bool ink = false;
+    for (int x = 0; x < bitmap.width && !ink; ++x) {
+      ink = bitmap.rgba[(static_cast<size_t>(y) * bitmap.width + x) * 4 + 3] != 0;
+    }
+    if (ink && !inBand) ++bands;
+    inBand = ink;
+  }
+  return bands;
+}
+
+// Saved next to the test output so a failing picture can be looked at.
+void savePng(const TextBitmap& bitmap, const std::string& name) {
+  if (bitmap.width <= 0 || bitmap.height <= 0) return;
+  std::string path = name + ".png";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, bitmap.width, bitmap.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < bitmap.height; ++y) {
+      png_write_row(png, bitmap.rgba.data() + static_cast<size_t>(y) * bitmap.width * 4);
+    }
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+  std::printf("bitmap written to %s\n", path.c_str());
+}
+
+class TextRasterizerTest : public ::testing::Test {
+ protected:
+  TextBitmap render(const char* text, const FontDefinition& def) {
+    TextBitmap bitmap;
+    EXPECT_TRUE(kite::rasterizeText(text, def, &bitmap)) << text;
+    EXPECT_EQ(bitmap.rgba.size(), static_cast<size_t>(bitmap.width) * bitmap.height * 4);
+    _lastBitmaps.push_back(bitmap);
+    return bitmap;
+  }
+
+  static FontDefinition font(int size, float boxWidth = 0, float boxHeight = 0) {
+    FontDefinition def;
+    def._fontName = "DejaVu Sans";
+    def._fontSize = size;
+    def._dimensions = kite::Size(boxWidth, boxHeight);
+    return def;
+  }
+
+  void TearDown() override {
+    if (!HasFailure()) return;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    for (size_t i = 0; i < _lastBitmaps.size(); ++i) {
+      savePng(_lastBitmaps[i], std::string(info->name()) + "_" + std::to_string(i));
+    }
+  }
+
+  std::vector<TextBitmap> _lastBitmaps;
+};
+
+TEST_F(TextRasterizerTest, InkLandsWhereTheAlignmentSays) {
+  const int boxW = 300, boxH = 150;
+  const struct { const char* text; } texts[] = {{"Hello"}, {"你好世界"}};
+  const TextHAlignment hs[] = {TextHAlignment::LEFT, TextHAlignment::CENTER, TextHAlignment::RIGHT};
+  const TextVAlignment vs[] = {TextVAlignment::TOP, TextVAlignment::CENTER, TextVAlignment::BOTTOM};
+  for (const auto& t : texts) {
+    for (TextHAlignment h : hs) {
+      for (TextVAlignment v : vs) {
+        SCOPED_TRACE(std::string(t.text) + " h=" + std::to_string(static_cast<int>(h)) +
+                     " v=" + std::to_string(static_cast<int>(v)));
+        FontDefinition def = font(32, boxW, boxH);
+        def._alignment = h;
+        def._vertAlignment = v;
+        TextBitmap bitmap = render(t.text, def);
+        ASSERT_EQ(bitmap.width, boxW);
+        ASSERT_EQ(bitmap.height, boxH);
+        InkBox ink = inkBox(bitmap);
+        ASSERT_FALSE(ink.empty());
+        const int left = ink.left, right = boxW - ink.right;
+        const int top = ink.top, bottom = boxH - ink.bottom;
+        // Side bearings and the line's ascent and descent leave a few pixels.
+        switch (h) {
+          case TextHAlignment::LEFT: EXPECT_LE(left, 6); break;
+          case TextHAlignment::CENTER: EXPECT_NEAR(left, right, 6); break;
+          case TextHAlignment::RIGHT: EXPECT_LE(right, 6); break;
+        }
+        switch (v) {
+          case TextVAlignment::TOP: EXPECT_LE(top, 12); break;
+          case TextVAlignment::CENTER: EXPECT_NEAR(top, bottom, 12); break;
+          case TextVAlignment::BOTTOM: EXPECT_LE(bottom, 12); break;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(TextRasterizerTest, WithoutABoxTheBitmapFitsTheText) {
+  TextBitmap one = render("Hello", font(24));
+  InkBox ink = inkBox(one);
+  EXPECT_NEAR(one.width, ink.width(), 6);
+  EXPECT_GE(one.height, ink.height());
+  EXPECT_LE(one.height, 24 * 2);
+
+  // A box width alone keeps the fitted height, and the other way round.
+  TextBitmap wide = render("Hello", font(24, 200, 0));
+  EXPECT_EQ(wide.width, 200);
+  EXPECT_EQ(wide.height, one.height);
+  TextBitmap tall = render("Hello", font(24, 0, 90));
+  EXPECT_EQ(tall.width, one.width);
+  EXPECT_EQ(tall.height, 90);
+}
+
+TEST_F(TextRasterizerTest, ChineseCharactersComeFromAFallbackFont) {
+  // The Latin font has no Han glyphs: without fallback both would be the
+  // same missing-glyph box.
+  TextBitmap first = render("国", font(32));
+  TextBitmap second = render("田", font(32));
+  ASSERT_FALSE(inkBox(first).empty());
+  EXPECT_NE(first.rgba, second.rgba);
+  // Han glyphs are about one em wide.
+  TextBitmap four = render("国国国国", font(32));
+  EXPECT_NEAR(inkBox(four).width(), 4 * 32, 16);
+}
+
+TEST_F(TextRasterizerTest, LinesBreakAtWordsAndBetweenChineseCharacters) {
+  TextBitmap word = render("HHHH", font(24));
+  const int wordWidth = inkBox(word).width();
+
+  // Room for one word and a bit: each word on its own line, none split.
+  TextBitmap words = render("HHHH HHHH HHHH", font(24, static_cast<float>(word.width + 10), 0));
+  EXPECT_EQ(inkBands(words), 3);
+  EXPECT_NEAR(inkBox(words).width(), wordWidth, 2);
+
+  // Chinese has no spaces: it breaks between any two characters.
+  TextBitmap han = render("国田回日国田", font(24, 24 * 3.5f, 0));
+  EXPECT_EQ(inkBands(han), 2);
+
+  // Closing punctuation never starts a line: it takes the character before
+  // it along, leaving two characters on the first line instead of three.
+  const int lineHeight = render("国", font(24)).height;
+  TextBitmap punctuated = render("国国国，国", font(24, 24 * 3.5f, 0));
+  EXPECT_EQ(punctuated.height, 2 * lineHeight);
+  EXPECT_NEAR(inkBox(punctuated, 0, lineHeight).width(), 2 * 24, 6);
+
+  // A word longer than the box is cut where it overflows.
+  TextBitmap longWord = render("HHHHHHHHHHHH", font(24, static_cast<float>(word.width + 10), 0));
+  EXPECT_EQ(inkBands(longWord), 3);
+
+  // Mixed text: the Latin word stays whole next to Chinese.
+  TextBitmap mixed = render("国国HHHH", font(24, static_cast<float>(word.width + 10), 0));
+  EXPECT_EQ(inkBands(mixed), 2);
+  EXPECT_NEAR(inkBox(mixed).width(), wordWidth, 2);
+}
+
+TEST_F(TextRasterizerTest, NewlinesStartLines) {
+  TextBitmap one = render("HH", font(20));
+  TextBitmap three = render("HH\nHH\r\nHH", font(20));
+  EXPECT_EQ(inkBands(three), 3);
+  EXPECT_EQ(three.height, one.height * 3);
+  // Trailing and empty lines still take their height.
+  EXPECT_EQ(render("HH\n\n", font(20)).height, one.height * 3);
+}
+
+TEST_F(TextRasterizerTest, TextOutsideTheBoxIsClipped) {
+  FontDefinition def = font(24, 60, 30);
+  def._alignment = TextHAlignment::LEFT;
+  TextBitmap bitmap = render("HHHH HHHH HHHH HHHH 国国国国国国", def);
+  EXPECT_EQ(bitmap.width, 60);
+  EXPECT_EQ(bitmap.height, 30);
+  EXPECT_EQ(inkBands(bitmap), 1);
+}
+
+TEST_F(TextRasterizerTest, StrokeWidensTheInkInItsColour) {
+  FontDefinition plain = font(32);
+  FontDefinition stroked = plain;
+  stroked._stroke._strokeEnabled = true;
+  stroked._stroke._strokeSize = 3;
+  stroked._stroke._strokeColor = kite::Color3B(255, 0, 0);
+  for (const char* text : {"Hi", "国"}) {
+    SCOPED_TRACE(text);
+    InkBox a = inkBox(render(text, plain));
+    TextBitmap outlined = render(text, stroked);
+    InkBox b = inkBox(outlined);
+    EXPECT_GE(b.width(), a.width() + 4);
+    EXPECT_GE(b.height(), a.height() + 4);
+    int strokePixels = 0;
+    for (size_t i = 0; i < outlined.rgba.size(); i += 4) {
+      if (outlined.rgba[i + 3] == 255 && outlined.rgba[i] == 255 && outlined.rgba[i + 1] == 0) ++strokePixels;
+    }
+    EXPECT_GT(strokePixels, 20);
+  }
+  // Without the flag the size is ignored.
+  FontDefinition off = stroked;
+  off._stroke._strokeEnabled = false;
+  EXPECT_EQ(render("Hi", off).rgba, render("Hi", plain).rgba);
+}
+
+TEST_F(TextRasterizerTest, PixelsArePremultipliedFillColour) {
+  FontDefinition def = font(32);
+  def._fontFillColor = kite::Color3B(255, 100, 0);
+  def._fontAlpha = 128;
+  TextBitmap bitmap = render("国H", def);
+  EXPECT_TRUE(bitmap.premultiplied);
+  int maxAlpha = 0;
+  for (size_t i = 0; i < bitmap.rgba.size(); i += 4) {
+    const unsigned char* p = &bitmap.rgba[i];
+    maxAlpha = std::max<int>(maxAlpha, p[3]);
+    ASSERT_LE(p[0], p[3]);
+    ASSERT_LE(p[1], p[0]);
+    ASSERT_EQ(p[2], 0);
+  }
+  EXPECT_NEAR(maxAlpha, 128, 1);
+}
+
+TEST_F(TextRasterizerTest, TextWithoutInkStillGivesABitmap) {
+  TextBitmap empty = render("", font(24));
+  TextBitmap newline = render("\n", font(24));
+  EXPECT_GE(empty.width, 1);
+  EXPECT_GE(empty.height, 1);
+  EXPECT_EQ(newline.height, empty.height * 2);
+  EXPECT_TRUE(inkBox(empty).empty());
+  EXPECT_TRUE(inkBox(newline).empty());
+  TextBitmap boxed = render("", font(24, 50, 40));
+  EXPECT_EQ(boxed.width, 50);
+  EXPECT_EQ(boxed.height, 40);
+}
+
+TEST_F(TextRasterizerTest, UnknownFontNamesFallBack) {
+  for (const char* name : {"No Such Font 123", "", "Helvetica", "Bad:name-with=syntax"}) {
+    SCOPED_TRACE(name);
+    FontDefinition def = font(24);
+    def._fontName = name;
+    EXPECT_FALSE(inkBox(render("Hi 国", def)).empty());
+  }
+}
+
+TEST_F(TextRasterizerTest, UnusualCharactersStillRender) {
+  const int lineHeight = render("H", font(24)).height;
+  // Tab, control character, a character beyond 16 bits (a surrogate pair
+  // inside), a combining accent, line and paragraph separators.
+  const char* const texts[] = {"a\tb", "a\x01" "b", "a\xF0\x9F\x98\x80" "b", "e\xCC\x81",
+                               "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    TextBitmap bitmap = render(text, font(24));
+    EXPECT_FALSE(inkBox(bitmap).empty());
+  }
+  EXPECT_EQ(render("a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", font(24)).height, 3 * lineHeight);
+}
+
+TEST_F(TextRasterizerTest, BadInputFailsWithAnEmptyBitmap) {
+  struct Case {
+    const char* name;
+    const char* text;
+    FontDefinition def;
+  };
+  FontDefinition zeroSize = font(0);
+  FontDefinition hugeSize = font(100000);
+  FontDefinition hugeBox = font(24, 1e9f, 1e9f);
+  FontDefinition hugeStroke = font(24);
+  hugeStroke._stroke._strokeEnabled = true;
+  hugeStroke._stroke._strokeSize = 1e9f;
+  const Case cases[] = {
+      {"null text", nullptr, font(24)},       {"bad UTF-8", "\xff\xfe", font(24)},
+      {"size 0", "Hi", zeroSize},             {"huge size", "Hi", hugeSize},
+      {"huge box", "Hi", hugeBox},            {"huge stroke", "Hi", hugeStroke},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextBitmap bitmap;
+    bitmap.width = 7;
+    EXPECT_FALSE(kite::rasterizeText(c.text, c.def, &bitmap));
+    EXPECT_EQ(bitmap.width, 0);
+    EXPECT_TRUE(bitmap.rgba.empty());
+  }
+  // A fitted text far wider than any texture fails too.
+  std::string endless(5000, 'H');
+  TextBitmap bitmap;
+  EXPECT_FALSE(kite::rasterizeText(endless.c_str(), font(64), &bitmap));
+}
+
+}  // namespace text_rasterizer_test

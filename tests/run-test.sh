@@ -1,0 +1,12 @@
+#!/bin/sh
+# Runs one test executable in the environment every test expects: SDL's
+# offscreen and dummy drivers (no display, no sound device) and sanitizers
+# that stop at the first report, with leak suppressions for the system's GL
+# driver only.
+here=$(cd "$(dirname "$0")" && pwd)
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+exec "$@"
