@@ -7,21 +7,6 @@
 
 namespace kite {
 
-void RenderQueue::push_back(RenderCommand* command) {
-  const float z = command->getGlobalOrder();
-  if (z < 0) {
-    _commands[GLOBALZ_NEG].push_back(command);
-  } else if (z > 0) {
-    _commands[GLOBALZ_POS].push_back(command);
-  } else if (!command->is3D()) {
-    _commands[GLOBALZ_ZERO].push_back(command);
-  } else if (command->isTransparent()) {
-    _commands[TRANSPARENT_3D].push_back(command);
-  } else {
-    _commands[OPAQUE_3D].push_back(command);
-  }
-}
-
 void RenderQueue::sort() {
   std::sort(_commands[TRANSPARENT_3D].begin(), _commands[TRANSPARENT_3D].end(),
             [](const RenderCommand* a, const RenderCommand* b) { return a->getDepth() > b->getDepth(); });

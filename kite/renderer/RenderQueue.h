@@ -20,7 +20,21 @@ class RenderQueue {
     QUEUE_COUNT = 5,
   };
 
-  void push_back(RenderCommand* command);
+  // Inline: every command of every frame comes through here.
+  void push_back(RenderCommand* command) {
+    const float z = command->getGlobalOrder();
+    if (z < 0) {
+      _commands[GLOBALZ_NEG].push_back(command);
+    } else if (z > 0) {
+      _commands[GLOBALZ_POS].push_back(command);
+    } else if (!command->is3D()) {
+      _commands[GLOBALZ_ZERO].push_back(command);
+    } else if (command->isTransparent()) {
+      _commands[TRANSPARENT_3D].push_back(command);
+    } else {
+      _commands[OPAQUE_3D].push_back(command);
+    }
+  }
   // Transparent 3D by depth, farthest first; negative and positive by global
   // order. Not stable; the opaque 3D and zero lists keep submission order.
   void sort();

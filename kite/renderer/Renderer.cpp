@@ -35,17 +35,29 @@ constexpr GLsizeiptr kIndexBytes = static_cast<GLsizeiptr>(sizeof(GLushort)) * R
 
 // Copies vertices and moves their positions to world space; colours and
 // texture coordinates travel unchanged.
+inline void copyTransformed(const V3F_C4B_T2F& source, const float* m, V3F_C4B_T2F* destination) {
+  const Vec3& p = source.vertices;
+  destination->vertices.x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
+  destination->vertices.y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
+  destination->vertices.z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
+  destination->colors = source.colors;
+  destination->texCoords = source.texCoords;
+}
+
 inline void copyTransformed(const V3F_C4B_T2F* source, ssize_t count, const Mat4& transform,
                             V3F_C4B_T2F* destination) {
+  for (ssize_t i = 0; i < count; ++i) copyTransformed(source[i], transform.m, &destination[i]);
+}
+
+// Four vertices at a time, so the common one-quad command costs no loop.
+inline void copyTransformedQuads(const V3F_C4B_T2F_Quad* source, ssize_t count, const Mat4& transform,
+                                 V3F_C4B_T2F* destination) {
   const float* m = transform.m;
-  for (ssize_t i = 0; i < count; ++i) {
-    const Vec3& p = source[i].vertices;
-    V3F_C4B_T2F& out = destination[i];
-    out.vertices.x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
-    out.vertices.y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
-    out.vertices.z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
-    out.colors = source[i].colors;
-    out.texCoords = source[i].texCoords;
+  for (ssize_t q = 0; q < count; ++q, destination += 4) {
+    copyTransformed(source[q].tl, m, destination);
+    copyTransformed(source[q].bl, m, destination + 1);
+    copyTransformed(source[q].tr, m, destination + 2);
+    copyTransformed(source[q].br, m, destination + 3);
   }
 }
 
@@ -328,7 +340,12 @@ void Renderer::processQuadCommand(QuadCommand* command) {
   for (ssize_t first = 0; first < total; first += MAX_QUADS) {
     const ssize_t count = std::min<ssize_t>(total - first, MAX_QUADS);
     if (skip || _numberQuads + count > MAX_QUADS) drawBatchedQuads();
-    _batchedQuads.push_back({command, count});
+    const uint32_t materialID = command->getMaterialID();
+    if (materialID != 0 && !_batchedQuads.empty() && _batchedQuads.back().materialID == materialID) {
+      _batchedQuads.back().quadCount += count;
+    } else {
+      _batchedQuads.push_back({command, materialID, count});
+    }
     fillQuads(command, first, count);
     if (skip) drawBatchedQuads();
   }
@@ -358,7 +375,12 @@ void Renderer::processTrianglesCommand(TrianglesCommand* command) {
     if (skip || _filledVertex + vertexCount > VBO_SIZE || _filledIndex + count > INDEX_VBO_SIZE) {
       drawBatchedTriangles();
     }
-    _batchedTriangles.push_back({command, count});
+    const uint32_t materialID = command->getMaterialID();
+    if (materialID != 0 && !_batchedTriangles.empty() && _batchedTriangles.back().materialID == materialID) {
+      _batchedTriangles.back().indexCount += count;
+    } else {
+      _batchedTriangles.push_back({command, materialID, count});
+    }
     fillVerticesAndIndices(command, first, count);
     if (skip) drawBatchedTriangles();
   }
@@ -405,8 +427,8 @@ void Renderer::flush() {
 }
 
 void Renderer::fillQuads(const QuadCommand* command, ssize_t firstQuad, ssize_t quadCount) {
-  const V3F_C4B_T2F* source = &command->getQuads()[firstQuad].tl;
-  renderer_detail::copyTransformed(source, quadCount * 4, command->getModelView(), &_quadVerts[_numberQuads * 4]);
+  renderer_detail::copyTransformedQuads(command->getQuads() + firstQuad, quadCount, command->getModelView(),
+                                        &_quadVerts[_numberQuads * 4]);
   _numberQuads += quadCount;
 }
 
@@ -465,7 +487,7 @@ void Renderer::drawBatchedTriangles() {
   ssize_t pendingIndices = 0;
   ssize_t startIndex = 0;
   for (const BatchedTriangles& batched : _batchedTriangles) {
-    const uint32_t materialID = batched.command->getMaterialID();
+    const uint32_t materialID = batched.materialID;
     if (materialID != _lastMaterialID || materialID == 0) {
       if (pendingIndices > 0) drawPending(&pendingIndices, &startIndex);
       batched.command->useMaterial();
@@ -496,7 +518,7 @@ void Renderer::drawBatchedQuads() {
   ssize_t pendingIndices = 0;
   ssize_t startIndex = 0;
   for (const BatchedQuads& batched : _batchedQuads) {
-    const uint32_t materialID = batched.command->getMaterialID();
+    const uint32_t materialID = batched.materialID;
     if (materialID != _lastMaterialID || materialID == 0) {
       if (pendingIndices > 0) drawPending(&pendingIndices, &startIndex);
       batched.command->useMaterial();

@@ -80,14 +80,17 @@ class Renderer {
   size_t getDrawnVertices() const { return _drawnVertices; }
 
  private:
-  // A slice of a command waiting in a shared buffer: commands larger than
-  // the buffer are drawn in several slices.
+  // Consecutive commands waiting in a shared buffer with one non-zero
+  // material id are kept as one run: its first command sets the material up
+  // for all of them. A command larger than the buffer comes in slices.
   struct BatchedQuads {
     QuadCommand* command;
+    uint32_t materialID;
     ssize_t quadCount;
   };
   struct BatchedTriangles {
     TrianglesCommand* command;
+    uint32_t materialID;
     ssize_t indexCount;
   };
 
