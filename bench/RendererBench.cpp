@@ -144,16 +144,19 @@ void rendererFrame(Setup* s) {
   s->renderer->render();
 }
 
-// The minimal loop's CPU work: every quad moved to world space into one array.
+// The minimal loop's CPU work: every quad moved to world space into one
+// array, the matrix elements held in locals as the renderer does.
 void writeQuads(const Scene& scene, kite::V3F_C4B_T2F* out) {
   for (size_t q = 0; q < scene.quads.size(); ++q) {
     const kite::V3F_C4B_T2F* in = &scene.quads[q].tl;
-    const float* m = scene.transforms[q].m;
+    const float* t = scene.transforms[q].m;
+    const float m0 = t[0], m1 = t[1], m2 = t[2], m4 = t[4], m5 = t[5], m6 = t[6];
+    const float m8 = t[8], m9 = t[9], m10 = t[10], m12 = t[12], m13 = t[13], m14 = t[14];
     for (int v = 0; v < 4; ++v, ++in, ++out) {
-      const kite::Vec3& p = in->vertices;
-      out->vertices.x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
-      out->vertices.y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
-      out->vertices.z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
+      const float x = in->vertices.x, y = in->vertices.y, z = in->vertices.z;
+      out->vertices.x = x * m0 + y * m4 + z * m8 + m12;
+      out->vertices.y = x * m1 + y * m5 + z * m9 + m13;
+      out->vertices.z = x * m2 + y * m6 + z * m10 + m14;
       out->colors = in->colors;
       out->texCoords = in->texCoords;
     }

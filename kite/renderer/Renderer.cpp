@@ -35,29 +35,43 @@ constexpr GLsizeiptr kIndexBytes = static_cast<GLsizeiptr>(sizeof(GLushort)) * R
 
 // Copies vertices and moves their positions to world space; colours and
 // texture coordinates travel unchanged.
-inline void copyTransformed(const V3F_C4B_T2F& source, const float* m, V3F_C4B_T2F* destination) {
-  const Vec3& p = source.vertices;
-  destination->vertices.x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
-  destination->vertices.y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
-  destination->vertices.z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
-  destination->colors = source.colors;
-  destination->texCoords = source.texCoords;
-}
+// The twelve matrix elements a position needs, held in locals so that the
+// stores into the vertex array do not force them to be read again.
+struct PositionTransform {
+  explicit PositionTransform(const Mat4& transform)
+      : m0(transform.m[0]), m1(transform.m[1]), m2(transform.m[2]), m4(transform.m[4]), m5(transform.m[5]),
+        m6(transform.m[6]), m8(transform.m[8]), m9(transform.m[9]), m10(transform.m[10]), m12(transform.m[12]),
+        m13(transform.m[13]), m14(transform.m[14]) {}
+
+  void copy(const V3F_C4B_T2F& source, V3F_C4B_T2F* destination) const {
+    const float x = source.vertices.x;
+    const float y = source.vertices.y;
+    const float z = source.vertices.z;
+    destination->vertices.x = x * m0 + y * m4 + z * m8 + m12;
+    destination->vertices.y = x * m1 + y * m5 + z * m9 + m13;
+    destination->vertices.z = x * m2 + y * m6 + z * m10 + m14;
+    destination->colors = source.colors;
+    destination->texCoords = source.texCoords;
+  }
+
+  float m0, m1, m2, m4, m5, m6, m8, m9, m10, m12, m13, m14;
+};
 
 inline void copyTransformed(const V3F_C4B_T2F* source, ssize_t count, const Mat4& transform,
                             V3F_C4B_T2F* destination) {
-  for (ssize_t i = 0; i < count; ++i) copyTransformed(source[i], transform.m, &destination[i]);
+  const PositionTransform positions(transform);
+  for (ssize_t i = 0; i < count; ++i) positions.copy(source[i], &destination[i]);
 }
 
 // Four vertices at a time, so the common one-quad command costs no loop.
 inline void copyTransformedQuads(const V3F_C4B_T2F_Quad* source, ssize_t count, const Mat4& transform,
                                  V3F_C4B_T2F* destination) {
-  const float* m = transform.m;
+  const PositionTransform positions(transform);
   for (ssize_t q = 0; q < count; ++q, destination += 4) {
-    copyTransformed(source[q].tl, m, destination);
-    copyTransformed(source[q].bl, m, destination + 1);
-    copyTransformed(source[q].tr, m, destination + 2);
-    copyTransformed(source[q].br, m, destination + 3);
+    positions.copy(source[q].tl, destination);
+    positions.copy(source[q].bl, destination + 1);
+    positions.copy(source[q].tr, destination + 2);
+    positions.copy(source[q].br, destination + 3);
   }
 }
 
@@ -335,20 +349,29 @@ void Renderer::processQuadCommand(QuadCommand* command) {
   }
   const ssize_t total = command->getQuadCount();
   if (total <= 0 || command->getQuads() == nullptr) return;
-  const bool skip = command->isSkipBatching();
+  if (total <= MAX_QUADS) {
+    batchQuads(command, 0, total);
+    return;
+  }
   // A command larger than the buffer goes in buffer-sized slices.
   for (ssize_t first = 0; first < total; first += MAX_QUADS) {
-    const ssize_t count = std::min<ssize_t>(total - first, MAX_QUADS);
-    if (skip || _numberQuads + count > MAX_QUADS) drawBatchedQuads();
-    const uint32_t materialID = command->getMaterialID();
-    if (materialID != 0 && !_batchedQuads.empty() && _batchedQuads.back().materialID == materialID) {
-      _batchedQuads.back().quadCount += count;
-    } else {
-      _batchedQuads.push_back({command, materialID, count});
-    }
-    fillQuads(command, first, count);
-    if (skip) drawBatchedQuads();
+    batchQuads(command, first, std::min<ssize_t>(total - first, MAX_QUADS));
   }
+}
+
+inline void Renderer::batchQuads(QuadCommand* command, ssize_t firstQuad, ssize_t quadCount) {
+  const bool skip = command->isSkipBatching();
+  if (skip || _numberQuads + quadCount > MAX_QUADS) drawBatchedQuads();
+  const uint32_t materialID = command->getMaterialID();
+  if (materialID != 0 && !_batchedQuads.empty() && _batchedQuads.back().materialID == materialID) {
+    _batchedQuads.back().quadCount += quadCount;
+  } else {
+    _batchedQuads.push_back({command, materialID, quadCount});
+  }
+  renderer_detail::copyTransformedQuads(command->getQuads() + firstQuad, quadCount, command->getModelView(),
+                                        &_quadVerts[_numberQuads * 4]);
+  _numberQuads += quadCount;
+  if (skip) drawBatchedQuads();
 }
 
 void Renderer::processTrianglesCommand(TrianglesCommand* command) {
@@ -424,12 +447,6 @@ void Renderer::flush2D() {
 void Renderer::flush() {
   flush2D();
   closeMeshBatch();
-}
-
-void Renderer::fillQuads(const QuadCommand* command, ssize_t firstQuad, ssize_t quadCount) {
-  renderer_detail::copyTransformedQuads(command->getQuads() + firstQuad, quadCount, command->getModelView(),
-                                        &_quadVerts[_numberQuads * 4]);
-  _numberQuads += quadCount;
 }
 
 void Renderer::fillVerticesAndIndices(const TrianglesCommand* command, ssize_t firstIndex, ssize_t indexCount) {

@@ -105,7 +105,9 @@ class Renderer {
   void flush();
   void flush2D();
   void closeMeshBatch();
-  void fillQuads(const QuadCommand* command, ssize_t firstQuad, ssize_t quadCount);
+  // Appends quads of the command (drawing what is pending first when they do
+  // not fit) with their positions moved to world space.
+  void batchQuads(QuadCommand* command, ssize_t firstQuad, ssize_t quadCount);
   void fillVerticesAndIndices(const TrianglesCommand* command, ssize_t firstIndex, ssize_t indexCount);
   void drawBatchedTriangles();
   void drawBatchedQuads();
