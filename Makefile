@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps run build-run test build-test bench fuzz clean
+.PHONY: deps run build-run test build-test bench fuzz tsan clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -25,6 +25,15 @@ bench: deps
 	cmake -S . -B build/bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DKITE_TESTS=OFF -DKITE_BENCH=ON
 	cmake --build build/bench -j $(JOBS) --target kite-bench
 	./build/bench/bench/kite-bench
+
+# ThreadSanitizer: the renderer tests built with -fsanitize=thread in
+# build/tsan; runs the texture-cache tests, whose loader thread shares queues
+# with the main thread. Any report fails the run.
+tsan: deps
+	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DKITE_TSAN=ON
+	cmake --build build/tsan -j $(JOBS) --target kite-tests-renderer
+	cd build/tsan && SDL_VIDEODRIVER=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ./tests/kite-tests-renderer --gtest_filter='TextureCache*'
 
 # Fuzzing: clang with libFuzzer and the sanitizers in build/fuzz; every target
 # of tests/fuzz runs for FUZZ_SECONDS (FUZZ_TARGETS narrows the set).

@@ -17,4 +17,8 @@ void AnimationCache::destroyInstance() {
 
 AnimationCache* AnimationCache::peekInstance() { return s_instance; }
 
+AnimationCache::AnimationCache() { _animations.max_load_factor(1.0f); }
+
+AnimationCache::~AnimationCache() { _animations.clear(); }
+
 }  // namespace kite

@@ -1,5 +1,9 @@
 #pragma once
-// Named frame animations. Holds none yet.
+// Named frame animations. Nothing adds any yet: only lookups and tear-down.
+#include <string>
+
+#include "2d/Animation.h"
+#include "base/Map.h"
 #include "base/Ref.h"
 
 namespace kite {
@@ -12,9 +16,16 @@ class AnimationCache : public Ref {
   // The instance when one exists; never creates one.
   static AnimationCache* peekInstance();
 
+  ~AnimationCache() override;
+
+  // Null when no animation has the name.
+  Animation* getAnimation(const std::string& name) const { return _animations.at(name); }
+
  private:
-  AnimationCache() = default;
+  AnimationCache();
   static AnimationCache* s_instance;
+
+  Map<std::string, Animation*> _animations;
 };
 
 }  // namespace kite

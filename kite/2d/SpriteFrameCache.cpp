@@ -1,6 +1,43 @@
 #include "2d/SpriteFrameCache.h"
 
+#include <cmath>
+#include <vector>
+
+#include "2d/NinePatchImageParser.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "math/Geometry.h"
+#include "platform/FileUtils.h"
+#include "renderer/Image.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+
 namespace kite {
+
+namespace sprite_frame_cache_detail {
+
+constexpr int kInitialTableSize = 20;
+
+TextureCache* textureCache() { return Director::getInstance()->getTextureCache(); }
+
+const Value& entry(const ValueMap& map, const std::string& key) {
+  auto found = map.find(key);
+  return found != map.end() ? found->second : Value::Null;
+}
+
+// The sheet's texture path: its "textureFileName" beside the sheet, else the
+// sheet's own name with ".png".
+std::string texturePathFor(const ValueMap& dictionary, const std::string& plist) {
+  std::string texturePath;
+  auto metadata = dictionary.find("metadata");
+  if (metadata != dictionary.end()) {
+    texturePath = entry(metadata->second.asValueMap(), "textureFileName").asString();
+  }
+  if (!texturePath.empty()) return FileUtils::getInstance()->fullPathFromRelativeFile(texturePath, plist);
+  return plist.substr(0, plist.rfind('.')) + ".png";
+}
+
+}  // namespace sprite_frame_cache_detail
 
 SpriteFrameCache* SpriteFrameCache::s_instance = nullptr;
 
@@ -16,5 +53,149 @@ void SpriteFrameCache::destroyInstance() {
 }
 
 SpriteFrameCache* SpriteFrameCache::peekInstance() { return s_instance; }
+
+SpriteFrameCache::SpriteFrameCache() : _spriteFrames(sprite_frame_cache_detail::kInitialTableSize) {
+  _spriteFrames.max_load_factor(1.0f);
+  _spriteFramesAliases.reserve(sprite_frame_cache_detail::kInitialTableSize);
+}
+
+SpriteFrameCache::~SpriteFrameCache() {
+  _spriteFrames.clear();
+  _spriteFramesAliases.clear();
+}
+
+void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Texture2D* texture) {
+  using sprite_frame_cache_detail::entry;
+  auto frames = dictionary.find("frames");
+  if (frames == dictionary.end() || frames->second.getType() != Value::Type::MAP) {
+    log("SpriteFrameCache: a sheet without \"frames\" is skipped");
+    return;
+  }
+  if (texture == nullptr) {
+    log("SpriteFrameCache: no texture for the sheet; its frames are skipped");
+    return;
+  }
+  int format = 0;
+  auto metadata = dictionary.find("metadata");
+  if (metadata != dictionary.end()) format = entry(metadata->second.asValueMap(), "format").asInt();
+  if (format < 0 || format > 3) {
+    log("SpriteFrameCache: unsupported sheet format %d; its frames are skipped", format);
+    return;
+  }
+
+  // Nine-patch frames read their marks from the decoded sheet.
+  auto* image = new Image();
+  const bool imageLoaded = image->initWithImageFile(sprite_frame_cache_detail::textureCache()->getTextureFilePath(texture));
+  NinePatchImageParser parser;
+
+  for (auto& item : frames->second.asValueMap()) {
+    const std::string& name = item.first;
+    if (_spriteFrames.find(name) != _spriteFrames.end()) continue;  // the first sheet wins
+    if (item.second.getType() != Value::Type::MAP) {
+      log("SpriteFrameCache: frame \"%s\" is not a dictionary; skipped", name.c_str());
+      continue;
+    }
+    const ValueMap& frameDict = item.second.asValueMap();
+
+    Rect rect;
+    bool rotated = false;
+    Vec2 offset;
+    Size sourceSize;
+    if (format == 0) {
+      rect = Rect(entry(frameDict, "x").asFloat(), entry(frameDict, "y").asFloat(),
+                  entry(frameDict, "width").asFloat(), entry(frameDict, "height").asFloat());
+      offset = Vec2(entry(frameDict, "offsetX").asFloat(), entry(frameDict, "offsetY").asFloat());
+      sourceSize = Size(static_cast<float>(std::abs(entry(frameDict, "originalWidth").asInt())),
+                        static_cast<float>(std::abs(entry(frameDict, "originalHeight").asInt())));
+    } else if (format == 1 || format == 2) {
+      rect = RectFromString(entry(frameDict, "frame").asString());
+      if (format == 2) rotated = entry(frameDict, "rotated").asBool();
+      offset = PointFromString(entry(frameDict, "offset").asString());
+      sourceSize = SizeFromString(entry(frameDict, "sourceSize").asString());
+    } else {
+      const Size spriteSize = SizeFromString(entry(frameDict, "spriteSize").asString());
+      const Rect textureRect = RectFromString(entry(frameDict, "textureRect").asString());
+      rect = Rect(textureRect.origin.x, textureRect.origin.y, spriteSize.width, spriteSize.height);
+      rotated = entry(frameDict, "textureRotated").asBool();
+      offset = PointFromString(entry(frameDict, "spriteOffset").asString());
+      sourceSize = SizeFromString(entry(frameDict, "spriteSourceSize").asString());
+      for (const Value& alias : entry(frameDict, "aliases").asValueVector()) {
+        _spriteFramesAliases[alias.asString()] = Value(name);
+      }
+    }
+
+    SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, sourceSize);
+    if (NinePatchImageParser::isNinePatchImage(name)) {
+      if (imageLoaded) {
+        parser.setSpriteFrameInfo(image, frame->getRectInPixels(), frame->isRotated());
+        texture->addSpriteFrameCapInset(frame, parser.parseCapInset());
+      } else {
+        log("SpriteFrameCache: the sheet image did not decode; no insets for \"%s\"", name.c_str());
+      }
+    }
+    _spriteFrames.insert(name, frame);
+  }
+  image->release();
+}
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
+  if (isPlistLoaded(plist)) return;
+  if (texture == nullptr) {
+    log("SpriteFrameCache: no texture for \"%s\"", plist.c_str());
+    return;
+  }
+  FileUtils* files = FileUtils::getInstance();
+  ValueMap dictionary = files->getValueMapFromFile(files->fullPathForFilename(plist));
+  addSpriteFramesWithDictionary(dictionary, texture);
+  _loadedFileNames.insert(plist);
+}
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
+  Texture2D* texture = sprite_frame_cache_detail::textureCache()->addImage(textureFileName);
+  if (texture == nullptr) {
+    log("SpriteFrameCache: cannot load texture \"%s\" for \"%s\"", textureFileName.c_str(), plist.c_str());
+    return;
+  }
+  addSpriteFramesWithFile(plist, texture);
+}
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+  FileUtils* files = FileUtils::getInstance();
+  const std::string fullPath = files->fullPathForFilename(plist);
+  if (fullPath.empty()) return;
+  if (isPlistLoaded(plist)) return;
+
+  ValueMap dictionary = files->getValueMapFromFile(fullPath);
+  const std::string texturePath = sprite_frame_cache_detail::texturePathFor(dictionary, plist);
+  Texture2D* texture = sprite_frame_cache_detail::textureCache()->addImage(texturePath);
+  if (texture == nullptr) {
+    log("SpriteFrameCache: cannot load texture \"%s\" for \"%s\"", texturePath.c_str(), plist.c_str());
+    return;
+  }
+  addSpriteFramesWithDictionary(dictionary, texture);
+  _loadedFileNames.insert(plist);
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
+  SpriteFrame* frame = _spriteFrames.at(name);
+  if (frame != nullptr) return frame;
+  auto alias = _spriteFramesAliases.find(name);
+  if (alias == _spriteFramesAliases.end()) return nullptr;
+  const std::string target = alias->second.asString();
+  return target.empty() ? nullptr : _spriteFrames.at(target);
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+  FileUtils* files = FileUtils::getInstance();
+  ValueMap dictionary = files->getValueMapFromFile(files->fullPathForFilename(plist));
+  if (dictionary.empty()) return;
+
+  std::vector<std::string> names;
+  for (const auto& item : sprite_frame_cache_detail::entry(dictionary, "frames").asValueMap()) {
+    if (_spriteFrames.find(item.first) != _spriteFrames.end()) names.push_back(item.first);
+  }
+  _spriteFrames.erase(names);
+  _loadedFileNames.erase(plist);
+}
 
 }  // namespace kite

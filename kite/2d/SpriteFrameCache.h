@@ -1,8 +1,16 @@
 #pragma once
-// Named sprite frames. Holds none yet.
+// Named sprite frames, loaded from sprite-sheet property lists.
+#include <set>
+#include <string>
+
+#include "2d/SpriteFrame.h"
+#include "base/Map.h"
 #include "base/Ref.h"
+#include "base/Value.h"
 
 namespace kite {
+
+class Texture2D;
 
 class SpriteFrameCache : public Ref {
  public:
@@ -12,9 +20,32 @@ class SpriteFrameCache : public Ref {
   // The instance when one exists; never creates one.
   static SpriteFrameCache* peekInstance();
 
+  ~SpriteFrameCache() override;
+
+  // Loads the sheet and its texture (named in the sheet, else the sheet's
+  // name with ".png"). A sheet is loaded once per name; a sheet whose
+  // texture fails to load is tried again on the next call.
+  void addSpriteFramesWithFile(const std::string& plist);
+  void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
+  void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName);
+  // Frames already in the cache under the same name are kept.
+  void addSpriteFramesWithDictionary(ValueMap& dictionary, Texture2D* texture);
+
+  // By name, then by alias; null when neither is known.
+  SpriteFrame* getSpriteFrameByName(const std::string& name);
+
+  // Removes the frames the sheet lists; their aliases stay.
+  void removeSpriteFramesFromFile(const std::string& plist);
+
  private:
-  SpriteFrameCache() = default;
+  SpriteFrameCache();
+  bool isPlistLoaded(const std::string& plist) const { return _loadedFileNames.count(plist) != 0; }
+
   static SpriteFrameCache* s_instance;
+
+  Map<std::string, SpriteFrame*> _spriteFrames;
+  ValueMap _spriteFramesAliases;
+  std::set<std::string> _loadedFileNames;
 };
 
 }  // namespace kite

@@ -1,12 +1,26 @@
 #pragma once
-// A GL texture with its pixel format and size.
+// A GL texture with its pixel format and size, shared by reference counting
+// between everything that draws it. Made from decoded images, raw pixels or
+// text rendered by the platform. Main thread only: every operation may touch
+// GL.
 #include <GLES2/gl2.h>
+#include <sys/types.h>
 
 #include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "base/Ref.h"
+#include "math/Geometry.h"
 
 namespace kite {
+
+class GLProgram;
+class Image;
+class SpriteFrame;
+struct FontDefinition;
+struct MipmapInfo;
 
 class Texture2D : public Ref {
  public:
@@ -49,20 +63,102 @@ class Texture2D : public Ref {
   using PixelFormatInfoMap = std::map<PixelFormat, const PixelFormatInfo>;
   static const PixelFormatInfoMap& getPixelFormatInfoMap();
 
+  // Min filter, mag filter, wrap S, wrap T.
+  struct TexParams {
+    GLuint minFilter;
+    GLuint magFilter;
+    GLuint wrapS;
+    GLuint wrapT;
+  };
+
+  Texture2D();
+  ~Texture2D() override;
+
+  virtual std::string getDescription() const;
+
+  // One level of raw pixels; the content size always equals the pixel size,
+  // so `contentSize` is not read.
+  bool initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
+                    const Size& contentSize);
+  // Uploads every level; false when any level fails.
+  bool initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat, int pixelsWide,
+                       int pixelsHigh);
+  // With the default alpha pixel format.
+  bool initWithImage(Image* image);
+  // Plain pixels are converted to `format` (AUTO or NONE keep the image's);
+  // compressed and multi-level images keep their own format.
+  bool initWithImage(Image* image, PixelFormat format);
+  // Renders the text through the platform text rasteriser.
+  bool initWithString(const char* text, const FontDefinition& fontDefinition);
+
+  // Replaces a rectangle of level 0; false without a GL texture.
+  bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
+
+  void setTexParameters(const TexParams& texParams);
+  // Linear filtering (the default) or nearest; GL is touched only on a change.
+  void setAntiAliasTexParameters();
+  void setAliasTexParameters();
+
+  PixelFormat getPixelFormat() const { return _pixelFormat; }
+  int getPixelsWide() const { return _pixelsWide; }
+  int getPixelsHigh() const { return _pixelsHigh; }
+  // The GL texture name; 0 until something is uploaded.
+  GLuint getName() const { return _name; }
+  float getMaxS() const { return _maxS; }
+  float getMaxT() const { return _maxT; }
+  const Size& getContentSizeInPixels() const { return _contentSize; }
+  // In points: the pixel size over the director's content scale factor.
+  Size getContentSize() const;
+  bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
+  bool hasMipmaps() const { return _hasMipmaps; }
+  bool isAntiAliasEnabled() const { return _antialiasEnabled; }
+
+  // Retains the new program, then releases the old one.
+  void setGLProgram(GLProgram* program);
+  GLProgram* getGLProgram() const { return _shaderProgram; }
+
+  // 0 for AUTO and NONE.
+  unsigned int getBitsPerPixelForFormat() const;
+  unsigned int getBitsPerPixelForFormat(PixelFormat format) const;
+
   // Format used for images whose own format carries alpha.
   static void setDefaultAlphaPixelFormat(PixelFormat format);
   static PixelFormat getDefaultAlphaPixelFormat();
 
-  // The GL texture name; 0 until an image is uploaded.
-  GLuint getName() const { return _name; }
-  // Size in pixels; 0 until an image is loaded.
-  int getPixelsWide() const { return _pixelsWide; }
-  int getPixelsHigh() const { return _pixelsHigh; }
+  // Converts pixels between formats. The output is either a new malloc'd
+  // block the caller frees, or `data` itself when no converter applies; the
+  // result is the format the output holds.
+  static PixelFormat convertDataToFormat(const unsigned char* data, ssize_t dataLen, PixelFormat originFormat,
+                                         PixelFormat format, unsigned char** outData, ssize_t* outDataLen);
+
+  // Cap insets of nine-patch images: a null frame means the texture's own.
+  void addSpriteFrameCapInset(SpriteFrame* spriteFrame, const Rect& capInsets);
+  bool isContain9PatchInfo() const { return _ninePatchInfo != nullptr; }
+  // Only after isContain9PatchInfo answered true.
+  const Rect& getSpriteFrameCapInset(SpriteFrame* spriteFrame) const;
+
+ private:
+  Texture2D(const Texture2D&) = delete;
+  Texture2D& operator=(const Texture2D&) = delete;
+
+  struct NinePatchInfo {
+    Rect capInsetSize;
+    std::unordered_map<SpriteFrame*, Rect> capInsetMap;
+  };
 
  protected:
-  GLuint _name = 0;
+  PixelFormat _pixelFormat = PixelFormat::AUTO;
   int _pixelsWide = 0;
   int _pixelsHigh = 0;
+  GLuint _name = 0;
+  float _maxS = 0.0f;
+  float _maxT = 0.0f;
+  Size _contentSize;
+  bool _hasPremultipliedAlpha = false;
+  bool _hasMipmaps = false;
+  GLProgram* _shaderProgram = nullptr;  // one reference
+  bool _antialiasEnabled = true;
+  std::unique_ptr<NinePatchInfo> _ninePatchInfo;
 };
 
 }  // namespace kite

@@ -1,7 +1,15 @@
 #pragma once
-// Quads of one texture kept in GL buffers and drawn with one call. So far
-// only what batch commands need: the texture and drawing the quads in use.
+// Quads of one texture kept in a client-side array and two GL buffers, drawn
+// with one indexed call. The index array never changes for a capacity: quad i
+// is the triangles (4i, 4i+1, 4i+2) and (4i+3, 4i+2, 4i+1). Changed quads go
+// up to GL once, at the next draw. The atlas never grows by itself: owners
+// resize it by their own rules. Main thread only.
+#include <sys/types.h>
+
+#include <string>
+
 #include "base/Ref.h"
+#include "base/Types.h"
 
 namespace kite {
 
@@ -9,12 +17,63 @@ class Texture2D;
 
 class TextureAtlas : public Ref {
  public:
-  Texture2D* getTexture() const { return _texture; }
-  // Draws every quad in use.
-  void drawQuads();
+  // A new autoreleased atlas, or null when initialisation fails.
+  static TextureAtlas* createWithTexture(Texture2D* texture, ssize_t capacity);
 
- protected:
-  Texture2D* _texture = nullptr;
+  TextureAtlas();
+  ~TextureAtlas() override;
+
+  virtual std::string getDescription() const;
+
+  // The texture may be null; false when the arrays cannot be allocated.
+  bool initWithTexture(Texture2D* texture, ssize_t capacity);
+
+  ssize_t getTotalQuads() const { return _totalQuads; }
+  ssize_t getCapacity() const { return _capacity; }
+  Texture2D* getTexture() const { return _texture; }
+  // Retains the new texture, releases the old one.
+  void setTexture(Texture2D* texture);
+  // For writing: marks the quads for upload.
+  V3F_C4B_T2F_Quad* getQuads();
+  bool isDirty() const { return _dirty; }
+
+  // Copies the quad into the slot; the total grows to cover it. Refused
+  // (logged) outside the capacity.
+  void updateQuad(const V3F_C4B_T2F_Quad* quad, ssize_t index);
+  // Moves the later quads up one slot; refused (logged) when full or past
+  // the quads in use.
+  void insertQuad(const V3F_C4B_T2F_Quad* quad, ssize_t index);
+  void removeQuadAtIndex(ssize_t index);
+  void removeAllQuads() { _totalQuads = 0; }
+  // Refused (logged) when the total would pass the capacity.
+  void increaseTotalQuadsWith(ssize_t amount);
+  // Keeps the quads that still fit; false (and an empty atlas) when memory
+  // runs out.
+  bool resizeCapacity(ssize_t newCapacity);
+
+  // Binds the texture and draws; the caller has set the program.
+  void drawQuads();
+  void drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start = 0);
+
+ private:
+  TextureAtlas(const TextureAtlas&) = delete;
+  TextureAtlas& operator=(const TextureAtlas&) = delete;
+
+  void setupIndices();
+  void setupBuffers();
+  // Points attributes 0, 1 and 2 into the bound array buffer.
+  static void setVertexAttribPointers();
+  void freeArrays();
+
+  GLushort* _indices = nullptr;  // 6 per slot, owned
+  GLuint _VAOname = 0;
+  GLuint _buffersVBO[2] = {0, 0};  // quads, indices
+  bool _dirty = false;
+  ssize_t _totalQuads = 0;
+  ssize_t _capacity = 0;
+  Texture2D* _texture = nullptr;          // one reference
+  V3F_C4B_T2F_Quad* _quads = nullptr;     // capacity slots, owned
+  bool _usesVAO = false;                  // decided when the buffers are made
 };
 
 }  // namespace kite

@@ -30,11 +30,13 @@ class ChainedState : public kite::RenderState {
   }
 };
 
-// A texture that owns a real GL name.
+// A real one-pixel texture.
 class NamedTexture : public kite::Texture2D {
  public:
-  NamedTexture() { gl.GenTextures(1, &_name); }
-  ~NamedTexture() override { kite::GL::deleteTexture(_name); }
+  NamedTexture() {
+    const unsigned char pixel[4] = {255, 255, 255, 255};
+    initWithData(pixel, 4, PixelFormat::RGBA8888, 1, 1, kite::Size(1, 1));
+  }
 };
 
 class RenderStateTest : public ::testing::Test {
@@ -193,6 +195,7 @@ TEST_F(RenderStateTest, TextureIsRetainedAndBoundOnUnitZero) {
   state->setTexture(texture);
   EXPECT_EQ(texture->getReferenceCount(), 2u);
 
+  kite::GL::bindTexture2D(0);  // the upload left it bound
   GLCallRecorder recorder;
   state->bind(nullptr);
   EXPECT_EQ(recorder.count(GLCall::BindTexture, GL_TEXTURE_2D), 1);

@@ -1,0 +1,195 @@
+#include "2d/ProtectedNode.h"
+
+#include <algorithm>
+#include <new>
+
+#include "base/Director.h"
+#include "base/Log.h"
+
+namespace kite {
+
+ProtectedNode* ProtectedNode::create() {
+  auto* node = new (std::nothrow) ProtectedNode();
+  if (node != nullptr && node->init()) {
+    node->autorelease();
+    return node;
+  }
+  delete node;
+  return nullptr;
+}
+
+ProtectedNode::~ProtectedNode() { removeAllProtectedChildrenWithCleanup(false); }
+
+void ProtectedNode::addProtectedChild(Node* child) {
+  if (child == nullptr) return;
+  addProtectedChild(child, child->getLocalZOrder(), child->getTag());
+}
+
+void ProtectedNode::addProtectedChild(Node* child, int localZOrder) {
+  if (child == nullptr) return;
+  addProtectedChild(child, localZOrder, child->getTag());
+}
+
+void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag) {
+  if (child == nullptr || child->getParent() != nullptr) {
+    log("ProtectedNode: refused a null child or one that already has a parent");
+    return;
+  }
+  if (_protectedChildren.empty()) _protectedChildren.reserve(4);
+  _reorderProtectedChildDirty = true;
+  _protectedChildren.pushBack(child);
+  child->_setLocalZOrder(localZOrder);
+  child->setTag(tag);
+  child->setParent(this);
+  child->setOrderOfArrival(s_globalOrderOfArrival++);
+
+  if (_running) {
+    child->onEnter();
+    if (_isTransitionFinished) child->onEnterTransitionDidFinish();
+  }
+  if (_cascadeColorEnabled) updateCascadeColor();
+  if (_cascadeOpacityEnabled) updateCascadeOpacity();
+}
+
+Node* ProtectedNode::getProtectedChildByTag(int tag) {
+  for (Node* child : _protectedChildren) {
+    if (child != nullptr && child->getTag() == tag) return child;
+  }
+  return nullptr;
+}
+
+void ProtectedNode::detachProtectedChild(Node* child, bool cleanup) {
+  if (_running) {
+    child->onExitTransitionDidStart();
+    child->onExit();
+  }
+  if (cleanup) child->cleanup();
+  child->setParent(nullptr);
+}
+
+void ProtectedNode::removeProtectedChild(Node* child, bool cleanup) {
+  if (_protectedChildren.empty() || !_protectedChildren.contains(child)) return;
+  detachProtectedChild(child, cleanup);
+  _protectedChildren.eraseObject(child);
+}
+
+void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup) {
+  if (Node* child = getProtectedChildByTag(tag)) removeProtectedChild(child, cleanup);
+}
+
+void ProtectedNode::removeAllProtectedChildren() { removeAllProtectedChildrenWithCleanup(true); }
+
+void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup) {
+  for (Node* child : _protectedChildren) detachProtectedChild(child, cleanup);
+  _protectedChildren.clear();
+}
+
+void ProtectedNode::reorderProtectedChild(Node* child, int localZOrder) {
+  if (child == nullptr) return;
+  _reorderProtectedChildDirty = true;
+  child->setOrderOfArrival(s_globalOrderOfArrival++);
+  child->_setLocalZOrder(localZOrder);
+}
+
+void ProtectedNode::sortAllProtectedChildren() {
+  if (!_reorderProtectedChildDirty) return;
+  std::sort(_protectedChildren.begin(), _protectedChildren.end(), nodeComparisonLess);
+  _reorderProtectedChildDirty = false;
+}
+
+void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+  if (!_visible || !isVisitableByVisitingCamera()) return;
+
+  const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+  _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+  _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+
+  sortAllChildren();
+  sortAllProtectedChildren();
+
+  // Children below z 0 draw behind the node, ordinary ones first.
+  ssize_t i = 0;
+  for (; i < _children.size(); ++i) {
+    Node* child = _children.at(i);
+    if (child == nullptr || child->getLocalZOrder() >= 0) break;
+    child->visit(renderer, _modelViewTransform, flags);
+  }
+  ssize_t j = 0;
+  for (; j < _protectedChildren.size(); ++j) {
+    Node* child = _protectedChildren.at(j);
+    if (child == nullptr || child->getLocalZOrder() >= 0) break;
+    child->visit(renderer, _modelViewTransform, flags);
+  }
+
+  if (isVisitableByVisitingCamera()) draw(renderer, _modelViewTransform, flags);
+
+  // The rest in front, ordinary children above protected ones.
+  for (; j < _protectedChildren.size(); ++j) _protectedChildren.at(j)->visit(renderer, _modelViewTransform, flags);
+  for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
+
+  _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void ProtectedNode::cleanup() {
+  Node::cleanup();
+  for (Node* child : _protectedChildren) child->cleanup();
+}
+
+void ProtectedNode::onEnter() {
+  Node::onEnter();
+  for (Node* child : _protectedChildren) child->onEnter();
+}
+
+void ProtectedNode::onEnterTransitionDidFinish() {
+  Node::onEnterTransitionDidFinish();
+  for (Node* child : _protectedChildren) child->onEnterTransitionDidFinish();
+}
+
+void ProtectedNode::onExit() {
+  Node::onExit();
+  for (Node* child : _protectedChildren) child->onExit();
+}
+
+void ProtectedNode::onExitTransitionDidStart() {
+  Node::onExitTransitionDidStart();
+  for (Node* child : _protectedChildren) child->onExitTransitionDidStart();
+}
+
+void ProtectedNode::updateDisplayedOpacity(GLubyte parentOpacity) {
+  _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
+  updateColor();
+  if (_cascadeOpacityEnabled) {
+    for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
+  }
+  for (Node* child : _protectedChildren) child->updateDisplayedOpacity(_displayedOpacity);
+}
+
+void ProtectedNode::updateDisplayedColor(const Color3B& parentColor) {
+  _displayedColor.r = static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0);
+  _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
+  _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
+  updateColor();
+  if (_cascadeColorEnabled) {
+    for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
+  }
+  for (Node* child : _protectedChildren) child->updateDisplayedColor(_displayedColor);
+}
+
+void ProtectedNode::disableCascadeOpacity() {
+  _displayedOpacity = _realOpacity;
+  for (Node* child : _children) child->updateDisplayedOpacity(255);
+  for (Node* child : _protectedChildren) child->updateDisplayedOpacity(255);
+}
+
+void ProtectedNode::disableCascadeColor() {
+  for (Node* child : _children) child->updateDisplayedColor(Color3B::WHITE);
+  for (Node* child : _protectedChildren) child->updateDisplayedColor(Color3B::WHITE);
+}
+
+void ProtectedNode::setCameraMask(unsigned short mask, bool applyChildren) {
+  Node::setCameraMask(mask, applyChildren);
+  if (!applyChildren) return;
+  for (Node* child : _protectedChildren) child->setCameraMask(mask, true);
+}
+
+}  // namespace kite

@@ -1,0 +1,55 @@
+#pragma once
+// A node with a second child list for its own parts (a widget's renderers),
+// which user code walking the ordinary children never sees. Protected
+// children are entered, exited, coloured and drawn with the node,
+// interleaved with the ordinary children by local z order.
+#include "base/Node.h"
+#include "base/Vector.h"
+
+namespace kite {
+
+class ProtectedNode : public Node {
+ public:
+  static ProtectedNode* create();
+  ~ProtectedNode() override;
+
+  // The child must have no parent.
+  virtual void addProtectedChild(Node* child);
+  virtual void addProtectedChild(Node* child, int localZOrder);
+  virtual void addProtectedChild(Node* child, int localZOrder, int tag);
+  virtual Node* getProtectedChildByTag(int tag);
+  virtual void removeProtectedChild(Node* child, bool cleanup = true);
+  virtual void removeProtectedChildByTag(int tag, bool cleanup = true);
+  virtual void removeAllProtectedChildren();
+  virtual void removeAllProtectedChildrenWithCleanup(bool cleanup);
+  virtual void reorderProtectedChild(Node* child, int localZOrder);
+  virtual void sortAllProtectedChildren();
+
+  const Vector<Node*>& getProtectedChildren() const { return _protectedChildren; }
+
+  void cleanup() override;
+  void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+  using Node::visit;
+  void onEnter() override;
+  void onEnterTransitionDidFinish() override;
+  void onExit() override;
+  void onExitTransitionDidStart() override;
+  void updateDisplayedOpacity(GLubyte parentOpacity) override;
+  void updateDisplayedColor(const Color3B& parentColor) override;
+  void setCameraMask(unsigned short mask, bool applyChildren = true) override;
+
+ protected:
+  ProtectedNode() = default;
+
+  void disableCascadeColor() override;
+  void disableCascadeOpacity() override;
+
+  Vector<Node*> _protectedChildren;
+  bool _reorderProtectedChildDirty = false;
+
+ private:
+  // Exit notifications when running, clean-up when asked, parent cleared.
+  void detachProtectedChild(Node* child, bool cleanup);
+};
+
+}  // namespace kite

@@ -1,0 +1,23 @@
+#pragma once
+// Interfaces of nodes that draw with a blend function and a texture.
+#include "base/Types.h"
+
+namespace kite {
+
+class Texture2D;
+
+class BlendProtocol {
+ public:
+  virtual ~BlendProtocol() = default;
+  virtual void setBlendFunc(const BlendFunc& blendFunc) = 0;
+  virtual const BlendFunc& getBlendFunc() const = 0;
+};
+
+class TextureProtocol : public BlendProtocol {
+ public:
+  ~TextureProtocol() override = default;
+  virtual Texture2D* getTexture() const = 0;
+  virtual void setTexture(Texture2D* texture) = 0;
+};
+
+}  // namespace kite

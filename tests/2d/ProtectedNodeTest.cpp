@@ -1,0 +1,145 @@
+#include "2d/ProtectedNode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/NodeTestSupport.h"
+
+namespace protected_node_test {
+
+using Journal = std::vector<std::string>;
+using node_test_support::JournalNode;
+
+// A protected node that notes its own drawing.
+class JournalProtectedNode : public kite::ProtectedNode {
+ public:
+  explicit JournalProtectedNode(Journal* journal) : _journal(journal) { init(); }
+  void draw(kite::Renderer*, const kite::Mat4&, uint32_t) override { _journal->push_back("self:draw"); }
+
+ private:
+  Journal* _journal;
+};
+
+class ProtectedNodeTest : public node_test_support::NodeFixture {
+ protected:
+  void SetUp() override {
+    NodeFixture::SetUp();
+    node = new JournalProtectedNode(&journal);
+  }
+  void TearDown() override {
+    if (node->isRunning()) node->onExit();
+    node->release();
+    NodeFixture::TearDown();
+  }
+
+  Journal draws() {
+    journal.clear();
+    node->visit(director->getRenderer(), kite::Mat4::IDENTITY, 0);
+    return journal;
+  }
+  void run() {
+    node->onEnter();
+    node->onEnterTransitionDidFinish();
+  }
+
+  Journal journal;
+  JournalProtectedNode* node = nullptr;
+};
+
+TEST_F(ProtectedNodeTest, VisitInterleavesBothListsByZOrder) {
+  const struct {
+    int ordinaryZ;
+    int protectedZ;
+    Journal expected;
+  } cases[] = {
+      {-1, -1, {"child:draw", "inner:draw", "self:draw"}},
+      {-1, 0, {"child:draw", "self:draw", "inner:draw"}},
+      {0, -1, {"inner:draw", "self:draw", "child:draw"}},
+      {0, 0, {"self:draw", "inner:draw", "child:draw"}},
+      {-3, 2, {"child:draw", "self:draw", "inner:draw"}},
+      {5, 1, {"self:draw", "inner:draw", "child:draw"}},
+      {1, 5, {"self:draw", "inner:draw", "child:draw"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("ordinary z " + std::to_string(c.ordinaryZ) + ", protected z " + std::to_string(c.protectedZ));
+    Journal notes;
+    node->removeAllChildren();
+    node->removeAllProtectedChildren();
+    node->addChild(JournalNode::create(&journal, "child"), c.ordinaryZ);
+    node->addProtectedChild(JournalNode::create(&journal, "inner"), c.protectedZ);
+    EXPECT_EQ(draws(), c.expected);
+  }
+}
+
+TEST_F(ProtectedNodeTest, EqualZDrawsInOrderOfArrivalOrLastReorder) {
+  JournalNode* a = JournalNode::create(&journal, "a");
+  JournalNode* b = JournalNode::create(&journal, "b");
+  JournalNode* c = JournalNode::create(&journal, "c");
+  node->addProtectedChild(a, 1);
+  node->addProtectedChild(b, 1);
+  node->addChild(JournalNode::create(&journal, "ordinary"), 1);  // shares the arrival counter
+  node->addProtectedChild(c, 1, 7);
+  EXPECT_EQ(draws(), (Journal{"self:draw", "a:draw", "b:draw", "c:draw", "ordinary:draw"}));
+
+  node->reorderProtectedChild(a, 1);
+  EXPECT_EQ(draws(), (Journal{"self:draw", "b:draw", "c:draw", "a:draw", "ordinary:draw"}));
+  EXPECT_EQ(node->getProtectedChildByTag(7), c);
+  EXPECT_EQ(node->getProtectedChildByTag(8), nullptr);
+  EXPECT_EQ(node->getChildrenCount(), 1);  // protected children stay out of the ordinary list
+}
+
+TEST_F(ProtectedNodeTest, ChildrenEnterAndLeaveWithTheNode) {
+  JournalNode* early = JournalNode::create(&journal, "early");
+  node->addProtectedChild(early);
+  EXPECT_TRUE(journal.empty());  // a stopped node enters nobody
+  run();
+  EXPECT_EQ(journal, (Journal{"early:enter", "early:entered"}));
+
+  journal.clear();
+  JournalNode* late = JournalNode::create(&journal, "late");
+  node->addProtectedChild(late, 0, 3);
+  EXPECT_EQ(journal, (Journal{"late:enter", "late:entered"}));
+  EXPECT_EQ(late->getParent(), node);
+
+  journal.clear();
+  node->removeProtectedChild(JournalNode::create(&journal, "stranger"), true);  // not ours: nothing
+  EXPECT_TRUE(journal.empty());
+
+  const unsigned int held = late->getReferenceCount();
+  node->removeProtectedChildByTag(3, true);
+  EXPECT_EQ(journal, (Journal{"late:exiting", "late:exit", "late:cleanup"}));
+  EXPECT_EQ(late->getParent(), nullptr);
+  EXPECT_EQ(late->getReferenceCount(), held - 1);  // still in the autorelease pool
+
+  journal.clear();
+  node->onExitTransitionDidStart();
+  node->onExit();
+  node->cleanup();
+  EXPECT_EQ(journal, (Journal{"early:exiting", "early:exit", "early:cleanup"}));
+}
+
+TEST_F(ProtectedNodeTest, ProtectedChildrenFollowColourAndOpacityWithoutCascading) {
+  JournalNode* inner = JournalNode::create(&journal, "inner");
+  JournalNode* child = JournalNode::create(&journal, "child");
+  node->addProtectedChild(inner);
+  node->addChild(child);
+  ASSERT_FALSE(node->isCascadeOpacityEnabled());
+
+  node->updateDisplayedOpacity(128);  // 255 * 128 / 255
+  EXPECT_EQ(inner->getDisplayedOpacity(), 128);
+  EXPECT_EQ(child->getDisplayedOpacity(), 255);
+
+  node->setColor(kite::Color3B(200, 100, 50));
+  node->updateDisplayedColor(kite::Color3B(128, 255, 0));
+  EXPECT_EQ(inner->getDisplayedColor(), kite::Color3B(100, 100, 0));
+  EXPECT_EQ(child->getDisplayedColor(), kite::Color3B::WHITE);
+
+  // Turning cascading on and off again resets both lists.
+  node->setCascadeColorEnabled(true);
+  node->setCascadeColorEnabled(false);
+  EXPECT_EQ(inner->getDisplayedColor(), kite::Color3B::WHITE);
+}
+
+}  // namespace protected_node_test
