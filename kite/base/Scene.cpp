@@ -105,6 +105,8 @@ void Scene::render(Renderer* renderer) {
     _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
                           camera->getViewProjectionMatrix());
+    camera->apply();
+    camera->clearBackground(1.0f);
 
     visit(renderer, transform, 0);
     if (_navMesh != nullptr && _navMeshDebugCamera == camera) _navMesh->debugDraw(renderer);

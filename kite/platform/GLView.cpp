@@ -7,6 +7,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Touch.h"
+#include "renderer/Camera.h"
 #include "renderer/GLFunctions.h"
 
 namespace kite {
@@ -132,7 +133,10 @@ Rect GLView::getVisibleRect() const {
 }
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h) {
-  // Cameras take this rectangle over as their default viewport once they exist.
+  // Cameras drawing to the screen apply this rectangle before each render.
+  Camera::setDefaultViewport(experimental::Viewport(x * _scaleX + _viewPortRect.origin.x,
+                                                    y * _scaleY + _viewPortRect.origin.y, w * _scaleX,
+                                                    h * _scaleY));
   gl.Viewport(static_cast<GLint>(x * _scaleX + _viewPortRect.origin.x),
              static_cast<GLint>(y * _scaleY + _viewPortRect.origin.y), static_cast<GLsizei>(w * _scaleX),
              static_cast<GLsizei>(h * _scaleY));

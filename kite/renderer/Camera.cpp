@@ -11,10 +11,16 @@
 #include "math/Quaternion.h"
 #include "math/Vec4.h"
 #include "renderer/FrameBuffer.h"
+#include "renderer/GLFunctions.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/GLStateCache.h"
 
 namespace kite {
 
 Camera* Camera::_visitingCamera = nullptr;
+experimental::Viewport Camera::_defaultViewport;
 
 Camera* Camera::create() {
   auto* camera = new (std::nothrow) Camera();
@@ -206,6 +212,82 @@ void Camera::setFrameBufferObject(experimental::FrameBuffer* fbo) {
 
 void Camera::markCameraOrderDirty() {
   if (_scene != nullptr) _scene->_cameraOrderDirty = true;
+}
+
+// Drawing: frame buffer, viewport and depth clear.
+
+void Camera::apply() {
+  applyFrameBufferObject();
+  applyViewport();
+}
+
+void Camera::applyFrameBufferObject() {
+  if (_fbo != nullptr) {
+    _fbo->applyFBO();
+  } else {
+    experimental::FrameBuffer::applyDefaultFBO();
+  }
+}
+
+void Camera::applyViewport() {
+  if (_fbo == nullptr) {
+    gl.Viewport(static_cast<GLint>(_defaultViewport._left), static_cast<GLint>(_defaultViewport._bottom),
+                static_cast<GLsizei>(_defaultViewport._width), static_cast<GLsizei>(_defaultViewport._height));
+    return;
+  }
+  const auto width = static_cast<float>(_fbo->getWidth());
+  const auto height = static_cast<float>(_fbo->getHeight());
+  gl.Viewport(static_cast<GLint>(_viewport._left * width), static_cast<GLint>(_viewport._bottom * height),
+              static_cast<GLsizei>(_viewport._width * width), static_cast<GLsizei>(_viewport._height * height));
+}
+
+void Camera::clearBackground(float depth) {
+  gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  gl.StencilMask(0);
+
+  const bool depthTestWasOn = gl.IsEnabled(GL_DEPTH_TEST) != GL_FALSE;
+  GLint oldDepthFunction = GL_LESS;
+  gl.GetIntegerv(GL_DEPTH_FUNC, &oldDepthFunction);
+  GLboolean oldDepthWrite = GL_TRUE;
+  gl.GetBooleanv(GL_DEPTH_WRITEMASK, &oldDepthWrite);
+
+  gl.DepthMask(GL_TRUE);
+  gl.Enable(GL_DEPTH_TEST);
+  gl.DepthFunc(GL_ALWAYS);
+
+  // Filled in place each time: the clip-space quad covering the viewport.
+  static V3F_C4B_T2F_Quad quad;
+  const Color4B colour(0, 0, 0, 1);
+  quad.tl = {Vec3(-1, 1, 0), colour, Tex2F{0, 1}};
+  quad.bl = {Vec3(-1, -1, 0), colour, Tex2F{0, 0}};
+  quad.tr = {Vec3(1, 1, 0), colour, Tex2F{1, 1}};
+  quad.br = {Vec3(1, -1, 0), colour, Tex2F{1, 0}};
+  static const GLushort indices[6] = {0, 1, 2, 3, 2, 1};
+
+  GLProgramCache* cache = GLProgramCache::getInstance();
+  GLProgram* program = cache != nullptr ? cache->getGLProgram(GLProgramCache::getBuiltInKey(GLProgramCache::CAMERA_CLEAR))
+                                        : nullptr;
+  GLProgramState* state = program != nullptr ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
+  if (state != nullptr) {
+    state->setUniformFloat("depth", depth);
+    state->apply(Mat4::IDENTITY);
+
+    GL::bindVAO(0);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    GL::enableVertexAttribs(GLProgram::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+    constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
+    gl.VertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride, &quad.tl.vertices);
+    gl.VertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, &quad.tl.colors);
+    gl.VertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride, &quad.tl.texCoords);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    gl.DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, indices);
+  }
+
+  if (!depthTestWasOn) gl.Disable(GL_DEPTH_TEST);
+  gl.DepthFunc(static_cast<GLenum>(oldDepthFunction));
+  if (oldDepthWrite == GL_FALSE) gl.DepthMask(GL_FALSE);
+  gl.StencilMask(0xFFFFF);
+  gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 }  // namespace kite

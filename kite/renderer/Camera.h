@@ -17,7 +17,20 @@ class AABB;
 class Scene;
 namespace experimental {
 class FrameBuffer;
-}
+
+// Left, bottom, width and height: fractions of a camera's frame buffer, or
+// pixels for the default viewport.
+struct Viewport {
+  Viewport() = default;
+  Viewport(float left, float bottom, float width, float height)
+      : _left(left), _bottom(bottom), _width(width), _height(height) {}
+
+  float _left = 0.0f;
+  float _bottom = 0.0f;
+  float _width = 1.0f;
+  float _height = 1.0f;
+};
+}  // namespace experimental
 
 enum class CameraFlag : uint16_t {
   DEFAULT = 1,
@@ -85,6 +98,21 @@ class Camera : public Node {
   void setFrameBufferObject(experimental::FrameBuffer* fbo);
   experimental::FrameBuffer* getFrameBufferObject() const { return _fbo; }
 
+  // Binds the camera's frame buffer (or the default one) and its viewport.
+  void apply();
+  void applyFrameBufferObject();
+  void applyViewport();
+  // Clears the depth of the current viewport to the given depth (the scene
+  // passes the far plane) with a full-screen quad; colour and stencil stay.
+  void clearBackground(float depth);
+
+  void setViewport(const experimental::Viewport& viewport) { _viewport = viewport; }
+  const experimental::Viewport& getViewport() const { return _viewport; }
+  // Where cameras without a frame buffer draw, in pixels; the GL view sets
+  // it whenever it sets its viewport.
+  static void setDefaultViewport(const experimental::Viewport& viewport) { _defaultViewport = viewport; }
+  static const experimental::Viewport& getDefaultViewport() { return _defaultViewport; }
+
   float getFOV() const { return _fieldOfView; }
   float getAspectRatio() const { return _aspectRatio; }
   float getNearPlane() const { return _nearPlane; }
@@ -113,9 +141,11 @@ class Camera : public Node {
   mutable Frustum _frustum;
   mutable bool _frustumDirty = true;
   int8_t _depth = -1;
+  experimental::Viewport _viewport;
   experimental::FrameBuffer* _fbo = nullptr;
 
   static Camera* _visitingCamera;
+  static experimental::Viewport _defaultViewport;
 };
 
 }  // namespace kite

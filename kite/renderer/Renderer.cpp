@@ -1,56 +1,558 @@
 #include "renderer/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <new>
 
+#include "base/Configuration.h"
+#include "base/Director.h"
+#include "base/Log.h"
 #include "base/Macros.h"
+#include "base/Scene.h"
+#include "math/Geometry.h"
+#include "math/Mat4.h"
+#include "renderer/BatchCommand.h"
+#include "renderer/Camera.h"
+#include "renderer/CustomCommand.h"
 #include "renderer/GLFunctions.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLStateCache.h"
 #include "renderer/GroupCommand.h"
+#include "renderer/MeshCommand.h"
+#include "renderer/PrimitiveCommand.h"
+#include "renderer/QuadCommand.h"
+#include "renderer/RenderState.h"
+#include "renderer/TrianglesCommand.h"
 
 namespace kite {
 
-Renderer::Renderer() {
+namespace renderer_detail {
+
+constexpr GLsizeiptr kVertexBytes = static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F)) * Renderer::VBO_SIZE;
+constexpr GLsizeiptr kIndexBytes = static_cast<GLsizeiptr>(sizeof(GLushort)) * Renderer::INDEX_VBO_SIZE;
+
+// Copies vertices and moves their positions to world space; colours and
+// texture coordinates travel unchanged.
+// The twelve matrix elements a position needs, held in locals so that the
+// stores into the vertex array do not force them to be read again.
+struct PositionTransform {
+  explicit PositionTransform(const Mat4& transform)
+      : m0(transform.m[0]), m1(transform.m[1]), m2(transform.m[2]), m4(transform.m[4]), m5(transform.m[5]),
+        m6(transform.m[6]), m8(transform.m[8]), m9(transform.m[9]), m10(transform.m[10]), m12(transform.m[12]),
+        m13(transform.m[13]), m14(transform.m[14]) {}
+
+  void copy(const V3F_C4B_T2F& source, V3F_C4B_T2F* destination) const {
+    const float x = source.vertices.x;
+    const float y = source.vertices.y;
+    const float z = source.vertices.z;
+    destination->vertices.x = x * m0 + y * m4 + z * m8 + m12;
+    destination->vertices.y = x * m1 + y * m5 + z * m9 + m13;
+    destination->vertices.z = x * m2 + y * m6 + z * m10 + m14;
+    destination->colors = source.colors;
+    destination->texCoords = source.texCoords;
+  }
+
+  float m0, m1, m2, m4, m5, m6, m8, m9, m10, m12, m13, m14;
+};
+
+inline void copyTransformed(const V3F_C4B_T2F* source, ssize_t count, const Mat4& transform,
+                            V3F_C4B_T2F* destination) {
+  const PositionTransform positions(transform);
+  for (ssize_t i = 0; i < count; ++i) positions.copy(source[i], &destination[i]);
+}
+
+// Four vertices at a time, so the common one-quad command costs no loop.
+inline void copyTransformedQuads(const V3F_C4B_T2F_Quad* source, ssize_t count, const Mat4& transform,
+                                 V3F_C4B_T2F* destination) {
+  const PositionTransform positions(transform);
+  for (ssize_t q = 0; q < count; ++q, destination += 4) {
+    positions.copy(source[q].tl, destination);
+    positions.copy(source[q].bl, destination + 1);
+    positions.copy(source[q].tr, destination + 2);
+    positions.copy(source[q].br, destination + 3);
+  }
+}
+
+}  // namespace renderer_detail
+
+Renderer::Renderer()
+    : _verts(new V3F_C4B_T2F[VBO_SIZE]),
+      _indices(new GLushort[INDEX_VBO_SIZE]()),
+      _quadVerts(new V3F_C4B_T2F[VBO_SIZE]),
+      _quadIndices(new GLushort[INDEX_VBO_SIZE]()) {
   _groupCommandManager = new (std::nothrow) GroupCommandManager(this);
+  _commandGroupStack.push_back(0);
   _renderGroups.emplace_back();
+  _batchedTriangles.reserve(BATCH_TRIAGCOMMAND_RESERVED_SIZE);
+  _batchedQuads.reserve(BATCH_TRIAGCOMMAND_RESERVED_SIZE);
 }
 
 Renderer::~Renderer() {
   _renderGroups.clear();
   KT_SAFE_RELEASE(_groupCommandManager);
+  if (!_glViewAssigned) return;
+  gl.DeleteBuffers(2, _buffersVBO);
+  gl.DeleteBuffers(2, _quadbuffersVBO);
+  if (_useVAO) {
+    gl.DeleteVertexArraysOES(1, &_buffersVAO);
+    gl.DeleteVertexArraysOES(1, &_quadVAO);
+    GL::bindVAO(0);
+  }
 }
+
+void Renderer::initGLView() {
+  for (int q = 0; q < MAX_QUADS; ++q) {
+    const auto first = static_cast<GLushort>(q * 4);
+    GLushort* index = &_quadIndices[q * 6];
+    index[0] = first;
+    index[1] = static_cast<GLushort>(first + 1);
+    index[2] = static_cast<GLushort>(first + 2);
+    index[3] = static_cast<GLushort>(first + 3);
+    index[4] = static_cast<GLushort>(first + 2);
+    index[5] = static_cast<GLushort>(first + 1);
+  }
+  setupBuffer();
+  _glViewAssigned = true;
+}
+
+// The attribute layout of both buffer sets, for the bound vertex buffer.
+void Renderer::setupVertexLayout() {
+  constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
+  gl.VertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
+                         reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));
+  gl.VertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                         reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
+  gl.VertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                         reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
+}
+
+void Renderer::setupBuffer() {
+  _useVAO = Configuration::getInstance()->supportsShareableVAO() && gl.GenVertexArraysOES != nullptr;
+  if (_useVAO) {
+    setupVBOAndVAO();
+  } else {
+    gl.GenBuffers(2, _buffersVBO);
+    gl.GenBuffers(2, _quadbuffersVBO);
+    setupVBO();
+  }
+}
+
+void Renderer::setupVBOAndVAO() {
+  const struct {
+    GLuint* vao;
+    GLuint* buffers;
+    const V3F_C4B_T2F* vertices;
+    const GLushort* indices;
+  } sets[] = {{&_buffersVAO, _buffersVBO, _verts.get(), _indices.get()},
+              {&_quadVAO, _quadbuffersVBO, _quadVerts.get(), _quadIndices.get()}};
+  for (const auto& set : sets) {
+    gl.GenVertexArraysOES(1, set.vao);
+    GL::bindVAO(*set.vao);
+    gl.GenBuffers(2, set.buffers);
+    gl.BindBuffer(GL_ARRAY_BUFFER, set.buffers[0]);
+    gl.BufferData(GL_ARRAY_BUFFER, renderer_detail::kVertexBytes, set.vertices, GL_DYNAMIC_DRAW);
+    gl.EnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
+    gl.EnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
+    gl.EnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    setupVertexLayout();
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, set.buffers[1]);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, renderer_detail::kIndexBytes, set.indices, GL_STATIC_DRAW);
+    GL::bindVAO(0);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+}
+
+void Renderer::setupVBO() {
+  gl.BindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+  gl.BufferData(GL_ARRAY_BUFFER, renderer_detail::kVertexBytes, _verts.get(), GL_DYNAMIC_DRAW);
+  gl.BindBuffer(GL_ARRAY_BUFFER, _quadbuffersVBO[0]);
+  gl.BufferData(GL_ARRAY_BUFFER, renderer_detail::kVertexBytes, _quadVerts.get(), GL_DYNAMIC_DRAW);
+  gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, renderer_detail::kIndexBytes, _indices.get(), GL_STATIC_DRAW);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, renderer_detail::kIndexBytes, _quadIndices.get(), GL_STATIC_DRAW);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void Renderer::addCommand(RenderCommand* command) {
+  _renderGroups[static_cast<size_t>(_commandGroupStack.back())].push_back(command);
+}
+
+void Renderer::pushGroup(int renderQueueID) { _commandGroupStack.push_back(renderQueueID); }
+
+void Renderer::popGroup() { _commandGroupStack.pop_back(); }
 
 int Renderer::createRenderQueue() {
   _renderGroups.emplace_back();
   return static_cast<int>(_renderGroups.size()) - 1;
 }
 
-void Renderer::initGLView() { _glViewAssigned = true; }
+void Renderer::render() {
+  if (_glViewAssigned) {
+    // Group queues too: a group is drawn in the middle of another queue.
+    for (RenderQueue& queue : _renderGroups) queue.sort();
+    visitRenderQueue(_renderGroups[0]);
+  }
+  clean();
+}
+
+void Renderer::clean() {
+  for (RenderQueue& queue : _renderGroups) queue.clear();
+  _batchedTriangles.clear();
+  _batchedQuads.clear();
+  _filledVertex = 0;
+  _filledIndex = 0;
+  _numberQuads = 0;
+  _lastMaterialID = 0;
+  _lastBatchedMeshCommand = nullptr;
+}
 
 void Renderer::clear() {
   if (!_glViewAssigned) return;
   gl.DepthMask(GL_TRUE);
-  gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  gl.ClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
   gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   gl.DepthMask(GL_FALSE);
-}
-
-void Renderer::addCommand(RenderCommand* command) {
-  if (command != nullptr) _renderGroups[0].push_back(command);
-}
-
-void Renderer::render() {
-  for (RenderQueue& queue : _renderGroups) queue.clear();
+  if (RenderState::StateBlock* defaults = RenderState::StateBlock::getDefaultState()) {
+    defaults->setDepthWrite(false);
+  }
 }
 
 void Renderer::setDepthTest(bool enable) {
-  _isDepthTestFor2D = enable;
-  if (!_glViewAssigned) return;
+  RenderState::StateBlock* defaults = RenderState::StateBlock::getDefaultState();
   if (enable) {
     gl.ClearDepthf(1.0f);
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
+    if (defaults != nullptr) {
+      defaults->setDepthTest(true);
+      defaults->setDepthFunction(GL_LEQUAL);
+    }
+  } else {
+    gl.Disable(GL_DEPTH_TEST);
+    if (defaults != nullptr) defaults->setDepthTest(false);
+  }
+  _isDepthTestFor2D = enable;
+}
+
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
+  const Camera* visiting = Camera::getVisitingCamera();
+  Director* director = Director::getInstanceIfExists();
+  Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+  if (scene != nullptr && scene->getDefaultCamera() != visiting) return true;
+  // Nothing to project with outside a camera's render.
+  if (visiting == nullptr || director == nullptr) return true;
+
+  Rect visibleRect(director->getVisibleOrigin(), director->getVisibleSize());
+
+  const float hx = size.width * 0.5f;
+  const float hy = size.height * 0.5f;
+  Vec3 centre;
+  transform.transformVector(hx, hy, 0.0f, 1.0f, &centre);
+  const Vec2 point = visiting->projectGL(centre);
+
+  const float* m = transform.m;
+  const float wx = std::max(std::abs(hx * m[0] + hy * m[4]), std::abs(hx * m[0] - hy * m[4]));
+  const float wy = std::max(std::abs(hx * m[1] + hy * m[5]), std::abs(hx * m[1] - hy * m[5]));
+  visibleRect.origin.x -= wx;
+  visibleRect.origin.y -= wy;
+  visibleRect.size.width += wx * 2.0f;
+  visibleRect.size.height += wy * 2.0f;
+  return visibleRect.containsPoint(point);
+}
+
+void Renderer::setListDepthState(bool depthTest, bool depthWrite) {
+  if (depthTest) {
+    gl.Enable(GL_DEPTH_TEST);
   } else {
     gl.Disable(GL_DEPTH_TEST);
   }
+  gl.DepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+  if (RenderState::StateBlock* defaults = RenderState::StateBlock::getDefaultState()) {
+    defaults->setDepthTest(depthTest);
+    defaults->setDepthWrite(depthWrite);
+  }
+}
+
+void Renderer::visitRenderQueue(RenderQueue& queue) {
+  queue.saveRenderState();
+
+  const struct {
+    RenderQueue::QueueGroup group;
+    bool setsDepth;
+    bool depthTest;
+    bool depthWrite;
+  } lists[] = {
+      {RenderQueue::GLOBALZ_NEG, true, _isDepthTestFor2D, _isDepthTestFor2D},
+      {RenderQueue::OPAQUE_3D, true, true, true},
+      {RenderQueue::TRANSPARENT_3D, true, true, false},
+      {RenderQueue::GLOBALZ_ZERO, true, _isDepthTestFor2D, _isDepthTestFor2D},
+      // The positive list draws with whatever depth state it finds.
+      {RenderQueue::GLOBALZ_POS, false, false, false},
+  };
+  for (const auto& list : lists) {
+    const std::vector<RenderCommand*>& commands = queue.getSubQueue(list.group);
+    if (commands.empty()) continue;
+    if (list.setsDepth) setListDepthState(list.depthTest, list.depthWrite);
+    for (RenderCommand* command : commands) processRenderCommand(command);
+    flush();
+  }
+
+  queue.restoreRenderState();
+}
+
+void Renderer::processRenderCommand(RenderCommand* command) {
+  switch (command->getType()) {
+    case RenderCommand::Type::QUAD_COMMAND:
+      processQuadCommand(static_cast<QuadCommand*>(command));
+      break;
+    case RenderCommand::Type::TRIANGLES_COMMAND:
+      processTrianglesCommand(static_cast<TrianglesCommand*>(command));
+      break;
+    case RenderCommand::Type::MESH_COMMAND:
+      processMeshCommand(static_cast<MeshCommand*>(command));
+      break;
+    case RenderCommand::Type::CUSTOM_COMMAND:
+      flush();
+      static_cast<CustomCommand*>(command)->execute();
+      break;
+    case RenderCommand::Type::BATCH_COMMAND:
+      flush();
+      static_cast<BatchCommand*>(command)->execute();
+      break;
+    case RenderCommand::Type::GROUP_COMMAND: {
+      flush();
+      const int index = static_cast<GroupCommand*>(command)->getRenderQueueID();
+      if (index >= 0 && static_cast<size_t>(index) < _renderGroups.size()) {
+        visitRenderQueue(_renderGroups[static_cast<size_t>(index)]);
+      }
+      break;
+    }
+    case RenderCommand::Type::PRIMITIVE_COMMAND:
+      flush();
+      static_cast<PrimitiveCommand*>(command)->execute();
+      break;
+    default:
+      break;
+  }
+}
+
+void Renderer::processQuadCommand(QuadCommand* command) {
+  closeMeshBatch();
+  if (_filledIndex > 0) {
+    drawBatchedTriangles();
+    _lastMaterialID = 0;
+  }
+  const ssize_t total = command->getQuadCount();
+  if (total <= 0 || command->getQuads() == nullptr) return;
+  if (total <= MAX_QUADS) {
+    batchQuads(command, 0, total);
+    return;
+  }
+  // A command larger than the buffer goes in buffer-sized slices.
+  for (ssize_t first = 0; first < total; first += MAX_QUADS) {
+    batchQuads(command, first, std::min<ssize_t>(total - first, MAX_QUADS));
+  }
+}
+
+inline void Renderer::batchQuads(QuadCommand* command, ssize_t firstQuad, ssize_t quadCount) {
+  const bool skip = command->isSkipBatching();
+  if (skip || _numberQuads + quadCount > MAX_QUADS) drawBatchedQuads();
+  const uint32_t materialID = command->getMaterialID();
+  if (materialID != 0 && !_batchedQuads.empty() && _batchedQuads.back().materialID == materialID) {
+    _batchedQuads.back().quadCount += quadCount;
+  } else {
+    _batchedQuads.push_back({command, materialID, quadCount});
+  }
+  renderer_detail::copyTransformedQuads(command->getQuads() + firstQuad, quadCount, command->getModelView(),
+                                        &_quadVerts[_numberQuads * 4]);
+  _numberQuads += quadCount;
+  if (skip) drawBatchedQuads();
+}
+
+void Renderer::processTrianglesCommand(TrianglesCommand* command) {
+  closeMeshBatch();
+  if (_numberQuads > 0) {
+    drawBatchedQuads();
+    _lastMaterialID = 0;
+  }
+  const ssize_t vertexCount = command->getVertexCount();
+  const ssize_t total = command->getIndexCount();
+  if (vertexCount <= 0 || total <= 0 || command->getVertices() == nullptr || command->getIndices() == nullptr) {
+    return;
+  }
+  if (vertexCount > VBO_SIZE) {
+    // 16-bit indices cannot reach past the buffer: there is no sound split.
+    log("Renderer: skipped a triangles command of %lld vertices; at most %d fit",
+        static_cast<long long>(vertexCount), VBO_SIZE);
+    return;
+  }
+  const bool skip = command->isSkipBatching();
+  // Too many indices: every slice of whole triangles goes with all vertices.
+  for (ssize_t first = 0; first < total; first += INDEX_VBO_SIZE) {
+    const ssize_t count = std::min<ssize_t>(total - first, INDEX_VBO_SIZE);
+    if (skip || _filledVertex + vertexCount > VBO_SIZE || _filledIndex + count > INDEX_VBO_SIZE) {
+      drawBatchedTriangles();
+    }
+    const uint32_t materialID = command->getMaterialID();
+    if (materialID != 0 && !_batchedTriangles.empty() && _batchedTriangles.back().materialID == materialID) {
+      _batchedTriangles.back().indexCount += count;
+    } else {
+      _batchedTriangles.push_back({command, materialID, count});
+    }
+    fillVerticesAndIndices(command, first, count);
+    if (skip) drawBatchedTriangles();
+  }
+}
+
+void Renderer::processMeshCommand(MeshCommand* command) {
+  flush2D();
+  const bool batch = !command->isSkipBatching();
+  if (batch && _lastBatchedMeshCommand != nullptr &&
+      _lastBatchedMeshCommand->getMaterialID() == command->getMaterialID()) {
+    command->batchDraw();
+    return;
+  }
+  closeMeshBatch();
+  if (batch) {
+    command->preBatchDraw();
+    command->batchDraw();
+    _lastBatchedMeshCommand = command;
+  } else {
+    command->execute();
+  }
+}
+
+void Renderer::closeMeshBatch() {
+  if (_lastBatchedMeshCommand == nullptr) return;
+  _lastBatchedMeshCommand->postBatchDraw();
+  _lastBatchedMeshCommand = nullptr;
+}
+
+void Renderer::flush2D() {
+  if (_numberQuads > 0) {
+    drawBatchedQuads();
+    _lastMaterialID = 0;
+  }
+  if (_filledIndex > 0) {
+    drawBatchedTriangles();
+    _lastMaterialID = 0;
+  }
+}
+
+void Renderer::flush() {
+  flush2D();
+  closeMeshBatch();
+}
+
+void Renderer::fillVerticesAndIndices(const TrianglesCommand* command, ssize_t firstIndex, ssize_t indexCount) {
+  const ssize_t vertexCount = command->getVertexCount();
+  renderer_detail::copyTransformed(command->getVertices(), vertexCount, command->getModelView(),
+                                   &_verts[_filledVertex]);
+  const GLushort* source = command->getIndices() + firstIndex;
+  GLushort* destination = &_indices[_filledIndex];
+  const auto base = static_cast<GLushort>(_filledVertex);
+  for (ssize_t i = 0; i < indexCount; ++i) destination[i] = static_cast<GLushort>(source[i] + base);
+  _filledVertex += vertexCount;
+  _filledIndex += indexCount;
+}
+
+void Renderer::uploadVertices(GLuint vao, GLuint vbo, const V3F_C4B_T2F* data, ssize_t vertexCount) {
+  const auto bytes = static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * static_cast<size_t>(vertexCount));
+  if (_useVAO) {
+    GL::bindVAO(vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+    // New storage, so the driver need not wait for draws still reading the old.
+    gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
+    void* mapped = gl.MapBufferOES != nullptr ? gl.MapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES) : nullptr;
+    if (mapped != nullptr) {
+      std::memcpy(mapped, data, static_cast<size_t>(bytes));
+      gl.UnmapBufferOES(GL_ARRAY_BUFFER);
+    } else {
+      gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+    }
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+  } else {
+    gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+    gl.BufferData(GL_ARRAY_BUFFER, bytes, data, GL_DYNAMIC_DRAW);
+    GL::enableVertexAttribs(GLProgram::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+    setupVertexLayout();
+  }
+}
+
+void Renderer::drawPending(ssize_t* pendingIndices, ssize_t* startIndex) {
+  gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(*pendingIndices), GL_UNSIGNED_SHORT,
+                  reinterpret_cast<const void*>(sizeof(GLushort) * static_cast<size_t>(*startIndex)));
+  _drawnBatches += 1;
+  _drawnVertices += static_cast<size_t>(*pendingIndices);
+  *startIndex += *pendingIndices;
+  *pendingIndices = 0;
+}
+
+void Renderer::drawBatchedTriangles() {
+  if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedTriangles.empty()) return;
+
+  uploadVertices(_buffersVAO, _buffersVBO[0], _verts.get(), _filledVertex);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * static_cast<size_t>(_filledIndex)),
+                _indices.get(), GL_STATIC_DRAW);
+
+  ssize_t pendingIndices = 0;
+  ssize_t startIndex = 0;
+  for (const BatchedTriangles& batched : _batchedTriangles) {
+    const uint32_t materialID = batched.materialID;
+    if (materialID != _lastMaterialID || materialID == 0) {
+      if (pendingIndices > 0) drawPending(&pendingIndices, &startIndex);
+      batched.command->useMaterial();
+      _lastMaterialID = materialID;
+    }
+    pendingIndices += batched.indexCount;
+  }
+  if (pendingIndices > 0) drawPending(&pendingIndices, &startIndex);
+
+  if (_useVAO) {
+    GL::bindVAO(0);
+  } else {
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
+  _batchedTriangles.clear();
+  _filledVertex = 0;
+  _filledIndex = 0;
+}
+
+void Renderer::drawBatchedQuads() {
+  if (_numberQuads <= 0 || _batchedQuads.empty()) return;
+
+  uploadVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts.get(), _numberQuads * 4);
+  // The quad index pattern was uploaded once.
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
+
+  ssize_t pendingIndices = 0;
+  ssize_t startIndex = 0;
+  for (const BatchedQuads& batched : _batchedQuads) {
+    const uint32_t materialID = batched.materialID;
+    if (materialID != _lastMaterialID || materialID == 0) {
+      if (pendingIndices > 0) drawPending(&pendingIndices, &startIndex);
+      batched.command->useMaterial();
+      _lastMaterialID = materialID;
+    }
+    pendingIndices += batched.quadCount * 6;
+  }
+  if (pendingIndices > 0) drawPending(&pendingIndices, &startIndex);
+
+  if (_useVAO) {
+    GL::bindVAO(0);
+  } else {
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
+  _batchedQuads.clear();
+  _numberQuads = 0;
 }
 
 }  // namespace kite
