@@ -178,10 +178,6 @@ void Renderer::setupVBO() {
   gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void Renderer::addCommand(RenderCommand* command) {
-  _renderGroups[static_cast<size_t>(_commandGroupStack.back())].push_back(command);
-}
-
 void Renderer::pushGroup(int renderQueueID) { _commandGroupStack.push_back(renderQueueID); }
 
 void Renderer::popGroup() { _commandGroupStack.pop_back(); }
@@ -298,7 +294,13 @@ void Renderer::visitRenderQueue(RenderQueue& queue) {
     const std::vector<RenderCommand*>& commands = queue.getSubQueue(list.group);
     if (commands.empty()) continue;
     if (list.setsDepth) setListDepthState(list.depthTest, list.depthWrite);
-    for (RenderCommand* command : commands) processRenderCommand(command);
+    for (size_t i = 0; i < commands.size();) {
+      if (commands[i]->getType() == RenderCommand::Type::QUAD_COMMAND) {
+        i = processQuadRun(commands, i);
+      } else {
+        processRenderCommand(commands[i++]);
+      }
+    }
     flush();
   }
 
@@ -357,6 +359,48 @@ void Renderer::processQuadCommand(QuadCommand* command) {
   for (ssize_t first = 0; first < total; first += MAX_QUADS) {
     batchQuads(command, first, std::min<ssize_t>(total - first, MAX_QUADS));
   }
+}
+
+size_t Renderer::processQuadRun(const std::vector<RenderCommand*>& commands, size_t first) {
+  // What processQuadCommand does before each command, done once: nothing in
+  // the run opens a mesh batch or fills the triangle buffer.
+  closeMeshBatch();
+  if (_filledIndex > 0) {
+    drawBatchedTriangles();
+    _lastMaterialID = 0;
+  }
+  // The fill level and the open run in locals: the vertex stores could
+  // otherwise alias them and force a reload for every command.
+  V3F_C4B_T2F* const vertices = _quadVerts.get();
+  ssize_t filled = _numberQuads;
+  BatchedQuads* open = _batchedQuads.empty() ? nullptr : &_batchedQuads.back();
+  const size_t end = commands.size();
+  size_t i = first;
+  for (; i < end && commands[i]->getType() == RenderCommand::Type::QUAD_COMMAND; ++i) {
+    auto* command = static_cast<QuadCommand*>(commands[i]);
+    const ssize_t count = command->getQuadCount();
+    const V3F_C4B_T2F_Quad* quads = command->getQuads();
+    if (count <= 0 || quads == nullptr) continue;
+    if (command->isSkipBatching() || filled + count > MAX_QUADS) {
+      _numberQuads = filled;
+      processQuadCommand(command);
+      filled = _numberQuads;
+      open = _batchedQuads.empty() ? nullptr : &_batchedQuads.back();
+      continue;
+    }
+    // Fits whole and batches: batchQuads without the checks made above.
+    const uint32_t materialID = command->getMaterialID();
+    if (materialID != 0 && open != nullptr && open->materialID == materialID) {
+      open->quadCount += count;
+    } else {
+      _batchedQuads.push_back({command, materialID, count});
+      open = &_batchedQuads.back();
+    }
+    renderer_detail::copyTransformedQuads(quads, count, command->getModelView(), vertices + filled * 4);
+    filled += count;
+  }
+  _numberQuads = filled;
+  return i;
 }
 
 inline void Renderer::batchQuads(QuadCommand* command, ssize_t firstQuad, ssize_t quadCount) {

@@ -41,8 +41,11 @@ class Renderer {
   void initGLView();
   bool isGLViewAssigned() const { return _glViewAssigned; }
 
-  // Files the command into the queue on top of the group stack.
-  void addCommand(RenderCommand* command);
+  // Files the command into the queue on top of the group stack. Inline:
+  // every command of every frame comes through here.
+  void addCommand(RenderCommand* command) {
+    _renderGroups[static_cast<size_t>(_commandGroupStack.back())].push_back(command);
+  }
   // Later commands go to this queue until popGroup.
   void pushGroup(int renderQueueID);
   void popGroup();
@@ -97,6 +100,9 @@ class Renderer {
   void visitRenderQueue(RenderQueue& queue);
   void processRenderCommand(RenderCommand* command);
   void processQuadCommand(QuadCommand* command);
+  // Batches the run of quad commands starting at first and returns the
+  // index past it; the common small command takes a short path.
+  size_t processQuadRun(const std::vector<RenderCommand*>& commands, size_t first);
   void processTrianglesCommand(TrianglesCommand* command);
   void processMeshCommand(MeshCommand* command);
   // Sets GL and the default state block for the depth of a list.
