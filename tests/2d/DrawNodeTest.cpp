@@ -90,10 +90,9 @@ TEST_F(DrawNodeTest, FillIsAFanAndBorderCarriesTheEdgeNormal) {
   EXPECT_FLOAT_EQ(edge[0].texCoords.v, -1.0f) << "inner side";
   EXPECT_FLOAT_EQ(edge[2].texCoords.v, 1.0f) << "outer side";
   EXPECT_FLOAT_EQ(edge[0].texCoords.u, 0.0f);
-  // The inner vertex at (0,0) moves inwards, into the triangle.
-  EXPECT_GT(edge[0].vertices.x, 0.0f);
-  EXPECT_GT(edge[0].vertices.y, 0.0f);
-  EXPECT_LT(edge[4].vertices.y, 0.0f) << "outer vertex below the edge";
+  // Both sides of the corner at (0,0) mitre out by the width along (1, 1).
+  EXPECT_EQ(edge[0].vertices, Vec2(-1, -1)) << "minus the offset";
+  EXPECT_EQ(edge[4].vertices, Vec2(1, 1)) << "plus the offset";
 }
 
 TEST_F(DrawNodeTest, ArraysGrowByTheLargerOfCapacityAndRequest) {
@@ -143,6 +142,11 @@ TEST_F(DrawNodeTest, PolylinesAndCirclesAppendLinePairs) {
 TEST_F(DrawNodeTest, DrawAddsOneCommandPerNonEmptyArrayUntilCleared) {
   kite::Renderer renderer;
   renderer.initGLView();
+  // Draws are counted by the director's renderer.
+  kite::Renderer* counting = kite::Director::getInstance()->getRenderer();
+  ASSERT_NE(counting, nullptr);
+  const size_t batches = counting->getDrawnBatches();
+  const size_t vertices = counting->getDrawnVertices();
   node->drawPolygon(kTriangle, 3, kRed, 0, kBlue);
   node->drawLine(Vec2(0, 0), Vec2(1, 1), kRed);
   node->drawLine(Vec2(0, 1), Vec2(1, 0), kRed);
@@ -154,8 +158,8 @@ TEST_F(DrawNodeTest, DrawAddsOneCommandPerNonEmptyArrayUntilCleared) {
     EXPECT_EQ(recorder.count(kite_test::GLCall::DrawArrays, GL_LINES), 1);
     EXPECT_EQ(recorder.count(kite_test::GLCall::LineWidth), 1) << "lines are 2 pixels wide";
   }
-  EXPECT_EQ(renderer.getDrawnBatches(), 2u);
-  EXPECT_EQ(renderer.getDrawnVertices(), 3u + 4u);
+  EXPECT_EQ(counting->getDrawnBatches() - batches, 2u);
+  EXPECT_EQ(counting->getDrawnVertices() - vertices, 3u + 4u);
 
   node->clear();
   kite_test::GLCallRecorder recorder;
