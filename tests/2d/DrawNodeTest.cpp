@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -219,7 +220,8 @@ class DrawNodePictureTest : public ::testing::Test {
     return Color4B(p[0], p[1], p[2], p[3]);
   }
 
-  // Saved upside down no more: rows are flipped so the PNG looks like the view.
+  // Writes the frame as a PNG in the working directory, rows flipped so it
+  // looks like the view.
   void saveFrame(const std::string& name) const {
     std::vector<unsigned char> flipped(pixels.size());
     for (int y = 0; y < kSize; ++y) {
@@ -227,7 +229,7 @@ class DrawNodePictureTest : public ::testing::Test {
     }
     kite::Image* image = new kite::Image();
     if (image->initWithRawData(flipped.data(), static_cast<ssize_t>(flipped.size()), kSize, kSize, 8)) {
-      image->saveToFile(name + ".png", false);
+      if (image->saveToFile(name + ".png", false)) std::cerr << "frame saved as " << name << ".png\n";
     }
     image->release();
   }
