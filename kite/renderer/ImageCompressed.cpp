@@ -270,6 +270,25 @@ bool decodeBlockLevels(const unsigned char* data, const std::vector<BlockLevel>&
   return true;
 }
 
+// Keeps block levels as they are for a device that draws the format
+// (one copy of the bytes from firstOffset on, records pointing into it), or
+// decodes them in software.
+bool loadBlockLevels(const unsigned char* data, const std::vector<BlockLevel>& levels, size_t firstOffset,
+                     size_t copyLength, bool hardware, BlockDecoder decoder, int flag, unsigned char** pixels,
+                     size_t* pixelLength, MipmapInfo* records) {
+  if (!hardware) return decodeBlockLevels(data, levels, decoder, flag, pixels, pixelLength, records);
+  auto* copy = static_cast<unsigned char*>(malloc(copyLength ? copyLength : 1));
+  if (!copy) return false;
+  memcpy(copy, data + firstOffset, copyLength);
+  for (size_t i = 0; i < levels.size(); ++i) {
+    records[i].address = copy + (levels[i].offset - firstOffset);
+    records[i].len = int(levels[i].size);
+  }
+  *pixels = copy;
+  *pixelLength = copyLength;
+  return true;
+}
+
 }  // namespace image_compressed_detail
 
 bool Image::initWithPVRData(const unsigned char* data, ssize_t dataLen) {
@@ -444,25 +463,17 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen) {
   }
   if (width > INT_MAX || height > INT_MAX) return false;
 
-  if (Configuration::getInstance()->supportsS3TC()) {
-    auto* copy = static_cast<unsigned char*>(malloc(compressedLength ? compressedLength : 1));
-    if (!copy) return false;
-    memcpy(copy, data + kDDSHeaderSize, compressedLength);
-    setPixels(copy, ssize_t(compressedLength));
-    for (size_t i = 0; i < levels.size(); ++i) {
-      _mipmaps[i].address = copy + (levels[i].offset - kDDSHeaderSize);
-      _mipmaps[i].len = int(levels[i].size);
-    }
-    _renderFormat = hardwareFormat;
-  } else {
-    unsigned char* pixels = nullptr;
-    size_t length = 0;
-    MipmapInfo records[MIPMAP_MAX];
-    if (!decodeBlockLevels(data, levels, s3tcDecoder, int(flag), &pixels, &length, records)) return false;
-    setPixels(pixels, ssize_t(length));
-    for (size_t i = 0; i < levels.size(); ++i) _mipmaps[i] = records[i];
-    _renderFormat = PixelFormat::RGBA8888;
+  const bool hardware = Configuration::getInstance()->supportsS3TC();
+  unsigned char* pixels = nullptr;
+  size_t length = 0;
+  MipmapInfo records[MIPMAP_MAX];
+  if (!loadBlockLevels(data, levels, kDDSHeaderSize, compressedLength, hardware, s3tcDecoder, int(flag), &pixels,
+                       &length, records)) {
+    return false;
   }
+  setPixels(pixels, ssize_t(length));
+  for (size_t i = 0; i < levels.size(); ++i) _mipmaps[i] = records[i];
+  _renderFormat = hardware ? hardwareFormat : PixelFormat::RGBA8888;
   _numberOfMipmaps = int(levels.size());
   _width = int(width);
   _height = int(height);
@@ -516,26 +527,17 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
     h >>= 1;
   }
 
-  if (Configuration::getInstance()->supportsATITC()) {
-    const size_t copyLength = length - firstLevel;
-    auto* copy = static_cast<unsigned char*>(malloc(copyLength ? copyLength : 1));
-    if (!copy) return false;
-    memcpy(copy, data + firstLevel, copyLength);
-    setPixels(copy, ssize_t(copyLength));
-    for (size_t i = 0; i < levels.size(); ++i) {
-      _mipmaps[i].address = copy + (levels[i].offset - firstLevel);
-      _mipmaps[i].len = int(levels[i].size);
-    }
-    _renderFormat = hardwareFormat;
-  } else {
-    unsigned char* pixels = nullptr;
-    size_t pixelLength = 0;
-    MipmapInfo records[MIPMAP_MAX];
-    if (!decodeBlockLevels(data, levels, atitcDecoder, int(flag), &pixels, &pixelLength, records)) return false;
-    setPixels(pixels, ssize_t(pixelLength));
-    for (size_t i = 0; i < levels.size(); ++i) _mipmaps[i] = records[i];
-    _renderFormat = PixelFormat::RGBA8888;
+  const bool hardware = Configuration::getInstance()->supportsATITC();
+  unsigned char* pixels = nullptr;
+  size_t pixelLength = 0;
+  MipmapInfo records[MIPMAP_MAX];
+  if (!loadBlockLevels(data, levels, firstLevel, length - firstLevel, hardware, atitcDecoder, int(flag), &pixels,
+                       &pixelLength, records)) {
+    return false;
   }
+  setPixels(pixels, ssize_t(pixelLength));
+  for (size_t i = 0; i < levels.size(); ++i) _mipmaps[i] = records[i];
+  _renderFormat = hardware ? hardwareFormat : PixelFormat::RGBA8888;
   _numberOfMipmaps = int(levels.size());
   _width = int(width);
   _height = int(height);
