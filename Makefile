@@ -23,7 +23,7 @@ test: build-test
 
 bench: deps
 	cmake -S . -B build/bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DKITE_TESTS=OFF -DKITE_BENCH=ON
-	cmake --build build/bench -j $(JOBS) --target kite-bench
+	cmake --build build/bench -j $(JOBS) --target kite-bench bunnymark
 	./build/bench/bench/kite-bench
 
 # ThreadSanitizer: the renderer tests built with -fsanitize=thread in
