@@ -1,5 +1,6 @@
 #include "renderer/TextureAtlas.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,9 @@ namespace texture_atlas_detail {
 constexpr size_t kQuadBytes = sizeof(V3F_C4B_T2F_Quad);
 constexpr size_t kIndexBytes = 6 * sizeof(GLushort);
 static_assert(kQuadBytes == 96, "a quad is four 24-byte vertices");
+// 16-bit indices reach 65536 vertices, so the index pattern repeats every
+// this many quads.
+constexpr ssize_t kQuadsPerDraw = 65536 / 4;
 }  // namespace texture_atlas_detail
 
 TextureAtlas* TextureAtlas::createWithTexture(Texture2D* texture, ssize_t capacity) {
@@ -106,14 +110,24 @@ void TextureAtlas::setupIndices() {
   }
 }
 
-void TextureAtlas::setVertexAttribPointers() {
+void TextureAtlas::setVertexAttribPointers(size_t firstQuad) {
   const auto stride = static_cast<GLsizei>(sizeof(V3F_C4B_T2F));
+  const size_t base = firstQuad * texture_atlas_detail::kQuadBytes;
   gl.VertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
-                         reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));
+                         reinterpret_cast<const void*>(base + offsetof(V3F_C4B_T2F, vertices)));
   gl.VertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                         reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
+                         reinterpret_cast<const void*>(base + offsetof(V3F_C4B_T2F, colors)));
   gl.VertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                         reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
+                         reinterpret_cast<const void*>(base + offsetof(V3F_C4B_T2F, texCoords)));
+}
+
+void TextureAtlas::drawSlices(ssize_t numberOfQuads, ssize_t start) {
+  using texture_atlas_detail::kQuadsPerDraw;
+  for (ssize_t first = start; first < start + numberOfQuads; first += kQuadsPerDraw) {
+    const ssize_t quads = std::min(kQuadsPerDraw, start + numberOfQuads - first);
+    setVertexAttribPointers(static_cast<size_t>(first));
+    gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
+  }
 }
 
 void TextureAtlas::setupBuffers() {
@@ -137,7 +151,7 @@ void TextureAtlas::setupBuffers() {
     gl.EnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
     gl.EnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
     gl.EnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
-    setVertexAttribPointers();
+    setVertexAttribPointers(0);
   }
   gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
   gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices, GL_STATIC_DRAW);
@@ -232,6 +246,9 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start) {
   const auto quadBytes = static_cast<size_t>(_totalQuads) * sizeof(V3F_C4B_T2F_Quad);
   const auto count = static_cast<GLsizei>(numberOfQuads * 6);
   const auto* firstIndex = reinterpret_cast<const void*>(static_cast<size_t>(start) * 6 * sizeof(GLushort));
+  // Past the reach of 16-bit indices the pattern would wrap to the first
+  // quads: draw in slices, each with the attributes moved to its first quad.
+  const bool sliced = start + numberOfQuads > texture_atlas_detail::kQuadsPerDraw;
   if (_usesVAO) {
     if (_dirty) {
       gl.BindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
@@ -249,7 +266,15 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start) {
       _dirty = false;
     }
     GL::bindVAO(_VAOname);
-    gl.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, firstIndex);
+    if (sliced) {
+      gl.BindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+      drawSlices(numberOfQuads, start);
+      // The vertex array object keeps the pointers it was set up with.
+      setVertexAttribPointers(0);
+      gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    } else {
+      gl.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, firstIndex);
+    }
     GL::bindVAO(0);
   } else {
     gl.BindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
@@ -259,9 +284,13 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start) {
     }
     GL::enableVertexAttribs(GLProgram::VERTEX_ATTRIB_FLAG_POSITION | GLProgram::VERTEX_ATTRIB_FLAG_COLOR |
                             GLProgram::VERTEX_ATTRIB_FLAG_TEX_COORD);
-    setVertexAttribPointers();
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    gl.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, firstIndex);
+    if (sliced) {
+      drawSlices(numberOfQuads, start);
+    } else {
+      setVertexAttribPointers(0);
+      gl.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, firstIndex);
+    }
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   }

@@ -61,8 +61,11 @@ class TextureAtlas : public Ref {
 
   void setupIndices();
   void setupBuffers();
-  // Points attributes 0, 1 and 2 into the bound array buffer.
-  static void setVertexAttribPointers();
+  // Points attributes 0, 1 and 2 into the bound array buffer, at the quad.
+  static void setVertexAttribPointers(size_t firstQuad);
+  // Draws the quads in slices the 16-bit indices can reach; the array and
+  // element buffers are bound.
+  void drawSlices(ssize_t numberOfQuads, ssize_t start);
   void freeArrays();
 
   GLushort* _indices = nullptr;  // 6 per slot, owned

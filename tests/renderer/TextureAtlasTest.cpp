@@ -206,6 +206,44 @@ TEST_P(TextureAtlasTest, QuadsGoUpOnceWhenDirtyAndNeverWhenClean) {
   }
 }
 
+TEST_P(TextureAtlasTest, QuadsPastTheReachOf16BitIndicesDrawInTheirOwnPlace) {
+  // Only the quad after the first 16384 covers the target; with wrapped
+  // indices it would be drawn as quad 0, which is empty.
+  constexpr ssize_t kFar = 65536 / 4;
+  TextureAtlas* atlas = TextureAtlas::createWithTexture(solidTexture({0, 255, 0, 255}), kFar + 2);
+  const V3F_C4B_T2F_Quad empty{};
+  atlas->updateQuad(&empty, kFar + 1);
+  const V3F_C4B_T2F_Quad cover = clipQuad(-1, -1, 1, 1);
+  atlas->updateQuad(&cover, kFar);
+
+  struct Case {
+    const char* name;
+    ssize_t count;
+    ssize_t start;
+    int draws;
+  };
+  // Slices start at the first quad drawn: a short draw across the edge needs one.
+  const Case cases[] = {
+      {"all quads", kFar + 2, 0, 2}, {"from the far quad on", 2, kFar, 1}, {"across the edge", 4, kFar - 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    texture_test_support::RenderTarget target(2);
+    texture_test_support::useTextureColorProgram();
+    GLCallRecorder recorder;
+    atlas->drawNumberOfQuads(c.count, c.start);
+    EXPECT_EQ(recorder.count(GLCall::DrawElements), c.draws);
+    EXPECT_EQ(target.pixel(0, 0), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(target.pixel(1, 1), (Rgba{0, 255, 0, 255}));
+  }
+
+  // A later draw near the start still finds the attributes where they were.
+  atlas->updateQuad(&cover, 0);
+  texture_test_support::RenderTarget target(2);
+  texture_test_support::useTextureColorProgram();
+  atlas->drawNumberOfQuads(1, 0);
+  EXPECT_EQ(target.pixel(1, 0), (Rgba{0, 255, 0, 255}));
+}
+
 TEST_P(TextureAtlasTest, BatchCommandDrawsTheAtlas) {
   Texture2D* texture = solidTexture({255, 0, 0, 255});
   TextureAtlas* atlas = TextureAtlas::createWithTexture(texture, 1);
