@@ -249,28 +249,39 @@ const Mat4& Node::getNodeToParentTransform() const {
     y -= ay;
   }
 
-  Mat4 translation;
-  Mat4::createTranslation(x + ax, y + ay, z, &translation);
-  Mat4::createRotation(_rotationQuat, &_transform);
+  const bool unrotated = _rotationQuat.x == 0.0f && _rotationQuat.y == 0.0f && _rotationQuat.z == 0.0f &&
+                         _rotationQuat.w == 1.0f && _rotationZ_X == _rotationZ_Y;
+  if (unrotated && !needsSkewMatrix) {
+    // The common moving sprite: the products below would multiply by the
+    // identity, so write their result straight away (same roundings).
+    _transform = Mat4::IDENTITY;
+    _transform.m[12] = (x + ax) - ax;
+    _transform.m[13] = (y + ay) - ay;
+    _transform.m[14] = z;
+  } else {
+    Mat4 translation;
+    Mat4::createTranslation(x + ax, y + ay, z, &translation);
+    Mat4::createRotation(_rotationQuat, &_transform);
 
-  if (_rotationZ_X != _rotationZ_Y) {
-    // Rotational skew: each axis turns by its own angle.
-    float radiansX = _rotationZ_X * kDegToRad;
-    float radiansY = _rotationZ_Y * kDegToRad;
-    float cx = std::cos(radiansX), sx = std::sin(-radiansX);
-    float cy = std::cos(radiansY), sy = std::sin(-radiansY);
-    float* m = _transform.m;
-    float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m8 = m[8], m9 = m[9];
-    m[0] = cy * m0 - sx * m1;
-    m[4] = cy * m4 - sx * m5;
-    m[8] = cy * m8 - sx * m9;
-    m[1] = sy * m0 + cx * m1;
-    m[5] = sy * m4 + cx * m5;
-    m[9] = sy * m8 + cx * m9;
+    if (_rotationZ_X != _rotationZ_Y) {
+      // Rotational skew: each axis turns by its own angle.
+      float radiansX = _rotationZ_X * kDegToRad;
+      float radiansY = _rotationZ_Y * kDegToRad;
+      float cx = std::cos(radiansX), sx = std::sin(-radiansX);
+      float cy = std::cos(radiansY), sy = std::sin(-radiansY);
+      float* m = _transform.m;
+      float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m8 = m[8], m9 = m[9];
+      m[0] = cy * m0 - sx * m1;
+      m[4] = cy * m4 - sx * m5;
+      m[8] = cy * m8 - sx * m9;
+      m[1] = sy * m0 + cx * m1;
+      m[5] = sy * m4 + cx * m5;
+      m[9] = sy * m8 + cx * m9;
+    }
+
+    _transform = translation * _transform;
+    _transform.translate(-ax, -ay, 0.0f);
   }
-
-  _transform = translation * _transform;
-  _transform.translate(-ax, -ay, 0.0f);
 
   float* m = _transform.m;
   if (_scaleX != 1.0f) {

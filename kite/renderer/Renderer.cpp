@@ -75,6 +75,9 @@ inline void copyTransformedQuads(const V3F_C4B_T2F_Quad* source, ssize_t count, 
   }
 }
 
+// How many commands ahead a batching run asks the memory for.
+constexpr size_t kPrefetchDistance = 8;
+
 }  // namespace renderer_detail
 
 Renderer::Renderer()
@@ -205,6 +208,7 @@ void Renderer::clean() {
   _numberQuads = 0;
   _lastMaterialID = 0;
   _lastBatchedMeshCommand = nullptr;
+  _visibilityViewValid = false;
 }
 
 void Renderer::clear() {
@@ -235,25 +239,42 @@ void Renderer::setDepthTest(bool enable) {
   _isDepthTestFor2D = enable;
 }
 
-bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
-  const Camera* visiting = Camera::getVisitingCamera();
+const Renderer::VisibilityView& Renderer::visibilityViewFor(const Camera* visiting) {
+  if (_visibilityViewValid && _visibilityView.camera == visiting) return _visibilityView;
   Director* director = Director::getInstanceIfExists();
   Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
-  if (scene != nullptr && scene->getDefaultCamera() != visiting) return true;
-  // Nothing to project with outside a camera's render.
-  if (visiting == nullptr || director == nullptr) return true;
+  VisibilityView& view = _visibilityView;
+  view.camera = visiting;
+  view.culls = visiting != nullptr && director != nullptr && (scene == nullptr || scene->getDefaultCamera() == visiting);
+  if (view.culls) {
+    view.viewProjection = visiting->getViewProjectionMatrix();
+    view.visibleRect = Rect(director->getVisibleOrigin(), director->getVisibleSize());
+    view.winSize = director->getWinSize();
+  }
+  _visibilityViewValid = true;
+  return view;
+}
 
-  Rect visibleRect(director->getVisibleOrigin(), director->getVisibleSize());
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
+  // Only the running scene's default camera culls; nothing to project with
+  // outside a camera's render.
+  const VisibilityView& view = visibilityViewFor(Camera::getVisitingCamera());
+  if (!view.culls) return true;
 
   const float hx = size.width * 0.5f;
   const float hy = size.height * 0.5f;
   Vec3 centre;
   transform.transformVector(hx, hy, 0.0f, 1.0f, &centre);
-  const Vec2 point = visiting->projectGL(centre);
+  // The camera's window projection, with the matrix read for this pass.
+  Vec4 clip;
+  view.viewProjection.transformVector(Vec4(centre.x, centre.y, centre.z, 1.0f), &clip);
+  const Vec2 point((clip.x / clip.w + 1.0f) * 0.5f * view.winSize.width,
+                   (clip.y / clip.w + 1.0f) * 0.5f * view.winSize.height);
 
   const float* m = transform.m;
   const float wx = std::max(std::abs(hx * m[0] + hy * m[4]), std::abs(hx * m[0] - hy * m[4]));
   const float wy = std::max(std::abs(hx * m[1] + hy * m[5]), std::abs(hx * m[1] - hy * m[5]));
+  Rect visibleRect = view.visibleRect;
   visibleRect.origin.x -= wx;
   visibleRect.origin.y -= wy;
   visibleRect.size.width += wx * 2.0f;
@@ -295,8 +316,11 @@ void Renderer::visitRenderQueue(RenderQueue& queue) {
     if (commands.empty()) continue;
     if (list.setsDepth) setListDepthState(list.depthTest, list.depthWrite);
     for (size_t i = 0; i < commands.size();) {
-      if (commands[i]->getType() == RenderCommand::Type::QUAD_COMMAND) {
+      const RenderCommand::Type type = commands[i]->getType();
+      if (type == RenderCommand::Type::QUAD_COMMAND) {
         i = processQuadRun(commands, i);
+      } else if (type == RenderCommand::Type::TRIANGLES_COMMAND) {
+        i = processTrianglesRun(commands, i);
       } else {
         processRenderCommand(commands[i++]);
       }
@@ -451,6 +475,63 @@ void Renderer::processTrianglesCommand(TrianglesCommand* command) {
     fillVerticesAndIndices(command, first, count);
     if (skip) drawBatchedTriangles();
   }
+}
+
+size_t Renderer::processTrianglesRun(const std::vector<RenderCommand*>& commands, size_t first) {
+  // What processTrianglesCommand does before each command, done once.
+  closeMeshBatch();
+  if (_numberQuads > 0) {
+    drawBatchedQuads();
+    _lastMaterialID = 0;
+  }
+  // Fill levels and the open run in locals, as in processQuadRun.
+  V3F_C4B_T2F* const vertices = _verts.get();
+  GLushort* const indices = _indices.get();
+  ssize_t filledVertex = _filledVertex;
+  ssize_t filledIndex = _filledIndex;
+  BatchedTriangles* open = _batchedTriangles.empty() ? nullptr : &_batchedTriangles.back();
+  const size_t end = commands.size();
+  size_t i = first;
+  for (; i < end && commands[i]->getType() == RenderCommand::Type::TRIANGLES_COMMAND; ++i) {
+    // The commands live inside their nodes, spread over memory: ask for the
+    // ones a few steps ahead while this one is copied.
+    if (i + renderer_detail::kPrefetchDistance < end) {
+      __builtin_prefetch(commands[i + renderer_detail::kPrefetchDistance]);
+    }
+    auto* command = static_cast<TrianglesCommand*>(commands[i]);
+    const ssize_t vertexCount = command->getVertexCount();
+    const ssize_t indexCount = command->getIndexCount();
+    if (command->isSkipBatching() || filledVertex + vertexCount > VBO_SIZE || filledIndex + indexCount > INDEX_VBO_SIZE) {
+      // Drawing first, slicing or refusing: the general path.
+      _filledVertex = filledVertex;
+      _filledIndex = filledIndex;
+      processTrianglesCommand(command);
+      filledVertex = _filledVertex;
+      filledIndex = _filledIndex;
+      open = _batchedTriangles.empty() ? nullptr : &_batchedTriangles.back();
+      continue;
+    }
+    const V3F_C4B_T2F* sourceVertices = command->getVertices();
+    const GLushort* sourceIndices = command->getIndices();
+    if (vertexCount <= 0 || indexCount <= 0 || sourceVertices == nullptr || sourceIndices == nullptr) continue;
+
+    const uint32_t materialID = command->getMaterialID();
+    if (materialID != 0 && open != nullptr && open->materialID == materialID) {
+      open->indexCount += indexCount;
+    } else {
+      _batchedTriangles.push_back({command, materialID, indexCount});
+      open = &_batchedTriangles.back();
+    }
+    renderer_detail::copyTransformed(sourceVertices, vertexCount, command->getModelView(), vertices + filledVertex);
+    GLushort* destination = indices + filledIndex;
+    const auto base = static_cast<GLushort>(filledVertex);
+    for (ssize_t k = 0; k < indexCount; ++k) destination[k] = static_cast<GLushort>(sourceIndices[k] + base);
+    filledVertex += vertexCount;
+    filledIndex += indexCount;
+  }
+  _filledVertex = filledVertex;
+  _filledIndex = filledIndex;
+  return i;
 }
 
 void Renderer::processMeshCommand(MeshCommand* command) {

@@ -11,16 +11,17 @@
 #include <vector>
 
 #include "base/Types.h"
+#include "math/Geometry.h"
+#include "math/Mat4.h"
 #include "renderer/RenderQueue.h"
 
 namespace kite {
 
+class Camera;
 class GroupCommandManager;
 class MeshCommand;
 class QuadCommand;
 class TrianglesCommand;
-class Mat4;
-class Size;
 
 class Renderer {
  public:
@@ -97,6 +98,18 @@ class Renderer {
     ssize_t indexCount;
   };
 
+  // What the visibility test needs of the camera being visited. Read once
+  // per render pass: a pass draws with the view-projection loaded at its
+  // start, and the window cannot change while the scene is visited.
+  struct VisibilityView {
+    const Camera* camera = nullptr;
+    bool culls = false;
+    Mat4 viewProjection;
+    Rect visibleRect;
+    Size winSize;
+  };
+  const VisibilityView& visibilityViewFor(const Camera* visiting);
+
   void visitRenderQueue(RenderQueue& queue);
   void processRenderCommand(RenderCommand* command);
   void processQuadCommand(QuadCommand* command);
@@ -104,6 +117,9 @@ class Renderer {
   // index past it; the common small command takes a short path.
   size_t processQuadRun(const std::vector<RenderCommand*>& commands, size_t first);
   void processTrianglesCommand(TrianglesCommand* command);
+  // Batches the run of triangles commands starting at first and returns the
+  // index past it, like processQuadRun.
+  size_t processTrianglesRun(const std::vector<RenderCommand*>& commands, size_t first);
   void processMeshCommand(MeshCommand* command);
   // Sets GL and the default state block for the depth of a list.
   void setListDepthState(bool depthTest, bool depthWrite);
@@ -155,6 +171,9 @@ class Renderer {
   size_t _drawnBatches = 0;
   size_t _drawnVertices = 0;
   bool _isDepthTestFor2D = false;
+  // Valid until the pass ends (clean).
+  bool _visibilityViewValid = false;
+  VisibilityView _visibilityView;
   GroupCommandManager* _groupCommandManager = nullptr;  // owned
 };
 
