@@ -82,4 +82,35 @@ TEST(RendererVisibilityTest, OnlyTheDefaultCameraCullsWhatLiesOffScreen) {
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+TEST(RendererVisibilityTest, EachFrameCullsWithWhereTheCameraIsNow) {
+  ASSERT_NE(kite_test::glContext(), nullptr);
+  Director* director = Director::getInstance();
+  auto* view = new HeadlessView();
+  view->setFrameSize(200, 100);
+  view->setDesignResolutionSize(200, 100, kite::ResolutionPolicy::SHOW_ALL);
+  director->setOpenGLView(view);
+  view->release();
+  director->setProjection(Director::Projection::_2D);
+
+  kite::Scene* scene = kite::Scene::create();
+  auto* probe = new VisibilityProbe();
+  probe->setPosition(50, 50);
+  scene->addChild(probe);
+  probe->release();
+  director->runWithScene(scene);
+  director->startAnimation();
+  director->mainLoop();
+  // The camera looks a window further right: the probe is behind it now.
+  Camera* camera = scene->getDefaultCamera();
+  camera->setPositionX(camera->getPositionX() + 200);
+  director->mainLoop();
+  camera->setPositionX(camera->getPositionX() - 200);
+  director->mainLoop();
+  EXPECT_EQ(probe->byDefault, (std::vector<bool>{true, false, true}));
+
+  director->end();
+  director->mainLoop();
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
 }  // namespace renderer_visibility_test
