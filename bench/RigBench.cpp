@@ -21,6 +21,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <unistd.h>
+
 #include "AllocationCounter.h"
 #include "base/Configuration.h"
 #include "base/Director.h"
@@ -101,6 +103,42 @@ struct Setup {
   std::vector<kite::Mat4> transforms;
 };
 
+// The skeletons, loaded from files written into folder; null when they
+// cannot be written or loaded.
+Setup* writeFilesAndLoad(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  const std::string skeletonPath = (folder / "rig-bench.json").string();
+  const std::string atlasPath = (folder / "rig-bench.atlas").string();
+  std::ofstream(skeletonPath) << skeletonJson();
+  std::ofstream(atlasPath) << kAtlas;
+  std::vector<unsigned char> white(64 * 64 * 4, 255);
+  auto* image = new kite::Image();
+  const bool saved = image->initWithRawData(white.data(), static_cast<ssize_t>(white.size()), 64, 64, 8) &&
+                     image->saveToFile((folder / "rig-bench.png").string(), false);
+  image->release();
+  if (!saved) return nullptr;
+
+  auto created = std::make_unique<Setup>();
+  created->renderer = std::make_unique<kite::Renderer>();
+  created->renderer->initGLView();
+  for (int i = 0; i < kSkeletons; ++i) {
+    rig::SkeletonAnimation* node = rig::SkeletonAnimation::createWithFile(skeletonPath, atlasPath);
+    if (node == nullptr) return nullptr;
+    node->retain();
+    node->setAnimation(0, "run", true);
+    node->update(0.005f * static_cast<float>(i));  // each at its own phase
+    created->skeletons.push_back(node);
+    // Small skeletons across clip space.
+    kite::Mat4 transform;
+    transform.m[0] = 0.01f;
+    transform.m[5] = 0.01f;
+    transform.m[12] = -0.9f + 0.1f * static_cast<float>(i % 20);
+    transform.m[13] = -0.9f + 0.18f * static_cast<float>(i / 20);
+    created->transforms.push_back(transform);
+  }
+  return created.release();
+}
+
 // Null without a GL context or when the files cannot be loaded.
 Setup* setup() {
   static Setup* const shared = []() -> Setup* {
@@ -112,37 +150,10 @@ Setup* setup() {
     kite::Configuration::getInstance()->gatherGPUInfo();
     director->loadIdentityMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
 
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kite-rig-bench";
-    std::filesystem::create_directories(folder);
-    const std::string skeletonPath = (folder / "rig-bench.json").string();
-    const std::string atlasPath = (folder / "rig-bench.atlas").string();
-    std::ofstream(skeletonPath) << skeletonJson();
-    std::ofstream(atlasPath) << kAtlas;
-    std::vector<unsigned char> white(64 * 64 * 4, 255);
-    auto* image = new kite::Image();
-    const bool saved = image->initWithRawData(white.data(), static_cast<ssize_t>(white.size()), 64, 64, 8) &&
-                       image->saveToFile((folder / "rig-bench.png").string(), false);
-    image->release();
-    if (!saved) return nullptr;
-
-    auto* created = new Setup();
-    created->renderer = std::make_unique<kite::Renderer>();
-    created->renderer->initGLView();
-    for (int i = 0; i < kSkeletons; ++i) {
-      rig::SkeletonAnimation* node = rig::SkeletonAnimation::createWithFile(skeletonPath, atlasPath);
-      if (node == nullptr) return nullptr;
-      node->retain();
-      node->setAnimation(0, "run", true);
-      node->update(0.005f * static_cast<float>(i));  // each at its own phase
-      created->skeletons.push_back(node);
-      // Small skeletons across clip space.
-      kite::Mat4 transform;
-      transform.m[0] = 0.01f;
-      transform.m[5] = 0.01f;
-      transform.m[12] = -0.9f + 0.1f * static_cast<float>(i % 20);
-      transform.m[13] = -0.9f + 0.18f * static_cast<float>(i / 20);
-      created->transforms.push_back(transform);
-    }
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kite-rig-bench-" + std::to_string(getpid()));
+    Setup* created = writeFilesAndLoad(folder);
+    std::filesystem::remove_all(folder);  // everything is loaded by now
     return created;
   }();
   return shared;

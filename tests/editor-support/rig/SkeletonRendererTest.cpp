@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scene.h"
@@ -254,7 +256,9 @@ std::string writeMeshSkeleton(int count) {
   const std::string json = R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"arm"}],)"
                            R"("skins":{"default":{"s":{"arm":{"type":"mesh","vertices":[)" +
                            vertices + "],\"uvs\":[" + uvs + "],\"triangles\":[" + triangles + "]}}}}}";
-  const std::string path = (std::filesystem::temp_directory_path() / "rig-large-mesh.json").string();
+  // Per process: other checkouts may run this test at the same time.
+  const std::string name = "rig-large-mesh-" + std::to_string(getpid()) + ".json";
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
   std::ofstream(path) << json;
   return path;
 }
