@@ -11,6 +11,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "platform/TempDir.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/Image.h"
 #include "renderer/Renderer.h"
@@ -237,6 +238,41 @@ TEST_F(SpriteTest, OpacityPremultipliesTheColourOfPremultipliedTextures) {
   sprite->setOpacity(128);
   sprite->setOpacityModifyRGB(false);
   EXPECT_EQ(sprite->getQuad().bl.colors, Color4B(255, 255, 255, 128));
+}
+
+TEST_F(SpriteTest, PolygonSpritesDrawTheirOwnMesh) {
+  kite::testing_support::TempDir files;
+  const std::vector<unsigned char> white(16 * 16 * 4, 255);
+  auto* image = new kite::Image();
+  ASSERT_TRUE(image->initWithRawData(white.data(), ssize_t(white.size()), 16, 16, 8, false));
+  const std::string path = files / "mesh.png";
+  ASSERT_TRUE(image->saveToFile(path, false));
+  image->release();
+
+  kite::PolygonInfo info;
+  info.filename = path;
+  info.rect = Rect(0, 0, 12, 6);  // pixels
+  info.triangles.verts = new kite::V3F_C4B_T2F[3];
+  info.triangles.indices = new unsigned short[3]{0, 1, 2};
+  info.triangles.vertCount = 3;
+  info.triangles.indexCount = 3;
+
+  kite::Director::getInstance()->setContentScaleFactor(2.0f);
+  auto* sprite = new Sprite();
+  ASSERT_TRUE(sprite->initWithPolygon(info));
+  EXPECT_EQ(sprite->getContentSize(), Size(6, 3));
+  EXPECT_EQ(sprite->getPolygonInfo().triangles.vertCount, 3);
+  EXPECT_NE(sprite->getPolygonInfo().triangles.verts, info.triangles.verts) << "a copy";
+  kite::Renderer renderer;
+  sprite->draw(&renderer, kite::Mat4::IDENTITY, kite::Node::FLAGS_TRANSFORM_DIRTY);
+  EXPECT_EQ(sprite->getTrianglesCommand().getIndexCount(), 3);
+  renderer.clean();
+  sprite->release();
+
+  info.filename = files / "missing.png";
+  auto* missing = new Sprite();
+  EXPECT_FALSE(missing->initWithPolygon(info));
+  missing->release();
 }
 
 TEST_F(SpriteTest, DrawQueuesItsQuadAsTriangles) {
