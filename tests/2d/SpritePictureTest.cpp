@@ -19,6 +19,7 @@
 #include "base/Scene.h"
 #include "platform/GLViewTestSupport.h"
 #include "platform/TempDir.h"
+#include "renderer/Camera.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
@@ -417,6 +418,40 @@ TEST_F(SpritePictureTest, DrawCallsFollowTheRenderersBatchingRules) {
     scene->removeChild(root);
   }
   other->release();
+}
+
+TEST_F(SpritePictureTest, CullingIsDecidedOnlyInFramesWhereTheSpriteMoved) {
+  Texture2D* texture = rawTexture(quadrants(4, 4, kRed, kRed, kRed, kRed), true);
+  Sprite* sprite = Sprite::createWithTexture(texture);
+  sprite->setPosition(32, 32);
+  scene->addChild(sprite);
+  auto drawCalls = [this] {
+    kite_test::GLCallRecorder recorder;
+    renderFrame();
+    return recorder.count(kite_test::GLCall::DrawElements);
+  };
+  const int shown = drawCalls();
+  EXPECT_TRUE(sprite->isInsideBounds());
+
+  // Far off screen: culled in the frame of the move.
+  sprite->setPosition(5000, 5000);
+  const int culled = drawCalls();
+  EXPECT_FALSE(sprite->isInsideBounds());
+  EXPECT_EQ(shown - culled, 1);
+
+  // The camera looks elsewhere but the sprite did not move: the last answer
+  // stands, so the sprite still queues its triangles.
+  sprite->setPosition(32, 32);
+  drawCalls();
+  kite::Camera* camera = scene->getDefaultCamera();
+  const kite::Vec3 home = camera->getPosition3D();
+  camera->setPosition3D(kite::Vec3(home.x + 5000, home.y, home.z));
+  EXPECT_EQ(drawCalls(), shown);
+  EXPECT_TRUE(sprite->isInsideBounds());
+  sprite->setPosition(33, 32);
+  EXPECT_EQ(drawCalls(), culled);
+  EXPECT_FALSE(sprite->isInsideBounds());
+  camera->setPosition3D(home);
 }
 
 }  // namespace sprite_picture_test
