@@ -97,7 +97,13 @@ void Label::reset() {
   _currLabelEffect = LabelEffect::NORMAL;
   _shadowBlurRadius = 0;
 
-  removeAllChildrenWithCleanup(true);
+  // The batch node's removal also empties its atlas, which exists only once
+  // a font was set.
+  if (_textureAtlas != nullptr) {
+    removeAllChildrenWithCleanup(true);
+  } else {
+    Node::removeAllChildrenWithCleanup(true);
+  }
   _textSprite = nullptr;
   _shadowNode = nullptr;
   KT_SAFE_RELEASE_NULL(_reusedLetter);
