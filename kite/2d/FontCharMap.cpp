@@ -1,18 +1,91 @@
 #include "2d/FontCharMap.h"
 
+#include <new>
+
+#include "2d/FontAtlas.h"
+#include "base/Director.h"
+#include "platform/FileUtils.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+
 namespace kite {
+namespace font_char_map_detail {
 
-// Character-map fonts are not available yet: every form fails, so their
-// atlases fail too.
-FontCharMap* FontCharMap::create(const std::string&) { return nullptr; }
-FontCharMap* FontCharMap::create(const std::string&, int, int, int) { return nullptr; }
-FontCharMap* FontCharMap::create(Texture2D*, int, int, int) { return nullptr; }
+Texture2D* loadTexture(const std::string& path) {
+  TextureCache* cache = Director::getInstance()->getTextureCache();
+  return cache != nullptr ? cache->addImage(path) : nullptr;
+}
 
-FontAtlas* FontCharMap::createFontAtlas() { return nullptr; }
+}  // namespace font_char_map_detail
+
+FontCharMap* FontCharMap::create(const std::string& plistFile) {
+  const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(plistFile);
+  const size_t slash = fullPath.find_last_of('/');
+  const std::string folder = (slash == std::string::npos ? fullPath : fullPath.substr(0, slash)) + "/";
+
+  ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(fullPath);
+  const std::string textureName = folder + dict["textureFilename"].asString();
+  const int itemWidth = dict["itemWidth"].asInt();
+  const int itemHeight = dict["itemHeight"].asInt();
+  const int startChar = dict["firstChar"].asInt();
+
+  Texture2D* texture = font_char_map_detail::loadTexture(textureName);
+  if (texture == nullptr) return nullptr;
+  return create(texture, itemWidth, itemHeight, startChar);
+}
+
+FontCharMap* FontCharMap::create(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
+  Texture2D* texture = font_char_map_detail::loadTexture(charMapFile);
+  if (texture == nullptr) return nullptr;
+  return create(texture, itemWidth, itemHeight, startCharMap);
+}
+
+FontCharMap* FontCharMap::create(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
+  auto* font = new (std::nothrow) FontCharMap(texture, itemWidth, itemHeight, startCharMap);
+  if (font == nullptr) return nullptr;
+  font->autorelease();
+  return font;
+}
+
+FontAtlas* FontCharMap::createFontAtlas() {
+  auto* atlas = new (std::nothrow) FontAtlas(*this);
+  if (atlas == nullptr) return nullptr;
+
+  const Size size = _texture != nullptr ? _texture->getContentSizeInPixels() : Size::ZERO;
+  // A zero cell size makes no cells rather than dividing by zero.
+  const int rows = _itemHeight > 0 ? static_cast<int>(size.height / _itemHeight) : 0;
+  const int columns = _itemWidth > 0 ? static_cast<int>(size.width / _itemWidth) : 0;
+
+  atlas->setLineHeight(static_cast<float>(_itemHeight));
+
+  const float scale = Director::getInstance()->getContentScaleFactor();
+  FontLetterDefinition letter;
+  letter.textureID = 0;
+  letter.offsetX = 0.0f;
+  letter.offsetY = 0.0f;
+  letter.validDefinition = true;
+  letter.width = _itemWidth / scale;
+  letter.height = _itemHeight / scale;
+  letter.xAdvance = _itemWidth;
+
+  int charCode = _mapStartChar;
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < columns; ++col) {
+      letter.letterCharUTF16 = static_cast<unsigned short>(charCode + col);
+      letter.U = static_cast<float>(_itemWidth * col) / scale;
+      letter.V = static_cast<float>(_itemHeight * row) / scale;
+      atlas->addLetterDefinition(letter);
+    }
+    charCode += columns;
+  }
+
+  if (_texture != nullptr) atlas->addTexture(_texture, 0);
+  return atlas;
+}
 
 int* FontCharMap::getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const {
   outNumLetters = static_cast<int>(text.length());
-  return outNumLetters == 0 ? nullptr : new int[outNumLetters]();
+  return outNumLetters < 1 ? nullptr : new int[outNumLetters]();
 }
 
 }  // namespace kite

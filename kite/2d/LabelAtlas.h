@@ -1,26 +1,38 @@
 #pragma once
-// A label drawn from fixed-size character cells of one texture.
+// A text drawn one quad per byte straight from a grid of equal cells in one
+// texture, the cells in character-code order from a first character. No
+// font atlas and no layout: one line, every character one cell wide.
 #include <string>
 
-#include "base/Node.h"
+#include "2d/AtlasNode.h"
+#include "base/Protocols.h"
 
 namespace kite {
 
 class Texture2D;
 
-class LabelAtlas : public Node {
+class LabelAtlas : public AtlasNode, public LabelProtocol {
  public:
-  // A new, empty, autoreleased label.
+  // A new, empty, autoreleased label; initWithString sets it up.
   static LabelAtlas* create();
 
-  // Keeps the text; no glyphs are drawn yet.
+  // False when the atlas node cannot be set up.
   bool initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
                       int startCharMap);
-  void setString(const std::string& text) { _string = text; }
-  const std::string& getString() const { return _string; }
+
+  std::string getDescription() const override;
+  void updateColor() override;
+  void updateAtlasValues() override;
+
+  void setString(const std::string& text) override;
+  const std::string& getString() const override { return _string; }
+
+ protected:
+  LabelAtlas() = default;
 
  private:
   std::string _string;
+  char _mapStartChar = 0;
 };
 
 }  // namespace kite
