@@ -15,7 +15,7 @@
 
 #include "2d/FontAtlas.h"
 #include "2d/FontAtlasCache.h"
-#include "2d/LabelProtocol.h"
+#include "base/Protocols.h"
 #include "2d/SpriteBatchNode.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/FontDefinition.h"

@@ -72,7 +72,19 @@ inline kite::FontAtlas* makeFakeAtlas() {
   return atlas;
 }
 
-// Makes labels over one fake atlas. The atlas cache does not know the fake
+// A label that can claim the font kind its atlas came from: the fake atlas
+// is installed directly, bypassing the font setters that set the kind.
+class FakeFontLabel : public kite::Label {
+ public:
+  static FakeFontLabel* create() {
+    auto* label = new FakeFontLabel();
+    label->autorelease();
+    return label;
+  }
+  void setLabelType(kite::LabelType type) { _currentLabelType = type; }
+};
+
+// Makes bitmap-font labels over one fake atlas. The atlas cache does not know the fake
 // atlas, so labels never give their reference back; the fixture does.
 class FakeFontLabelTest : public ::testing::Test {
  protected:
@@ -93,7 +105,8 @@ class FakeFontLabelTest : public ::testing::Test {
   }
 
   kite::Label* makeLabel(const std::string& text) {
-    kite::Label* label = kite::Label::create();
+    FakeFontLabel* label = FakeFontLabel::create();
+    label->setLabelType(kite::LabelType::BMFONT);
     label->retain();
     labels.push_back(label);
     atlas->retain();
