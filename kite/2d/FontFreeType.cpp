@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
+#include "2d/DistanceField.h"
 #include "2d/FontAtlas.h"
 #include "base/Data.h"
 #include "base/Director.h"
@@ -289,9 +291,58 @@ unsigned char* FontFreeType::getGlyphBitmapWithOutline(unsigned short code, FT_B
   return image;
 }
 
+unsigned char* FontFreeType::makeDistanceMap(const unsigned char* img, long width, long height) {
+  const long outWidth = width + kDistanceMapPadding;
+  const long outHeight = height + kDistanceMapPadding;
+  const long pixels = outWidth * outHeight;
+  const int w = static_cast<int>(outWidth);
+  const int h = static_cast<int>(outHeight);
+
+  std::vector<double> data(pixels, 0.0);
+  for (long y = 0; y < height; ++y) {
+    for (long x = 0; x < width; ++x) data[y * outWidth + x + kDistanceMapPadding / 2] = img[y * width + x] / 255.0;
+  }
+  std::vector<double> gx(pixels, 0.0);
+  std::vector<double> gy(pixels, 0.0);
+  std::vector<int16_t> distx(pixels);
+  std::vector<int16_t> disty(pixels);
+  std::vector<double> outside(pixels);
+  std::vector<double> inside(pixels);
+
+  computeEdgeGradient(data.data(), w, h, gx.data(), gy.data());
+  antialiasedDistanceTransform(data.data(), gx.data(), gy.data(), w, h, distx.data(), disty.data(), outside.data());
+
+  for (double& value : data) value = 1.0 - value;
+  std::fill(gx.begin(), gx.end(), 0.0);
+  std::fill(gy.begin(), gy.end(), 0.0);
+  computeEdgeGradient(data.data(), w, h, gx.data(), gy.data());
+  antialiasedDistanceTransform(data.data(), gx.data(), gy.data(), w, h, distx.data(), disty.data(), inside.data());
+
+  auto* out = static_cast<unsigned char*>(malloc(std::max(1L, pixels)));
+  for (long i = 0; i < pixels; ++i) {
+    const double outsideDistance = std::max(0.0, outside[i]);
+    const double insideDistance = std::max(0.0, inside[i]);
+    const double value = 128.0 - 16.0 * (outsideDistance - insideDistance);
+    out[i] = static_cast<unsigned char>(std::clamp(value, 0.0, 255.0));
+  }
+  return out;
+}
+
 void FontFreeType::renderCharAt(unsigned char* dest, int posX, int posY, unsigned char* bitmap, long bitmapWidth,
                                 long bitmapHeight) {
   const int pageWidth = font_free_type_detail::kPageWidth;
+  // An outlined glyph is two channels, not a coverage image to transform.
+  if (_distanceFieldEnabled && _outlineSize <= 0) {
+    unsigned char* map = makeDistanceMap(bitmap, bitmapWidth, bitmapHeight);
+    const long mapWidth = bitmapWidth + kDistanceMapPadding;
+    const long columns = std::max(0L, std::min<long>(mapWidth, pageWidth - posX));
+    const long rows = std::max(0L, std::min<long>(bitmapHeight + kDistanceMapPadding, pageWidth - posY));
+    for (long y = 0; y < rows; ++y) {
+      std::memcpy(dest + (posY + y) * pageWidth + posX, map + y * mapWidth, columns);
+    }
+    free(map);
+    return;
+  }
   const int bytesPerPixel = _outlineSize > 0 ? 2 : 1;
   // A glyph taller or wider than the room left is cut at the page's edge.
   const long columns = std::max(0L, std::min<long>(bitmapWidth, pageWidth - posX));

@@ -21,9 +21,15 @@ class FontFreeType : public Font {
   static FontFreeType* create(const std::string& fontName, int fontSize, GlyphCollection glyphs,
                               const char* customGlyphs, bool distanceFieldEnabled = false, int outline = 0);
 
-  // Distance maps need the distance transform, which is not built yet: until
-  // then the option is off and fonts render plain coverage.
-  static constexpr bool kDistanceFieldAvailable = false;
+  // Fonts can render signed distance maps instead of coverage.
+  static constexpr bool kDistanceFieldAvailable = true;
+  // Pixels a distance map adds to each glyph's width and height.
+  static constexpr int kDistanceMapPadding = 6;
+
+  // A w x h grey glyph as an owned (free) distance map of (w + 6) x (h + 6)
+  // bytes: 128 on the outline, 16 a pixel higher inwards and lower
+  // outwards, clamped to 0 ... 255. The glyph lands 3 columns in, on row 0.
+  static unsigned char* makeDistanceMap(const unsigned char* img, long width, long height);
 
   // Destroys the shared FreeType library, when it was created.
   static void shutdownFreeType();
@@ -46,7 +52,7 @@ class FontFreeType : public Font {
   // The stroked outline as an owned grey image, and its box (26.6 units).
   unsigned char* getGlyphBitmapWithOutline(unsigned short code, FT_BBox& bbox);
   // Writes a glyph image at (x, y) of a 512-pixel-wide page buffer, clipped
-  // to the page.
+  // to the page; a distance-field font writes the glyph's distance map.
   void renderCharAt(unsigned char* dest, int posX, int posY, unsigned char* bitmap, long bitmapWidth,
                     long bitmapHeight);
 
