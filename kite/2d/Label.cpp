@@ -246,7 +246,10 @@ void Label::setString(const std::string& text) {
   _contentDirty = true;
   // Text that is not valid UTF-8 keeps the previous UTF-16 text.
   std::u16string utf16;
-  if (StringUtils::UTF8ToUTF16(_utf8Text, utf16)) _utf16Text = std::move(utf16);
+  if (StringUtils::UTF8ToUTF16(_utf8Text, utf16)) {
+    _utf16Text = std::move(utf16);
+    _utf16TextWrapped = false;
+  }
 }
 
 void Label::setDimensions(float width, float height) {

@@ -227,6 +227,7 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   TextVAlignment _vAlignment = TextVAlignment::TOP;
   int _currNumLines = -1;
   std::u16string _utf16Text;
+  bool _utf16TextWrapped = false;  // the layout inserted line feeds
   std::string _utf8Text;
   float _fontScale = 1.0f;
   bool _useDistanceField = false;

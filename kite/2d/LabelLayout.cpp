@@ -64,7 +64,7 @@ void Label::updateContent() {
     if (_shadowEnabled) createShadowSpriteForSystemFont();
   } else {
     // Drops the line feeds an earlier layout inserted.
-    StringUtils::UTF8ToUTF16(_utf8Text, _utf16Text);
+    if (_utf16TextWrapped && StringUtils::UTF8ToUTF16(_utf8Text, _utf16Text)) _utf16TextWrapped = false;
     computeLineCount();
     computeKernings(_utf16Text);
     alignText();

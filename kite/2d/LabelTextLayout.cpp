@@ -236,6 +236,7 @@ bool LabelTextLayout::wrapLines(Label* label) {
   output += run;
 
   label->_utf16Text = std::move(output);
+  label->_utf16TextWrapped = true;
   label->computeLineCount();
   label->computeKernings(label->_utf16Text);
   return true;

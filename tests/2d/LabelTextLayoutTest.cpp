@@ -145,6 +145,12 @@ TEST_F(LabelTextLayoutTest, WrappedLinesStartAtTheLeft) {
                                                        Vec2(11, 14)}));
   EXPECT_EQ(label->getStringNumLines(), 2);
   EXPECT_EQ(label->getContentSize(), kite::Size(30, 32)) << "widened to the box";
+
+  // A wider box lays out the text as set, without the inserted line feed.
+  label->setDimensions(100, 0);
+  label->getContentSize();
+  EXPECT_EQ(laidOutText(label), "ab cd");
+  EXPECT_EQ(label->getStringNumLines(), 1);
 }
 
 TEST_F(LabelTextLayoutTest, AlignsLinesHorizontally) {

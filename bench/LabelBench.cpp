@@ -1,0 +1,90 @@
+// 200 TrueType labels of 20 characters whose text changes every frame: each
+// frame sets a new text on every label and rebuilds it (what its next visit
+// does). Reports the time per label update and the allocations per frame.
+// Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen) for the atlases.
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "2d/Label.h"
+#include "AllocationCounter.h"
+#include "base/AutoreleasePool.h"
+#include "base/Configuration.h"
+#include "base/Director.h"
+#include "platform/linux/GLViewImpl.h"
+
+namespace label_bench {
+
+const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kLabels = 200;
+
+bool haveContext() {
+  static const bool ready = [] {
+    if (SDL_GL_GetCurrentContext() == nullptr) {
+      setenv("SDL_VIDEODRIVER", "offscreen", 0);
+      kite::GLViewImpl* view = kite::GLViewImpl::create("kite-bench");
+      if (view == nullptr) return false;
+      view->retain();  // kept to the end of the process
+    }
+    kite::Configuration::getInstance()->gatherGPUInfo();
+    return true;
+  }();
+  return ready;
+}
+
+// Two texts of 20 characters for each label, alternated frame by frame.
+std::vector<std::string> makeTexts() {
+  std::vector<std::string> texts;
+  char text[32];
+  for (int i = 0; i < 2 * kLabels; ++i) {
+    std::snprintf(text, sizeof(text), "Score %06d gold %3d", i * 7919 % 1000000, i % 1000);
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
+void BM_LabelTextChangesEveryFrame(benchmark::State& state) {
+  if (!haveContext()) return state.SkipWithError("no GL context");
+  kite::Director::getInstance();
+  std::vector<kite::Label*> labels;
+  for (int i = 0; i < kLabels; ++i) {
+    kite::Label* label = kite::Label::create();
+    if (!label->setTTFConfig(kite::TTFConfig(kDejaVuSans, 20))) return state.SkipWithError("no TrueType font");
+    label->retain();
+    labels.push_back(label);
+  }
+  const std::vector<std::string> texts = makeTexts();
+  // Two warm-up frames render every glyph and size every buffer.
+  for (int frame = 0; frame < 2; ++frame) {
+    for (int i = 0; i < kLabels; ++i) {
+      labels[i]->setString(texts[2 * i + frame]);
+      labels[i]->updateContent();
+    }
+  }
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+
+  int frame = 0;
+  const std::uint64_t allocationsBefore = kite_bench::allocationCount();
+  for (auto _ : state) {
+    for (int i = 0; i < kLabels; ++i) {
+      labels[i]->setString(texts[2 * i + (frame & 1)]);
+      labels[i]->updateContent();
+    }
+    ++frame;
+  }
+  const double frames = double(state.iterations());
+  state.counters["allocs/frame"] = double(kite_bench::allocationCount() - allocationsBefore) / frames;
+  state.counters["time/label update"] = benchmark::Counter(
+      double(kLabels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+
+  for (kite::Label* label : labels) label->release();
+}
+
+BENCHMARK(BM_LabelTextChangesEveryFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace label_bench
