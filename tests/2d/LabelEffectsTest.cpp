@@ -187,4 +187,25 @@ TEST_F(LabelEffectsTest, SystemFontShadowReusesTheTextTextureWhenItLooksTheSame)
   EXPECT_TRUE(label->isContentDirty());
 }
 
+TEST_F(LabelEffectsTest, AGivenFontDefinitionIsRenderedAsItIs) {
+  Label* label = Label::createWithSystemFont("ab", "DejaVu Sans", 12);
+  kite::FontDefinition definition;
+  definition._fontName = "DejaVu Sans";
+  definition._fontSize = 30;
+  definition._alignment = kite::TextHAlignment::LEFT;
+  definition._shadow._shadowEnabled = true;
+  definition._shadow._shadowOffset = kite::Size(2, -2);
+  definition._shadow._shadowOpacity = 0.5f;
+  label->setFontDefinition(definition);
+  EXPECT_FALSE(label->getFontDefinition()._shadow._shadowEnabled) << "the label draws the shadow";
+  EXPECT_TRUE(label->isShadowEnabled());
+  EXPECT_EQ(label->getShadowColor(), kite::Color4F(0, 0, 0, 127 / 255.0f));
+
+  label->updateContent();
+  EXPECT_EQ(label->getFontDefinition()._fontSize, 30) << "not rebuilt from the system font size";
+  ASSERT_NE(label->getShadowSprite(), nullptr);
+  Label* small = Label::createWithSystemFont("ab", "DejaVu Sans", 12);
+  EXPECT_GT(label->getContentSize().height, small->getContentSize().height * 2);
+}
+
 }  // namespace label_effects_test

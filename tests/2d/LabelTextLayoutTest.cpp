@@ -53,6 +53,19 @@ TEST_F(LabelTextLayoutTest, PlacesLettersWithAdvancesKerningAndLines) {
   }
 }
 
+TEST_F(LabelTextLayoutTest, PixelMetricsBecomePointsAtTheContentScaleFactor) {
+  kite::Director::getInstance()->setContentScaleFactor(2.0f);
+  // Advances, offsets and line heights are pixels; letter sizes are points.
+  Label* label = makeLabel("ab");
+  EXPECT_EQ(letterPositions(label), (std::vector<Vec2>{Vec2(0.5f, 7), Vec2(5.5f, 7)}));
+  EXPECT_EQ(label->getContentSize(), kite::Size(13.5f, 8));
+  // A box of 10 points is 20 pixels: one 16-pixel line fits.
+  label->setString("a\nb");
+  label->setDimensions(0, 10);
+  EXPECT_EQ(letterPositions(label), (std::vector<Vec2>{Vec2(0.5f, 9)}));
+  EXPECT_EQ(label->getContentSize().height, 10);
+}
+
 TEST_F(LabelTextLayoutTest, EmptyTextPlacesNothing) {
   Label* label = makeLabel("ab");
   label->getContentSize();
