@@ -153,8 +153,9 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) {
 }
 
 bool Sprite::initWithPolygon(const PolygonInfo& info) {
+  // Like initWithFile: a mesh whose image is missing makes no sprite.
   Texture2D* texture = _director->getTextureCache()->addImage(info.filename);
-  if (!initWithTexture(texture)) return false;
+  if (texture == nullptr || !initWithTexture(texture)) return false;
   setPolygonInfo(info);
   const float scale = _director->getContentScaleFactor();
   setContentSize(Size(info.rect.size.width / scale, info.rect.size.height / scale));

@@ -78,6 +78,8 @@ class Sprite : public Node, public TextureProtocol {
   const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
   virtual bool initWithTexture(Texture2D* texture);
+  // Draws the info's mesh from its image file; false when the image is
+  // missing.
   virtual bool initWithPolygon(const PolygonInfo& info);
   virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
   // The designated initialiser.
