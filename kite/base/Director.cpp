@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <new>
@@ -22,6 +23,7 @@
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/Scheduler.h"
+#include "base/StatsImageData.h"
 #include "base/UserDefault.h"
 #include "base/ScriptSupport.h"
 #include "platform/FileUtils.h"
@@ -48,6 +50,21 @@ Director::WallClock wallClock;
 constexpr size_t kSceneStackCapacity = 15;
 constexpr size_t kMatrixStackCapacity = 32;
 constexpr double kPausedAnimationInterval = 1.0 / 4;
+
+// The statistics labels: cells of the built-in image, from "." on.
+const char* const kStatsTextureKey = "/kt_fps_images";
+constexpr int kStatsCellWidth = 12;
+constexpr int kStatsCellHeight = 32;
+constexpr float kStatsLineSpacing = 22.0f;
+
+// Shared by every director and kept across label rebuilds.
+struct StatsState {
+  float prevDeltaTime = 0.016f;
+  uint64_t prevCalls = 0;
+  uint64_t prevVerts = 0;
+  float prevSecondsPerFrame = 0.0f;
+};
+StatsState statsState;
 
 bool monotonicClock(long* seconds, long* microseconds) {
   timespec now{};
@@ -222,9 +239,11 @@ void Director::drawScene() {
 
   pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 
+  // Counted afresh each frame, also without a scene, so the statistics
+  // never include the previous frame's own labels.
+  _renderer->clearDrawStats();
   if (_runningScene != nullptr) {
     _runningScene->stepPhysicsAndNavigation(_deltaTime);
-    _renderer->clearDrawStats();
     _runningScene->render(_renderer);
     _eventDispatcher->dispatchEvent(_eventAfterVisit);
   }
@@ -600,23 +619,57 @@ void Director::createStatsLabel() {
   std::string drawCallsText = "000";
   std::string verticesText = "00000";
   if (_FPSLabel != nullptr) {
+    // Rebuilt for a new view: keep the figures, drop the old glyph texture.
     fpsText = _FPSLabel->getString();
     drawCallsText = _drawnBatchesLabel->getString();
     verticesText = _drawnVerticesLabel->getString();
     KT_SAFE_RELEASE_NULL(_FPSLabel);
     KT_SAFE_RELEASE_NULL(_drawnBatchesLabel);
     KT_SAFE_RELEASE_NULL(_drawnVerticesLabel);
+    if (_textureCache != nullptr) _textureCache->removeTextureForKey(director_detail::kStatsTextureKey);
+    FileUtils::getInstance()->purgeCachedEntries();
+  } else {
+    // Fresh labels show no count yet: the next counts must be written even
+    // when an earlier director showed the same.
+    director_detail::statsState.prevCalls = 0;
+    director_detail::statsState.prevVerts = 0;
   }
-  // The labels keep their texts; there is no glyph texture to draw them with yet.
-  auto makeLabel = [](const std::string& text) {
+
+  if (_textureCache == nullptr) return;
+
+  // The glyphs are white on clear: 16 bits a pixel are plenty.
+  const Texture2D::PixelFormat savedFormat = Texture2D::getDefaultAlphaPixelFormat();
+  Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+
+  auto* image = new (std::nothrow) Image();
+  if (image == nullptr || !image->initWithImageData(getStatsImageData(), getStatsImageDataLength())) {
+    Texture2D::setDefaultAlphaPixelFormat(savedFormat);
+    KT_SAFE_RELEASE(image);
+    return;
+  }
+  Texture2D* texture = _textureCache->addImage(image, director_detail::kStatsTextureKey);
+  image->release();
+
+  const float scale = 1.0f / _contentScaleFactor;
+  auto makeLabel = [texture, scale](const std::string& text) {
     LabelAtlas* label = LabelAtlas::create();
     label->retain();
-    label->initWithString(text, nullptr, 12, 32, '.');
+    label->setIgnoreContentScaleFactor(true);
+    label->initWithString(text, texture, director_detail::kStatsCellWidth, director_detail::kStatsCellHeight, '.');
+    label->setScale(scale);
     return label;
   };
   _FPSLabel = makeLabel(fpsText);
   _drawnBatchesLabel = makeLabel(drawCallsText);
   _drawnVerticesLabel = makeLabel(verticesText);
+
+  Texture2D::setDefaultAlphaPixelFormat(savedFormat);
+
+  const int spacing = static_cast<int>(director_detail::kStatsLineSpacing / _contentScaleFactor);
+  const Vec2 origin = getVisibleOrigin();
+  _drawnVerticesLabel->setPosition(origin + Vec2(0.0f, static_cast<float>(spacing * 2)));
+  _drawnBatchesLabel->setPosition(origin + Vec2(0.0f, static_cast<float>(spacing)));
+  _FPSLabel->setPosition(origin);
 }
 
 void Director::showStats() {
@@ -625,32 +678,33 @@ void Director::showStats() {
     _isStatusLabelUpdated = false;
   }
   _accumDt += _deltaTime;
-  if (!_displayStats || _FPSLabel == nullptr) return;
+  if (!_displayStats || _FPSLabel == nullptr || _drawnBatchesLabel == nullptr || _drawnVerticesLabel == nullptr) {
+    return;
+  }
 
-  // Smoothed over frames; shared by every director, as the labels are rebuilt.
-  static float prevDeltaTime = 0.016f;
-  static size_t prevCalls = 0;
-  static size_t prevVerts = 0;
-  prevDeltaTime = 0.1f * _deltaTime + 0.9f * prevDeltaTime;
-  _frameRate = 1.0f / prevDeltaTime;
+  director_detail::StatsState& stats = director_detail::statsState;
+  stats.prevDeltaTime = 0.1f * _deltaTime + 0.9f * stats.prevDeltaTime;
+  _frameRate = 1.0f / stats.prevDeltaTime;
 
+  // Texts change only when their figures do, the frame rate ten times a
+  // second at most, so the labels' quads are not rebuilt every frame.
   char buffer[30];
   if (_accumDt > 0.1f) {
     snprintf(buffer, sizeof(buffer), "%.1f / %.3f", _frameRate, _secondsPerFrame);
     _FPSLabel->setString(buffer);
     _accumDt = 0.0f;
   }
-  size_t calls = _renderer->getDrawnBatches();
-  size_t verts = _renderer->getDrawnVertices();
-  if (calls != prevCalls) {
+  const uint64_t calls = _renderer->getDrawnBatches();
+  const uint64_t verts = _renderer->getDrawnVertices();
+  if (calls != stats.prevCalls) {
     snprintf(buffer, sizeof(buffer), "GL calls:%6lu", static_cast<unsigned long>(calls));
     _drawnBatchesLabel->setString(buffer);
-    prevCalls = calls;
+    stats.prevCalls = calls;
   }
-  if (verts != prevVerts) {
+  if (verts != stats.prevVerts) {
     snprintf(buffer, sizeof(buffer), "GL verts:%6lu", static_cast<unsigned long>(verts));
     _drawnVerticesLabel->setString(buffer);
-    prevVerts = verts;
+    stats.prevVerts = verts;
   }
 
   _drawnVerticesLabel->visit(_renderer, Mat4::IDENTITY, 0);
@@ -659,14 +713,14 @@ void Director::showStats() {
 }
 
 void Director::calculateMPF() {
-  static float prevSecondsPerFrame = 0.0f;
   long seconds = 0;
   long microseconds = 0;
   if (!readWallClock(&seconds, &microseconds)) return;
-  float elapsed = static_cast<float>(seconds - _lastUpdate->seconds) +
-                  static_cast<float>(microseconds - _lastUpdate->microseconds) / 1000000.0f;
-  _secondsPerFrame = 0.1f * elapsed + 0.9f * prevSecondsPerFrame;
-  prevSecondsPerFrame = _secondsPerFrame;
+  const float elapsed = static_cast<float>(seconds - _lastUpdate->seconds) +
+                        static_cast<float>(microseconds - _lastUpdate->microseconds) / 1000000.0f;
+  director_detail::StatsState& stats = director_detail::statsState;
+  _secondsPerFrame = 0.1f * elapsed + 0.9f * stats.prevSecondsPerFrame;
+  stats.prevSecondsPerFrame = _secondsPerFrame;
 }
 
 // DisplayLinkDirector

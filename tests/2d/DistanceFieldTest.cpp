@@ -141,4 +141,23 @@ TEST_F(DistanceFieldFontTest, TrueTypeAtlasRendersDistanceMaps) {
   EXPECT_TRUE(kite::FontAtlasCache::releaseFontAtlas(atlas));
 }
 
+TEST_F(DistanceFieldFontTest, PageReceivesThePaddedMapRowByRow) {
+  kite::FontFreeType* font = kite::FontFreeType::create(font_test_support::kDejaVuSans, 20,
+                                                        kite::GlyphCollection::DYNAMIC, nullptr, true);
+  ASSERT_NE(font, nullptr);
+  // A 4 x 2 glyph, fully covered.
+  std::vector<unsigned char> glyph(4 * 2, 255);
+  unsigned char* map = kite::FontFreeType::makeDistanceMap(glyph.data(), 4, 2);
+  std::vector<unsigned char> page(512 * 512, 0);
+  font->renderCharAt(page.data(), 100, 50, glyph.data(), 4, 2);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(page[(50 + y) * 512 + 100 + x], map[y * 10 + x]) << x << "," << y;
+  }
+  EXPECT_EQ(page[50 * 512 + 103], 136) << "the glyph's first column, half a pixel inside";
+  EXPECT_EQ(page[58 * 512 + 100], 0) << "below the map";
+  EXPECT_EQ(page[50 * 512 + 110], 0) << "right of the map";
+  free(map);
+  font->release();
+}
+
 }  // namespace distance_field_test
