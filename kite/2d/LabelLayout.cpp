@@ -180,10 +180,12 @@ void Label::updateQuads() {
     if (!record.definition.validDefinition) continue;
     const size_t page = static_cast<size_t>(record.definition.textureID);
     if (page >= _batchNodes.size()) continue;
+    SpriteBatchNode* batch = _batchNodes[page];
+    // Texture coordinates are taken from the page the letter goes to.
+    _reusedLetter->setBatchNode(batch);
     _reusedRect = label_layout_detail::letterRect(record.definition);
     _reusedLetter->setTextureRect(_reusedRect, false, _reusedRect.size);
     _reusedLetter->setPosition(record.position);
-    SpriteBatchNode* batch = _batchNodes[page];
     record.atlasIndex = static_cast<int>(batch->getTextureAtlas()->getTotalQuads());
     batch->insertQuadFromSprite(_reusedLetter, record.atlasIndex);
   }

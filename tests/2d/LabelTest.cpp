@@ -176,10 +176,11 @@ TEST_F(LabelTest, LetterSpritesFollowTheLayout) {
 }
 
 TEST_F(LabelTest, LettersOfASecondPageGoToASecondBatchNode) {
-  std::vector<unsigned char> pixels(4 * 4 * 4, 255);
+  // Twice as wide as page 0.
+  std::vector<unsigned char> pixels(8 * 4 * 4, 255);
   auto* page = new kite::Texture2D();
   ASSERT_TRUE(page->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()),
-                                 kite::Texture2D::PixelFormat::RGBA8888, 4, 4, kite::Size(4, 4)));
+                                 kite::Texture2D::PixelFormat::RGBA8888, 8, 4, kite::Size(8, 4)));
   atlas->addTexture(page, 1);
   page->release();
   kite::FontLetterDefinition onPage1 = label_test_support::fakeLetter(u'W', 8, 10);
@@ -197,6 +198,9 @@ TEST_F(LabelTest, LettersOfASecondPageGoToASecondBatchNode) {
   EXPECT_EQ(second->getTextureAtlas()->getTotalQuads(), 1);
   EXPECT_EQ(label->getLetterRecords()[1].atlasIndex, 0);
   EXPECT_EQ(label->getLetterRecords()[2].atlasIndex, 1);
+  // Texture coordinates of each page's own size: the letters are 8 wide.
+  EXPECT_FLOAT_EQ(second->getTextureAtlas()->getQuads()[0].br.texCoords.u, 1.0f);
+  EXPECT_FLOAT_EQ(label->getTextureAtlas()->getQuads()[1].br.texCoords.u, 2.0f);
 
   kite::Sprite* w = label->getLetter(1);
   ASSERT_NE(w, nullptr);
