@@ -79,8 +79,8 @@ void BM_LabelTextChangesEveryFrame(benchmark::State& state) {
   }
   const double frames = double(state.iterations());
   state.counters["allocs/frame"] = double(kite_bench::allocationCount() - allocationsBefore) / frames;
-  state.counters["time/label update"] = benchmark::Counter(
-      double(kLabels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["time/label update"] =
+      benchmark::Counter(double(kLabels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 
   for (kite::Label* label : labels) label->release();
 }

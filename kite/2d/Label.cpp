@@ -132,8 +132,8 @@ bool Label::setTTFConfig(const TTFConfig& ttfConfig) {
     _currLabelEffect = LabelEffect::NORMAL;
     updateShaderProgram();
     if (ttfConfig.distanceFieldEnabled) {
-      _fontScale = (static_cast<float>(_fontConfig.fontSize) / 50.0f) *
-                   Director::getInstance()->getContentScaleFactor();
+      _fontScale =
+          (static_cast<float>(_fontConfig.fontSize) / 50.0f) * Director::getInstance()->getContentScaleFactor();
       Node::setScale(_fontScale);
     }
   } else {

@@ -15,8 +15,8 @@
 
 #include "2d/FontAtlas.h"
 #include "2d/FontAtlasCache.h"
-#include "base/Protocols.h"
 #include "2d/SpriteBatchNode.h"
+#include "base/Protocols.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/FontDefinition.h"
 
@@ -206,7 +206,7 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   float _systemFontSize = 12.0f;
   LabelType _currentLabelType = LabelType::STRING_TEXTURE;
   std::vector<SpriteBatchNode*> _batchNodes;  // [0] is the label itself; not retained
-  FontAtlas* _fontAtlas = nullptr;             // one reference from the atlas cache
+  FontAtlas* _fontAtlas = nullptr;            // one reference from the atlas cache
   std::vector<LetterRecord> _letters;
   TTFConfig _fontConfig;
   Sprite* _textSprite = nullptr;  // a child

@@ -166,8 +166,7 @@ void Label::createSpriteForSystemFont() {
 
 void Label::createShadowSpriteForSystemFont() {
   if (_textSprite == nullptr) return;
-  const bool sameAsText = !_fontDefinition._stroke._strokeEnabled &&
-                          _fontDefinition._fontFillColor == _shadowColor3B &&
+  const bool sameAsText = !_fontDefinition._stroke._strokeEnabled && _fontDefinition._fontFillColor == _shadowColor3B &&
                           _fontDefinition._fontAlpha == _shadowOpacity;
   if (sameAsText) {
     _shadowNode = Sprite::createWithTexture(_textSprite->getTexture());

@@ -27,8 +27,8 @@ class LabelEffectsTest : public label_test_support::FakeFontLabelTest {
  protected:
   static Label* trueTypeLabel(const char* text, int outline = 0) {
     Label* label = Label::create();
-    EXPECT_TRUE(label->setTTFConfig(TTFConfig(font_test_support::kDejaVuSans, 20, kite::GlyphCollection::DYNAMIC,
-                                              nullptr, false, outline)));
+    EXPECT_TRUE(label->setTTFConfig(
+        TTFConfig(font_test_support::kDejaVuSans, 20, kite::GlyphCollection::DYNAMIC, nullptr, false, outline)));
     label->setString(text);
     label->updateContent();
     return label;

@@ -48,8 +48,7 @@ struct Ink {
 };
 
 std::ostream& operator<<(std::ostream& out, const Ink& ink) {
-  return out << ink.count << " pixels in x " << ink.minX << ".." << ink.maxX << ", y " << ink.minY << ".."
-             << ink.maxY;
+  return out << ink.count << " pixels in x " << ink.minX << ".." << ink.maxX << ", y " << ink.minY << ".." << ink.maxY;
 }
 
 bool reddish(const Color4B& c) { return c.r > 128 && c.g < 80 && c.b < 80; }
@@ -71,8 +70,8 @@ class LabelPictureTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (HasFailure()) saveFrame(std::string("LabelPictureTest-") +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    if (HasFailure())
+      saveFrame(std::string("LabelPictureTest-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     kite::Director* director = kite::Director::getInstance();
     director->end();
     director->mainLoop();
