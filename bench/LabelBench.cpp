@@ -1,10 +1,13 @@
 // 200 TrueType labels of 20 characters whose text changes every frame: each
 // frame sets a new text on every label and rebuilds it (what its next visit
-// does). Reports the time per label update and the allocations per frame.
+// does). Reports the time per label update, the allocations per frame and
+// the ratio to a hand-written reference measured in the same run: converting
+// the text and writing one quad per letter straight from the atlas.
 // Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen) for the atlases.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "base/Director.h"
+#include "base/StringUtils.h"
 #include "platform/linux/GLViewImpl.h"
 
 namespace label_bench {
@@ -48,6 +52,40 @@ std::vector<std::string> makeTexts() {
   return texts;
 }
 
+// The least a label update must do: convert the text and write a coloured,
+// textured quad per letter, laid out on one line. Seconds per label update.
+double referenceSecondsPerUpdate(kite::FontAtlas* atlas, const std::vector<std::string>& texts) {
+  std::vector<kite::V3F_C4B_T2F_Quad> quads(32);
+  std::u16string utf16;
+  kite::FontLetterDefinition letter;
+  const kite::Color4B white(255, 255, 255, 255);
+  const auto start = std::chrono::steady_clock::now();
+  int updates = 0;
+  for (int frame = 0; frame < 200; ++frame) {
+    for (int i = 0; i < kLabels; ++i, ++updates) {
+      kite::StringUtils::UTF8ToUTF16(texts[2 * i + (frame & 1)], utf16);
+      float penX = 0.0f;
+      size_t count = 0;
+      for (char16_t unit : utf16) {
+        if (!atlas->getLetterDefinitionForChar(unit, letter)) continue;
+        kite::V3F_C4B_T2F_Quad& quad = quads[count++];
+        const float left = penX + letter.offsetX;
+        const float top = atlas->getLineHeight() - letter.offsetY;
+        quad.tl = {kite::Vec3(left, top, 0), white, {letter.U, letter.V}};
+        quad.bl = {kite::Vec3(left, top - letter.height, 0), white, {letter.U, letter.V + letter.height}};
+        quad.tr = {kite::Vec3(left + letter.width, top, 0), white, {letter.U + letter.width, letter.V}};
+        quad.br = {kite::Vec3(left + letter.width, top - letter.height, 0),
+                   white,
+                   {letter.U + letter.width, letter.V + letter.height}};
+        penX += static_cast<float>(letter.xAdvance);
+      }
+      benchmark::DoNotOptimize(quads.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / updates;
+}
+
 void BM_LabelTextChangesEveryFrame(benchmark::State& state) {
   if (!haveContext()) return state.SkipWithError("no GL context");
   kite::Director::getInstance();
@@ -70,6 +108,7 @@ void BM_LabelTextChangesEveryFrame(benchmark::State& state) {
 
   int frame = 0;
   const std::uint64_t allocationsBefore = kite_bench::allocationCount();
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (int i = 0; i < kLabels; ++i) {
       labels[i]->setString(texts[2 * i + (frame & 1)]);
@@ -77,10 +116,13 @@ void BM_LabelTextChangesEveryFrame(benchmark::State& state) {
     }
     ++frame;
   }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double frames = double(state.iterations());
   state.counters["allocs/frame"] = double(kite_bench::allocationCount() - allocationsBefore) / frames;
   state.counters["time/label update"] =
       benchmark::Counter(double(kLabels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  const double reference = referenceSecondsPerUpdate(labels[0]->getFontAtlas(), texts);
+  state.counters["x hand-written"] = seconds / (frames * kLabels) / reference;
 
   for (kite::Label* label : labels) label->release();
 }
