@@ -97,13 +97,7 @@ void Label::reset() {
   _currLabelEffect = LabelEffect::NORMAL;
   _shadowBlurRadius = 0;
 
-  // The batch node's removal also empties its atlas, which exists only once
-  // a font was set.
-  if (_textureAtlas != nullptr) {
-    removeAllChildrenWithCleanup(true);
-  } else {
-    Node::removeAllChildrenWithCleanup(true);
-  }
+  removeAllChildrenWithCleanup(true);
   _textSprite = nullptr;
   _shadowNode = nullptr;
   KT_SAFE_RELEASE_NULL(_reusedLetter);

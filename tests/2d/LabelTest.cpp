@@ -43,6 +43,9 @@ TEST_F(LabelTest, NewLabelIsAnEmptySystemFontLabel) {
   EXPECT_EQ(label->getBatchNodes(), std::vector<kite::SpriteBatchNode*>{label});
   EXPECT_EQ(label->getTTFConfig().fontSize, 12);
   EXPECT_EQ(label->getStringNumLines(), -1);
+  label->addChild(kite::Node::create());
+  label->removeAllChildren();  // a batch node still without an atlas
+  EXPECT_EQ(label->getChildrenCount(), 0);
 
   Label* titled = Label::createWithSystemFont("hi", "Sans", 20, kite::Size(100, 40), TextHAlignment::CENTER,
                                               TextVAlignment::BOTTOM);
