@@ -18,6 +18,7 @@
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
+#include "renderer/PictureTestSupport.h"
 #include "renderer/Image.h"
 
 namespace label_picture_test {
@@ -30,11 +31,6 @@ using kite::TextHAlignment;
 using kite::TextVAlignment;
 using kite::TTFConfig;
 using kite::Vec2;
-
-class HeadlessView : public glview_test_support::TestView {
- public:
-  void end() override { release(); }
-};
 
 // The pixels where some test holds: how many, their bounds and mean x.
 struct Ink {
@@ -56,15 +52,16 @@ bool greenish(const Color4B& c) { return c.g > 128 && c.r < 80 && c.b < 80; }
 bool bluish(const Color4B& c) { return c.b > 128 && c.r < 80 && c.g < 80; }
 bool bright(const Color4B& c) { return c.r > 128 || c.g > 128 || c.b > 128; }
 
-class LabelPictureTest : public ::testing::Test {
+class LabelPictureTest : public kite_test::PictureTest {
  protected:
   static constexpr int kWidth = 160;
   static constexpr int kHeight = 96;
 
+  LabelPictureTest() : PictureTest(kWidth, kHeight) {}
+
   void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-    kite::GL::invalidateStateCache();
+    PictureTest::SetUp();
+    if (HasFatalFailure()) return;
     kite::Director::getInstance()->setContentScaleFactor(1.0f);
     scene = kite::Scene::create();
   }
@@ -72,11 +69,7 @@ class LabelPictureTest : public ::testing::Test {
   void TearDown() override {
     if (HasFailure())
       saveFrame(std::string("LabelPictureTest-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    kite::Director* director = kite::Director::getInstance();
-    director->end();
-    director->mainLoop();
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-    kite::GL::invalidateStateCache();
+    PictureTest::TearDown();
   }
 
   // Places the label's bottom-left corner at (x, y) in the scene.
@@ -95,26 +88,7 @@ class LabelPictureTest : public ::testing::Test {
     return label;
   }
 
-  void render() {
-    kite::Director* director = kite::Director::getInstance();
-    auto* view = new HeadlessView();
-    view->setFrameSize(kWidth, kHeight);
-    view->setDesignResolutionSize(kWidth, kHeight, kite::ResolutionPolicy::SHOW_ALL);
-    director->setOpenGLView(view);
-    view->release();
-    director->setProjection(kite::Director::Projection::_2D);
-    director->runWithScene(scene);
-    director->startAnimation();
-    director->mainLoop();
-    pixels.assign(kWidth * kHeight * 4, 0);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.ReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  }
-
-  Color4B pixel(int x, int y) const {
-    const unsigned char* p = &pixels[(y * kWidth + x) * 4];
-    return Color4B(p[0], p[1], p[2], p[3]);
-  }
+  void render() { renderScene(scene); }
 
   // The ink in columns [fromX, toX) and rows [fromY, toY).
   Ink ink(const std::function<bool(const Color4B&)>& test, int fromX = 0, int toX = kWidth, int fromY = 0,
@@ -157,20 +131,6 @@ class LabelPictureTest : public ::testing::Test {
     EXPECT_LE(found.maxY, static_cast<int>(box.getMaxY()) + 1) << found;
   }
 
-  // Writes the frame as a PNG in the working directory, rows flipped.
-  void saveFrame(const std::string& name) const {
-    if (pixels.empty()) return;
-    std::vector<unsigned char> flipped(pixels.size());
-    for (int y = 0; y < kHeight; ++y) {
-      std::copy_n(&pixels[(kHeight - 1 - y) * kWidth * 4], kWidth * 4, &flipped[y * kWidth * 4]);
-    }
-    kite::Image* image = new kite::Image();
-    if (image->initWithRawData(flipped.data(), static_cast<ssize_t>(flipped.size()), kWidth, kHeight, 8)) {
-      if (image->saveToFile(name + ".png", false)) std::cerr << "frame saved as " << name << ".png\n";
-    }
-    image->release();
-  }
-
   // A solid white PNG in the scratch folder.
   static std::string writeWhiteImage(const std::string& name, int width, int height) {
     const std::string path = font_test_support::scratchDir() + "/" + name;
@@ -183,7 +143,6 @@ class LabelPictureTest : public ::testing::Test {
   }
 
   kite::Scene* scene = nullptr;
-  std::vector<unsigned char> pixels;
 };
 
 TEST_F(LabelPictureTest, TrueTypeInkLiesInItsBoxInTheTextColour) {
