@@ -13,6 +13,7 @@
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
+#include "renderer/TextureTestSupport.h"
 
 namespace atlas_node_test {
 
@@ -35,14 +36,7 @@ class AtlasNodeTest : public ::testing::Test {
   // A texture of the given pixel size; premultiplied like decoded PNGs, or
   // straight.
   static Texture2D* texture(int width, int height, bool premultiplied) {
-    std::vector<unsigned char> pixels(size_t(width * height * 4), 255);
-    auto* image = new kite::Image();
-    EXPECT_TRUE(image->initWithRawData(pixels.data(), ssize_t(pixels.size()), width, height, 8, premultiplied));
-    auto* made = new Texture2D();
-    EXPECT_TRUE(made->initWithImage(image, Texture2D::PixelFormat::RGBA8888));
-    image->release();
-    made->autorelease();
-    return made;
+    return texture_test_support::whiteTexture(width, height, premultiplied);
   }
 };
 

@@ -19,6 +19,7 @@
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
+#include "renderer/TextureTestSupport.h"
 
 namespace label_atlas_test {
 
@@ -49,13 +50,7 @@ Texture2D* digitTexture() {
       p[3] = c.a;
     }
   }
-  auto* image = new kite::Image();
-  EXPECT_TRUE(image->initWithRawData(pixels.data(), ssize_t(pixels.size()), width, height, 8, false));
-  auto* texture = new Texture2D();
-  EXPECT_TRUE(texture->initWithImage(image, Texture2D::PixelFormat::RGBA8888));
-  image->release();
-  texture->autorelease();
-  return texture;
+  return texture_test_support::textureFromBytes(pixels, width, height, false);
 }
 
 class LabelAtlasTest : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
+#include "renderer/TextureTestSupport.h"
 
 namespace sprite_batch_node_test {
 
@@ -34,16 +35,7 @@ class SpriteBatchNodeTest : public ::testing::Test {
   }
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
-  static Texture2D* texture(int width, int height) {
-    std::vector<unsigned char> pixels(size_t(width * height * 4), 255);
-    auto* image = new kite::Image();
-    EXPECT_TRUE(image->initWithRawData(pixels.data(), ssize_t(pixels.size()), width, height, 8, true));
-    auto* made = new Texture2D();
-    EXPECT_TRUE(made->initWithImage(image, Texture2D::PixelFormat::RGBA8888));
-    image->release();
-    made->autorelease();
-    return made;
-  }
+  static Texture2D* texture(int width, int height) { return texture_test_support::whiteTexture(width, height); }
 
   // A sprite showing an 8 × 8 cell; the cell's x tells sprites apart in the
   // atlas.

@@ -27,6 +27,7 @@
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "renderer/TextureTestSupport.h"
 
 namespace sprite_picture_test {
 
@@ -88,14 +89,7 @@ class SpritePictureTest : public kite_test::PictureTest {
 
   // A texture made straight from pixel bytes.
   static Texture2D* rawTexture(const sheet_fixtures::Canvas& canvas, bool premultiplied) {
-    auto* image = new kite::Image();
-    EXPECT_TRUE(image->initWithRawData(canvas.pixels.data(), ssize_t(canvas.pixels.size()), canvas.width,
-                                       canvas.height, 8, premultiplied));
-    auto* made = new Texture2D();
-    EXPECT_TRUE(made->initWithImage(image, Texture2D::PixelFormat::RGBA8888));
-    image->release();
-    made->autorelease();
-    return made;
+    return texture_test_support::textureFromBytes(canvas.pixels, canvas.width, canvas.height, premultiplied);
   }
 
   // Alpha is not compared; colours may differ by the tolerance.
