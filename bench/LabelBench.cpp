@@ -4,23 +4,21 @@
 // the ratio to a hand-written reference measured in the same run: converting
 // the text and writing one quad per letter straight from the atlas.
 // Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen) for the atlases.
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "2d/Label.h"
 #include "AllocationCounter.h"
+#include "GLBenchSupport.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "base/Director.h"
 #include "base/StringUtils.h"
-#include "platform/linux/GLViewImpl.h"
 
 namespace label_bench {
 
@@ -28,16 +26,7 @@ const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 constexpr int kLabels = 200;
 
 bool haveContext() {
-  static const bool ready = [] {
-    if (SDL_GL_GetCurrentContext() == nullptr) {
-      setenv("SDL_VIDEODRIVER", "offscreen", 0);
-      kite::GLViewImpl* view = kite::GLViewImpl::create("kite-bench");
-      if (view == nullptr) return false;
-      view->retain();  // kept to the end of the process
-    }
-    kite::Configuration::getInstance()->gatherGPUInfo();
-    return true;
-  }();
+  static const bool ready = kite_bench::haveGLContextWithGPUInfo();
   return ready;
 }
 
