@@ -185,6 +185,8 @@ class Label : public SpriteBatchNode, public LabelProtocol {
 
   // Back to an empty system-font label; the text stays.
   void reset();
+  // Takes a char-map atlas as the font; without one, resets.
+  bool useCharMapAtlas(FontAtlas* atlas);
   void updateColor() override;
   void onDraw(const Mat4& transform, bool transformUpdated);
   void createSpriteForSystemFont();

@@ -1,6 +1,7 @@
 // Label effects (shadow, outline, glow), the program of each effect, and the
 // colours written into the letter quads.
 #include "2d/Label.h"
+#include "2d/QuadColor.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
 #include "renderer/GLFunctions.h"
@@ -214,12 +215,7 @@ void Label::updateDisplayedOpacity(GLubyte parentOpacity) {
 
 void Label::updateColor() {
   if (_textureAtlas == nullptr) return;
-  Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
-  if (_isOpacityModifyRGB) {
-    color.r = static_cast<GLubyte>(color.r * _displayedOpacity / 255);
-    color.g = static_cast<GLubyte>(color.g * _displayedOpacity / 255);
-    color.b = static_cast<GLubyte>(color.b * _displayedOpacity / 255);
-  }
+  const Color4B color = quadColor(_displayedColor, _displayedOpacity, _isOpacityModifyRGB);
   for (SpriteBatchNode* batch : _batchNodes) {
     TextureAtlas* atlas = batch->getTextureAtlas();
     if (atlas == nullptr) continue;
