@@ -21,18 +21,8 @@ using kite::AtlasNode;
 using kite::Color3B;
 using kite::Texture2D;
 
-class AtlasNodeTest : public ::testing::Test {
+class AtlasNodeTest : public texture_test_support::TexturedNodeTest {
  protected:
-  void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-  }
-  void TearDown() override {
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-  }
-
   // A texture of the given pixel size; premultiplied like decoded PNGs, or
   // straight.
   static Texture2D* texture(int width, int height, bool premultiplied) {

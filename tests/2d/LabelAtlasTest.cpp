@@ -53,15 +53,8 @@ Texture2D* digitTexture() {
   return texture_test_support::textureFromBytes(pixels, width, height, false);
 }
 
-class LabelAtlasTest : public ::testing::Test {
+class LabelAtlasTest : public texture_test_support::TexturedNodeTest {
  protected:
-  void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-  }
-  void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
-
   static LabelAtlas* label(const std::string& text) {
     LabelAtlas* made = LabelAtlas::create();
     EXPECT_TRUE(made->initWithString(text, digitTexture(), kCell, kCell, '0'));

@@ -25,15 +25,13 @@ using kite::Texture2D;
 using kite::Vec2;
 using kite::Vec3;
 
-class SpriteBatchNodeTest : public ::testing::Test {
+class SpriteBatchNodeTest : public texture_test_support::TexturedNodeTest {
  protected:
   void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
+    TexturedNodeTest::SetUp();
+    if (HasFatalFailure()) return;
     sheet = texture(64, 64);
   }
-  void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
   static Texture2D* texture(int width, int height) { return texture_test_support::whiteTexture(width, height); }
 

@@ -31,18 +31,8 @@ using kite::Texture2D;
 using kite::Vec2;
 using kite::Vec3;
 
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public texture_test_support::TexturedNodeTest {
  protected:
-  void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-  }
-  void TearDown() override {
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-  }
-
   // An opaque white texture of the given pixel size, autoreleased.
   static Texture2D* texture(int width, int height, bool premultiplied = true) {
     return texture_test_support::whiteTexture(width, height, premultiplied);

@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Types.h"
 #include "renderer/GLProgram.h"
@@ -36,6 +37,21 @@ inline kite::Texture2D* textureFromBytes(const std::vector<unsigned char>& pixel
   made->autorelease();
   return made;
 }
+
+// Tests of textured nodes: GL ready, one point per pixel (again after the
+// test, for those that change it) and the autorelease pool emptied.
+class TexturedNodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(kite_test::glContext(), nullptr);
+    kite_test::gatherGPUInfo();
+    kite::Director::getInstance()->setContentScaleFactor(1.0f);
+  }
+  void TearDown() override {
+    kite::Director::getInstance()->setContentScaleFactor(1.0f);
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  }
+};
 
 // An opaque white texture of the given pixel size, autoreleased.
 inline kite::Texture2D* whiteTexture(int width, int height, bool premultiplied = true) {
