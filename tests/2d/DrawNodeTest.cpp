@@ -28,21 +28,13 @@ using kite::DrawNode;
 using kite::gl;
 using kite::Vec2;
 
-class DrawNodeTest : public ::testing::Test {
+class DrawNodeTest : public kite_test::GLDrawTest {
  protected:
   void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite::Director::getInstance();
-    kite_test::gatherGPUInfo();
-    kite::GL::invalidateStateCache();
+    GLDrawTest::SetUp();
+    if (HasFatalFailure()) return;
     node = DrawNode::create();
     ASSERT_NE(node, nullptr);
-  }
-
-  void TearDown() override {
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-    kite::GL::enableVertexAttribs(0);
-    kite::GL::invalidateStateCache();
   }
 
   DrawNode* node = nullptr;
