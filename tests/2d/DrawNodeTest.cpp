@@ -2,8 +2,6 @@
 // grow, which commands a frame gets, and the pictures they make.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -11,13 +9,11 @@
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scene.h"
-#include "platform/GLViewTestSupport.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/PictureTestSupport.h"
-#include "renderer/Image.h"
 #include "renderer/Renderer.h"
 
 namespace draw_node_test {

@@ -4,19 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scene.h"
-#include "platform/GLViewTestSupport.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/PictureTestSupport.h"
-#include "renderer/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 #include "renderer/TextureTestSupport.h"

@@ -14,7 +14,6 @@
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scene.h"
-#include "platform/GLViewTestSupport.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"

@@ -10,7 +10,6 @@
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "renderer/GLTestSupport.h"
-#include "renderer/Image.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"

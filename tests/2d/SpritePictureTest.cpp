@@ -3,10 +3,8 @@
 // picture as loose sprites, and how many draw calls a frame takes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -17,14 +15,12 @@
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scene.h"
-#include "platform/GLViewTestSupport.h"
 #include "platform/TempDir.h"
 #include "renderer/Camera.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/PictureTestSupport.h"
-#include "renderer/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "renderer/TextureTestSupport.h"

@@ -12,7 +12,6 @@
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "base/StatsImageData.h"
-#include "platform/GLViewTestSupport.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
