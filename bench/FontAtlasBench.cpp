@@ -2,33 +2,22 @@
 // TrueType atlas: each distinct glyph is rasterised once, whatever the
 // repeats. Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen) for the
 // page uploads.
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 #include <unordered_set>
 
+#include "GLBenchSupport.h"
 #include "2d/FontAtlas.h"
 #include "2d/FontFreeType.h"
 #include "base/Configuration.h"
-#include "platform/linux/GLViewImpl.h"
 
 namespace font_atlas_bench {
 
 const char* const kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 
 bool haveContext() {
-  static const bool ready = [] {
-    if (SDL_GL_GetCurrentContext() == nullptr) {
-      setenv("SDL_VIDEODRIVER", "offscreen", 0);
-      kite::GLViewImpl* view = kite::GLViewImpl::create("kite-bench");
-      if (view == nullptr) return false;
-      view->retain();  // kept to the end of the process
-    }
-    kite::Configuration::getInstance()->gatherGPUInfo();
-    return true;
-  }();
+  static const bool ready = kite_bench::haveGLContextWithGPUInfo();
   return ready;
 }
 

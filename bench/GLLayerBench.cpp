@@ -3,41 +3,31 @@
 // answer without GL. Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 
+#include "GLBenchSupport.h"
 #include "math/Mat4.h"
-#include "platform/linux/GLViewImpl.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLStateCache.h"
 
 namespace gl_layer_bench {
 
-bool haveContext() {
-  static const bool ready = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    kite::GLViewImpl* view = kite::GLViewImpl::create("kite-bench");
-    if (view == nullptr) return false;
-    view->retain();  // kept to the end of the process
-    return true;
-  }();
-  return ready;
-}
+using kite_bench::haveGLContext;
 
 void BM_GLDirectCall(benchmark::State& state) {
-  if (!haveContext()) return state.SkipWithError("no GL context");
+  if (!haveGLContext()) return state.SkipWithError("no GL context");
   for (auto _ : state) benchmark::DoNotOptimize(glIsEnabled(GL_BLEND));
 }
 BENCHMARK(BM_GLDirectCall);
 
 void BM_GLTableCall(benchmark::State& state) {
-  if (!haveContext()) return state.SkipWithError("no GL context");
+  if (!haveGLContext()) return state.SkipWithError("no GL context");
   for (auto _ : state) benchmark::DoNotOptimize(kite::gl.IsEnabled(GL_BLEND));
 }
 BENCHMARK(BM_GLTableCall);
 
 void BM_CachedUseProgram(benchmark::State& state) {
-  if (!haveContext()) return state.SkipWithError("no GL context");
+  if (!haveGLContext()) return state.SkipWithError("no GL context");
   const GLuint program = kite::gl.CreateProgram();
   kite::GL::useProgram(program);
   for (auto _ : state) kite::GL::useProgram(program);
@@ -47,7 +37,7 @@ void BM_CachedUseProgram(benchmark::State& state) {
 BENCHMARK(BM_CachedUseProgram);
 
 void BM_UnchangedMatrixUniform(benchmark::State& state) {
-  if (!haveContext()) return state.SkipWithError("no GL context");
+  if (!haveGLContext()) return state.SkipWithError("no GL context");
   auto* program = new kite::GLProgram();
   program->initWithByteArrays("uniform mat4 u_m;\nattribute vec4 a_position;\n"
                               "void main() { gl_Position = u_m * a_position; }\n",

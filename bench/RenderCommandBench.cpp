@@ -3,11 +3,10 @@
 // a material only when the material changes.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 
 #include "AllocationCounter.h"
+#include "GLBenchSupport.h"
 #include "math/Mat4.h"
-#include "platform/linux/GLViewImpl.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -20,10 +19,7 @@ namespace render_command_bench {
 // A program state on a plain textured program; null without a GL context.
 kite::GLProgramState* plainState() {
   static kite::GLProgramState* const state = []() -> kite::GLProgramState* {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    kite::GLViewImpl* view = kite::GLViewImpl::create("kite-bench");
-    if (view == nullptr) return nullptr;
-    view->retain();  // kept to the end of the process
+    if (!kite_bench::haveGLContext()) return nullptr;
     auto* program = new kite::GLProgram();
     program->initWithByteArrays("attribute vec4 a_position;\nattribute vec2 a_texCoord;\nvarying vec2 v_t;\n"
                                 "void main() { v_t = a_texCoord; gl_Position = KT_MVPMatrix * a_position; }\n",

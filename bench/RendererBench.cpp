@@ -6,17 +6,15 @@
 // finished with glFinish. "allocations" counts heap allocations per frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "GLBenchSupport.h"
 #include "base/Configuration.h"
 #include "base/Director.h"
 #include "base/Types.h"
 #include "math/Mat4.h"
-#include "platform/linux/GLViewImpl.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -28,29 +26,7 @@ namespace renderer_bench {
 
 constexpr int kQuads = 10000;
 
-// Swaps every GL entry for one that does nothing while it lives.
-class NoGL {
- public:
-  NoGL() : _saved(kite::gl) {
-#define KITE_BENCH_NO_GL(type, name) \
-  if (kite::gl.name != nullptr) kite::gl.name = &Nothing<type>::call;
-    KITE_GL_ALL_FUNCTIONS(KITE_BENCH_NO_GL)
-#undef KITE_BENCH_NO_GL
-  }
-  ~NoGL() { kite::gl = _saved; }
-
- private:
-  template <typename Fn>
-  struct Nothing;
-  template <typename R, typename... A>
-  struct Nothing<R (*)(A...)> {
-    static R call(A...) {
-      if constexpr (!std::is_void_v<R>) return R{};
-    }
-  };
-
-  kite::GLFunctions _saved;
-};
+using kite_bench::NoGL;
 
 // The quads, their transforms and the material, shared by both contenders.
 struct Scene {
@@ -88,10 +64,7 @@ struct Setup {
 
 Setup* setup() {
   static Setup* const shared = []() -> Setup* {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    kite::GLViewImpl* view = kite::GLViewImpl::create("kite-bench");
-    if (view == nullptr) return nullptr;
-    view->retain();  // kept to the end of the process
+    if (!kite_bench::haveGLContext()) return nullptr;
     kite::Director* director = kite::Director::getInstance();
     kite::Configuration::getInstance()->gatherGPUInfo();
     director->loadIdentityMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);

@@ -13,22 +13,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
 
 #include "AllocationCounter.h"
+#include "GLBenchSupport.h"
 #include "base/Configuration.h"
 #include "base/Director.h"
 #include "editor-support/rig/SkeletonAnimation.h"
 #include "math/Mat4.h"
-#include "platform/linux/GLViewImpl.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Image.h"
@@ -40,29 +38,7 @@ constexpr int kSkeletons = 200;
 constexpr int kBones = 20;
 constexpr float kFrame = 1.0f / 60;
 
-// Swaps every GL entry for one that does nothing while it lives.
-class NoGL {
- public:
-  NoGL() : _saved(kite::gl) {
-#define KITE_RIG_BENCH_NO_GL(type, name) \
-  if (kite::gl.name != nullptr) kite::gl.name = &Nothing<type>::call;
-    KITE_GL_ALL_FUNCTIONS(KITE_RIG_BENCH_NO_GL)
-#undef KITE_RIG_BENCH_NO_GL
-  }
-  ~NoGL() { kite::gl = _saved; }
-
- private:
-  template <typename Fn>
-  struct Nothing;
-  template <typename R, typename... A>
-  struct Nothing<R (*)(A...)> {
-    static R call(A...) {
-      if constexpr (!std::is_void_v<R>) return R{};
-    }
-  };
-
-  kite::GLFunctions _saved;
-};
+using kite_bench::NoGL;
 
 // Bone i hangs from bone (i - 1) / 2, so the skeleton is a tree four levels
 // deep; every bone shows a region, two slots blend additively, and the looping
@@ -142,10 +118,7 @@ Setup* writeFilesAndLoad(const std::filesystem::path& folder) {
 // Null without a GL context or when the files cannot be loaded.
 Setup* setup() {
   static Setup* const shared = []() -> Setup* {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    kite::GLViewImpl* view = kite::GLViewImpl::create("kite-bench");
-    if (view == nullptr) return nullptr;
-    view->retain();  // kept to the end of the process
+    if (!kite_bench::haveGLContext()) return nullptr;
     kite::Director* director = kite::Director::getInstance();
     kite::Configuration::getInstance()->gatherGPUInfo();
     director->loadIdentityMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);

@@ -9,14 +9,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
 #include "AllocationCounter.h"
+#include "GLBenchSupport.h"
 #include "base/Director.h"
-#include "platform/linux/GLViewImpl.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -24,16 +23,7 @@ namespace sprite_bench {
 
 constexpr int kSprites = 10000;
 
-bool haveContext() {
-  static const bool ready = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    kite::GLViewImpl* view = kite::GLViewImpl::create("kite-bench");
-    if (view == nullptr) return false;
-    view->retain();  // kept to the end of the process
-    return true;
-  }();
-  return ready;
-}
+using kite_bench::haveGLContext;
 
 class SpriteField {
  public:
@@ -79,7 +69,7 @@ class SpriteField {
 };
 
 void runFrames(benchmark::State& state, bool batched) {
-  if (!haveContext()) {
+  if (!haveGLContext()) {
     state.SkipWithError("no offscreen GL context");
     return;
   }

@@ -4,12 +4,11 @@
 // Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <vector>
 
+#include "GLBenchSupport.h"
 #include "base/Director.h"
 #include "base/Types.h"
-#include "platform/linux/GLViewImpl.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -21,16 +20,7 @@ namespace texture_atlas_bench {
 
 constexpr int kQuads = 10000;
 
-bool haveContext() {
-  static const bool ready = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    kite::GLViewImpl* view = kite::GLViewImpl::create("kite-bench");
-    if (view == nullptr) return false;
-    view->retain();  // kept to the end of the process
-    return true;
-  }();
-  return ready;
-}
+using kite_bench::haveGLContext;
 
 // Buffer updates seen through the GL table.
 int& uploads() {
@@ -107,7 +97,7 @@ class AtlasScene {
 };
 
 void BM_TextureAtlasUpdateAndDraw10k(benchmark::State& state) {
-  if (!haveContext()) return state.SkipWithError("no GL context");
+  if (!haveGLContext()) return state.SkipWithError("no GL context");
   AtlasScene scene;
   int frame = 0;
   for (auto _ : state) {
@@ -120,7 +110,7 @@ void BM_TextureAtlasUpdateAndDraw10k(benchmark::State& state) {
 BENCHMARK(BM_TextureAtlasUpdateAndDraw10k)->Unit(benchmark::kMillisecond);
 
 void BM_TextureAtlasCleanDraw10k(benchmark::State& state) {
-  if (!haveContext()) return state.SkipWithError("no GL context");
+  if (!haveGLContext()) return state.SkipWithError("no GL context");
   AtlasScene scene;
   scene.update(0);
   scene.draw();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "2d/QuadColor.h"
 #include "base/Director.h"
 #include "base/StringUtils.h"
 #include "renderer/Texture2D.h"
@@ -82,12 +83,7 @@ void LabelAtlas::updateAtlasValues() {
 
 void LabelAtlas::updateColor() {
   if (_textureAtlas == nullptr) return;
-  Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
-  if (_isOpacityModifyRGB) {
-    color.r = static_cast<GLubyte>(color.r * _displayedOpacity / 255);
-    color.g = static_cast<GLubyte>(color.g * _displayedOpacity / 255);
-    color.b = static_cast<GLubyte>(color.b * _displayedOpacity / 255);
-  }
+  const Color4B color = quadColor(_displayedColor, _displayedOpacity, _isOpacityModifyRGB);
   const ssize_t length = std::min<ssize_t>(static_cast<ssize_t>(_string.size()), _textureAtlas->getCapacity());
   V3F_C4B_T2F_Quad* quads = _textureAtlas->getQuads();
   for (ssize_t i = 0; i < length; ++i) {

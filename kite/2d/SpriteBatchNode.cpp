@@ -165,7 +165,8 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
   for (Sprite* sprite : _descendants) sprite->setBatchNode(nullptr);
   Node::removeAllChildrenWithCleanup(cleanup);
   _descendants.clear();
-  _textureAtlas->removeAllQuads();
+  // A label is a batch node that has no atlas until its font is set.
+  if (_textureAtlas != nullptr) _textureAtlas->removeAllQuads();
 }
 
 void SpriteBatchNode::reorderChild(Node* child, int zOrder) {

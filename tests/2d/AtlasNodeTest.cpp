@@ -9,10 +9,10 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLTestSupport.h"
-#include "renderer/Image.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
+#include "renderer/TextureTestSupport.h"
 
 namespace atlas_node_test {
 
@@ -20,29 +20,12 @@ using kite::AtlasNode;
 using kite::Color3B;
 using kite::Texture2D;
 
-class AtlasNodeTest : public ::testing::Test {
+class AtlasNodeTest : public texture_test_support::TexturedNodeTest {
  protected:
-  void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-  }
-  void TearDown() override {
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-  }
-
   // A texture of the given pixel size; premultiplied like decoded PNGs, or
   // straight.
   static Texture2D* texture(int width, int height, bool premultiplied) {
-    std::vector<unsigned char> pixels(size_t(width * height * 4), 255);
-    auto* image = new kite::Image();
-    EXPECT_TRUE(image->initWithRawData(pixels.data(), ssize_t(pixels.size()), width, height, 8, premultiplied));
-    auto* made = new Texture2D();
-    EXPECT_TRUE(made->initWithImage(image, Texture2D::PixelFormat::RGBA8888));
-    image->release();
-    made->autorelease();
-    return made;
+    return texture_test_support::whiteTexture(width, height, premultiplied);
   }
 };
 

@@ -2,8 +2,6 @@
 // grow, which commands a frame gets, and the pictures they make.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -11,12 +9,11 @@
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scene.h"
-#include "platform/GLViewTestSupport.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
-#include "renderer/Image.h"
+#include "renderer/PictureTestSupport.h"
 #include "renderer/Renderer.h"
 
 namespace draw_node_test {
@@ -27,21 +24,13 @@ using kite::DrawNode;
 using kite::gl;
 using kite::Vec2;
 
-class DrawNodeTest : public ::testing::Test {
+class DrawNodeTest : public kite_test::GLDrawTest {
  protected:
   void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite::Director::getInstance();
-    kite_test::gatherGPUInfo();
-    kite::GL::invalidateStateCache();
+    GLDrawTest::SetUp();
+    if (HasFatalFailure()) return;
     node = DrawNode::create();
     ASSERT_NE(node, nullptr);
-  }
-
-  void TearDown() override {
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-    kite::GL::enableVertexAttribs(0);
-    kite::GL::invalidateStateCache();
   }
 
   DrawNode* node = nullptr;
@@ -176,65 +165,11 @@ TEST_F(DrawNodeTest, ItsProgramReadsTextureCoordinatesFromLocationTwo) {
 
 // Draw nodes in a scene, drawn by the director into a 64 × 64 view whose
 // design size maps one point to one pixel.
-class HeadlessView : public glview_test_support::TestView {
- public:
-  void end() override { release(); }
-};
-
-class DrawNodePictureTest : public ::testing::Test {
+class DrawNodePictureTest : public kite_test::PictureTest {
  protected:
   static constexpr int kSize = 64;
 
-  void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-    kite::GL::invalidateStateCache();
-  }
-
-  void TearDown() override {
-    kite::Director* director = kite::Director::getInstance();
-    director->end();
-    director->mainLoop();
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-    kite::GL::invalidateStateCache();
-  }
-
-  void renderScene(kite::Scene* scene) {
-    kite::Director* director = kite::Director::getInstance();
-    auto* view = new HeadlessView();
-    view->setFrameSize(kSize, kSize);
-    view->setDesignResolutionSize(kSize, kSize, kite::ResolutionPolicy::SHOW_ALL);
-    director->setOpenGLView(view);
-    view->release();
-    director->setProjection(kite::Director::Projection::_2D);
-    director->runWithScene(scene);
-    director->startAnimation();
-    director->mainLoop();
-    pixels.assign(kSize * kSize * 4, 0);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.ReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  }
-
-  Color4B pixel(int x, int y) const {
-    const unsigned char* p = &pixels[(y * kSize + x) * 4];
-    return Color4B(p[0], p[1], p[2], p[3]);
-  }
-
-  // Writes the frame as a PNG in the working directory, rows flipped so it
-  // looks like the view.
-  void saveFrame(const std::string& name) const {
-    std::vector<unsigned char> flipped(pixels.size());
-    for (int y = 0; y < kSize; ++y) {
-      std::copy_n(&pixels[(kSize - 1 - y) * kSize * 4], kSize * 4, &flipped[y * kSize * 4]);
-    }
-    kite::Image* image = new kite::Image();
-    if (image->initWithRawData(flipped.data(), static_cast<ssize_t>(flipped.size()), kSize, kSize, 8)) {
-      if (image->saveToFile(name + ".png", false)) std::cerr << "frame saved as " << name << ".png\n";
-    }
-    image->release();
-  }
-
-  std::vector<unsigned char> pixels;
+  DrawNodePictureTest() : PictureTest(kSize, kSize) {}
 };
 
 TEST_F(DrawNodePictureTest, ShapesShowTheirColoursInsideOutsideAndOnTheBorder) {
@@ -249,13 +184,7 @@ TEST_F(DrawNodePictureTest, ShapesShowTheirColoursInsideOutsideAndOnTheBorder) {
   renderScene(scene);
 
   const Color4B background = pixel(2, 2);
-  struct Probe {
-    const char* where;
-    int x;
-    int y;
-    Color4B colour;
-  };
-  const Probe probes[] = {
+  const std::vector<Probe> probes = {
       {"red fill", 20, 20, Color4B(255, 0, 0, 255)},
       {"blue border on the left edge", 8, 20, Color4B(0, 0, 255, 255)},
       {"blue border on the top edge", 20, 32, Color4B(0, 0, 255, 255)},
@@ -267,14 +196,7 @@ TEST_F(DrawNodePictureTest, ShapesShowTheirColoursInsideOutsideAndOnTheBorder) {
       {"beside the line", 30, 52, background},
   };
   EXPECT_FALSE(background == Color4B(255, 0, 0, 255));
-  bool failed = false;
-  for (const Probe& probe : probes) {
-    const Color4B seen = pixel(probe.x, probe.y);
-    EXPECT_EQ(seen, probe.colour) << probe.where << " at " << probe.x << ", " << probe.y << ": got "
-                                  << int(seen.r) << " " << int(seen.g) << " " << int(seen.b) << " " << int(seen.a);
-    failed = failed || !(seen == probe.colour);
-  }
-  if (failed) saveFrame("DrawNodePictureTest-failure");
+  expectProbes(probes, "DrawNodePictureTest-failure");
 }
 
 }  // namespace draw_node_test

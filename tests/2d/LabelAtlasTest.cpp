@@ -4,20 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scene.h"
-#include "platform/GLViewTestSupport.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
-#include "renderer/Image.h"
+#include "renderer/PictureTestSupport.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
+#include "renderer/TextureTestSupport.h"
 
 namespace label_atlas_test {
 
@@ -48,24 +47,11 @@ Texture2D* digitTexture() {
       p[3] = c.a;
     }
   }
-  auto* image = new kite::Image();
-  EXPECT_TRUE(image->initWithRawData(pixels.data(), ssize_t(pixels.size()), width, height, 8, false));
-  auto* texture = new Texture2D();
-  EXPECT_TRUE(texture->initWithImage(image, Texture2D::PixelFormat::RGBA8888));
-  image->release();
-  texture->autorelease();
-  return texture;
+  return texture_test_support::textureFromBytes(pixels, width, height, false);
 }
 
-class LabelAtlasTest : public ::testing::Test {
+class LabelAtlasTest : public texture_test_support::TexturedNodeTest {
  protected:
-  void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-  }
-  void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
-
   static LabelAtlas* label(const std::string& text) {
     LabelAtlas* made = LabelAtlas::create();
     EXPECT_TRUE(made->initWithString(text, digitTexture(), kCell, kCell, '0'));
@@ -140,64 +126,16 @@ TEST_F(LabelAtlasTest, ColourAndOpacityReachEveryQuad) {
 
 // A label in a scene, drawn by the director into a 64 x 64 view whose design
 // size maps one point to one pixel.
-class HeadlessView : public glview_test_support::TestView {
- public:
-  void end() override { release(); }
-};
-
-class LabelAtlasPictureTest : public ::testing::Test {
+class LabelAtlasPictureTest : public kite_test::PictureTest {
  protected:
   static constexpr int kSize = 64;
 
+  LabelAtlasPictureTest() : PictureTest(kSize, kSize) {}
+
   void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-    kite::GL::invalidateStateCache();
+    PictureTest::SetUp();
     kite::Director::getInstance()->setContentScaleFactor(1.0f);
   }
-
-  void TearDown() override {
-    kite::Director* director = kite::Director::getInstance();
-    director->end();
-    director->mainLoop();
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-    kite::GL::invalidateStateCache();
-  }
-
-  void renderScene(kite::Scene* scene) {
-    kite::Director* director = kite::Director::getInstance();
-    auto* view = new HeadlessView();
-    view->setFrameSize(kSize, kSize);
-    view->setDesignResolutionSize(kSize, kSize, kite::ResolutionPolicy::SHOW_ALL);
-    director->setOpenGLView(view);
-    view->release();
-    director->setProjection(kite::Director::Projection::_2D);
-    director->runWithScene(scene);
-    director->startAnimation();
-    director->mainLoop();
-    pixels.assign(kSize * kSize * 4, 0);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.ReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  }
-
-  Color4B pixel(int x, int y) const {
-    const unsigned char* p = &pixels[(y * kSize + x) * 4];
-    return Color4B(p[0], p[1], p[2], p[3]);
-  }
-
-  void saveFrame(const std::string& name) const {
-    std::vector<unsigned char> flipped(pixels.size());
-    for (int y = 0; y < kSize; ++y) {
-      std::copy_n(&pixels[(kSize - 1 - y) * kSize * 4], kSize * 4, &flipped[y * kSize * 4]);
-    }
-    kite::Image* image = new kite::Image();
-    if (image->initWithRawData(flipped.data(), static_cast<ssize_t>(flipped.size()), kSize, kSize, 8)) {
-      if (image->saveToFile(name + ".png", false)) std::cerr << "frame saved as " << name << ".png\n";
-    }
-    image->release();
-  }
-
-  std::vector<unsigned char> pixels;
 };
 
 TEST_F(LabelAtlasPictureTest, DigitsShowTheirCellsSideBySideAtTheLabelsPosition) {
@@ -209,27 +147,14 @@ TEST_F(LabelAtlasPictureTest, DigitsShowTheirCellsSideBySideAtTheLabelsPosition)
   renderScene(scene);
 
   const Color4B background = pixel(2, 2);
-  struct Probe {
-    const char* where;
-    int x;
-    int y;
-    Color4B colour;
-  };
-  const Probe probes[] = {
+  const std::vector<Probe> probes = {
       {"the 2", 12, 20, kDigitColours[2]},      {"the 0", 20, 20, kDigitColours[0]},
       {"the 7", 28, 20, kDigitColours[7]},      {"the 7's last column", 31, 23, kDigitColours[7]},
       {"after the text", 36, 20, background},   {"below the text", 12, 12, background},
       {"above the text", 20, 26, background},   {"left of the text", 5, 20, background},
   };
   EXPECT_FALSE(background == kDigitColours[2]);
-  bool failed = false;
-  for (const Probe& probe : probes) {
-    const Color4B seen = pixel(probe.x, probe.y);
-    EXPECT_EQ(seen, probe.colour) << probe.where << " at " << probe.x << ", " << probe.y << ": got "
-                                  << int(seen.r) << " " << int(seen.g) << " " << int(seen.b) << " " << int(seen.a);
-    failed = failed || !(seen == probe.colour);
-  }
-  if (failed) saveFrame("LabelAtlasPictureTest-failure");
+  expectProbes(probes, "LabelAtlasPictureTest-failure");
 }
 
 }  // namespace label_atlas_test

@@ -10,10 +10,10 @@
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "renderer/GLTestSupport.h"
-#include "renderer/Image.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
+#include "renderer/TextureTestSupport.h"
 
 namespace sprite_batch_node_test {
 
@@ -24,26 +24,15 @@ using kite::Texture2D;
 using kite::Vec2;
 using kite::Vec3;
 
-class SpriteBatchNodeTest : public ::testing::Test {
+class SpriteBatchNodeTest : public texture_test_support::TexturedNodeTest {
  protected:
   void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
+    TexturedNodeTest::SetUp();
+    if (HasFatalFailure()) return;
     sheet = texture(64, 64);
   }
-  void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
-  static Texture2D* texture(int width, int height) {
-    std::vector<unsigned char> pixels(size_t(width * height * 4), 255);
-    auto* image = new kite::Image();
-    EXPECT_TRUE(image->initWithRawData(pixels.data(), ssize_t(pixels.size()), width, height, 8, true));
-    auto* made = new Texture2D();
-    EXPECT_TRUE(made->initWithImage(image, Texture2D::PixelFormat::RGBA8888));
-    image->release();
-    made->autorelease();
-    return made;
-  }
+  static Texture2D* texture(int width, int height) { return texture_test_support::whiteTexture(width, height); }
 
   // A sprite showing an 8 × 8 cell; the cell's x tells sprites apart in the
   // atlas.

@@ -3,10 +3,8 @@
 // picture as loose sprites, and how many draw calls a frame takes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -17,15 +15,15 @@
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scene.h"
-#include "platform/GLViewTestSupport.h"
 #include "platform/TempDir.h"
 #include "renderer/Camera.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
-#include "renderer/Image.h"
+#include "renderer/PictureTestSupport.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "renderer/TextureTestSupport.h"
 
 namespace sprite_picture_test {
 
@@ -44,11 +42,6 @@ const Color4B kRed(255, 0, 0, 255);
 const Color4B kGreen(0, 255, 0, 255);
 const Color4B kBlue(0, 0, 255, 255);
 const Color4B kYellow(255, 255, 0, 255);
-
-class HeadlessView : public glview_test_support::TestView {
- public:
-  void end() override { release(); }
-};
 
 // Image rows run top to bottom; each quadrant of the canvas gets a colour.
 sheet_fixtures::Canvas quadrants(int width, int height, Color4B topLeft, Color4B topRight, Color4B bottomLeft,
@@ -69,33 +62,20 @@ sheet_fixtures::Canvas quadrants(int width, int height, Color4B topLeft, Color4B
   return canvas;
 }
 
-class SpritePictureTest : public ::testing::Test {
+class SpritePictureTest : public kite_test::PictureTest {
  protected:
   static constexpr int kSize = 64;
 
-  void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-    kite::GL::invalidateStateCache();
-    kite::Director* director = kite::Director::getInstance();
-    director->setContentScaleFactor(1.0f);
-    auto* view = new HeadlessView();
-    view->setFrameSize(kSize, kSize);
-    view->setDesignResolutionSize(kSize, kSize, kite::ResolutionPolicy::SHOW_ALL);
-    director->setOpenGLView(view);
-    view->release();
-    director->setProjection(kite::Director::Projection::_2D);
-    scene = kite::Scene::create();
-    director->runWithScene(scene);
-    director->startAnimation();
-  }
+  SpritePictureTest() : PictureTest(kSize, kSize) {}
 
-  void TearDown() override {
-    kite::Director* director = kite::Director::getInstance();
-    director->end();
-    director->mainLoop();
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-    kite::GL::invalidateStateCache();
+  // One scene runs for the whole test; each renderFrame() draws it again.
+  void SetUp() override {
+    PictureTest::SetUp();
+    if (HasFatalFailure()) return;
+    kite::Director::getInstance()->setContentScaleFactor(1.0f);
+    attachView();
+    scene = kite::Scene::create();
+    runScene(scene);
   }
 
   // The quadrant image written as a PNG and loaded through the texture cache.
@@ -105,37 +85,10 @@ class SpritePictureTest : public ::testing::Test {
 
   // A texture made straight from pixel bytes.
   static Texture2D* rawTexture(const sheet_fixtures::Canvas& canvas, bool premultiplied) {
-    auto* image = new kite::Image();
-    EXPECT_TRUE(image->initWithRawData(canvas.pixels.data(), ssize_t(canvas.pixels.size()), canvas.width,
-                                       canvas.height, 8, premultiplied));
-    auto* made = new Texture2D();
-    EXPECT_TRUE(made->initWithImage(image, Texture2D::PixelFormat::RGBA8888));
-    image->release();
-    made->autorelease();
-    return made;
+    return texture_test_support::textureFromBytes(canvas.pixels, canvas.width, canvas.height, premultiplied);
   }
 
-  // Draws one frame of the running scene and reads it back.
-  void renderFrame() {
-    kite::Director::getInstance()->mainLoop();
-    pixels.assign(kSize * kSize * 4, 0);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.ReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  }
-
-  // Rows from the bottom, as GL reads them.
-  Color4B pixel(int x, int y) const {
-    const unsigned char* p = &pixels[size_t((y * kSize + x) * 4)];
-    return Color4B(p[0], p[1], p[2], p[3]);
-  }
-
-  struct Probe {
-    const char* where;
-    int x;
-    int y;
-    Color4B colour;  // alpha is not compared
-  };
-
+  // Alpha is not compared; colours may differ by the tolerance.
   void expectProbes(const std::vector<Probe>& probes, const std::string& frameName, int tolerance = 0) {
     bool failed = false;
     for (const Probe& probe : probes) {
@@ -151,23 +104,8 @@ class SpritePictureTest : public ::testing::Test {
     if (failed) saveFrame(frameName);
   }
 
-  // Writes the frame as a PNG in the working directory, rows flipped so it
-  // looks like the view.
-  void saveFrame(const std::string& name) const {
-    std::vector<unsigned char> flipped(pixels.size());
-    for (int y = 0; y < kSize; ++y) {
-      std::copy_n(&pixels[size_t((kSize - 1 - y) * kSize * 4)], kSize * 4, &flipped[size_t(y * kSize * 4)]);
-    }
-    auto* image = new kite::Image();
-    if (image->initWithRawData(flipped.data(), static_cast<ssize_t>(flipped.size()), kSize, kSize, 8)) {
-      if (image->saveToFile(name + ".png", false)) std::cerr << "frame saved as " << name << ".png\n";
-    }
-    image->release();
-  }
-
   kite::testing_support::TempDir files;
   kite::Scene* scene = nullptr;
-  std::vector<unsigned char> pixels;
 };
 
 TEST_F(SpritePictureTest, FileSpriteLandsAtItsPositionAndFlipsMirrorIt) {

@@ -17,6 +17,7 @@
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "renderer/TextureTestSupport.h"
 
 namespace sprite_test {
 
@@ -30,28 +31,11 @@ using kite::Texture2D;
 using kite::Vec2;
 using kite::Vec3;
 
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public texture_test_support::TexturedNodeTest {
  protected:
-  void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-  }
-  void TearDown() override {
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-  }
-
   // An opaque white texture of the given pixel size, autoreleased.
   static Texture2D* texture(int width, int height, bool premultiplied = true) {
-    std::vector<unsigned char> pixels(size_t(width * height * 4), 255);
-    auto* image = new kite::Image();
-    EXPECT_TRUE(image->initWithRawData(pixels.data(), ssize_t(pixels.size()), width, height, 8, premultiplied));
-    auto* made = new Texture2D();
-    EXPECT_TRUE(made->initWithImage(image, Texture2D::PixelFormat::RGBA8888));
-    image->release();
-    made->autorelease();
-    return made;
+    return texture_test_support::whiteTexture(width, height, premultiplied);
   }
 
   static void expectUV(const kite::V3F_C4B_T2F& v, float u, float w, const char* corner) {

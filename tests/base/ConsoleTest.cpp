@@ -33,10 +33,7 @@ using kite::Director;
 using kite::GLView;
 
 // A windowless view that lets go of itself when the director ends it.
-class HeadlessView : public glview_test_support::TestView {
- public:
-  void end() override { release(); }
-};
+using glview_test_support::HeadlessView;
 
 // One touch as a listener of the director's dispatcher heard it.
 struct HeardTouch {

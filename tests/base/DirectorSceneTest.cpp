@@ -183,11 +183,8 @@ TEST_F(DirectorSceneTest, DiscardedScenesAreReleasedAndTheStackHoldsOnlyTheRunni
   EXPECT_EQ(journal, (Journal{"C exit", "C cleanup", "C destroyed"}));
 }
 
-// A view of a given frame and design size that the director gives up by ending it.
-class HeadlessView : public glview_test_support::TestView {
- public:
-  void end() override { release(); }
-};
+// Views without a platform that the director gives up by ending it.
+using glview_test_support::HeadlessView;
 
 void attachView(Director* director, float frameW, float frameH, float designW, float designH,
                 kite::ResolutionPolicy policy) {

@@ -12,10 +12,10 @@
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "base/StatsImageData.h"
-#include "platform/GLViewTestSupport.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
+#include "renderer/PictureTestSupport.h"
 #include "renderer/Image.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
@@ -32,19 +32,15 @@ struct StatsPeek : kite::DisplayLinkDirector {
   static LabelAtlas* verts(Director* d) { return d->*(&StatsPeek::_drawnVerticesLabel); }
 };
 
-class HeadlessView : public glview_test_support::TestView {
- public:
-  void end() override { release(); }
-};
-
-class DirectorStatsTest : public ::testing::Test {
+class DirectorStatsTest : public kite_test::PictureTest {
  protected:
   static constexpr int kSize = 128;
 
+  DirectorStatsTest() : PictureTest(kSize, kSize) {}
+
   void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-    kite::GL::invalidateStateCache();
+    PictureTest::SetUp();
+    if (HasFatalFailure()) return;
     Director::setWallClock([this](long* s, long* us) {
       *s = microseconds / 1000000;
       *us = microseconds % 1000000;
@@ -54,20 +50,8 @@ class DirectorStatsTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    director->end();
-    director->mainLoop();
+    PictureTest::TearDown();
     Director::setWallClock(nullptr);
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-    kite::GL::invalidateStateCache();
-  }
-
-  void attachView(float designWidth, float designHeight, kite::ResolutionPolicy policy) {
-    auto* view = new HeadlessView();
-    view->setFrameSize(kSize, kSize);
-    view->setDesignResolutionSize(designWidth, designHeight, policy);
-    director->setOpenGLView(view);
-    view->release();
-    director->setProjection(Director::Projection::_2D);
   }
 
   // A scene of `count` draw nodes, each one borderless triangle: one draw
@@ -86,8 +70,7 @@ class DirectorStatsTest : public ::testing::Test {
 
   void start(kite::Scene* scene) {
     director->setDisplayStats(true);
-    director->runWithScene(scene);
-    director->startAnimation();
+    runScene(scene);
   }
 
   void tick(long elapsedMicroseconds) {
@@ -208,9 +191,7 @@ TEST_F(DirectorStatsTest, LabelsReachTheScreen) {
   attachView(kSize, kSize, kite::ResolutionPolicy::SHOW_ALL);
   start(kite::Scene::create());
   tick(16667);
-  std::vector<unsigned char> pixels(kSize * kSize * 4);
-  kite::gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-  kite::gl.ReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  readFrame();
   // Bright glyph pixels in a band, counted row by row from the bottom.
   auto brightIn = [&](int x0, int y0, int x1, int y1) {
     int count = 0;

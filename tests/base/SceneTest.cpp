@@ -43,10 +43,7 @@ class CameraProbe : public Node {
 };
 
 // A view without a platform; the director gives it up by ending it.
-class HeadlessView : public glview_test_support::TestView {
- public:
-  void end() override { release(); }
-};
+using glview_test_support::HeadlessView;
 
 class SceneTest : public ::testing::Test {
  protected:

@@ -79,6 +79,12 @@ class TestView : public kite::GLView {
   void setIMEKeyboardState(bool) override {}
 };
 
+// A view without a platform that lets go of itself when the director ends.
+class HeadlessView : public TestView {
+ public:
+  void end() override { release(); }
+};
+
 // The SDL view at a given size.
 class TestGLViewImpl : public kite::GLViewImpl {
  public:

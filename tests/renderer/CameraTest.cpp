@@ -24,10 +24,7 @@ using kite::Vec2;
 using kite::Vec3;
 
 // A view without a platform that the director gives up by ending it.
-class HeadlessView : public glview_test_support::TestView {
- public:
-  void end() override { release(); }
-};
+using glview_test_support::HeadlessView;
 
 class CameraTest : public ::testing::Test {
  protected:

@@ -14,19 +14,11 @@ namespace DP = kite::DrawPrimitives;
 using kite::Vec2;
 using kite_test::GLCall;
 
-class DrawPrimitivesTest : public ::testing::Test {
+class DrawPrimitivesTest : public kite_test::GLDrawTest {
  protected:
-  void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite::Director::getInstance();
-    kite_test::gatherGPUInfo();
-    kite::GL::invalidateStateCache();
-  }
   void TearDown() override {
     DP::free();
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-    kite::GL::enableVertexAttribs(0);
-    kite::GL::invalidateStateCache();
+    GLDrawTest::TearDown();
   }
 };
 

@@ -19,10 +19,7 @@ using kite_test::GLCall;
 using kite_test::GLCallRecorder;
 
 // A view without a platform that the director gives up by ending it.
-class HeadlessView : public glview_test_support::TestView {
- public:
-  void end() override { release(); }
-};
+using glview_test_support::HeadlessView;
 
 class FrameBufferTest : public ::testing::Test {
  protected:

@@ -1,7 +1,8 @@
 #pragma once
-// GL helpers for tests: the one GL context of the test process, and a
-// recorder that swaps every entry of the engine's GL table for one that logs
-// the call before forwarding it. Header-only so any test folder can use it.
+// GL helpers for tests: the one GL context of the test process, a fixture
+// for tests that draw through the engine's GL state, and a recorder that
+// swaps every entry of the engine's GL table for one that logs the call
+// before forwarding it. Header-only so any test folder can use it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,9 +11,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
+#include "base/Director.h"
 #include "platform/linux/GLViewImpl.h"
 #include "renderer/GLFunctions.h"
+#include "renderer/GLStateCache.h"
 
 namespace kite_test {
 
@@ -31,6 +35,24 @@ inline kite::GLViewImpl* glContext() {
 // Reads the driver's capabilities into the configuration again (a director
 // teardown drops them).
 inline void gatherGPUInfo() { kite::Configuration::getInstance()->gatherGPUInfo(); }
+
+// Tests that draw through the engine's GL state: the context and a director
+// ready, and the state cache forgotten before and after, so that no test sees
+// what another left bound.
+class GLDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(glContext(), nullptr);
+    kite::Director::getInstance();
+    gatherGPUInfo();
+    kite::GL::invalidateStateCache();
+  }
+  void TearDown() override {
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    kite::GL::enableVertexAttribs(0);
+    kite::GL::invalidateStateCache();
+  }
+};
 
 // One enumerator per entry of the GL table, named like it.
 enum class GLCall {

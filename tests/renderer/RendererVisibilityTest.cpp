@@ -30,10 +30,7 @@ class VisibilityProbe : public kite::Node {
   std::vector<bool> byOther;
 };
 
-class HeadlessView : public glview_test_support::TestView {
- public:
-  void end() override { release(); }
-};
+using glview_test_support::HeadlessView;
 
 TEST(RendererVisibilityTest, OnlyTheDefaultCameraCullsWhatLiesOffScreen) {
   ASSERT_NE(kite_test::glContext(), nullptr);

@@ -1,18 +1,22 @@
 #pragma once
-// Drawing tests of textures and atlases: a small offscreen target, quads that
-// cover it, and reading its pixels back. Built-in programs run with identity
-// matrices, so quad positions are clip coordinates.
+// Drawing tests of textures and atlases: textures made from bytes, a small
+// offscreen target, quads that cover it, and reading its pixels back.
+// Built-in programs run with identity matrices, so quad positions are clip
+// coordinates.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
+#include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Types.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
+#include "renderer/Image.h"
+#include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 
 namespace texture_test_support {
@@ -20,6 +24,39 @@ namespace texture_test_support {
 using kite::gl;
 
 using Rgba = std::array<int, 4>;
+
+// An autoreleased RGBA8888 texture of width × height RGBA bytes, made through
+// an image: premultiplied like decoded PNGs, or straight.
+inline kite::Texture2D* textureFromBytes(const std::vector<unsigned char>& pixels, int width, int height,
+                                         bool premultiplied) {
+  auto* image = new kite::Image();
+  EXPECT_TRUE(image->initWithRawData(pixels.data(), ssize_t(pixels.size()), width, height, 8, premultiplied));
+  auto* made = new kite::Texture2D();
+  EXPECT_TRUE(made->initWithImage(image, kite::Texture2D::PixelFormat::RGBA8888));
+  image->release();
+  made->autorelease();
+  return made;
+}
+
+// Tests of textured nodes: GL ready, one point per pixel (again after the
+// test, for those that change it) and the autorelease pool emptied.
+class TexturedNodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(kite_test::glContext(), nullptr);
+    kite_test::gatherGPUInfo();
+    kite::Director::getInstance()->setContentScaleFactor(1.0f);
+  }
+  void TearDown() override {
+    kite::Director::getInstance()->setContentScaleFactor(1.0f);
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  }
+};
+
+// An opaque white texture of the given pixel size, autoreleased.
+inline kite::Texture2D* whiteTexture(int width, int height, bool premultiplied = true) {
+  return textureFromBytes(std::vector<unsigned char>(size_t(width * height * 4), 255), width, height, premultiplied);
+}
 
 // A quad over the clip rectangle (x0, y0)-(x1, y1) whose texture coordinates
 // map clip -1..1 to 0..1 (texture row 0 lands on the target's row 0).

@@ -117,6 +117,15 @@ void SkeletonRenderer::draw(kite::Renderer* renderer, const kite::Mat4& transfor
   renderer->addCommand(&_drawCommand);
 }
 
+template <typename Mesh>
+void SkeletonRenderer::computeMeshGeometry(Mesh* mesh, int floatCount, const Slot* slot,
+                                           AttachmentGeometry* geometry) const {
+  if (_worldVertices.size() < static_cast<size_t>(floatCount)) _worldVertices.resize(static_cast<size_t>(floatCount));
+  Mesh::computeWorldVertices(mesh, slot, _worldVertices.data());
+  *geometry = {mesh->uvs, floatCount, mesh->triangles, mesh->trianglesCount,
+               mesh->r, mesh->g, mesh->b, mesh->a, getTexture(mesh)};
+}
+
 bool SkeletonRenderer::computeGeometry(const Slot* slot, AttachmentGeometry* geometry) const {
   Attachment* attachment = slot->attachment;
   if (!attachment) return false;
@@ -130,22 +139,12 @@ bool SkeletonRenderer::computeGeometry(const Slot* slot, AttachmentGeometry* geo
     }
     case AttachmentMesh: {
       auto* mesh = static_cast<MeshAttachment*>(attachment);
-      if (_worldVertices.size() < static_cast<size_t>(mesh->verticesCount)) {
-        _worldVertices.resize(static_cast<size_t>(mesh->verticesCount));
-      }
-      MeshAttachment::computeWorldVertices(mesh, slot, _worldVertices.data());
-      *geometry = {mesh->uvs, mesh->verticesCount, mesh->triangles, mesh->trianglesCount,
-                   mesh->r, mesh->g, mesh->b, mesh->a, getTexture(mesh)};
+      computeMeshGeometry(mesh, mesh->verticesCount, slot, geometry);
       return true;
     }
     case AttachmentSkinnedMesh: {
       auto* mesh = static_cast<SkinnedMeshAttachment*>(attachment);
-      if (_worldVertices.size() < static_cast<size_t>(mesh->uvsCount)) {
-        _worldVertices.resize(static_cast<size_t>(mesh->uvsCount));
-      }
-      SkinnedMeshAttachment::computeWorldVertices(mesh, slot, _worldVertices.data());
-      *geometry = {mesh->uvs, mesh->uvsCount, mesh->triangles, mesh->trianglesCount,
-                   mesh->r, mesh->g, mesh->b, mesh->a, getTexture(mesh)};
+      computeMeshGeometry(mesh, mesh->uvsCount, slot, geometry);
       return true;
     }
     default:

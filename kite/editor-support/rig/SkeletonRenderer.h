@@ -88,6 +88,9 @@ class SkeletonRenderer : public kite::Node, public kite::BlendProtocol {
   };
   // False for a slot showing no region or mesh.
   bool computeGeometry(const Slot* slot, AttachmentGeometry* geometry) const;
+  // A mesh or skinned mesh whose world vertices take floatCount floats.
+  template <typename Mesh>
+  void computeMeshGeometry(Mesh* mesh, int floatCount, const Slot* slot, AttachmentGeometry* geometry) const;
   void drawDebug(const kite::Mat4& transform);
 
   bool _ownsSkeletonData = false;

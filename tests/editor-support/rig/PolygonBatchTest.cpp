@@ -19,21 +19,17 @@ using kite_test::GLCall;
 using kite_test::GLCallRecorder;
 using rig::PolygonBatch;
 
-class PolygonBatchTest : public ::testing::Test {
+class PolygonBatchTest : public kite_test::GLDrawTest {
  protected:
   void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite::Director::getInstance();
-    kite::GL::invalidateStateCache();
+    GLDrawTest::SetUp();
     first = new kite::Texture2D();
     second = new kite::Texture2D();
   }
   void TearDown() override {
     first->release();
     second->release();
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-    kite::GL::enableVertexAttribs(0);
-    kite::GL::invalidateStateCache();
+    GLDrawTest::TearDown();
   }
 
   // A fan of n vertices along a line: (n - 2) triangles, listed repeat times.

@@ -99,21 +99,14 @@ TEST_F(SkeletonPictureTest, FlipXMirrorsAboutTheNodesOrigin) {
                "SkeletonPictureTest-flipped");
 }
 
-class SkeletonRendererTest : public ::testing::Test {
+class SkeletonRendererTest : public kite_test::GLDrawTest {
  protected:
   void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite::Director::getInstance();
-    kite_test::gatherGPUInfo();
-    kite::GL::invalidateStateCache();
+    GLDrawTest::SetUp();
+    if (HasFatalFailure()) return;
     renderer.initGLView();
     node = createPose();
     ASSERT_NE(node->getSkeleton(), nullptr);
-  }
-  void TearDown() override {
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-    kite::GL::enableVertexAttribs(0);
-    kite::GL::invalidateStateCache();
   }
 
   void drawFrame() {

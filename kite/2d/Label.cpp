@@ -1,0 +1,282 @@
+// Label creation, font sources and the setters of text, box and alignment.
+#include "2d/Label.h"
+
+#include <new>
+
+#include "2d/Sprite.h"
+#include "base/Director.h"
+#include "base/EventCustom.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerCustom.h"
+#include "base/Macros.h"
+#include "base/StringUtils.h"
+#include "renderer/TextureAtlas.h"
+
+namespace kite {
+namespace label_detail {
+
+// Capacity of the label's own atlas when it first gets a font.
+constexpr ssize_t kFirstPageCapacity = 30;
+
+}  // namespace label_detail
+
+Label* Label::create() {
+  auto* label = new (std::nothrow) Label();
+  if (label == nullptr) return nullptr;
+  label->autorelease();
+  return label;
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+  auto* label = new (std::nothrow) Label(nullptr, hAlignment, vAlignment);
+  if (label == nullptr) return nullptr;
+  label->setSystemFontName(font);
+  label->setSystemFontSize(fontSize);
+  label->setDimensions(dimensions.width, dimensions.height);
+  label->setString(text);
+  label->autorelease();
+  return label;
+}
+
+Label::Label(FontAtlas* atlas, TextHAlignment hAlignment, TextVAlignment vAlignment, bool useDistanceField,
+             bool useA8Shader)
+    : _fontAtlas(atlas),
+      _hAlignment(hAlignment),
+      _vAlignment(vAlignment),
+      _useDistanceField(useDistanceField),
+      _useA8Shader(useA8Shader) {
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+  reset();
+  _customCommand.func = [this] { onDraw(_drawTransform, _drawTransformUpdated); };
+
+  _purgeTextureListener = EventListenerCustom::create(FontAtlas::CMD_PURGE_FONTATLAS, [this](EventCustom* event) {
+    if (_fontAtlas == nullptr || _currentLabelType != LabelType::TTF || event->getUserData() != _fontAtlas) return;
+    removeAllChildrenWithCleanup(true);
+    resetBatchNodes();
+    // The pointer stays: the reset event that follows names the same atlas.
+    FontAtlasCache::releaseFontAtlas(_fontAtlas);
+  });
+  _eventDispatcher->addEventListenerWithSceneGraphPriority(_purgeTextureListener, this);
+
+  _resetTextureListener = EventListenerCustom::create(FontAtlas::CMD_RESET_FONTATLAS, [this](EventCustom* event) {
+    if (_fontAtlas == nullptr || _currentLabelType != LabelType::TTF || event->getUserData() != _fontAtlas) return;
+    _fontAtlas = nullptr;
+    const TTFConfig config = _fontConfig;
+    setTTFConfig(config);
+  });
+  _eventDispatcher->addEventListenerWithSceneGraphPriority(_resetTextureListener, this);
+}
+
+Label::~Label() {
+  delete[] _horizontalKernings;
+  _horizontalKernings = nullptr;
+  // The node's destructor removes the listeners of this target.
+  releaseFontAtlas();
+  KT_SAFE_RELEASE_NULL(_reusedLetter);
+}
+
+void Label::releaseFontAtlas() {
+  if (_fontAtlas != nullptr) FontAtlasCache::releaseFontAtlas(_fontAtlas);
+  _fontAtlas = nullptr;
+}
+
+void Label::resetBatchNodes() {
+  _batchNodes.clear();
+  _batchNodes.push_back(this);
+}
+
+void Label::reset() {
+  _fontConfig = TTFConfig();
+  _systemFontDirty = false;
+  _systemFont = "Helvetica";
+  _systemFontSize = 12.0f;
+  resetBatchNodes();
+  releaseFontAtlas();
+  _currentLabelType = LabelType::STRING_TEXTURE;
+  _currLabelEffect = LabelEffect::NORMAL;
+  _shadowBlurRadius = 0;
+
+  removeAllChildrenWithCleanup(true);
+  _textSprite = nullptr;
+  _shadowNode = nullptr;
+  KT_SAFE_RELEASE_NULL(_reusedLetter);
+
+  _textColor = Color4B(255, 255, 255, 255);
+  _textColorF = Color4F(1.0f, 1.0f, 1.0f, 1.0f);
+  setColor(Color3B::WHITE);
+
+  _shadowEnabled = false;
+  _clipEnabled = false;
+  _blendFuncDirty = false;
+}
+
+bool Label::setTTFConfig(const TTFConfig& ttfConfig) {
+  FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(ttfConfig);
+  if (atlas == nullptr) {
+    reset();
+    return false;
+  }
+  _systemFontDirty = false;
+  _currentLabelType = LabelType::TTF;
+  setFontAtlas(atlas, ttfConfig.distanceFieldEnabled, true);
+  _fontConfig = ttfConfig;
+
+  if (_fontConfig.outlineSize <= 0) {
+    _currLabelEffect = LabelEffect::NORMAL;
+    updateShaderProgram();
+    if (ttfConfig.distanceFieldEnabled) {
+      _fontScale =
+          (static_cast<float>(_fontConfig.fontSize) / 50.0f) * Director::getInstance()->getContentScaleFactor();
+      Node::setScale(_fontScale);
+    }
+  } else {
+    // Outlines come from the glyph stroker, not from a distance field.
+    _fontConfig.distanceFieldEnabled = false;
+    _useDistanceField = false;
+    _useA8Shader = false;
+    _currLabelEffect = LabelEffect::OUTLINE;
+    updateShaderProgram();
+  }
+  return true;
+}
+
+bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& imageOffset) {
+  FontAtlas* atlas = FontAtlasCache::getFontAtlasFNT(bmfontFilePath, imageOffset);
+  if (atlas == nullptr) {
+    reset();
+    return false;
+  }
+  _bmFontPath = bmfontFilePath;
+  _currentLabelType = LabelType::BMFONT;
+  setFontAtlas(atlas);
+  return true;
+}
+
+bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
+  return useCharMapAtlas(FontAtlasCache::getFontAtlasCharMap(charMapFile, itemWidth, itemHeight, startCharMap));
+}
+
+bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
+  return useCharMapAtlas(FontAtlasCache::getFontAtlasCharMap(texture, itemWidth, itemHeight, startCharMap));
+}
+
+bool Label::setCharMap(const std::string& plistFile) {
+  return useCharMapAtlas(FontAtlasCache::getFontAtlasCharMap(plistFile));
+}
+
+bool Label::useCharMapAtlas(FontAtlas* atlas) {
+  if (atlas == nullptr) {
+    reset();
+    return false;
+  }
+  _currentLabelType = LabelType::CHARMAP;
+  setFontAtlas(atlas);
+  return true;
+}
+
+void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8Shader) {
+  if (atlas == _fontAtlas) {
+    // The caller's new reference is one too many.
+    FontAtlasCache::releaseFontAtlas(atlas);
+    return;
+  }
+  releaseFontAtlas();
+  _fontAtlas = atlas;
+
+  Texture2D* page0 = _fontAtlas->getTexture(0);
+  if (_textureAtlas != nullptr) {
+    _textureAtlas->setTexture(page0);
+  } else {
+    SpriteBatchNode::initWithTexture(page0, label_detail::kFirstPageCapacity);
+  }
+
+  if (_reusedLetter == nullptr) {
+    _reusedLetter = Sprite::create();
+    _reusedLetter->setOpacityModifyRGB(_isOpacityModifyRGB);
+    _reusedLetter->retain();
+    _reusedLetter->setAnchorPoint(Vec2(0.0f, 1.0f));
+  }
+  _reusedLetter->setBatchNode(this);
+
+  _commonLineHeight = _fontAtlas->getLineHeight();
+  _contentDirty = true;
+
+  _useDistanceField = distanceFieldEnabled;
+  _useA8Shader = useA8Shader;
+  // TrueType labels pick their program in setTTFConfig.
+  if (_currentLabelType != LabelType::TTF) {
+    _currLabelEffect = LabelEffect::NORMAL;
+    updateShaderProgram();
+  }
+}
+
+void Label::setSystemFontName(const std::string& systemFont) {
+  if (systemFont == _systemFont) return;
+  _systemFont = systemFont;
+  _systemFontDirty = true;
+}
+
+void Label::setSystemFontSize(float fontSize) {
+  if (fontSize == _systemFontSize) return;
+  _systemFontSize = fontSize;
+  _systemFontDirty = true;
+}
+
+void Label::setString(const std::string& text) {
+  if (text == _utf8Text) return;
+  _utf8Text = text;
+  _contentDirty = true;
+  // Text that is not valid UTF-8 keeps the previous UTF-16 text.
+  std::u16string utf16;
+  if (StringUtils::UTF8ToUTF16(_utf8Text, utf16)) {
+    _utf16Text = std::move(utf16);
+    _utf16TextWrapped = false;
+  }
+}
+
+void Label::setDimensions(float width, float height) {
+  if (width == _labelWidth && height == _labelHeight) return;
+  _labelWidth = width;
+  _labelHeight = height;
+  _labelDimensions = Size(width, height);
+  _maxLineWidth = width;
+  _contentDirty = true;
+}
+
+void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
+  if (hAlignment == _hAlignment && vAlignment == _vAlignment) return;
+  _hAlignment = hAlignment;
+  _vAlignment = vAlignment;
+  _contentDirty = true;
+}
+
+void Label::setLineBreakWithoutSpace(bool breakWithoutSpace) {
+  if (breakWithoutSpace == _lineBreakWithoutSpaces) return;
+  _lineBreakWithoutSpaces = breakWithoutSpace;
+  _contentDirty = true;
+}
+
+std::string Label::getDescription() const {
+  std::string utf8;
+  StringUtils::UTF16ToUTF8(_utf16Text, utf8);
+  return StringUtils::format("<Label | Tag = %d, Label = '%s'>", _tag, utf8.c_str());
+}
+
+// Distance-field labels draw a 50-pixel atlas scaled by the font scale; the
+// scale callers see leaves it out.
+void Label::setScale(float scale) { Node::setScale(_useDistanceField ? scale * _fontScale : scale); }
+
+void Label::setScaleX(float scaleX) { Node::setScaleX(_useDistanceField ? scaleX * _fontScale : scaleX); }
+
+void Label::setScaleY(float scaleY) { Node::setScaleY(_useDistanceField ? scaleY * _fontScale : scaleY); }
+
+float Label::getScaleX() const { return _useDistanceField ? _scaleX / _fontScale : _scaleX; }
+
+float Label::getScaleY() const { return _useDistanceField ? _scaleY / _fontScale : _scaleY; }
+
+void Label::addChild(Node*, int, int) {}
+
+void Label::sortAllChildren() {}
+
+}  // namespace kite

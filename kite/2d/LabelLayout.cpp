@@ -1,0 +1,217 @@
+// The label's rebuild: letter records, line and kerning counts, the layout
+// run and the quads of every atlas page.
+#include <utility>
+
+#include "2d/Label.h"
+#include "2d/LabelTextLayout.h"
+#include "2d/Sprite.h"
+#include "base/StringUtils.h"
+#include "renderer/TextureAtlas.h"
+
+namespace kite {
+namespace label_layout_detail {
+
+// Capacity of the batch node of each atlas page after the first.
+constexpr ssize_t kPageCapacity = 29;
+
+// Where a letter sprite stands: its anchor is the centre of the record.
+Vec2 letterSpritePosition(const Label::LetterRecord& record) {
+  return Vec2(record.position.x + record.size.width / 2.0f, record.position.y - record.size.height / 2.0f);
+}
+
+Rect letterRect(const FontLetterDefinition& definition) {
+  return Rect(definition.U, definition.V, definition.width, definition.height);
+}
+
+}  // namespace label_layout_detail
+
+void Label::updateContentIfDirty() const {
+  if (_contentDirty || _systemFontDirty) const_cast<Label*>(this)->updateContent();
+}
+
+const Size& Label::getContentSize() const {
+  updateContentIfDirty();
+  return Node::getContentSize();
+}
+
+Rect Label::getBoundingBox() const {
+  updateContentIfDirty();
+  return Node::getBoundingBox();
+}
+
+void Label::updateContent() {
+  ++_contentUpdateCount;
+  if (_systemFontDirty) {
+    if (_fontAtlas != nullptr) {
+      resetBatchNodes();
+      releaseFontAtlas();
+    }
+    _systemFontDirty = false;
+  }
+
+  // The node's removal: these sprites hold no quad of the atlas.
+  if (_textSprite != nullptr) {
+    Node::removeChild(_textSprite, true);
+    _textSprite = nullptr;
+  }
+  if (_shadowNode != nullptr) {
+    Node::removeChild(_shadowNode, true);
+    _shadowNode = nullptr;
+  }
+
+  if (_fontAtlas == nullptr) {
+    createSpriteForSystemFont();
+    if (_shadowEnabled) createShadowSpriteForSystemFont();
+  } else {
+    // Drops the line feeds an earlier layout inserted.
+    if (_utf16TextWrapped && StringUtils::UTF8ToUTF16(_utf8Text, _utf16Text)) _utf16TextWrapped = false;
+    computeLineCount();
+    computeKernings(_utf16Text);
+    alignText();
+  }
+  _contentDirty = false;
+}
+
+void Label::computeLineCount() {
+  const size_t length = _utf16Text.length();
+  if (length == 0) {
+    _currNumLines = 0;
+    return;
+  }
+  // A trailing line feed starts no line.
+  int lines = 1;
+  for (size_t i = 0; i + 1 < length; ++i) {
+    if (_utf16Text[i] == u'\n') ++lines;
+  }
+  _currNumLines = lines;
+}
+
+bool Label::computeKernings(const std::u16string& text) {
+  delete[] _horizontalKernings;
+  _horizontalKernings = nullptr;
+  if (_fontAtlas == nullptr || _fontAtlas->getFont() == nullptr) return false;
+  int letterCount = 0;
+  _horizontalKernings = _fontAtlas->getFont()->getHorizontalKerningForTextUTF16(text, letterCount);
+  return _horizontalKernings != nullptr;
+}
+
+bool Label::recordLetter(const Vec2& position, const FontLetterDefinition& definition, int index) {
+  if (static_cast<size_t>(index) >= _letters.size()) _letters.resize(static_cast<size_t>(index) + 1);
+  LetterRecord& record = _letters[static_cast<size_t>(index)];
+  record.definition = definition;
+  record.position = position;
+  record.size = Size(definition.width, definition.height);
+  ++_letterCount;
+  return definition.validDefinition;
+}
+
+bool Label::recordPlaceholder(int index) {
+  if (static_cast<size_t>(index) >= _letters.size()) _letters.resize(static_cast<size_t>(index) + 1);
+  _letters[static_cast<size_t>(index)].definition.validDefinition = false;
+  ++_letterCount;
+  return false;
+}
+
+void Label::alignText() {
+  if (_fontAtlas == nullptr || _utf16Text.empty()) {
+    setContentSize(Size::ZERO);
+    return;
+  }
+  _fontAtlas->prepareLetterDefinitions(_utf16Text);
+
+  for (int page = static_cast<int>(_batchNodes.size()); page < _fontAtlas->getPageCount(); ++page) {
+    SpriteBatchNode* batch =
+        SpriteBatchNode::createWithTexture(_fontAtlas->getTexture(page), label_layout_detail::kPageCapacity);
+    if (batch == nullptr) break;
+    batch->setAnchorPoint(Vec2(0.0f, 1.0f));
+    batch->setPosition(Vec2::ZERO);
+    Node::addChild(batch, 0, -1);
+    _batchNodes.push_back(batch);
+  }
+
+  LabelTextLayout::placeLetters(this);
+  if (_maxLineWidth > 0.0f && _contentSize.width > _maxLineWidth && LabelTextLayout::wrapLines(this)) {
+    LabelTextLayout::placeLetters(this);
+  }
+  if (_labelWidth > 0.0f || (_currNumLines > 1 && _hAlignment != TextHAlignment::LEFT)) {
+    LabelTextLayout::alignLines(this);
+  }
+
+  // Letter sprites handed out by getLetter follow their letters; those past
+  // the end of the text go.
+  const int length = getStringLength();
+  for (ssize_t i = 0; i < _children.size();) {
+    Node* child = _children.at(i);
+    const int tag = child->getTag();
+    if (tag >= length) {
+      child->removeFromParentAndCleanup(true);
+      continue;
+    }
+    auto* letter = dynamic_cast<Sprite*>(child);
+    if (tag >= 0 && letter != nullptr && static_cast<size_t>(tag) < _letters.size()) {
+      const LetterRecord& record = _letters[static_cast<size_t>(tag)];
+      const Rect rect = label_layout_detail::letterRect(record.definition);
+      letter->setTextureRect(rect, false, rect.size);
+      const size_t page = static_cast<size_t>(record.definition.textureID);
+      if (page < _batchNodes.size()) letter->setBatchNode(_batchNodes[page]);
+      letter->setPosition(label_layout_detail::letterSpritePosition(record));
+    }
+    ++i;
+  }
+
+  for (SpriteBatchNode* batch : _batchNodes) batch->getTextureAtlas()->removeAllQuads();
+  updateQuads();
+
+  // A letter sprite draws through its letter's quad, whose index may have
+  // moved with the text.
+  for (Node* child : _children) {
+    const int tag = child->getTag();
+    auto* letter = dynamic_cast<Sprite*>(child);
+    if (tag < 0 || tag >= _letterCount || letter == nullptr) continue;
+    const LetterRecord& record = _letters[static_cast<size_t>(tag)];
+    if (record.definition.validDefinition) letter->setAtlasIndex(record.atlasIndex);
+  }
+  updateColor();
+}
+
+void Label::updateQuads() {
+  for (int i = 0; i < _letterCount; ++i) {
+    LetterRecord& record = _letters[static_cast<size_t>(i)];
+    if (!record.definition.validDefinition) continue;
+    const size_t page = static_cast<size_t>(record.definition.textureID);
+    if (page >= _batchNodes.size()) continue;
+    SpriteBatchNode* batch = _batchNodes[page];
+    // Texture coordinates are taken from the page the letter goes to.
+    _reusedLetter->setBatchNode(batch);
+    _reusedRect = label_layout_detail::letterRect(record.definition);
+    _reusedLetter->setTextureRect(_reusedRect, false, _reusedRect.size);
+    _reusedLetter->setPosition(record.position);
+    record.atlasIndex = static_cast<int>(batch->getTextureAtlas()->getTotalQuads());
+    batch->insertQuadFromSprite(_reusedLetter, record.atlasIndex);
+  }
+}
+
+Sprite* Label::getLetter(int letterIndex) {
+  if (_systemFontDirty || _currentLabelType == LabelType::STRING_TEXTURE) return nullptr;
+  if (_contentDirty) updateContent();
+  if (_textSprite != nullptr || letterIndex < 0 || letterIndex >= _letterCount) return nullptr;
+  const LetterRecord& record = _letters[static_cast<size_t>(letterIndex)];
+  if (!record.definition.validDefinition) return nullptr;
+  const size_t page = static_cast<size_t>(record.definition.textureID);
+  if (page >= _batchNodes.size()) return nullptr;
+
+  // Letters of later pages live in their page's batch node.
+  SpriteBatchNode* batch = _batchNodes[page];
+  if (auto* existing = dynamic_cast<Sprite*>(batch->getChildByTag(letterIndex))) return existing;
+
+  Sprite* letter = Sprite::createWithTexture(_fontAtlas->getTexture(static_cast<int>(page)),
+                                             label_layout_detail::letterRect(record.definition), false);
+  if (letter == nullptr) return nullptr;
+  letter->setBatchNode(batch);
+  letter->setPosition(label_layout_detail::letterSpritePosition(record));
+  letter->setOpacity(_realOpacity);
+  batch->addSpriteWithoutQuad(letter, record.atlasIndex, letterIndex);
+  return letter;
+}
+
+}  // namespace kite

@@ -1,0 +1,23 @@
+#pragma once
+// Lays out the letters of an atlas label: places every letter from the
+// atlas's definitions, breaks the text into lines no wider than the label's
+// maximal line width and shifts lines for centre and right alignment. It
+// keeps no state: each operation reads and writes the label it is given.
+namespace kite {
+
+class Label;
+
+class LabelTextLayout {
+ public:
+  LabelTextLayout() = delete;
+
+  // Fills one letter record per UTF-16 unit and sets the content size;
+  // false for an empty text.
+  static bool placeLetters(Label* label);
+  // Inserts line feeds so that lines fit; replaces the label's text.
+  static bool wrapLines(Label* label);
+  // Shifts each line's letters for centre and right alignment.
+  static bool alignLines(Label* label);
+};
+
+}  // namespace kite
