@@ -8,12 +8,17 @@
 // the main thread runs.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 #include "base/Ref.h"
 #include "renderer/Texture2D.h"
 
 namespace kite {
+
+namespace image_compressed_detail {
+struct PVRLevels;
+}
 
 // One level of a mipmap chain: its bytes and their count.
 struct MipmapInfo {
@@ -104,6 +109,9 @@ class Image : public Ref {
   void releaseData();
   // Takes over a malloc'd block of plain pixels as the only level.
   void setPixels(unsigned char* pixels, ssize_t length);
+  // Takes over the walked levels of a PVR file (either version).
+  void adoptPVRLevels(image_compressed_detail::PVRLevels* levels, uint32_t width, uint32_t height,
+                      Texture2D::PixelFormat renderFormat);
 
   unsigned char* _data = nullptr;
   ssize_t _dataLen = 0;

@@ -295,6 +295,27 @@ bool Image::initWithPVRData(const unsigned char* data, ssize_t dataLen) {
   return initWithPVRv2Data(data, dataLen) || initWithPVRv3Data(data, dataLen);
 }
 
+void Image::adoptPVRLevels(image_compressed_detail::PVRLevels* levels, uint32_t width, uint32_t height,
+                           Texture2D::PixelFormat renderFormat) {
+  releaseData();
+  _width = int(width);
+  _height = int(height);
+  _renderFormat = renderFormat;
+  _numberOfMipmaps = int(levels->levels.size());
+  for (int i = 0; i < _numberOfMipmaps; ++i) _mipmaps[i] = levels->levels[size_t(i)];
+  _unpack = levels->unpack;
+  if (_unpack) {
+    // The levels now belong to the image; the packed copy goes with `levels`.
+    _data = _mipmaps[0].address;
+    _dataLen = _mipmaps[0].len;
+    levels->levels.clear();
+  } else {
+    _data = levels->packed;
+    _dataLen = ssize_t(levels->packedLength);
+    levels->packed = nullptr;
+  }
+}
+
 bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
   using namespace image_compressed_detail;
   if (dataLen < ssize_t(kPVRHeaderSize) || memcmp(data + 44, "PVR!", 4) != 0) return false;
@@ -326,22 +347,7 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
     return false;
   }
 
-  releaseData();
-  _width = int(width);
-  _height = int(height);
-  _renderFormat = renderFormat;
-  _numberOfMipmaps = int(levels.levels.size());
-  for (int i = 0; i < _numberOfMipmaps; ++i) _mipmaps[i] = levels.levels[size_t(i)];
-  _unpack = levels.unpack;
-  if (_unpack) {
-    _data = _mipmaps[0].address;
-    _dataLen = _mipmaps[0].len;
-    levels.levels.clear();
-  } else {
-    _data = levels.packed;
-    _dataLen = ssize_t(levels.packedLength);
-    levels.packed = nullptr;
-  }
+  adoptPVRLevels(&levels, width, height, renderFormat);
   return true;
 }
 
@@ -381,22 +387,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen) {
     return false;
   }
 
-  releaseData();
-  _width = int(width);
-  _height = int(height);
-  _renderFormat = renderFormat;
-  _numberOfMipmaps = int(levels.levels.size());
-  for (int i = 0; i < _numberOfMipmaps; ++i) _mipmaps[i] = levels.levels[size_t(i)];
-  _unpack = levels.unpack;
-  if (_unpack) {
-    _data = _mipmaps[0].address;
-    _dataLen = _mipmaps[0].len;
-    levels.levels.clear();
-  } else {
-    _data = levels.packed;
-    _dataLen = ssize_t(levels.packedLength);
-    levels.packed = nullptr;
-  }
+  adoptPVRLevels(&levels, width, height, renderFormat);
   return true;
 }
 

@@ -367,12 +367,26 @@ void Renderer::processRenderCommand(RenderCommand* command) {
   }
 }
 
-void Renderer::processQuadCommand(QuadCommand* command) {
+// Quads and triangles go to separate buffers: before adding to one, the
+// other (and any open mesh batch) is drawn so the drawing order holds.
+void Renderer::beginQuads() {
   closeMeshBatch();
   if (_filledIndex > 0) {
     drawBatchedTriangles();
     _lastMaterialID = 0;
   }
+}
+
+void Renderer::beginTriangles() {
+  closeMeshBatch();
+  if (_numberQuads > 0) {
+    drawBatchedQuads();
+    _lastMaterialID = 0;
+  }
+}
+
+void Renderer::processQuadCommand(QuadCommand* command) {
+  beginQuads();
   const ssize_t total = command->getQuadCount();
   if (total <= 0 || command->getQuads() == nullptr) return;
   if (total <= MAX_QUADS) {
@@ -386,13 +400,9 @@ void Renderer::processQuadCommand(QuadCommand* command) {
 }
 
 size_t Renderer::processQuadRun(const std::vector<RenderCommand*>& commands, size_t first) {
-  // What processQuadCommand does before each command, done once: nothing in
-  // the run opens a mesh batch or fills the triangle buffer.
-  closeMeshBatch();
-  if (_filledIndex > 0) {
-    drawBatchedTriangles();
-    _lastMaterialID = 0;
-  }
+  // Done once for the run: nothing in it opens a mesh batch or fills the
+  // triangle buffer.
+  beginQuads();
   // The fill level and the open run in locals: the vertex stores could
   // otherwise alias them and force a reload for every command.
   V3F_C4B_T2F* const vertices = _quadVerts.get();
@@ -443,11 +453,7 @@ inline void Renderer::batchQuads(QuadCommand* command, ssize_t firstQuad, ssize_
 }
 
 void Renderer::processTrianglesCommand(TrianglesCommand* command) {
-  closeMeshBatch();
-  if (_numberQuads > 0) {
-    drawBatchedQuads();
-    _lastMaterialID = 0;
-  }
+  beginTriangles();
   const ssize_t vertexCount = command->getVertexCount();
   const ssize_t total = command->getIndexCount();
   if (vertexCount <= 0 || total <= 0 || command->getVertices() == nullptr || command->getIndices() == nullptr) {
@@ -478,12 +484,7 @@ void Renderer::processTrianglesCommand(TrianglesCommand* command) {
 }
 
 size_t Renderer::processTrianglesRun(const std::vector<RenderCommand*>& commands, size_t first) {
-  // What processTrianglesCommand does before each command, done once.
-  closeMeshBatch();
-  if (_numberQuads > 0) {
-    drawBatchedQuads();
-    _lastMaterialID = 0;
-  }
+  beginTriangles();  // once for the run
   // Fill levels and the open run in locals, as in processQuadRun.
   V3F_C4B_T2F* const vertices = _verts.get();
   GLushort* const indices = _indices.get();

@@ -127,6 +127,10 @@ class Renderer {
   void flush();
   void flush2D();
   void closeMeshBatch();
+  // Draw what the other buffer (and an open mesh batch) holds before quads,
+  // or before triangles, are added.
+  void beginQuads();
+  void beginTriangles();
   // Appends quads of the command (drawing what is pending first when they do
   // not fit) with their positions moved to world space.
   void batchQuads(QuadCommand* command, ssize_t firstQuad, ssize_t quadCount);

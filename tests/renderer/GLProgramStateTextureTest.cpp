@@ -20,22 +20,6 @@ using kite::Texture2D;
 using texture_test_support::RenderTarget;
 using texture_test_support::Rgba;
 
-// Clip-space position and texture coordinates of the quad covering the target.
-const GLfloat kPositions[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
-const GLfloat kTexCoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
-
-const char* samplingVertexShader() {
-  return R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-varying vec2 v_texCoord;
-void main() {
-  v_texCoord = a_texCoord;
-  gl_Position = KT_MVPMatrix * a_position;
-}
-)";
-}
-
 // Multiplies two user samplers, so a draw shows both units.
 const char* samplingFragmentShader() {
   return R"(
@@ -73,7 +57,7 @@ class GLProgramStateTextureTest : public ::testing::Test {
     kite_test::gatherGPUInfo();  // texture uploads check the size limit
     kite::GL::invalidateStateCache();
     kite::Director::getInstance()->loadIdentityMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    _program = kite_test::buildProgram(samplingVertexShader(), samplingFragmentShader());
+    _program = kite_test::buildProgram(kite_test::samplingVertexShader(), samplingFragmentShader());
     _white = solidTexture({255, 255, 255, 255});
     _red = solidTexture({255, 0, 0, 255});
     _green = solidTexture({0, 255, 0, 255});
@@ -94,8 +78,8 @@ class GLProgramStateTextureTest : public ::testing::Test {
     RenderTarget target(4);
     kite::GL::bindTexture2DN(0, _green->getName());
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
-    state->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, 0, const_cast<GLfloat*>(kPositions));
-    state->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, 0, const_cast<GLfloat*>(kTexCoords));
+    state->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, 0, const_cast<GLfloat*>(kite_test::kCoverQuadPositions));
+    state->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, 0, const_cast<GLfloat*>(kite_test::kCoverQuadTexCoords));
     state->apply(kite::Mat4::IDENTITY);
     gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     return target.pixel(1, 1);

@@ -25,22 +25,7 @@ using kite::gl;
 using kite::Texture2D;
 using texture_test_support::RenderTarget;
 
-const GLfloat kPositions[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
-const GLfloat kTexCoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
-
 // Samples the first built-in sampler only.
-const char* vertexShader() {
-  return R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-varying vec2 v_texCoord;
-void main() {
-  v_texCoord = a_texCoord;
-  gl_Position = KT_MVPMatrix * a_position;
-}
-)";
-}
-
 const char* fragmentShader() {
   return R"(
 varying vec2 v_texCoord;
@@ -61,7 +46,7 @@ class MaterialTextureTest : public ::testing::Test {
     kite::Director::getInstance()->loadIdentityMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     _cache = kite::Director::getInstance()->getTextureCache();
     ASSERT_NE(_cache, nullptr);
-    _program = kite_test::buildProgram(vertexShader(), fragmentShader());
+    _program = kite_test::buildProgram(kite_test::samplingVertexShader(), fragmentShader());
   }
 
   void TearDown() override {
@@ -95,8 +80,8 @@ TEST_F(MaterialTextureTest, PassHoldsItsTextureWhileTheMaterialLivesAndDrawsWith
     RenderTarget target(4);
     kite::GL::bindTexture2D(0);
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
-    state->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, 0, const_cast<GLfloat*>(kPositions));
-    state->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, 0, const_cast<GLfloat*>(kTexCoords));
+    state->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, 0, const_cast<GLfloat*>(kite_test::kCoverQuadPositions));
+    state->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, 0, const_cast<GLfloat*>(kite_test::kCoverQuadTexCoords));
     pass->bind(kite::Mat4::IDENTITY);
     state->applyAttributes();
     gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);

@@ -9,6 +9,24 @@
 
 namespace kite_test {
 
+// A quad covering the whole target, in clip space, with its texture
+// coordinates, drawn as a triangle strip.
+inline constexpr GLfloat kCoverQuadPositions[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
+inline constexpr GLfloat kCoverQuadTexCoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
+
+// Passes the texture coordinates on to a sampling fragment shader.
+inline const char* samplingVertexShader() {
+  return R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+varying vec2 v_texCoord;
+void main() {
+  v_texCoord = a_texCoord;
+  gl_Position = KT_MVPMatrix * a_position;
+}
+)";
+}
+
 inline const char* plainVertexShader() {
   return R"(
 attribute vec4 a_position;
