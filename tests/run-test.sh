@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # Runs one test executable in the environment every test expects: SDL's
 # offscreen and dummy drivers (no display, no sound device) and sanitizers
 # that stop at the first report, with leak suppressions for the system's GL
@@ -15,21 +15,21 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTION
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-out=$(mktemp) && err=$(mktemp) || exit 1
-trap 'rm -f "$out" "$err"' EXIT
+# The output streams as it comes (a test killed for its time still shows
+# what it printed); standard error is also kept to look for that message.
+err=$(mktemp) || exit 1
+trap 'rm -f "$err"' EXIT
 
 run_once() {
-  "$@" >"$out" 2>"$err"
+  { "$@" 2>&1 1>&3 3>&- | tee "$err" >&2; } 3>&1
+  return "${PIPESTATUS[0]}"
 }
 
 run_once "$@"
 rc=$?
 if [ $rc -ne 0 ] && grep -q "LeakSanitizer has encountered a fatal error" "$err"; then
-  cat "$err" >&2
   echo "run-test.sh: the leak checker itself crashed; running the tests once more" >&2
   run_once "$@"
   rc=$?
 fi
-cat "$out"
-cat "$err" >&2
 exit $rc
