@@ -112,6 +112,9 @@ class Image : public Ref {
   // Takes over the walked levels of a PVR file (either version).
   void adoptPVRLevels(image_compressed_detail::PVRLevels* levels, uint32_t width, uint32_t height,
                       Texture2D::PixelFormat renderFormat);
+  // Takes over the block levels loadBlockLevels kept or decoded (S3TC, ATITC).
+  void adoptBlockLevels(unsigned char* pixels, size_t length, const MipmapInfo* records, size_t count,
+                        uint32_t width, uint32_t height, Texture2D::PixelFormat renderFormat);
 
   unsigned char* _data = nullptr;
   ssize_t _dataLen = 0;

@@ -316,6 +316,16 @@ void Image::adoptPVRLevels(image_compressed_detail::PVRLevels* levels, uint32_t 
   }
 }
 
+void Image::adoptBlockLevels(unsigned char* pixels, size_t length, const MipmapInfo* records, size_t count,
+                             uint32_t width, uint32_t height, Texture2D::PixelFormat renderFormat) {
+  setPixels(pixels, ssize_t(length));
+  for (size_t i = 0; i < count; ++i) _mipmaps[i] = records[i];
+  _renderFormat = renderFormat;
+  _numberOfMipmaps = int(count);
+  _width = int(width);
+  _height = int(height);
+}
+
 bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
   using namespace image_compressed_detail;
   if (dataLen < ssize_t(kPVRHeaderSize) || memcmp(data + 44, "PVR!", 4) != 0) return false;
@@ -462,12 +472,8 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen) {
                        &length, records)) {
     return false;
   }
-  setPixels(pixels, ssize_t(length));
-  for (size_t i = 0; i < levels.size(); ++i) _mipmaps[i] = records[i];
-  _renderFormat = hardware ? hardwareFormat : PixelFormat::RGBA8888;
-  _numberOfMipmaps = int(levels.size());
-  _width = int(width);
-  _height = int(height);
+  adoptBlockLevels(pixels, length, records, levels.size(), width, height,
+                   hardware ? hardwareFormat : PixelFormat::RGBA8888);
   return true;
 }
 
@@ -526,12 +532,8 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
                        &pixelLength, records)) {
     return false;
   }
-  setPixels(pixels, ssize_t(pixelLength));
-  for (size_t i = 0; i < levels.size(); ++i) _mipmaps[i] = records[i];
-  _renderFormat = hardware ? hardwareFormat : PixelFormat::RGBA8888;
-  _numberOfMipmaps = int(levels.size());
-  _width = int(width);
-  _height = int(height);
+  adoptBlockLevels(pixels, pixelLength, records, levels.size(), width, height,
+                   hardware ? hardwareFormat : PixelFormat::RGBA8888);
   return true;
 }
 
