@@ -216,19 +216,19 @@ TEST_F(SpritePictureTest, BatchNodeDrawsLikeTheSameSpritesUnbatched) {
   // The same small tree under any parent: overlapping, scaled, turned,
   // flipped, tinted sprites with children below and above their parent.
   auto build = [sheet](kite::Node* parent) {
-    struct Spec {
+    struct Placement {
       float x, y, scale, rotation;
       bool flipX;
       Color3B colour;
       GLubyte opacity;
       int z;
     };
-    const Spec specs[] = {
+    const Placement placements[] = {
         {20, 20, 3, 0, false, Color3B::WHITE, 255, 0},   {30, 26, 2, 90, true, Color3B::WHITE, 255, 1},
         {44, 44, 2, 180, false, Color3B(0, 255, 255), 200, -1}, {12, 50, 1, 270, false, Color3B::WHITE, 128, 2},
         {50, 14, 2, 0, false, Color3B::WHITE, 255, 0},
     };
-    for (const Spec& s : specs) {
+    for (const Placement& s : placements) {
       Sprite* sprite = Sprite::createWithTexture(sheet);
       sprite->setPosition(s.x, s.y);
       sprite->setScale(s.scale);
