@@ -156,33 +156,22 @@ void ProtectedNode::onExitTransitionDidStart() {
 }
 
 void ProtectedNode::updateDisplayedOpacity(GLubyte parentOpacity) {
-  _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
-  updateColor();
-  if (_cascadeOpacityEnabled) {
-    for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
-  }
+  Node::updateDisplayedOpacity(parentOpacity);
   for (Node* child : _protectedChildren) child->updateDisplayedOpacity(_displayedOpacity);
 }
 
 void ProtectedNode::updateDisplayedColor(const Color3B& parentColor) {
-  _displayedColor.r = static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0);
-  _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
-  _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
-  updateColor();
-  if (_cascadeColorEnabled) {
-    for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
-  }
+  Node::updateDisplayedColor(parentColor);
   for (Node* child : _protectedChildren) child->updateDisplayedColor(_displayedColor);
 }
 
 void ProtectedNode::disableCascadeOpacity() {
-  _displayedOpacity = _realOpacity;
-  for (Node* child : _children) child->updateDisplayedOpacity(255);
+  Node::disableCascadeOpacity();
   for (Node* child : _protectedChildren) child->updateDisplayedOpacity(255);
 }
 
 void ProtectedNode::disableCascadeColor() {
-  for (Node* child : _children) child->updateDisplayedColor(Color3B::WHITE);
+  Node::disableCascadeColor();
   for (Node* child : _protectedChildren) child->updateDisplayedColor(Color3B::WHITE);
 }
 

@@ -540,33 +540,26 @@ void Sprite::ignoreAnchorPointForPosition(bool ignore) { Node::ignoreAnchorPoint
 // ---------------------------------------------------------------------------
 // Children
 
-void Sprite::addChild(Node* child, int zOrder, int tag) {
-  if (_batchNode != nullptr) {
-    auto* sprite = dynamic_cast<Sprite*>(child);
-    if (sprite == nullptr) {
-      log("Sprite::addChild: a batched sprite takes only sprites as children");
-      return;
-    }
-    // A child the node would refuse must not take a quad either.
-    if (!canAdopt(child)) return;
-    _batchNode->appendChild(sprite);
-    if (!_reorderChildDirty) setReorderChildDirtyRecursively();
+bool Sprite::joinBatch(Node* child) {
+  if (_batchNode == nullptr) return true;
+  auto* sprite = dynamic_cast<Sprite*>(child);
+  if (sprite == nullptr) {
+    log("Sprite::addChild: a batched sprite takes only sprites as children");
+    return false;
   }
-  Node::addChild(child, zOrder, tag);
+  // A child the node would refuse must not take a quad either.
+  if (!canAdopt(child)) return false;
+  _batchNode->appendChild(sprite);
+  if (!_reorderChildDirty) setReorderChildDirtyRecursively();
+  return true;
+}
+
+void Sprite::addChild(Node* child, int zOrder, int tag) {
+  if (joinBatch(child)) Node::addChild(child, zOrder, tag);
 }
 
 void Sprite::addChild(Node* child, int zOrder, const std::string& name) {
-  if (_batchNode != nullptr) {
-    auto* sprite = dynamic_cast<Sprite*>(child);
-    if (sprite == nullptr) {
-      log("Sprite::addChild: a batched sprite takes only sprites as children");
-      return;
-    }
-    if (!canAdopt(child)) return;
-    _batchNode->appendChild(sprite);
-    if (!_reorderChildDirty) setReorderChildDirtyRecursively();
-  }
-  Node::addChild(child, zOrder, name);
+  if (joinBatch(child)) Node::addChild(child, zOrder, name);
 }
 
 void Sprite::removeChild(Node* child, bool cleanup) {

@@ -185,6 +185,10 @@ class Sprite : public Node, public TextureProtocol {
   bool _insideBounds = true;
 
  private:
+  // For a batched sprite: gives a sprite child its quads in the batch.
+  // False, with a log line, for a child the batch cannot take.
+  bool joinBatch(Node* child);
+
   Sprite(const Sprite&) = delete;
   Sprite& operator=(const Sprite&) = delete;
 };

@@ -21,14 +21,25 @@ RenderTarget* RenderTarget::create(Texture2D* texture) {
 
 RenderTarget::~RenderTarget() { KT_SAFE_RELEASE(_texture); }
 
+namespace {
+
+// A new render buffer with storage of the format and size; none is left bound.
+GLuint newRenderbuffer(GLenum format, unsigned int width, unsigned int height) {
+  GLuint buffer = 0;
+  gl.GenRenderbuffers(1, &buffer);
+  gl.BindRenderbuffer(GL_RENDERBUFFER, buffer);
+  gl.RenderbufferStorage(GL_RENDERBUFFER, format, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+  gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+  return buffer;
+}
+
+}  // namespace
+
 RenderTargetRenderBuffer* RenderTargetRenderBuffer::create(GLenum format, unsigned int width,
                                                            unsigned int height) {
   auto* target = new (std::nothrow) RenderTargetRenderBuffer();
   if (target == nullptr) return nullptr;
-  gl.GenRenderbuffers(1, &target->_buffer);
-  gl.BindRenderbuffer(GL_RENDERBUFFER, target->_buffer);
-  gl.RenderbufferStorage(GL_RENDERBUFFER, format, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-  gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+  target->_buffer = newRenderbuffer(format, width, height);
   target->autorelease();
   return target;
 }
@@ -43,10 +54,7 @@ RenderTargetDepthStencil* RenderTargetDepthStencil::create(unsigned int width, u
   const GLenum format = Configuration::getInstance()->checkForGLExtension("GL_OES_packed_depth_stencil")
                             ? GL_DEPTH24_STENCIL8_OES
                             : GL_DEPTH_COMPONENT16;
-  gl.GenRenderbuffers(1, &target->_buffer);
-  gl.BindRenderbuffer(GL_RENDERBUFFER, target->_buffer);
-  gl.RenderbufferStorage(GL_RENDERBUFFER, format, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-  gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+  target->_buffer = newRenderbuffer(format, width, height);
   target->autorelease();
   return target;
 }

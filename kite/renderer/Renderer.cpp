@@ -24,6 +24,7 @@
 #include "renderer/PrimitiveCommand.h"
 #include "renderer/QuadCommand.h"
 #include "renderer/RenderState.h"
+#include "renderer/TextureAtlas.h"
 #include "renderer/TrianglesCommand.h"
 
 namespace kite {
@@ -106,16 +107,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::initGLView() {
-  for (int q = 0; q < MAX_QUADS; ++q) {
-    const auto first = static_cast<GLushort>(q * 4);
-    GLushort* index = &_quadIndices[q * 6];
-    index[0] = first;
-    index[1] = static_cast<GLushort>(first + 1);
-    index[2] = static_cast<GLushort>(first + 2);
-    index[3] = static_cast<GLushort>(first + 3);
-    index[4] = static_cast<GLushort>(first + 2);
-    index[5] = static_cast<GLushort>(first + 1);
-  }
+  TextureAtlas::fillQuadIndices(_quadIndices.get(), MAX_QUADS);
   setupBuffer();
   _glViewAssigned = true;
 }
@@ -619,24 +611,19 @@ void Renderer::drawPending(ssize_t* pendingIndices, ssize_t* startIndex) {
   *pendingIndices = 0;
 }
 
-void Renderer::drawBatchedTriangles() {
-  if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedTriangles.empty()) return;
-
-  uploadVertices(_buffersVAO, _buffersVBO[0], _verts.get(), _filledVertex);
-  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * static_cast<size_t>(_filledIndex)),
-                _indices.get(), GL_STATIC_DRAW);
-
+// Draws the bound buffers' runs in order: one call for each stretch of runs
+// that share a material (0 never shares), then unbinds the buffers.
+template <typename Run, typename IndicesOf>
+void Renderer::drawRuns(const std::vector<Run>& runs, IndicesOf indicesOf) {
   ssize_t pendingIndices = 0;
   ssize_t startIndex = 0;
-  for (const BatchedTriangles& batched : _batchedTriangles) {
-    const uint32_t materialID = batched.materialID;
-    if (materialID != _lastMaterialID || materialID == 0) {
+  for (const Run& run : runs) {
+    if (run.materialID != _lastMaterialID || run.materialID == 0) {
       if (pendingIndices > 0) drawPending(&pendingIndices, &startIndex);
-      batched.command->useMaterial();
-      _lastMaterialID = materialID;
+      run.command->useMaterial();
+      _lastMaterialID = run.materialID;
     }
-    pendingIndices += batched.indexCount;
+    pendingIndices += indicesOf(run);
   }
   if (pendingIndices > 0) drawPending(&pendingIndices, &startIndex);
 
@@ -646,6 +633,17 @@ void Renderer::drawBatchedTriangles() {
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   }
+}
+
+void Renderer::drawBatchedTriangles() {
+  if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedTriangles.empty()) return;
+
+  uploadVertices(_buffersVAO, _buffersVBO[0], _verts.get(), _filledVertex);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * static_cast<size_t>(_filledIndex)),
+                _indices.get(), GL_STATIC_DRAW);
+
+  drawRuns(_batchedTriangles, [](const BatchedTriangles& run) { return run.indexCount; });
   _batchedTriangles.clear();
   _filledVertex = 0;
   _filledIndex = 0;
@@ -658,25 +656,7 @@ void Renderer::drawBatchedQuads() {
   // The quad index pattern was uploaded once.
   gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
 
-  ssize_t pendingIndices = 0;
-  ssize_t startIndex = 0;
-  for (const BatchedQuads& batched : _batchedQuads) {
-    const uint32_t materialID = batched.materialID;
-    if (materialID != _lastMaterialID || materialID == 0) {
-      if (pendingIndices > 0) drawPending(&pendingIndices, &startIndex);
-      batched.command->useMaterial();
-      _lastMaterialID = materialID;
-    }
-    pendingIndices += batched.quadCount * 6;
-  }
-  if (pendingIndices > 0) drawPending(&pendingIndices, &startIndex);
-
-  if (_useVAO) {
-    GL::bindVAO(0);
-  } else {
-    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  }
+  drawRuns(_batchedQuads, [](const BatchedQuads& run) { return run.quadCount * 6; });
   _batchedQuads.clear();
   _numberQuads = 0;
 }

@@ -140,6 +140,8 @@ class Renderer {
   // Replaces the vertex buffer's storage with the first bytes of data.
   void uploadVertices(GLuint vao, GLuint vbo, const V3F_C4B_T2F* data, ssize_t vertexCount);
   void drawPending(ssize_t* pendingIndices, ssize_t* startIndex);
+  template <typename Run, typename IndicesOf>
+  void drawRuns(const std::vector<Run>& runs, IndicesOf indicesOf);
 
   void setupBuffer();
   void setupVBOAndVAO();

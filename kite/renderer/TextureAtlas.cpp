@@ -97,10 +97,10 @@ V3F_C4B_T2F_Quad* TextureAtlas::getQuads() {
   return _quads;
 }
 
-void TextureAtlas::setupIndices() {
-  for (ssize_t i = 0; i < _capacity; ++i) {
+void TextureAtlas::fillQuadIndices(GLushort* indices, ssize_t quadCount) {
+  for (ssize_t i = 0; i < quadCount; ++i) {
     const auto base = static_cast<GLushort>(i * 4);
-    GLushort* slot = _indices + i * 6;
+    GLushort* slot = indices + i * 6;
     slot[0] = base;
     slot[1] = static_cast<GLushort>(base + 1);
     slot[2] = static_cast<GLushort>(base + 2);
@@ -109,6 +109,8 @@ void TextureAtlas::setupIndices() {
     slot[5] = static_cast<GLushort>(base + 1);
   }
 }
+
+void TextureAtlas::setupIndices() { fillQuadIndices(_indices, _capacity); }
 
 void TextureAtlas::setVertexAttribPointers(size_t firstQuad) {
   const auto stride = static_cast<GLsizei>(sizeof(V3F_C4B_T2F));

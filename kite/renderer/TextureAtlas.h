@@ -19,6 +19,9 @@ class TextureAtlas : public Ref {
  public:
   // A new autoreleased atlas, or null when initialisation fails.
   static TextureAtlas* createWithTexture(Texture2D* texture, ssize_t capacity);
+  // Writes the six indices of each of quadCount quads of four vertices:
+  // triangles (0, 1, 2) and (3, 2, 1).
+  static void fillQuadIndices(GLushort* indices, ssize_t quadCount);
 
   TextureAtlas();
   ~TextureAtlas() override;
