@@ -32,11 +32,8 @@ void main() { gl_FragColor = texture2D(u_mask, v_texCoord) * texture2D(u_detail,
 
 // A 2×2 texture of one colour, with one reference the caller releases.
 Texture2D* solidTexture(const Rgba& colour) {
-  GLubyte pixels[16];
-  for (int i = 0; i < 16; ++i) pixels[i] = static_cast<GLubyte>(colour[i % 4]);
-  auto* texture = new Texture2D();
-  EXPECT_TRUE(texture->initWithData(pixels, sizeof(pixels), Texture2D::PixelFormat::RGBA8888, 2, 2, kite::Size(2, 2)));
-  texture->setAliasTexParameters();
+  Texture2D* texture = texture_test_support::solidTexture(colour, 2);
+  texture->retain();
   return texture;
 }
 

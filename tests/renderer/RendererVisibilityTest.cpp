@@ -4,12 +4,10 @@
 
 #include <vector>
 
-#include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scene.h"
-#include "platform/GLViewTestSupport.h"
 #include "renderer/Camera.h"
-#include "renderer/GLTestSupport.h"
+#include "renderer/PictureTestSupport.h"
 #include "renderer/Renderer.h"
 
 namespace renderer_visibility_test {
@@ -30,17 +28,15 @@ class VisibilityProbe : public kite::Node {
   std::vector<bool> byOther;
 };
 
-using glview_test_support::HeadlessView;
+// A 200 × 100 window, one point per pixel.
+class RendererVisibilityTest : public kite_test::PictureTest {
+ protected:
+  RendererVisibilityTest() : PictureTest(200, 100) {}
+};
 
-TEST(RendererVisibilityTest, OnlyTheDefaultCameraCullsWhatLiesOffScreen) {
-  ASSERT_NE(kite_test::glContext(), nullptr);
+TEST_F(RendererVisibilityTest, OnlyTheDefaultCameraCullsWhatLiesOffScreen) {
   Director* director = Director::getInstance();
-  auto* view = new HeadlessView();
-  view->setFrameSize(200, 100);
-  view->setDesignResolutionSize(200, 100, kite::ResolutionPolicy::SHOW_ALL);
-  director->setOpenGLView(view);
-  view->release();
-  director->setProjection(Director::Projection::_2D);
+  attachView();
 
   kite::Scene* scene = kite::Scene::create();
   Camera* other = Camera::create();
@@ -64,8 +60,7 @@ TEST(RendererVisibilityTest, OnlyTheDefaultCameraCullsWhatLiesOffScreen) {
     probes.push_back(probe);
     probe->release();
   }
-  director->runWithScene(scene);
-  director->startAnimation();
+  runScene(scene);
   director->mainLoop();
 
   for (size_t i = 0; i < probes.size(); ++i) {
@@ -73,29 +68,18 @@ TEST(RendererVisibilityTest, OnlyTheDefaultCameraCullsWhatLiesOffScreen) {
     EXPECT_EQ(probes[i]->byDefault, std::vector<bool>{cases[i].seen});
     EXPECT_EQ(probes[i]->byOther, std::vector<bool>{true});
   }
-
-  director->end();
-  director->mainLoop();
-  kite::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-TEST(RendererVisibilityTest, EachFrameCullsWithWhereTheCameraIsNow) {
-  ASSERT_NE(kite_test::glContext(), nullptr);
+TEST_F(RendererVisibilityTest, EachFrameCullsWithWhereTheCameraIsNow) {
   Director* director = Director::getInstance();
-  auto* view = new HeadlessView();
-  view->setFrameSize(200, 100);
-  view->setDesignResolutionSize(200, 100, kite::ResolutionPolicy::SHOW_ALL);
-  director->setOpenGLView(view);
-  view->release();
-  director->setProjection(Director::Projection::_2D);
+  attachView();
 
   kite::Scene* scene = kite::Scene::create();
   auto* probe = new VisibilityProbe();
   probe->setPosition(50, 50);
   scene->addChild(probe);
   probe->release();
-  director->runWithScene(scene);
-  director->startAnimation();
+  runScene(scene);
   director->mainLoop();
   // The camera looks a window further right: the probe is behind it now.
   Camera* camera = scene->getDefaultCamera();
@@ -104,10 +88,6 @@ TEST(RendererVisibilityTest, EachFrameCullsWithWhereTheCameraIsNow) {
   camera->setPositionX(camera->getPositionX() - 200);
   director->mainLoop();
   EXPECT_EQ(probe->byDefault, (std::vector<bool>{true, false, true}));
-
-  director->end();
-  director->mainLoop();
-  kite::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 }  // namespace renderer_visibility_test

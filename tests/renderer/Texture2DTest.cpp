@@ -184,11 +184,7 @@ TEST_F(Texture2DTest, EachPixelFormatUploadsAndDrawsBack) {
     EXPECT_EQ(texture->getContentSizeInPixels().width, 2.0f);
 
     texture_test_support::RenderTarget target(2);
-    auto* atlas = kite::TextureAtlas::createWithTexture(texture, 1);
-    const kite::V3F_C4B_T2F_Quad quad = texture_test_support::clipQuad(-1, -1, 1, 1);
-    atlas->updateQuad(&quad, 0);
-    texture_test_support::useTextureColorProgram();
-    atlas->drawQuads();
+    texture_test_support::drawCovering(texture);
 
     for (int i = 0; i < 4; ++i) {
       const Rgba& in = expectedRgba[i];
@@ -307,11 +303,7 @@ TEST_F(Texture2DTest, UpdateReplacesARectangleOfLevelZero) {
   EXPECT_TRUE(texture->updateWithData(red.data(), 1, 1, 1, 1));
 
   texture_test_support::RenderTarget target(2);
-  auto* atlas = kite::TextureAtlas::createWithTexture(texture, 1);
-  const kite::V3F_C4B_T2F_Quad quad = texture_test_support::clipQuad(-1, -1, 1, 1);
-  atlas->updateQuad(&quad, 0);
-  texture_test_support::useTextureColorProgram();
-  atlas->drawQuads();
+  texture_test_support::drawCovering(texture);
   EXPECT_EQ(target.pixel(1, 1), (Rgba{255, 0, 0, 255}));
   EXPECT_EQ(target.pixel(0, 0), (Rgba{0, 0, 0, 0}));
   texture->release();

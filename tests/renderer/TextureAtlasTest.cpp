@@ -22,6 +22,7 @@ using kite_test::GLCall;
 using kite_test::GLCallRecorder;
 using texture_test_support::clipQuad;
 using texture_test_support::Rgba;
+using texture_test_support::solidTexture;
 
 // Reads the configuration again, with or without the driver's vertex array
 // objects.
@@ -31,20 +32,6 @@ void setVAOSupport(bool supported) {
   kite_test::gatherGPUInfo();
   gl = real;
   kite::GL::invalidateStateCache();
-}
-
-// A size × size texture of one colour, with nearest filtering.
-Texture2D* solidTexture(const Rgba& colour, int size = 1) {
-  std::vector<unsigned char> pixels;
-  for (int i = 0; i < size * size; ++i) {
-    for (int c : colour) pixels.push_back(static_cast<unsigned char>(c));
-  }
-  auto* texture = new Texture2D();
-  EXPECT_TRUE(texture->initWithData(pixels.data(), ssize_t(pixels.size()), Texture2D::PixelFormat::RGBA8888, size,
-                                    size, kite::Size()));
-  texture->setAliasTexParameters();
-  texture->autorelease();
-  return texture;
 }
 
 // A quad told apart by its first vertex's x.

@@ -131,6 +131,30 @@ inline kite::GLProgram* useTextureColorProgram() {
   return program;
 }
 
+// Draws the texture over the whole bound target through an atlas of one quad.
+inline void drawCovering(kite::Texture2D* texture) {
+  auto* atlas = kite::TextureAtlas::createWithTexture(texture, 1);
+  ASSERT_NE(atlas, nullptr);
+  const kite::V3F_C4B_T2F_Quad quad = clipQuad(-1, -1, 1, 1);
+  atlas->updateQuad(&quad, 0);
+  useTextureColorProgram();
+  atlas->drawQuads();
+}
+
+// A size × size texture of one colour, with nearest filtering, autoreleased.
+inline kite::Texture2D* solidTexture(const Rgba& colour, int size = 1) {
+  std::vector<unsigned char> pixels;
+  for (int i = 0; i < size * size; ++i) {
+    for (int c : colour) pixels.push_back(static_cast<unsigned char>(c));
+  }
+  auto* texture = new kite::Texture2D();
+  EXPECT_TRUE(texture->initWithData(pixels.data(), ssize_t(pixels.size()), kite::Texture2D::PixelFormat::RGBA8888,
+                                    size, size, kite::Size()));
+  texture->setAliasTexParameters();
+  texture->autorelease();
+  return texture;
+}
+
 inline void expectNear(const Rgba& actual, const Rgba& expected, int tolerance, const char* what) {
   for (int c = 0; c < 4; ++c) {
     EXPECT_NEAR(actual[c], expected[c], tolerance) << what << " channel " << c;
