@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/LayoutComponent.h"
 #include "ui/WidgetTestSupport.h"
 
 namespace widget_test {
@@ -54,6 +55,20 @@ TEST_F(WidgetTest, SizeAndPositionFollowTheCallSequence) {
          w->setContentSize(Size(100, 40));
          w->ignoreContentAdaptWithSize(true);
          w->ignoreContentAdaptWithSize(false);
+       },
+       {100, 40}, {100, 40}, {0, 0}, {0, 0}, {0, 0}},
+      {"a new renderer size shows while ignoring",
+       [](WidgetTest&, ProbeWidget* w) {
+         w->setNaturalSize(Size(64, 32));
+         w->updateContentSizeWithTextureSize(Size(64, 32));
+       },
+       {64, 32}, {64, 32}, {0, 0}, {0, 0}, {0, 0}},
+      {"a new renderer size keeps the custom size otherwise",
+       [](WidgetTest&, ProbeWidget* w) {
+         w->ignoreContentAdaptWithSize(false);
+         w->setContentSize(Size(100, 40));
+         w->setNaturalSize(Size(64, 32));
+         w->updateContentSizeWithTextureSize(Size(64, 32));
        },
        {100, 40}, {100, 40}, {0, 0}, {0, 0}, {0, 0}},
       {"entering records the size percent of an absolute size",
@@ -291,6 +306,38 @@ TEST_F(WidgetTest, FlipsKeepTheVisibleScaleAndSignTheNodeScale) {
     EXPECT_FLOAT_EQ(widget->Node::getScaleX(), row.nodeX);
     EXPECT_FLOAT_EQ(widget->Node::getScaleY(), row.nodeY);
   }
+}
+
+TEST_F(WidgetTest, PercentsGoThroughTheLayoutComponentWhenItIsOn) {
+  Widget* widget = Widget::create();
+  EXPECT_EQ(widget->getComponent(kite::ui::LayoutComponent::COMPONENT_NAME), nullptr);
+  widget->setLayoutComponentEnabled(true);
+  widget->setPositionPercent(Vec2(0.3f, 0.4f));
+  kite::ui::LayoutComponent* component = widget->getOrCreateLayoutComponent();
+  ASSERT_NE(component, nullptr);
+  EXPECT_EQ(widget->getComponent(kite::ui::LayoutComponent::COMPONENT_NAME), component);
+  EXPECT_FLOAT_EQ(component->getPositionPercentX(), 0.3f);
+  expectVec2(widget->getPositionPercent(), 0.3f, 0.4f);
+  widget->setPositionType(Widget::PositionType::PERCENT);
+  EXPECT_TRUE(component->isPositionPercentXEnabled());
+  EXPECT_TRUE(component->isPositionPercentYEnabled());
+}
+
+// The renderers are fitted just before a visible widget draws.
+TEST_F(WidgetTest, VisitFitsTheRenderersOfVisibleWidgetsOnly) {
+  class FittingWidget : public Widget {
+   public:
+    FittingWidget() { init(); }
+    void adaptRenderers() override { ++fits; }
+    int fits = 0;
+  };
+  auto* widget = new FittingWidget();
+  widget->visit(director->getRenderer(), kite::Mat4::IDENTITY, 0);
+  EXPECT_EQ(widget->fits, 1);
+  widget->setVisible(false);
+  widget->visit(director->getRenderer(), kite::Mat4::IDENTITY, 0);
+  EXPECT_EQ(widget->fits, 1);
+  widget->release();
 }
 
 TEST_F(WidgetTest, FocusChangeMovesTheFlagAndTheCurrentWidget) {

@@ -22,6 +22,8 @@ class ProbeWidget : public kite::ui::Widget {
   }
 
   kite::Size getVirtualRendererSize() const override { return _naturalSize; }
+  // As when the renderer's image changes.
+  void setNaturalSize(const kite::Size& size) { _naturalSize = size; }
 
   // Press-state hooks called so far, in order.
   std::vector<std::string> hooks;
