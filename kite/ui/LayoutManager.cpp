@@ -11,20 +11,17 @@ namespace ui {
 
 namespace {
 
-// An element of a linear panel: a widget whose current parameter is linear.
-struct LinearChild {
-  Widget* widget = nullptr;
-  LinearLayoutParameter* parameter = nullptr;
-};
-
-LinearChild asLinearChild(Node* element) {
-  LinearChild child;
-  child.widget = dynamic_cast<Widget*>(element);
-  if (child.widget != nullptr) {
-    child.parameter = dynamic_cast<LinearLayoutParameter*>(child.widget->getLayoutParameter());
+// Calls place(widget, gravity, margin) for each element of a linear panel
+// that is a widget whose current parameter is linear.
+template <typename Place>
+void forEachLinearChild(LayoutProtocol* layout, const Place& place) {
+  for (Node* element : layout->getLayoutElements()) {
+    auto* widget = dynamic_cast<Widget*>(element);
+    if (widget == nullptr) continue;
+    auto* parameter = dynamic_cast<LinearLayoutParameter*>(widget->getLayoutParameter());
+    if (parameter == nullptr) continue;
+    place(widget, parameter->getGravity(), parameter->getMargin());
   }
-  if (child.parameter == nullptr) child.widget = nullptr;
-  return child;
 }
 
 }  // namespace
@@ -39,16 +36,12 @@ void LinearVerticalLayoutManager::doLayout(LayoutProtocol* layout) {
   using Gravity = LinearLayoutParameter::LinearGravity;
   const Size layoutSize = layout->getLayoutContentSize();
   float top = layoutSize.height;
-  for (Node* element : layout->getLayoutElements()) {
-    LinearChild child = asLinearChild(element);
-    if (child.widget == nullptr) continue;
-    const Vec2& anchor = child.widget->getAnchorPoint();
-    const Size& size = child.widget->getContentSize();
-    const Margin& margin = child.parameter->getMargin();
-
+  forEachLinearChild(layout, [&](Widget* widget, Gravity gravity, const Margin& margin) {
+    const Vec2& anchor = widget->getAnchorPoint();
+    const Size& size = widget->getContentSize();
     float y = top - (1.0f - anchor.y) * size.height;
     float x;
-    switch (child.parameter->getGravity()) {
+    switch (gravity) {
       case Gravity::RIGHT:
         x = layoutSize.width - (1.0f - anchor.x) * size.width;
         break;
@@ -62,9 +55,9 @@ void LinearVerticalLayoutManager::doLayout(LayoutProtocol* layout) {
     x += margin.left;
     y -= margin.top;
     // The two-float setter: a vertical stack leaves the position percent alone.
-    child.widget->setPosition(x, y);
-    top = child.widget->getPositionY() - anchor.y * size.height - margin.bottom;
-  }
+    widget->setPosition(x, y);
+    top = widget->getPositionY() - anchor.y * size.height - margin.bottom;
+  });
 }
 
 LinearHorizontalLayoutManager* LinearHorizontalLayoutManager::create() {
@@ -77,16 +70,12 @@ void LinearHorizontalLayoutManager::doLayout(LayoutProtocol* layout) {
   using Gravity = LinearLayoutParameter::LinearGravity;
   const Size layoutSize = layout->getLayoutContentSize();
   float left = 0.0f;
-  for (Node* element : layout->getLayoutElements()) {
-    LinearChild child = asLinearChild(element);
-    if (child.widget == nullptr) continue;
-    const Vec2& anchor = child.widget->getAnchorPoint();
-    const Size& size = child.widget->getContentSize();
-    const Margin& margin = child.parameter->getMargin();
-
+  forEachLinearChild(layout, [&](Widget* widget, Gravity gravity, const Margin& margin) {
+    const Vec2& anchor = widget->getAnchorPoint();
+    const Size& size = widget->getContentSize();
     float x = left + anchor.x * size.width;
     float y;
-    switch (child.parameter->getGravity()) {
+    switch (gravity) {
       case Gravity::BOTTOM:
         y = anchor.y * size.height;
         break;
@@ -99,9 +88,9 @@ void LinearHorizontalLayoutManager::doLayout(LayoutProtocol* layout) {
     }
     x += margin.left;
     y -= margin.top;
-    child.widget->setPosition(Vec2(x, y));
-    left = child.widget->getRightBoundary() + margin.right;
-  }
+    widget->setPosition(Vec2(x, y));
+    left = widget->getRightBoundary() + margin.right;
+  });
 }
 
 }  // namespace ui

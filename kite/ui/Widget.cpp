@@ -67,13 +67,7 @@ Widget* Widget::getWidgetParent() const { return dynamic_cast<Widget*>(_parent);
 
 void Widget::setEnabled(bool enabled) {
   _enabled = enabled;
-  _bright = enabled;
-  if (enabled) {
-    _brightStyle = BrightStyle::NORMAL;
-    onPressStateChangedToNormal();
-  } else {
-    onPressStateChangedToDisabled();
-  }
+  setBright(enabled);
 }
 
 void Widget::setBright(bool bright) {
