@@ -9,6 +9,7 @@
 #include "editor-support/FlatBuffersSerialize.h"
 #include "editor-support/NodeReaderProtocol.h"
 #include "editor-support/ReaderSingleton.h"
+#include "reader-probe/EmptyNodeReader.h"
 
 namespace reader_probe {
 // Defined beside the probe reader in its own archive; see tests/reader-probe.
@@ -18,7 +19,7 @@ extern const editor::FlatBuffersSerialize::ReaderRegistration kReaderProbeRow;
 namespace reader_protocol_test {
 
 // A reader whose allocation fails while `failures` is above 0.
-class FlakyReader : public kite::Ref, public editor::NodeReaderProtocol {
+class FlakyReader : public reader_probe::EmptyNodeReader {
  public:
   static int failures;
 
@@ -33,13 +34,6 @@ class FlakyReader : public kite::Ref, public editor::NodeReaderProtocol {
 
   static FlakyReader* getInstance() { return editor::readerInstance<FlakyReader>(); }
   static kite::Ref* createInstance() { return getInstance(); }
-
-  flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(const tinyxml2::XMLElement*,
-                                                                       flatbuffers::FlatBufferBuilder*) override {
-    return flatbuffers::Offset<flatbuffers::Table>();
-  }
-  void setPropsWithFlatBuffers(kite::Node*, const flatbuffers::Table*) override {}
-  kite::Node* createNodeWithFlatBuffers(const flatbuffers::Table*) override { return nullptr; }
 };
 
 int FlakyReader::failures = 0;
