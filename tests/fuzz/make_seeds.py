@@ -143,3 +143,51 @@ put("fnt", "valid_binary.fnt", bmf)
 put("fnt", "binary_block_past_end.fnt", b"BMF\x03" + struct.pack("<BI", 4, 0x7FFFFFFF) + bmf_char(65, 0, 0, 1, 1, 0, 0, 1))
 put("fnt", "binary_page_unterminated.fnt", b"BMF\x03" + bmf_block(3, b"page.png"))
 put("fnt", "binary_truncated.fnt", bmf[:-7])
+
+
+# Older binary export containers, encoded by tools/containerwriter (built by
+# the test build; CONTAINERWRITER names another binary), then damaged.
+import subprocess
+import tempfile
+
+WRITER = os.environ.get("CONTAINERWRITER",
+                        os.path.join(HERE, "..", "..", "build", "test", "tools", "containerwriter", "containerwriter"))
+
+
+def container(json_text, compress):
+    with tempfile.TemporaryDirectory() as work:
+        source, target = os.path.join(work, "in.json"), os.path.join(work, "out")
+        with open(source, "w") as f:
+            f.write(json_text)
+        subprocess.run([WRITER] + (["--compress"] if compress else []) + [source, target], check=True)
+        with open(target, "rb") as f:
+            return f.read()
+
+
+def patched(data, at, fmt, value):
+    return data[:at] + struct.pack(fmt, value) + data[at + struct.calcsize(fmt):]
+
+
+if os.path.exists(WRITER):
+    layout = ('{"classname":"Panel","options":{"tag":3,"visible":true,"scale":1.5,"text":"null",'
+              '"resource":{"path":"imgs/a.png","plistFile":"","resourceType":0}},'
+              '"children":[{"classname":"Button","options":{"flipX":false}},[1,[2,[]]],null,"x"]}')
+    raw = container(layout, False)
+    packed = container(layout, True)
+    node_offset = struct.unpack_from("<I", raw, 80)[0]
+    data_size = struct.unpack_from("<I", raw, 64)[0]
+    root = 88 + node_offset
+    put("export_container", "layout_raw.bin", raw)
+    put("export_container", "layout_compressed.bin", packed)
+    put("export_container", "empty_object.bin", container("{}", False))
+    put("export_container", "root_array.bin", container('[true,"0",{},[]]', True))
+    put("export_container", "short_header.bin", raw[:60])
+    put("export_container", "short_body.bin", raw[:-1])
+    put("export_container", "bad_zlib.bin", packed[:88] + b"\0" + packed[89:])
+    put("export_container", "inflated_size_differs.bin", patched(packed, 64, "<I", data_size + 1))
+    put("export_container", "node_offset_past_body.bin", patched(raw, 80, "<I", 0xFFFFFFF0))
+    put("export_container", "string_offset_past_body.bin", patched(raw, 84, "<I", 0x7FFFFFFF))
+    put("export_container", "child_array_off_end.bin", patched(raw, root + 12, "<I", data_size - node_offset - 8))
+    put("export_container", "own_child.bin", patched(raw, root + 12, "<I", 0))
+else:
+    print("skipped export_container seeds: no container writer at", WRITER)
