@@ -17,7 +17,7 @@
 // A list can ask for billions of particles, or an embedded image for
 // gigabytes. Under the sanitizers such allocations fail instead, so the run
 // stays fast and the failure paths are exercised.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=16"; }
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=64"; }
 
 namespace particle_fuzz {
 
