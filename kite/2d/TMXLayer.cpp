@@ -67,7 +67,8 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
   setPosition(offset / _contentScaleFactor);
 
   ktCArrayFree(_atlasIndexArray);
-  _atlasIndexArray = ktCArrayNew(cells);
+  // One slot more: the array grows when its last slot is taken.
+  _atlasIndexArray = ktCArrayNew(cells + 1);
   setContentSize(Size(_layerSize.width * _mapTileSize.width, _layerSize.height * _mapTileSize.height) /
                  _contentScaleFactor);
   _useAutomaticVertexZ = false;
