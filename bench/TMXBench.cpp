@@ -63,7 +63,8 @@ std::string mapText(int side) {
   const int length =
       kite::base64Encode(reinterpret_cast<const unsigned char*>(gids.data()), unsigned(gids.size() * 4), &encoded);
   const std::string s = std::to_string(side);
-  std::string text = "<map orientation=\"orthogonal\" width=\"" + s + "\" height=\"" + s + "\" tilewidth=\"16\" "
+  std::string text = "<map orientation=\"orthogonal\" width=\"" + s + "\" height=\"" + s +
+                     "\" tilewidth=\"16\" "
                      "tileheight=\"16\"><tileset firstgid=\"1\" tilewidth=\"16\" tileheight=\"16\"><image source=\"" +
                      kImageKey + "\"/></tileset><layer name=\"ground\" width=\"" + s + "\" height=\"" + s +
                      "\"><data encoding=\"base64\">" + std::string(encoded, size_t(length)) + "</data></layer></map>";

@@ -29,9 +29,7 @@ int32_t tmxFirstGID(const ValueMap& attributes) {
 
 // Decimal text as the low 32 bits of its value: editors write flipped GIDs
 // as unsigned numbers above the int range.
-uint32_t tmxParseGID(const std::string& text) {
-  return static_cast<uint32_t>(std::strtoll(text.c_str(), nullptr, 10));
-}
+uint32_t tmxParseGID(const std::string& text) { return static_cast<uint32_t>(std::strtoll(text.c_str(), nullptr, 10)); }
 
 int32_t tmxSaturatedSum(int64_t a, int64_t b) {
   const int64_t sum = a + b;
@@ -328,8 +326,8 @@ void TMXMapInfo::startObject(const ValueMap& attributes) {
   const Vec2& offset = group->getPositionOffset();
   // Stored bottom-up in points; the file counts from the top in pixels.
   object["x"] = Value((static_cast<float>(x) + offset.x) / scale);
-  object["y"] = Value((_mapSize.height * _tileSize.height - static_cast<float>(y) - offset.y -
-                       static_cast<float>(height)) / scale);
+  object["y"] = Value(
+      (_mapSize.height * _tileSize.height - static_cast<float>(y) - offset.y - static_cast<float>(height)) / scale);
   object["width"] = Value(static_cast<float>(width) / scale);
   object["height"] = Value(static_cast<float>(height) / scale);
 

@@ -60,8 +60,8 @@ void TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
     if (TMXLayer* layer = parseLayer(layerInfo, mapInfo)) {
       addChild(layer, index, index);
       const Size& layerSize = layer->getContentSize();
-      setContentSize(Size(std::max(_contentSize.width, layerSize.width),
-                          std::max(_contentSize.height, layerSize.height)));
+      setContentSize(
+          Size(std::max(_contentSize.width, layerSize.width), std::max(_contentSize.height, layerSize.height)));
     }
     ++index;
   }

@@ -17,10 +17,14 @@ enum class Encoding { XML, BASE64, ZLIB, GZIP };
 
 inline const char* encodingName(Encoding encoding) {
   switch (encoding) {
-    case Encoding::XML: return "xml";
-    case Encoding::BASE64: return "base64";
-    case Encoding::ZLIB: return "zlib";
-    case Encoding::GZIP: return "gzip";
+    case Encoding::XML:
+      return "xml";
+    case Encoding::BASE64:
+      return "base64";
+    case Encoding::ZLIB:
+      return "zlib";
+    case Encoding::GZIP:
+      return "gzip";
   }
   return "?";
 }
@@ -83,7 +87,7 @@ inline std::string data(const std::vector<uint32_t>& gids, Encoding encoding) {
 
 // A layer around any content (properties, a "data" element).
 inline std::string layerWith(const std::string& name, int width, int height, const std::string& content,
-                         const std::string& attributes = "") {
+                             const std::string& attributes = "") {
   return "<layer name=\"" + name + "\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
          "\" " + attributes + ">" + content + "</layer>";
 }

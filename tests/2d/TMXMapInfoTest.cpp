@@ -1,8 +1,6 @@
 // The TMX reader: tile data in every encoding, paths of images and external
 // tilesets, the parent element that receives properties, objects and
 // polygons, and bad input that must cost at most one layer or element.
-#include "2d/TMXMapInfo.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "2d/TMXFixtures.h"
+#include "2d/TMXMapInfo.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "platform/FileUtils.h"
@@ -56,8 +55,8 @@ TEST_F(TMXMapInfoTest, EveryEncodingAndOrientationReads) {
   for (Encoding encoding : {Encoding::XML, Encoding::BASE64, Encoding::ZLIB, Encoding::GZIP}) {
     for (const Orientation& orientation : orientations) {
       SCOPED_TRACE(std::string(tmx_fixtures::encodingName(encoding)) + " " + orientation.text);
-      TMXMapInfo* info = read(tmx_fixtures::map(orientation.text, 3, 2, 32, 16,
-                                                tmx_fixtures::layer("ground", 3, 2, kGids, encoding)));
+      TMXMapInfo* info =
+          read(tmx_fixtures::map(orientation.text, 3, 2, 32, 16, tmx_fixtures::layer("ground", 3, 2, kGids, encoding)));
       ASSERT_NE(info, nullptr);
       EXPECT_EQ(info->getOrientation(), orientation.expected);
       EXPECT_EQ(info->getMapSize(), kite::Size(3, 2));
@@ -73,10 +72,11 @@ TEST_F(TMXMapInfoTest, EveryEncodingAndOrientationReads) {
 
 TEST_F(TMXMapInfoTest, EachLayerIsReadWithItsOwnEncoding) {
   const std::vector<uint32_t> a = {1, 2, 3, 4}, b = {5, 6, 7, 8}, c = {9, 10, 11, 12}, d = {13, 14, 15, 16};
-  TMXMapInfo* info = read(tmx_fixtures::orthogonal(
-      2, 2, 8,
-      tmx_fixtures::layer("zlib", 2, 2, a, Encoding::ZLIB) + tmx_fixtures::layer("xml", 2, 2, b, Encoding::XML) +
-          tmx_fixtures::layer("plain", 2, 2, c, Encoding::BASE64) + tmx_fixtures::layer("xml2", 2, 2, d, Encoding::XML)));
+  TMXMapInfo* info = read(tmx_fixtures::orthogonal(2, 2, 8,
+                                                   tmx_fixtures::layer("zlib", 2, 2, a, Encoding::ZLIB) +
+                                                       tmx_fixtures::layer("xml", 2, 2, b, Encoding::XML) +
+                                                       tmx_fixtures::layer("plain", 2, 2, c, Encoding::BASE64) +
+                                                       tmx_fixtures::layer("xml2", 2, 2, d, Encoding::XML)));
   ASSERT_NE(info, nullptr);
   ASSERT_EQ(info->getLayers().size(), 4);
   EXPECT_EQ(tilesOf(info->getLayers().at(0)), a);
@@ -111,8 +111,8 @@ TEST_F(TMXMapInfoTest, ImageAndTilesetPathsFollowTheMapFileOrTheResources) {
               "<tileset firstgid=\"3\" name=\"ext\" tilewidth=\"16\" tileheight=\"8\" spacing=\"2\" margin=\"1\">"
               "<image source=\"ext.png\"/><tile id=\"2\"><properties><property name=\"p\" value=\"v\"/>"
               "</properties></tile></tileset>");
-  const std::string withExternal =
-      files.write("data/maps/ext.tmx", tmx_fixtures::orthogonal(1, 1, 32, "<tileset firstgid=\"17\" source=\"sets/ext.tsx\"/>"));
+  const std::string withExternal = files.write(
+      "data/maps/ext.tmx", tmx_fixtures::orthogonal(1, 1, 32, "<tileset firstgid=\"17\" source=\"sets/ext.tsx\"/>"));
   TMXMapInfo* external = TMXMapInfo::create(withExternal);
   ASSERT_NE(external, nullptr);
   ASSERT_EQ(external->getTilesets().size(), 1);
@@ -167,7 +167,8 @@ TEST_F(TMXMapInfoTest, EdgeCasesOfTheFormat) {
        [](TMXMapInfo* info) { EXPECT_EQ(info->getTilesets().at(0)->firstGid, 0); }},
       {"visible and opacity",
        orthogonal(1, 1, 8,
-                  tmx_fixtures::layer("plain", 1, 1, {1}) + tmx_fixtures::layer("half", 1, 1, {1}, Encoding::BASE64, "opacity=\"0.5\"") +
+                  tmx_fixtures::layer("plain", 1, 1, {1}) +
+                      tmx_fixtures::layer("half", 1, 1, {1}, Encoding::BASE64, "opacity=\"0.5\"") +
                       tmx_fixtures::layer("hidden", 1, 1, {1}, Encoding::BASE64, "visible=\"0\" x=\"2\" y=\"-3\"")),
        [](TMXMapInfo* info) {
          TMXLayerInfo* plain = info->getLayers().at(0);
@@ -218,15 +219,15 @@ TEST_F(TMXMapInfoTest, EdgeCasesOfTheFormat) {
        }},
       {"a fifth XML tile of a 2 x 2 layer is ignored",
        orthogonal(2, 2, 8, tmx_fixtures::layer("l", 2, 2, {1, 2, 3, 4, 5}, Encoding::XML)),
-       [](TMXMapInfo* info) { EXPECT_EQ(tmx_fixtures::tilesOf(info->getLayers().at(0)->tiles, 4), std::vector<uint32_t>({1, 2, 3, 4})); }},
+       [](TMXMapInfo* info) {
+         EXPECT_EQ(tmx_fixtures::tilesOf(info->getLayers().at(0)->tiles, 4), std::vector<uint32_t>({1, 2, 3, 4}));
+       }},
       {"flipped XML GIDs keep their flag bits",
        orthogonal(1, 1, 8, tmx_fixtures::layerWith("l", 1, 1, "<data><tile gid=\"2147483653\"/></data>")),
        [](TMXMapInfo* info) { EXPECT_EQ(info->getLayers().at(0)->tiles[0], 0x80000005u); }},
       {"tile properties go under first GID + id",
        orthogonal(1, 1, 8, "<tileset firstgid=\"1\"><tile id=\"3\">" + std::string(kProperty) + "</tile></tileset>"),
-       [](TMXMapInfo* info) {
-         EXPECT_EQ(info->getTileProperties().at(4).asValueMap().at("key").asString(), "value");
-       }},
+       [](TMXMapInfo* info) { EXPECT_EQ(info->getTileProperties().at(4).asValueMap().at("key").asString(), "value"); }},
       {"a property in a tileset goes to the map when the map set the parent last",
        orthogonal(1, 1, 8, "<tileset firstgid=\"1\">" + std::string(kProperty) + "</tileset>"),
        [](TMXMapInfo* info) { EXPECT_EQ(info->getProperties().at("key").asString(), "value"); }},
@@ -286,7 +287,8 @@ TEST_F(TMXMapInfoTest, RectForGIDSkipsMarginAndSpacing) {
     set.spacing = c.spacing;
     set.margin = c.margin;
     const kite::Rect rect = set.getRectForGID(3);
-    EXPECT_FLOAT_EQ(rect.origin.x, float(c.margin) + 2 * (c.tileWidth + float(c.spacing))) << c.tileWidth << " " << c.spacing;
+    EXPECT_FLOAT_EQ(rect.origin.x, float(c.margin) + 2 * (c.tileWidth + float(c.spacing)))
+        << c.tileWidth << " " << c.spacing;
     EXPECT_FLOAT_EQ(rect.origin.y, float(c.margin));
   }
 }
@@ -309,13 +311,15 @@ TEST_F(TMXMapInfoTest, BadDataCostsOnlyItsLayer) {
       {"inflates to too few bytes", layerWith("bad", 2, 2, dataOfBytes(fourCells.substr(0, 8), Encoding::GZIP))},
       {"inflates to too many bytes", layerWith("bad", 2, 1, dataOfBytes(fourCells, Encoding::ZLIB))},
       {"not base64", layerWith("bad", 2, 2, "<data encoding=\"base64\">T=</data>")},
-      {"not a zlib stream", layerWith("bad", 2, 2, dataOfBytes(fourCells, Encoding::BASE64).insert(23, " compression=\"zlib\""))},
+      {"not a zlib stream",
+       layerWith("bad", 2, 2, dataOfBytes(fourCells, Encoding::BASE64).insert(23, " compression=\"zlib\""))},
       {"unknown encoding", layerWith("bad", 2, 2, "<data encoding=\"csv\">1,2,3,4</data>")},
       {"negative width, base64", layerWith("bad", -2, -2, dataOfBytes(fourCells, Encoding::BASE64))},
       {"negative width, XML", layer("bad", -1, 4, {1, 2, 3, 4}, Encoding::XML)},
       {"cell count overflows", layerWith("bad", 65536, 65536, dataOfBytes(fourCells, Encoding::BASE64))},
       {"cell bytes overflow", layer("bad", 40000, 40000, {1}, Encoding::XML)},
-      {"fractional size", "<layer name=\"bad\" width=\"2.5\" height=\"2\">" + tmx_fixtures::data({1, 2, 3, 4, 5}, Encoding::XML) + "</layer>"},
+      {"fractional size", "<layer name=\"bad\" width=\"2.5\" height=\"2\">" +
+                              tmx_fixtures::data({1, 2, 3, 4, 5}, Encoding::XML) + "</layer>"},
       {"XML tiles in a base64 layer", layerWith("bad", 2, 2, "<data encoding=\"base64\"><tile gid=\"3\"/></data>")},
   };
   for (const Case& c : cases) {
@@ -349,8 +353,9 @@ TEST_F(TMXMapInfoTest, ElementsOutOfPlaceAreIgnored) {
 }
 
 TEST_F(TMXMapInfoTest, ExternalTilesetsAreFollowedOneLevelDeep) {
-  files.write("self.tsx", "<tileset firstgid=\"1\" name=\"self\" source=\"self.tsx\" tilewidth=\"8\" tileheight=\"8\">"
-                          "<image source=\"self.png\"/></tileset>");
+  files.write("self.tsx",
+              "<tileset firstgid=\"1\" name=\"self\" source=\"self.tsx\" tilewidth=\"8\" tileheight=\"8\">"
+              "<image source=\"self.png\"/></tileset>");
   TMXMapInfo* info = read(tmx_fixtures::orthogonal(1, 1, 8, "<tileset firstgid=\"5\" source=\"self.tsx\"/>"),
                           files.path().substr(0, files.path().size() - 1));
   ASSERT_NE(info, nullptr);

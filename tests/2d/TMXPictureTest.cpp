@@ -72,8 +72,9 @@ TEST_F(TMXPictureTest, FlagBitsMirrorAndTurnTiles) {
                                       0, 0,     0,     0,          //
                                       0, 0,     0,     0};
   const std::string text =
-      tmx_fixtures::orthogonal(4, 4, 16, tmx_fixtures::tileset(1, 16, 16, "tiles.png") +
-                                             tmx_fixtures::layer("ground", 4, 4, gids, tmx_fixtures::Encoding::GZIP));
+      tmx_fixtures::orthogonal(4, 4, 16,
+                               tmx_fixtures::tileset(1, 16, 16, "tiles.png") +
+                                   tmx_fixtures::layer("ground", 4, 4, gids, tmx_fixtures::Encoding::GZIP));
   kite::TMXTiledMap* map = kite::TMXTiledMap::createWithXML(text, files.path().substr(0, files.path().size() - 1));
   ASSERT_NE(map, nullptr);
   kite::Scene* scene = kite::Scene::create();

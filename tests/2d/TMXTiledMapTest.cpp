@@ -1,8 +1,6 @@
 // Tile maps and layers: where cells land in each orientation, vertex z,
 // which layers become children with which tags, one quad per tile and no
 // node per tile, and what removing a tile sprite does.
-#include "2d/TMXTiledMap.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +10,7 @@
 #include "2d/Sprite.h"
 #include "2d/TMXFixtures.h"
 #include "2d/TMXLayer.h"
+#include "2d/TMXTiledMap.h"
 #include "base/Director.h"
 #include "base/ktArray.h"
 #include "platform/TempDir.h"
@@ -46,15 +45,15 @@ class TMXTiledMapTest : public texture_test_support::TexturedNodeTest {
   // One orientation, tiles of w × h pixels, an 8 × 8 tileset and one layer.
   TMXTiledMap* buildLayer(const std::string& orientation, int columns, int rows, int w, int h,
                           const std::vector<uint32_t>& gids, const std::string& layerAttributes = "") {
-    return build(tmx_fixtures::map(orientation, columns, rows, w, h,
-                                   tmx_fixtures::tileset(1, 8, 8, "tiles.png") +
-                                       tmx_fixtures::layer("layer", columns, rows, gids,
-                                                           tmx_fixtures::Encoding::BASE64, layerAttributes)));
+    return build(tmx_fixtures::map(
+        orientation, columns, rows, w, h,
+        tmx_fixtures::tileset(1, 8, 8, "tiles.png") +
+            tmx_fixtures::layer("layer", columns, rows, gids, tmx_fixtures::Encoding::BASE64, layerAttributes)));
   }
 
   static TMXLayer* firstLayer(TMXTiledMap* map) {
     return map != nullptr && !map->getChildren().empty() ? dynamic_cast<TMXLayer*>(map->getChildren().front())
-                                                          : nullptr;
+                                                         : nullptr;
   }
 
   static std::vector<intptr_t> atlasCells(TMXLayer* layer) {
@@ -78,12 +77,9 @@ TEST_F(TMXTiledMapTest, CellsLandWhereTheOrientationPutsThem) {
     Size contentSize;
   };
   const Case cases[] = {
-      {"orthogonal", 32, 32, 1, {0, 0}, {0, 288}, {320, 320}},
-      {"orthogonal", 32, 32, 1, {9, 9}, {288, 0}, {320, 320}},
-      {"orthogonal", 32, 32, 2, {0, 0}, {0, 144}, {160, 160}},
-      {"isometric", 64, 32, 1, {0, 0}, {288, 288}, {640, 320}},
-      {"hexagonal", 32, 32, 1, {1, 0}, {24, 272}, {320, 320}},
-      {"staggered", 32, 32, 1, {0, 1}, {16, 128}, {320, 320}},
+      {"orthogonal", 32, 32, 1, {0, 0}, {0, 288}, {320, 320}}, {"orthogonal", 32, 32, 1, {9, 9}, {288, 0}, {320, 320}},
+      {"orthogonal", 32, 32, 2, {0, 0}, {0, 144}, {160, 160}}, {"isometric", 64, 32, 1, {0, 0}, {288, 288}, {640, 320}},
+      {"hexagonal", 32, 32, 1, {1, 0}, {24, 272}, {320, 320}}, {"staggered", 32, 32, 1, {0, 1}, {16, 128}, {320, 320}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.orientation) + " cell " + std::to_string(int(c.cell.x)) + "," +
@@ -148,9 +144,10 @@ TEST_F(TMXTiledMapTest, VisibleLayersBecomeChildrenTaggedByTheirIndex) {
                                tmx_fixtures::tileset(20, 8, 8, "tiles.png");
   TMXTiledMap* map = build(tmx_fixtures::orthogonal(
       4, 4, 8,
-      tilesets + layer("wide", 3, 1, {1, 2, 1}) + layer("hidden", 1, 1, {1}, tmx_fixtures::Encoding::XML, "visible=\"0\"") +
-          layer("empty", 2, 2, {0, 0, 0, 0}) + layer("unloadable", 1, 1, {12}) + layer("nothing", 1, 1, {}, tmx_fixtures::Encoding::XML) +
-          layer("tall", 1, 4, {21, 0, 0x80000015u, 1})));
+      tilesets + layer("wide", 3, 1, {1, 2, 1}) +
+          layer("hidden", 1, 1, {1}, tmx_fixtures::Encoding::XML, "visible=\"0\"") +
+          layer("empty", 2, 2, {0, 0, 0, 0}) + layer("unloadable", 1, 1, {12}) +
+          layer("nothing", 1, 1, {}, tmx_fixtures::Encoding::XML) + layer("tall", 1, 4, {21, 0, 0x80000015u, 1})));
   ASSERT_NE(map, nullptr);
   std::vector<std::string> names;
   std::vector<int> tags;
@@ -190,6 +187,27 @@ TEST_F(TMXTiledMapTest, OneQuadPerTileAndNoChildNodes) {
   layer->addChild(kite::Sprite::createWithTexture(layer->getTexture()), 0, "named");
   EXPECT_TRUE(layer->getChildren().empty());
   EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 5);
+}
+
+TEST_F(TMXTiledMapTest, ALayerTakesTheTileArrayOver) {
+  kite::TMXMapInfo* info = kite::TMXMapInfo::createWithXML(
+      tmx_fixtures::orthogonal(2, 1, 8,
+                               tmx_fixtures::tileset(1, 8, 8, "tiles.png") + tmx_fixtures::layer("l", 2, 1, {1, 2})),
+      files.path().substr(0, files.path().size() - 1));
+  ASSERT_NE(info, nullptr);
+  kite::TMXLayerInfo* layerInfo = info->getLayers().at(0);
+  const uint32_t* tiles = layerInfo->tiles;
+  // A second layer from the same description must not share (and free
+  // again) the array the first one owns.
+  TMXLayer* first = TMXLayer::create(info->getTilesets().at(0), layerInfo, info);
+  TMXLayer* second = TMXLayer::create(info->getTilesets().at(0), layerInfo, info);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->getTiles(), tiles);
+  EXPECT_EQ(second->getTiles(), nullptr);
+  EXPECT_EQ(layerInfo->tiles, nullptr);
+  second->setupTiles();
+  EXPECT_EQ(second->getTextureAtlas()->getTotalQuads(), 0);
 }
 
 TEST_F(TMXTiledMapTest, RemovingATileSpriteClearsItsCell) {
