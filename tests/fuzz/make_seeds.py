@@ -250,3 +250,65 @@ put("particle", "strings_and_nan.plist", particle_list(**dict(
     particleLifespan="-1", rotationIsDir="false")))
 put("particle", "empty.plist", particle_list())
 put("particle", "not_a_list.plist", "\x00not xml")
+
+# TMX tile maps, read from text with corpus/tmx as their resource folder (so
+# "ext.tsx" and "self.tsx" resolve to the files written here)
+def tmx_gids(gids):
+    return b"".join(struct.pack("<I", g) for g in gids)
+
+
+def tmx_data(gids, encoding):
+    raw = tmx_gids(gids)
+    if encoding == "xml":
+        return "<data>" + "".join('<tile gid="%d"/>' % g for g in gids) + "</data>"
+    if encoding == "base64":
+        return '<data encoding="base64">\n   ' + base64.b64encode(raw).decode() + "\n  </data>"
+    packed = zlib.compress(raw) if encoding == "zlib" else gzip.compress(raw, mtime=0)
+    return '<data encoding="base64" compression="%s">%s</data>' % (encoding, base64.b64encode(packed).decode())
+
+
+def tmx_map(body, orientation="orthogonal", width=4, height=3):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<map version="1.0" orientation="%s" width="%d" height="%d" '
+            'tilewidth="32" tileheight="32">\n<properties><property name="music" value="a.ogg"/></properties>\n'
+            '<tileset firstgid="1" name="ground" tilewidth="32" tileheight="32" spacing="2" margin="1">'
+            '<image source="tiles.png" width="100" height="100"/>'
+            '<tile id="3"><properties><property name="solid" value="1"/></properties></tile></tileset>\n%s\n</map>\n'
+            % (orientation, width, height, body))
+
+
+tmx_layer_gids = [1, 2, 0, 0x80000005, 0x20000001, 0xE0000003, 4, 4, 0, 9, 1, 2]
+
+
+def tmx_layer(encoding, name="ground", width=4, height=3, gids=tmx_layer_gids, attributes=""):
+    return '<layer name="%s" width="%d" height="%d" %s>%s</layer>' % (
+        name, width, height, attributes, tmx_data(gids, encoding))
+
+
+objects = ('<objectgroup name="things" x="1" y="0"><properties><property name="kind" value="spawn"/></properties>'
+           '<object name="hero" type="start" x="10" y="64" width="16" height="32">'
+           '<properties><property name="hp" value="3"/></properties></object>'
+           '<object name="path" x="0" y="0"><polygon points="0,0 10,5 -3,7"/><polyline points="1,2  3"/></object>'
+           '</objectgroup>')
+for encoding in ("xml", "base64", "zlib", "gzip"):
+    put("tmx", "%s.tmx" % encoding, tmx_map(tmx_layer(encoding) + objects))
+for orientation in ("isometric", "hexagonal", "staggered", "unknown"):
+    put("tmx", "%s.tmx" % orientation, tmx_map(tmx_layer("base64", attributes='x="1" y="3"'), orientation))
+put("tmx", "mixed_encodings.tmx", tmx_map(tmx_layer("zlib", "a") + tmx_layer("xml", "b", attributes='visible="0"')
+                                          + tmx_layer("base64", "c", attributes='opacity="0.5"')))
+put("tmx", "external_tileset.tmx", tmx_map('<tileset firstgid="17" source="ext.tsx"/>' + tmx_layer("gzip", gids=[17] * 12)))
+put("tmx", "self_tileset.tmx", tmx_map('<tileset firstgid="5" source="self.tsx"/>'))
+put("tmx", "ext.tsx", '<tileset firstgid="3" name="ext" tilewidth="16" tileheight="16"><image source="ext.png"/>'
+                      '<tile id="1"><image source="ext1.png"/></tile></tileset>')
+put("tmx", "self.tsx", '<tileset name="self" source="self.tsx" tilewidth="8" tileheight="8"/>')
+put("tmx", "short_data.tmx", tmx_map(tmx_layer("base64", gids=[1] * 11) + tmx_layer("zlib", gids=[1] * 13)))
+put("tmx", "negative_size.tmx", tmx_map(tmx_layer("base64", width=-4, height=-3) + tmx_layer("xml", width=-1, height=5)))
+put("tmx", "huge_size.tmx", tmx_map(tmx_layer("xml", width=65536, height=65536, gids=[1]) + tmx_layer("base64", width=40000, height=40000)))
+put("tmx", "fractional_size.tmx", tmx_map(tmx_layer("xml", width=0, height=0, gids=[1]).replace('width="0"', 'width="2.5"').replace('height="0"', 'height="2.5"')))
+put("tmx", "bad_base64.tmx", tmx_map('<layer width="2" height="2"><data encoding="base64">T=</data></layer>' + tmx_layer("base64")))
+put("tmx", "bad_zlib.tmx", tmx_map('<layer width="1" height="1"><data encoding="base64" compression="zlib">AAAAAA==</data></layer>' + tmx_layer("zlib")))
+put("tmx", "misplaced.tmx", '<map><data encoding="base64">AQAAAA==</data><image source="x.png"/><tile id="1"/>'
+                            '<object/><polygon points="1,1"/><objectgroup><polyline points="1,1"/></objectgroup>'
+                            '<layer width="2" height="2"><data encoding="base64"><tile gid="3"/></data></layer>'
+                            '<tileset firstgid="-5" tilewidth="0" spacing="0"><tile id="2147483647"/></tileset></map>')
+put("tmx", "truncated.tmx", tmx_map(tmx_layer("zlib"))[:300])
+put("tmx", "not_xml.tmx", "\x00\x01map")

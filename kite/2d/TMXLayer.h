@@ -1,0 +1,106 @@
+#pragma once
+// kite::TMXLayer draws one tile layer of a TMX map as a sprite batch node:
+// each non-empty cell is one quad of the atlas, cut from the layer's
+// tileset image, placed by the map's orientation, mirrored or turned by the
+// GID's flag bits and optionally given a depth per cell. One sprite is
+// reused to compute every quad, so a layer holds no node per tile.
+//
+// Layer properties read at setup: "kt_vertexz" gives every tile that z, or
+// "automatic" a z per row (per diagonal for isometric maps), drawn with the
+// alpha-test program that discards texels whose alpha is at most
+// "kt_alpha_func".
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+#include "2d/SpriteBatchNode.h"
+#include "2d/TMXMapInfo.h"
+#include "base/Value.h"
+#include "math/Geometry.h"
+#include "math/Vec2.h"
+
+namespace kite {
+
+class Sprite;
+struct ktCArray;
+
+class TMXLayer : public SpriteBatchNode {
+ public:
+  // The autoreleased layer, or null when the tileset image does not load.
+  // The layer takes the description's tile array over (the description is
+  // left without one).
+  static TMXLayer* create(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo);
+
+  bool initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo);
+  // Fills the atlas with one quad per non-empty cell, in row order.
+  void setupTiles();
+
+  // A copy of the layer property, or an empty value.
+  Value getProperty(const std::string& propertyName) const;
+  // Where the tile of a cell (column, row from the top) lies, in points.
+  Vec2 getPositionAt(const Vec2& tileCoordinate) const;
+
+  const std::string& getLayerName() const { return _layerName; }
+  // In tiles.
+  const Size& getLayerSize() const { return _layerSize; }
+  // Pixels.
+  const Size& getMapTileSize() const { return _mapTileSize; }
+  // The GIDs, row by row from the top; null when the layer has none.
+  uint32_t* getTiles() const { return _tiles; }
+  TMXTilesetInfo* getTileSet() const { return _tileSet; }
+  TMXOrientation getLayerOrientation() const { return _layerOrientation; }
+  const ValueMap& getProperties() const { return _properties; }
+  int getVertexZValue() const { return _vertexZValue; }
+  bool isUsingAutomaticVertexZ() const { return _useAutomaticVertexZ; }
+  // Entry k is the cell number (x + y × width) of atlas quad k.
+  const ktCArray* getAtlasIndexArray() const { return _atlasIndexArray; }
+
+  std::string getDescription() const override;
+  // Tiles are never added from outside: both do nothing.
+  using SpriteBatchNode::addChild;
+  void addChild(Node* child, int zOrder, int tag) override;
+  void addChild(Node* child, int zOrder, const std::string& name) override;
+  // Removing a tile sprite of this layer empties its cell; other nodes are
+  // left alone.
+  void removeChild(Node* node, bool cleanup = true) override;
+
+ protected:
+  TMXLayer() = default;
+  ~TMXLayer() override;
+
+ private:
+  TMXLayer(const TMXLayer&) = delete;
+  TMXLayer& operator=(const TMXLayer&) = delete;
+
+  Vec2 calculateLayerOffset(const Vec2& offsetInTiles) const;
+  void parseInternalProperties();
+  void appendTileForGID(uint32_t gid, int x, int y);
+  Sprite* reusedTileWithRect(const Rect& rect);
+  void setupTileSprite(Sprite* sprite, const Vec2& cell, uint32_t gid);
+  int getVertexZForPos(const Vec2& cell) const;
+
+  std::string _layerName;
+  // Given to every tile.
+  uint8_t _opacity = 0;
+  // Depth of every tile when automatic vertex z is off.
+  int _vertexZValue = 0;
+  bool _useAutomaticVertexZ = false;
+  // Retained; the one sprite through which every quad is built.
+  Sprite* _reusedTile = nullptr;
+  // Owned; maps atlas quads to cells.
+  ktCArray* _atlasIndexArray = nullptr;
+  float _contentScaleFactor = 1.0f;
+  // In tiles.
+  Size _layerSize;
+  // Pixels.
+  Size _mapTileSize;
+  // Owned (malloc'd); layer width × height GIDs.
+  uint32_t* _tiles = nullptr;
+  // Retained.
+  TMXTilesetInfo* _tileSet = nullptr;
+  TMXOrientation _layerOrientation = TMXOrientation::ORTHOGONAL;
+  ValueMap _properties;
+};
+
+}  // namespace kite

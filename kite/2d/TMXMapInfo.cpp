@@ -1,0 +1,444 @@
+#include "2d/TMXMapInfo.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "base/Director.h"
+#include "base/ZipUtils.h"
+#include "base/base64.h"
+#include "platform/FileUtils.h"
+
+namespace kite {
+
+namespace {
+
+const Value& tmxAttribute(const ValueMap& attributes, const char* key) {
+  const auto found = attributes.find(key);
+  return found != attributes.end() ? found->second : Value::Null;
+}
+
+// A first GID from the file; negative ones count from 0.
+int32_t tmxFirstGID(const ValueMap& attributes) {
+  const int32_t gid = tmxAttribute(attributes, "firstgid").asInt();
+  return gid < 0 ? 0 : gid;
+}
+
+// Decimal text as the low 32 bits of its value: editors write flipped GIDs
+// as unsigned numbers above the int range.
+uint32_t tmxParseGID(const std::string& text) { return static_cast<uint32_t>(std::strtoll(text.c_str(), nullptr, 10)); }
+
+int32_t tmxSaturatedSum(int64_t a, int64_t b) {
+  const int64_t sum = a + b;
+  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(sum);
+}
+
+// Parts between delimiters; an empty text has none and a trailing delimiter
+// adds none.
+std::vector<std::string> tmxSplit(const std::string& text, char delimiter) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find(delimiter, start);
+    if (end == std::string::npos) {
+      parts.push_back(text.substr(start));
+      break;
+    }
+    parts.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// GIDs are stored little-endian; turns the bytes into native words in place.
+void tmxGIDsFromLittleEndian(unsigned char* bytes, size_t cells) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  for (size_t i = 0; i < cells; ++i) {
+    unsigned char* p = bytes + i * 4;
+    const uint32_t gid = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    std::memcpy(p, &gid, 4);
+  }
+#else
+  (void)bytes;
+  (void)cells;
+#endif
+}
+
+}  // namespace
+
+int32_t tmxTruncate(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+// ---------------------------------------------------------------------------
+// Creation and parsing
+
+TMXMapInfo* TMXMapInfo::create(const std::string& tmxFile) {
+  auto* info = new (std::nothrow) TMXMapInfo();
+  if (info != nullptr && info->initWithTMXFile(tmxFile)) {
+    info->autorelease();
+    return info;
+  }
+  delete info;
+  return nullptr;
+}
+
+TMXMapInfo* TMXMapInfo::createWithXML(const std::string& tmxString, const std::string& resourcePath) {
+  auto* info = new (std::nothrow) TMXMapInfo();
+  if (info != nullptr && info->initWithXML(tmxString, resourcePath)) {
+    info->autorelease();
+    return info;
+  }
+  delete info;
+  return nullptr;
+}
+
+void TMXMapInfo::internalInit(const std::string& tmxFileName, const std::string& resourcePath) {
+  if (!tmxFileName.empty()) _tmxFileName = FileUtils::getInstance()->fullPathForFilename(tmxFileName);
+  if (!resourcePath.empty()) _resources = resourcePath;
+  _objectGroups.reserve(4);
+  _currentString.clear();
+  _storingCharacters = false;
+  _layerAttribs = TMXLayerAttrib::NONE;
+  _parentElement = TMXProperty::NONE;
+  _currentFirstGID = -1;
+}
+
+bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
+  internalInit(tmxFile, "");
+  return parseXMLFile(_tmxFileName);
+}
+
+bool TMXMapInfo::initWithXML(const std::string& tmxString, const std::string& resourcePath) {
+  internalInit("", resourcePath);
+  return parseXMLString(tmxString);
+}
+
+bool TMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
+  SAXParser parser;
+  if (!parser.init("UTF-8")) return false;
+  parser.setDelegator(this);
+  return parser.parse(FileUtils::getInstance()->fullPathForFilename(xmlFilename));
+}
+
+bool TMXMapInfo::parseXMLString(const std::string& xmlString) {
+  if (xmlString.empty()) return false;
+  SAXParser parser;
+  if (!parser.init("UTF-8")) return false;
+  parser.setDelegator(this);
+  return parser.parse(xmlString.data(), xmlString.size());
+}
+
+std::string TMXMapInfo::resolvePath(const std::string& source) const {
+  const size_t slash = _tmxFileName.rfind('/');
+  if (slash != std::string::npos) return _tmxFileName.substr(0, slash + 1) + source;
+  // No leading "/" without resources: that would be the file system's root.
+  return _resources.empty() ? source : _resources + "/" + source;
+}
+
+ValueMap* TMXMapInfo::lastObject() {
+  if (_objectGroups.empty()) return nullptr;
+  ValueVector& objects = _objectGroups.back()->getObjects();
+  if (objects.empty() || objects.back().getType() != Value::Type::MAP) return nullptr;
+  return &objects.back().asValueMap();
+}
+
+// ---------------------------------------------------------------------------
+// Element starts
+
+void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts) {
+  ValueMap attributes;
+  for (const char** at = atts; at != nullptr && at[0] != nullptr && at[1] != nullptr; at += 2) {
+    attributes.emplace(at[0], Value(at[1]));  // of two equal names the first wins
+  }
+
+  const std::string element = name;
+  if (element == "map") {
+    startMap(attributes);
+  } else if (element == "tileset") {
+    startTileset(attributes);
+  } else if (element == "tile") {
+    startTile(attributes);
+  } else if (element == "layer") {
+    startLayer(attributes);
+  } else if (element == "objectgroup") {
+    startObjectGroup(attributes);
+  } else if (element == "image") {
+    startImage(attributes);
+  } else if (element == "data") {
+    startData(attributes);
+  } else if (element == "object") {
+    startObject(attributes);
+  } else if (element == "property") {
+    startProperty(attributes);
+  } else if (element == "polygon") {
+    startPoints(attributes, "points");
+  } else if (element == "polyline") {
+    startPoints(attributes, "polylinePoints");
+  }
+}
+
+void TMXMapInfo::startMap(const ValueMap& attributes) {
+  // Every version is read the same way.
+  const std::string orientation = tmxAttribute(attributes, "orientation").asString();
+  if (orientation == "orthogonal") {
+    _orientation = TMXOrientation::ORTHOGONAL;
+  } else if (orientation == "isometric") {
+    _orientation = TMXOrientation::ISOMETRIC;
+  } else if (orientation == "hexagonal") {
+    _orientation = TMXOrientation::HEXAGONAL;
+  } else if (orientation == "staggered") {
+    _orientation = TMXOrientation::STAGGERED;
+  }
+  _mapSize = Size(tmxAttribute(attributes, "width").asFloat(), tmxAttribute(attributes, "height").asFloat());
+  _tileSize = Size(tmxAttribute(attributes, "tilewidth").asFloat(), tmxAttribute(attributes, "tileheight").asFloat());
+  _parentElement = TMXProperty::MAP;
+}
+
+void TMXMapInfo::startTileset(const ValueMap& attributes) {
+  const std::string source = tmxAttribute(attributes, "source").asString();
+  // An external file's own "source" is not followed: files naming each
+  // other would recurse without end.
+  if (!source.empty() && !_readingExternalTileset) {
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(resolvePath(source));
+    _currentFirstGID = tmxFirstGID(attributes);
+    _recordFirstGID = false;
+    _readingExternalTileset = true;
+    parseXMLFile(path);
+    _readingExternalTileset = false;
+    return;
+  }
+
+  auto* tileset = new (std::nothrow) TMXTilesetInfo();
+  if (tileset == nullptr) return;
+  tileset->name = tmxAttribute(attributes, "name").asString();
+  if (_recordFirstGID) {
+    tileset->firstGid = tmxFirstGID(attributes);
+  } else {
+    tileset->firstGid = _currentFirstGID;
+    _currentFirstGID = 0;
+  }
+  tileset->spacing = tmxAttribute(attributes, "spacing").asInt();
+  tileset->margin = tmxAttribute(attributes, "margin").asInt();
+  tileset->tileSize =
+      Size(tmxAttribute(attributes, "tilewidth").asFloat(), tmxAttribute(attributes, "tileheight").asFloat());
+  _tilesets.pushBack(tileset);
+  tileset->release();
+}
+
+void TMXMapInfo::startTile(const ValueMap& attributes) {
+  if (_parentElement == TMXProperty::LAYER) {
+    // Base64 layers have no array for XML tiles, and a layer takes no more
+    // tiles than it has cells.
+    TMXLayerInfo* layer = _layers.empty() ? nullptr : _layers.back();
+    if (layer == nullptr || layer->tiles == nullptr) return;
+    if (_xmlTileIndex < layer->getCellCount()) {
+      layer->tiles[_xmlTileIndex] = tmxParseGID(tmxAttribute(attributes, "gid").asString());
+      ++_xmlTileIndex;
+    }
+    return;
+  }
+
+  if (_tilesets.empty()) return;
+  const uint32_t id = static_cast<uint32_t>(tmxAttribute(attributes, "id").asInt());
+  _parentGID = static_cast<int32_t>(static_cast<uint32_t>(_tilesets.back()->firstGid) + id);
+  _tileProperties[_parentGID] = Value(ValueMap());
+  _parentElement = TMXProperty::TILE;
+}
+
+void TMXMapInfo::startLayer(const ValueMap& attributes) {
+  auto* layer = new (std::nothrow) TMXLayerInfo();
+  if (layer == nullptr) return;
+  layer->name = tmxAttribute(attributes, "name").asString();
+  layer->layerSize = Size(tmxAttribute(attributes, "width").asFloat(), tmxAttribute(attributes, "height").asFloat());
+  const Value& visible = tmxAttribute(attributes, "visible");
+  layer->visible = visible.isNull() ? true : visible.asBool();
+  const Value& opacity = tmxAttribute(attributes, "opacity");
+  layer->opacity = opacity.isNull() ? 255 : static_cast<uint8_t>(tmxTruncate(255.0 * opacity.asFloat()));
+  layer->offset = Vec2(tmxAttribute(attributes, "x").asFloat(), tmxAttribute(attributes, "y").asFloat());
+  _layers.pushBack(layer);
+  layer->release();
+  _parentElement = TMXProperty::LAYER;
+}
+
+void TMXMapInfo::startObjectGroup(const ValueMap& attributes) {
+  auto* group = new (std::nothrow) TMXObjectGroup();
+  if (group == nullptr) return;
+  group->setGroupName(tmxAttribute(attributes, "name").asString());
+  group->setPositionOffset(Vec2(tmxAttribute(attributes, "x").asFloat() * _tileSize.width,
+                                tmxAttribute(attributes, "y").asFloat() * _tileSize.height));
+  _objectGroups.pushBack(group);
+  group->release();
+  _parentElement = TMXProperty::OBJECT_GROUP;
+}
+
+void TMXMapInfo::startImage(const ValueMap& attributes) {
+  if (_tilesets.empty()) return;
+  _tilesets.back()->sourceImage = resolvePath(tmxAttribute(attributes, "source").asString());
+}
+
+void TMXMapInfo::startData(const ValueMap& attributes) {
+  // Each layer is read with its own encoding.
+  _layerAttribs = TMXLayerAttrib::NONE;
+  _storingCharacters = false;
+  _currentString.clear();
+  _xmlTileIndex = 0;
+  if (_layers.empty()) return;
+
+  const std::string encoding = tmxAttribute(attributes, "encoding").asString();
+  const std::string compression = tmxAttribute(attributes, "compression").asString();
+  if (encoding.empty()) {
+    TMXLayerInfo* layer = _layers.back();
+    const ssize_t cells = layer->getCellCount();
+    layer->adoptTiles(cells < 0 ? nullptr
+                                : static_cast<uint32_t*>(calloc(static_cast<size_t>(cells > 0 ? cells : 1), 4)));
+  } else if (encoding == "base64") {
+    _layerAttribs |= TMXLayerAttrib::BASE64;
+    _storingCharacters = true;
+    if (compression == "gzip") {
+      _layerAttribs |= TMXLayerAttrib::GZIP;
+    } else if (compression == "zlib") {
+      _layerAttribs |= TMXLayerAttrib::ZLIB;
+    }
+  }
+}
+
+void TMXMapInfo::startObject(const ValueMap& attributes) {
+  if (_objectGroups.empty()) return;
+  TMXObjectGroup* group = _objectGroups.back();
+
+  ValueMap object;
+  for (const char* key : {"name", "type", "width", "height", "gid"}) object[key] = tmxAttribute(attributes, key);
+
+  const int32_t x = tmxAttribute(attributes, "x").asInt();
+  const int32_t y = tmxAttribute(attributes, "y").asInt();
+  const int32_t height = tmxAttribute(attributes, "height").asInt();
+  const int32_t width = tmxAttribute(attributes, "width").asInt();
+  const float scale = Director::getInstance()->getContentScaleFactor();
+  const Vec2& offset = group->getPositionOffset();
+  // Stored bottom-up in points; the file counts from the top in pixels.
+  object["x"] = Value((static_cast<float>(x) + offset.x) / scale);
+  object["y"] = Value(
+      (_mapSize.height * _tileSize.height - static_cast<float>(y) - offset.y - static_cast<float>(height)) / scale);
+  object["width"] = Value(static_cast<float>(width) / scale);
+  object["height"] = Value(static_cast<float>(height) / scale);
+
+  group->getObjects().push_back(Value(std::move(object)));
+  _parentElement = TMXProperty::OBJECT;
+}
+
+void TMXMapInfo::startProperty(const ValueMap& attributes) {
+  const std::string name = tmxAttribute(attributes, "name").asString();
+  const Value& value = tmxAttribute(attributes, "value");
+  switch (_parentElement) {
+    case TMXProperty::MAP:
+      _properties.emplace(name, value);
+      break;
+    case TMXProperty::LAYER:
+      if (!_layers.empty()) _layers.back()->getProperties().emplace(name, value);
+      break;
+    case TMXProperty::OBJECT_GROUP:
+      if (!_objectGroups.empty()) _objectGroups.back()->getProperties().emplace(name, value);
+      break;
+    case TMXProperty::OBJECT:
+      if (ValueMap* object = lastObject()) (*object)[name] = value;
+      break;
+    case TMXProperty::TILE: {
+      Value& tile = _tileProperties[_parentGID];
+      if (tile.getType() != Value::Type::MAP) tile = Value(ValueMap());
+      tile.asValueMap()[name] = value;
+      break;
+    }
+    case TMXProperty::NONE:
+      break;
+  }
+}
+
+void TMXMapInfo::startPoints(const ValueMap& attributes, const char* key) {
+  ValueMap* object = lastObject();
+  if (object == nullptr) return;
+  const std::string points = tmxAttribute(attributes, "points").asString();
+  if (points.empty()) return;
+
+  const Vec2& offset = _objectGroups.back()->getPositionOffset();
+  const int32_t offsetX = tmxTruncate(offset.x);
+  const int32_t offsetY = tmxTruncate(offset.y);
+  ValueVector pointList;
+  pointList.reserve(10);
+  for (const std::string& pointText : tmxSplit(points, ' ')) {
+    const std::vector<std::string> parts = tmxSplit(pointText, ',');
+    ValueMap point;
+    if (parts.size() > 0) point["x"] = Value(tmxSaturatedSum(Value(parts[0]).asInt(), offsetX));
+    if (parts.size() > 1) point["y"] = Value(tmxSaturatedSum(Value(parts[1]).asInt(), offsetY));
+    pointList.push_back(Value(std::move(point)));
+  }
+  (*object)[key] = Value(pointList);
+}
+
+// ---------------------------------------------------------------------------
+// Text and element ends
+
+void TMXMapInfo::textHandler(void* /*ctx*/, const char* s, size_t len) {
+  if (_storingCharacters) _currentString.append(s, len);
+}
+
+void TMXMapInfo::endElement(void* /*ctx*/, const char* name) {
+  const std::string element = name;
+  if (element == "data") {
+    endData();
+  } else if (element == "map" || element == "layer" || element == "objectgroup" || element == "object") {
+    _parentElement = TMXProperty::NONE;
+  } else if (element == "tileset") {
+    _recordFirstGID = true;
+  }
+}
+
+void TMXMapInfo::endData() {
+  if ((_layerAttribs & TMXLayerAttrib::BASE64) == 0) {
+    if ((_layerAttribs & TMXLayerAttrib::NONE) != 0) _xmlTileIndex = 0;
+    return;
+  }
+  _storingCharacters = false;
+  // Cleared on every path, so a failed layer leaves nothing for the next.
+  const std::string text = std::move(_currentString);
+  _currentString.clear();
+
+  TMXLayerInfo* layer = _layers.back();
+  const ssize_t cells = layer->getCellCount();
+  if (cells < 0) {
+    layer->adoptTiles(nullptr);
+    return;
+  }
+
+  unsigned char* bytes = nullptr;
+  const int decodedLength =
+      base64Decode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size()), &bytes);
+  if (bytes == nullptr) return;
+  ssize_t length = decodedLength;
+  if ((_layerAttribs & (TMXLayerAttrib::GZIP | TMXLayerAttrib::ZLIB)) != 0) {
+    unsigned char* inflated = nullptr;
+    length = ZipUtils::inflateMemoryWithHint(bytes, decodedLength, &inflated, static_cast<ssize_t>(cells) * 4);
+    free(bytes);
+    if (inflated == nullptr) return;
+    bytes = inflated;
+  }
+
+  // Anything but exactly one GID per cell is refused.
+  if (length != static_cast<ssize_t>(cells) * 4 || cells == 0) {
+    free(bytes);
+    layer->adoptTiles(nullptr);
+    return;
+  }
+  tmxGIDsFromLittleEndian(bytes, static_cast<size_t>(cells));
+  layer->adoptTiles(reinterpret_cast<uint32_t*>(bytes));
+}
+
+}  // namespace kite

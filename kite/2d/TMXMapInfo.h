@@ -1,0 +1,148 @@
+#pragma once
+// kite::TMXMapInfo reads a TMX tile map (XML: map, tileset, tile, image,
+// layer, data, objectgroup, object, property, polygon, polyline) into plain
+// descriptions: layers with their GIDs, tilesets, object groups and
+// properties. It listens to the SAX parser and builds the result element by
+// element; "property" elements go to whichever element last became the
+// parent.
+//
+// Tile data may be XML "tile" elements or base64 text, optionally zlib or
+// gzip compressed, holding one little-endian 32-bit GID per cell. Bad input
+// never fails the whole map: data of the wrong length or for an impossible
+// layer size leaves that layer without tiles, and elements out of place are
+// skipped. Only a file or text that does not parse makes create* fail.
+#include <cstdint>
+#include <string>
+
+#include "2d/TMXLayerInfo.h"
+#include "2d/TMXObjectGroup.h"
+#include "2d/TMXTilesetInfo.h"
+#include "base/Ref.h"
+#include "base/Value.h"
+#include "base/Vector.h"
+#include "math/Geometry.h"
+#include "platform/SAXParser.h"
+
+namespace kite {
+
+enum class TMXOrientation : int32_t { ORTHOGONAL = 0, HEXAGONAL = 1, ISOMETRIC = 2, STAGGERED = 3 };
+
+// Which element receives the next "property".
+enum class TMXProperty : int32_t { NONE = 0, MAP = 1, LAYER = 2, OBJECT_GROUP = 3, OBJECT = 4, TILE = 5 };
+
+// How the current "data" element stores its tiles (bit flags).
+namespace TMXLayerAttrib {
+constexpr int32_t NONE = 1;
+constexpr int32_t BASE64 = 2;
+constexpr int32_t GZIP = 4;
+constexpr int32_t ZLIB = 8;
+}  // namespace TMXLayerAttrib
+
+// The top bits of a GID; a GID of 0 is an empty cell.
+namespace TMXTileFlags {
+constexpr uint32_t HORIZONTAL = 0x80000000u;  // mirrored left-right
+constexpr uint32_t VERTICAL = 0x40000000u;    // mirrored top-bottom
+constexpr uint32_t DIAGONAL = 0x20000000u;    // mirrored across the diagonal
+constexpr uint32_t FLIPPED_ALL = HORIZONTAL | VERTICAL | DIAGONAL;
+constexpr uint32_t FLIPPED_MASK = ~FLIPPED_ALL;  // the tile id without the flags
+}  // namespace TMXTileFlags
+
+// A map value truncated toward zero, saturated to the int32 range (NaN
+// gives 0): sizes and offsets come from outside files.
+int32_t tmxTruncate(double value);
+
+class TMXMapInfo : public Ref, public SAXDelegator {
+ public:
+  // The autoreleased map description, or null when the file is missing or
+  // not XML.
+  static TMXMapInfo* create(const std::string& tmxFile);
+  // The same for TMX text; tilesets and images are looked up under the
+  // resource path.
+  static TMXMapInfo* createWithXML(const std::string& tmxString, const std::string& resourcePath);
+
+  TMXMapInfo() = default;
+  ~TMXMapInfo() override = default;
+
+  bool initWithTMXFile(const std::string& tmxFile);
+  bool initWithXML(const std::string& tmxString, const std::string& resourcePath);
+  // Parses into this description; false when the file cannot be read or
+  // parsed.
+  bool parseXMLFile(const std::string& xmlFilename);
+  bool parseXMLString(const std::string& xmlString);
+
+  TMXOrientation& getOrientation() { return _orientation; }
+  Size& getMapSize() { return _mapSize; }
+  Size& getTileSize() { return _tileSize; }
+  Vector<TMXLayerInfo*>& getLayers() { return _layers; }
+  Vector<TMXTilesetInfo*>& getTilesets() { return _tilesets; }
+  Vector<TMXObjectGroup*>& getObjectGroups() { return _objectGroups; }
+  ValueMap& getProperties() { return _properties; }
+  ValueMapIntKey& getTileProperties() { return _tileProperties; }
+  const std::string& getTMXFileName() const { return _tmxFileName; }
+  const std::string& getResources() const { return _resources; }
+
+  // SAXDelegator.
+  void startElement(void* ctx, const char* name, const char** atts) override;
+  void endElement(void* ctx, const char* name) override;
+  void textHandler(void* ctx, const char* s, size_t len) override;
+
+ private:
+  TMXMapInfo(const TMXMapInfo&) = delete;
+  TMXMapInfo& operator=(const TMXMapInfo&) = delete;
+
+  void internalInit(const std::string& tmxFileName, const std::string& resourcePath);
+  bool parseWith(const std::string* fullPath, const std::string* text);
+
+  // Element handlers; attributes as a map of strings.
+  void startMap(const ValueMap& attributes);
+  void startTileset(const ValueMap& attributes);
+  void startTile(const ValueMap& attributes);
+  void startLayer(const ValueMap& attributes);
+  void startObjectGroup(const ValueMap& attributes);
+  void startImage(const ValueMap& attributes);
+  void startData(const ValueMap& attributes);
+  void startObject(const ValueMap& attributes);
+  void startProperty(const ValueMap& attributes);
+  void startPoints(const ValueMap& attributes, const char* key);
+  void endData();
+
+  // A path next to the map file, or under the resources for maps read from
+  // text.
+  std::string resolvePath(const std::string& source) const;
+  // Null when there is none.
+  ValueMap* lastObject();
+
+  TMXOrientation _orientation = TMXOrientation::ORTHOGONAL;
+  // In tiles.
+  Size _mapSize;
+  // Pixels.
+  Size _tileSize;
+  Vector<TMXLayerInfo*> _layers;
+  Vector<TMXTilesetInfo*> _tilesets;
+  Vector<TMXObjectGroup*> _objectGroups;
+  TMXProperty _parentElement = TMXProperty::NONE;
+  // GID of the tile whose properties come next.
+  int32_t _parentGID = 0;
+  // TMXLayerAttrib bits of the current "data" element.
+  int32_t _layerAttribs = TMXLayerAttrib::NONE;
+  // Text of a base64 "data" element is being collected.
+  bool _storingCharacters = false;
+  ValueMap _properties;
+  // Next cell for tiles given as XML elements.
+  int32_t _xmlTileIndex = 0;
+  // Full path of the map file; empty for maps read from text.
+  std::string _tmxFileName;
+  // Resource folder of maps read from text.
+  std::string _resources;
+  std::string _currentString;
+  ValueMapIntKey _tileProperties;
+  // First GID handed from a map to the tileset of its external file.
+  int32_t _currentFirstGID = -1;
+  // Take "firstgid" from the "tileset" element itself (false inside an
+  // external tileset file).
+  bool _recordFirstGID = true;
+  // An external tileset file is being read; it may not name another one.
+  bool _readingExternalTileset = false;
+};
+
+}  // namespace kite

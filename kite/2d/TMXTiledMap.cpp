@@ -1,0 +1,122 @@
+#include "2d/TMXTiledMap.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "2d/TMXLayer.h"
+
+namespace kite {
+
+TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
+  auto* map = new (std::nothrow) TMXTiledMap();
+  if (map != nullptr && map->initWithTMXFile(tmxFile)) {
+    map->autorelease();
+    return map;
+  }
+  delete map;
+  return nullptr;
+}
+
+TMXTiledMap* TMXTiledMap::createWithXML(const std::string& tmxString, const std::string& resourcePath) {
+  auto* map = new (std::nothrow) TMXTiledMap();
+  if (map != nullptr && map->initWithXML(tmxString, resourcePath)) {
+    map->autorelease();
+    return map;
+  }
+  delete map;
+  return nullptr;
+}
+
+bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
+  setContentSize(Size::ZERO);
+  TMXMapInfo* mapInfo = TMXMapInfo::create(tmxFile);
+  if (mapInfo == nullptr) return false;
+  buildWithMapInfo(mapInfo);
+  return true;
+}
+
+bool TMXTiledMap::initWithXML(const std::string& tmxString, const std::string& resourcePath) {
+  setContentSize(Size::ZERO);
+  TMXMapInfo* mapInfo = TMXMapInfo::createWithXML(tmxString, resourcePath);
+  if (mapInfo == nullptr) return false;
+  buildWithMapInfo(mapInfo);
+  return true;
+}
+
+void TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
+  _mapSize = mapInfo->getMapSize();
+  _tileSize = mapInfo->getTileSize();
+  _mapOrientation = mapInfo->getOrientation();
+  _objectGroups = mapInfo->getObjectGroups();
+  _properties = mapInfo->getProperties();
+  _tileProperties = mapInfo->getTileProperties();
+
+  // Invisible layers take no index; visible ones keep theirs even when they
+  // make no node.
+  int index = 0;
+  for (TMXLayerInfo* layerInfo : mapInfo->getLayers()) {
+    if (!layerInfo->visible) continue;
+    if (TMXLayer* layer = parseLayer(layerInfo, mapInfo)) {
+      addChild(layer, index, index);
+      const Size& layerSize = layer->getContentSize();
+      setContentSize(
+          Size(std::max(_contentSize.width, layerSize.width), std::max(_contentSize.height, layerSize.height)));
+    }
+    ++index;
+  }
+}
+
+TMXLayer* TMXTiledMap::parseLayer(TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo) {
+  TMXTilesetInfo* tileset = tilesetForLayer(layerInfo, mapInfo);
+  if (tileset == nullptr) return nullptr;
+  TMXLayer* layer = TMXLayer::create(tileset, layerInfo, mapInfo);
+  if (layer == nullptr) return nullptr;
+  layerInfo->ownTiles = false;
+  layer->setupTiles();
+  return layer;
+}
+
+TMXTilesetInfo* TMXTiledMap::tilesetForLayer(TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo) {
+  const uint32_t* tiles = layerInfo->tiles;
+  const ssize_t cells = layerInfo->getCellCount();
+  if (tiles == nullptr || cells <= 0) return nullptr;
+  // Row order over a whole layer is plain array order.
+  const auto& tilesets = mapInfo->getTilesets();
+  for (auto it = tilesets.rbegin(); it != tilesets.rend(); ++it) {
+    TMXTilesetInfo* tileset = *it;
+    for (ssize_t cell = 0; cell < cells; ++cell) {
+      const uint32_t gid = tiles[cell];
+      if (gid != 0 && static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) >= tileset->firstGid) return tileset;
+    }
+  }
+  return nullptr;
+}
+
+TMXLayer* TMXTiledMap::getLayer(const std::string& layerName) const {
+  for (Node* child : _children) {
+    auto* layer = dynamic_cast<TMXLayer*>(child);
+    if (layer != nullptr && layer->getLayerName() == layerName) return layer;
+  }
+  return nullptr;
+}
+
+TMXObjectGroup* TMXTiledMap::getObjectGroup(const std::string& groupName) const {
+  for (TMXObjectGroup* group : _objectGroups) {
+    if (group->getGroupName() == groupName) return group;
+  }
+  return nullptr;
+}
+
+Value TMXTiledMap::getProperty(const std::string& propertyName) const {
+  const auto found = _properties.find(propertyName);
+  return found != _properties.end() ? found->second : Value();
+}
+
+std::string TMXTiledMap::getDescription() const {
+  char text[96];
+  std::snprintf(text, sizeof text, "<TMXTiledMap | Tag = %d, Layers = %d", _tag, static_cast<int>(_children.size()));
+  return text;
+}
+
+}  // namespace kite

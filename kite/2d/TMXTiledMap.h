@@ -1,0 +1,68 @@
+#pragma once
+// kite::TMXTiledMap shows a TMX tile map: one TMXLayer child per visible
+// tile layer (local z order and tag = the layer's index among the visible
+// layers of the file), plus the map's sizes, object groups and properties.
+#include <string>
+
+#include "2d/TMXMapInfo.h"
+#include "base/Node.h"
+#include "base/Value.h"
+#include "base/Vector.h"
+#include "math/Geometry.h"
+
+namespace kite {
+
+class TMXLayer;
+
+class TMXTiledMap : public Node {
+ public:
+  // The autoreleased map, or null when the file cannot be read as TMX.
+  static TMXTiledMap* create(const std::string& tmxFile);
+  // The same from TMX text, its tilesets and images looked up under the
+  // resource path.
+  static TMXTiledMap* createWithXML(const std::string& tmxString, const std::string& resourcePath);
+
+  bool initWithTMXFile(const std::string& tmxFile);
+  bool initWithXML(const std::string& tmxString, const std::string& resourcePath);
+  // Takes sizes, object groups and properties and makes the layers.
+  void buildWithMapInfo(TMXMapInfo* mapInfo);
+  // A layer of the tileset that serves its first non-empty cell, or null.
+  TMXLayer* parseLayer(TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo);
+  // The last tileset whose first GID is at or below some non-empty cell's
+  // tile id, or null.
+  TMXTilesetInfo* tilesetForLayer(TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo);
+
+  // Lookups by name; null or an empty value when there is none.
+  TMXLayer* getLayer(const std::string& layerName) const;
+  TMXObjectGroup* getObjectGroup(const std::string& groupName) const;
+  Value getProperty(const std::string& propertyName) const;
+
+  // In tiles.
+  const Size& getMapSize() const { return _mapSize; }
+  // Pixels.
+  const Size& getTileSize() const { return _tileSize; }
+  TMXOrientation getMapOrientation() const { return _mapOrientation; }
+  const Vector<TMXObjectGroup*>& getObjectGroups() const { return _objectGroups; }
+  const ValueMap& getProperties() const { return _properties; }
+  const ValueMapIntKey& getTileProperties() const { return _tileProperties; }
+
+  std::string getDescription() const override;
+
+ protected:
+  TMXTiledMap() = default;
+  ~TMXTiledMap() override = default;
+
+ private:
+  TMXTiledMap(const TMXTiledMap&) = delete;
+  TMXTiledMap& operator=(const TMXTiledMap&) = delete;
+
+  Size _mapSize;
+  Size _tileSize;
+  TMXOrientation _mapOrientation = TMXOrientation::ORTHOGONAL;
+  // Shared with the map description.
+  Vector<TMXObjectGroup*> _objectGroups;
+  ValueMap _properties;
+  ValueMapIntKey _tileProperties;
+};
+
+}  // namespace kite

@@ -1,0 +1,374 @@
+// The TMX reader: tile data in every encoding, paths of images and external
+// tilesets, the parent element that receives properties, objects and
+// polygons, and bad input that must cost at most one layer or element.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "2d/TMXFixtures.h"
+#include "2d/TMXMapInfo.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "platform/FileUtils.h"
+#include "platform/TempDir.h"
+
+namespace tmx_map_info_test {
+
+using kite::TMXLayerInfo;
+using kite::TMXMapInfo;
+using kite::TMXOrientation;
+using kite::Value;
+using kite::ValueMap;
+using tmx_fixtures::Encoding;
+
+class TMXMapInfoTest : public ::testing::Test {
+ protected:
+  void SetUp() override { kite::Director::getInstance()->setContentScaleFactor(1.0f); }
+  void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
+
+  static TMXMapInfo* read(const std::string& text, const std::string& resources = "") {
+    return TMXMapInfo::createWithXML(text, resources);
+  }
+
+  static std::vector<uint32_t> tilesOf(TMXLayerInfo* layer) {
+    const ssize_t cells = layer->getCellCount();
+    return tmx_fixtures::tilesOf(layer->tiles, cells > 0 ? size_t(cells) : 0);
+  }
+
+  kite::testing_support::TempDir files;
+};
+
+const std::vector<uint32_t> kGids = {1, 2, 0, 0x80000005u, 0x20000001u, 0xE0000003u};
+
+TEST_F(TMXMapInfoTest, EveryEncodingAndOrientationReads) {
+  struct Orientation {
+    const char* text;
+    TMXOrientation expected;
+  };
+  const Orientation orientations[] = {
+      {"orthogonal", TMXOrientation::ORTHOGONAL}, {"isometric", TMXOrientation::ISOMETRIC},
+      {"hexagonal", TMXOrientation::HEXAGONAL},   {"staggered", TMXOrientation::STAGGERED},
+      {"", TMXOrientation::ORTHOGONAL},           {"diagonal", TMXOrientation::ORTHOGONAL},
+  };
+  for (Encoding encoding : {Encoding::XML, Encoding::BASE64, Encoding::ZLIB, Encoding::GZIP}) {
+    for (const Orientation& orientation : orientations) {
+      SCOPED_TRACE(std::string(tmx_fixtures::encodingName(encoding)) + " " + orientation.text);
+      TMXMapInfo* info =
+          read(tmx_fixtures::map(orientation.text, 3, 2, 32, 16, tmx_fixtures::layer("ground", 3, 2, kGids, encoding)));
+      ASSERT_NE(info, nullptr);
+      EXPECT_EQ(info->getOrientation(), orientation.expected);
+      EXPECT_EQ(info->getMapSize(), kite::Size(3, 2));
+      EXPECT_EQ(info->getTileSize(), kite::Size(32, 16));
+      ASSERT_EQ(info->getLayers().size(), 1);
+      TMXLayerInfo* layer = info->getLayers().at(0);
+      EXPECT_EQ(layer->name, "ground");
+      EXPECT_EQ(layer->layerSize, kite::Size(3, 2));
+      EXPECT_EQ(tilesOf(layer), kGids);
+    }
+  }
+}
+
+TEST_F(TMXMapInfoTest, EachLayerIsReadWithItsOwnEncoding) {
+  const std::vector<uint32_t> a = {1, 2, 3, 4}, b = {5, 6, 7, 8}, c = {9, 10, 11, 12}, d = {13, 14, 15, 16};
+  TMXMapInfo* info = read(tmx_fixtures::orthogonal(2, 2, 8,
+                                                   tmx_fixtures::layer("zlib", 2, 2, a, Encoding::ZLIB) +
+                                                       tmx_fixtures::layer("xml", 2, 2, b, Encoding::XML) +
+                                                       tmx_fixtures::layer("plain", 2, 2, c, Encoding::BASE64) +
+                                                       tmx_fixtures::layer("xml2", 2, 2, d, Encoding::XML)));
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(info->getLayers().size(), 4);
+  EXPECT_EQ(tilesOf(info->getLayers().at(0)), a);
+  EXPECT_EQ(tilesOf(info->getLayers().at(1)), b);
+  EXPECT_EQ(tilesOf(info->getLayers().at(2)), c);
+  EXPECT_EQ(tilesOf(info->getLayers().at(3)), d);
+}
+
+TEST_F(TMXMapInfoTest, ImageAndTilesetPathsFollowTheMapFileOrTheResources) {
+  const std::string tileset = tmx_fixtures::tileset(1, 32, 32, "tiles.png");
+  const std::string text = tmx_fixtures::orthogonal(1, 1, 32, tileset);
+  const std::string mapPath = files.write("data/maps/level1.tmx", text);
+
+  TMXMapInfo* fromFile = TMXMapInfo::create(mapPath);
+  ASSERT_NE(fromFile, nullptr);
+  EXPECT_EQ(fromFile->getTMXFileName(), mapPath);
+  EXPECT_EQ(fromFile->getTilesets().at(0)->sourceImage, files / "data/maps/tiles.png");
+
+  struct Case {
+    const char* resources;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"res", "res/tiles.png"}, Case{"", "tiles.png"}}) {
+    TMXMapInfo* fromText = read(text, c.resources);
+    ASSERT_NE(fromText, nullptr);
+    EXPECT_EQ(fromText->getTilesets().at(0)->sourceImage, c.expected) << "resources " << c.resources;
+  }
+
+  // An external tileset keeps the map's first GID and resolves its image
+  // against the map's folder, not its own.
+  files.write("data/maps/sets/ext.tsx",
+              "<tileset firstgid=\"3\" name=\"ext\" tilewidth=\"16\" tileheight=\"8\" spacing=\"2\" margin=\"1\">"
+              "<image source=\"ext.png\"/><tile id=\"2\"><properties><property name=\"p\" value=\"v\"/>"
+              "</properties></tile></tileset>");
+  const std::string withExternal = files.write(
+      "data/maps/ext.tmx", tmx_fixtures::orthogonal(1, 1, 32, "<tileset firstgid=\"17\" source=\"sets/ext.tsx\"/>"));
+  TMXMapInfo* external = TMXMapInfo::create(withExternal);
+  ASSERT_NE(external, nullptr);
+  ASSERT_EQ(external->getTilesets().size(), 1);
+  kite::TMXTilesetInfo* set = external->getTilesets().at(0);
+  EXPECT_EQ(set->name, "ext");
+  EXPECT_EQ(set->firstGid, 17);
+  EXPECT_EQ(set->tileSize, kite::Size(16, 8));
+  EXPECT_EQ(set->spacing, 2);
+  EXPECT_EQ(set->margin, 1);
+  EXPECT_EQ(set->sourceImage, files / "data/maps/ext.png");
+  EXPECT_EQ(external->getTileProperties().at(19).asValueMap().at("p").asString(), "v");
+
+  // From text the tileset is found under the resources, or (without them)
+  // through the search paths, never at the root of the file system.
+  const std::string textWithExternal =
+      tmx_fixtures::orthogonal(1, 1, 32, "<tileset firstgid=\"1\" source=\"sets/ext.tsx\"/>");
+  TMXMapInfo* underResources = read(textWithExternal, files / "data/maps");
+  ASSERT_NE(underResources, nullptr);
+  EXPECT_EQ(underResources->getTilesets().size(), 1);
+  auto* fileUtils = kite::FileUtils::getInstance();
+  const std::vector<std::string> searchPaths = fileUtils->getSearchPaths();
+  fileUtils->addSearchPath(files / "data/maps", true);
+  TMXMapInfo* throughSearchPaths = read(textWithExternal);
+  fileUtils->setSearchPaths(searchPaths);
+  ASSERT_NE(throughSearchPaths, nullptr);
+  ASSERT_EQ(throughSearchPaths->getTilesets().size(), 1);
+  EXPECT_EQ(throughSearchPaths->getTilesets().at(0)->sourceImage, "ext.png");
+}
+
+// Each case reads one map text and checks what the reader made of it.
+struct EdgeCase {
+  const char* name;
+  std::string text;
+  std::function<void(TMXMapInfo*)> check;
+};
+
+void runEdgeCases(const std::vector<EdgeCase>& cases) {
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMXMapInfo* info = TMXMapInfo::createWithXML(c.text, "");
+    ASSERT_NE(info, nullptr);
+    c.check(info);
+  }
+}
+
+const char* const kProperty = "<properties><property name=\"key\" value=\"value\"/></properties>";
+
+TEST_F(TMXMapInfoTest, EdgeCasesOfTheFormat) {
+  using tmx_fixtures::orthogonal;
+  runEdgeCases({
+      {"negative firstgid counts from 0", orthogonal(1, 1, 8, tmx_fixtures::tileset(-5, 8, 8, "t.png")),
+       [](TMXMapInfo* info) { EXPECT_EQ(info->getTilesets().at(0)->firstGid, 0); }},
+      {"visible and opacity",
+       orthogonal(1, 1, 8,
+                  tmx_fixtures::layer("plain", 1, 1, {1}) +
+                      tmx_fixtures::layer("half", 1, 1, {1}, Encoding::BASE64, "opacity=\"0.5\"") +
+                      tmx_fixtures::layer("hidden", 1, 1, {1}, Encoding::BASE64, "visible=\"0\" x=\"2\" y=\"-3\"")),
+       [](TMXMapInfo* info) {
+         TMXLayerInfo* plain = info->getLayers().at(0);
+         TMXLayerInfo* half = info->getLayers().at(1);
+         TMXLayerInfo* hidden = info->getLayers().at(2);
+         EXPECT_TRUE(plain->visible);
+         EXPECT_EQ(plain->opacity, 255);
+         EXPECT_EQ(half->opacity, 127);
+         EXPECT_FALSE(hidden->visible);
+         EXPECT_EQ(hidden->offset, kite::Vec2(2, -3));
+       }},
+      {"an object's y counts from the bottom",
+       orthogonal(10, 10, 32,
+                  "<objectgroup name=\"things\" x=\"1\"><object name=\"box\" type=\"crate\" x=\"10.7\" y=\"64\" "
+                  "width=\"16\" height=\"32\"/></objectgroup>"),
+       [](TMXMapInfo* info) {
+         ASSERT_EQ(info->getObjectGroups().size(), 1);
+         kite::TMXObjectGroup* group = info->getObjectGroups().at(0);
+         EXPECT_EQ(group->getGroupName(), "things");
+         EXPECT_EQ(group->getPositionOffset(), kite::Vec2(32, 0));
+         const ValueMap& object = group->getObjects().at(0).asValueMap();
+         EXPECT_EQ(object.at("name").asString(), "box");
+         EXPECT_EQ(object.at("type").asString(), "crate");
+         EXPECT_FLOAT_EQ(object.at("x").asFloat(), 42.0f);
+         EXPECT_FLOAT_EQ(object.at("y").asFloat(), 224.0f);
+         EXPECT_FLOAT_EQ(object.at("width").asFloat(), 16.0f);
+         EXPECT_FLOAT_EQ(object.at("height").asFloat(), 32.0f);
+         EXPECT_TRUE(object.at("gid").isNull());
+       }},
+      {"polygon and polyline points take the group offset",
+       orthogonal(10, 10, 32,
+                  "<objectgroup x=\"1\"><object x=\"0\" y=\"0\"><polygon points=\"0,0 10,5\"/>"
+                  "<polyline points=\"1,2  3\"/></object></objectgroup>"),
+       [](TMXMapInfo* info) {
+         const ValueMap& object = info->getObjectGroups().at(0)->getObjects().at(0).asValueMap();
+         const kite::ValueVector& polygon = object.at("points").asValueVector();
+         ASSERT_EQ(polygon.size(), 2u);
+         EXPECT_EQ(polygon[0].asValueMap().at("x").asInt(), 32);
+         EXPECT_EQ(polygon[0].asValueMap().at("y").asInt(), 0);
+         EXPECT_EQ(polygon[1].asValueMap().at("x").asInt(), 42);
+         EXPECT_EQ(polygon[1].asValueMap().at("y").asInt(), 5);
+         // Two spaces give an empty point; a point without ',' has no "y".
+         const kite::ValueVector& line = object.at("polylinePoints").asValueVector();
+         ASSERT_EQ(line.size(), 3u);
+         EXPECT_TRUE(line[1].asValueMap().empty());
+         EXPECT_EQ(line[2].asValueMap().at("x").asInt(), 35);
+         EXPECT_EQ(line[2].asValueMap().count("y"), 0u);
+       }},
+      {"a fifth XML tile of a 2 x 2 layer is ignored",
+       orthogonal(2, 2, 8, tmx_fixtures::layer("l", 2, 2, {1, 2, 3, 4, 5}, Encoding::XML)),
+       [](TMXMapInfo* info) {
+         EXPECT_EQ(tmx_fixtures::tilesOf(info->getLayers().at(0)->tiles, 4), std::vector<uint32_t>({1, 2, 3, 4}));
+       }},
+      {"flipped XML GIDs keep their flag bits",
+       orthogonal(1, 1, 8, tmx_fixtures::layerWith("l", 1, 1, "<data><tile gid=\"2147483653\"/></data>")),
+       [](TMXMapInfo* info) { EXPECT_EQ(info->getLayers().at(0)->tiles[0], 0x80000005u); }},
+      {"tile properties go under first GID + id",
+       orthogonal(1, 1, 8, "<tileset firstgid=\"1\"><tile id=\"3\">" + std::string(kProperty) + "</tile></tileset>"),
+       [](TMXMapInfo* info) { EXPECT_EQ(info->getTileProperties().at(4).asValueMap().at("key").asString(), "value"); }},
+      {"a property in a tileset goes to the map when the map set the parent last",
+       orthogonal(1, 1, 8, "<tileset firstgid=\"1\">" + std::string(kProperty) + "</tileset>"),
+       [](TMXMapInfo* info) { EXPECT_EQ(info->getProperties().at("key").asString(), "value"); }},
+      {"... and to the previous tile when a tile of an earlier tileset came last",
+       orthogonal(1, 1, 8,
+                  "<tileset firstgid=\"1\"><tile id=\"0\"/></tileset><tileset firstgid=\"9\">" +
+                      std::string(kProperty) + "</tileset>"),
+       [](TMXMapInfo* info) {
+         EXPECT_EQ(info->getProperties().count("key"), 0u);
+         EXPECT_EQ(info->getTileProperties().at(1).asValueMap().at("key").asString(), "value");
+       }},
+      {"map, layer and group properties keep the first of a name; objects take the last",
+       orthogonal(1, 1, 8,
+                  "<properties><property name=\"a\" value=\"1\"/><property name=\"a\" value=\"2\"/></properties>"
+                  "<layer width=\"1\" height=\"1\"><properties><property name=\"b\" value=\"1\"/>"
+                  "<property name=\"b\" value=\"2\"/></properties></layer>"
+                  "<objectgroup><properties><property name=\"c\" value=\"1\"/></properties>"
+                  "<object><properties><property name=\"d\" value=\"1\"/><property name=\"d\" value=\"2\"/>"
+                  "<property name=\"e\"/></properties></object></objectgroup><property name=\"lost\" value=\"x\"/>"),
+       [](TMXMapInfo* info) {
+         EXPECT_EQ(info->getProperties().at("a").asString(), "1");
+         EXPECT_EQ(info->getLayers().at(0)->getProperties().at("b").asString(), "1");
+         EXPECT_EQ(info->getObjectGroups().at(0)->getProperties().at("c").asString(), "1");
+         const ValueMap& object = info->getObjectGroups().at(0)->getObjects().at(0).asValueMap();
+         EXPECT_EQ(object.at("d").asString(), "2");
+         EXPECT_TRUE(object.at("e").isNull());
+         EXPECT_EQ(info->getProperties().count("lost"), 0u);  // the group's end left no parent
+       }},
+      {"an image inside a tile replaces the tileset's image; the last one wins",
+       orthogonal(1, 1, 8,
+                  "<tileset firstgid=\"1\"><image source=\"a.png\"/><tile id=\"0\"><image source=\"b.png\"/></tile>"
+                  "<tile id=\"1\"><image source=\"c.png\"/></tile></tileset>"),
+       [](TMXMapInfo* info) { EXPECT_EQ(info->getTilesets().at(0)->sourceImage, "c.png"); }},
+  });
+}
+
+TEST_F(TMXMapInfoTest, RectForGIDSkipsMarginAndSpacing) {
+  kite::TMXTilesetInfo set;
+  set.firstGid = 1;
+  set.tileSize = kite::Size(32, 32);
+  set.spacing = 2;
+  set.margin = 1;
+  set.imageSize = kite::Size(100, 100);
+  // Tile id 4, mirrored: two columns, so column 0 of row 2.
+  EXPECT_EQ(set.getRectForGID(0x80000005u), kite::Rect(1, 69, 32, 32));
+  EXPECT_EQ(set.getRectForGID(2), kite::Rect(35, 1, 32, 32));
+
+  // No room for a column (a step of 0 or less, or a margin wider than the
+  // image): every tile lies in the first row.
+  struct NoColumns {
+    float tileWidth;
+    int spacing;
+    int margin;
+  };
+  for (const NoColumns& c : {NoColumns{0, 0, 1}, NoColumns{32, -40, 1}, NoColumns{32, 2, 80}}) {
+    set.tileSize = kite::Size(c.tileWidth, 32);
+    set.spacing = c.spacing;
+    set.margin = c.margin;
+    const kite::Rect rect = set.getRectForGID(3);
+    EXPECT_FLOAT_EQ(rect.origin.x, float(c.margin) + 2 * (c.tileWidth + float(c.spacing)))
+        << c.tileWidth << " " << c.spacing;
+    EXPECT_FLOAT_EQ(rect.origin.y, float(c.margin));
+  }
+}
+
+TEST_F(TMXMapInfoTest, BadDataCostsOnlyItsLayer) {
+  using tmx_fixtures::dataOfBytes;
+  using tmx_fixtures::layer;
+  using tmx_fixtures::layerWith;
+  const std::vector<uint32_t> good = {7, 8, 9, 10};
+  const std::string goodLayer = layer("good", 2, 2, good, Encoding::ZLIB);
+  const std::string fourCells = tmx_fixtures::gidBytes({1, 2, 3, 4});
+  struct Case {
+    const char* name;
+    std::string badLayer;
+  };
+  const Case cases[] = {
+      {"too few bytes", layerWith("bad", 2, 2, dataOfBytes(fourCells.substr(0, 12), Encoding::BASE64))},
+      {"too many bytes", layerWith("bad", 2, 2, dataOfBytes(fourCells + "\1\0\0\0", Encoding::BASE64))},
+      {"not whole GIDs", layerWith("bad", 2, 2, dataOfBytes(fourCells.substr(0, 15), Encoding::BASE64))},
+      {"inflates to too few bytes", layerWith("bad", 2, 2, dataOfBytes(fourCells.substr(0, 8), Encoding::GZIP))},
+      {"inflates to too many bytes", layerWith("bad", 2, 1, dataOfBytes(fourCells, Encoding::ZLIB))},
+      {"not base64", layerWith("bad", 2, 2, "<data encoding=\"base64\">T=</data>")},
+      {"not a zlib stream",
+       layerWith("bad", 2, 2, dataOfBytes(fourCells, Encoding::BASE64).insert(23, " compression=\"zlib\""))},
+      {"unknown encoding", layerWith("bad", 2, 2, "<data encoding=\"csv\">1,2,3,4</data>")},
+      {"negative width, base64", layerWith("bad", -2, -2, dataOfBytes(fourCells, Encoding::BASE64))},
+      {"negative width, XML", layer("bad", -1, 4, {1, 2, 3, 4}, Encoding::XML)},
+      {"cell count overflows", layerWith("bad", 65536, 65536, dataOfBytes(fourCells, Encoding::BASE64))},
+      {"cell bytes overflow", layer("bad", 40000, 40000, {1}, Encoding::XML)},
+      {"fractional size", "<layer name=\"bad\" width=\"2.5\" height=\"2\">" +
+                              tmx_fixtures::data({1, 2, 3, 4, 5}, Encoding::XML) + "</layer>"},
+      {"XML tiles in a base64 layer", layerWith("bad", 2, 2, "<data encoding=\"base64\"><tile gid=\"3\"/></data>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMXMapInfo* info = read(tmx_fixtures::orthogonal(2, 2, 8, goodLayer + c.badLayer + goodLayer));
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getLayers().size(), 3);
+    EXPECT_EQ(info->getLayers().at(1)->tiles, nullptr);
+    EXPECT_EQ(tilesOf(info->getLayers().at(0)), good);
+    EXPECT_EQ(tilesOf(info->getLayers().at(2)), good);
+  }
+}
+
+TEST_F(TMXMapInfoTest, ElementsOutOfPlaceAreIgnored) {
+  const std::string misplaced =
+      "<data encoding=\"base64\">AQAAAA==</data><data><tile gid=\"1\"/></data>"
+      "<image source=\"lost.png\"/><tile id=\"3\"><properties><property name=\"p\" value=\"1\"/></properties></tile>"
+      "<object name=\"lost\"/><polygon points=\"1,1\"/><polyline points=\"1,1\"/>"
+      "<objectgroup name=\"empty\"><polygon points=\"1,1\"/></objectgroup>"
+      "<tileset firstgid=\"1\" source=\"missing.tsx\"/>";
+  TMXMapInfo* info = read(tmx_fixtures::orthogonal(
+      1, 1, 8, misplaced + tmx_fixtures::tileset(1, 8, 8, "t.png") + tmx_fixtures::layer("l", 1, 1, {1})));
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(info->getLayers().size(), 1);
+  EXPECT_EQ(info->getLayers().at(0)->tiles[0], 1u);
+  ASSERT_EQ(info->getTilesets().size(), 1);
+  EXPECT_EQ(info->getTilesets().at(0)->sourceImage, "t.png");
+  EXPECT_TRUE(info->getTileProperties().empty());
+  ASSERT_EQ(info->getObjectGroups().size(), 1);
+  EXPECT_TRUE(info->getObjectGroups().at(0)->getObjects().empty());
+}
+
+TEST_F(TMXMapInfoTest, ExternalTilesetsAreFollowedOneLevelDeep) {
+  files.write("self.tsx",
+              "<tileset firstgid=\"1\" name=\"self\" source=\"self.tsx\" tilewidth=\"8\" tileheight=\"8\">"
+              "<image source=\"self.png\"/></tileset>");
+  TMXMapInfo* info = read(tmx_fixtures::orthogonal(1, 1, 8, "<tileset firstgid=\"5\" source=\"self.tsx\"/>"),
+                          files.path().substr(0, files.path().size() - 1));
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(info->getTilesets().size(), 1);
+  EXPECT_EQ(info->getTilesets().at(0)->name, "self");
+  EXPECT_EQ(info->getTilesets().at(0)->firstGid, 5);
+}
+
+TEST_F(TMXMapInfoTest, UnreadableMapsGiveNull) {
+  EXPECT_EQ(read(""), nullptr);
+  EXPECT_EQ(read("<map><layer></map>"), nullptr);
+  EXPECT_EQ(TMXMapInfo::create(files / "missing.tmx"), nullptr);
+  EXPECT_EQ(TMXMapInfo::create(files.write("empty.tmx", "")), nullptr);
+}
+
+}  // namespace tmx_map_info_test

@@ -1,0 +1,98 @@
+// A 4 × 4 orthogonal map of 16-pixel tiles drawn by the director into a
+// 64 × 64 view: plain, mirrored and diagonally flipped tiles show their
+// quadrants where the flag bits put them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "2d/SheetFixtures.h"
+#include "2d/TMXFixtures.h"
+#include "2d/TMXTiledMap.h"
+#include "base/Director.h"
+#include "base/Scene.h"
+#include "platform/TempDir.h"
+#include "renderer/PictureTestSupport.h"
+
+namespace tmx_picture_test {
+
+using kite::Color4B;
+
+const Color4B kRed(255, 0, 0, 255);
+const Color4B kGreen(0, 255, 0, 255);
+const Color4B kBlue(0, 0, 255, 255);
+const Color4B kYellow(255, 255, 0, 255);
+const Color4B kMagenta(255, 0, 255, 255);
+
+constexpr uint32_t H = 0x80000000u;
+constexpr uint32_t V = 0x40000000u;
+constexpr uint32_t D = 0x20000000u;
+
+class TMXPictureTest : public kite_test::PictureTest {
+ protected:
+  TMXPictureTest() : PictureTest(64, 64) {}
+
+  // Tile 1: red, green / blue, yellow quadrants (image rows top down);
+  // tile 2: magenta.
+  void writeTileset() {
+    sheet_fixtures::Canvas canvas(32, 16);
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const Color4B c = x >= 16 ? kMagenta : y < 8 ? (x < 8 ? kRed : kGreen) : (x < 8 ? kBlue : kYellow);
+        uint8_t* p = &canvas.pixels[size_t((y * 32 + x) * 4)];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = 255;
+      }
+    }
+    files.write("tiles.png", canvas.png());
+  }
+
+  // Probes at the centres of a tile's quadrants; rows of cells count from
+  // the top, pixels from the bottom.
+  static std::vector<Probe> tile(const char* where, int column, int row, Color4B topLeft, Color4B topRight,
+                                 Color4B bottomLeft, Color4B bottomRight) {
+    const int left = column * 16;
+    const int bottom = (3 - row) * 16;
+    return {{where, left + 4, bottom + 12, topLeft},
+            {where, left + 12, bottom + 12, topRight},
+            {where, left + 4, bottom + 4, bottomLeft},
+            {where, left + 12, bottom + 4, bottomRight}};
+  }
+
+  kite::testing_support::TempDir files;
+};
+
+TEST_F(TMXPictureTest, FlagBitsMirrorAndTurnTiles) {
+  kite::Director::getInstance()->setContentScaleFactor(1.0f);
+  writeTileset();
+  const std::vector<uint32_t> gids = {1, 1 | H, 1 | D, 1 | D | H,  //
+                                      2, 0,     1 | V, 0,          //
+                                      0, 0,     0,     0,          //
+                                      0, 0,     0,     0};
+  const std::string text =
+      tmx_fixtures::orthogonal(4, 4, 16,
+                               tmx_fixtures::tileset(1, 16, 16, "tiles.png") +
+                                   tmx_fixtures::layer("ground", 4, 4, gids, tmx_fixtures::Encoding::GZIP));
+  kite::TMXTiledMap* map = kite::TMXTiledMap::createWithXML(text, files.path().substr(0, files.path().size() - 1));
+  ASSERT_NE(map, nullptr);
+  kite::Scene* scene = kite::Scene::create();
+  scene->addChild(map);
+  renderScene(scene);
+
+  const Color4B background = pixel(2, 2);
+  std::vector<Probe> probes;
+  auto add = [&probes](const std::vector<Probe>& more) { probes.insert(probes.end(), more.begin(), more.end()); };
+  add(tile("plain", 0, 0, kRed, kGreen, kBlue, kYellow));
+  add(tile("mirrored left-right", 1, 0, kGreen, kRed, kYellow, kBlue));
+  add(tile("diagonal", 2, 0, kRed, kBlue, kGreen, kYellow));
+  add(tile("diagonal and left-right", 3, 0, kBlue, kRed, kYellow, kGreen));
+  add(tile("second tile", 0, 1, kMagenta, kMagenta, kMagenta, kMagenta));
+  add(tile("empty", 1, 1, background, background, background, background));
+  add(tile("mirrored top-bottom", 2, 1, kBlue, kYellow, kRed, kGreen));
+  EXPECT_NE(background, kRed);
+  expectProbes(probes, "tmx_flags");
+}
+
+}  // namespace tmx_picture_test

@@ -1,0 +1,1 @@
+<tileset firstgid="3" name="ext" tilewidth="16" tileheight="16"><image source="ext.png"/><tile id="1"><image source="ext1.png"/></tile></tileset>

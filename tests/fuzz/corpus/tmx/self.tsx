@@ -1,0 +1,1 @@
+<tileset name="self" source="self.tsx" tilewidth="8" tileheight="8"/>
