@@ -88,22 +88,6 @@ class SpritePictureTest : public kite_test::PictureTest {
     return texture_test_support::textureFromBytes(canvas.pixels, canvas.width, canvas.height, premultiplied);
   }
 
-  // Alpha is not compared; colours may differ by the tolerance.
-  void expectProbes(const std::vector<Probe>& probes, const std::string& frameName, int tolerance = 0) {
-    bool failed = false;
-    for (const Probe& probe : probes) {
-      const Color4B seen = pixel(probe.x, probe.y);
-      const bool same = std::abs(seen.r - probe.colour.r) <= tolerance &&
-                        std::abs(seen.g - probe.colour.g) <= tolerance &&
-                        std::abs(seen.b - probe.colour.b) <= tolerance;
-      EXPECT_TRUE(same) << probe.where << " at " << probe.x << ", " << probe.y << ": got " << int(seen.r) << " "
-                        << int(seen.g) << " " << int(seen.b) << ", want " << int(probe.colour.r) << " "
-                        << int(probe.colour.g) << " " << int(probe.colour.b);
-      failed = failed || !same;
-    }
-    if (failed) saveFrame(frameName);
-  }
-
   kite::testing_support::TempDir files;
   kite::Scene* scene = nullptr;
 };
@@ -132,7 +116,7 @@ TEST_F(SpritePictureTest, FileSpriteLandsAtItsPositionAndFlipsMirrorIt) {
     sprite->setFlippedY(c.flipY);
     renderFrame();
     const Color4B background = pixel(2, 2);
-    expectProbes({{"top left", 24, 40, c.topLeft},
+    expectColours({{"top left", 24, 40, c.topLeft},
                   {"top right", 40, 40, c.topRight},
                   {"bottom left", 24, 24, c.bottomLeft},
                   {"bottom right", 40, 24, c.bottomRight},
@@ -166,7 +150,7 @@ TEST_F(SpritePictureTest, RotatedAndTrimmedFramesShowTheirRectangles) {
 
   renderFrame();
   const Color4B background = pixel(2, 30);
-  expectProbes({{"rotated: bottom left", 24, 44, kRed},
+  expectColours({{"rotated: bottom left", 24, 44, kRed},
                 {"rotated: bottom right", 40, 44, kBlue},
                 {"rotated: top left", 24, 52, kGreen},
                 {"rotated: top right", 40, 52, kYellow},
@@ -202,7 +186,7 @@ TEST_F(SpritePictureTest, TintAndOpacityBlendTheSameForPremultipliedAndStraightT
   // The PNG's top-left quadrant is red: tinted orange it stays half red.
   const Color4B halfRed(static_cast<GLubyte>(over(255, bg.r)), static_cast<GLubyte>(over(0, bg.g)),
                         static_cast<GLubyte>(over(0, bg.b)), 255);
-  expectProbes({{"premultiplied texture", 12, 32, halfOrange},
+  expectColours({{"premultiplied texture", 12, 32, halfOrange},
                 {"straight texture", 32, 32, halfOrange},
                 {"PNG, red quadrant", 48, 36, halfRed}},
                "SpritePictureTest-tint", 2);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -105,6 +106,23 @@ class PictureTest : public ::testing::Test {
       EXPECT_EQ(seen, probe.colour) << probe.where << " at " << probe.x << ", " << probe.y << ": got " << int(seen.r)
                                     << " " << int(seen.g) << " " << int(seen.b) << " " << int(seen.a);
       failed = failed || !(seen == probe.colour);
+    }
+    if (failed) saveFrame(name);
+  }
+
+  // Checks every probe's colour within the tolerance per channel, alpha not
+  // compared (blended pixels), and saves the frame under name when one fails.
+  void expectColours(const std::vector<Probe>& probes, const std::string& name, int tolerance = 0) const {
+    bool failed = false;
+    for (const Probe& probe : probes) {
+      const kite::Color4B seen = pixel(probe.x, probe.y);
+      const bool same = std::abs(seen.r - probe.colour.r) <= tolerance &&
+                        std::abs(seen.g - probe.colour.g) <= tolerance &&
+                        std::abs(seen.b - probe.colour.b) <= tolerance;
+      EXPECT_TRUE(same) << probe.where << " at " << probe.x << ", " << probe.y << ": got " << int(seen.r) << " "
+                        << int(seen.g) << " " << int(seen.b) << ", want " << int(probe.colour.r) << " "
+                        << int(probe.colour.g) << " " << int(probe.colour.b);
+      failed = failed || !same;
     }
     if (failed) saveFrame(name);
   }
