@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/Create.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerAcceleration.h"
@@ -13,13 +14,7 @@
 namespace kite {
 
 Layer* Layer::create() {
-  auto* layer = new (std::nothrow) Layer();
-  if (layer != nullptr && layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return finishCreate(new (std::nothrow) Layer(), [](Layer* layer) { return layer->init(); });
 }
 
 Layer::Layer() {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "2d/Layer.h"
+#include "base/Create.h"
 #include "base/Director.h"
 #include "base/StringUtils.h"
 #include "math/Vec4.h"
@@ -15,31 +16,16 @@
 
 namespace kite {
 
-namespace layer_color_detail {
-
-template <typename T, typename Init>
-T* finishLayerCreate(T* layer, Init init) {
-  if (layer != nullptr && init(layer)) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
-}
-
-}  // namespace layer_color_detail
-
 // ---------------------------------------------------------------------------
 // LayerColor
 
 LayerColor* LayerColor::create() {
-  return layer_color_detail::finishLayerCreate(new (std::nothrow) LayerColor(),
-                                               [](LayerColor* layer) { return layer->init(); });
+  return finishCreate(new (std::nothrow) LayerColor(), [](LayerColor* layer) { return layer->init(); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-  return layer_color_detail::finishLayerCreate(new (std::nothrow) LayerColor(),
-                                               [&color](LayerColor* layer) { return layer->initWithColor(color); });
+  return finishCreate(new (std::nothrow) LayerColor(),
+                      [&color](LayerColor* layer) { return layer->initWithColor(color); });
 }
 
 LayerColor::LayerColor() {
@@ -124,8 +110,7 @@ void LayerColor::onDraw() {
 // LayerGradient
 
 LayerGradient* LayerGradient::create() {
-  return layer_color_detail::finishLayerCreate(new (std::nothrow) LayerGradient(),
-                                               [](LayerGradient* layer) { return layer->init(); });
+  return finishCreate(new (std::nothrow) LayerGradient(), [](LayerGradient* layer) { return layer->init(); });
 }
 
 bool LayerGradient::init() {

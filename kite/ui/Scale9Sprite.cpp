@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <new>
 
+#include "2d/ProtectedNode.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/Create.h"
 #include "base/Director.h"
 #include "base/ScriptSupport.h"
 #include "renderer/GLProgramState.h"
@@ -23,13 +25,7 @@ constexpr const char* kGrayProgram = "ShaderUIGrayScale";
 }  // namespace scale9_detail
 
 Scale9Sprite* Scale9Sprite::create() {
-  auto* sprite = new (std::nothrow) Scale9Sprite();
-  if (sprite != nullptr && sprite->init()) {
-    sprite->autorelease();
-    return sprite;
-  }
-  delete sprite;
-  return nullptr;
+  return finishCreate(new (std::nothrow) Scale9Sprite(), [](Scale9Sprite* sprite) { return sprite->init(); });
 }
 
 Scale9Sprite::Scale9Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
@@ -300,37 +296,29 @@ void Scale9Sprite::setScale(float scaleX, float scaleY) {
 // ---------------------------------------------------------------------------
 // Colour, opacity, camera
 
+// The node's own cascade (itself, then cascading children), then the whole
+// sprite and the slices, which always follow.
 void Scale9Sprite::updateDisplayedColor(const Color3B& parentColor) {
-  _displayedColor.r = static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0);
-  _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
-  _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
-  updateColor();
+  Node::updateDisplayedColor(parentColor);
   if (_scale9Image != nullptr) _scale9Image->updateDisplayedColor(_displayedColor);
   for (Node* child : _protectedChildren) child->updateDisplayedColor(_displayedColor);
-  if (_cascadeColorEnabled) {
-    for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
-  }
 }
 
 void Scale9Sprite::updateDisplayedOpacity(GLubyte parentOpacity) {
-  _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
-  updateColor();
+  Node::updateDisplayedOpacity(parentOpacity);
   if (_scale9Image != nullptr) _scale9Image->updateDisplayedOpacity(_displayedOpacity);
   for (Node* child : _protectedChildren) child->updateDisplayedOpacity(_displayedOpacity);
-  if (_cascadeOpacityEnabled) {
-    for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
-  }
 }
 
 void Scale9Sprite::disableCascadeColor() {
-  for (Node* child : _children) child->updateDisplayedColor(Color3B::WHITE);
+  Node::disableCascadeColor();
   for (Node* child : _protectedChildren) child->updateDisplayedColor(Color3B::WHITE);
   if (_scale9Image != nullptr) _scale9Image->updateDisplayedColor(Color3B::WHITE);
 }
 
+// The whole sprite keeps its opacity here.
 void Scale9Sprite::disableCascadeOpacity() {
-  _displayedOpacity = _realOpacity;
-  for (Node* child : _children) child->updateDisplayedOpacity(255);
+  Node::disableCascadeOpacity();
   for (Node* child : _protectedChildren) child->updateDisplayedOpacity(255);
 }
 
@@ -407,23 +395,14 @@ void Scale9Sprite::visit(Renderer* renderer, const Mat4& parentTransform, uint32
 
   // Children and slices below z 0 draw first; the whole sprite only with
   // slicing off, the slices only with it on.
-  ssize_t i = 0;
-  for (; i < _children.size(); ++i) {
-    Node* child = _children.at(i);
-    if (child == nullptr || child->getLocalZOrder() >= 0) break;
-    child->visit(renderer, _modelViewTransform, flags);
-  }
+  const ssize_t i = visitNodesBelowZero(_children, renderer, _modelViewTransform, flags);
   ssize_t j = 0;
   if (!_scale9Enabled) {
     if (_scale9Image != nullptr && _scale9Image->getLocalZOrder() < 0) {
       _scale9Image->visit(renderer, _modelViewTransform, flags);
     }
   } else {
-    for (; j < _protectedChildren.size(); ++j) {
-      Node* child = _protectedChildren.at(j);
-      if (child == nullptr || child->getLocalZOrder() >= 0) break;
-      child->visit(renderer, _modelViewTransform, flags);
-    }
+    j = visitNodesBelowZero(_protectedChildren, renderer, _modelViewTransform, flags);
   }
 
   if (isVisitableByVisitingCamera()) draw(renderer, _modelViewTransform, flags);
@@ -433,9 +412,9 @@ void Scale9Sprite::visit(Renderer* renderer, const Mat4& parentTransform, uint32
       _scale9Image->visit(renderer, _modelViewTransform, flags);
     }
   } else {
-    for (; j < _protectedChildren.size(); ++j) _protectedChildren.at(j)->visit(renderer, _modelViewTransform, flags);
+    visitNodesFrom(_protectedChildren, j, renderer, _modelViewTransform, flags);
   }
-  for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
+  visitNodesFrom(_children, i, renderer, _modelViewTransform, flags);
 
   _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }

@@ -14,22 +14,10 @@ using kite::Color4B;
 using kite::LayerColor;
 using kite::LayerGradient;
 
-class LayerPictureTest : public kite_test::PictureTest {
+// Layers take the window size, 64 × 64.
+class LayerPictureTest : public kite_test::ScenePictureTest {
  protected:
-  static constexpr int kSize = 64;
-
-  LayerPictureTest() : PictureTest(kSize, kSize) {}
-
-  void SetUp() override {
-    PictureTest::SetUp();
-    if (HasFatalFailure()) return;
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-    attachView();  // the window size layers take
-    scene = kite::Scene::create();
-    runScene(scene);
-  }
-
-  kite::Scene* scene = nullptr;
+  LayerPictureTest() : ScenePictureTest(64, 64) {}
 };
 
 TEST_F(LayerPictureTest, TranslucentBlackOverWhiteAndResized) {

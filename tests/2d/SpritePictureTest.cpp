@@ -62,21 +62,11 @@ sheet_fixtures::Canvas quadrants(int width, int height, Color4B topLeft, Color4B
   return canvas;
 }
 
-class SpritePictureTest : public kite_test::PictureTest {
+class SpritePictureTest : public kite_test::ScenePictureTest {
  protected:
   static constexpr int kSize = 64;
 
-  SpritePictureTest() : PictureTest(kSize, kSize) {}
-
-  // One scene runs for the whole test; each renderFrame() draws it again.
-  void SetUp() override {
-    PictureTest::SetUp();
-    if (HasFatalFailure()) return;
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-    attachView();
-    scene = kite::Scene::create();
-    runScene(scene);
-  }
+  SpritePictureTest() : ScenePictureTest(kSize, kSize) {}
 
   // The quadrant image written as a PNG and loaded through the texture cache.
   std::string quadrantPng(const std::string& name) {
@@ -89,7 +79,6 @@ class SpritePictureTest : public kite_test::PictureTest {
   }
 
   kite::testing_support::TempDir files;
-  kite::Scene* scene = nullptr;
 };
 
 TEST_F(SpritePictureTest, FileSpriteLandsAtItsPositionAndFlipsMirrorIt) {

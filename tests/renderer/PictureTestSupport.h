@@ -148,4 +148,22 @@ class PictureTest : public ::testing::Test {
   std::vector<unsigned char> pixels;
 };
 
+// A picture test with one point per pixel and one scene running for the
+// whole test; each renderFrame() draws it again.
+class ScenePictureTest : public PictureTest {
+ protected:
+  ScenePictureTest(int width, int height) : PictureTest(width, height) {}
+
+  void SetUp() override {
+    PictureTest::SetUp();
+    if (HasFatalFailure()) return;
+    kite::Director::getInstance()->setContentScaleFactor(1.0f);
+    attachView();
+    scene = kite::Scene::create();
+    runScene(scene);
+  }
+
+  kite::Scene* scene = nullptr;
+};
+
 }  // namespace kite_test

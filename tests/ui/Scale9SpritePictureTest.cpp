@@ -42,20 +42,11 @@ const Color4B kWhite(255, 255, 255, 255);
 const Color4B kGrey(128, 128, 128, 255);
 const Color4B kTeal(40, 80, 120, 255);
 
-class Scale9SpritePictureTest : public kite_test::PictureTest {
+class Scale9SpritePictureTest : public kite_test::ScenePictureTest {
  protected:
   static constexpr int kSize = 96;
 
-  Scale9SpritePictureTest() : PictureTest(kSize, kSize) {}
-
-  void SetUp() override {
-    PictureTest::SetUp();
-    if (HasFatalFailure()) return;
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-    attachView();
-    scene = kite::Scene::create();
-    runScene(scene);
-  }
+  Scale9SpritePictureTest() : ScenePictureTest(kSize, kSize) {}
 
   // Writes the canvas as a PNG and loads it with nearest filtering, so that
   // slice edges land on whole pixels.
@@ -70,7 +61,6 @@ class Scale9SpritePictureTest : public kite_test::PictureTest {
   Color4B background() const { return pixel(kSize - 1, kSize - 1); }
 
   kite::testing_support::TempDir files;
-  kite::Scene* scene = nullptr;
 };
 
 TEST_F(Scale9SpritePictureTest, StretchingKeepsTheCornersAndStretchesEdgesAndCentre) {
