@@ -16,7 +16,7 @@ namespace kite {
 
 namespace file_utils_detail {
 
-bool s_missingFileNotice = true;
+bool s_popupNotify = true;
 
 std::string withTrailingSlash(std::string path) {
   if (!path.empty() && path.back() != '/') path += '/';
@@ -241,9 +241,9 @@ const std::vector<std::string>& FileUtils::getSearchResolutionsOrder() const {
 
 void FileUtils::setWritablePath(const std::string& path) { _writablePath = path; }
 
-void FileUtils::setMissingFileNotice(bool notify) { file_utils_detail::s_missingFileNotice = notify; }
+void FileUtils::setPopupNotify(bool notify) { file_utils_detail::s_popupNotify = notify; }
 
-bool FileUtils::isMissingFileNotice() const { return file_utils_detail::s_missingFileNotice; }
+bool FileUtils::isPopupNotify() const { return file_utils_detail::s_popupNotify; }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string&) { return ValueMap(); }
 

@@ -76,9 +76,10 @@ class FileUtils {
   virtual std::string getWritablePath() const = 0;
   virtual void setWritablePath(const std::string& path);
 
-  // Recorded for callers; file access itself does not act on it.
-  virtual void setMissingFileNotice(bool notify);
-  virtual bool isMissingFileNotice() const;
+  // Whether a failed load shows a notification: recorded for callers;
+  // nothing on Linux shows one.
+  virtual void setPopupNotify(bool notify);
+  virtual bool isPopupNotify() const;
 
   // Property lists: an empty result when the file is missing, truncated or
   // malformed.

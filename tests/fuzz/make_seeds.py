@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
 """Writes the seed corpora in corpus/<name>/: a few valid and broken inputs
 per format. Run again after changing it; fuzzers may add their own finds by
-hand (crash reproducers go in the same folders)."""
+hand (crash reproducers go in the same folders). Names given on the command
+line limit the run to those corpora."""
 import base64
 import gzip
 import io
 import os
 import struct
+import sys
 import zipfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ONLY = set(sys.argv[1:])
 
 
 def put(name, filename, data):
+    if ONLY and name not in ONLY:
+        return
     folder = os.path.join(HERE, "corpus", name)
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, filename), "wb") as f:
@@ -143,3 +148,105 @@ put("fnt", "valid_binary.fnt", bmf)
 put("fnt", "binary_block_past_end.fnt", b"BMF\x03" + struct.pack("<BI", 4, 0x7FFFFFFF) + bmf_char(65, 0, 0, 1, 1, 0, 0, 1))
 put("fnt", "binary_page_unterminated.fnt", b"BMF\x03" + bmf_block(3, b"page.png"))
 put("fnt", "binary_truncated.fnt", bmf[:-7])
+
+
+# Older binary export containers, encoded by tools/containerwriter (built by
+# the test build; CONTAINERWRITER names another binary), then damaged.
+import subprocess
+import tempfile
+
+WRITER = os.environ.get("CONTAINERWRITER",
+                        os.path.join(HERE, "..", "..", "build", "test", "tools", "containerwriter", "containerwriter"))
+
+
+def container(json_text, compress):
+    with tempfile.TemporaryDirectory() as work:
+        source, target = os.path.join(work, "in.json"), os.path.join(work, "out")
+        with open(source, "w") as f:
+            f.write(json_text)
+        subprocess.run([WRITER] + (["--compress"] if compress else []) + [source, target], check=True)
+        with open(target, "rb") as f:
+            return f.read()
+
+
+def patched(data, at, fmt, value):
+    return data[:at] + struct.pack(fmt, value) + data[at + struct.calcsize(fmt):]
+
+
+if os.path.exists(WRITER):
+    layout = ('{"classname":"Panel","options":{"tag":3,"visible":true,"scale":1.5,"text":"null",'
+              '"resource":{"path":"imgs/a.png","plistFile":"","resourceType":0}},'
+              '"children":[{"classname":"Button","options":{"flipX":false}},[1,[2,[]]],null,"x"]}')
+    raw = container(layout, False)
+    packed = container(layout, True)
+    node_offset = struct.unpack_from("<I", raw, 80)[0]
+    data_size = struct.unpack_from("<I", raw, 64)[0]
+    root = 88 + node_offset
+    put("export_container", "layout_raw.bin", raw)
+    put("export_container", "layout_compressed.bin", packed)
+    put("export_container", "empty_object.bin", container("{}", False))
+    put("export_container", "root_array.bin", container('[true,"0",{},[]]', True))
+    put("export_container", "short_header.bin", raw[:60])
+    put("export_container", "short_body.bin", raw[:-1])
+    put("export_container", "bad_zlib.bin", packed[:88] + b"\0" + packed[89:])
+    put("export_container", "inflated_size_differs.bin", patched(packed, 64, "<I", data_size + 1))
+    put("export_container", "node_offset_past_body.bin", patched(raw, 80, "<I", 0xFFFFFFF0))
+    put("export_container", "string_offset_past_body.bin", patched(raw, 84, "<I", 0x7FFFFFFF))
+    put("export_container", "child_array_off_end.bin", patched(raw, root + 12, "<I", data_size - node_offset - 8))
+    put("export_container", "own_child.bin", patched(raw, root + 12, "<I", 0))
+else:
+    print("skipped export_container seeds: no container writer at", WRITER)
+# 2D particle property lists
+def png_rgba(width, height, rgba):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    rows = b"".join(b"\0" + bytes(rgba) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def particle_list(**entries):
+    def element(value):
+        if isinstance(value, bool):
+            return "<true/>" if value else "<false/>"
+        if isinstance(value, int):
+            return "<integer>%d</integer>" % value
+        if isinstance(value, float):
+            return "<real>%r</real>" % value
+        return "<string>%s</string>" % value
+    body = "".join("<key>%s</key>%s" % (key, element(value)) for key, value in entries.items())
+    return header + '<plist version="1.0"><dict>' + body + "</dict></plist>\n"
+
+
+fire = dict(maxParticles=60, angle=90.0, angleVariance=10.0, duration=-1.0, blendFuncSource=770,
+            blendFuncDestination=1, startColorRed=1.0, startColorGreen=0.4, startColorBlue=0.1,
+            startColorAlpha=1.0, startColorVarianceAlpha=0.2, finishColorAlpha=0.0,
+            startParticleSize=24.0, startParticleSizeVariance=8.0, finishParticleSize=-1.0,
+            sourcePositionx=160.0, sourcePositiony=40.0, sourcePositionVariancex=20.0,
+            rotationStart=0.0, rotationEnd=180.0, emitterType=0, gravityx=0.0, gravityy=-30.0,
+            speed=60.0, speedVariance=20.0, radialAcceleration=5.0, tangentialAcceleration=-5.0,
+            rotationIsDir=True, particleLifespan=1.5, particleLifespanVariance=0.5,
+            textureFileName="present.png")
+spiral = dict(fire, configName="spiral", emitterType=1, maxRadius=100.7, maxRadiusVariance=10.0,
+              minRadius=0, minRadiusVariance=4.0, rotatePerSecond=-180.9, rotatePerSecondVariance=30.0,
+              blendFuncSource=770.9, yCoordFlipped=-1, textureFileName="missing.png")
+image = base64.b64encode(gzip.compress(png_rgba(4, 4, (255, 255, 255, 128)), mtime=0)).decode()
+put("particle", "gravity.plist", particle_list(**fire))
+put("particle", "radius_named.plist", particle_list(**spiral))
+put("particle", "embedded_image.plist", particle_list(**dict(fire, textureFileName="spark.png", textureImageData=image)))
+wrapped = base64.b64encode(zlib.compress(png_rgba(3, 2, (10, 20, 30, 255)))).decode()
+put("particle", "embedded_zlib_wrapped.plist", particle_list(**dict(
+    fire, textureFileName="", textureImageData="\n".join(wrapped[i:i + 40] for i in range(0, len(wrapped), 40)))))
+put("particle", "embedded_not_base64.plist", particle_list(**dict(fire, textureFileName="", textureImageData="T=")))
+put("particle", "embedded_not_gzip.plist", particle_list(**dict(fire, textureFileName="", textureImageData="aGVsbG8=")))
+put("particle", "embedded_not_image.plist", particle_list(**dict(
+    fire, textureFileName="", textureImageData=base64.b64encode(gzip.compress(b"hello", mtime=0)).decode())))
+put("particle", "emitter_type_2.plist", particle_list(**dict(fire, emitterType=2)))
+put("particle", "negative_count.plist", particle_list(**dict(fire, maxParticles=-5)))
+put("particle", "huge_count.plist", particle_list(**dict(fire, maxParticles=2147483647)))
+put("particle", "life_zero.plist", particle_list(**dict(fire, particleLifespan=0.0, particleLifespanVariance=0.0)))
+put("particle", "strings_and_nan.plist", particle_list(**dict(
+    spiral, configName="", maxRadius="nan", speed="inf", duration="0.25", startColorRed="1e30",
+    particleLifespan="-1", rotationIsDir="false")))
+put("particle", "empty.plist", particle_list())
+put("particle", "not_a_list.plist", "\x00not xml")

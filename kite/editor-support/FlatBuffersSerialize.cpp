@@ -1,0 +1,44 @@
+#include "editor-support/FlatBuffersSerialize.h"
+
+#include <iterator>
+
+namespace editor {
+
+namespace flatbuffers_serialize_detail {
+
+// The basic readers, in registration order. Each reader fills in its
+// creator when it exists; until then its row registers nothing.
+const FlatBuffersSerialize::ReaderRegistration kBasicReaders[] = {
+    {"NodeReader", nullptr},       {"SingleNodeReader", nullptr}, {"SpriteReader", nullptr},
+    {"ParticleReader", nullptr},   {"GameMapReader", nullptr},    {"ButtonReader", nullptr},
+    {"CheckBoxReader", nullptr},   {"ImageViewReader", nullptr},  {"TextBMFontReader", nullptr},
+    {"TextReader", nullptr},       {"TextFieldReader", nullptr},  {"TextAtlasReader", nullptr},
+    {"LoadingBarReader", nullptr}, {"SliderReader", nullptr},     {"LayoutReader", nullptr},
+    {"ScrollViewReader", nullptr}, {"PageViewReader", nullptr},   {"ListViewReader", nullptr},
+};
+
+}  // namespace flatbuffers_serialize_detail
+
+FlatBuffersSerialize* FlatBuffersSerialize::getInstance() {
+  static FlatBuffersSerialize* instance = new FlatBuffersSerialize();
+  return instance;
+}
+
+FlatBuffersSerialize::FlatBuffersSerialize() {
+  registerReaders(flatbuffers_serialize_detail::kBasicReaders, std::size(flatbuffers_serialize_detail::kBasicReaders));
+}
+
+void FlatBuffersSerialize::registerReaders(const ReaderRegistration* rows, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    // Constructing the record registers it.
+    if (rows[i].creator != nullptr) kite::ObjectFactory::TInfo registration(rows[i].name, rows[i].creator);
+  }
+}
+
+int FlatBuffersSerialize::getResourceType(const std::string& typeText) const {
+  if (typeText == "Normal" || typeText == "Default") return 0;
+  if (_subImagesAsFiles && typeText == "MarkedSubImage") return 0;
+  return 1;
+}
+
+}  // namespace editor

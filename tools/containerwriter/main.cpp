@@ -1,0 +1,44 @@
+// containerwriter: encodes a JSON document into the older binary export
+// container.
+//   containerwriter [--compress] input.json output
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "ContainerWriter.h"
+
+int main(int argc, char** argv) {
+  bool compress = false;
+  int first = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--compress") == 0) {
+    compress = true;
+    first = 2;
+  }
+  if (argc - first != 2) {
+    std::fprintf(stderr, "usage: %s [--compress] input.json output\n", argv[0]);
+    return 2;
+  }
+
+  std::ifstream input(argv[first], std::ios::binary);
+  if (!input) {
+    std::fprintf(stderr, "containerwriter: cannot read %s\n", argv[first]);
+    return 1;
+  }
+  const std::string json((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+
+  std::string container;
+  std::string error;
+  if (!containerwriter::ContainerWriter::encodeJson(json, compress, &container, &error)) {
+    std::fprintf(stderr, "containerwriter: %s: %s\n", argv[first], error.c_str());
+    return 1;
+  }
+  std::ofstream output(argv[first + 1], std::ios::binary | std::ios::trunc);
+  output.write(container.data(), static_cast<std::streamsize>(container.size()));
+  if (!output.flush()) {
+    std::fprintf(stderr, "containerwriter: cannot write %s\n", argv[first + 1]);
+    return 1;
+  }
+  return 0;
+}
