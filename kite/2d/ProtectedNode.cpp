@@ -8,6 +8,21 @@
 
 namespace kite {
 
+ssize_t visitNodesBelowZero(const Vector<Node*>& nodes, Renderer* renderer, const Mat4& transform, uint32_t flags) {
+  ssize_t i = 0;
+  for (; i < nodes.size(); ++i) {
+    Node* node = nodes.at(i);
+    if (node == nullptr || node->getLocalZOrder() >= 0) break;
+    node->visit(renderer, transform, flags);
+  }
+  return i;
+}
+
+void visitNodesFrom(const Vector<Node*>& nodes, ssize_t first, Renderer* renderer, const Mat4& transform,
+                    uint32_t flags) {
+  for (ssize_t i = first; i < nodes.size(); ++i) nodes.at(i)->visit(renderer, transform, flags);
+}
+
 ProtectedNode* ProtectedNode::create() {
   auto* node = new (std::nothrow) ProtectedNode();
   if (node != nullptr && node->init()) {
@@ -108,24 +123,14 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
   sortAllProtectedChildren();
 
   // Children below z 0 draw behind the node, ordinary ones first.
-  ssize_t i = 0;
-  for (; i < _children.size(); ++i) {
-    Node* child = _children.at(i);
-    if (child == nullptr || child->getLocalZOrder() >= 0) break;
-    child->visit(renderer, _modelViewTransform, flags);
-  }
-  ssize_t j = 0;
-  for (; j < _protectedChildren.size(); ++j) {
-    Node* child = _protectedChildren.at(j);
-    if (child == nullptr || child->getLocalZOrder() >= 0) break;
-    child->visit(renderer, _modelViewTransform, flags);
-  }
+  const ssize_t i = visitNodesBelowZero(_children, renderer, _modelViewTransform, flags);
+  const ssize_t j = visitNodesBelowZero(_protectedChildren, renderer, _modelViewTransform, flags);
 
   if (isVisitableByVisitingCamera()) draw(renderer, _modelViewTransform, flags);
 
   // The rest in front, ordinary children above protected ones.
-  for (; j < _protectedChildren.size(); ++j) _protectedChildren.at(j)->visit(renderer, _modelViewTransform, flags);
-  for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
+  visitNodesFrom(_protectedChildren, j, renderer, _modelViewTransform, flags);
+  visitNodesFrom(_children, i, renderer, _modelViewTransform, flags);
 
   _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }

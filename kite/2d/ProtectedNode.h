@@ -8,6 +8,13 @@
 
 namespace kite {
 
+// Visits the nodes from the front while their local z order is below 0 (and
+// stops at a null entry); answers the index of the first node not visited.
+ssize_t visitNodesBelowZero(const Vector<Node*>& nodes, Renderer* renderer, const Mat4& transform, uint32_t flags);
+// Visits the nodes from index `first` to the end.
+void visitNodesFrom(const Vector<Node*>& nodes, ssize_t first, Renderer* renderer, const Mat4& transform,
+                    uint32_t flags);
+
 class ProtectedNode : public Node {
  public:
   static ProtectedNode* create();

@@ -12,6 +12,7 @@
 #include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/Create.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Macros.h"
@@ -28,16 +29,6 @@ const char* const Sprite::WHITE_TEXTURE_KEY = "/kt_2x2_white_image";
 
 namespace sprite_detail {
 
-template <typename InitFn>
-Sprite* finishCreate(Sprite* sprite, InitFn init) {
-  if (sprite != nullptr && init(sprite)) {
-    sprite->autorelease();
-    return sprite;
-  }
-  delete sprite;
-  return nullptr;
-}
-
 Rect rectInPixels(const Rect& rect) {
   const float scale = Director::getInstance()->getContentScaleFactor();
   return Rect(rect.origin.x * scale, rect.origin.y * scale, rect.size.width * scale, rect.size.height * scale);
@@ -49,29 +40,29 @@ Rect rectInPixels(const Rect& rect) {
 // Creation
 
 Sprite* Sprite::create() {
-  return sprite_detail::finishCreate(new (std::nothrow) Sprite(), [](Sprite* s) { return s->init(); });
+  return finishCreate(new (std::nothrow) Sprite(), [](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::create(const std::string& filename) {
-  return sprite_detail::finishCreate(new (std::nothrow) Sprite(),
-                                     [&filename](Sprite* s) { return s->initWithFile(filename); });
+  return finishCreate(new (std::nothrow) Sprite(),
+                      [&filename](Sprite* s) { return s->initWithFile(filename); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-  return sprite_detail::finishCreate(new (std::nothrow) Sprite(),
-                                     [texture](Sprite* s) { return s->initWithTexture(texture); });
+  return finishCreate(new (std::nothrow) Sprite(),
+                      [texture](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-  return sprite_detail::finishCreate(new (std::nothrow) Sprite(), [texture, &rect, rotated](Sprite* s) {
+  return finishCreate(new (std::nothrow) Sprite(), [texture, &rect, rotated](Sprite* s) {
     return s->initWithTexture(texture, rect, rotated);
   });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame) {
   if (spriteFrame == nullptr) return nullptr;
-  return sprite_detail::finishCreate(new (std::nothrow) Sprite(),
-                                     [spriteFrame](Sprite* s) { return s->initWithSpriteFrame(spriteFrame); });
+  return finishCreate(new (std::nothrow) Sprite(),
+                      [spriteFrame](Sprite* s) { return s->initWithSpriteFrame(spriteFrame); });
 }
 
 Sprite::Sprite() = default;

@@ -62,21 +62,11 @@ sheet_fixtures::Canvas quadrants(int width, int height, Color4B topLeft, Color4B
   return canvas;
 }
 
-class SpritePictureTest : public kite_test::PictureTest {
+class SpritePictureTest : public kite_test::ScenePictureTest {
  protected:
   static constexpr int kSize = 64;
 
-  SpritePictureTest() : PictureTest(kSize, kSize) {}
-
-  // One scene runs for the whole test; each renderFrame() draws it again.
-  void SetUp() override {
-    PictureTest::SetUp();
-    if (HasFatalFailure()) return;
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-    attachView();
-    scene = kite::Scene::create();
-    runScene(scene);
-  }
+  SpritePictureTest() : ScenePictureTest(kSize, kSize) {}
 
   // The quadrant image written as a PNG and loaded through the texture cache.
   std::string quadrantPng(const std::string& name) {
@@ -88,24 +78,7 @@ class SpritePictureTest : public kite_test::PictureTest {
     return texture_test_support::textureFromBytes(canvas.pixels, canvas.width, canvas.height, premultiplied);
   }
 
-  // Alpha is not compared; colours may differ by the tolerance.
-  void expectProbes(const std::vector<Probe>& probes, const std::string& frameName, int tolerance = 0) {
-    bool failed = false;
-    for (const Probe& probe : probes) {
-      const Color4B seen = pixel(probe.x, probe.y);
-      const bool same = std::abs(seen.r - probe.colour.r) <= tolerance &&
-                        std::abs(seen.g - probe.colour.g) <= tolerance &&
-                        std::abs(seen.b - probe.colour.b) <= tolerance;
-      EXPECT_TRUE(same) << probe.where << " at " << probe.x << ", " << probe.y << ": got " << int(seen.r) << " "
-                        << int(seen.g) << " " << int(seen.b) << ", want " << int(probe.colour.r) << " "
-                        << int(probe.colour.g) << " " << int(probe.colour.b);
-      failed = failed || !same;
-    }
-    if (failed) saveFrame(frameName);
-  }
-
   kite::testing_support::TempDir files;
-  kite::Scene* scene = nullptr;
 };
 
 TEST_F(SpritePictureTest, FileSpriteLandsAtItsPositionAndFlipsMirrorIt) {
@@ -132,7 +105,7 @@ TEST_F(SpritePictureTest, FileSpriteLandsAtItsPositionAndFlipsMirrorIt) {
     sprite->setFlippedY(c.flipY);
     renderFrame();
     const Color4B background = pixel(2, 2);
-    expectProbes({{"top left", 24, 40, c.topLeft},
+    expectColours({{"top left", 24, 40, c.topLeft},
                   {"top right", 40, 40, c.topRight},
                   {"bottom left", 24, 24, c.bottomLeft},
                   {"bottom right", 40, 24, c.bottomRight},
@@ -166,7 +139,7 @@ TEST_F(SpritePictureTest, RotatedAndTrimmedFramesShowTheirRectangles) {
 
   renderFrame();
   const Color4B background = pixel(2, 30);
-  expectProbes({{"rotated: bottom left", 24, 44, kRed},
+  expectColours({{"rotated: bottom left", 24, 44, kRed},
                 {"rotated: bottom right", 40, 44, kBlue},
                 {"rotated: top left", 24, 52, kGreen},
                 {"rotated: top right", 40, 52, kYellow},
@@ -202,7 +175,7 @@ TEST_F(SpritePictureTest, TintAndOpacityBlendTheSameForPremultipliedAndStraightT
   // The PNG's top-left quadrant is red: tinted orange it stays half red.
   const Color4B halfRed(static_cast<GLubyte>(over(255, bg.r)), static_cast<GLubyte>(over(0, bg.g)),
                         static_cast<GLubyte>(over(0, bg.b)), 255);
-  expectProbes({{"premultiplied texture", 12, 32, halfOrange},
+  expectColours({{"premultiplied texture", 12, 32, halfOrange},
                 {"straight texture", 32, 32, halfOrange},
                 {"PNG, red quadrant", 48, 36, halfRed}},
                "SpritePictureTest-tint", 2);

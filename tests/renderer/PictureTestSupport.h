@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -109,6 +110,23 @@ class PictureTest : public ::testing::Test {
     if (failed) saveFrame(name);
   }
 
+  // Checks every probe's colour within the tolerance per channel, alpha not
+  // compared (blended pixels), and saves the frame under name when one fails.
+  void expectColours(const std::vector<Probe>& probes, const std::string& name, int tolerance = 0) const {
+    bool failed = false;
+    for (const Probe& probe : probes) {
+      const kite::Color4B seen = pixel(probe.x, probe.y);
+      const bool same = std::abs(seen.r - probe.colour.r) <= tolerance &&
+                        std::abs(seen.g - probe.colour.g) <= tolerance &&
+                        std::abs(seen.b - probe.colour.b) <= tolerance;
+      EXPECT_TRUE(same) << probe.where << " at " << probe.x << ", " << probe.y << ": got " << int(seen.r) << " "
+                        << int(seen.g) << " " << int(seen.b) << ", want " << int(probe.colour.r) << " "
+                        << int(probe.colour.g) << " " << int(probe.colour.b);
+      failed = failed || !same;
+    }
+    if (failed) saveFrame(name);
+  }
+
   // Writes the frame as a PNG in the working directory, rows flipped so it
   // looks like the view.
   void saveFrame(const std::string& name) const {
@@ -128,6 +146,24 @@ class PictureTest : public ::testing::Test {
   const int frameWidth;
   const int frameHeight;
   std::vector<unsigned char> pixels;
+};
+
+// A picture test with one point per pixel and one scene running for the
+// whole test; each renderFrame() draws it again.
+class ScenePictureTest : public PictureTest {
+ protected:
+  ScenePictureTest(int width, int height) : PictureTest(width, height) {}
+
+  void SetUp() override {
+    PictureTest::SetUp();
+    if (HasFatalFailure()) return;
+    kite::Director::getInstance()->setContentScaleFactor(1.0f);
+    attachView();
+    scene = kite::Scene::create();
+    runScene(scene);
+  }
+
+  kite::Scene* scene = nullptr;
 };
 
 }  // namespace kite_test

@@ -14,6 +14,7 @@
 #include "base/Director.h"
 #include "base/IMEDispatcher.h"
 #include "base/Log.h"
+#include "platform/linux/DeviceLinux.h"
 #include "renderer/GLFunctions.h"
 
 namespace kite {
@@ -286,6 +287,9 @@ void GLViewImpl::handleEvent(const SDL_Event& event) {
                  event.tfinger.y * _screenSize.height);
       break;
     }
+    case SDL_SENSORUPDATE:
+      device_linux::handleSensorEvent(event.sensor);
+      break;
     default:
       break;
   }

@@ -35,7 +35,8 @@ class GLViewImpl : public GLView {
   // delegate that the keyboard shows or hides.
   void setIMEKeyboardState(bool open) override;
   bool windowShouldClose() override { return _shouldClose; }
-  // Window close, Escape, mouse, fingers and text input.
+  // Window close, Escape, mouse, fingers, text input and accelerometer
+  // readings.
   void pollInputEvents() override;
   float getFrameZoomFactor() const override { return _frameZoomFactor; }
 
