@@ -450,7 +450,8 @@ void Sprite::updateTransform() {
     _recursiveDirty = false;
     setDirty(false);
   }
-  Node::updateTransform();
+  // Node's own pass only walks the children.
+  if (!_children.empty()) Node::updateTransform();
 }
 
 // ---------------------------------------------------------------------------

@@ -159,30 +159,33 @@ class Sprite : public Node, public TextureProtocol {
   // The white texture, made and cached on first use.
   static Texture2D* whiteTexture();
 
-  TextureAtlas* _textureAtlas = nullptr;  // the batch's atlas, not owned
-  ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;
-  SpriteBatchNode* _batchNode = nullptr;  // not owned
+  // What a moving sprite's frame touches comes first: the flags and the
+  // texture, what the batch path reads and writes, the quad, then what
+  // drawing alone fills. The rest follows.
   bool _dirty = false;
   bool _recursiveDirty = false;
   bool _shouldBeHidden = false;
-  Mat4 _transformToBatch;
-
-  BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-  Texture2D* _texture = nullptr;          // one reference
-  SpriteFrame* _spriteFrame = nullptr;    // one reference
-  TrianglesCommand _trianglesCommand;
-
-  Rect _rect;
-  bool _rectRotated = false;
-  Vec2 _offsetPosition;
-  Vec2 _unflippedOffsetPositionFromCenter;
-  V3F_C4B_T2F_Quad _quad;
-  PolygonInfo _polyInfo;
-
+  bool _insideBounds = true;
   bool _opacityModifyRGB = false;
   bool _flippedX = false;
   bool _flippedY = false;
-  bool _insideBounds = true;
+  bool _rectRotated = false;
+  Texture2D* _texture = nullptr;  // one reference
+  BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+
+  TextureAtlas* _textureAtlas = nullptr;  // the batch's atlas, not owned
+  ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;
+  SpriteBatchNode* _batchNode = nullptr;  // not owned
+  Vec2 _offsetPosition;
+  Rect _rect;
+  Mat4 _transformToBatch;
+
+  V3F_C4B_T2F_Quad _quad;
+  TrianglesCommand _trianglesCommand;
+  PolygonInfo _polyInfo;
+
+  SpriteFrame* _spriteFrame = nullptr;  // one reference
+  Vec2 _unflippedOffsetPositionFromCenter;
 
  private:
   // For a batched sprite: gives a sprite child its quads in the batch.

@@ -327,47 +327,54 @@ class Node : public Ref {
   // Tells the 2D physics world, when there is one, that bodies moved.
   void markPhysicsTransformsStale();
 
-  float _rotationX = 0.0f;
-  float _rotationY = 0.0f;
-  float _rotationZ_X = 0.0f;
-  float _rotationZ_Y = 0.0f;
-  Quaternion _rotationQuat;
-
+  // What a moving node's frame reads or writes (its setters, the visit and
+  // the transform) comes first, so that it shares a few cache lines with the
+  // object's header; the rest follows.
+  Vec2 _position;
+  float _positionZ = 0.0f;
   float _scaleX = 1.0f;
   float _scaleY = 1.0f;
   float _scaleZ = 1.0f;
-
-  Vec2 _position;
-  float _positionZ = 0.0f;
-  Vec2 _normalizedPosition;
-  bool _usingNormalizedPosition = false;
-  bool _normalizedPositionDirty = false;
-
+  float _rotationZ_X = 0.0f;
+  float _rotationZ_Y = 0.0f;
   float _skewX = 0.0f;
   float _skewY = 0.0f;
-
   Vec2 _anchorPointInPoints;
-  Vec2 _anchorPoint;
-
+  Quaternion _rotationQuat;
   Size _contentSize;
-  bool _contentSizeDirty = true;
-
-  Mat4 _modelViewTransform;
-  // The cached matrices are rebuilt by const getters.
-  mutable Mat4 _transform;
-  mutable bool _transformDirty = true;
-  mutable Mat4 _inverse;
-  mutable bool _inverseDirty = true;
-  Mat4 _additionalTransform;
-  bool _useAdditionalTransform = false;
-  bool _transformUpdated = true;
-
   int _localZOrder = 0;
   float _globalZOrder = 0.0f;
+
+  // The cached matrices are rebuilt by const getters.
+  mutable bool _transformDirty = true;
+  mutable bool _inverseDirty = true;
+  bool _transformUpdated = true;
+  bool _contentSizeDirty = true;
+  bool _usingNormalizedPosition = false;
+  bool _normalizedPositionDirty = false;
+  bool _useAdditionalTransform = false;
+  bool _updateTransformFromPhysics = true;
+  bool _visible = true;
+  bool _ignoreAnchorPointForPosition = false;
+  bool _reorderChildDirty = false;
+  unsigned short _cameraMask = 1;
 
   Vector<Node*> _children;
   Node* _parent = nullptr;  // not retained
   Director* _director;
+  GLProgramState* _glProgramState = nullptr;
+  PhysicsWorld* _physicsWorld = nullptr;
+
+  mutable Mat4 _transform;
+  Mat4 _modelViewTransform;
+
+  // Rarely touched after setup.
+  float _rotationX = 0.0f;
+  float _rotationY = 0.0f;
+  Vec2 _normalizedPosition;
+  Vec2 _anchorPoint;
+  mutable Mat4 _inverse;
+  Mat4 _additionalTransform;
 
   int _tag = INVALID_TAG;
   std::string _name;
@@ -375,7 +382,6 @@ class Node : public Ref {
 
   void* _userData = nullptr;
   Ref* _userObject = nullptr;
-  GLProgramState* _glProgramState = nullptr;
 
   int _orderOfArrival = 0;
 
@@ -384,9 +390,6 @@ class Node : public Ref {
   EventDispatcher* _eventDispatcher;
 
   bool _running = false;
-  bool _visible = true;
-  bool _ignoreAnchorPointForPosition = false;
-  bool _reorderChildDirty = false;
   bool _isTransitionFinished = false;
 
   int _scriptHandler = 0;
@@ -401,8 +404,6 @@ class Node : public Ref {
   float _physicsScaleStartY = 1.0f;
   float _physicsRotation = 0.0f;
   bool _physicsTransformDirty = true;
-  bool _updateTransformFromPhysics = true;
-  PhysicsWorld* _physicsWorld = nullptr;
   int _physicsBodyAssociatedWith = 0;
   float _physicsRotationOffset = 0.0f;
   Vec2 _physicsPositionOffset;
@@ -413,8 +414,6 @@ class Node : public Ref {
   Color3B _realColor = Color3B::WHITE;
   bool _cascadeColorEnabled = false;
   bool _cascadeOpacityEnabled = false;
-
-  unsigned short _cameraMask = 1;
 
   std::function<void()> _onEnterCallback;
   std::function<void()> _onExitCallback;

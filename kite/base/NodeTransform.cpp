@@ -231,6 +231,49 @@ const Mat4& Node::getNodeToParentTransform() const {
   if (!_transformDirty) return _transform;
   using node_transform_detail::kDegToRad;
 
+  const bool needsSkewMatrix = _skewX != 0.0f || _skewY != 0.0f;
+  const bool unrotated = _rotationQuat.x == 0.0f && _rotationQuat.y == 0.0f && _rotationQuat.z == 0.0f &&
+                         _rotationQuat.w == 1.0f && _rotationZ_X == _rotationZ_Y;
+  if (unrotated && !needsSkewMatrix && !_useAdditionalTransform) {
+    // The common moving sprite: a scaled identity with a translation,
+    // written at once. The elements are those the general path below
+    // computes, bit for bit (1 * s is s; 0 * s keeps the sign of s).
+    float x = _position.x;
+    float y = _position.y;
+    if (_ignoreAnchorPointForPosition) {
+      x += _anchorPointInPoints.x;
+      y += _anchorPointInPoints.y;
+    }
+    const float ax = _anchorPointInPoints.x * _scaleX;
+    const float ay = _anchorPointInPoints.y * _scaleY;
+    if (_anchorPointInPoints.x != 0.0f || _anchorPointInPoints.y != 0.0f) {
+      x -= ax;
+      y -= ay;
+    }
+    const float zeroX = 0.0f * _scaleX;
+    const float zeroY = 0.0f * _scaleY;
+    const float zeroZ = 0.0f * _scaleZ;
+    float* m = _transform.m;
+    m[0] = _scaleX;
+    m[1] = zeroX;
+    m[2] = zeroX;
+    m[3] = 0.0f;
+    m[4] = zeroY;
+    m[5] = _scaleY;
+    m[6] = zeroY;
+    m[7] = 0.0f;
+    m[8] = zeroZ;
+    m[9] = zeroZ;
+    m[10] = _scaleZ;
+    m[11] = 0.0f;
+    m[12] = (x + ax) - ax;
+    m[13] = (y + ay) - ay;
+    m[14] = _positionZ;
+    m[15] = 1.0f;
+    _transformDirty = false;
+    return _transform;
+  }
+
   float x = _position.x;
   float y = _position.y;
   float z = _positionZ;
@@ -239,7 +282,6 @@ const Mat4& Node::getNodeToParentTransform() const {
     y += _anchorPointInPoints.y;
   }
 
-  bool needsSkewMatrix = _skewX != 0.0f || _skewY != 0.0f;
   bool anchorIsZero = _anchorPointInPoints.x == 0.0f && _anchorPointInPoints.y == 0.0f;
   float ax = _anchorPointInPoints.x * _scaleX;
   float ay = _anchorPointInPoints.y * _scaleY;
@@ -249,8 +291,6 @@ const Mat4& Node::getNodeToParentTransform() const {
     y -= ay;
   }
 
-  const bool unrotated = _rotationQuat.x == 0.0f && _rotationQuat.y == 0.0f && _rotationQuat.z == 0.0f &&
-                         _rotationQuat.w == 1.0f && _rotationZ_X == _rotationZ_Y;
   if (unrotated && !needsSkewMatrix) {
     // The common moving sprite: the products below would multiply by the
     // identity, so write their result straight away (same roundings).

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "base/Configuration.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -35,7 +39,33 @@ constexpr GLsizeiptr kVertexBytes = static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F))
 constexpr GLsizeiptr kIndexBytes = static_cast<GLsizeiptr>(sizeof(GLushort)) * Renderer::INDEX_VBO_SIZE;
 
 // Copies vertices and moves their positions to world space; colours and
-// texture coordinates travel unchanged.
+// texture coordinates travel unchanged. Each position component is
+// ((x * a + y * b) + z * c) + d in single precision, whichever path runs, so
+// both give the same bits.
+#if defined(__SSE__)
+// The three components at once: the matrix columns in registers, each
+// source coordinate broadcast across them.
+struct PositionTransform {
+  explicit PositionTransform(const Mat4& transform)
+      : column0(_mm_setr_ps(transform.m[0], transform.m[1], transform.m[2], 0.0f)),
+        column1(_mm_setr_ps(transform.m[4], transform.m[5], transform.m[6], 0.0f)),
+        column2(_mm_setr_ps(transform.m[8], transform.m[9], transform.m[10], 0.0f)),
+        column3(_mm_setr_ps(transform.m[12], transform.m[13], transform.m[14], 0.0f)) {}
+
+  void copy(const V3F_C4B_T2F& source, V3F_C4B_T2F* destination) const {
+    __m128 position = _mm_mul_ps(_mm_set1_ps(source.vertices.x), column0);
+    position = _mm_add_ps(position, _mm_mul_ps(_mm_set1_ps(source.vertices.y), column1));
+    position = _mm_add_ps(position, _mm_mul_ps(_mm_set1_ps(source.vertices.z), column2));
+    position = _mm_add_ps(position, column3);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&destination->vertices.x), position);
+    _mm_store_ss(&destination->vertices.z, _mm_movehl_ps(position, position));
+    destination->colors = source.colors;
+    destination->texCoords = source.texCoords;
+  }
+
+  __m128 column0, column1, column2, column3;
+};
+#else
 // The twelve matrix elements a position needs, held in locals so that the
 // stores into the vertex array do not force them to be read again.
 struct PositionTransform {
@@ -57,10 +87,16 @@ struct PositionTransform {
 
   float m0, m1, m2, m4, m5, m6, m8, m9, m10, m12, m13, m14;
 };
+#endif
 
 inline void copyTransformed(const V3F_C4B_T2F* source, ssize_t count, const Mat4& transform,
                             V3F_C4B_T2F* destination) {
   const PositionTransform positions(transform);
+  if (count == 4) {
+    // A sprite's quad: unrolled.
+    for (int i = 0; i < 4; ++i) positions.copy(source[i], &destination[i]);
+    return;
+  }
   for (ssize_t i = 0; i < count; ++i) positions.copy(source[i], &destination[i]);
 }
 
@@ -74,6 +110,15 @@ inline void copyTransformedQuads(const V3F_C4B_T2F_Quad* source, ssize_t count, 
     positions.copy(source[q].tr, destination + 2);
     positions.copy(source[q].br, destination + 3);
   }
+}
+
+// Copies indices moved by base; a sprite's six go without a loop.
+inline void copyIndices(const GLushort* source, ssize_t count, GLushort base, GLushort* destination) {
+  if (count == 6) {
+    for (int k = 0; k < 6; ++k) destination[k] = static_cast<GLushort>(source[k] + base);
+    return;
+  }
+  for (ssize_t k = 0; k < count; ++k) destination[k] = static_cast<GLushort>(source[k] + base);
 }
 
 // How many commands ahead a batching run asks the memory for.
@@ -250,7 +295,10 @@ const Renderer::VisibilityView& Renderer::visibilityViewFor(const Camera* visiti
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
   // Only the running scene's default camera culls; nothing to project with
   // outside a camera's render.
-  const VisibilityView& view = visibilityViewFor(Camera::getVisitingCamera());
+  const Camera* visiting = Camera::getVisitingCamera();
+  // Read once per pass: later sprites of the pass find it ready.
+  const VisibilityView& view =
+      _visibilityViewValid && _visibilityView.camera == visiting ? _visibilityView : visibilityViewFor(visiting);
   if (!view.culls) return true;
 
   const float hx = size.width * 0.5f;
@@ -489,7 +537,11 @@ size_t Renderer::processTrianglesRun(const std::vector<RenderCommand*>& commands
     // The commands live inside their nodes, spread over memory: ask for the
     // ones a few steps ahead while this one is copied.
     if (i + renderer_detail::kPrefetchDistance < end) {
-      __builtin_prefetch(commands[i + renderer_detail::kPrefetchDistance]);
+      // The whole command, matrix included (it spans three lines).
+      const char* ahead = reinterpret_cast<const char*>(commands[i + renderer_detail::kPrefetchDistance]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+      __builtin_prefetch(ahead + sizeof(TrianglesCommand) - 1);
     }
     auto* command = static_cast<TrianglesCommand*>(commands[i]);
     const ssize_t vertexCount = command->getVertexCount();
@@ -516,9 +568,7 @@ size_t Renderer::processTrianglesRun(const std::vector<RenderCommand*>& commands
       open = &_batchedTriangles.back();
     }
     renderer_detail::copyTransformed(sourceVertices, vertexCount, command->getModelView(), vertices + filledVertex);
-    GLushort* destination = indices + filledIndex;
-    const auto base = static_cast<GLushort>(filledVertex);
-    for (ssize_t k = 0; k < indexCount; ++k) destination[k] = static_cast<GLushort>(sourceIndices[k] + base);
+    renderer_detail::copyIndices(sourceIndices, indexCount, static_cast<GLushort>(filledVertex), indices + filledIndex);
     filledVertex += vertexCount;
     filledIndex += indexCount;
   }
@@ -571,10 +621,8 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* command, ssize_t f
   const ssize_t vertexCount = command->getVertexCount();
   renderer_detail::copyTransformed(command->getVertices(), vertexCount, command->getModelView(),
                                    &_verts[_filledVertex]);
-  const GLushort* source = command->getIndices() + firstIndex;
-  GLushort* destination = &_indices[_filledIndex];
-  const auto base = static_cast<GLushort>(_filledVertex);
-  for (ssize_t i = 0; i < indexCount; ++i) destination[i] = static_cast<GLushort>(source[i] + base);
+  renderer_detail::copyIndices(command->getIndices() + firstIndex, indexCount, static_cast<GLushort>(_filledVertex),
+                               &_indices[_filledIndex]);
   _filledVertex += vertexCount;
   _filledIndex += indexCount;
 }

@@ -255,14 +255,15 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start) {
     if (_dirty) {
       gl.BindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
       const auto capacityBytes = static_cast<GLsizeiptr>(static_cast<size_t>(_capacity) * sizeof(V3F_C4B_T2F_Quad));
-      if (gl.MapBufferOES != nullptr) {
-        // Orphaning the old storage lets the driver keep drawing from it.
-        gl.BufferData(GL_ARRAY_BUFFER, capacityBytes, nullptr, GL_DYNAMIC_DRAW);
-        void* mapped = gl.MapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
-        if (mapped != nullptr) std::memcpy(mapped, _quads, quadBytes);
+      // Orphaning the old storage at its full size lets the driver keep
+      // drawing from it; only the quads in use are sent.
+      gl.BufferData(GL_ARRAY_BUFFER, capacityBytes, nullptr, GL_DYNAMIC_DRAW);
+      void* mapped = gl.MapBufferOES != nullptr ? gl.MapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES) : nullptr;
+      if (mapped != nullptr) {
+        std::memcpy(mapped, _quads, quadBytes);
         gl.UnmapBufferOES(GL_ARRAY_BUFFER);
       } else {
-        gl.BufferData(GL_ARRAY_BUFFER, capacityBytes, _quads, GL_DYNAMIC_DRAW);
+        gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quadBytes), _quads);
       }
       gl.BindBuffer(GL_ARRAY_BUFFER, 0);
       _dirty = false;

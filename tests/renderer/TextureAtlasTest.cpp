@@ -193,6 +193,53 @@ TEST_P(TextureAtlasTest, QuadsGoUpOnceWhenDirtyAndNeverWhenClean) {
   }
 }
 
+// Two quads in use out of eight: whether the driver maps buffers, lacks the
+// mapping or fails to map, only the bytes of those two go up, and they land.
+TEST_P(TextureAtlasTest, AnUploadSendsOnlyTheQuadsInUse) {
+  TextureAtlas* atlas = TextureAtlas::createWithTexture(solidTexture({0, 255, 0, 255}), 8);
+  const V3F_C4B_T2F_Quad left = clipQuad(-1, -1, 0, 1);
+  const V3F_C4B_T2F_Quad right = clipQuad(0, -1, 1, 1);
+  atlas->updateQuad(&left, 0);
+  atlas->updateQuad(&right, 1);
+  constexpr int64_t kUsedBytes = 2 * sizeof(V3F_C4B_T2F_Quad);
+  constexpr int64_t kCapacityBytes = 8 * sizeof(V3F_C4B_T2F_Quad);
+
+  const PFNGLMAPBUFFEROESPROC failingMap = [](GLenum, GLenum) -> void* { return nullptr; };
+  const struct {
+    const char* name;
+    bool replaceMap;
+    PFNGLMAPBUFFEROESPROC map;
+  } drivers[] = {{"mapping", false, nullptr}, {"no mapping", true, nullptr}, {"failing mapping", true, failingMap}};
+  for (const auto& driver : drivers) {
+    SCOPED_TRACE(driver.name);
+    const kite::GLFunctions real = gl;
+    if (driver.replaceMap) gl.MapBufferOES = driver.map;
+    texture_test_support::RenderTarget target(2);
+    texture_test_support::useTextureColorProgram();
+    atlas->getQuads();  // dirty again
+    int64_t sentBytes = 0;
+    {
+      GLCallRecorder recorder;
+      atlas->drawQuads();
+      for (const auto& call : recorder.calls()) {
+        if (call.call == GLCall::BufferSubData) sentBytes += call.args[2];
+        // Re-specified storage carries no data, only the full size.
+        if (call.call == GLCall::BufferData && call.args[0] == GL_ARRAY_BUFFER) {
+          EXPECT_EQ(call.args[1], kCapacityBytes);
+        }
+      }
+      const bool mapped = GetParam() && !driver.replaceMap;
+      EXPECT_EQ(recorder.count(GLCall::UnmapBufferOES), mapped ? 1 : 0);
+      if (!mapped) {
+        EXPECT_EQ(sentBytes, kUsedBytes);
+      }
+    }
+    gl = real;
+    EXPECT_EQ(target.pixel(0, 0), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(target.pixel(1, 1), (Rgba{0, 255, 0, 255}));
+  }
+}
+
 TEST_P(TextureAtlasTest, QuadsPastTheReachOf16BitIndicesDrawInTheirOwnPlace) {
   // Only the quad after the first 16384 covers the target; with wrapped
   // indices it would be drawn as quad 0, which is empty.
