@@ -6,6 +6,7 @@
 #include "editor-support/rig/BoneData.h"
 #include "editor-support/rig/BoneTimelines.h"
 #include "editor-support/rig/BoundingBoxAttachment.h"
+#include "editor-support/rig/Event.h"
 #include "editor-support/rig/EventData.h"
 #include "editor-support/rig/IkConstraintData.h"
 #include "editor-support/rig/MeshAttachment.h"

@@ -1,0 +1,83 @@
+#include "editor-support/armature/DataReaderHelper.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+#include "platform/FileUtils.h"
+
+namespace editor {
+
+std::vector<std::string> DataReaderHelper::_configFileList;
+std::mutex DataReaderHelper::_dataReaderMutex;
+DataReaderHelper::ContentDecoder DataReaderHelper::_contentDecoder;
+
+DataReaderHelper* DataReaderHelper::getInstance() {
+  static DataReaderHelper* instance = nullptr;
+  if (instance == nullptr) instance = new (std::nothrow) DataReaderHelper();
+  return instance;
+}
+
+const std::vector<std::string>& DataReaderHelper::getLoadedFiles() { return _configFileList; }
+
+void DataReaderHelper::removeConfigFile(const std::string& configFile) {
+  auto it = std::find(_configFileList.begin(), _configFileList.end(), configFile);
+  if (it != _configFileList.end()) _configFileList.erase(it);
+}
+
+void DataReaderHelper::setContentDecoder(ContentDecoder decoder) { _contentDecoder = std::move(decoder); }
+
+void DataReaderHelper::addDataFromFile(const std::string& filePath) {
+  if (std::find(_configFileList.begin(), _configFileList.end(), filePath) != _configFileList.end()) return;
+  _configFileList.push_back(filePath);
+
+  const size_t slash = filePath.find_last_of('/');
+  const std::string basePath = slash == std::string::npos ? std::string() : filePath.substr(0, slash + 1);
+  const size_t dot = filePath.find_last_of('.');
+  const std::string extension = dot == std::string::npos ? std::string() : filePath.substr(dot);
+
+  const char* mode = extension == ".ksb" ? "rb" : "r";
+  std::string content;
+  {
+    std::lock_guard<std::mutex> lock(_dataReaderMutex);
+    ssize_t size = 0;
+    unsigned char* bytes = kite::FileUtils::getInstance()->getFileData(filePath, mode, &size);
+    if (bytes != nullptr) {
+      if (size > 0) content.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+      free(bytes);
+    }
+  }
+
+  DecodeContext context;
+  context.filename = filePath;
+  context.baseFilePath = basePath;
+
+  if (extension == ".xml") {
+    decodeContent(ContentForm::Xml, content, &context);
+  } else if (extension == ".json" || extension == ".ExportJson") {
+    decodeContent(ContentForm::Json, content, &context);
+  } else if (extension == ".ksb") {
+    decodeContent(ContentForm::Binary, content, &context);
+  }
+}
+
+void DataReaderHelper::decodeContent(ContentForm form, const std::string& content, DecodeContext* context) {
+  if (_contentDecoder) {
+    _contentDecoder(form, content, context);
+    return;
+  }
+  switch (form) {
+    case ContentForm::Xml:
+      readXmlContent(content, context);
+      break;
+    case ContentForm::Json:
+      readJsonContent(content, context);
+      break;
+    case ContentForm::Binary:
+      readBinaryContent(content, context);
+      break;
+  }
+}
+
+}  // namespace editor

@@ -1,0 +1,111 @@
+#pragma once
+// editor::DataReaderHelper: the one way armature export files become data.
+// addDataFromFile reads a file once, picks its decoder by extension (".xml",
+// ".json" or ".ExportJson", ".ksb", compared exactly) and decodes it on the
+// caller's thread; the decoders register what they make with the armature
+// data manager under the file's path. The rules the three decoders share
+// (registration, frame timing, the rotation pass, the closing frame, the
+// sprite sheets a file names, the version tests) are the static functions
+// below.
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/Ref.h"
+
+namespace editor {
+
+class AnimationData;
+class ArmatureData;
+class MovementBoneData;
+class TextureData;
+
+class DataReaderHelper : public kite::Ref {
+ public:
+  // Made afresh for every file and handed to every decoder.
+  struct DecodeContext {
+    // The path as passed: the config file path data are registered under.
+    std::string filename;
+    // The path up to and including its last "/"; empty when it has none.
+    std::string baseFilePath;
+    // Factor on positions (JSON and binary).
+    float contentScale = 1.0f;
+    // The XML root's "version"; 0 when the root has none, which reads "x"/"y".
+    float toolVersion = 0.0f;
+    // Version of the armature decoded last from the file (JSON and binary);
+    // before the first armature, the armature default.
+    float dataVersion = 0.1f;
+  };
+
+  enum class ContentForm { Xml, Json, Binary };
+  // Receives a file's content in place of the form's decoder.
+  using ContentDecoder = std::function<void(ContentForm form, const std::string& content, DecodeContext* context)>;
+
+  // Version thresholds of the export tools.
+  static constexpr float kToolVersionKiteCoordinates = 2.0f;
+  static constexpr float kDataVersionFrameIndexes = 0.3f;
+  static constexpr float kDataVersionNoRotationPass = 1.0f;
+  static constexpr float kDataVersionColorMember = 1.1f;
+
+  // Factor on positions read from files; nothing changes it.
+  static constexpr float positionReadScale = 1.0f;
+
+  // Created on first use, never destroyed; null when allocation fails.
+  static DataReaderHelper* getInstance();
+
+  // Reads and decodes the file unless this exact string is listed already;
+  // a listed path stays listed even when its load decoded nothing.
+  void addDataFromFile(const std::string& filePath);
+  // Forgets the path so that it can be loaded again.
+  static void removeConfigFile(const std::string& configFile);
+  // Every listed path, in order of arrival.
+  static const std::vector<std::string>& getLoadedFiles();
+
+  // The three decoders.
+  static void readXmlContent(const std::string& fileContent, DecodeContext* dataInfo);
+  static void readJsonContent(const std::string& fileContent, DecodeContext* dataInfo);
+  static void readBinaryContent(const std::string& fileContent, DecodeContext* dataInfo);
+
+  // Routes every file's content to `decoder` instead of the form's decoder;
+  // an empty function restores the decoders.
+  static void setContentDecoder(ContentDecoder decoder);
+
+  // Registration: the manager takes the datum over under its name and the
+  // file's path, and the decoder's own reference is released.
+  static void registerArmatureData(ArmatureData* armatureData, const DecodeContext& context);
+  static void registerAnimationData(AnimationData* animationData, const DecodeContext& context);
+  static void registerTextureData(TextureData* textureData, const DecodeContext& context);
+
+  // Each frame starts where the previous one ended; the movement bone's
+  // duration becomes the sum.
+  static void setFrameIndexesFromDurations(MovementBoneData* movBoneData);
+  // From the last frame back to the second: a predecessor whose skew differs
+  // from its successor's by more than pi moves a whole turn towards it.
+  static void unwindFrameRotations(MovementBoneData* movBoneData);
+  // A copy of the last frame at the movement bone's end; none without frames.
+  static void addClosingFrame(MovementBoneData* movBoneData);
+  // The sheets of a file's "config_file_path" list: each entry without its
+  // extension, as ".plist" and ".png" under the base folder. A null entry
+  // ends the walk. With checkSheetFiles both files must exist and the list
+  // must not describe a particle system. Only while the manager auto-loads.
+  static void addSpriteSheets(const std::vector<const char*>& configFilePaths, const DecodeContext& context,
+                              bool checkSheetFiles);
+
+  // The version tests.
+  static bool readsKiteCoordinates(float toolVersion) { return toolVersion >= kToolVersionKiteCoordinates; }
+  static bool timesFramesByDuration(float dataVersion) { return dataVersion < kDataVersionFrameIndexes; }
+  static bool needsRotationPass(float dataVersion) { return dataVersion < kDataVersionNoRotationPass; }
+  static bool readsColorFromFirstChild(float dataVersion) { return dataVersion < kDataVersionColorMember; }
+
+ private:
+  DataReaderHelper() = default;
+
+  static void decodeContent(ContentForm form, const std::string& content, DecodeContext* context);
+
+  static std::vector<std::string> _configFileList;
+  static std::mutex _dataReaderMutex;
+  static ContentDecoder _contentDecoder;
+};
+
+}  // namespace editor

@@ -1,0 +1,102 @@
+// The rules every armature decoder shares, whatever the export form.
+#include <cmath>
+
+#include "base/Value.h"
+#include "editor-support/armature/AnimationData.h"
+#include "editor-support/armature/ArmatureData.h"
+#include "editor-support/armature/ArmatureDataManager.h"
+#include "editor-support/armature/DataReaderHelper.h"
+#include "editor-support/armature/MovementBoneData.h"
+#include "editor-support/armature/TextureData.h"
+#include "platform/FileUtils.h"
+
+namespace editor {
+
+namespace {
+
+constexpr double kReaderRulesPi = 3.141592653589793;
+constexpr double kReaderRulesFullTurn = 6.283185307179586;
+
+// Moves the predecessor's angle a whole turn towards its successor's when
+// they lie more than half a turn apart.
+void unwindAngleTowards(float& previous, float next) {
+  const float difference = next - previous;
+  if (difference < -kReaderRulesPi || difference > kReaderRulesPi) {
+    previous = static_cast<float>(difference < 0 ? previous - kReaderRulesFullTurn : previous + kReaderRulesFullTurn);
+  }
+}
+
+bool sheetFilesUsable(const std::string& plistPath, const std::string& imagePath) {
+  kite::FileUtils* files = kite::FileUtils::getInstance();
+  if (!files->isFileExist(plistPath) || !files->isFileExist(imagePath)) return false;
+  // A property list with a particle lifespan describes a particle system.
+  const kite::ValueMap dictionary = files->getValueMapFromFile(plistPath);
+  return dictionary.find("particleLifespan") == dictionary.end();
+}
+
+}  // namespace
+
+void DataReaderHelper::registerArmatureData(ArmatureData* armatureData, const DecodeContext& context) {
+  if (ArmatureDataManager* manager = ArmatureDataManager::getInstance())
+    manager->addArmatureData(armatureData->name, armatureData, context.filename);
+  armatureData->release();
+}
+
+void DataReaderHelper::registerAnimationData(AnimationData* animationData, const DecodeContext& context) {
+  if (ArmatureDataManager* manager = ArmatureDataManager::getInstance())
+    manager->addAnimationData(animationData->name, animationData, context.filename);
+  animationData->release();
+}
+
+void DataReaderHelper::registerTextureData(TextureData* textureData, const DecodeContext& context) {
+  if (ArmatureDataManager* manager = ArmatureDataManager::getInstance())
+    manager->addTextureData(textureData->name, textureData, context.filename);
+  textureData->release();
+}
+
+void DataReaderHelper::setFrameIndexesFromDurations(MovementBoneData* movBoneData) {
+  int total = 0;
+  for (FrameData* frame : movBoneData->frames) {
+    frame->frameIndex = total;
+    total += frame->duration;
+  }
+  movBoneData->duration = static_cast<float>(total);
+}
+
+void DataReaderHelper::unwindFrameRotations(MovementBoneData* movBoneData) {
+  for (ssize_t j = movBoneData->frames.size() - 1; j > 0; --j) {
+    FrameData* previous = movBoneData->frames.at(j - 1);
+    const FrameData* frame = movBoneData->frames.at(j);
+    unwindAngleTowards(previous->skewX, frame->skewX);
+    unwindAngleTowards(previous->skewY, frame->skewY);
+  }
+}
+
+void DataReaderHelper::addClosingFrame(MovementBoneData* movBoneData) {
+  if (movBoneData->frames.empty()) return;
+  auto* frameData = new FrameData();
+  frameData->copy(movBoneData->frames.back());
+  frameData->frameIndex = static_cast<int>(movBoneData->duration);
+  movBoneData->addFrameData(frameData);
+  frameData->release();
+}
+
+void DataReaderHelper::addSpriteSheets(const std::vector<const char*>& configFilePaths, const DecodeContext& context,
+                                       bool checkSheetFiles) {
+  ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+  if (manager == nullptr || !manager->isAutoLoadSpriteFile()) return;
+
+  for (const char* entry : configFilePaths) {
+    if (entry == nullptr) break;
+    std::string path = entry;
+    const size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos) path.erase(dot);
+
+    const std::string plistPath = context.baseFilePath + path + ".plist";
+    const std::string imagePath = context.baseFilePath + path + ".png";
+    if (checkSheetFiles && !sheetFilesUsable(plistPath, imagePath)) continue;
+    manager->addSpriteFrameFromFile(plistPath, imagePath, context.filename);
+  }
+}
+
+}  // namespace editor
