@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "SeedFile.h"
 #include "3d/K3bSampleModel.h"
 
 using namespace k3b_fixture;
@@ -15,16 +16,7 @@ namespace {
 
 std::string folder;
 
-void put(const std::string& name, const Bytes& bytes) {
-  const std::string path = folder + "/" + name;
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) {
-    perror(path.c_str());
-    return;
-  }
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-}
+void put(const std::string& name, const Bytes& bytes) { writeSeedFile(folder, name, bytes); }
 
 }  // namespace
 

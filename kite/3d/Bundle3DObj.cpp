@@ -36,6 +36,17 @@ void addObjAttribute(MeshData* mesh, int32_t size, int32_t slot) {
   mesh->attributes.push_back(attrib);
 }
 
+// Appends item `index` of a list of `width`-float items; a vertex without
+// one (index -1) gets zeros.
+void appendObjItem(std::vector<float>& vertices, const std::vector<tinyobj::real_t>& items, int index, size_t width) {
+  if (index < 0) {
+    vertices.insert(vertices.end(), width, 0.0f);
+    return;
+  }
+  const auto first = items.begin() + static_cast<std::ptrdiff_t>(width * static_cast<size_t>(index));
+  vertices.insert(vertices.end(), first, first + static_cast<std::ptrdiff_t>(width));
+}
+
 // Builds the mesh and node of one shape; false when an index is out of
 // range or the shape needs more vertices than 16-bit indices reach.
 bool buildObjShape(const tinyobj::attrib_t& attrib, const tinyobj::shape_t& shape, int& partCounter,
@@ -92,24 +103,9 @@ bool buildObjShape(const tinyobj::attrib_t& attrib, const tinyobj::shape_t& shap
       if (found == vertexOfTriple.end()) {
         if (vertexOfTriple.size() >= kObjVertexLimit) return false;
         found = vertexOfTriple.emplace(triple, static_cast<uint16_t>(vertexOfTriple.size())).first;
-        const float* position = &attrib.vertices[3 * static_cast<size_t>(index.vertex_index)];
-        mesh->vertices.insert(mesh->vertices.end(), position, position + 3);
-        if (hasNormals) {
-          if (index.normal_index >= 0) {
-            const float* normal = &attrib.normals[3 * static_cast<size_t>(index.normal_index)];
-            mesh->vertices.insert(mesh->vertices.end(), normal, normal + 3);
-          } else {
-            mesh->vertices.insert(mesh->vertices.end(), 3, 0.0f);
-          }
-        }
-        if (hasTexCoords) {
-          if (index.texcoord_index >= 0) {
-            const float* texCoord = &attrib.texcoords[2 * static_cast<size_t>(index.texcoord_index)];
-            mesh->vertices.insert(mesh->vertices.end(), texCoord, texCoord + 2);
-          } else {
-            mesh->vertices.insert(mesh->vertices.end(), 2, 0.0f);
-          }
-        }
+        appendObjItem(mesh->vertices, attrib.vertices, index.vertex_index, 3);
+        if (hasNormals) appendObjItem(mesh->vertices, attrib.normals, index.normal_index, 3);
+        if (hasTexCoords) appendObjItem(mesh->vertices, attrib.texcoords, index.texcoord_index, 2);
       }
       indices.push_back(found->second);
     }

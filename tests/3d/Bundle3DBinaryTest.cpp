@@ -321,3 +321,16 @@ TEST(Bundle3DBinary, TruncatedFilesNeverYieldPartialValues) {
     kite::Bundle3D::destroyBundle(bundle);
   }
 }
+
+// Nesting is bounded so a crafted file cannot exhaust the stack.
+TEST(Bundle3DBinary, DeepNodeNestingIsRefused) {
+  for (const int depth : {200, 300}) {
+    Model model = sampleModel(0, 7);
+    Node chain{"leaf", false, identityMatrix(), {}, {}};
+    for (int level = 1; level < depth; ++level) chain = Node{"level", false, identityMatrix(), {}, {chain}};
+    model.nodes = {chain};
+    LoadedBundle file(K3bWriter::write(model));
+    kite::NodeDatas nodes;
+    EXPECT_EQ(file.bundle->loadNodes(nodes), depth == 200) << depth;
+  }
+}
