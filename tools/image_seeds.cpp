@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "SeedFile.h"
 #include "renderer/ImageFixtures.h"
 
 using namespace image_fixtures;
@@ -14,16 +15,7 @@ namespace {
 
 std::string folder;
 
-void put(const std::string& name, const Bytes& bytes) {
-  const std::string path = folder + "/" + name;
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) {
-    perror(path.c_str());
-    return;
-  }
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-}
+void put(const std::string& name, const Bytes& bytes) { writeSeedFile(folder, name, bytes); }
 
 Bytes cut(Bytes bytes, size_t keep) {
   if (keep < bytes.size()) bytes.resize(keep);

@@ -1,0 +1,123 @@
+#pragma once
+// The front end of the 3D model readers: loads one .k3b or .k3t model file
+// and answers requests for its meshes, materials, nodes, skin and
+// animations with the reader that fits the file's form and version. Beside
+// it stands the reader of Wavefront .obj models.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "3d/Bundle3DData.h"
+#include "3d/BundleReader.h"
+#include "base/Data.h"
+
+namespace kite {
+
+class Bundle3D {
+ public:
+  // One entry of a binary file's table of sections.
+  struct Reference {
+    std::string id;
+    uint32_t type = 0;
+    uint32_t offset = 0;
+  };
+
+  // Section types of the binary form.
+  enum SectionType : uint32_t {
+    SectionNodes = 2,
+    SectionAnimations = 3,
+    SectionMaterials = 16,
+    SectionMeshes = 34,
+    SectionSkin = 36,
+  };
+
+  static Bundle3D* createBundle();
+  static void destroyBundle(Bundle3D* bundle);
+
+  // Frees the loaded file's contents; the path and version stay.
+  virtual void clear();
+  // Loads a .k3b or .k3t file (the extension's case does not matter); the
+  // file already loaded succeeds at once without reading it again.
+  virtual bool load(const std::string& path);
+  // The id is unused: a file holds one skin.
+  virtual bool loadSkinData(const std::string& id, SkinData* skinData);
+  // An empty id asks for the first animation.
+  virtual bool loadAnimationData(const std::string& id, Animation3DData* animationData);
+  virtual bool loadMeshDatas(MeshDatas& meshDatas);
+  // Appends to the lists given.
+  virtual bool loadNodes(NodeDatas& nodeDatas);
+  virtual bool loadMaterials(MaterialDatas& materialDatas);
+  virtual ~Bundle3D();
+
+  // Reads a Wavefront model with its material library. The material base
+  // path, when null, is the model's own folder.
+  static bool loadObj(MeshDatas& meshDatas, MaterialDatas& materialDatas, NodeDatas& nodeDatas,
+                      const std::string& fullPath, const char* materialPath = nullptr);
+
+  // The box around the first three floats of every indexed vertex.
+  static AABB computePartBox(const MeshData& meshData, int32_t strideBytes, const MeshData::IndexArray& indices);
+
+  // Name tables of both file forms; whole, case-sensitive names.
+  static int32_t vertexAttribFromName(const std::string& name);  // -1 when unknown
+  static GLenum glTypeFromName(const std::string& name);          // 0 when unknown
+  static int32_t textureUsageFromName(const std::string& name);   // 0 when unknown
+
+  // A mesh whose vertex list is not whole vertices, or whose indices reach
+  // past it, would make every later reader of it read out of bounds.
+  static bool isMeshConsistent(const MeshData& meshData);
+
+  const std::string& getPath() const { return _path; }
+  const std::string& getVersion() const { return _version; }
+  const std::string& getModelDirectory() const { return _modelDirectory; }
+  bool isBinary() const { return _isBinary; }
+
+ protected:
+  Bundle3D() = default;
+  Bundle3D(const Bundle3D&) = delete;
+  Bundle3D& operator=(const Bundle3D&) = delete;
+
+  bool loadJson(const std::string& path);
+  bool loadBinary(const std::string& path);
+  bool readBinaryHeader();
+  void clearReferences();
+  // Seeks to the first section of the type (and id, when one is given).
+  const Reference* seekToSection(uint32_t type, const std::string& id = std::string());
+  // The node tree the oldest versions leave to be built from the skin.
+  bool loadNodesFromSkin(NodeDatas& nodeDatas);
+
+  // Binary readers.
+  bool loadMeshDatasBinary(MeshDatas& meshDatas);
+  bool loadMeshDatasBinaryOld(MeshDatas& meshDatas);
+  bool loadMaterialsBinary(MaterialDatas& materialDatas);
+  bool loadMaterialsBinaryOld(MaterialDatas& materialDatas);
+  bool loadNodesBinary(NodeDatas& nodeDatas);
+  NodeData* readNodeBinary(bool& isSkeleton, bool singleNode, int depth = 0);
+  bool loadSkinDataBinary(SkinData* skinData);
+  bool loadAnimationDataBinary(const std::string& id, Animation3DData* animationData);
+
+  // Text readers.
+  bool loadMeshDatasJsonOld(MeshDatas& meshDatas);
+  bool loadMeshDatasJson(MeshDatas& meshDatas);
+  bool loadMaterialsJsonBase(MaterialDatas& materialDatas);
+  bool loadMaterialsJsonTextureNames(MaterialDatas& materialDatas);
+  bool loadMaterialsJson(MaterialDatas& materialDatas);
+  bool loadNodesJson(NodeDatas& nodeDatas);
+  bool loadSkinDataJson(SkinData* skinData);
+  bool loadAnimationDataJson(const std::string& id, Animation3DData* animationData);
+
+  std::string _modelDirectory;
+  std::string _path;
+  std::string _version;
+  bool _isBinary = false;
+  std::unique_ptr<char[]> _jsonText;
+  rapidjson::Document _document;
+  Data _binaryData;
+  BundleReader _reader;
+  uint32_t _referenceCount = 0;
+  std::vector<Reference> _references;
+};
+
+}  // namespace kite

@@ -1,0 +1,176 @@
+// The reader of Wavefront models. The library keeps separate position,
+// normal and texture-coordinate index streams; vertices are unified by their
+// index triple into the one interleaved list the meshes need. Every index the
+// library hands on is checked against its arrays first: it does not bound
+// them itself.
+#include <map>
+#include <tuple>
+
+#include <tiny_obj_loader.h>
+
+#include "3d/Bundle3D.h"
+
+namespace kite {
+
+namespace {
+
+// One more vertex than a 16-bit index list can address.
+const size_t kObjVertexLimit = 65536;
+
+std::string objFolderOf(const std::string& path, const char* separators) {
+  const size_t slash = path.find_last_of(separators);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool objIndexInRange(int index, size_t itemCount, bool optional) {
+  if (index < 0) return optional && index == -1;
+  return static_cast<size_t>(index) < itemCount;
+}
+
+void addObjAttribute(MeshData* mesh, int32_t size, int32_t slot) {
+  MeshVertexAttrib attrib;
+  attrib.size = size;
+  attrib.type = GL_FLOAT;
+  attrib.vertexAttrib = slot;
+  attrib.attribSizeBytes = size * 4;
+  mesh->attributes.push_back(attrib);
+}
+
+// Appends item `index` of a list of `width`-float items; a vertex without
+// one (index -1) gets zeros.
+void appendObjItem(std::vector<float>& vertices, const std::vector<tinyobj::real_t>& items, int index, size_t width) {
+  if (index < 0) {
+    vertices.insert(vertices.end(), width, 0.0f);
+    return;
+  }
+  const auto first = items.begin() + static_cast<std::ptrdiff_t>(width * static_cast<size_t>(index));
+  vertices.insert(vertices.end(), first, first + static_cast<std::ptrdiff_t>(width));
+}
+
+// Builds the mesh and node of one shape; false when an index is out of
+// range or the shape needs more vertices than 16-bit indices reach.
+bool buildObjShape(const tinyobj::attrib_t& attrib, const tinyobj::shape_t& shape, int& partCounter,
+                   MeshDatas& meshDatas, NodeDatas& nodeDatas) {
+  const tinyobj::mesh_t& source = shape.mesh;
+  const size_t positionCount = attrib.vertices.size() / 3;
+  const size_t normalCount = attrib.normals.size() / 3;
+  const size_t texCoordCount = attrib.texcoords.size() / 2;
+
+  // The triangles to draw, with their material numbers; faces the
+  // triangulation left with another corner count are not drawn.
+  std::vector<size_t> triangleStarts;
+  std::vector<int> triangleMaterials;
+  bool hasNormals = false;
+  bool hasTexCoords = false;
+  size_t offset = 0;
+  for (size_t face = 0; face < source.num_face_vertices.size(); ++face) {
+    const size_t corners = source.num_face_vertices[face];
+    if (offset + corners > source.indices.size()) return false;
+    for (size_t c = offset; c < offset + corners; ++c) {
+      const tinyobj::index_t& index = source.indices[c];
+      if (!objIndexInRange(index.vertex_index, positionCount, false) ||
+          !objIndexInRange(index.normal_index, normalCount, true) ||
+          !objIndexInRange(index.texcoord_index, texCoordCount, true)) {
+        return false;
+      }
+    }
+    if (corners == 3 && face < source.material_ids.size()) {
+      triangleStarts.push_back(offset);
+      triangleMaterials.push_back(source.material_ids[face]);
+      for (size_t c = offset; c < offset + 3; ++c) {
+        hasNormals = hasNormals || source.indices[c].normal_index >= 0;
+        hasTexCoords = hasTexCoords || source.indices[c].texcoord_index >= 0;
+      }
+    }
+    offset += corners;
+  }
+  if (triangleStarts.empty()) return true;  // lines or points only: nothing to draw
+
+  auto* mesh = new MeshData();
+  meshDatas.meshDatas.push_back(mesh);
+  addObjAttribute(mesh, 3, 0);
+  if (hasNormals) addObjAttribute(mesh, 3, 6);
+  if (hasTexCoords) addObjAttribute(mesh, 2, 2);
+
+  std::map<std::tuple<int, int, int>, uint16_t> vertexOfTriple;
+  std::map<int, MeshData::IndexArray> indicesOfMaterial;
+  for (size_t t = 0; t < triangleStarts.size(); ++t) {
+    MeshData::IndexArray& indices = indicesOfMaterial[triangleMaterials[t]];
+    for (size_t c = triangleStarts[t]; c < triangleStarts[t] + 3; ++c) {
+      const tinyobj::index_t& index = source.indices[c];
+      const auto triple = std::make_tuple(index.vertex_index, index.normal_index, index.texcoord_index);
+      auto found = vertexOfTriple.find(triple);
+      if (found == vertexOfTriple.end()) {
+        if (vertexOfTriple.size() >= kObjVertexLimit) return false;
+        found = vertexOfTriple.emplace(triple, static_cast<uint16_t>(vertexOfTriple.size())).first;
+        appendObjItem(mesh->vertices, attrib.vertices, index.vertex_index, 3);
+        if (hasNormals) appendObjItem(mesh->vertices, attrib.normals, index.normal_index, 3);
+        if (hasTexCoords) appendObjItem(mesh->vertices, attrib.texcoords, index.texcoord_index, 2);
+      }
+      indices.push_back(found->second);
+    }
+  }
+
+  auto* node = new NodeData();
+  nodeDatas.nodes.push_back(node);
+  node->id = shape.name;
+  const int32_t stride = mesh->getStrideBytes();
+  for (const auto& group : indicesOfMaterial) {
+    const std::string partId = std::to_string(partCounter++);
+    mesh->indexLists.push_back(group.second);
+    mesh->partBoxes.push_back(Bundle3D::computePartBox(*mesh, stride, group.second));
+    mesh->partIds.push_back(partId);
+    auto* model = new ModelData();
+    model->partId = partId;
+    model->materialId = group.first < 0 ? std::string() : std::to_string(group.first);
+    node->models.push_back(model);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Bundle3D::loadObj(MeshDatas& meshDatas, MaterialDatas& materialDatas, NodeDatas& nodeDatas,
+                       const std::string& fullPath, const char* materialPath) {
+  meshDatas.resetData();
+  materialDatas.resetData();
+  nodeDatas.resetData();
+
+  const std::string materialBase = materialPath != nullptr ? std::string(materialPath) : objFolderOf(fullPath, "/\\");
+  tinyobj::attrib_t attrib;
+  std::vector<tinyobj::shape_t> shapes;
+  std::vector<tinyobj::material_t> materials;
+  std::string warnings;
+  std::string errors;
+  // Warnings (a missing material library, for one) do not stop the model.
+  const bool loaded = tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, fullPath.c_str(),
+                                       materialBase.c_str(), true);
+  if (!loaded || !errors.empty()) return false;
+
+  const std::string textureFolder = objFolderOf(fullPath, "/");
+  for (size_t n = 0; n < materials.size(); ++n) {
+    TextureData texture;
+    texture.id = std::to_string(n);
+    if (!materials[n].diffuse_texname.empty()) texture.filename = textureFolder + materials[n].diffuse_texname;
+    texture.usage = TextureData::Diffuse;
+    texture.wrapS = GL_CLAMP_TO_EDGE;
+    texture.wrapT = GL_CLAMP_TO_EDGE;
+    MaterialData material;
+    material.id = texture.id;
+    material.textures.push_back(std::move(texture));
+    materialDatas.materials.push_back(std::move(material));
+  }
+
+  int partCounter = 0;
+  for (const tinyobj::shape_t& shape : shapes) {
+    if (!buildObjShape(attrib, shape, partCounter, meshDatas, nodeDatas)) {
+      meshDatas.resetData();
+      materialDatas.resetData();
+      nodeDatas.resetData();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace kite

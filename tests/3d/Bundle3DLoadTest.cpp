@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "3d/ModelFixtures.h"
+#include "platform/FileUtils.h"
+
+using namespace model_fixtures;
+
+TEST(Bundle3DLoad, ExtensionsAndPaths) {
+  kite::testing_support::TempDir dir;
+  const std::string bytes = K3bWriter::write(sampleModel(0, 7));
+  kite::Bundle3D* bundle = kite::Bundle3D::createBundle();
+  EXPECT_TRUE(bundle->load(dir.write("UPPER.K3B", bytes)));
+  EXPECT_TRUE(bundle->isBinary());
+  EXPECT_EQ(bundle->getModelDirectory(), dir.path());
+  for (const std::string& path : {std::string(), dir.write("model.k3x", bytes), std::string(".k3"), dir / "missing.k3b",
+                                  dir.write("empty.k3b", "")}) {
+    EXPECT_FALSE(bundle->load(path)) << path;
+    EXPECT_TRUE(bundle->getPath().empty());
+  }
+  kite::MeshDatas meshes;
+  EXPECT_FALSE(bundle->loadMeshDatas(meshes));  // nothing loaded now
+
+  // A path without a folder: texture names stay as the file writes them.
+  const std::vector<std::string> searchPaths = kite::FileUtils::getInstance()->getSearchPaths();
+  kite::FileUtils::getInstance()->addSearchPath(dir.path(), true);
+  EXPECT_TRUE(bundle->load("UPPER.K3B"));
+  kite::MaterialDatas materials;
+  ASSERT_TRUE(bundle->loadMaterials(materials));
+  EXPECT_EQ(materials.materials[0].textures[0].filename, "a.png");
+  kite::FileUtils::getInstance()->setSearchPaths(searchPaths);
+  kite::Bundle3D::destroyBundle(bundle);
+  kite::Bundle3D::destroyBundle(nullptr);
+}
+
+TEST(Bundle3DLoad, SamePathIsReadOnce) {
+  kite::testing_support::TempDir dir;
+  const std::string first = dir.write("a.k3b", K3bWriter::write(sampleModel(0, 6)));
+  const std::string other = dir.write("b.k3b", K3bWriter::write(sampleModel(0, 4)));
+  kite::Bundle3D* bundle = kite::Bundle3D::createBundle();
+  ASSERT_TRUE(bundle->load(first));
+  dir.write("a.k3b", K3bWriter::write(sampleModel(0, 7)));
+  ASSERT_TRUE(bundle->load(first));
+  EXPECT_EQ(bundle->getVersion(), "0.6");
+  ASSERT_TRUE(bundle->load(other));
+  EXPECT_EQ(bundle->getVersion(), "0.4");
+  ASSERT_TRUE(bundle->load(first));
+  EXPECT_EQ(bundle->getVersion(), "0.7");
+  kite::Bundle3D::destroyBundle(bundle);
+}
+
+TEST(Bundle3DLoad, TextFileVersions) {
+  struct Case {
+    const char* text;
+    bool loads;
+    const char* version;
+  };
+  const Case cases[] = {
+      {R"({"version": "0.3", "meshes": []})", true, "0.3"},
+      {R"({"version": [1, 2]})", true, "1.2"},
+      {R"({"version": []})", true, "1.2"},
+      {R"({"meshes": []})", false, ""},
+      {R"({"version": 3})", false, ""},
+      {R"({"version": null})", false, ""},
+      {R"(["version", "0.3"])", false, ""},
+      {R"({"version": "0.3")", false, ""},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    LoadedBundle file(c.text, "model.K3T");
+    EXPECT_EQ(file.loaded, c.loads) << c.text;
+    if (!c.loads) continue;
+    EXPECT_FALSE(file.bundle->isBinary());
+    EXPECT_EQ(file.bundle->getVersion(), c.version);
+  }
+  // The old versions answer nodes from the skin; with no skin, one model node.
+  LoadedBundle old(R"({"version": [1, 2]})", "old.k3t");
+  kite::NodeDatas nodes;
+  ASSERT_TRUE(old.bundle->loadNodes(nodes));
+  EXPECT_EQ(nodes.nodes.size(), 1u);
+  EXPECT_EQ(nodes.nodes[0]->models.size(), 1u);
+}

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "3d/ModelFixtures.h"
+
+using namespace model_fixtures;
+
+namespace {
+
+struct ObjResult {
+  kite::MeshDatas meshes;
+  kite::MaterialDatas materials;
+  kite::NodeDatas nodes;
+  bool loaded = false;
+  std::string folder;
+};
+
+void loadObjText(ObjResult& result, const std::string& obj, const std::string& mtl = std::string()) {
+  kite::testing_support::TempDir dir;
+  if (!mtl.empty()) dir.write("model.mtl", mtl);
+  result.folder = dir.path();
+  result.loaded = kite::Bundle3D::loadObj(result.meshes, result.materials, result.nodes, dir.write("model.obj", obj));
+}
+
+const char* const kSquare =
+    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+    "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+    "vn 0 0 1\n";
+
+}  // namespace
+
+TEST(Bundle3DObj, MaterialsBecomePartsNumberedAcrossShapes) {
+  ObjResult result;
+  loadObjText(result,
+              std::string("mtllib model.mtl\n") + kSquare +
+                  "o first\nusemtl red\nf 1/1/1 2/2/1 3/3/1\nusemtl blue\nf 1/1/1 3/3/1 4/4/1\n"
+                  "o second\nusemtl blue\nf 2/2/1 3/3/1 4/4/1\n",
+              "newmtl red\nmap_Kd red.png\nnewmtl blue\nKd 0 0 1\n");
+  ASSERT_TRUE(result.loaded);
+  const std::string d = result.folder;
+  EXPECT_EQ(dump(result.materials), "material '0'\n texture '0' '" + d + "red.png' 2 33071 33071\n" +
+                                        "material '1'\n texture '1' '' 2 33071 33071\n");
+  ASSERT_EQ(result.meshes.meshDatas.size(), 2u);
+  const kite::MeshData& first = *result.meshes.meshDatas[0];
+  EXPECT_EQ(first.partIds, (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(first.indexLists, (std::vector<std::vector<uint16_t>>{{0, 1, 2}, {0, 2, 3}}));
+  ASSERT_EQ(first.attributes.size(), 3u);
+  EXPECT_EQ(first.attributes[1].vertexAttrib, 6);
+  EXPECT_EQ(first.attributes[2].vertexAttrib, 2);
+  EXPECT_EQ(first.vertices.size(), 4u * 8u);
+  EXPECT_EQ(dump(first.partBoxes[1]), "box(0 0 0 / 1 1 0)");
+  EXPECT_EQ(result.meshes.meshDatas[1]->partIds, std::vector<std::string>{"2"});
+  EXPECT_EQ(dump(result.nodes), "node 'first' " + dump(kite::Mat4::IDENTITY) + "\n model '0' '0'\n model '1' '1'\n" +
+                                    "node 'second' " + dump(kite::Mat4::IDENTITY) + "\n model '2' '1'\n");
+}
+
+TEST(Bundle3DObj, FacesWithoutMaterialComeFirst) {
+  ObjResult result;
+  // The library is missing: a warning, not a failure.
+  loadObjText(result, std::string("mtllib absent.mtl\n") + kSquare + "usemtl red\nf 1 2 3\nusemtl other\nf 1 3 4\n");
+  ASSERT_TRUE(result.loaded);
+  EXPECT_TRUE(result.materials.materials.empty());
+  ASSERT_EQ(result.nodes.nodes.size(), 1u);
+  // Without the library "red" is no material either: both faces share -1.
+  ASSERT_EQ(result.nodes.nodes[0]->models.size(), 1u);
+  EXPECT_EQ(result.nodes.nodes[0]->models[0]->materialId, "");
+
+  ObjResult mixed;
+  loadObjText(mixed, std::string("mtllib model.mtl\n") + kSquare + "usemtl red\nf 1 2 3\nusemtl none\nf 1 3 4\n",
+              "newmtl red\n");
+  ASSERT_TRUE(mixed.loaded);
+  const auto& models = mixed.nodes.nodes[0]->models;
+  ASSERT_EQ(models.size(), 2u);
+  EXPECT_EQ(models[0]->partId, "0");
+  EXPECT_EQ(models[0]->materialId, "");
+  EXPECT_EQ(models[1]->materialId, "0");
+  EXPECT_EQ(mixed.meshes.meshDatas[0]->indexLists[0], (std::vector<uint16_t>{0, 2, 3}));
+  EXPECT_EQ(mixed.meshes.meshDatas[0]->attributes.size(), 1u);  // positions only
+}
+
+TEST(Bundle3DObj, VerticesAreUnifiedByTheirIndexTriple) {
+  ObjResult result;
+  loadObjText(result, "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvn 0 0 -1\nf 1//1 2//1 3//1\nf 1//2 3//2 2//2\nf 2//1 1//1 3//1\n");
+  ASSERT_TRUE(result.loaded);
+  const kite::MeshData& mesh = *result.meshes.meshDatas[0];
+  EXPECT_EQ(mesh.vertices.size(), 6u * 6u);  // each position once per normal
+  EXPECT_EQ(mesh.indexLists[0], (std::vector<uint16_t>{0, 1, 2, 3, 4, 5, 1, 0, 2}));
+  EXPECT_EQ(mesh.vertices[3 * 6 + 5], -1.0f);
+}
+
+TEST(Bundle3DObj, BadIndicesAndOversizedModelsAreRefused) {
+  const std::string cases[] = {
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n",          // past the positions
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -1 -2 -5\n",       // relative, before the start
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//4 3//1\n",
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/3 3/1\n",
+  };
+  for (const std::string& obj : cases) {
+    ObjResult result;
+    loadObjText(result, obj);
+    EXPECT_FALSE(result.loaded) << obj;
+    EXPECT_TRUE(result.meshes.meshDatas.empty() && result.nodes.nodes.empty());
+  }
+
+  // 65,536 vertices fit 16-bit indices; one more does not.
+  std::string big;
+  for (int v = 0; v < 65537; ++v) big += "v " + std::to_string(v) + " 0 0\n";
+  for (int k = 0; k < 21845; ++k) {
+    big += "f " + std::to_string(3 * k + 1) + " " + std::to_string(3 * k + 2) + " " + std::to_string(3 * k + 3) + "\n";
+  }
+  ObjResult fits;
+  loadObjText(fits, big + "f 65536 1 2\n");
+  ASSERT_TRUE(fits.loaded);
+  EXPECT_EQ(fits.meshes.meshDatas[0]->indexLists[0].back() + 0, 1);
+  EXPECT_EQ(fits.meshes.meshDatas[0]->vertices.size(), 65536u * 3u);
+  ObjResult tooBig;
+  loadObjText(tooBig, big + "f 65536 65537 1\n");
+  EXPECT_FALSE(tooBig.loaded);
+}
+
+TEST(Bundle3DObj, MissingFileFails) {
+  kite::MeshDatas meshes;
+  kite::MaterialDatas materials;
+  kite::NodeDatas nodes;
+  EXPECT_FALSE(kite::Bundle3D::loadObj(meshes, materials, nodes, "/nonexistent/model.obj"));
+}
