@@ -28,7 +28,7 @@
 #include "base/ScriptSupport.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
-#include "platform/linux/Application.h"
+#include "platform/ApplicationProtocol.h"
 #include "renderer/DrawPrimitives.h"
 #include "renderer/FrameBuffer.h"
 #include "renderer/GLProgramCache.h"
@@ -733,7 +733,7 @@ void DisplayLinkDirector::startAnimation() {
     _lastUpdate->microseconds = microseconds;
   }
   _invalid = false;
-  if (Application* application = Application::getInstance()) {
+  if (ApplicationProtocol* application = ApplicationProtocol::getInstance()) {
     application->setAnimationInterval(_animationInterval);
   }
   _nextDeltaTimeZero = true;

@@ -5,8 +5,8 @@
 #include "base/Log.h"
 #include "base/base64.h"
 #include "platform/FileUtils.h"
-#include "platform/linux/AtomicFileWriter.h"
-#include "platform/linux/PlistIO.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/PlistIO.h"
 
 namespace kite {
 
@@ -119,7 +119,8 @@ void UserDefault::deleteValueForKey(const char* key) {
 }
 
 bool UserDefault::flush() {
-  const std::string document = PlistIO::write(Value(_values));
+  std::string document;
+  if (!PlistIO::write(Value(_values), document)) return false;
   if (!writeFileAtomically(_filePath, document.data(), document.size())) return false;
   _dirty = false;
   return true;

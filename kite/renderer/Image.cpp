@@ -15,7 +15,7 @@
 
 #include "base/ZipUtils.h"
 #include "platform/FileUtils.h"
-#include "platform/linux/AtomicFileWriter.h"
+#include "platform/AtomicFileWriter.h"
 #include "renderer/etc1.h"
 
 namespace kite {
@@ -121,6 +121,12 @@ toff_t tiffSize(thandle_t handle) { return static_cast<TiffSource*>(handle)->siz
 int tiffMap(thandle_t, void**, toff_t*) { return 0; }
 void tiffUnmap(thandle_t, void*, toff_t) {}
 int tiffSilentHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+// libtiff reports a strip it could not decode only here and still returns
+// success from the RGBA read, so errors are counted and fail the load.
+int tiffCountingErrorHandler(TIFF*, void* errorCount, const char*, const char*, va_list) {
+  ++*static_cast<int*>(errorCount);
+  return 1;
+}
 
 std::string lowerExtension(const std::string& path) {
   size_t dot = path.find_last_of('.');
@@ -185,8 +191,8 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
   const unsigned char* bytes = data;
   ssize_t length = dataLen;
   unsigned char* unpacked = nullptr;
-  if (ZipUtils::isCCZBuffer(data, dataLen)) {
-    length = ZipUtils::inflateCCZBuffer(data, dataLen, &unpacked);
+  if (ZipUtils::isKTZBuffer(data, dataLen)) {
+    length = ZipUtils::inflateKTZBuffer(data, dataLen, &unpacked);
     bytes = unpacked;
   } else if (ZipUtils::isGZipBuffer(data, dataLen)) {
     length = ZipUtils::inflateMemory(data, dataLen, &unpacked);
@@ -432,7 +438,8 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
   image_detail::TiffSource source{data, toff_t(dataLen), 0};
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return false;
-  TIFFOpenOptionsSetErrorHandlerExtR(options, image_detail::tiffSilentHandler, nullptr);
+  int errorCount = 0;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, image_detail::tiffCountingErrorHandler, &errorCount);
   TIFFOpenOptionsSetWarningHandlerExtR(options, image_detail::tiffSilentHandler, nullptr);
   TIFF* tiff = TIFFClientOpenExt("file.tif", "r", &source, image_detail::tiffRead, image_detail::tiffWrite,
                                  image_detail::tiffSeek, image_detail::tiffClose, image_detail::tiffSize,
@@ -447,9 +454,11 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
   bool ok = size > 0 && size <= image_detail::kMaxDecodedBytes;
   unsigned char* pixels = ok ? static_cast<unsigned char*>(malloc(size_t(size))) : nullptr;
   // A raster that cannot be read whole fails the load rather than handing
-  // out unfilled pixels.
+  // out unfilled pixels; only errors of the read itself count.
+  errorCount = 0;
   ok = pixels &&
-       TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(pixels), ORIENTATION_TOPLEFT, 0) != 0;
+       TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(pixels), ORIENTATION_TOPLEFT, 0) != 0 &&
+       errorCount == 0;
   TIFFClose(tiff);
   if (!ok) {
     free(pixels);

@@ -107,6 +107,11 @@ put("plist", "bad_number.plist", "<plist><dict><key>a</key><integer>12abc</integ
 put("plist", "deep.plist", "<plist>" + "<array>" * 120 + "</array>" * 120 + "</plist>")
 put("plist", "unknown.plist", "<plist><dict><key>a</key><widget/></dict></plist>")
 put("plist", "not_xml.plist", "\x00\x01plist")
+put("plist", "not_utf8.plist", b"<plist><dict><key>a</key><string>\xff\xfe\xc3</string></dict></plist>")
+put("plist", "undeclared_entity.plist", "<plist><dict><key>a</key><string>&nosuch;</string></dict></plist>")
+put("plist", "text_round_trip.plist",
+    "<plist><dict><key>cr</key><string>a&#13;&#10;b</string><key>blank</key><string>&#32;&#9;</string>"
+    "<key>ctl</key><string>&#1;&#11;&#12;</string></dict></plist>")
 
 # Bitmap font control files, text and binary ("BMF" blocks)
 FNT_TEXT = (

@@ -1,4 +1,4 @@
-#include "platform/linux/AtomicFileWriter.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <errno.h>
 #include <fcntl.h>
