@@ -356,6 +356,10 @@ void Director::setViewport() {
 void Director::end() { _purgeDirectorInNextLoop = true; }
 
 void Director::reset() {
+  // The loader thread decodes through file access and the image services:
+  // it stops (dropping its queue) before any of them goes.
+  if (_textureCache != nullptr) _textureCache->waitForQuit();
+
   if (_runningScene != nullptr) {
     _runningScene->onExit();
     _runningScene->cleanup();

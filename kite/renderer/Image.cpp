@@ -6,6 +6,7 @@
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <csetjmp>
@@ -22,6 +23,9 @@ namespace kite {
 namespace image_detail {
 
 bool pvrHaveAlphaPremultiplied = false;
+
+// Read by the texture loader thread while the main thread may set it.
+std::atomic<int> maxTextureSide{Image::kMaxTextureSideBeforeContext};
 
 // Pixel buffers larger than this are refused: level lengths are ints, and a
 // header claiming more cannot be honoured anyway.
@@ -168,6 +172,17 @@ void Image::setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
 }
 
 bool Image::getPVRImagesHavePremultipliedAlpha() { return image_detail::pvrHaveAlphaPremultiplied; }
+
+void Image::setMaxTextureSide(int side) {
+  image_detail::maxTextureSide = side > 0 ? side : kMaxTextureSideBeforeContext;
+}
+
+int Image::getMaxTextureSide() { return image_detail::maxTextureSide; }
+
+bool Image::exceedsMaxTextureSide(uint64_t width, uint64_t height) {
+  const auto side = uint64_t(getMaxTextureSide());
+  return width > side || height > side;
+}
 
 bool Image::initWithImageFile(const std::string& path) {
   FileUtils* files = FileUtils::getInstance();
@@ -320,6 +335,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
+  if (exceedsMaxTextureSide(width, height)) png_error(png, "image larger than the largest texture");
   const int bitDepth = png_get_bit_depth(png, info);
   const png_byte colourType = png_get_color_type(png, info);
 
@@ -397,6 +413,10 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(dataLen));
   jpeg_read_header(&info, TRUE);
+  if (exceedsMaxTextureSide(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
   Texture2D::PixelFormat format;
   if (info.jpeg_color_space == JCS_GRAYSCALE) {
     info.out_color_space = JCS_GRAYSCALE;
@@ -451,7 +471,7 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
   const uint64_t size = uint64_t(width) * height * 4;
-  bool ok = size > 0 && size <= image_detail::kMaxDecodedBytes;
+  bool ok = size > 0 && !exceedsMaxTextureSide(width, height) && size <= image_detail::kMaxDecodedBytes;
   unsigned char* pixels = ok ? static_cast<unsigned char*>(malloc(size_t(size))) : nullptr;
   // A raster that cannot be read whole fails the load rather than handing
   // out unfilled pixels; only errors of the read itself count.
@@ -479,7 +499,7 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
   if (WebPGetFeatures(data, size_t(dataLen), &config.input) != VP8_STATUS_OK) return false;
   const int width = config.input.width;
   const int height = config.input.height;
-  if (width <= 0 || height <= 0) return false;
+  if (width <= 0 || height <= 0 || exceedsMaxTextureSide(uint64_t(width), uint64_t(height))) return false;
   const size_t size = size_t(width) * size_t(height) * 4;
   auto* pixels = static_cast<unsigned char*>(malloc(size));
   if (!pixels) return false;
