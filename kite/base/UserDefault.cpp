@@ -1,5 +1,7 @@
 #include "base/UserDefault.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "base/Log.h"
@@ -32,16 +34,17 @@ void UserDefault::destroyInstance() {
 }
 
 UserDefault::UserDefault(std::string filePath) : _filePath(std::move(filePath)) {
-  FILE* file = fopen(_filePath.c_str(), "rb");
-  if (file == nullptr) return;  // first run: no store yet
-  std::string bytes;
-  char chunk[4096];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.append(chunk, n);
-  fclose(file);
+  removeStaleTemporaries(_filePath);
+  struct stat info;
+  if (stat(_filePath.c_str(), &info) != 0) return;  // first run: no store yet
+  // Never a pipe or a directory (refused, not waited on), never a store
+  // larger than any settings could be.
+  const Data bytes = FileUtils::readRegularFile(_filePath, false, FileUtils::kMaxStructuredFileSize);
 
   Value root;
-  if (PlistIO::read(bytes.data(), bytes.size(), root) && root.getType() == Value::Type::MAP) {
+  if (!bytes.isNull() &&
+      PlistIO::read(reinterpret_cast<const char*>(bytes.getBytes()), static_cast<size_t>(bytes.getSize()), root) &&
+      root.getType() == Value::Type::MAP) {
     _values = std::move(root.asValueMap());
   } else {
     kite::log("UserDefault: the store %s is damaged; starting with empty settings", _filePath.c_str());

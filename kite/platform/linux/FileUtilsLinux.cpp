@@ -102,7 +102,7 @@ std::string FileUtilsLinux::getWritablePath() const {
 
 Value FileUtilsLinux::readPlistFile(const std::string& filename) {
   Value root;
-  Data data = getDataFromFile(fullPathForFilename(filename));
+  Data data = getStructuredDataFromFile(fullPathForFilename(filename));
   if (!data.isNull())
     PlistIO::read(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()), root);
   return root;
