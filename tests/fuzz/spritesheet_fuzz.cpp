@@ -32,9 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kite::ValueMap& sheetDictionary = root.asValueMap();
   kite::SpriteFrameCache* cache = kite::SpriteFrameCache::getInstance();
   cache->addSpriteFramesWithDictionary(sheetDictionary, spritesheet_fuzz::sheet);
-  // Every dictionary frame was added, and each reads back whole.
+  // In a sheet of a known format every dictionary frame was added.
+  int format = 0;
+  const auto metadata = sheetDictionary.find("metadata");
+  if (metadata != sheetDictionary.end()) {
+    const kite::ValueMap& fields = metadata->second.asValueMap();
+    const auto found = fields.find("format");
+    if (found != fields.end()) format = found->second.asInt();
+  }
   const auto frames = sheetDictionary.find("frames");
-  if (frames != sheetDictionary.end() && frames->second.getType() == kite::Value::Type::MAP) {
+  if (format >= 0 && format <= 3 && frames != sheetDictionary.end() &&
+      frames->second.getType() == kite::Value::Type::MAP) {
     for (const auto& item : frames->second.asValueMap()) {
       if (item.second.getType() != kite::Value::Type::MAP) continue;
       kite::SpriteFrame* frame = cache->getSpriteFrameByName(item.first);
