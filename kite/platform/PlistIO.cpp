@@ -225,7 +225,7 @@ bool escapeText(const std::string& text, std::string& out) {
       default:
         break;
     }
-    if ((byte < 0x20 && c != '\t' && c != '\n') || (onlyBlanks && !text.empty())) {
+    if ((byte < 0x20 && c != '\t' && c != '\n') || onlyBlanks) {
       out += "&#" + std::to_string(byte) + ";";
     } else {
       out += c;
