@@ -28,7 +28,8 @@ bench: deps
 
 # ThreadSanitizer: the renderer tests built with -fsanitize=thread in
 # build/tsan; runs the texture-cache tests, whose loader thread shares queues
-# with the main thread. Any report fails the run.
+# with the main thread, and the director ended while 40 large textures are
+# still queued (TextureCacheShutdown). Any report fails the run.
 tsan: deps
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DKITE_TSAN=ON
 	cmake --build build/tsan -j $(JOBS) --target kite-tests-renderer

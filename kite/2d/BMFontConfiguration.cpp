@@ -104,7 +104,7 @@ void FNTConfigRemoveCache() {
 }
 
 BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile) {
-  Data data = FileUtils::getInstance()->getDataFromFile(fntFile);
+  Data data = FileUtils::getInstance()->getStructuredDataFromFile(fntFile);
   if (data.isNull()) return nullptr;
   return createWithData(data.getBytes(), static_cast<size_t>(data.getSize()), fntFile);
 }

@@ -4,6 +4,7 @@
 
 #include "2d/FontAtlas.h"
 #include "base/Director.h"
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -15,6 +16,15 @@ Texture2D* loadTexture(const std::string& path) {
   TextureCache* cache = Director::getInstance()->getTextureCache();
   return cache != nullptr ? cache->addImage(path) : nullptr;
 }
+
+// Cells of the grid the texture holds; a zero cell size makes none.
+int64_t cellCount(Texture2D* texture, int itemWidth, int itemHeight) {
+  if (texture == nullptr || itemWidth <= 0 || itemHeight <= 0) return 0;
+  const Size size = texture->getContentSizeInPixels();
+  return static_cast<int64_t>(size.height / itemHeight) * static_cast<int64_t>(size.width / itemWidth);
+}
+
+constexpr int64_t kLastCodePoint = 0x10FFFF;
 
 }  // namespace font_char_map_detail
 
@@ -41,6 +51,13 @@ FontCharMap* FontCharMap::create(const std::string& charMapFile, int itemWidth, 
 }
 
 FontCharMap* FontCharMap::create(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
+  using namespace font_char_map_detail;
+  const int64_t cells = cellCount(texture, itemWidth, itemHeight);
+  if (cells > 0 && startCharMap + cells - 1 > kLastCodePoint) {
+    kite::log("FontCharMap: first character %d with %lld cells runs past U+10FFFF; refused", startCharMap,
+              static_cast<long long>(cells));
+    return nullptr;
+  }
   auto* font = new (std::nothrow) FontCharMap(texture, itemWidth, itemHeight, startCharMap);
   if (font == nullptr) return nullptr;
   font->autorelease();

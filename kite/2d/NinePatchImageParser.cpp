@@ -1,6 +1,9 @@
 #include "2d/NinePatchImageParser.h"
 
+#include <cmath>
+
 #include "base/Director.h"
+#include "base/Log.h"
 #include "renderer/Image.h"
 
 namespace kite {
@@ -63,8 +66,27 @@ NinePatchImageParser::Stretch NinePatchImageParser::parseVerticalMargin() const 
   return scanLine(base, width * 4, _imageFrame.origin.y, static_cast<int>(length));
 }
 
+bool NinePatchImageParser::frameLiesInImage() const {
+  const Rect& f = _imageFrame;
+  if (!std::isfinite(f.origin.x) || !std::isfinite(f.origin.y) || !std::isfinite(f.size.width) ||
+      !std::isfinite(f.size.height))
+    return false;
+  // A rotated frame lies on its side in the texture.
+  const float wide = _isRotated ? f.size.height : f.size.width;
+  const float high = _isRotated ? f.size.width : f.size.height;
+  return f.origin.x >= 0 && f.origin.y >= 0 && wide >= 0 && high >= 0 &&
+         double(f.origin.x) + wide <= double(_image->getWidth()) &&
+         double(f.origin.y) + high <= double(_image->getHeight());
+}
+
 Rect NinePatchImageParser::parseCapInset() const {
   if (_image == nullptr || _image->getRenderFormat() != Texture2D::PixelFormat::RGBA8888) return Rect();
+  if (!frameLiesInImage()) {
+    kite::log("NinePatchImageParser: frame (%g, %g, %g, %g) does not lie inside the %d x %d image; no insets",
+              _imageFrame.origin.x, _imageFrame.origin.y, _imageFrame.size.width, _imageFrame.size.height,
+              _image->getWidth(), _image->getHeight());
+    return Rect();
+  }
   const Stretch h = parseHorizontalMargin();
   const Stretch v = parseVerticalMargin();
   Rect insets;

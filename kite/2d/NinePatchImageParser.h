@@ -33,6 +33,8 @@ class NinePatchImageParser {
   Stretch parseVerticalMargin() const;
   // Walks `length` + 1 pixels from byte `offset`, `step` bytes apart.
   Stretch scanLine(long offset, long step, float origin, int length) const;
+  // The frame is finite and lies inside the image (sprite sheets come from outside).
+  bool frameLiesInImage() const;
 
   Image* _image = nullptr;  // not owned
   Rect _imageFrame;

@@ -4,6 +4,7 @@
 
 #include "base/ktUtils.h"
 #include "renderer/GLFunctions.h"
+#include "renderer/Image.h"
 
 namespace kite {
 namespace configuration_detail {
@@ -51,6 +52,8 @@ void Configuration::gatherGPUInfo() {
 
   gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &_maxTextureSize);
   _valueDict["gl.max_texture_size"] = Value(_maxTextureSize);
+  // Decoders refuse images this context could not take as a texture.
+  Image::setMaxTextureSide(_maxTextureSize);
   gl.GetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &_maxTextureUnits);
   _valueDict["gl.max_texture_units"] = Value(_maxTextureUnits);
   gl.GetIntegerv(configuration_detail::kMaxSamples, &_maxSamplesAllowed);

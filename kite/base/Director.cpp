@@ -28,7 +28,7 @@
 #include "base/ScriptSupport.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
-#include "platform/linux/Application.h"
+#include "platform/ApplicationProtocol.h"
 #include "renderer/DrawPrimitives.h"
 #include "renderer/FrameBuffer.h"
 #include "renderer/GLProgramCache.h"
@@ -356,6 +356,10 @@ void Director::setViewport() {
 void Director::end() { _purgeDirectorInNextLoop = true; }
 
 void Director::reset() {
+  // The loader thread decodes through file access and the image services:
+  // it stops (dropping its queue) before any of them goes.
+  if (_textureCache != nullptr) _textureCache->waitForQuit();
+
   if (_runningScene != nullptr) {
     _runningScene->onExit();
     _runningScene->cleanup();
@@ -733,7 +737,7 @@ void DisplayLinkDirector::startAnimation() {
     _lastUpdate->microseconds = microseconds;
   }
   _invalid = false;
-  if (Application* application = Application::getInstance()) {
+  if (ApplicationProtocol* application = ApplicationProtocol::getInstance()) {
     application->setAnimationInterval(_animationInterval);
   }
   _nextDeltaTimeZero = true;

@@ -158,6 +158,19 @@ bool UTF16ToUTF8(const std::u16string& in, std::string& out) {
   return true;
 }
 
+bool isValidUTF8(const char* text, size_t length) {
+  using namespace string_utils_detail;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const auto* end = p + length;
+  while (p < end) {
+    char32_t c = 0;
+    const size_t step = decodeUTF8(p, end, c);
+    if (step == 0) return false;
+    p += step;
+  }
+  return true;
+}
+
 int32_t getCharacterCountInUTF8String(const std::string& text) {
   using namespace string_utils_detail;
   const auto* p = reinterpret_cast<const unsigned char*>(text.c_str());

@@ -24,6 +24,10 @@ bool UTF8ToUTF16(const std::string& in, std::u16string& out);
 // On unpaired surrogates returns false and clears `out`.
 bool UTF16ToUTF8(const std::u16string& in, std::string& out);
 
+// True when the whole text is well-formed UTF-8 (the strict rules of the
+// conversions above).
+bool isValidUTF8(const char* text, size_t length);
+
 // Characters up to the first zero byte; 0 for text that is not well-formed.
 int32_t getCharacterCountInUTF8String(const std::string& text);
 

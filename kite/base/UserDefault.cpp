@@ -1,12 +1,14 @@
 #include "base/UserDefault.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "base/Log.h"
 #include "base/base64.h"
 #include "platform/FileUtils.h"
-#include "platform/linux/AtomicFileWriter.h"
-#include "platform/linux/PlistIO.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/PlistIO.h"
 
 namespace kite {
 
@@ -32,16 +34,17 @@ void UserDefault::destroyInstance() {
 }
 
 UserDefault::UserDefault(std::string filePath) : _filePath(std::move(filePath)) {
-  FILE* file = fopen(_filePath.c_str(), "rb");
-  if (file == nullptr) return;  // first run: no store yet
-  std::string bytes;
-  char chunk[4096];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.append(chunk, n);
-  fclose(file);
+  removeStaleTemporaries(_filePath);
+  struct stat info;
+  if (stat(_filePath.c_str(), &info) != 0) return;  // first run: no store yet
+  // Never a pipe or a directory (refused, not waited on), never a store
+  // larger than any settings could be.
+  const Data bytes = FileUtils::readRegularFile(_filePath, false, FileUtils::kMaxStructuredFileSize);
 
   Value root;
-  if (PlistIO::read(bytes.data(), bytes.size(), root) && root.getType() == Value::Type::MAP) {
+  if (!bytes.isNull() &&
+      PlistIO::read(reinterpret_cast<const char*>(bytes.getBytes()), static_cast<size_t>(bytes.getSize()), root) &&
+      root.getType() == Value::Type::MAP) {
     _values = std::move(root.asValueMap());
   } else {
     kite::log("UserDefault: the store %s is damaged; starting with empty settings", _filePath.c_str());
@@ -119,7 +122,8 @@ void UserDefault::deleteValueForKey(const char* key) {
 }
 
 bool UserDefault::flush() {
-  const std::string document = PlistIO::write(Value(_values));
+  std::string document;
+  if (!PlistIO::write(Value(_values), document)) return false;
   if (!writeFileAtomically(_filePath, document.data(), document.size())) return false;
   _dirty = false;
   return true;

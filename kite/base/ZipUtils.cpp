@@ -29,7 +29,7 @@ uint32_t readBigEndian32(const unsigned char* p) {
 
 uint16_t readBigEndian16(const unsigned char* p) { return uint16_t((p[0] << 8) | p[1]); }
 
-constexpr ssize_t kCCZHeaderSize = 16;
+constexpr ssize_t kKTZHeaderSize = 16;
 
 }  // namespace zip_utils_detail
 
@@ -110,8 +110,8 @@ ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char**
   return inflateMemoryWithHint(in, inLength, out, kDefaultInflateHint);
 }
 
-bool isCCZBuffer(const unsigned char* buffer, ssize_t length) {
-  return buffer != nullptr && length >= zip_utils_detail::kCCZHeaderSize && buffer[0] == 'K' &&
+bool isKTZBuffer(const unsigned char* buffer, ssize_t length) {
+  return buffer != nullptr && length >= zip_utils_detail::kKTZHeaderSize && buffer[0] == 'K' &&
          buffer[1] == 'T' && buffer[2] == 'Z' && (buffer[3] == '!' || buffer[3] == 'p');
 }
 
@@ -119,10 +119,10 @@ bool isGZipBuffer(const unsigned char* buffer, ssize_t length) {
   return buffer != nullptr && length >= 2 && buffer[0] == 0x1F && buffer[1] == 0x8B;
 }
 
-int inflateCCZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out) {
+int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out) {
   using namespace zip_utils_detail;
   // Shorter than its header: nothing to read the fields from.
-  if (!isCCZBuffer(buffer, length)) return -1;
+  if (!isKTZBuffer(buffer, length)) return -1;
   const uint16_t compressionType = readBigEndian16(buffer + 4);
   const uint16_t version = readBigEndian16(buffer + 6);
   if (compressionType != 0) return -1;
@@ -135,7 +135,7 @@ int inflateCCZBuffer(const unsigned char* buffer, ssize_t length, unsigned char*
   }
 
   const uint32_t declared = readBigEndian32(buffer + 12);
-  const uint64_t bodyLength = static_cast<uint64_t>(length - kCCZHeaderSize);
+  const uint64_t bodyLength = static_cast<uint64_t>(length - kKTZHeaderSize);
   if (declared > plausibleInflatedSize(bodyLength)) return -1;
 
   unsigned char* data = static_cast<unsigned char*>(malloc(declared > 0 ? declared : 1));
@@ -144,7 +144,7 @@ int inflateCCZBuffer(const unsigned char* buffer, ssize_t length, unsigned char*
     return -1;
   }
   uLongf produced = declared;
-  const int err = uncompress(data, &produced, buffer + kCCZHeaderSize, static_cast<uLong>(bodyLength));
+  const int err = uncompress(data, &produced, buffer + kKTZHeaderSize, static_cast<uLong>(bodyLength));
   // A body that unpacks to fewer bytes than declared would leave the tail of
   // the buffer uninitialised.
   if (err != Z_OK || produced != declared) {

@@ -38,7 +38,7 @@ ssize_t inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigne
 ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out);
 
 // At least 16 bytes starting with "KTZ!" or "KTZp".
-bool isCCZBuffer(const unsigned char* buffer, ssize_t length);
+bool isKTZBuffer(const unsigned char* buffer, ssize_t length);
 // At least 2 bytes starting with 0x1F 0x8B.
 bool isGZipBuffer(const unsigned char* buffer, ssize_t length);
 
@@ -46,7 +46,7 @@ bool isGZipBuffer(const unsigned char* buffer, ssize_t length);
 // ("KTZp") container needs a key that the engine never has, so it is refused.
 // A body that inflates to more or fewer bytes than the header says is
 // rejected.
-int inflateCCZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out);
+int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out);
 
 // Reads one entry (case-sensitive name) of a zip archive whole. Null with
 // `*size` 0 when the archive or entry cannot be opened or the entry cannot be

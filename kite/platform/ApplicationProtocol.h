@@ -22,7 +22,11 @@ class ApplicationProtocol {
  public:
   enum class Platform { OS_LINUX, OS_IOS };
 
-  virtual ~ApplicationProtocol() = default;
+  virtual ~ApplicationProtocol();
+
+  // The one application of the process, whatever its platform; null until
+  // one exists (engine code run without one, as in tests).
+  static ApplicationProtocol* getInstance();
 
   // Creates the GL view and the first scene; false stops the start-up.
   virtual bool applicationDidFinishLaunching() = 0;
@@ -37,6 +41,13 @@ class ApplicationProtocol {
 
   virtual LanguageType getCurrentLanguage() = 0;
   virtual Platform getTargetPlatform() = 0;
+
+ protected:
+  // Registers the new application as the instance; one per process.
+  ApplicationProtocol();
+
+ private:
+  static ApplicationProtocol* _instance;
 };
 
 }  // namespace kite

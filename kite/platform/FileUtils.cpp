@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,28 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
   return result;
 }
 
+// Opens a regular file for reading without ever waiting: opening a named
+// pipe blocks until a writer comes, and a directory or device has no
+// length to trust. Null for anything else; `size` is the file's length.
+FILE* openRegularFile(const std::string& path, int64_t* size) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    kite::log("FileUtils: %s is not a regular file; not read", path.c_str());
+    close(fd);
+    return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  FILE* file = flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ? nullptr : fdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  *size = static_cast<int64_t>(info.st_size);
+  return file;
+}
+
 }  // namespace file_utils_detail
 
 FileUtils* FileUtils::s_sharedFileUtils = nullptr;
@@ -48,35 +72,39 @@ bool FileUtils::init() {
 
 void FileUtils::purgeCachedEntries() { _fullPathCache.clear(); }
 
-Data FileUtils::readWholeFile(const std::string& filename, bool text) {
-  if (filename.empty()) return Data::Null;
-  const std::string fullPath = fullPathForFilename(filename);
-  if (fullPath.empty()) return Data();
-  FILE* file = fopen(toOpenablePath(fullPath).c_str(), text ? "rt" : "rb");
+Data FileUtils::readRegularFile(const std::string& path, bool text, int64_t maxSize) {
+  int64_t length = 0;
+  FILE* file = file_utils_detail::openRegularFile(path, &length);
   if (file == nullptr) return Data();
-
+  if (maxSize >= 0 && length > maxSize) {
+    kite::log("FileUtils: %s has %lld bytes, more than the %lld allowed; not read", path.c_str(),
+              static_cast<long long>(length), static_cast<long long>(maxSize));
+    fclose(file);
+    return Data();
+  }
   Data result;
-  struct stat info;
-  // Only regular files have a length worth trusting: a directory opens but
-  // reports nonsense.
-  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && fseek(file, 0, SEEK_END) == 0) {
-    const long length = ftell(file);
-    if (length > 0 && fseek(file, 0, SEEK_SET) == 0) {
-      const size_t capacity = static_cast<size_t>(length) + (text ? 1 : 0);
-      auto* buffer = static_cast<unsigned char*>(malloc(capacity));
-      if (buffer != nullptr) {
-        const size_t read = fread(buffer, 1, static_cast<size_t>(length), file);
-        if (text) buffer[read] = '\0';
-        if (read > 0) {
-          result.fastSet(buffer, static_cast<ssize_t>(read));
-        } else {
-          free(buffer);
-        }
+  if (length > 0 && static_cast<uint64_t>(length) < SIZE_MAX) {
+    const size_t capacity = static_cast<size_t>(length) + (text ? 1 : 0);
+    auto* buffer = static_cast<unsigned char*>(malloc(capacity));
+    if (buffer != nullptr) {
+      const size_t read = fread(buffer, 1, static_cast<size_t>(length), file);
+      if (text) buffer[read] = '\0';
+      if (read > 0) {
+        result.fastSet(buffer, static_cast<ssize_t>(read));
+      } else {
+        free(buffer);
       }
     }
   }
   fclose(file);
   return result;
+}
+
+Data FileUtils::readWholeFile(const std::string& filename, bool text, int64_t maxSize) {
+  if (filename.empty()) return Data::Null;
+  const std::string fullPath = fullPathForFilename(filename);
+  if (fullPath.empty()) return Data();
+  return readRegularFile(toOpenablePath(fullPath), text, maxSize);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) {
@@ -89,23 +117,21 @@ std::string FileUtils::getStringFromFile(const std::string& filename) {
 
 Data FileUtils::getDataFromFile(const std::string& filename) { return readWholeFile(filename, false); }
 
+Data FileUtils::getStructuredDataFromFile(const std::string& filename) {
+  return readWholeFile(filename, false, kMaxStructuredFileSize);
+}
+
 unsigned char* FileUtils::getFileData(const std::string& filename, const char* mode, ssize_t* size) {
   *size = 0;
   if (filename.empty() || mode == nullptr) return nullptr;
   const std::string fullPath = fullPathForFilename(filename);
   if (fullPath.empty()) return nullptr;
-  FILE* file = fopen(toOpenablePath(fullPath).c_str(), mode);
+  // Reading is the only use; the mode's text/binary letter means nothing here.
+  int64_t length = 0;
+  FILE* file = file_utils_detail::openRegularFile(toOpenablePath(fullPath), &length);
   if (file == nullptr) return nullptr;
-
-  unsigned char* buffer = nullptr;
-  struct stat info;
-  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && fseek(file, 0, SEEK_END) == 0) {
-    const long length = ftell(file);
-    if (length >= 0 && fseek(file, 0, SEEK_SET) == 0) {
-      buffer = static_cast<unsigned char*>(malloc(length > 0 ? static_cast<size_t>(length) : 1));
-      if (buffer != nullptr) *size = static_cast<ssize_t>(fread(buffer, 1, static_cast<size_t>(length), file));
-    }
-  }
+  auto* buffer = static_cast<unsigned char*>(malloc(length > 0 ? static_cast<size_t>(length) : 1));
+  if (buffer != nullptr) *size = static_cast<ssize_t>(fread(buffer, 1, static_cast<size_t>(length), file));
   fclose(file);
   return buffer;
 }

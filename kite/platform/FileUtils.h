@@ -42,9 +42,22 @@ class FileUtils {
 
   // Text up to the first zero byte; empty when the file cannot be read.
   virtual std::string getStringFromFile(const std::string& filename);
-  // Whole file; null when the name is empty, the file cannot be opened or
-  // it is empty.
+  // Whole file; null when the name is empty, the file cannot be opened, is
+  // not a regular file or is empty.
   virtual Data getDataFromFile(const std::string& filename);
+  // Files of structured text (property lists, font descriptions, JSON,
+  // atlases, sprite sheets) above this size are refused before reading.
+  static constexpr int64_t kMaxStructuredFileSize = 64 * 1024 * 1024;
+  // getDataFromFile for a file of structured text: null, with a log line,
+  // when the file is larger than kMaxStructuredFileSize.
+  Data getStructuredDataFromFile(const std::string& filename);
+  // Reads a whole regular file at a full path; null when it cannot be opened,
+  // is not a regular file (a directory, a named pipe or a device, refused
+  // at once, never waited on), is empty or, with `maxSize` at 0 or above,
+  // is larger than `maxSize` bytes (with a log line). A text read stops at
+  // the first zero byte and keeps a zero past the end.
+  static Data readRegularFile(const std::string& path, bool text, int64_t maxSize = -1);
+
   // Whole file in a malloc'd buffer the caller frees; null on failure.
   virtual unsigned char* getFileData(const std::string& filename, const char* mode, ssize_t* size);
   // One entry of a zip archive (case-sensitive name), read in full; null
@@ -133,7 +146,7 @@ class FileUtils {
 
  private:
   // Shared by the string and binary readers.
-  Data readWholeFile(const std::string& filename, bool text);
+  Data readWholeFile(const std::string& filename, bool text, int64_t maxSize = -1);
   std::string underResourceRoot(const std::string& path) const;
 };
 

@@ -63,7 +63,7 @@ bool SAXParser::parse(const char* xmlData, size_t dataLength) {
 }
 
 bool SAXParser::parse(const std::string& filename) {
-  Data data = FileUtils::getInstance()->getDataFromFile(filename);
+  Data data = FileUtils::getInstance()->getStructuredDataFromFile(filename);
   if (data.isNull()) return false;
   return parse(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
 }

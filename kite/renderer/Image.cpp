@@ -6,6 +6,7 @@
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <csetjmp>
@@ -15,13 +16,16 @@
 
 #include "base/ZipUtils.h"
 #include "platform/FileUtils.h"
-#include "platform/linux/AtomicFileWriter.h"
+#include "platform/AtomicFileWriter.h"
 #include "renderer/etc1.h"
 
 namespace kite {
 namespace image_detail {
 
 bool pvrHaveAlphaPremultiplied = false;
+
+// Read by the texture loader thread while the main thread may set it.
+std::atomic<int> maxTextureSide{Image::kMaxTextureSideBeforeContext};
 
 // Pixel buffers larger than this are refused: level lengths are ints, and a
 // header claiming more cannot be honoured anyway.
@@ -121,6 +125,12 @@ toff_t tiffSize(thandle_t handle) { return static_cast<TiffSource*>(handle)->siz
 int tiffMap(thandle_t, void**, toff_t*) { return 0; }
 void tiffUnmap(thandle_t, void*, toff_t) {}
 int tiffSilentHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+// libtiff reports a strip it could not decode only here and still returns
+// success from the RGBA read, so errors are counted and fail the load.
+int tiffCountingErrorHandler(TIFF*, void* errorCount, const char*, const char*, va_list) {
+  ++*static_cast<int*>(errorCount);
+  return 1;
+}
 
 std::string lowerExtension(const std::string& path) {
   size_t dot = path.find_last_of('.');
@@ -163,6 +173,17 @@ void Image::setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
 
 bool Image::getPVRImagesHavePremultipliedAlpha() { return image_detail::pvrHaveAlphaPremultiplied; }
 
+void Image::setMaxTextureSide(int side) {
+  image_detail::maxTextureSide = side > 0 ? side : kMaxTextureSideBeforeContext;
+}
+
+int Image::getMaxTextureSide() { return image_detail::maxTextureSide; }
+
+bool Image::exceedsMaxTextureSide(uint64_t width, uint64_t height) {
+  const auto side = uint64_t(getMaxTextureSide());
+  return width > side || height > side;
+}
+
 bool Image::initWithImageFile(const std::string& path) {
   FileUtils* files = FileUtils::getInstance();
   if (!files) return false;
@@ -185,8 +206,8 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
   const unsigned char* bytes = data;
   ssize_t length = dataLen;
   unsigned char* unpacked = nullptr;
-  if (ZipUtils::isCCZBuffer(data, dataLen)) {
-    length = ZipUtils::inflateCCZBuffer(data, dataLen, &unpacked);
+  if (ZipUtils::isKTZBuffer(data, dataLen)) {
+    length = ZipUtils::inflateKTZBuffer(data, dataLen, &unpacked);
     bytes = unpacked;
   } else if (ZipUtils::isGZipBuffer(data, dataLen)) {
     length = ZipUtils::inflateMemory(data, dataLen, &unpacked);
@@ -314,6 +335,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
+  if (exceedsMaxTextureSide(width, height)) png_error(png, "image larger than the largest texture");
   const int bitDepth = png_get_bit_depth(png, info);
   const png_byte colourType = png_get_color_type(png, info);
 
@@ -391,6 +413,10 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(dataLen));
   jpeg_read_header(&info, TRUE);
+  if (exceedsMaxTextureSide(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
   Texture2D::PixelFormat format;
   if (info.jpeg_color_space == JCS_GRAYSCALE) {
     info.out_color_space = JCS_GRAYSCALE;
@@ -432,7 +458,8 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
   image_detail::TiffSource source{data, toff_t(dataLen), 0};
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return false;
-  TIFFOpenOptionsSetErrorHandlerExtR(options, image_detail::tiffSilentHandler, nullptr);
+  int errorCount = 0;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, image_detail::tiffCountingErrorHandler, &errorCount);
   TIFFOpenOptionsSetWarningHandlerExtR(options, image_detail::tiffSilentHandler, nullptr);
   TIFF* tiff = TIFFClientOpenExt("file.tif", "r", &source, image_detail::tiffRead, image_detail::tiffWrite,
                                  image_detail::tiffSeek, image_detail::tiffClose, image_detail::tiffSize,
@@ -444,12 +471,14 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
   const uint64_t size = uint64_t(width) * height * 4;
-  bool ok = size > 0 && size <= image_detail::kMaxDecodedBytes;
+  bool ok = size > 0 && !exceedsMaxTextureSide(width, height) && size <= image_detail::kMaxDecodedBytes;
   unsigned char* pixels = ok ? static_cast<unsigned char*>(malloc(size_t(size))) : nullptr;
   // A raster that cannot be read whole fails the load rather than handing
-  // out unfilled pixels.
+  // out unfilled pixels; only errors of the read itself count.
+  errorCount = 0;
   ok = pixels &&
-       TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(pixels), ORIENTATION_TOPLEFT, 0) != 0;
+       TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(pixels), ORIENTATION_TOPLEFT, 0) != 0 &&
+       errorCount == 0;
   TIFFClose(tiff);
   if (!ok) {
     free(pixels);
@@ -470,7 +499,7 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
   if (WebPGetFeatures(data, size_t(dataLen), &config.input) != VP8_STATUS_OK) return false;
   const int width = config.input.width;
   const int height = config.input.height;
-  if (width <= 0 || height <= 0) return false;
+  if (width <= 0 || height <= 0 || exceedsMaxTextureSide(uint64_t(width), uint64_t(height))) return false;
   const size_t size = size_t(width) * size_t(height) * 4;
   auto* pixels = static_cast<unsigned char*>(malloc(size));
   if (!pixels) return false;

@@ -65,6 +65,15 @@ class Image : public Ref {
 
   static Format detectFormat(const unsigned char* data, ssize_t dataLen);
 
+  // The largest width or height a decoded image may have: the largest
+  // texture the GL context takes once the device is known (Configuration
+  // sets it), kMaxTextureSideBeforeContext before. Every decoder refuses a
+  // larger image before allocating its pixels, whatever the file claims.
+  static constexpr int kMaxTextureSideBeforeContext = 16384;
+  static void setMaxTextureSide(int side);
+  static int getMaxTextureSide();
+  static bool exceedsMaxTextureSide(uint64_t width, uint64_t height);
+
   unsigned char* getData() const { return _data; }
   ssize_t getDataLen() const { return _dataLen; }
   int getWidth() const { return _width; }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "renderer/Image.h"
+
 namespace kite {
 namespace tgalib_detail {
 
@@ -99,6 +101,12 @@ tImageTGA* tgaLoadBuffer(const uint8_t* buffer, size_t length) {
   size_t colourMapLength = size_t(buffer[5] | buffer[6] << 8);
   size_t colourMapEntryBytes = (size_t(buffer[7]) + 7) / 8;
   size_t offset = kHeaderSize + idLength + (buffer[1] ? colourMapLength * colourMapEntryBytes : 0);
+
+  // A few header bytes can claim an image of gigabytes.
+  if (Image::exceedsMaxTextureSide(uint64_t(tga->width), uint64_t(tga->height))) {
+    tga->status = TGA_ERROR_MEMORY;
+    return tga;
+  }
 
   const int bytesPerPixel = tga->pixelDepth / 8;
   const size_t rowSize = size_t(tga->width) * tga->pixelDepth / 8;

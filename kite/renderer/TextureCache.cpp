@@ -114,11 +114,10 @@ void TextureCache::loadImages() {
         bool quit = false;
         {
           std::lock_guard<std::mutex> lock(_queueMutex);
-          if (!_requestQueue.empty()) {
-            request = _requestQueue.front().get();
-          } else {
-            quit = _needQuit;
-          }
+          // Quitting drops what is still queued: the services a decode
+          // uses are about to go.
+          quit = _needQuit;
+          if (!quit && !_requestQueue.empty()) request = _requestQueue.front().get();
         }
         if (request != nullptr) break;
         if (quit) return;

@@ -53,7 +53,8 @@ class TextureCache : public Ref {
   // The key the texture is stored under, or the empty string.
   std::string getTextureFilePath(Texture2D* texture) const;
 
-  // Lets the loader finish the queued requests, then joins it.
+  // Stops the loader after the request it is decoding, dropping the rest of
+  // the queue (their callbacks never run), and joins it.
   void waitForQuit();
 
   // One line per texture with its memory, then the totals.

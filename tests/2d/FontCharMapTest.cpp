@@ -127,6 +127,30 @@ TEST_F(FontCharMapTest, PropertyListImageIsFoundBesideTheList) {
   files->setSearchPaths(oldPaths);
 }
 
+// The last cell's character must stay within Unicode: a huge first character
+// overflowed the running code before.
+TEST_F(FontCharMapTest, FirstCharacterWhoseCellsPassTheLastCodePointIsRefused) {
+  const std::string image = writeGrid("ten.png", 120, 32);  // ten cells of 12 × 32
+  const struct {
+    int firstChar;
+    bool accepted;
+  } cases[] = {{0x10FFFF - 9, true}, {0x10FFFF - 8, false}, {2147483647, false}};
+  for (const auto& c : cases) {
+    const std::string plist = writeFile("ten" + std::to_string(c.firstChar) + ".plist",
+                                        charMapPlist("ten.png", 12, 32, c.firstChar));
+    testing::internal::CaptureStdout();
+    FontCharMap* font = FontCharMap::create(plist);
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(image, 12, 32, c.firstChar);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(font != nullptr, c.accepted) << c.firstChar;
+    EXPECT_EQ(atlas != nullptr, c.accepted) << c.firstChar;
+    EXPECT_EQ(log.find("runs past U+10FFFF") != std::string::npos, !c.accepted) << log;
+    if (atlas != nullptr) {
+      EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(atlas));
+    }
+  }
+}
+
 TEST_F(FontCharMapTest, MissingImagesGiveNoFontAndNoAtlas) {
   const std::string plist = writeFile("lost.plist", charMapPlist("no-such-image.png", 12, 32, '0'));
   EXPECT_EQ(FontCharMap::create(plist), nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -91,10 +92,32 @@ TEST(NinePatchImageParserTest, ARotatedFrameInASheetReadsItsTurnedBorders) {
 
 TEST(NinePatchImageParserTest, WithoutAnImageThereAreNoInsets) {
   EXPECT_TRUE(NinePatchImageParser().parseCapInset().equals(Rect()));
-  // A frame running past the image's last row stops at the pixel data.
+}
+
+// Frames come from sprite sheets: one that is not finite or does not lie
+// inside the image has no insets (a huge or NaN size reached a float to
+// integer conversion out of range).
+TEST(NinePatchImageParserTest, FramesOutsideTheImageOrNotFiniteHaveNoInsets) {
   MarkedImage small(4, 4);
-  small.mark(0, 1).mark(0, 2).mark(0, 3);
-  EXPECT_TRUE(insets(small.image(), Rect(0, 0, 3, 40), false).equals(Rect(0, 1, 0, 39)));
+  small.mark(0, 1).mark(0, 2).mark(2, 0);
+  EXPECT_TRUE(insets(small.image(), Rect(0, 0, 4, 4), false).equals(Rect(2, 1, 1, 2)));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    Rect frame;
+    bool rotated;
+  } refused[] = {
+      {Rect(0, 0, 3, 40), false},   {Rect(0, 0, 40, 3), true},    {Rect(1, 0, 4, 4), false},
+      {Rect(0, 0, 1e30f, 4), false}, {Rect(0, 0, nan, 4), false}, {Rect(0, nan, 4, 4), false},
+      {Rect(0, 0, 4, inf), false},  {Rect(-1, 0, 4, 4), false},   {Rect(0, 0, -4, 4), false},
+      {Rect(0, 0, 4, 3e9f), true},
+  };
+  testing::internal::CaptureStdout();
+  for (const auto& c : refused) {
+    EXPECT_TRUE(insets(small.image(), c.frame, c.rotated).equals(Rect()))
+        << c.frame.origin.x << " " << c.frame.origin.y << " " << c.frame.size.width << " " << c.frame.size.height;
+  }
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("does not lie inside the 4 x 4 image"), std::string::npos);
 }
 
 }  // namespace nine_patch_image_parser_test

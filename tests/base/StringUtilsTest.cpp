@@ -9,6 +9,7 @@ namespace {
 
 using kite::StringUtils::UTF16ToUTF8;
 using kite::StringUtils::UTF8ToUTF16;
+using kite::StringUtils::isValidUTF8;
 
 TEST(StringUtilsUTF8ToUTF16, ConvertsWellFormedText) {
   struct Case {
@@ -50,7 +51,11 @@ TEST(StringUtilsUTF8ToUTF16, RejectsIllFormedTextAndKeepsOutput) {
     std::u16string out = u"kept";
     EXPECT_FALSE(UTF8ToUTF16(in, out)) << testing::PrintToString(in);
     EXPECT_EQ(out, u"kept");
+    EXPECT_FALSE(isValidUTF8(in.data(), in.size())) << testing::PrintToString(in);
   }
+  const std::string wellFormed("a\0\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", 11);
+  EXPECT_TRUE(isValidUTF8(wellFormed.data(), wellFormed.size()));
+  EXPECT_TRUE(isValidUTF8("", 0));
 }
 
 TEST(StringUtilsUTF16ToUTF8, ConvertsWellFormedText) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
 
 #include "../platform/TempDir.h"
@@ -86,6 +92,63 @@ TEST_F(UserDefaultTest, DamagedStoreReadsEmptyWithALogLine) {
   store->setIntegerForKey("musicVol", 0);
   ASSERT_TRUE(store->flush());
   EXPECT_EQ(reopen()->getIntegerForKey("musicVol", -1), 0);
+}
+
+// A store that is not a regular file, or larger than any settings could be,
+// reads as empty at once and the next save replaces it.
+TEST_F(UserDefaultTest, StoreThatIsNoRegularFileOrHugeReadsEmptyAtOnce) {
+  const std::string path = tmp / "UserDefault.xml";
+  using Make = void (*)(const std::string&);
+  const std::pair<const char*, Make> cases[] = {
+      {"named pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"directory", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }},
+      {"over 64 MB",
+       [](const std::string& p) {
+         const int fd = open(p.c_str(), O_CREAT | O_WRONLY, 0600);
+         ASSERT_EQ(ftruncate(fd, FileUtils::kMaxStructuredFileSize + 1), 0);
+         close(fd);
+       }},
+  };
+  for (const auto& c : cases) {
+    UserDefault::destroyInstance();
+    c.second(path);
+    auto opened = std::async(std::launch::async, [] { return UserDefault::getInstance(); });
+    if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      close(open(path.c_str(), O_WRONLY));  // lets the blocked open go
+      FAIL() << c.first << ": opening the store blocked";
+    }
+    UserDefault* store = opened.get();
+    EXPECT_EQ(store->getIntegerForKey("musicVol", -1), -1) << c.first;
+    store->setIntegerForKey("musicVol", 3);
+    if (std::string(c.first) == "directory") {
+      EXPECT_FALSE(store->flush());  // a directory is never replaced by a file
+      UserDefault::destroyInstance();
+      rmdir(path.c_str());
+      continue;
+    }
+    ASSERT_TRUE(store->flush()) << c.first;
+    EXPECT_EQ(reopen()->getIntegerForKey("musicVol", -1), 3) << c.first;
+    UserDefault::destroyInstance();
+    unlink(path.c_str());
+  }
+}
+
+// Saves killed mid-write leave their temporary files; opening the store
+// removes them, and only them.
+TEST_F(UserDefaultTest, OpeningTheStoreRemovesTemporariesOfKilledSaves) {
+  tmp.write("UserDefault.xml.tmp.a1B2c3", std::string(4096, 'x'));
+  tmp.write("UserDefault.xml.tmp.Zz9Zz9", "");
+  const char* kept[] = {"UserDefault.xml.tmp.abc", "Other.xml.tmp.a1B2c3", "UserDefault.xml.tmp.a1B2c3d",
+                        "UserDefault.xml.bak"};
+  for (const char* name : kept) tmp.write(name, "keep");
+  mkdir((tmp / "UserDefault.xml.tmp.dir000").c_str(), 0700);
+
+  UserDefault::getInstance();
+  EXPECT_EQ(TempDir::read(tmp / "UserDefault.xml.tmp.a1B2c3"), "<missing>");
+  EXPECT_EQ(TempDir::read(tmp / "UserDefault.xml.tmp.Zz9Zz9"), "<missing>");
+  for (const char* name : kept) EXPECT_EQ(TempDir::read(tmp / name), "keep") << name;
+  struct stat info;
+  EXPECT_EQ(stat((tmp / "UserDefault.xml.tmp.dir000").c_str(), &info), 0);
 }
 
 TEST_F(UserDefaultTest, FailedFlushIsReported) {

@@ -39,7 +39,7 @@ Bytes deflateBytes(const Bytes& in, int windowBits) {
   return out;
 }
 
-Bytes ccz(const Bytes& payload, uint32_t declared, uint16_t version = 2, char kind = '!',
+Bytes ktz(const Bytes& payload, uint32_t declared, uint16_t version = 2, char kind = '!',
           uint16_t type = 0) {
   Bytes out = {'K', 'T', 'Z', static_cast<unsigned char>(kind),
                static_cast<unsigned char>(type >> 8), static_cast<unsigned char>(type),
@@ -100,23 +100,23 @@ TEST(ZipUtils, InflateRejectsBrokenStreams) {
 
 TEST(ZipUtils, BufferKinds) {
   Bytes header = {'K', 'T', 'Z', '!', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_TRUE(ZipUtils::isCCZBuffer(header.data(), 16));
-  EXPECT_FALSE(ZipUtils::isCCZBuffer(header.data(), 15));
+  EXPECT_TRUE(ZipUtils::isKTZBuffer(header.data(), 16));
+  EXPECT_FALSE(ZipUtils::isKTZBuffer(header.data(), 15));
   header[3] = 'p';
-  EXPECT_TRUE(ZipUtils::isCCZBuffer(header.data(), 16));
+  EXPECT_TRUE(ZipUtils::isKTZBuffer(header.data(), 16));
   header[3] = 'x';
-  EXPECT_FALSE(ZipUtils::isCCZBuffer(header.data(), 16));
+  EXPECT_FALSE(ZipUtils::isKTZBuffer(header.data(), 16));
   const unsigned char gz[] = {0x1F, 0x8B};
   EXPECT_TRUE(ZipUtils::isGZipBuffer(gz, 2));
   EXPECT_FALSE(ZipUtils::isGZipBuffer(gz, 1));
 }
 
-TEST(ZipUtils, CCZContainer) {
+TEST(ZipUtils, KTZContainer) {
   const Bytes payload = patterned(5000);
   const uint32_t n = static_cast<uint32_t>(payload.size());
   unsigned char* out = nullptr;
-  Bytes good = ccz(payload, n);
-  ASSERT_EQ(ZipUtils::inflateCCZBuffer(good.data(), static_cast<ssize_t>(good.size()), &out), 5000);
+  Bytes good = ktz(payload, n);
+  ASSERT_EQ(ZipUtils::inflateKTZBuffer(good.data(), static_cast<ssize_t>(good.size()), &out), 5000);
   EXPECT_EQ(memcmp(out, payload.data(), payload.size()), 0);
   free(out);
 
@@ -127,19 +127,19 @@ TEST(ZipUtils, CCZContainer) {
     Bytes input;
   };
   const Case rejected[] = {
-      {"version 3", ccz(payload, n, 3)},
-      {"compression type 1", ccz(payload, n, 2, '!', 1)},
-      {"enciphered, no key", ccz(payload, n, 0, 'p')},
-      {"body shorter than declared", ccz(payload, n + 1)},
-      {"body longer than declared", ccz(payload, n - 1)},
+      {"version 3", ktz(payload, n, 3)},
+      {"compression type 1", ktz(payload, n, 2, '!', 1)},
+      {"enciphered, no key", ktz(payload, n, 0, 'p')},
+      {"body shorter than declared", ktz(payload, n + 1)},
+      {"body longer than declared", ktz(payload, n - 1)},
       {"truncated body", truncatedBody},
-      {"declared size implausible", ccz(payload, 0xFFFFFFF0u)},
+      {"declared size implausible", ktz(payload, 0xFFFFFFF0u)},
       {"header only", Bytes(good.begin(), good.begin() + 16)},
       {"short header", Bytes(good.begin(), good.begin() + 10)},
   };
   for (const Case& c : rejected) {
     out = nullptr;
-    EXPECT_EQ(ZipUtils::inflateCCZBuffer(c.input.data(), static_cast<ssize_t>(c.input.size()), &out), -1)
+    EXPECT_EQ(ZipUtils::inflateKTZBuffer(c.input.data(), static_cast<ssize_t>(c.input.size()), &out), -1)
         << c.name;
     EXPECT_EQ(out, nullptr) << c.name;
   }

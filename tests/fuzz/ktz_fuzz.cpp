@@ -5,9 +5,9 @@
 #include "base/ZipUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!kite::ZipUtils::isCCZBuffer(data, static_cast<ssize_t>(size))) return 0;
+  if (!kite::ZipUtils::isKTZBuffer(data, static_cast<ssize_t>(size))) return 0;
   unsigned char* out = nullptr;
-  const int length = kite::ZipUtils::inflateCCZBuffer(data, static_cast<ssize_t>(size), &out);
+  const int length = kite::ZipUtils::inflateKTZBuffer(data, static_cast<ssize_t>(size), &out);
   if ((length < 0) != (out == nullptr)) abort();
   free(out);
   return 0;

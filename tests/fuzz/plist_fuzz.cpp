@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/linux/PlistIO.h"
+#include "platform/PlistIO.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kite::Value root;
@@ -12,9 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (root.getType() != kite::Value::Type::NONE) abort();  // never a partial result
     return 0;
   }
-  const std::string written = kite::PlistIO::write(root);
+  // Text read from XML never holds what XML cannot carry, so it writes.
+  std::string written;
+  if (!kite::PlistIO::write(root, written)) abort();
   kite::Value back;
   if (!kite::PlistIO::read(written.data(), written.size(), back)) abort();
-  if (kite::PlistIO::write(back) != written) abort();
+  std::string again;
+  if (!kite::PlistIO::write(back, again) || again != written) abort();
   return 0;
 }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "TempDir.h"
-#include "platform/linux/AtomicFileWriter.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/linux/FileUtilsLinux.h"
 
 namespace kite {

@@ -3,7 +3,11 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <fcntl.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -156,6 +160,43 @@ TEST_F(FileUtilsTest, WholeFileReads) {
   EXPECT_EQ(files.getFileSize("bin"), 3);
   EXPECT_EQ(files.getFileSize("missing"), 0);
   EXPECT_EQ(files.getFileSize(root + "missing"), -1);
+}
+
+// A named pipe would block the open until a writer comes; it is refused at
+// once, like a directory.
+TEST_F(FileUtilsTest, PipesAreRefusedNeverWaitedOn) {
+  const std::string fifo = root + "store.plist";
+  tmp.write("R/keep", "");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto reads = std::async(std::launch::async, [&] {
+    return files.getDataFromFile(fifo).isNull() && files.getStringFromFile(fifo).empty() &&
+           files.getValueMapFromFile(fifo).empty();
+  });
+  if (reads.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    // Let the blocked open go before failing.
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    close(fd);
+    FAIL() << "reading a named pipe blocked";
+  }
+  EXPECT_TRUE(reads.get());
+  ssize_t size = -1;
+  EXPECT_EQ(files.getFileData(fifo, "rb", &size), nullptr);
+}
+
+TEST_F(FileUtilsTest, StructuredFilesAboveTheLimitAreRefusedBeforeReading) {
+  // Sparse: the size is there without the bytes.
+  const std::string big = tmp.write("R/huge.plist", "");
+  ASSERT_EQ(truncate(big.c_str(), FileUtils::kMaxStructuredFileSize + 1), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(files.getStructuredDataFromFile("huge.plist").isNull());
+  EXPECT_TRUE(files.getValueMapFromFile("huge.plist").empty());
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("more than the 67108864 allowed"), std::string::npos) << log;
+
+  const std::string five = tmp.write("R/five", "12345");
+  EXPECT_TRUE(FileUtils::readRegularFile(five, false, 4).isNull());
+  EXPECT_EQ(FileUtils::readRegularFile(five, false, 5).getSize(), 5);
+  EXPECT_EQ(files.getStructuredDataFromFile("five").getSize(), 5);
 }
 
 TEST_F(FileUtilsTest, ZipEntryThroughFileAccess) {

@@ -6,7 +6,7 @@
 
 #include "TempDir.h"
 #include "platform/linux/FileUtilsLinux.h"
-#include "platform/linux/PlistIO.h"
+#include "platform/PlistIO.h"
 
 namespace kite {
 namespace plist_io_test {
@@ -51,6 +51,12 @@ using testing_support::TempDir;
   return ::testing::AssertionSuccess();
 }
 
+std::string written(const Value& root) {
+  std::string document;
+  EXPECT_TRUE(PlistIO::write(root, document));
+  return document;
+}
+
 ValueMap everyKind() {
   ValueMap entity;
   entity["className"] = "EntityGoldCoin";
@@ -93,7 +99,7 @@ TEST(PlistIO, RoundTripEveryKindNested) {
 
   // A vector root reads through the vector reader only.
   const std::string list = tmp / "list.plist";
-  tmp.write("list.plist", PlistIO::write(Value(ValueVector{Value(1), Value("two")})));
+  tmp.write("list.plist", written(Value(ValueVector{Value(1), Value("two")})));
   EXPECT_EQ(files.getValueVectorFromFile(list).size(), 2u);
   EXPECT_TRUE(files.getValueMapFromFile(list).empty());
   EXPECT_TRUE(files.getValueVectorFromFile(path).empty());
@@ -104,7 +110,7 @@ TEST(PlistIO, WrittenFileIsPlainStandardXml) {
   map["b"] = 2;
   map["a"] = Value(ValueVector{Value(true), Value(1.5)});
   map["none"] = Value();  // no plist form: left out
-  const std::string text = PlistIO::write(Value(map));
+  const std::string text = written(Value(map));
 
   tinyxml2::XMLDocument doc;
   ASSERT_EQ(doc.Parse(text.c_str()), tinyxml2::XML_SUCCESS);
@@ -141,6 +147,8 @@ TEST(PlistIO, ReadsFilesFromOtherTools) {
 	<key>blob</key>     <data>AAEC</data>
 	<key>empty</key>    <string/>
 	<key>amp</key>      <string>a &amp; b</string>
+	<key>refs</key>     <string>&lt;&#65;&#x42;&gt;</string>
+	<key>cdata</key>    <string><![CDATA[&raw; <x>]]></string>
 </dict>
 </plist>
 )";
@@ -157,6 +165,8 @@ TEST(PlistIO, ReadsFilesFromOtherTools) {
   EXPECT_EQ(map.at("blob").asString(), "AAEC");
   EXPECT_EQ(map.at("empty").getType(), Value::Type::STRING);
   EXPECT_EQ(map.at("amp").asString(), "a & b");
+  EXPECT_EQ(map.at("refs").asString(), "<AB>");
+  EXPECT_EQ(map.at("cdata").asString(), "&raw; <x>");
 }
 
 TEST(PlistIO, MalformedDocumentsGiveNothing) {
@@ -174,6 +184,13 @@ TEST(PlistIO, MalformedDocumentsGiveNothing) {
       "<plist></plist>",
       "<plist><dict><key>a</key><integer>1</integer></dict>",                // unclosed
       "<plist><dict><key>a</key><array><integer>1</integer></dict></plist>", // mismatched
+      "<plist><dict><key>a</key><string>\xFF\xFE\xC3</string></dict></plist>",  // not UTF-8
+      "<plist><dict><key>\xC3</key><string>x</string></dict></plist>",
+      "<plist><dict><key>a</key><string>&#xD800;</string></dict></plist>",      // a surrogate
+      "<plist><dict><key>a</key><string>&nosuch;</string></dict></plist>",      // undeclared entity
+      "<plist version=\"&v;\"><dict/></plist>",
+      "<plist><dict><key>a</key><string>a & b</string></dict></plist>",         // bare ampersand
+      "<plist><dict><key>a</key><string>&#12a;</string></dict></plist>",
   };
   for (const char* text : cases) {
     Value root(5);
@@ -185,9 +202,42 @@ TEST(PlistIO, MalformedDocumentsGiveNothing) {
   EXPECT_TRUE(files.getValueMapFromData(arrayRoot, static_cast<int>(strlen(arrayRoot))).empty());
 }
 
+// Saved text comes back exactly: XML's own rewriting of line ends and
+// blank-only text must not reach the values.
+TEST(PlistIO, TextRoundTripsUnchanged) {
+  const std::string cases[] = {
+      "\r", "a\r\nb", "a\n\rb", "\r\r\n\n", "   ", " ", "\t\v\f", "\n", " a ", "\x01\x02\x1f\x7f",
+      "<&>\"'", "&amp; &#13; ]]> <![CDATA[x]]>", "\xe9\x87\x91 \xF0\x9F\x98\x80", "",
+  };
+  for (const std::string& text : cases) {
+    ValueMap map;
+    map["value"] = text;
+    map[text] = 1;  // the same text as a key
+    Value back;
+    const std::string document = written(Value(map));
+    ASSERT_TRUE(PlistIO::read(document.data(), document.size(), back)) << document;
+    EXPECT_TRUE(sameValue(back, Value(map))) << testing::PrintToString(text) << "\n" << document;
+  }
+}
+
+TEST(PlistIO, TextXmlCannotCarryFailsTheWrite) {
+  const std::string cases[] = {std::string("a\0b", 3), std::string(1, '\0'), "\xFF\xFE\xC3"};
+  for (const std::string& text : cases) {
+    std::string document = "old";
+    EXPECT_FALSE(PlistIO::write(Value(ValueMap{{"k", Value(text)}}), document)) << testing::PrintToString(text);
+    EXPECT_TRUE(document.empty());
+    EXPECT_FALSE(PlistIO::write(Value(ValueVector{Value(ValueMap{{text, Value(1)}})}), document));
+  }
+  TempDir tmp;
+  FileUtilsLinux files(tmp / "R");
+  tmp.write("kept.plist", "old");
+  EXPECT_FALSE(files.writeToFile(ValueMap{{"k", Value(std::string("a\0b", 3))}}, tmp / "kept.plist"));
+  EXPECT_EQ(TempDir::read(tmp / "kept.plist"), "old");
+}
+
 // Every cut of a saved level either reads whole or not at all.
 TEST(PlistIO, TruncatedFileNeverReadsPartially) {
-  const std::string text = PlistIO::write(Value(everyKind()));
+  const std::string text = written(Value(everyKind()));
   FileUtilsLinux files("/nonexistent/");
   const ValueMap full = files.getValueMapFromData(text.data(), static_cast<int>(text.size()));
   ASSERT_FALSE(full.empty());

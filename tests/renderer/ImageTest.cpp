@@ -24,6 +24,51 @@ Bytes rgbaPixels(int width, int height) {
   return pixels;
 }
 
+// A 5 × 3 baseline RGB TIFF written field by field: its directory comes
+// first and the strips (two rows, then one) last, so cutting the file's end
+// cuts the last strip.
+Bytes handTiff(bool bigEndian, uint16_t compression, const Bytes& rgb) {
+  Bytes out;
+  auto put16 = [&](uint32_t v) {
+    if (bigEndian) out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v)});
+    else out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)});
+  };
+  auto put32 = [&](uint32_t v) {
+    if (bigEndian) out.insert(out.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+    else out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+  };
+  const uint32_t entries = 10;
+  const uint32_t ifd = 8;
+  const uint32_t extra = ifd + 2 + entries * 12 + 4;  // bits per sample, strip offsets, strip byte counts
+  const uint32_t strips = extra + 6 + 8 + 8;
+  out.insert(out.end(), bigEndian ? std::initializer_list<uint8_t>{'M', 'M'} : std::initializer_list<uint8_t>{'I', 'I'});
+  put16(42);
+  put32(ifd);
+  put16(entries);
+  auto shortEntry = [&](uint16_t tag, uint32_t value) {
+    put16(tag), put16(3), put32(1), put16(value), put16(0);
+  };
+  auto offsetEntry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t offset) {
+    put16(tag), put16(type), put32(count), put32(offset);
+  };
+  shortEntry(256, 5);                       // width
+  shortEntry(257, 3);                       // height
+  offsetEntry(258, 3, 3, extra);            // 8 bits per sample, three times
+  shortEntry(259, compression);
+  shortEntry(262, 2);                       // RGB
+  offsetEntry(273, 4, 2, extra + 6);        // strip offsets
+  shortEntry(277, 3);                       // samples per pixel
+  shortEntry(278, 2);                       // rows per strip
+  offsetEntry(279, 4, 2, extra + 14);       // strip byte counts
+  shortEntry(284, 1);                       // chunky
+  put32(0);                                 // no next directory
+  put16(8), put16(8), put16(8);
+  put32(strips), put32(strips + 30);
+  put32(30), put32(15);
+  out.insert(out.end(), rgb.begin(), rgb.end());
+  return out;
+}
+
 }  // namespace image_test
 
 using image_test_support::dataOf;
@@ -171,6 +216,32 @@ TEST(ImageTest, TiffReadsRgbaAndFailsWhenTheRasterCannotBeRead) {
 
   ImageHolder notTiff;
   EXPECT_FALSE(decode(notTiff, {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
+// Strips libtiff cannot decode are reported only to the error handler while
+// the RGBA read still says it succeeded: such files must fail to load.
+TEST(ImageTest, TiffWithUndecodableStripsFails) {
+  Bytes rgb;
+  for (int i = 0; i < 45; ++i) rgb.push_back(uint8_t(i * 5 + 1));
+  Bytes rgba;
+  for (size_t i = 0; i < rgb.size(); i += 3) rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+  for (const bool bigEndian : {false, true}) {
+    ImageHolder valid;
+    ASSERT_TRUE(decode(valid, image_test::handTiff(bigEndian, 1, rgb))) << bigEndian;
+    EXPECT_EQ(valid->getWidth(), 5);
+    EXPECT_EQ(valid->getHeight(), 3);
+    EXPECT_EQ(dataOf(valid.image), rgba);
+  }
+
+  ImageHolder unknownCompression;
+  EXPECT_FALSE(decode(unknownCompression, image_test::handTiff(false, 50000, rgb)));
+  EXPECT_EQ(unknownCompression->getData(), nullptr);
+
+  Bytes cut = image_test::handTiff(true, 1, rgb);
+  cut.pop_back();
+  ImageHolder truncated;
+  EXPECT_FALSE(decode(truncated, cut));
+  EXPECT_EQ(truncated->getData(), nullptr);
 }
 
 TEST(ImageTest, WebpDecodesStraightAlpha) {

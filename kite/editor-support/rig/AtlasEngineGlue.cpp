@@ -35,7 +35,7 @@ char* readFile(const char* path, int* length) {
   *length = 0;
   kite::FileUtils* files = kite::FileUtils::getInstance();
   if (!files || !path) return nullptr;
-  kite::Data data = files->getDataFromFile(files->fullPathForFilename(path));
+  kite::Data data = files->getStructuredDataFromFile(files->fullPathForFilename(path));
   if (data.isNull() || data.getSize() >= INT_MAX) return nullptr;
   int size = static_cast<int>(data.getSize());
   auto* bytes = static_cast<char*>(allocate(static_cast<size_t>(size) + 1));

@@ -10,7 +10,6 @@
 
 #include "base/Director.h"
 #include "base/Log.h"
-#include "base/Macros.h"
 #include "platform/linux/GLViewImpl.h"
 
 namespace kite {
@@ -32,18 +31,11 @@ long framesUntilExitFromEnvironment() {
 
 }  // namespace application_detail
 
-Application* Application::_instance = nullptr;
+Application::Application() = default;
 
-Application::Application() {
-  KTASSERT(_instance == nullptr, "only one application may exist");
-  _instance = this;
-}
+Application::~Application() = default;
 
-Application::~Application() {
-  if (_instance == this) _instance = nullptr;
-}
-
-Application* Application::getInstance() { return _instance; }
+Application* Application::getInstance() { return static_cast<Application*>(ApplicationProtocol::getInstance()); }
 
 int Application::frameIntervalFor(float interval) {
   const int refreshes = static_cast<int>(static_cast<double>(interval) * 60.0);

@@ -59,8 +59,6 @@ class Application : public ApplicationProtocol {
   Clock::time_point _nextTick;
   // Frames left before the director is asked to end; negative: no limit.
   long _framesUntilExit = -1;
-
-  static Application* _instance;
 };
 
 }  // namespace kite

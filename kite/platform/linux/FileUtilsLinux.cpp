@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "base/Log.h"
-#include "platform/linux/AtomicFileWriter.h"
-#include "platform/linux/PlistIO.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/PlistIO.h"
 
 namespace kite {
 
@@ -102,7 +102,7 @@ std::string FileUtilsLinux::getWritablePath() const {
 
 Value FileUtilsLinux::readPlistFile(const std::string& filename) {
   Value root;
-  Data data = getDataFromFile(fullPathForFilename(filename));
+  Data data = getStructuredDataFromFile(fullPathForFilename(filename));
   if (!data.isNull())
     PlistIO::read(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()), root);
   return root;
@@ -126,8 +126,8 @@ ValueVector FileUtilsLinux::getValueVectorFromFile(const std::string& filename) 
 }
 
 bool FileUtilsLinux::writeToFile(const ValueMap& dictionary, const std::string& fullPath) {
-  const std::string document = PlistIO::write(Value(dictionary));
-  return writeFileAtomically(fullPath, document.data(), document.size());
+  std::string document;
+  return PlistIO::write(Value(dictionary), document) && writeFileAtomically(fullPath, document.data(), document.size());
 }
 
 }  // namespace kite

@@ -14,4 +14,8 @@ namespace kite {
 // True only when the new contents are durably in place.
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t size);
 
+// Removes the temporary files that writes to `path` left behind when the
+// process was killed mid-write. Call it before the first write of a run.
+void removeStaleTemporaries(const std::string& path);
+
 }  // namespace kite

@@ -9,10 +9,17 @@
 // does not parse, or a truncated document fails the whole read: callers get
 // nothing rather than part of a level or a save.
 //
+// Text of keys and strings must be UTF-8 and references to entities other
+// than the five predefined ones and numeric character references make the
+// document malformed.
+//
 // Writing maps FLOAT and DOUBLE to real, INTEGER and BYTE to integer,
 // BOOLEAN to true/false, STRING to string, VECTOR to array and MAP to dict
 // (keys sorted, so equal maps give equal files). NONE and integer-keyed maps
-// have no plist form and are left out.
+// have no plist form and are left out. Every text reads back as it was:
+// carriage returns, control characters and blank-only text are written as
+// character references. XML cannot carry a NUL or bytes that are not UTF-8:
+// a text holding them fails the whole write.
 #include <cstddef>
 #include <string>
 
@@ -25,8 +32,9 @@ namespace PlistIO {
 // VECTOR for well-formed files). On failure `root` is NONE.
 bool read(const char* data, size_t size, Value& root);
 
-// The document for a value (normally a MAP or VECTOR root).
-std::string write(const Value& root);
+// The document for a value (normally a MAP or VECTOR root). False, with a
+// log line and an empty document, when some text cannot be written.
+bool write(const Value& root, std::string& document);
 
 }  // namespace PlistIO
 }  // namespace kite

@@ -1,10 +1,12 @@
-#include "platform/linux/AtomicFileWriter.h"
+#include "platform/AtomicFileWriter.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -35,15 +37,57 @@ bool syncDirectory(const std::string& directory) {
   return ok;
 }
 
+// The directory of a path, and the name within it.
+void splitPath(const std::string& path, std::string& directory, std::string& name) {
+  const size_t slash = path.rfind('/');
+  directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr char kTemporaryInfix[] = ".tmp.";
+// mkostemp's replacement for "XXXXXX".
+constexpr size_t kTemporarySuffixLength = 6;
+
+bool isTemporaryOf(const std::string& name, const char* entry) {
+  const size_t length = strlen(entry);
+  const size_t prefix = name.size() + strlen(kTemporaryInfix);
+  if (length != prefix + kTemporarySuffixLength || name.compare(0, name.size(), entry, name.size()) != 0 ||
+      strncmp(entry + name.size(), kTemporaryInfix, strlen(kTemporaryInfix)) != 0)
+    return false;
+  for (size_t i = prefix; i < length; ++i)
+    if (!isalnum(static_cast<unsigned char>(entry[i]))) return false;
+  return true;
+}
+
 }  // namespace atomic_file_writer_detail
+
+void removeStaleTemporaries(const std::string& path) {
+  using namespace atomic_file_writer_detail;
+  if (path.empty() || path.back() == '/') return;
+  std::string directory, name;
+  splitPath(path, directory, name);
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  const int dirFd = dirfd(dir);
+  while (const dirent* entry = readdir(dir)) {
+    if (!isTemporaryOf(name, entry->d_name)) continue;
+    struct stat info;
+    // Only files: never follow a link or remove a directory of that name.
+    if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (unlinkat(dirFd, entry->d_name, 0) == 0) {
+      kite::log("Removed %s/%s, left by an interrupted save", directory.c_str(), entry->d_name);
+    }
+  }
+  closedir(dir);
+}
 
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t size) {
   using namespace atomic_file_writer_detail;
   if (path.empty() || path.back() == '/') return false;
-  const size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  std::string directory, name;
+  splitPath(path, directory, name);
 
-  std::string temporaryName = path + ".tmp.XXXXXX";
+  std::string temporaryName = path + kTemporaryInfix + std::string(kTemporarySuffixLength, 'X');
   std::vector<char> nameBuffer(temporaryName.begin(), temporaryName.end());
   nameBuffer.push_back('\0');
   const int fd = mkostemp(nameBuffer.data(), O_CLOEXEC);

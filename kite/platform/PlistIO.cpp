@@ -1,4 +1,4 @@
-#include "platform/linux/PlistIO.h"
+#include "platform/PlistIO.h"
 
 #include <tinyxml2.h>
 
@@ -11,6 +11,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/Log.h"
+#include "base/StringUtils.h"
+
 namespace kite {
 
 namespace plist_io_detail {
@@ -20,6 +23,74 @@ using tinyxml2::XMLElement;
 const char* textOf(const XMLElement* element) {
   const char* text = element->GetText();
   return text != nullptr ? text : "";
+}
+
+// Keys and strings must be UTF-8 text; the XML parser does not check it.
+bool readText(const XMLElement* element, std::string& out) {
+  const char* text = textOf(element);
+  const size_t length = strlen(text);
+  if (!StringUtils::isValidUTF8(text, length)) return false;
+  out.assign(text, length);
+  return true;
+}
+
+// The XML parser keeps a reference to an undeclared entity as literal text;
+// XML makes such a document malformed. Allowed: the five predefined entities
+// and numeric character references. CDATA, comments, processing
+// instructions and declarations carry no references and are skipped.
+bool referencesAreWellFormed(const char* data, size_t size) {
+  static const char* const kPredefined[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+  const char* p = data;
+  const char* const end = data + size;
+  auto startsWith = [&](const char* at, const char* text) {
+    const size_t n = strlen(text);
+    return size_t(end - at) >= n && memcmp(at, text, n) == 0;
+  };
+  auto skipPast = [&](const char* from, const char* terminator) {
+    const size_t n = strlen(terminator);
+    for (const char* q = from; size_t(end - q) >= n; ++q)
+      if (memcmp(q, terminator, n) == 0) return q + n;
+    return end;
+  };
+  while (p < end) {
+    if (*p == '<') {
+      if (startsWith(p, "<![CDATA[")) {
+        p = skipPast(p + 9, "]]>");
+      } else if (startsWith(p, "<!--")) {
+        p = skipPast(p + 4, "-->");
+      } else if (startsWith(p, "<?")) {
+        p = skipPast(p + 2, "?>");
+      } else if (startsWith(p, "<!")) {
+        p = skipPast(p + 2, ">");
+      } else {
+        ++p;
+      }
+      continue;
+    }
+    if (*p != '&') {
+      ++p;
+      continue;
+    }
+    ++p;
+    bool known = false;
+    for (const char* name : kPredefined) {
+      if (startsWith(p, name)) {
+        p += strlen(name);
+        known = true;
+        break;
+      }
+    }
+    if (known) continue;
+    if (p == end || *p != '#') return false;
+    ++p;
+    const bool hex = p < end && *p == 'x';
+    if (hex) ++p;
+    const char* digits = p;
+    while (p < end && (hex ? isxdigit(static_cast<unsigned char>(*p)) : isdigit(static_cast<unsigned char>(*p)))) ++p;
+    if (p == digits || p == end || *p != ';') return false;
+    ++p;
+  }
+  return true;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -67,9 +138,11 @@ bool readDict(const XMLElement* element, Value& out) {
     if (strcmp(key->Name(), "key") != 0) return false;
     const XMLElement* item = key->NextSiblingElement();
     if (item == nullptr) return false;
+    std::string name;
+    if (!readText(key, name)) return false;
     Value value;
     if (!readElement(item, value)) return false;
-    map[textOf(key)] = std::move(value);
+    map[name] = std::move(value);
     key = item->NextSiblingElement();
   }
   return true;
@@ -93,7 +166,9 @@ bool readElement(const XMLElement* element, Value& out) {
   // Scalars hold text only.
   if (element->FirstChildElement() != nullptr) return false;
   if (strcmp(name, "string") == 0 || strcmp(name, "date") == 0 || strcmp(name, "data") == 0) {
-    out = textOf(element);
+    std::string text;
+    if (!readText(element, text)) return false;
+    out = std::move(text);
     return true;
   }
   if (strcmp(name, "integer") == 0) {
@@ -115,7 +190,64 @@ bool readElement(const XMLElement* element, Value& out) {
   return false;
 }
 
-void writeReal(tinyxml2::XMLPrinter& printer, double value) {
+// A printer that takes text escaped here: the standard escaping would let
+// a read change carriage returns to line feeds and drop blank-only text.
+class PlistPrinter : public tinyxml2::XMLPrinter {
+ public:
+  void pushEscapedText(const std::string& text) {
+    SealElementIfJustOpened();
+    Write(text.data(), text.size());
+  }
+};
+
+// Text that reads back as itself. XML turns a raw CR (or CR LF) into LF and
+// the parser drops text made only of blanks, so CRs, control characters and
+// blank-only text go out as character references. False for what XML
+// cannot carry: NUL and bytes that are not UTF-8.
+bool escapeText(const std::string& text, std::string& out) {
+  if (text.find('\0') != std::string::npos || !StringUtils::isValidUTF8(text.data(), text.size())) return false;
+  const bool onlyBlanks =
+      std::all_of(text.begin(), text.end(), [](char c) { return isspace(static_cast<unsigned char>(c)) != 0; });
+  out.clear();
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        continue;
+      case '<':
+        out += "&lt;";
+        continue;
+      case '>':
+        out += "&gt;";
+        continue;
+      default:
+        break;
+    }
+    if ((byte < 0x20 && c != '\t' && c != '\n') || onlyBlanks) {
+      out += "&#" + std::to_string(byte) + ";";
+    } else {
+      out += c;
+    }
+  }
+  return true;
+}
+
+bool writeText(PlistPrinter& printer, const char* element, const std::string& text) {
+  std::string escaped;
+  if (!escapeText(text, escaped)) {
+    kite::log("PlistIO: cannot write %s \"%s\": it holds a NUL or is not UTF-8", element,
+              StringUtils::isValidUTF8(text.c_str(), strlen(text.c_str())) ? text.c_str() : "?");
+    return false;
+  }
+  printer.OpenElement(element);
+  printer.pushEscapedText(escaped);
+  printer.CloseElement(true);
+  return true;
+}
+
+void writeReal(PlistPrinter& printer, double value) {
   char text[64];
   // Seventeen significant digits read back to the same double.
   snprintf(text, sizeof(text), "%.17g", value);
@@ -124,13 +256,11 @@ void writeReal(tinyxml2::XMLPrinter& printer, double value) {
   printer.CloseElement(true);
 }
 
-void writeValue(tinyxml2::XMLPrinter& printer, const Value& value);
-
 bool hasPlistForm(const Value& value) {
   return value.getType() != Value::Type::NONE && value.getType() != Value::Type::INT_KEY_MAP;
 }
 
-void writeValue(tinyxml2::XMLPrinter& printer, const Value& value) {
+bool writeValue(PlistPrinter& printer, const Value& value) {
   switch (value.getType()) {
     case Value::Type::MAP: {
       const ValueMap& map = value.asValueMap();
@@ -140,43 +270,38 @@ void writeValue(tinyxml2::XMLPrinter& printer, const Value& value) {
       std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
       printer.OpenElement("dict");
       for (const auto* entry : entries) {
-        printer.OpenElement("key");
-        printer.PushText(entry->first.c_str());
-        printer.CloseElement(true);
-        writeValue(printer, entry->second);
+        if (!writeText(printer, "key", entry->first) || !writeValue(printer, entry->second)) return false;
       }
       printer.CloseElement();
-      break;
+      return true;
     }
     case Value::Type::VECTOR:
       printer.OpenElement("array");
       for (const Value& item : value.asValueVector())
-        if (hasPlistForm(item)) writeValue(printer, item);
+        if (hasPlistForm(item) && !writeValue(printer, item)) return false;
       printer.CloseElement();
-      break;
+      return true;
     case Value::Type::STRING:
-      printer.OpenElement("string");
-      printer.PushText(value.asString().c_str());
-      printer.CloseElement(true);
-      break;
+      return writeText(printer, "string", value.asString());
     case Value::Type::INTEGER:
     case Value::Type::BYTE:
       printer.OpenElement("integer");
       printer.PushText(value.asInt());
       printer.CloseElement(true);
-      break;
+      return true;
     case Value::Type::FLOAT:
     case Value::Type::DOUBLE:
       writeReal(printer, value.asDouble());
-      break;
+      return true;
     case Value::Type::BOOLEAN:
       printer.OpenElement(value.asBool() ? "true" : "false");
       printer.CloseElement(true);
-      break;
+      return true;
     case Value::Type::NONE:
     case Value::Type::INT_KEY_MAP:
       break;
   }
+  return true;
 }
 
 }  // namespace plist_io_detail
@@ -186,6 +311,7 @@ namespace PlistIO {
 bool read(const char* data, size_t size, Value& root) {
   root.clear();
   if (data == nullptr || size == 0) return false;
+  if (!plist_io_detail::referencesAreWellFormed(data, size)) return false;
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
   if (document.Parse(data, size) != tinyxml2::XML_SUCCESS) return false;
   const tinyxml2::XMLElement* top = document.RootElement();
@@ -202,16 +328,18 @@ bool read(const char* data, size_t size, Value& root) {
   return true;
 }
 
-std::string write(const Value& root) {
-  tinyxml2::XMLPrinter printer;
+bool write(const Value& root, std::string& document) {
+  document.clear();
+  plist_io_detail::PlistPrinter printer;
   printer.PushDeclaration("xml version=\"1.0\" encoding=\"UTF-8\"");
   printer.PushUnknown(
       "DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");
   printer.OpenElement("plist");
   printer.PushAttribute("version", "1.0");
-  plist_io_detail::writeValue(printer, root);
+  if (!plist_io_detail::writeValue(printer, root)) return false;
   printer.CloseElement();
-  return std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
+  document.assign(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
+  return true;
 }
 
 }  // namespace PlistIO
