@@ -23,20 +23,20 @@ std::string materialText(const std::string& name, const std::string& pass) {
 }
 
 // Compiles and translates material text into a cache of its own.
-struct MaterialFixture : ::testing::Test {
+struct PSMaterialFixture : ::testing::Test {
   PSMaterial* translate(const std::string& name, const std::string& pass) {
     const PSAbstractNodeList* nodes =
         script_test_support::compileText(compiler, materialText(name, pass), name + ".material");
     PSTranslateManager::getInstance()->translateMaterialSystem(&cache, nodes);
     return cache.getMaterial(name);
   }
-  ~MaterialFixture() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
+  ~PSMaterialFixture() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
 
   PSScriptCompiler compiler;
   PSMaterialCache cache{&compiler};
 };
 
-TEST_F(MaterialFixture, PassAndTextureUnitPropertiesFillTheMaterial) {
+TEST_F(PSMaterialFixture, PassAndTextureUnitPropertiesFillTheMaterial) {
   PSMaterial* material = translate("Fire",
                                    "lighting off\n ambient 0.1 0.2 0.3 0.4\n diffuse 1 2 3\n emissive 1 2 3 4 5\n"
                                    "depth_check off\n depth_write off\n unknown 1\n"
@@ -54,7 +54,7 @@ TEST_F(MaterialFixture, PassAndTextureUnitPropertiesFillTheMaterial) {
   EXPECT_EQ(material->blendFunc, BlendFunc::DISABLE);
 }
 
-TEST_F(MaterialFixture, SceneBlendTable) {
+TEST_F(PSMaterialFixture, SceneBlendTable) {
   struct Case {
     const char* lines;
     BlendFunc expected;
@@ -85,7 +85,7 @@ TEST_F(MaterialFixture, SceneBlendTable) {
   }
 }
 
-TEST_F(MaterialFixture, SpecularReadsUpToFiveNumbers) {
+TEST_F(PSMaterialFixture, SpecularReadsUpToFiveNumbers) {
   struct Case {
     const char* lines;
     Vec4 colour;
@@ -108,7 +108,7 @@ TEST_F(MaterialFixture, SpecularReadsUpToFiveNumbers) {
   }
 }
 
-TEST_F(MaterialFixture, BadTextIsSkippedSilently) {
+TEST_F(PSMaterialFixture, BadTextIsSkippedSilently) {
   const char* texts[] = {
       "material",
       "material { technique { pass { lighting } } }",
@@ -130,14 +130,14 @@ TEST_F(MaterialFixture, BadTextIsSkippedSilently) {
   EXPECT_EQ(m->ambientColor, Vec4(1, 1, 1, 1));
 }
 
-struct MaterialFilesFixture : ::testing::Test {
-  ~MaterialFilesFixture() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
+struct PSMaterialFilesFixture : ::testing::Test {
+  ~PSMaterialFilesFixture() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
 
   TempDir dir;
   PSScriptCompiler compiler;
 };
 
-TEST_F(MaterialFilesFixture, SearchPathLoadsNestedFilesAndTheFirstNameWins) {
+TEST_F(PSMaterialFilesFixture, SearchPathLoadsNestedFilesAndTheFirstNameWins) {
   const std::string first = dir.write("materials/a/first.material",
                                       materialText("Shared", "lighting off") + materialText("OnlyA", ""));
   const std::string second = dir.write("materials/b/c/second.material",
@@ -169,7 +169,7 @@ TEST_F(MaterialFilesFixture, SearchPathLoadsNestedFilesAndTheFirstNameWins) {
   cache.loadMaterialsFromSearchPath(dir / "nowhere");  // ignored
 }
 
-TEST_F(MaterialFilesFixture, PathsShorterThanTenCharactersAreNotLoaded) {
+TEST_F(PSMaterialFilesFixture, PathsShorterThanTenCharactersAreNotLoaded) {
   dir.write(".material", materialText("Short", ""));
   dir.write("x.material", materialText("Ten", ""));
   char previous[4096];
