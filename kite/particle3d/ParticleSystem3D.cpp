@@ -38,25 +38,9 @@ void ParticleSystem3D::resumeParticleSystem() {
   if (_state == State::PAUSED) _state = State::RUNNING;
 }
 
-void ParticleSystem3D::setEmitter(Particle3DEmitter* emitter) {
-  if (emitter == _emitter) return;
-  if (emitter != nullptr) {
-    emitter->retain();
-    emitter->setParticleSystem3D(this);
-  }
-  if (_emitter != nullptr) _emitter->release();
-  _emitter = emitter;
-}
+void ParticleSystem3D::setEmitter(Particle3DEmitter* emitter) { replaceComponent(_emitter, emitter); }
 
-void ParticleSystem3D::setRender(Particle3DRender* render) {
-  if (render == _render) return;
-  if (render != nullptr) {
-    render->retain();
-    render->setParticleSystem3D(this);
-  }
-  if (_render != nullptr) _render->release();
-  _render = render;
-}
+void ParticleSystem3D::setRender(Particle3DRender* render) { replaceComponent(_render, render); }
 
 void ParticleSystem3D::addAffector(Particle3DAffector* affector) {
   if (affector == nullptr) return;

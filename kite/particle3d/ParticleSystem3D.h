@@ -62,6 +62,19 @@ class ParticleSystem3D : public Node, public BlendProtocol {
   ParticlePool& getParticlePool() { return _particlePool; }
 
  protected:
+  // Retains the new component and hands it this system, then releases the
+  // old one; the same component again changes nothing.
+  template <typename Component>
+  void replaceComponent(Component*& slot, Component* component) {
+    if (component == slot) return;
+    if (component != nullptr) {
+      component->retain();
+      component->setParticleSystem3D(this);
+    }
+    if (slot != nullptr) slot->release();
+    slot = component;
+  }
+
   State _state = State::STOPPED;
   // Retained.
   Particle3DEmitter* _emitter = nullptr;

@@ -5,29 +5,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "ScriptFuzzSupport.h"
 #include "base/AutoreleasePool.h"
 #include "particle3d/script/PSMaterial.h"
 #include "particle3d/script/PSMaterialCache.h"
 #include "particle3d/script/PSScriptCompiler.h"
-#include "particle3d/script/PSScriptLexer.h"
-#include "particle3d/script/PSScriptParser.h"
 #include "particle3d/script/PSTranslateManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::string path = "fuzz.material";
 
-  std::vector<kite::PSScriptToken*> tokens;
-  kite::PSScriptLexer().tokenize(text, path, tokens);
-  kite::PSConcreteNodeList concrete;
-  kite::PSScriptParser().parse(concrete, tokens);
-
   kite::PSScriptCompiler compiler;
-  const bool compiled = compiler.compileNodes(concrete, path);
-  for (kite::PSConcreteNode* node : concrete) delete node;
-  for (kite::PSScriptToken* token : tokens) delete token;
+  const bool compiled = script_fuzz_support::compileBytes(compiler, text, path);
   if (!compiled) return 0;
 
   {

@@ -130,6 +130,21 @@ TEST_F(PSMaterialFixture, BadTextIsSkippedSilently) {
   EXPECT_EQ(m->ambientColor, Vec4(1, 1, 1, 1));
 }
 
+TEST(PSMaterialTranslatorTest, AMaterialObjectMetAfterACacheIsGoneTouchesNoCache) {
+  PSScriptCompiler compiler;
+  const PSAbstractNodeList* nodes = script_test_support::compileText(compiler, materialText("Later", ""));
+  {
+    PSMaterialCache cache(&compiler);
+    PSTranslateManager::getInstance()->translateMaterialSystem(&cache, nodes);
+    EXPECT_NE(cache.getMaterial("Later"), nullptr);
+  }
+  // Dispatched from a particle script: no cache to fill (ASan would see
+  // the one above otherwise).
+  PSScriptTranslator().processNode(&compiler, nodes->front());
+  EXPECT_NE(nodes->front()->context, nullptr);
+  PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
 struct PSMaterialFilesFixture : ::testing::Test {
   ~PSMaterialFilesFixture() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
 
