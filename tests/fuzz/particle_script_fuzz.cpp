@@ -5,15 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "ScriptFuzzSupport.h"
+#include "base/AutoreleasePool.h"
 #include "math/Quaternion.h"
 #include "math/Vec2.h"
 #include "math/Vec3.h"
 #include "math/Vec4.h"
 #include "particle3d/script/PSScriptCompiler.h"
-#include "particle3d/script/PSScriptLexer.h"
-#include "particle3d/script/PSScriptParser.h"
 #include "particle3d/script/PSScriptTranslator.h"
 #include "particle3d/script/PSTranslateManager.h"
 
@@ -59,7 +58,6 @@ void walkNode(PSAbstractNode* node, PSScriptTranslator& translator) {
     }
     case PSAbstractNodeType::OBJECT: {
       auto* object = static_cast<kite::PSObjectAbstractNode*>(node);
-      // The seams translate nothing yet; the dispatch itself is exercised.
       translator.processNode(nullptr, object);
       walk(object->values, object, translator);
       walk(object->children, object, translator);
@@ -81,16 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::string path = "fuzz.pu";
 
-  std::vector<kite::PSScriptToken*> tokens;
-  kite::PSScriptLexer().tokenize(text, path, tokens);
-  kite::PSConcreteNodeList concrete;
-  kite::PSScriptParser().parse(concrete, tokens);
-
   kite::PSScriptCompiler compiler;
-  const bool compiled = compiler.compileNodes(concrete, path);
-  for (kite::PSConcreteNode* node : concrete) delete node;
-  for (kite::PSScriptToken* token : tokens) delete token;
-
+  const bool compiled = script_fuzz_support::compileBytes(compiler, text, path);
   if (!compiled) return 0;
   // Now cached: nothing is read from disk.
   bool first = true;
@@ -104,5 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (copy->type != node->type || copy->getValue() != node->getValue()) __builtin_trap();
     delete copy;
   }
+  // What the translators made (materials, behaviours) and nobody kept.
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
   return 0;
 }

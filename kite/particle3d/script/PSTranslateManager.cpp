@@ -71,6 +71,9 @@ void PSTranslateManager::translateMaterialSystem(PSMaterialCache* cache, const P
     _materialTranslator.setMaterialCache(cache);
     _materialTranslator.translate(PSScriptCompiler::getInstance(), node);
   }
+  // The cache may be gone by the next translation (tests and fuzzing use
+  // caches of their own); a material object met later keeps no cache.
+  _materialTranslator.setMaterialCache(nullptr);
 }
 
 }  // namespace kite

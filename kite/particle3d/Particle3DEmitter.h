@@ -1,0 +1,28 @@
+#pragma once
+// Base of the emitters of a 3D particle system.
+#include "base/Ref.h"
+
+namespace kite {
+
+class ParticleSystem3D;
+class Particle3D;
+
+class Particle3DEmitter : public Ref {
+ public:
+  ~Particle3DEmitter() override = default;
+
+  virtual void updateEmitter(Particle3D* /*particle*/, float /*deltaTime*/) {}
+  virtual void emit(int /*count*/) {}
+
+  void setParticleSystem3D(ParticleSystem3D* system) { _particleSystem = system; }
+  ParticleSystem3D* getParticleSystem3D() const { return _particleSystem; }
+  void setEnabled(bool enabled) { _isEnabled = enabled; }
+  bool isEnabled() const { return _isEnabled; }
+
+ protected:
+  // The owning system; not retained.
+  ParticleSystem3D* _particleSystem = nullptr;
+  bool _isEnabled = true;
+};
+
+}  // namespace kite

@@ -1,0 +1,80 @@
+#pragma once
+// The particles of one system: an active list in emission order and a free
+// list of idle particles, plus a cursor for walking the active list while
+// particles are retired from it.
+//
+// Walk with `getFirst` / `getNext`; `retireCurrent` moves the particle under
+// the cursor to the free list and steps the cursor back, so the next
+// `getNext` returns the particle that followed the retired one. When the
+// retired particle was the first, the cursor goes to a place before the
+// first particle; when it was the last, to the end.
+//
+// The lists are intrusive (the links live in the particles), so activating
+// and retiring never allocate. The pool owns its particles once they are
+// added; only `destroyAll` deletes them. A pool can be moved, not copied.
+#include <cstddef>
+
+#include "particle3d/Particle3D.h"
+
+namespace kite {
+
+class ParticlePool {
+ public:
+  ParticlePool() = default;
+  ParticlePool(const ParticlePool&) = delete;
+  ParticlePool& operator=(const ParticlePool&) = delete;
+  ParticlePool(ParticlePool&& other) noexcept;
+  ParticlePool& operator=(ParticlePool&& other) noexcept;
+  // Leaves the particles alone: their owner calls `destroyAll`.
+  ~ParticlePool() = default;
+
+  // Appends a particle to the free list; the pool takes it over.
+  void addFree(Particle3D* particle);
+  // Moves the first free particle to the end of the active list; null when
+  // there is none.
+  Particle3D* activateFirstFree();
+  // Retires the particle under the cursor (nothing when there is none).
+  void retireCurrent();
+  // Moves every active particle to the end of the free list, order kept.
+  void retireAll();
+  // Retires all, then deletes every particle.
+  void destroyAll();
+
+  // Puts the cursor on the first active particle and returns it (null when
+  // the list is empty).
+  Particle3D* getFirst();
+  // Advances the cursor and returns the particle there (null at the end).
+  Particle3D* getNext();
+  // The particle under the cursor, or null.
+  Particle3D* getCurrent() const { return _cursorState == CursorState::ON_PARTICLE ? _cursor : nullptr; }
+  // Puts the cursor back before the first active particle.
+  void resetIterator();
+
+  // Walks without moving the cursor (renderers, counts).
+  Particle3D* getFirstActive() const { return _active.first; }
+  Particle3D* getFirstFree() const { return _free.first; }
+  static Particle3D* getNextInList(const Particle3D* particle) { return particle->_poolNext; }
+
+  size_t getActiveParticleCount() const { return _active.size; }
+  size_t getFreeParticleCount() const { return _free.size; }
+  bool empty() const { return _active.size == 0; }
+
+ private:
+  struct List {
+    Particle3D* first = nullptr;
+    Particle3D* last = nullptr;
+    size_t size = 0;
+
+    void append(Particle3D* particle);
+    void unlink(Particle3D* particle);
+    void appendAll(List& other);
+  };
+  enum class CursorState { BEFORE_FIRST, ON_PARTICLE, AT_END };
+
+  Particle3D* _cursor = nullptr;
+  CursorState _cursorState = CursorState::BEFORE_FIRST;
+  List _active;
+  List _free;
+};
+
+}  // namespace kite

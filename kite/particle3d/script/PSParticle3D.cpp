@@ -1,0 +1,42 @@
+#include "particle3d/script/PSParticle3D.h"
+
+#include <algorithm>
+
+#include "particle3d/script/PSBehaviour.h"
+
+namespace kite {
+
+PSParticle3D::~PSParticle3D() {
+  for (PSBehaviour* behaviour : behaviours) behaviour->release();
+}
+
+float PSParticle3D::calculateVelocity() const {
+  const float length = direction.length();
+  if (initialScaledDirectionLength != 0.0f) return initialVelocity * length / initialScaledDirectionLength;
+  return initialVelocity * length;
+}
+
+void PSParticle3D::setOwnDimensions(float newWidth, float newHeight, float newDepth) {
+  ownDimensions = true;
+  if (newWidth != 0.0f) width = newWidth;
+  if (newHeight != 0.0f) height = newHeight;
+  if (newDepth != 0.0f) depth = newDepth;
+  calculateBoundingSphereRadius();
+}
+
+void PSParticle3D::calculateBoundingSphereRadius() { radius = 0.5f * std::max({width, height, depth}); }
+
+void PSParticle3D::process(float deltaTime) {
+  timeFraction = (totalTimeToLive - timeToLive) / totalTimeToLive;
+  for (PSBehaviour* behaviour : behaviours) behaviour->updateBehaviour(this, deltaTime);
+}
+
+void PSParticle3D::copyBehaviours(const std::vector<PSBehaviour*>& templates) {
+  for (PSBehaviour* behaviour : templates) {
+    PSBehaviour* copy = behaviour->clone();
+    copy->retain();
+    behaviours.push_back(copy);
+  }
+}
+
+}  // namespace kite
