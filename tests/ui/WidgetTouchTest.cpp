@@ -87,7 +87,8 @@ TEST_F(WidgetTouchTest, EdgesAreInclusiveAndOutsideGoesToTheWidgetBehind) {
   struct Case {
     float x, y;
     const char* claimer;
-  } cases[] = {{60, 50, "front"}, {60, 35, "front"}, {40, 50, "front"}, {21, 21, "front"}, {61, 35, "back"}, {40, 51, "back"}};
+  } cases[] = {{60, 50, "front"}, {60, 35, "front"}, {40, 50, "front"},
+               {21, 21, "front"}, {61, 35, "back"},  {40, 51, "back"}};
   for (const Case& c : cases) {
     const Log seen = tap(c.x, c.y);
     const std::string who = c.claimer;
@@ -109,7 +110,7 @@ TEST_F(WidgetTouchTest, ClippingPanelLetsOnlyItsVisiblePartBeHit) {
   // Without clipping the whole child counts again.
   panel->setClippingEnabled(false);
   EXPECT_EQ(tap(55, 55), (Log{"inner 0", "inner 2", "inner click"}));
-  (void)inner;
+  EXPECT_FALSE(inner->isHighlighted());
 }
 
 TEST_F(WidgetTouchTest, HiddenOrDisabledWidgetsAndTheirDescendantsClaimNothing) {
