@@ -190,6 +190,8 @@ class Widget : public ProtectedNode, public LayoutParameterProtocol {
 
   // The parent node when it is a widget, else null.
   Widget* getWidgetParent() const;
+  // The nearest ancestor of the node that is a widget, or null.
+  static Widget* getAncestorWidget(Node* node);
 
   void onEnter() override;
   void onExit() override;
