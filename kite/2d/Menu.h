@@ -44,7 +44,6 @@ class Menu : public Layer {
   void onTouchCancelled(Touch* touch, Event* event) override;
 
   State getState() const { return _state; }
-  MenuItem* getSelectedItem() const { return _selectedItem; }
 
  protected:
   // The topmost visible, enabled item under the touch, or null.

@@ -104,7 +104,6 @@ class MenuItemToggle : public MenuItem {
   void setSelectedIndex(unsigned int index);
   unsigned int getSelectedIndex() const { return _selectedIndex; }
   MenuItem* getSelectedItem() const;
-  const Vector<MenuItem*>& getSubItems() const { return _subItems; }
 
   // Shows the next sub-item, then runs the callback.
   void activate() override;

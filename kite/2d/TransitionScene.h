@@ -29,9 +29,7 @@ class TransitionScene : public Scene {
   // Ends the animation: both scenes reset, the hand-over scheduled.
   void finish();
 
-  Scene* getInScene() const { return _inScene; }
   Scene* getOutScene() const { return _outScene; }
-  float getDuration() const { return _duration; }
 
  protected:
   // Decides which scene is drawn on top.

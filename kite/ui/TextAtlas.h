@@ -26,7 +26,6 @@ class TextAtlas : public Widget {
   // character of the first cell (0 when empty).
   void setProperty(const std::string& stringValue, const std::string& charMapFile, int itemWidth, int itemHeight,
                    const std::string& startCharMap);
-  const std::string& getString() const { return _stringValue; }
 
   static ObjectFactory::TInfo typeInfo;
 

@@ -12,6 +12,7 @@
 
 #include "2d/FingerTestSupport.h"
 #include "2d/Layer.h"
+#include "base/LifecycleSceneSupport.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouch.h"
 #include "base/Scheduler.h"
@@ -25,7 +26,7 @@ Journal journal;
 
 // Notes its lifecycle calls, its destruction and the touches it hears; it
 // is filled with one colour.
-class NotedScene : public kite::Scene {
+class NotedScene : public lifecycle_scene_support::LifecycleScene {
  public:
   static NotedScene* create(const std::string& name, const kite::Color4B& colour) {
     auto* scene = new NotedScene(name);
@@ -34,39 +35,15 @@ class NotedScene : public kite::Scene {
     scene->addChild(kite::LayerColor::create(colour));
     auto* listener = kite::EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [scene](kite::Touch*, kite::Event*) {
-      journal.push_back(scene->_name + " touched");
+      scene->note("touched");
       return true;
     };
     scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
     return scene;
   }
 
-  ~NotedScene() override { journal.push_back(_name + " destroyed"); }
-
-  void onEnter() override {
-    Scene::onEnter();
-    journal.push_back(_name + " enter");
-  }
-  void onEnterTransitionDidFinish() override {
-    Scene::onEnterTransitionDidFinish();
-    journal.push_back(_name + " entered");
-  }
-  void onExitTransitionDidStart() override {
-    Scene::onExitTransitionDidStart();
-    journal.push_back(_name + " exiting");
-  }
-  void onExit() override {
-    Scene::onExit();
-    journal.push_back(_name + " exit");
-  }
-  void cleanup() override {
-    Scene::cleanup();
-    journal.push_back(_name + " cleanup");
-  }
-
  private:
-  explicit NotedScene(std::string name) : _name(std::move(name)) {}
-  std::string _name;
+  explicit NotedScene(const std::string& name) : LifecycleScene(name, &journal) {}
 };
 
 constexpr int kWidth = 80;

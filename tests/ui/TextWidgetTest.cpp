@@ -139,7 +139,7 @@ TEST_F(TextWidgetTest, ClonesCarryTheTextAndBothAreMadeByName) {
   atlas->setProperty("12", writeCharMap(), 8, 8, "0");
   auto* atlasCopy = dynamic_cast<TextAtlas*>(atlas->clone());
   ASSERT_NE(atlasCopy, nullptr);
-  EXPECT_EQ(atlasCopy->getString(), "12");
+  EXPECT_EQ(labelOf(atlasCopy)->getString(), "12");
   EXPECT_EQ(atlasCopy->getContentSize(), Size(16, 8));
 
   for (const char* name : {"TextBMFont", "TextAtlas"}) {
