@@ -11,6 +11,7 @@
 #include "2d/TransitionScene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "base/LifecycleSceneSupport.h"
 #include "base/Scene.h"
 #include "math/Vec4.h"
 #include "platform/GLViewTestSupport.h"
@@ -26,34 +27,9 @@ using Journal = std::vector<std::string>;
 Journal journal;
 
 // Notes its lifecycle calls and its destruction.
-class LifecycleScene : public kite::Scene {
+class LifecycleScene : public lifecycle_scene_support::LifecycleScene {
  public:
-  explicit LifecycleScene(std::string name) : _name(std::move(name)) {}
-  ~LifecycleScene() override { journal.push_back(_name + " destroyed"); }
-
-  void onEnter() override {
-    Scene::onEnter();
-    journal.push_back(_name + " enter");
-  }
-  void onEnterTransitionDidFinish() override {
-    Scene::onEnterTransitionDidFinish();
-    journal.push_back(_name + " entered");
-  }
-  void onExitTransitionDidStart() override {
-    Scene::onExitTransitionDidStart();
-    journal.push_back(_name + " exiting");
-  }
-  void onExit() override {
-    Scene::onExit();
-    journal.push_back(_name + " exit");
-  }
-  void cleanup() override {
-    Scene::cleanup();
-    journal.push_back(_name + " cleanup");
-  }
-
- private:
-  std::string _name;
+  explicit LifecycleScene(std::string name) : lifecycle_scene_support::LifecycleScene(std::move(name), &journal) {}
 };
 
 class LifecycleTransition : public kite::TransitionScene {
