@@ -3,25 +3,12 @@
 #include <new>
 
 #include "2d/Sprite.h"
+#include "ui/WidgetImage.h"
 
 namespace kite {
 namespace ui {
 
 ObjectFactory::TInfo CheckBox::typeInfo("CheckBox", &CheckBox::createInstance);
-
-namespace {
-// One image into one of the five sprites, by how its name is to be read.
-void loadCheckBoxImage(Sprite* sprite, const std::string& name, Widget::TextureResType type) {
-  switch (type) {
-    case Widget::TextureResType::LOCAL:
-      sprite->setTexture(name);
-      break;
-    case Widget::TextureResType::PLIST:
-      sprite->setSpriteFrame(name);
-      break;
-  }
-}
-}  // namespace
 
 CheckBox::CheckBox() { setTouchEnabled(true); }
 
@@ -86,7 +73,7 @@ void CheckBox::loadTextures(const std::string& backGround, const std::string& ba
 void CheckBox::loadTextureBackGround(const std::string& backGround, TextureResType type) {
   if (backGround.empty()) return;
   _backGroundTexType = type;
-  loadCheckBoxImage(_backGroundBoxRenderer, backGround, type);
+  loadWidgetImage(_backGroundBoxRenderer, backGround, type);
   updateChildrenDisplayedRGBA();
   updateContentSizeWithTextureSize(_backGroundBoxRenderer->getContentSize());
   _backGroundBoxRendererAdaptDirty = true;
@@ -103,7 +90,7 @@ void CheckBox::loadTextureBackGroundSelected(const std::string& backGroundSelect
   if (backGroundSelected.empty()) return;
   _backGroundSelectedTexType = type;
   _isBackgroundSelectedTextureLoaded = true;
-  loadCheckBoxImage(_backGroundSelectedBoxRenderer, backGroundSelected, type);
+  loadWidgetImage(_backGroundSelectedBoxRenderer, backGroundSelected, type);
   updateChildrenDisplayedRGBA();
   _backGroundSelectedBoxRendererAdaptDirty = true;
 }
@@ -111,7 +98,7 @@ void CheckBox::loadTextureBackGroundSelected(const std::string& backGroundSelect
 void CheckBox::loadTextureFrontCross(const std::string& cross, TextureResType type) {
   if (cross.empty()) return;
   _frontCrossTexType = type;
-  loadCheckBoxImage(_frontCrossRenderer, cross, type);
+  loadWidgetImage(_frontCrossRenderer, cross, type);
   updateChildrenDisplayedRGBA();
   _frontCrossRendererAdaptDirty = true;
 }
@@ -120,7 +107,7 @@ void CheckBox::loadTextureBackGroundDisabled(const std::string& backGroundDisabl
   if (backGroundDisabled.empty()) return;
   _backGroundDisabledTexType = type;
   _isBackgroundDisabledTextureLoaded = true;
-  loadCheckBoxImage(_backGroundBoxDisabledRenderer, backGroundDisabled, type);
+  loadWidgetImage(_backGroundBoxDisabledRenderer, backGroundDisabled, type);
   updateChildrenDisplayedRGBA();
   _backGroundBoxDisabledRendererAdaptDirty = true;
 }
@@ -129,7 +116,7 @@ void CheckBox::loadTextureFrontCrossDisabled(const std::string& frontCrossDisabl
   if (frontCrossDisabled.empty()) return;
   _frontCrossDisabledTexType = type;
   _isFrontCrossDisabledTextureLoaded = true;
-  loadCheckBoxImage(_frontCrossDisabledRenderer, frontCrossDisabled, type);
+  loadWidgetImage(_frontCrossDisabledRenderer, frontCrossDisabled, type);
   updateChildrenDisplayedRGBA();
   _frontCrossDisabledRendererAdaptDirty = true;
 }
@@ -146,7 +133,8 @@ void CheckBox::onTouchEnded(Touch* touch, Event* event) {
   } else {
     setSelected(true);
   }
-  // Kept alive across the callbacks, which may remove it.
+  // Kept alive across the callbacks and the selection event: either may
+  // remove it.
   retain();
   Widget::onTouchEnded(touch, event);
   dispatchSelectChangedEvent(_isSelected);
@@ -155,13 +143,11 @@ void CheckBox::onTouchEnded(Touch* touch, Event* event) {
 
 void CheckBox::dispatchSelectChangedEvent(bool selected) {
   const EventType eventType = selected ? EventType::SELECTED : EventType::UNSELECTED;
-  retain();
   if (_checkBoxEventCallback) _checkBoxEventCallback(this, eventType);
   if (_widgetEventCallback) _widgetEventCallback(this, static_cast<int>(eventType));
   if (_checkBoxEventListener != nullptr && _checkBoxEventSelector != nullptr) {
     (_checkBoxEventListener->*_checkBoxEventSelector)(this, eventType);
   }
-  release();
 }
 
 Node* CheckBox::getVirtualRenderer() { return _backGroundBoxRenderer; }

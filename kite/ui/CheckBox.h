@@ -68,7 +68,8 @@ class CheckBox : public Widget {
   Widget* createCloneInstance() override;
   void copySpecialProperties(Widget* model) override;
 
-  // Check-box callback, widget event callback, then the legacy selector.
+  // Check-box callback, widget event callback, then the legacy selector;
+  // the caller keeps the box alive.
   void dispatchSelectChangedEvent(bool selected);
   // Scales the sprite to the content size (or 1 with ignore size) and
   // centres it; a sprite without size keeps scale 1 and its place.

@@ -6,6 +6,7 @@
 #include "2d/Sprite.h"
 #include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/WidgetImage.h"
 
 namespace kite {
 namespace ui {
@@ -36,14 +37,7 @@ Node* LoadingBar::getVirtualRenderer() { return _barRenderer; }
 void LoadingBar::loadTexture(const std::string& texture, TextureResType type) {
   if (texture.empty()) return;
   _renderBarTexType = type;
-  switch (type) {
-    case TextureResType::LOCAL:
-      _barRenderer->initWithFile(texture);
-      break;
-    case TextureResType::PLIST:
-      _barRenderer->initWithSpriteFrameName(texture);
-      break;
-  }
+  loadWidgetImage(_barRenderer, texture, type);
   setupTexture();
 }
 

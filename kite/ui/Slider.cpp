@@ -8,47 +8,12 @@
 #include "base/Touch.h"
 #include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/WidgetImage.h"
 
 namespace kite {
 namespace ui {
 
 ObjectFactory::TInfo Slider::typeInfo("Slider", &Slider::createInstance);
-
-namespace {
-void loadSliderImage(Scale9Sprite* bar, const std::string& name, Widget::TextureResType type) {
-  switch (type) {
-    case Widget::TextureResType::LOCAL:
-      bar->initWithFile(name);
-      break;
-    case Widget::TextureResType::PLIST:
-      bar->initWithSpriteFrameName(name);
-      break;
-  }
-}
-
-void loadSliderBallImage(Sprite* ball, const std::string& name, Widget::TextureResType type) {
-  switch (type) {
-    case Widget::TextureResType::LOCAL:
-      ball->setTexture(name);
-      break;
-    case Widget::TextureResType::PLIST:
-      ball->setSpriteFrame(name);
-      break;
-  }
-}
-
-// Keeps the slider alive while its callbacks run: one may remove it.
-class SliderEventGuard {
- public:
-  explicit SliderEventGuard(Ref* slider) : _slider(slider) { _slider->retain(); }
-  ~SliderEventGuard() { _slider->release(); }
-  SliderEventGuard(const SliderEventGuard&) = delete;
-  SliderEventGuard& operator=(const SliderEventGuard&) = delete;
-
- private:
-  Ref* _slider;
-};
-}  // namespace
 
 Slider::Slider() { setTouchEnabled(true); }
 
@@ -96,7 +61,7 @@ void Slider::initRenderer() {
 void Slider::loadBarTexture(const std::string& fileName, TextureResType type) {
   if (fileName.empty()) return;
   _barTexType = type;
-  loadSliderImage(_barRenderer, fileName, type);
+  loadWidgetImage(_barRenderer, fileName, type);
   setupBarTexture();
 }
 
@@ -111,7 +76,7 @@ void Slider::setupBarTexture() {
 void Slider::loadProgressBarTexture(const std::string& fileName, TextureResType type) {
   if (fileName.empty()) return;
   _progressBarTexType = type;
-  loadSliderImage(_progressBarRenderer, fileName, type);
+  loadWidgetImage(_progressBarRenderer, fileName, type);
   setupProgressBarTexture();
 }
 
@@ -125,7 +90,7 @@ void Slider::setupProgressBarTexture() {
 void Slider::loadSlidBallTextureNormal(const std::string& normal, TextureResType type) {
   if (normal.empty()) return;
   _ballNTexType = type;
-  loadSliderBallImage(_slidBallNormalRenderer, normal, type);
+  loadWidgetImage(_slidBallNormalRenderer, normal, type);
   updateChildrenDisplayedRGBA();
 }
 
@@ -133,7 +98,7 @@ void Slider::loadSlidBallTexturePressed(const std::string& pressed, TextureResTy
   if (pressed.empty()) return;
   _ballPTexType = type;
   _isSliderBallPressedTextureLoaded = true;
-  loadSliderBallImage(_slidBallPressedRenderer, pressed, type);
+  loadWidgetImage(_slidBallPressedRenderer, pressed, type);
   updateChildrenDisplayedRGBA();
 }
 
@@ -141,7 +106,7 @@ void Slider::loadSlidBallTextureDisabled(const std::string& disabled, TextureRes
   if (disabled.empty()) return;
   _ballDTexType = type;
   _isSliderBallDisabledTexturedLoaded = true;
-  loadSliderBallImage(_slidBallDisabledRenderer, disabled, type);
+  loadWidgetImage(_slidBallDisabledRenderer, disabled, type);
   updateChildrenDisplayedRGBA();
 }
 
@@ -227,12 +192,14 @@ void Slider::onTouchMoved(Touch* touch, Event*) {
 }
 
 void Slider::percentChangedEvent() {
-  SliderEventGuard guard(this);
+  // Kept alive across the callbacks, which may remove it.
+  retain();
   if (_sliderEventListener != nullptr && _sliderEventSelector != nullptr) {
     (_sliderEventListener->*_sliderEventSelector)(this, EventType::ON_PERCENTAGE_CHANGED);
   }
   if (_eventCallback) _eventCallback(this, EventType::ON_PERCENTAGE_CHANGED);
   if (_widgetEventCallback) _widgetEventCallback(this, static_cast<int>(EventType::ON_PERCENTAGE_CHANGED));
+  release();
 }
 
 Node* Slider::getVirtualRenderer() { return _barRenderer; }

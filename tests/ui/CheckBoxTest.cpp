@@ -8,12 +8,12 @@
 #include "2d/Sprite.h"
 #include "base/ObjectFactory.h"
 #include "ui/BarWidgetTestSupport.h"
-#include "ui/BarWidgetTouchSupport.h"
+#include "ui/TouchPictureTestSupport.h"
 #include "ui/CheckBox.h"
 
 namespace check_box_test {
 
-using bar_widget_test_support::Log;
+using touch_picture_test_support::Log;
 using kite::Color4B;
 using kite::Vec2;
 using kite::ui::CheckBox;
@@ -52,7 +52,7 @@ class CheckBoxProbe : public CheckBox {
   void fit() { adaptRenderers(); }
 };
 
-class CheckBoxTest : public bar_widget_test_support::TouchPictureTest {
+class CheckBoxTest : public touch_picture_test_support::TouchPictureTest {
  protected:
   CheckBoxTest() : TouchPictureTest(100, 100) {}
 

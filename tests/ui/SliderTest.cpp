@@ -8,13 +8,13 @@
 #include "2d/Sprite.h"
 #include "base/ObjectFactory.h"
 #include "ui/BarWidgetTestSupport.h"
-#include "ui/BarWidgetTouchSupport.h"
+#include "ui/TouchPictureTestSupport.h"
 #include "ui/Scale9Sprite.h"
 #include "ui/Slider.h"
 
 namespace slider_test {
 
-using bar_widget_test_support::Log;
+using touch_picture_test_support::Log;
 using kite::Color4B;
 using kite::Size;
 using kite::Vec2;
@@ -50,7 +50,7 @@ class SliderProbe : public Slider {
   void fit() { adaptRenderers(); }
 };
 
-class SliderTest : public bar_widget_test_support::TouchPictureTest {
+class SliderTest : public touch_picture_test_support::TouchPictureTest {
  protected:
   // Room for a 200-wide bar from x = 20.
   SliderTest() : TouchPictureTest(240, 100) {}

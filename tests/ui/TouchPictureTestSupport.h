@@ -10,7 +10,7 @@
 #include "platform/TempDir.h"
 #include "renderer/PictureTestSupport.h"
 
-namespace bar_widget_test_support {
+namespace touch_picture_test_support {
 
 using Log = std::vector<std::string>;
 
@@ -30,9 +30,10 @@ class TouchPictureTest : public kite_test::ScenePictureTest {
   void begin(float x, float y) { send(&kite::GLView::handleTouchesBegin, x, y); }
   void move(float x, float y) { send(&kite::GLView::handleTouchesMove, x, y); }
   void end(float x, float y) { send(&kite::GLView::handleTouchesEnd, x, y); }
+  void cancel(float x, float y) { send(&kite::GLView::handleTouchesCancel, x, y); }
 
   kite::testing_support::TempDir files;
-  Log log;
+  std::vector<std::string> log;
 };
 
-}  // namespace bar_widget_test_support
+}  // namespace touch_picture_test_support
