@@ -46,6 +46,8 @@ class SliderProbe : public Slider {
   }
   kite::ui::Scale9Sprite* progressBar() const { return _progressBarRenderer; }
   kite::Node* ball() const { return _slidBallRenderer; }
+  kite::Sprite* normalBall() const { return _slidBallNormalRenderer; }
+  kite::Sprite* disabledBall() const { return _slidBallDisabledRenderer; }
   float barLength() const { return _barLength; }
   void fit() { adaptRenderers(); }
 };
@@ -175,6 +177,26 @@ TEST_F(SliderTest, ProgressImageIsCutPlainAndStretchedSliced) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->getPercent(), 25);
   EXPECT_TRUE(copy->isScale9Enabled());
+}
+
+TEST_F(SliderTest, BallLooksFollowThePressState) {
+  SliderProbe* slider = addSlider();
+  renderFrame();
+  // Without a pressed image the ball grows while held.
+  begin(25, 50);
+  EXPECT_FLOAT_EQ(slider->normalBall()->getScaleX(), 1.1f);
+  end(25, 50);
+  EXPECT_FLOAT_EQ(slider->normalBall()->getScaleX(), 1.0f);
+
+  // Without a disabled image the ball goes gray; with one it stands in.
+  slider->setEnabled(false);
+  EXPECT_EQ(slider->normalBall()->getGLProgramState(), slider->getGrayGLProgramState());
+  EXPECT_TRUE(slider->normalBall()->isVisible());
+  slider->setEnabled(true);
+  slider->loadSlidBallTextureDisabled(image("disabled.png", 20, 20));
+  slider->setEnabled(false);
+  EXPECT_FALSE(slider->normalBall()->isVisible());
+  EXPECT_TRUE(slider->disabledBall()->isVisible());
 }
 
 }  // namespace slider_test
