@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer/PictureTestSupport.h"
+#include "ui/TouchPictureTestSupport.h"
 #include "ui/Layout.h"
 #include "ui/Widget.h"
 
@@ -32,9 +32,9 @@ class InterceptingLayout : public kite::ui::Layout {
   std::vector<std::string>* _log;
 };
 
-class WidgetTouchTest : public kite_test::ScenePictureTest {
+class WidgetTouchTest : public touch_picture_test_support::TouchPictureTest {
  protected:
-  WidgetTouchTest() : ScenePictureTest(100, 100) {}
+  WidgetTouchTest() : TouchPictureTest(100, 100) {}
 
   // A touchable widget of the size at the position (lower-left corner),
   // logging its events under the name.
@@ -53,20 +53,6 @@ class WidgetTouchTest : public kite_test::ScenePictureTest {
     return widget;
   }
 
-  kite::GLView* view() { return kite::Director::getInstance()->getOpenGLView(); }
-
-  // World points; the view's rows run from the top.
-  void send(void (kite::GLView::*phase)(int, intptr_t[], float[], float[]), float x, float y) {
-    intptr_t ids[1] = {7};
-    float xs[1] = {x};
-    float ys[1] = {static_cast<float>(frameHeight) - y};
-    (view()->*phase)(1, ids, xs, ys);
-  }
-  void begin(float x, float y) { send(&kite::GLView::handleTouchesBegin, x, y); }
-  void move(float x, float y) { send(&kite::GLView::handleTouchesMove, x, y); }
-  void end(float x, float y) { send(&kite::GLView::handleTouchesEnd, x, y); }
-  void cancel(float x, float y) { send(&kite::GLView::handleTouchesCancel, x, y); }
-
   // Who claims a touch at the point, by a full tap.
   std::vector<std::string> tap(float x, float y) {
     log.clear();
@@ -75,8 +61,6 @@ class WidgetTouchTest : public kite_test::ScenePictureTest {
     end(x, y);
     return log;
   }
-
-  std::vector<std::string> log;
 };
 
 using Log = std::vector<std::string>;
