@@ -122,10 +122,7 @@ void Button::loadTexturePressed(SpriteFrame* frame) {
 }
 
 void Button::setupPressedTexture() {
-  _pressedTextureSize = _buttonClickedRenderer->getContentSize();
-  updateChildrenDisplayedRGBA();
-  _pressedTextureLoaded = true;
-  _pressedTextureAdaptDirty = true;
+  setupImage(_buttonClickedRenderer, &_pressedTextureSize, &_pressedTextureLoaded, &_pressedTextureAdaptDirty);
 }
 
 void Button::loadTextureDisabled(const std::string& disabled, TextureResType texType) {
@@ -140,10 +137,14 @@ void Button::loadTextureDisabled(SpriteFrame* frame) {
 }
 
 void Button::setupDisabledTexture() {
-  _disabledTextureSize = _buttonDisabledRenderer->getContentSize();
+  setupImage(_buttonDisabledRenderer, &_disabledTextureSize, &_disabledTextureLoaded, &_disabledTextureAdaptDirty);
+}
+
+void Button::setupImage(Scale9Sprite* renderer, Size* textureSize, bool* loaded, bool* adaptDirty) {
+  *textureSize = renderer->getContentSize();
   updateChildrenDisplayedRGBA();
-  _disabledTextureLoaded = true;
-  _disabledTextureAdaptDirty = true;
+  *loaded = true;
+  *adaptDirty = true;
 }
 
 // --- Scale-9 and cap insets --------------------------------------------------

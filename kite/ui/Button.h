@@ -105,6 +105,8 @@ class Button : public Widget {
   void setupNormalTexture();
   void setupPressedTexture();
   void setupDisabledTexture();
+  // The bookkeeping after an image was loaded into the renderer.
+  void setupImage(Scale9Sprite* renderer, Size* textureSize, bool* loaded, bool* adaptDirty);
   // Fits one renderer to the content size; the scales are null for the
   // disabled image, which keeps none.
   void fitRenderer(Scale9Sprite* renderer, const Size& textureSize, float* scaleX, float* scaleY);

@@ -5,6 +5,7 @@
 
 #include "2d/Label.h"
 #include "platform/FileUtils.h"
+#include "ui/TextLabelFit.h"
 
 namespace kite {
 namespace ui {
@@ -153,21 +154,16 @@ void Text::adaptRenderers() {
 void Text::labelScaleChangedWithSize() {
   if (_ignoreSize) {
     _labelRenderer->setDimensions(0, 0);
-    _labelRenderer->setScale(1.0f);
-    _normalScaleValueX = _normalScaleValueY = 1.0f;
   } else {
     _labelRenderer->setDimensions(_contentSize.width, _contentSize.height);
-    const Size labelSize = _labelRenderer->getContentSize();
-    if (labelSize.width <= 0.0f || labelSize.height <= 0.0f) {
-      _labelRenderer->setScale(1.0f);
-      return;
-    }
-    _normalScaleValueX = _contentSize.width / labelSize.width;
-    _normalScaleValueY = _contentSize.height / labelSize.height;
-    _labelRenderer->setScaleX(_normalScaleValueX);
-    _labelRenderer->setScaleY(_normalScaleValueY);
   }
-  _labelRenderer->setPosition(_contentSize.width * 0.5f, _contentSize.height * 0.5f);
+  const Size labelSize = _labelRenderer->getContentSize();
+  fitTextLabelToWidget(_labelRenderer, _contentSize, _ignoreSize);
+  // A label measured empty keeps the scales it had for the press feedback.
+  if (_ignoreSize || (labelSize.width > 0.0f && labelSize.height > 0.0f)) {
+    _normalScaleValueX = _labelRenderer->getScaleX();
+    _normalScaleValueY = _labelRenderer->getScaleY();
+  }
 }
 
 void Text::onPressStateChangedToNormal() {
