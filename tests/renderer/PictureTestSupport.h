@@ -35,6 +35,9 @@ class PictureTest : public ::testing::Test {
   // Ends the director (it goes on the next loop) and drops what the test
   // left in the pool.
   void TearDown() override {
+    // Objects a test autoreleased without adding them to the scene (labels
+    // among them) go first, while the font library the director owns still lives.
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
     kite::Director* director = kite::Director::getInstance();
     director->end();
     director->mainLoop();
