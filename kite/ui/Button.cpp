@@ -155,13 +155,7 @@ void Button::setScale9Enabled(bool enabled) {
   _buttonNormalRenderer->setScale9Enabled(enabled);
   _buttonClickedRenderer->setScale9Enabled(enabled);
   _buttonDisabledRenderer->setScale9Enabled(enabled);
-  if (enabled) {
-    const bool ignoreBefore = _ignoreSize;
-    ignoreContentAdaptWithSize(false);
-    _prevIgnoreSize = ignoreBefore;
-  } else {
-    ignoreContentAdaptWithSize(_prevIgnoreSize);
-  }
+  applyScale9IgnoreSize(enabled, _prevIgnoreSize);
   setCapInsetsNormalRenderer(_capInsetsNormal);
   setCapInsetsPressedRenderer(_capInsetsPressed);
   setCapInsetsDisabledRenderer(_capInsetsDisabled);

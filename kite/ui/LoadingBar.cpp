@@ -107,13 +107,7 @@ void LoadingBar::setScale9Enabled(bool enabled) {
   if (_scale9Enabled == enabled) return;
   _scale9Enabled = enabled;
   _barRenderer->setScale9Enabled(enabled);
-  if (enabled) {
-    const bool ignoreBefore = _ignoreSize;
-    ignoreContentAdaptWithSize(false);
-    _prevIgnoreSize = ignoreBefore;
-  } else {
-    ignoreContentAdaptWithSize(_prevIgnoreSize);
-  }
+  applyScale9IgnoreSize(enabled, _prevIgnoreSize);
   setCapInsets(_capInsets);
   updateProgressBar();
   _barRendererAdaptDirty = true;

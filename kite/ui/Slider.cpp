@@ -115,13 +115,7 @@ void Slider::setScale9Enabled(bool enabled) {
   _scale9Enabled = enabled;
   _barRenderer->setScale9Enabled(enabled);
   _progressBarRenderer->setScale9Enabled(enabled);
-  if (enabled) {
-    const bool ignoreBefore = _ignoreSize;
-    ignoreContentAdaptWithSize(false);
-    _prevIgnoreSize = ignoreBefore;
-  } else {
-    ignoreContentAdaptWithSize(_prevIgnoreSize);
-  }
+  applyScale9IgnoreSize(enabled, _prevIgnoreSize);
   setCapInsetsBarRenderer(_capInsetsBarRenderer);
   setCapInsetsProgressBarRenderer(_capInsetsProgressBarRenderer);
   _barRendererAdaptDirty = true;

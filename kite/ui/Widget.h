@@ -199,6 +199,11 @@ class Widget : public ProtectedNode, public LayoutParameterProtocol {
   using ProtectedNode::visit;
 
  protected:
+  // Nine-slice renderers stretch to the widget's size, so turning scale-9 on
+  // stops the widget following its image's size; `savedIgnoreSize` keeps the
+  // setting it had, which comes back when scale-9 is turned off.
+  void applyScale9IgnoreSize(bool scale9Enabled, bool& savedIgnoreSize);
+
   Widget() = default;
 
   // Lets subclasses report size changes to their widget children.

@@ -185,5 +185,15 @@ Vec2 Widget::getWorldPosition() const {
   return convertToWorldSpace(Vec2(_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height));
 }
 
+void Widget::applyScale9IgnoreSize(bool scale9Enabled, bool& savedIgnoreSize) {
+  if (scale9Enabled) {
+    const bool ignoreBefore = _ignoreSize;
+    ignoreContentAdaptWithSize(false);
+    savedIgnoreSize = ignoreBefore;
+  } else {
+    ignoreContentAdaptWithSize(savedIgnoreSize);
+  }
+}
+
 }  // namespace ui
 }  // namespace kite
