@@ -97,7 +97,8 @@ void Skybox::setTexture(TextureCube* texture) {
   if (texture != nullptr) texture->retain();
   KT_SAFE_RELEASE(_texture);
   _texture = texture;
-  if (getGLProgramState() != nullptr) getGLProgramState()->setUniformTexture("u_Env", texture);
+  // Without a texture the skybox draws nothing, so the sampler can stay.
+  if (texture != nullptr && getGLProgramState() != nullptr) getGLProgramState()->setUniformTexture("u_Env", texture);
 }
 
 void Skybox::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {

@@ -90,6 +90,19 @@ TEST_F(Physics3DWorldTest, NodeDrivesBodyWithoutScaleAndBodyDrivesNodeKeepingSca
              "node position plus the unscaled offset");
   EXPECT_NEAR(std::fabs(up.x), 1.0f, 1e-5f);
 
+  // A body without a motion state takes the same transform directly.
+  auto* bare = new btRigidBody(1.0f, nullptr, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)));
+  world->getBtWorld()->addRigidBody(bare);
+  TestRigidBody* bareObject = world->adopt(bare);
+  auto* bareComponent = new TestComponent(bareObject, Physics3DComponent::NODE_TO_PHYSICS, offset);
+  bareComponent->setName("bare");
+  node->addComponent(bareComponent);
+  world->addComponent(bareComponent);
+  bareComponent->release();
+  world->stepSimulate(0.0f);
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(bareObject->getWorldTransform().m[i], bodyTransform.m[i], 1e-5f) << i;
+  node->removeComponent(bareComponent);
+
   // The other way: the body's pose comes back into the parent's space.
   auto* back = new TestComponent(object, Physics3DComponent::PHYSICS_TO_NODE, offset);
   node->removeComponent(component);
