@@ -206,6 +206,30 @@ TEST_F(NavMeshTest, ObstacleDrivesItsNodeInItsParentsSpace) {
   EXPECT_EQ(obstacle->getHeight(), 3.0f);
 }
 
+TEST_F(NavMeshTest, AgentsAndObstaclesWithoutTheirPartsAreLeftAlone) {
+  // An id the crowd does not have, and an agent without a node.
+  Node* node = makeNode(Vec3(3, 0, 3));
+  TestAgent* orphan = addAgent(node, 3, 3, NavMeshAgent::NODE_AND_NODE);
+  auto* unknown = new TestAgent(&square, 99, NavMeshAgent::NODE_AND_NODE);
+  unknown->setAutoOrientation(Vec3(1, 0, 0));
+  unknown->moveTo(Vec3(5, 0, 5));
+  node->removeComponent(orphan);
+  Node* other = makeNode(Vec3(7, 0, 7));
+  other->addComponent(unknown);
+  mesh->add(unknown);
+  unknown->release();
+  auto* loose = new TestObstacle(&square, Vec3(9, 0, 9), 1.0f, 2.0f, NavMeshObstacle::NODE_AND_NODE);
+  mesh->add(loose);
+  loose->release();
+
+  mesh->update(0.1f);
+  expectNear(other->getPosition3D(), Vec3(7, 0, 7), 0.0f, "unknown agent");
+  const dtTileCacheObstacle* detour = square.tileCache->getObstacleByRef(loose->getObstacleRef());
+  ASSERT_NE(detour, nullptr);
+  expectNear(Vec3(detour->cylinder.pos[0], detour->cylinder.pos[1], detour->cylinder.pos[2]), Vec3(9, 0, 9), 0.0f,
+             "obstacle without a node stays");
+}
+
 Vec4 rgba(int r, int g, int b, int a) { return Vec4(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f); }
 
 void expectColour(const Vec4& actual, const Vec4& expected, const std::string& what) {

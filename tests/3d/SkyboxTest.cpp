@@ -160,6 +160,27 @@ TEST_F(SkyboxTest, DrawRecordsItsStateInTheDefaultBlockAndCountsOneBatch) {
   EXPECT_EQ(renderer->getDrawnVertices(), 8u);
 }
 
+TEST_F(SkyboxTest, FacesUploadInFaceOrderAsRgbaWithAlphaAndRgbWithout) {
+  for (bool withAlpha : {true, false}) {
+    const std::vector<std::string> p = writeFaces(withAlpha);
+    kite_test::GLCallRecorder recorder;
+    kite::TextureCube* cube = kite::TextureCube::create(p[0], p[1], p[2], p[3], p[4], p[5]);
+    ASSERT_NE(cube, nullptr);
+    const GLenum format = withAlpha ? GL_RGBA : GL_RGB;
+    std::vector<std::vector<int64_t>> uploads;
+    for (const kite_test::RecordedGLCall& call : recorder.calls()) {
+      if (call.call != kite_test::GLCall::TexImage2D) continue;
+      // Target, internal format, format and type.
+      uploads.push_back({call.args[0], call.args[2], call.args[6], call.args[7]});
+    }
+    ASSERT_EQ(uploads.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(uploads[i], (std::vector<int64_t>{GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, format, format, GL_UNSIGNED_BYTE}))
+          << "face " << i << (withAlpha ? " with alpha" : " without");
+    }
+  }
+}
+
 TEST_F(SkyboxTest, GreyFacesAreWidenedToRgb) {
   std::vector<std::string> paths = writeFaces(false);
   const Bytes grey = image_fixtures::encodePng(4, 4, PNG_COLOR_TYPE_GRAY, 8, Bytes(16, 90));
