@@ -178,6 +178,16 @@ TEST_F(PageViewTest, ScrollToPageGlidesToIndicesInsideThePagesOnly) {
   EXPECT_EQ(log, Log{"turn 0"});
 }
 
+TEST_F(PageViewTest, ACallbackMayRemoveTheViewWhileItsReleaseRuns) {
+  PageView* view = threePages();
+  view->addTouchEventListener([](kite::Ref* sender, Widget::TouchEventType type) {
+    if (type == Widget::TouchEventType::ENDED) static_cast<PageView*>(sender)->removeFromParent();
+  });
+  const ssize_t children = scene->getChildrenCount();
+  drag(80, 20);  // the release logic runs after the callback, under ASan
+  EXPECT_EQ(scene->getChildrenCount(), children - 1);
+}
+
 TEST_F(PageViewTest, PageListKeepsEachPageOnceAndIgnoresNull) {
   PageView* view = PageView::create();
   Layout* first = page("first");
