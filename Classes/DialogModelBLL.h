@@ -1,0 +1,12 @@
+#pragma once
+// Loader of the data file's table of the level dialogues and whether each was shown.
+#include "ModelLoader.h"
+
+class DialogModelBLL : public ModelLoader<DialogModelBLL, DialogModel> {
+ public:
+  using ModelLoader::saveData;
+
+ private:
+  friend class ModelLoader<DialogModelBLL, DialogModel>;
+  DialogModelBLL() = default;
+};
