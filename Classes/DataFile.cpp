@@ -20,9 +20,15 @@ bool seedDataFile(const std::string& path, const std::string& templateName) {
   kite::removeStaleTemporaries(path);
 
   const kite::Data current = files->getDataFromFile(path);
-  if (!current.isNull()) {
-    const size_t size = static_cast<size_t>(current.getSize());
-    if (size >= data_file_layout::kFileSize) return true;
+  const size_t size = current.isNull() ? 0 : static_cast<size_t>(current.getSize());
+  if (size >= data_file_layout::kFileSize) return true;
+
+  const kite::Data seed = files->getDataFromFile(templateName);
+  if (seed.isNull()) {
+    kite::log("data file %s not created: the resource %s is missing or empty", path.c_str(), templateName.c_str());
+    return false;
+  }
+  if (size > 0) {
     const std::string aside = path + ".bad";
     if (std::rename(path.c_str(), aside.c_str()) != 0) {
       kite::log("data file %s is too short (%zu bytes) and cannot be moved aside", path.c_str(), size);
@@ -30,12 +36,6 @@ bool seedDataFile(const std::string& path, const std::string& templateName) {
     }
     kite::log("data file %s was too short (%zu bytes): kept as %s, copied afresh", path.c_str(), size,
               aside.c_str());
-  }
-
-  const kite::Data seed = files->getDataFromFile(templateName);
-  if (seed.isNull()) {
-    kite::log("data file %s not created: the resource %s is missing or empty", path.c_str(), templateName.c_str());
-    return false;
   }
   return kite::writeFileAtomically(path, seed.getBytes(), static_cast<size_t>(seed.getSize()));
 }

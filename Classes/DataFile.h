@@ -12,7 +12,8 @@ std::string dataFilePath(const std::string& folder);
 
 // Makes sure the data file at `path` exists: a missing or empty file becomes a
 // copy of the resource `templateName`. A file shorter than a whole data file
-// cannot be read by any table, so it is moved aside as "<path>.bad" and
-// replaced the same way. A file of full length is never touched. Writes are
-// atomic; false when no usable file could be put in place.
+// cannot be read by every table, so it is moved aside as "<path>.bad" and
+// replaced the same way. A file of full length is never touched, and without
+// the resource nothing changes. The copy is written atomically. True when a
+// full-length file was already there or the copy was written.
 bool seedDataFile(const std::string& path, const std::string& templateName);

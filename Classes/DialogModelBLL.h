@@ -5,8 +5,4 @@
 class DialogModelBLL : public ModelLoader<DialogModelBLL, DialogModel> {
  public:
   using ModelLoader::saveData;
-
- private:
-  friend class ModelLoader<DialogModelBLL, DialogModel>;
-  DialogModelBLL() = default;
 };

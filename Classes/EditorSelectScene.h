@@ -1,11 +1,9 @@
 #pragma once
 // The level editor's level chooser.
 // For now an empty layer that logs its arrival.
-#include "2d/Layer.h"
+#include "ScreenLayer.h"
 
-class EditorSelectScene : public kite::Layer {
+class EditorSelectScene : public ScreenLayer<EditorSelectScene> {
  public:
-  static kite::Scene* createScene();
-  static EditorSelectScene* create();
   bool init() override;
 };

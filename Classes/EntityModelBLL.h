@@ -7,8 +7,4 @@ class EntityModelBLL : public ModelLoader<EntityModelBLL, EntityModel> {
   // Dumps every record to standard output: "model[i]\n" before each, then
   // its fields, one after another without separators.
   void printData();
-
- private:
-  friend class ModelLoader<EntityModelBLL, EntityModel>;
-  EntityModelBLL() = default;
 };

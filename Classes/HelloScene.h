@@ -1,11 +1,9 @@
 #pragma once
 // The title screen.
 // For now an empty layer that logs its arrival.
-#include "2d/Layer.h"
+#include "ScreenLayer.h"
 
-class HelloScene : public kite::Layer {
+class HelloScene : public ScreenLayer<HelloScene> {
  public:
-  static kite::Scene* createScene();
-  static HelloScene* create();
   bool init() override;
 };

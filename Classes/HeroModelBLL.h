@@ -2,8 +2,4 @@
 // Loader of the data file's table of the hero's attributes.
 #include "ModelLoader.h"
 
-class HeroModelBLL : public ModelLoader<HeroModelBLL, HeroModel> {
- private:
-  friend class ModelLoader<HeroModelBLL, HeroModel>;
-  HeroModelBLL() = default;
-};
+class HeroModelBLL : public ModelLoader<HeroModelBLL, HeroModel> {};

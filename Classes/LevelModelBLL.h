@@ -6,8 +6,4 @@
 class LevelModelBLL : public ModelLoader<LevelModelBLL, LevelModel> {
  public:
   using ModelLoader::saveData;
-
- private:
-  friend class ModelLoader<LevelModelBLL, LevelModel>;
-  LevelModelBLL() = default;
 };

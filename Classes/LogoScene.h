@@ -1,11 +1,9 @@
 #pragma once
 // The logo screen shown at launch; it hands over to the title screen.
 // For now an empty layer that logs its arrival.
-#include "2d/Layer.h"
+#include "ScreenLayer.h"
 
-class LogoScene : public kite::Layer {
+class LogoScene : public ScreenLayer<LogoScene> {
  public:
-  static kite::Scene* createScene();
-  static LogoScene* create();
   bool init() override;
 };

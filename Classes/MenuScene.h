@@ -1,11 +1,9 @@
 #pragma once
 // The town menu: the hub screen between stages.
 // For now an empty layer that logs its arrival.
-#include "2d/Layer.h"
+#include "ScreenLayer.h"
 
-class MenuScene : public kite::Layer {
+class MenuScene : public ScreenLayer<MenuScene> {
  public:
-  static kite::Scene* createScene();
-  static MenuScene* create();
   bool init() override;
 };

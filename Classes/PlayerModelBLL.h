@@ -5,8 +5,4 @@
 class PlayerModelBLL : public ModelLoader<PlayerModelBLL, PlayerModel> {
  public:
   using ModelLoader::saveData;
-
- private:
-  friend class ModelLoader<PlayerModelBLL, PlayerModel>;
-  PlayerModelBLL() = default;
 };

@@ -1,11 +1,9 @@
 #pragma once
 // The fairy selection and upgrade screen.
 // For now an empty layer that logs its arrival.
-#include "2d/Layer.h"
+#include "ScreenLayer.h"
 
-class SelectSpriteScene : public kite::Layer {
+class SelectSpriteScene : public ScreenLayer<SelectSpriteScene> {
  public:
-  static kite::Scene* createScene();
-  static SelectSpriteScene* create();
   bool init() override;
 };

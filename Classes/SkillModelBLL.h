@@ -2,8 +2,4 @@
 // Loader of the data file's table of the fairies' skill records.
 #include "ModelLoader.h"
 
-class SkillModelBLL : public ModelLoader<SkillModelBLL, SkillModel> {
- private:
-  friend class ModelLoader<SkillModelBLL, SkillModel>;
-  SkillModelBLL() = default;
-};
+class SkillModelBLL : public ModelLoader<SkillModelBLL, SkillModel> {};

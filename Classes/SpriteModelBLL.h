@@ -5,8 +5,4 @@
 class SpriteModelBLL : public ModelLoader<SpriteModelBLL, SpriteModel> {
  public:
   using ModelLoader::saveData;
-
- private:
-  friend class ModelLoader<SpriteModelBLL, SpriteModel>;
-  SpriteModelBLL() = default;
 };

@@ -51,11 +51,17 @@ TEST(DataFileSeeding, MissingEmptyAndShortFilesBecomeTheTemplateOthersStay) {
   }
 }
 
-TEST(DataFileSeeding, WithoutTheTemplateNoFileIsMade) {
+TEST(DataFileSeeding, WithoutTheTemplateNothingChanges) {
   ScratchWritable scratch;
   const std::string path = scratch.dataFile();
-  EXPECT_FALSE(seedDataFile(path, scratch.dir / "res/data/data.db"));
+  const std::string templatePath = scratch.dir / "res/data/data.db";
+  EXPECT_FALSE(seedDataFile(path, templatePath));
   EXPECT_EQ(TempDir::read(path), "<missing>");
+  // A short file stays where it is: nothing could replace it.
+  scratch.writeDataFile("short");
+  EXPECT_FALSE(seedDataFile(path, templatePath));
+  EXPECT_EQ(TempDir::read(path), "short");
+  EXPECT_EQ(TempDir::read(path + ".bad"), "<missing>");
 }
 
 }  // namespace data_file_seeding_test
