@@ -7,5 +7,6 @@ class EditorScene : public kite::Layer {
  public:
   static kite::Scene* createScene(int levelIndex);
   static EditorScene* create(int levelIndex);
+  using kite::Layer::init;
   bool init(int levelIndex);
 };
