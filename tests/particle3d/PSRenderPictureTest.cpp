@@ -272,6 +272,69 @@ TEST_F(RendererTranslationTest, CloneOfASphereKeepsItsCountsAndBuildsItsOwnBuffe
   EXPECT_EQ(copy->getSlotCount(), 0u);
 }
 
+TEST_F(RendererTranslationTest, BoxAndSphereVerticesAndIndices) {
+  PSParticleSystem3D* technique = PSParticleSystem3D::create();
+  technique->setParticleQuota(2);
+  technique->prepare();
+  auto* particle = static_cast<PSParticle3D*>(technique->getParticlePool().activateFirstFree());
+  particle->position = Vec3(10, 20, 30);
+  particle->width = 2;
+  particle->height = 4;
+  particle->depth = 6;
+  particle->color = Vec4(0.1f, 0.2f, 0.3f, 0.4f);
+  Renderer* renderer = Director::getInstance()->getRenderer();
+
+  // Box: corners around the position, the texture turned by z rotation
+  // about the view axis ((0, 0, 1) with no camera being visited).
+  PSParticle3DBoxRender* box = PSParticle3DBoxRender::create();
+  technique->setRender(box);
+  struct Corner {
+    Vec3 position;
+    Vec2 texture;
+  };
+  const Corner corners[8] = {
+      {{9, 18, 33}, {0, 0.75f}},  {{11, 18, 33}, {0, 0.25f}}, {{11, 22, 33}, {0.5f, 0.25f}}, {{9, 22, 33}, {0.5f, 0.75f}},
+      {{11, 18, 27}, {0, 0}},     {{9, 18, 27}, {0, 1}},      {{9, 22, 27}, {0.5f, 1}},      {{11, 22, 27}, {0.5f, 0}},
+  };
+  for (float turn : {0.0f, float(M_PI / 2)}) {
+    SCOPED_TRACE(turn);
+    particle->zRotation = turn;
+    box->render(renderer, Mat4::IDENTITY, technique);
+    for (int i = 0; i < 8; ++i) {
+      const ParticleVertex& vertex = box->getVertices()[size_t(i)];
+      EXPECT_EQ(vertex.position, corners[i].position) << i;
+      const Vec2 expected = turn == 0.0f ? corners[i].texture : Vec2(-corners[i].texture.y, corners[i].texture.x);
+      EXPECT_NEAR(vertex.texCoord.x, expected.x, 1e-6f) << i;
+      EXPECT_NEAR(vertex.texCoord.y, expected.y, 1e-6f) << i;
+      EXPECT_EQ(vertex.colour, particle->color);
+    }
+  }
+  const std::vector<uint16_t>& boxIndices = box->getIndices();
+  ASSERT_EQ(boxIndices.size(), 72u);
+  EXPECT_EQ(std::vector<uint16_t>(boxIndices.begin(), boxIndices.begin() + 6), (std::vector<uint16_t>{0, 2, 3, 0, 1, 2}));
+  EXPECT_EQ(std::vector<uint16_t>(boxIndices.end() - 3, boxIndices.end()), (std::vector<uint16_t>{13, 12, 9}));
+
+  // Sphere: the unit sphere scaled by half the width, turned by the
+  // orientation and moved to the position; rings start at the pole.
+  PSSphereRender* sphere = PSSphereRender::create();
+  technique->setRender(sphere);
+  particle->zRotation = 0;
+  particle->orientation = Quaternion(Vec3(0, 0, 1), float(M_PI / 2));
+  sphere->render(renderer, Mat4::IDENTITY, technique);
+  const ParticleVertex& pole = sphere->getVertices()[0];
+  EXPECT_NEAR(pole.position.x, 9.0f, 1e-5f);  // (0, 1, 0) turned to (-1, 0, 0)
+  EXPECT_NEAR(pole.position.y, 20.0f, 1e-5f);
+  EXPECT_EQ(pole.texCoord, Vec2(0, 1));
+  const ParticleVertex& equator = sphere->getVertices()[8 * 17 + 4];  // φ = π/2, θ = π/2
+  EXPECT_NEAR(equator.position.z, 30.0f, 1e-5f);
+  EXPECT_NEAR(equator.position.y, 21.0f, 1e-5f);
+  EXPECT_EQ(sphere->getIndices().size(), 2u * 1632);
+  EXPECT_EQ(std::vector<uint16_t>(sphere->getIndices().begin(), sphere->getIndices().begin() + 6),
+            (std::vector<uint16_t>{17, 0, 16, 17, 1, 0}));
+  EXPECT_EQ(sphere->getIndices()[1632], 289 + 17);
+  renderer->clean();
+}
+
 TEST(PSRendererTranslatorTest, TextureFolderRule) {
   const std::pair<const char*, const char*> cases[] = {
       {"fire.pss", "textures/"},

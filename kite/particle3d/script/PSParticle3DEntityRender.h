@@ -39,6 +39,9 @@ class PSParticle3DEntityRender : public PSRender {
   MeshCommand* getMeshCommand() const { return _meshCommand; }
   // Particle slots the buffers hold; 0 before the first draw.
   size_t getSlotCount() const { return _slotCount; }
+  // The CPU copies: every slot's vertices (as last written) and indices.
+  const std::vector<ParticleVertex>& getVertices() const { return _vertices; }
+  const std::vector<uint16_t>& getIndices() const { return _indices; }
 
  protected:
   PSParticle3DEntityRender();
