@@ -88,6 +88,13 @@ class PSRenderPictureTest : public PictureTest {
   Scene* scene = nullptr;
 };
 
+// A material pass and the colour it should give.
+struct MaterialCase {
+  const char* name;
+  const char* pass;
+  Color4B expected;
+};
+
 const Vec4 kRed(1, 0, 0, 1);
 const Vec4 kGreen(0, 1, 0, 1);
 
@@ -130,22 +137,17 @@ TEST_F(PSRenderPictureTest, BoxAndSphereDrawTheirParticlesWhereTheyAreInTheirCol
 }
 
 TEST_F(PSRenderPictureTest, MaterialBlendReachesThePicture) {
-  struct Case {
-    const char* name;
-    const char* pass;
-    Color4B expected;
-  };
-  const Case cases[] = {
+  const MaterialCase cases[] = {
       {"AlphaBlend", "scene_blend alpha_blend", Color4B(128, 0, 127, 255)},
       {"AddBlend", "scene_blend add", Color4B(255, 0, 255, 255)},
       // A material without "scene_blend" does not blend.
       {"NoBlend", "", Color4B(255, 0, 0, 255)},
   };
-  for (const Case& c : cases) material(c.name, std::string("depth_check off\n ") + c.pass);
+  for (const MaterialCase& c : cases) material(c.name, std::string("depth_check off\n ") + c.pass);
   auto* background = LayerColor::create(Color4B(0, 0, 255, 255));
   background->setGlobalZOrder(-1);
   scene->addChild(background);
-  for (const Case& c : cases) {
+  for (const MaterialCase& c : cases) {
     SCOPED_TRACE(c.name);
     PSParticleSystem3D* system = load(c.name, "Box");
     place(techniqueOf(system), Vec3(64, 64, 0), 40, Vec4(1, 0, 0, 0.5f));
@@ -161,22 +163,17 @@ TEST_F(PSRenderPictureTest, MaterialDepthCheckDecidesWhichParticleShows) {
   // The far red box is drawn after the near green one (the commands are
   // ordered by their nodes, which stand the other way round): with the
   // depth check on, the nearer green stays in front.
-  struct Case {
-    const char* name;
-    const char* pass;
-    Color4B expected;
-  };
-  const Case cases[] = {
+  const MaterialCase cases[] = {
       {"DepthOn", "depth_check on\n depth_write on", Color4B(0, 255, 0, 255)},
       {"DepthOff", "depth_check off\n depth_write on", Color4B(255, 0, 0, 255)},
   };
   material("NearGreen", "depth_check on\n depth_write on");
-  for (const Case& c : cases) material(c.name, c.pass);
+  for (const MaterialCase& c : cases) material(c.name, c.pass);
   PSParticleSystem3D* nearSystem = load("NearGreen", "Box");
   nearSystem->setPositionZ(-50);
   place(techniqueOf(nearSystem), Vec3(64, 64, 0), 12, kGreen);
   scene->addChild(nearSystem);
-  for (const Case& c : cases) {
+  for (const MaterialCase& c : cases) {
     SCOPED_TRACE(c.name);
     PSParticleSystem3D* farSystem = load(c.name, "Box");
     farSystem->setPositionZ(50);

@@ -1,6 +1,5 @@
 #include "particle3d/script/PSParticle3DBoxRender.h"
 
-#include <new>
 
 #include "math/Mat4.h"
 #include "particle3d/ParticleSystem3D.h"
@@ -26,11 +25,7 @@ constexpr uint16_t kPattern[PSParticle3DBoxRender::INDICES_PER_BOX] = {
 }  // namespace ps_box_render
 
 PSParticle3DBoxRender* PSParticle3DBoxRender::create(const std::string& textureFile) {
-  auto* render = new (std::nothrow) PSParticle3DBoxRender();
-  if (render == nullptr) return nullptr;
-  render->setUpDrawing(textureFile);
-  render->autorelease();
-  return render;
+  return createWithTexture<PSParticle3DBoxRender>(textureFile);
 }
 
 PSRender* PSParticle3DBoxRender::clone() {

@@ -20,6 +20,7 @@ class PSParticle3DBoxRender : public PSParticle3DEntityRender {
   static constexpr size_t INDICES_PER_BOX = 36;
 
  protected:
+  friend class PSParticle3DEntityRender;
   PSParticle3DBoxRender() { _skipsSystemRotation = false; }
   void buildSlots() override;
 };

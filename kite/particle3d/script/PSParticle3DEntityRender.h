@@ -7,6 +7,7 @@
 // are not drawn.
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,16 @@ class PSParticle3DEntityRender : public PSRender {
  protected:
   PSParticle3DEntityRender();
 
+  // Allocates, sets up drawing with the texture and autoreleases; null when
+  // allocation fails.
+  template <typename Render>
+  static Render* createWithTexture(const std::string& textureFile) {
+    auto* render = new (std::nothrow) Render();
+    if (render == nullptr) return nullptr;
+    render->setUpDrawing(textureFile);
+    render->autorelease();
+    return render;
+  }
   // The slots that fit 16-bit vertex numbers and index positions.
   static size_t slotsThatFit(size_t quota, size_t verticesPerSlot, size_t indicesPerSlot);
   // Makes the missing buffers; the CPU lists (and anything built with them,

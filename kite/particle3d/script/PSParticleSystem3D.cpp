@@ -161,17 +161,17 @@ Vec3 PSParticleSystem3D::getDerivedScale() const {
   return scale;
 }
 
+Ref* PSParticleSystem3D::carriedBy(const Particle3D* particle) {
+  return static_cast<const PSParticle3D*>(particle)->emittedObject;
+}
+
 int PSParticleSystem3D::getAliveParticleCount() const {
   size_t count = _particlePool.getActiveParticleCount();
   for (const auto& entry : _emittedEmitterPools) count += entry.second.getActiveParticleCount();
-  for (const auto& entry : _emittedSystemPools) {
-    const ParticlePool& pool = entry.second;
-    count += pool.getActiveParticleCount();
-    for (Particle3D* p = pool.getFirstActive(); p != nullptr; p = ParticlePool::getNextInList(p)) {
-      auto* carried = static_cast<PSParticleSystem3D*>(static_cast<PSParticle3D*>(p)->emittedObject);
-      if (carried != nullptr) count += static_cast<size_t>(carried->getAliveParticleCount());
-    }
-  }
+  for (const auto& entry : _emittedSystemPools) count += entry.second.getActiveParticleCount();
+  forEachCarried(_emittedSystemPools, [&count](Ref* carried) {
+    count += static_cast<size_t>(static_cast<PSParticleSystem3D*>(carried)->getAliveParticleCount());
+  });
   return static_cast<int>(count);
 }
 
@@ -331,21 +331,15 @@ void PSParticleSystem3D::unprepare() {
   for (size_t i = 0; i < _affectors.size(); ++i)
     if (affectorAt(i)->isEnabled()) affectorAt(i)->unprepare();
 
+  forEachCarried(_emittedEmitterPools, [](Ref* carried) { static_cast<PSEmitter*>(carried)->unPrepare(); });
+  forEachCarried(_emittedSystemPools, [](Ref* carried) { static_cast<PSParticleSystem3D*>(carried)->unprepare(); });
   _particlePool.retireAll();
   _particlePool.resetIterator();
-  for (auto& entry : _emittedEmitterPools) {
-    ParticlePool& pool = entry.second;
-    for (Particle3D* p = pool.getFirstActive(); p != nullptr; p = ParticlePool::getNextInList(p))
-      static_cast<PSEmitter*>(static_cast<PSParticle3D*>(p)->emittedObject)->unPrepare();
-    pool.retireAll();
-    pool.resetIterator();
-  }
-  for (auto& entry : _emittedSystemPools) {
-    ParticlePool& pool = entry.second;
-    for (Particle3D* p = pool.getFirstActive(); p != nullptr; p = ParticlePool::getNextInList(p))
-      static_cast<PSParticleSystem3D*>(static_cast<PSParticle3D*>(p)->emittedObject)->unprepare();
-    pool.retireAll();
-    pool.resetIterator();
+  for (auto* pools : {&_emittedEmitterPools, &_emittedSystemPools}) {
+    for (auto& entry : *pools) {
+      entry.second.retireAll();
+      entry.second.resetIterator();
+    }
   }
   _prepared = false;
 }
@@ -355,14 +349,10 @@ void PSParticleSystem3D::notifyRescaled(const Vec3& scale) {
   for (PSEmitter* emitter : _emitters) emitter->notifyRescaled(scale);
   for (size_t i = 0; i < _affectors.size(); ++i) affectorAt(i)->notifyRescaled(scale);
   for (PSObserver* observer : _observers) observer->notifyRescaled(scale);
-  for (auto& entry : _emittedEmitterPools) {
-    for (Particle3D* p = entry.second.getFirstActive(); p != nullptr; p = ParticlePool::getNextInList(p))
-      static_cast<PSEmitter*>(static_cast<PSParticle3D*>(p)->emittedObject)->notifyRescaled(scale);
-  }
-  for (auto& entry : _emittedSystemPools) {
-    for (Particle3D* p = entry.second.getFirstActive(); p != nullptr; p = ParticlePool::getNextInList(p))
-      static_cast<PSParticleSystem3D*>(static_cast<PSParticle3D*>(p)->emittedObject)->notifyRescaled(scale);
-  }
+  forEachCarried(_emittedEmitterPools,
+                 [&scale](Ref* carried) { static_cast<PSEmitter*>(carried)->notifyRescaled(scale); });
+  forEachCarried(_emittedSystemPools,
+                 [&scale](Ref* carried) { static_cast<PSParticleSystem3D*>(carried)->notifyRescaled(scale); });
 }
 
 // Copies.
@@ -438,10 +428,9 @@ void PSParticleSystem3D::copyAttributesTo(PSParticleSystem3D* system) {
 void PSParticleSystem3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   if (getAliveParticleCount() <= 0) return;
   if (_render != nullptr) _render->render(renderer, transform, this);
-  for (auto& entry : _emittedSystemPools) {
-    for (Particle3D* p = entry.second.getFirstActive(); p != nullptr; p = ParticlePool::getNextInList(p))
-      static_cast<PSParticleSystem3D*>(static_cast<PSParticle3D*>(p)->emittedObject)->draw(renderer, transform, flags);
-  }
+  forEachCarried(_emittedSystemPools, [&](Ref* carried) {
+    static_cast<PSParticleSystem3D*>(carried)->draw(renderer, transform, flags);
+  });
 }
 
 }  // namespace kite

@@ -167,6 +167,17 @@ class PSParticleSystem3D : public ParticleSystem3D {
   void processParticles(ParticlePool& pool, bool& firstActiveParticle, bool& firstParticle, float delta);
   void initParticleForExpiration(PSParticle3D* particle, float delta);
   void processMotion(PSParticle3D* particle, float delta);
+  // The emitter or technique a pooled particle carries.
+  static Ref* carriedBy(const Particle3D* particle);
+  // Calls `action` with what each live particle of the pools carries,
+  // pools in key order.
+  template <typename Action>
+  static void forEachCarried(const std::map<std::string, ParticlePool>& pools, Action action) {
+    for (const auto& entry : pools) {
+      for (Particle3D* p = entry.second.getFirstActive(); p != nullptr; p = ParticlePool::getNextInList(p))
+        action(carriedBy(p));
+    }
+  }
 
   // Retained.
   std::vector<PSEmitter*> _emitters;

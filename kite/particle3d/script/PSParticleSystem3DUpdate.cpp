@@ -18,8 +18,6 @@ namespace ps_particle_system_update {
 
 Vec3 multiplyComponents(const Vec3& a, const Vec3& b) { return Vec3(a.x * b.x, a.y * b.y, a.z * b.z); }
 
-PSParticle3D* carrierAt(Particle3D* particle) { return static_cast<PSParticle3D*>(particle); }
-
 }  // namespace ps_particle_system_update
 
 void PSParticleSystem3D::update(float delta) {
@@ -115,39 +113,29 @@ void PSParticleSystem3D::emitIntoPool(ParticlePool& pool, PSEmitter* emitter, un
 }
 
 void PSParticleSystem3D::preUpdateComponents(float delta) {
-  using ps_particle_system_update::carrierAt;
   for (PSEmitter* emitter : _emitters)
     if (!emitter->isEmitterDone()) emitter->preUpdateEmitter(delta);
   for (size_t i = 0; i < _affectors.size(); ++i)
     if (affectorAt(i)->isEnabled()) affectorAt(i)->preUpdateAffector(delta);
   for (PSObserver* observer : _observers)
     if (observer->isEnabled()) observer->preUpdateObserver(delta);
-  for (auto& entry : _emittedEmitterPools) {
-    for (Particle3D* p = entry.second.getFirstActive(); p != nullptr; p = ParticlePool::getNextInList(p))
-      static_cast<PSEmitter*>(carrierAt(p)->emittedObject)->preUpdateEmitter(delta);
-  }
-  for (auto& entry : _emittedSystemPools) {
-    for (Particle3D* p = entry.second.getFirstActive(); p != nullptr; p = ParticlePool::getNextInList(p))
-      static_cast<PSParticleSystem3D*>(carrierAt(p)->emittedObject)->preUpdateComponents(delta);
-  }
+  forEachCarried(_emittedEmitterPools,
+                 [delta](Ref* carried) { static_cast<PSEmitter*>(carried)->preUpdateEmitter(delta); });
+  forEachCarried(_emittedSystemPools,
+                 [delta](Ref* carried) { static_cast<PSParticleSystem3D*>(carried)->preUpdateComponents(delta); });
 }
 
 void PSParticleSystem3D::postUpdateComponents(float delta) {
-  using ps_particle_system_update::carrierAt;
   for (PSEmitter* emitter : _emitters)
     if (emitter->isEnabled()) emitter->postUpdateEmitter(delta);
   for (size_t i = 0; i < _affectors.size(); ++i)
     if (affectorAt(i)->isEnabled()) affectorAt(i)->postUpdateAffector(delta);
   for (PSObserver* observer : _observers)
     if (observer->isEnabled()) observer->postUpdateObserver(delta);
-  for (auto& entry : _emittedEmitterPools) {
-    for (Particle3D* p = entry.second.getFirstActive(); p != nullptr; p = ParticlePool::getNextInList(p))
-      static_cast<PSEmitter*>(carrierAt(p)->emittedObject)->postUpdateEmitter(delta);
-  }
-  for (auto& entry : _emittedSystemPools) {
-    for (Particle3D* p = entry.second.getFirstActive(); p != nullptr; p = ParticlePool::getNextInList(p))
-      static_cast<PSParticleSystem3D*>(carrierAt(p)->emittedObject)->postUpdateComponents(delta);
-  }
+  forEachCarried(_emittedEmitterPools,
+                 [delta](Ref* carried) { static_cast<PSEmitter*>(carried)->postUpdateEmitter(delta); });
+  forEachCarried(_emittedSystemPools,
+                 [delta](Ref* carried) { static_cast<PSParticleSystem3D*>(carried)->postUpdateComponents(delta); });
 }
 
 void PSParticleSystem3D::processAllPools(float delta) {

@@ -1,7 +1,6 @@
 #include "particle3d/script/PSSphereRender.h"
 
 #include <cmath>
-#include <new>
 
 #include "math/Mat4.h"
 #include "particle3d/ParticleSystem3D.h"
@@ -10,11 +9,7 @@
 namespace kite {
 
 PSSphereRender* PSSphereRender::create(const std::string& textureFile) {
-  auto* render = new (std::nothrow) PSSphereRender();
-  if (render == nullptr) return nullptr;
-  render->setUpDrawing(textureFile);
-  render->autorelease();
-  return render;
+  return createWithTexture<PSSphereRender>(textureFile);
 }
 
 PSRender* PSSphereRender::clone() {

@@ -25,6 +25,7 @@ class PSSphereRender : public PSParticle3DEntityRender {
   size_t indicesPerSphere() const { return size_t(_ringCount) * (size_t(_segmentCount) + 1) * 6; }
 
  protected:
+  friend class PSParticle3DEntityRender;
   PSSphereRender() { _skipsSystemRotation = false; }
   void buildSlots() override;
 
