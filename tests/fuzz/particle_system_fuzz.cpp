@@ -25,6 +25,7 @@
 #include "particle3d/script/PSScriptCompiler.h"
 #include "particle3d/script/PSTranslateManager.h"
 #include "platform/linux/GLViewImpl.h"
+#include "renderer/GLFunctions.h"
 #include "renderer/Renderer.h"
 
 namespace particle_system_fuzz {
@@ -120,6 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     updateTree(system, 0.05f);
   }
   system->release();
+  // Nothing is ever shown: let the driver finish, so it frees what the
+  // deleted buffers held instead of piling it up over a run.
+  kite::gl.Finish();
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
   return 0;
 }
