@@ -271,6 +271,7 @@ void PSParticleSystem3D::buildPools() {
       ParticlePool& pool = _emittedSystemPools[target->getName()];
       for (uint32_t i = 0; i < _emittedSystemQuota; ++i) {
         PSParticleSystem3D* carried = target->clone();
+        if (carried == nullptr) break;
         auto* particle = new PSParticle3D();
         particle->particleType = PSParticle3D::PT_TECHNIQUE;
         particle->emittedObject = carried;
