@@ -228,6 +228,9 @@ void ScrollView::onTouchEnded(Touch* touch, Event* event) {
 
 void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
   ScrollViewGuard guard(this);
+  // The widget keeps no end point for a cancel; without this the release
+  // would coast along the previous touch's path.
+  _touchEndPosition = touch->getLocation();
   Layout::onTouchCancelled(touch, event);
   if (!_isInterceptTouch) handleReleaseLogic(touch);
   _isInterceptTouch = false;

@@ -134,6 +134,18 @@ class ScrollView : public Layout {
   void bounceChildren(float dt);
   bool bounceScrollChildren(float dx, float dy);
 
+  // An edge of the container, the limit it may reach and the event fired
+  // when a step is cut there.
+  struct EdgeLimit {
+    float edge;
+    float limit;
+    EventType event;
+  };
+  // Moves by the offset, cutting each axis at the edge the motion heads
+  // for (chosen by the offset's sign; none for 0); false when cut.
+  bool stepWithinLimits(float dx, float dy, const EdgeLimit& whenRight, const EdgeLimit& whenLeft,
+                        const EdgeLimit& whenUp, const EdgeLimit& whenDown);
+
   // Runs the scroll callback and then the widget-event callback, the view
   // kept alive meanwhile.
   void dispatchScrollEvent(EventType type);

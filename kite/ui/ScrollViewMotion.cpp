@@ -89,39 +89,35 @@ bool ScrollView::scrollChildrenBoth(float dx, float dy) {
   const float rightLimit = _bounceEnabled ? _bounceRightBoundary : _rightBoundary;
   const float bottomLimit = _bounceEnabled ? _bounceBottomBoundary : _bottomBoundary;
   const float topLimit = _bounceEnabled ? _bounceTopBoundary : _topBoundary;
+  const Layout* inner = _innerContainer;
+  // Moving right brings the left end into view, moving up the bottom end.
+  return stepWithinLimits(dx, dy, {inner->getLeftBoundary(), leftLimit, EventType::SCROLL_TO_LEFT},
+                          {inner->getRightBoundary(), rightLimit, EventType::SCROLL_TO_RIGHT},
+                          {inner->getBottomBoundary(), bottomLimit, EventType::SCROLL_TO_BOTTOM},
+                          {inner->getTopBoundary(), topLimit, EventType::SCROLL_TO_TOP});
+}
+
+bool ScrollView::stepWithinLimits(float dx, float dy, const EdgeLimit& whenRight, const EdgeLimit& whenLeft,
+                                  const EdgeLimit& whenUp, const EdgeLimit& whenDown) {
   float offsetX = dx;
   float offsetY = dy;
   bool whole = true;
   // Only the edges the motion heads for are tested: x first, then y.
+  auto stopAt = [this, &whole](const EdgeLimit& edge, float& offset, bool rising) {
+    if (rising ? edge.edge + offset < edge.limit : edge.edge + offset > edge.limit) return;
+    offset = edge.limit - edge.edge;
+    dispatchScrollEvent(edge.event);
+    whole = false;
+  };
   if (dx > 0.0f) {
-    const float left = _innerContainer->getLeftBoundary();
-    if (left + dx >= leftLimit) {
-      offsetX = leftLimit - left;
-      dispatchScrollEvent(EventType::SCROLL_TO_LEFT);
-      whole = false;
-    }
+    stopAt(whenRight, offsetX, true);
   } else if (dx < 0.0f) {
-    const float right = _innerContainer->getRightBoundary();
-    if (right + dx <= rightLimit) {
-      offsetX = rightLimit - right;
-      dispatchScrollEvent(EventType::SCROLL_TO_RIGHT);
-      whole = false;
-    }
+    stopAt(whenLeft, offsetX, false);
   }
   if (dy > 0.0f) {
-    const float bottom = _innerContainer->getBottomBoundary();
-    if (bottom + dy >= bottomLimit) {
-      offsetY = bottomLimit - bottom;
-      dispatchScrollEvent(EventType::SCROLL_TO_BOTTOM);
-      whole = false;
-    }
+    stopAt(whenUp, offsetY, true);
   } else if (dy < 0.0f) {
-    const float top = _innerContainer->getTopBoundary();
-    if (top + dy <= topLimit) {
-      offsetY = topLimit - top;
-      dispatchScrollEvent(EventType::SCROLL_TO_TOP);
-      whole = false;
-    }
+    stopAt(whenDown, offsetY, false);
   }
   moveChildren(offsetX, offsetY);
   return whole;
@@ -289,41 +285,12 @@ void ScrollView::bounceChildren(float dt) {
 // Against the hard limits; lands exactly on the edge on the last frame.
 bool ScrollView::bounceScrollChildren(float dx, float dy) {
   if (dx == 0.0f && dy == 0.0f) return true;
-  float offsetX = dx;
-  float offsetY = dy;
-  bool whole = true;
-  if (dx > 0.0f) {
-    const float right = _innerContainer->getRightBoundary();
-    if (right + dx >= _rightBoundary) {
-      offsetX = _rightBoundary - right;
-      dispatchScrollEvent(EventType::BOUNCE_RIGHT);
-      whole = false;
-    }
-  } else if (dx < 0.0f) {
-    const float left = _innerContainer->getLeftBoundary();
-    if (left + dx <= _leftBoundary) {
-      offsetX = _leftBoundary - left;
-      dispatchScrollEvent(EventType::BOUNCE_LEFT);
-      whole = false;
-    }
-  }
-  if (dy > 0.0f) {
-    const float top = _innerContainer->getTopBoundary();
-    if (top + dy >= _topBoundary) {
-      offsetY = _topBoundary - top;
-      dispatchScrollEvent(EventType::BOUNCE_TOP);
-      whole = false;
-    }
-  } else if (dy < 0.0f) {
-    const float bottom = _innerContainer->getBottomBoundary();
-    if (bottom + dy <= _bottomBoundary) {
-      offsetY = _bottomBoundary - bottom;
-      dispatchScrollEvent(EventType::BOUNCE_BOTTOM);
-      whole = false;
-    }
-  }
-  moveChildren(offsetX, offsetY);
-  return whole;
+  const Layout* inner = _innerContainer;
+  // Moving right brings the right edge back, moving up the top edge.
+  return stepWithinLimits(dx, dy, {inner->getRightBoundary(), _rightBoundary, EventType::BOUNCE_RIGHT},
+                          {inner->getLeftBoundary(), _leftBoundary, EventType::BOUNCE_LEFT},
+                          {inner->getTopBoundary(), _topBoundary, EventType::BOUNCE_TOP},
+                          {inner->getBottomBoundary(), _bottomBoundary, EventType::BOUNCE_BOTTOM});
 }
 
 // --- Per frame -------------------------------------------------------------------------

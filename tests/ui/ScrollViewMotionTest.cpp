@@ -204,6 +204,21 @@ TEST_F(ScrollViewMotionTest, ReleasesThatDoNotCoast) {
   }
 }
 
+TEST_F(ScrollViewMotionTest, ACancelledDragCoastsAlongItsOwnPath) {
+  addView(Direction::VERTICAL, {100, 100}, {100, 2000});
+  drag({50, 50}, {0, 100}, 1, 0.1f);
+  for (int i = 0; i < 120; ++i) view->update(kFrame);
+
+  // Down by 10 in 0.1 s, then the system takes the touch.
+  begin(50, 50);
+  view->update(0.1f);
+  move(50, 40);
+  cancel(50, 40);
+  const float cancelled = container()->getPositionY();
+  view->update(kFrame);
+  EXPECT_NEAR(container()->getPositionY() - cancelled, -(100.0f - 500.0f * kFrame) * kFrame, 1e-3f);
+}
+
 TEST_F(ScrollViewMotionTest, ADragBegunOnAChildBecomesAScrollPastTheTakeOverDistance) {
   struct Case {
     const char* what;
