@@ -70,7 +70,6 @@ class TextFieldTTF : public Label, public IMEDelegate {
   const std::string& getString() const override { return _inputText; }
   // Shown only while the field holds text.
   void setTextColor(const Color4B& color) override;
-  const Color4B& getInputTextColor() const { return _colorText; }
 
   void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
   using Label::visit;

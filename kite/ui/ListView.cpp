@@ -260,7 +260,10 @@ void ListView::copySpecialProperties(Widget* widget) {
 
 void ListView::copyClonedWidgetChildren(Widget* widget) {
   auto* model = dynamic_cast<ListView*>(widget);
-  if (model == nullptr) return;
+  if (model == nullptr) {
+    ScrollView::copyClonedWidgetChildren(widget);
+    return;
+  }
   for (Widget* item : model->_items) pushBackCustomItem(item->clone());
 }
 
