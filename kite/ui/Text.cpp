@@ -4,8 +4,8 @@
 #include <new>
 
 #include "2d/Label.h"
-#include "platform/FileUtils.h"
 #include "ui/TextLabelFit.h"
+#include "ui/TextLabelFont.h"
 
 namespace kite {
 namespace ui {
@@ -68,29 +68,13 @@ void Text::setString(const std::string& text) {
 const std::string& Text::getString() const { return _labelRenderer->getString(); }
 
 void Text::setFontName(const std::string& name) {
-  if (FileUtils::getInstance()->isFileExist(name)) {
-    TTFConfig config = _labelRenderer->getTTFConfig();
-    config.fontFilePath = name;
-    config.fontSize = _fontSize;
-    _labelRenderer->setTTFConfig(config);
-    _type = Type::TTF;
-  } else {
-    _labelRenderer->setSystemFontName(name);
-    if (_type == Type::TTF) _labelRenderer->requestSystemFontRefresh();
-    _type = Type::SYSTEM;
-  }
+  _type = applyTextLabelFontName(_labelRenderer, name, _fontSize, _type == Type::TTF) ? Type::TTF : Type::SYSTEM;
   _fontName = name;
   refitToLabel();
 }
 
 void Text::setFontSize(int size) {
-  if (_type == Type::SYSTEM) {
-    _labelRenderer->setSystemFontSize(static_cast<float>(size));
-  } else {
-    TTFConfig config = _labelRenderer->getTTFConfig();
-    config.fontSize = size;
-    _labelRenderer->setTTFConfig(config);
-  }
+  applyTextLabelFontSize(_labelRenderer, size, _type == Type::TTF);
   _fontSize = size;
   refitToLabel();
 }

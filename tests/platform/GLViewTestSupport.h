@@ -1,6 +1,9 @@
 #pragma once
-// GL views for tests, and a recorder of the touch events that reach the
-// director's event dispatcher.
+// GL views for tests, a recorder of the touch events that reach the
+// director's event dispatcher, and keyboard events queued as SDL would.
+#include <SDL2/SDL.h>
+
+#include <cstring>
 #include <vector>
 
 #include "base/Director.h"
@@ -97,5 +100,34 @@ class TestGLViewImpl : public kite::GLViewImpl {
     return view;
   }
 };
+
+// A headless view whose keyboard is another view's: give it the SDL view and
+// typed SDL events reach the IME dispatcher while a field holds the keyboard.
+class KeyboardHeadlessView : public HeadlessView {
+ public:
+  explicit KeyboardHeadlessView(kite::GLView* keyboard) : _keyboard(keyboard) {}
+  void setIMEKeyboardState(bool open) override { _keyboard->setIMEKeyboardState(open); }
+
+ private:
+  kite::GLView* _keyboard;
+};
+
+// Typed text and keys as SDL queues them; the SDL view reads them at its
+// next pollInputEvents.
+inline void pushTextInput(const char* utf8) {
+  SDL_Event event;
+  std::memset(&event, 0, sizeof event);
+  event.type = SDL_TEXTINPUT;
+  std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+  SDL_PushEvent(&event);
+}
+
+inline void pushKeyDown(SDL_Keycode key) {
+  SDL_Event event;
+  std::memset(&event, 0, sizeof event);
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = key;
+  SDL_PushEvent(&event);
+}
 
 }  // namespace glview_test_support

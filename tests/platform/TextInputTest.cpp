@@ -10,9 +10,13 @@
 
 #include "base/Director.h"
 #include "base/IMEDispatcher.h"
+#include "platform/GLViewTestSupport.h"
 #include "platform/linux/GLViewImpl.h"
 
 namespace text_input_test {
+
+using glview_test_support::pushKeyDown;
+using glview_test_support::pushTextInput;
 
 class TextDelegate : public kite::IMEDelegate {
  public:
@@ -28,22 +32,6 @@ class TextDelegate : public kite::IMEDelegate {
   std::string typed;
   std::string notices;
 };
-
-void pushText(const char* utf8) {
-  SDL_Event event;
-  std::memset(&event, 0, sizeof event);
-  event.type = SDL_TEXTINPUT;
-  std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
-  SDL_PushEvent(&event);
-}
-
-void pushKey(SDL_Keycode key) {
-  SDL_Event event;
-  std::memset(&event, 0, sizeof event);
-  event.type = SDL_KEYDOWN;
-  event.key.keysym.sym = key;
-  SDL_PushEvent(&event);
-}
 
 // Reports the first broken expectation and leaves with a failing code.
 void check(bool ok, const char* what, const std::string& detail = "") {
@@ -64,16 +52,16 @@ int typeIntoAttachedDelegate() {
   check(SDL_IsTextInputActive(), "attach did not start text input");
   check(field.notices == "willShow didShow ", "show notices:", field.notices);
 
-  pushText("h\xC3\xA9");       // "hé"
-  pushText("\xE2\x9C\x93!");   // a check mark and "!"
-  pushKey(SDLK_BACKSPACE);
+  pushTextInput("h\xC3\xA9");      // "hé"
+  pushTextInput("\xE2\x9C\x93!");  // a check mark and "!"
+  pushKeyDown(SDLK_BACKSPACE);
   view->pollInputEvents();
   check(field.typed == "h\xC3\xA9\xE2\x9C\x93!<BS>", "typed:", field.typed);
 
   check(field.detachWithIME(), "detach refused");
   check(!SDL_IsTextInputActive(), "detach did not stop text input");
   check(field.notices == "willShow didShow willHide didHide ", "hide notices:", field.notices);
-  pushText("late");
+  pushTextInput("late");
   view->pollInputEvents();
   check(field.typed == "h\xC3\xA9\xE2\x9C\x93!<BS>", "text after detach:", field.typed);
 
