@@ -105,7 +105,10 @@ class Bundle3D {
   bool loadMaterialsJsonTextureNames(MaterialDatas& materialDatas);
   bool loadMaterialsJson(MaterialDatas& materialDatas);
   bool loadNodesJson(NodeDatas& nodeDatas);
+  // Null when the node or anything under it is malformed.
+  NodeData* readNodeJson(const rapidjson::Value& object, bool singleNode, int depth);
   bool loadSkinDataJson(SkinData* skinData);
+  bool readBoneHierarchyJson(const rapidjson::Value& object, SkinData* skinData, int depth);
   bool loadAnimationDataJson(const std::string& id, Animation3DData* animationData);
 
   std::string _modelDirectory;
@@ -113,6 +116,7 @@ class Bundle3D {
   std::string _version;
   bool _isBinary = false;
   std::unique_ptr<char[]> _jsonText;
+  size_t _jsonLength = 0;  // bounds the counts a text file may state
   rapidjson::Document _document;
   Data _binaryData;
   BundleReader _reader;
