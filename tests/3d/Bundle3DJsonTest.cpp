@@ -17,8 +17,11 @@ const char* const kPositionAttribute = R"({"size": 3, "type": "GL_FLOAT", "attri
 
 std::string withAttribute(const std::string& text) {
   std::string out = text;
-  const std::string marker = "ATTR";
-  for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker)) out.replace(at, 4, kPositionAttribute);
+  const std::string marker = "[ATTR]";
+  const std::string attributes = std::string("[") + kPositionAttribute + "]";
+  for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + attributes.size())) {
+    out.replace(at, marker.size(), attributes);
+  }
   return out;
 }
 
@@ -151,7 +154,9 @@ TEST(Bundle3DJson, TransformRuleByVersion) {
     EXPECT_EQ(skinned->models[0]->inverseBindPoses[0].m[0], 3.0f);
     EXPECT_EQ(skinned->models[0]->inverseBindPoses[0].m[5], 1.0f);  // identity beyond the numbers given
     ASSERT_EQ(nodes.skeletonRoots.size(), c.single ? 0u : 1u);
-    if (!c.single) EXPECT_EQ(nodes.skeletonRoots[0]->transform.m[0], 5.0f);
+    if (!c.single) {
+      EXPECT_EQ(nodes.skeletonRoots[0]->transform.m[0], 5.0f);
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "renderer/Image.h"
 #include "renderer/PictureTestSupport.h"
 #include "renderer/Renderer.h"
+#include "renderer/TextureCache.h"
 #include "renderer/TextureTestSupport.h"
 
 namespace mesh_picture_test {
@@ -57,6 +58,7 @@ class MeshPictureTest : public kite_test::PictureTest {
   MeshNode* addMesh(const kite::MeshData& record, kite::GLProgramState* state, const Vec3& position,
                     kite::MeshSkin* skin = nullptr, kite::Skeleton3D* skeleton = nullptr) {
     kite::MeshVertexData* data = kite::MeshVertexData::create(record);
+    vertexData.pushBack(data);  // parts do not keep their owner: the sprite does
     kite::Mesh* mesh = kite::Mesh::create("mesh", data->getIndexData().at(0), nullptr);
     mesh->setSkin(skin);
     mesh->setTexture(texturePath.empty() ? nullptr : kite::Director::getInstance()->getTextureCache()->addImage(texturePath));
@@ -75,6 +77,7 @@ class MeshPictureTest : public kite_test::PictureTest {
   int pngCount = 0;
   std::string texturePath;
   std::vector<kite::Mesh*> meshes;
+  kite::Vector<kite::MeshVertexData*> vertexData;
 };
 
 TEST_F(MeshPictureTest, TexturedCube) {
@@ -181,16 +184,27 @@ TEST_F(MeshPictureTest, TwoBoneStripBendsWithItsBone) {
 }
 
 TEST_F(MeshPictureTest, BatchedMeshesKeepTheirOwnBlend) {
-  // Straight alpha 0.5: the blend function decides what lands.
+  // Alpha 0.5 (premultiplied on loading): the blend function decides what lands.
   texturePath = writePng({255, 255, 255, 128}, 1, 1);
   kite::GLProgramState* shared = stateOf("Shader3DPositionTexture");
-  addMesh(quadRecord(8), shared, Vec3(20, 32, 0));
-  addMesh(quadRecord(8), shared, Vec3(44, 32, 0));
-  meshes[1]->setBlendFunc(kite::BlendFunc::DISABLE);
+  // One part, one texture, one program state: one material id.
+  kite::MeshVertexData* data = kite::MeshVertexData::create(quadRecord(8));
+  vertexData.pushBack(data);
+  kite::Texture2D* texture = kite::Director::getInstance()->getTextureCache()->addImage(texturePath);
+  for (float x : {20.0f, 44.0f}) {
+    kite::Mesh* mesh = kite::Mesh::create("quad", data->getIndexData().at(0), nullptr);
+    mesh->setTexture(texture);
+    mesh->setGLProgramState(shared);
+    MeshNode* node = MeshNode::create(mesh);
+    node->setPosition3D(Vec3(x, 32, 0));
+    scene->addChild(node);
+    meshes.push_back(mesh);
+  }
+  meshes[1]->setBlendFunc(kite::BlendFunc::ALPHA_PREMULTIPLIED);
   EXPECT_EQ(meshes[0]->getMeshCommand().getMaterialID(), meshes[1]->getMeshCommand().getMaterialID());
   renderFrame();
   EXPECT_FALSE(meshes[0]->getMeshCommand().isSkipBatching());
-  expectColours({{"blended", 20, 32, Color4B(128, 128, 128, 255)}, {"replaced", 44, 32, Color4B(255, 255, 255, 255)}},
+  expectColours({{"source alpha", 20, 32, Color4B(64, 64, 64, 255)}, {"premultiplied", 44, 32, Color4B(128, 128, 128, 255)}},
                 "MeshPictureTest-BatchedBlend", 2);
 }
 

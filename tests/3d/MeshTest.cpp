@@ -12,6 +12,7 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/Material.h"
+#include "renderer/Pass.h"
 #include "renderer/Renderer.h"
 #include "renderer/Technique.h"
 #include "renderer/TextureCache.h"
