@@ -236,6 +236,16 @@ AABB Bundle3D::computePartBox(const MeshData& meshData, int32_t strideBytes, con
   return box;
 }
 
+bool Bundle3D::finishSingleListMesh(MeshDatas& meshDatas, bool ok) {
+  MeshData* mesh = meshDatas.meshDatas.empty() ? nullptr : meshDatas.meshDatas.back();
+  if (!ok || mesh == nullptr || mesh->indexLists.size() != 1 || !isMeshConsistent(*mesh)) {
+    meshDatas.resetData();
+    return false;
+  }
+  mesh->partBoxes.push_back(computePartBox(*mesh, mesh->getStrideBytes(), mesh->indexLists[0]));
+  return true;
+}
+
 bool Bundle3D::isMeshConsistent(const MeshData& meshData) {
   int64_t stride = 0;
   for (const MeshVertexAttrib& attrib : meshData.attributes) {

@@ -88,6 +88,10 @@ class Bundle3D {
   // The node tree the oldest versions leave to be built from the skin.
   bool loadNodesFromSkin(NodeDatas& nodeDatas);
 
+  // The end of the oldest layouts' readers: the one mesh of one index list
+  // is checked and gets its box, or the request fails with nothing.
+  static bool finishSingleListMesh(MeshDatas& meshDatas, bool ok);
+
   // Binary readers.
   bool loadMeshDatasBinary(MeshDatas& meshDatas);
   bool loadMeshDatasBinaryOld(MeshDatas& meshDatas);

@@ -162,12 +162,7 @@ bool Bundle3D::loadMeshDatasJsonOld(MeshDatas& meshDatas) {
     meshData->indexListCount = 1;
     for (rapidjson::SizeType i = 0; ok && i < indices->Size(); ++i) ok = toIndex((*indices)[i], meshData->indexLists[0][i]);
   }
-  if (!ok || !isMeshConsistent(*meshData)) {
-    meshDatas.resetData();
-    return false;
-  }
-  meshData->partBoxes.push_back(computePartBox(*meshData, meshData->getStrideBytes(), meshData->indexLists[0]));
-  return true;
+  return finishSingleListMesh(meshDatas, ok);
 }
 
 bool Bundle3D::loadMeshDatasJson(MeshDatas& meshDatas) {

@@ -224,10 +224,12 @@ TEST_F(MeshPictureTest, LightUniformsFollowTheSceneList) {
   auto* point = kite::PointLight::create(kite::Color3B(0, 0, 255), 4);
   point->setPosition3D(Vec3(1, 2, 3));
   point->setIntensity(0.5f);
+  auto* spot = kite::SpotLight::create(kite::Color3B(255, 255, 255), 10, 0, kPi / 3);
+  spot->setPosition3D(Vec3(4, 5, 6));
   for (kite::Light* light : std::vector<kite::Light*>{kite::DirectionLight::create(kite::Color3B(255, 0, 0)),
                                                       kite::DirectionLight::create(kite::Color3B(0, 255, 0)), masked,
                                                       disabled, kite::AmbientLight::create(kite::Color3B(255, 128, 0)),
-                                                      point}) {
+                                                      point, spot}) {
     scene->addLight(light);
   }
   unlit->lightMask = 1;
@@ -252,6 +254,11 @@ TEST_F(MeshPictureTest, LightUniformsFollowTheSceneList) {
   EXPECT_EQ(uniform(litState, "u_PointLightSourceColor", 3), (std::vector<float>{0, 0, 0.5f}));
   EXPECT_EQ(uniform(litState, "u_PointLightSourceRangeInverse", 1), (std::vector<float>{0.25f}));
   EXPECT_EQ(uniform(litState, "u_AmbientLightSourceColor", 3), (std::vector<float>{1, 0.502f, 0}));
+  EXPECT_EQ(uniform(litState, "u_SpotLightSourcePosition", 3), (std::vector<float>{4, 5, 6}));
+  EXPECT_EQ(uniform(litState, "u_SpotLightSourceDirection", 3), (std::vector<float>{0, 0, -1}));
+  EXPECT_EQ(uniform(litState, "u_SpotLightSourceInnerAngleCos", 1), (std::vector<float>{1}));
+  EXPECT_EQ(uniform(litState, "u_SpotLightSourceOuterAngleCos", 1), (std::vector<float>{0.5f}));
+  EXPECT_EQ(uniform(litState, "u_SpotLightSourceRangeInverse", 1), (std::vector<float>{0.1f}));
 }
 
 }  // namespace mesh_picture_test
