@@ -437,9 +437,9 @@ bool Bundle3D::loadAnimationDataJson(const std::string& id, Animation3DData* ani
     scales.reserve(scales.size() + keyframes->Size());
     for (rapidjson::SizeType k = 0; ok && k < keyframes->Size(); ++k) {
       const JsonValue& keyframe = (*keyframes)[k];
-      float translation[3];
-      float rotation[4];
-      float scale[3];
+      float translation[3] = {};
+      float rotation[4] = {};
+      float scale[3] = {};
       bool hasTranslation = false;
       bool hasRotation = false;
       bool hasScale = false;
