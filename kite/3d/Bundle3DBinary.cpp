@@ -235,10 +235,7 @@ bool Bundle3D::loadNodesBinary(NodeDatas& nodeDatas) {
     if (node == nullptr) return false;
     (isSkeleton ? read.skeletonRoots : read.nodes).push_back(node);
   }
-  nodeDatas.skeletonRoots.insert(nodeDatas.skeletonRoots.end(), read.skeletonRoots.begin(), read.skeletonRoots.end());
-  nodeDatas.nodes.insert(nodeDatas.nodes.end(), read.nodes.begin(), read.nodes.end());
-  read.skeletonRoots.clear();
-  read.nodes.clear();
+  nodeDatas.takeFrom(read);
   return true;
 }
 

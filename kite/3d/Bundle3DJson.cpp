@@ -289,10 +289,7 @@ bool Bundle3D::loadNodesJson(NodeDatas& nodeDatas) {
     const bool isSkeleton = skeleton != nullptr && skeleton->IsBool() && skeleton->GetBool();
     (isSkeleton ? read.skeletonRoots : read.nodes).push_back(node);
   }
-  nodeDatas.skeletonRoots.insert(nodeDatas.skeletonRoots.end(), read.skeletonRoots.begin(), read.skeletonRoots.end());
-  nodeDatas.nodes.insert(nodeDatas.nodes.end(), read.nodes.begin(), read.nodes.end());
-  read.skeletonRoots.clear();
-  read.nodes.clear();
+  nodeDatas.takeFrom(read);
   return true;
 }
 
