@@ -42,6 +42,7 @@ void Bundle3D::clear() {
   // The document's strings point into the text: both go together.
   rapidjson::Document().Swap(_document);
   _jsonText.reset();
+  _jsonLength = 0;
 }
 
 void Bundle3D::clearReferences() {
@@ -83,8 +84,10 @@ bool Bundle3D::loadJson(const std::string& path) {
   if (!_jsonText) return false;
   memcpy(_jsonText.get(), data.getBytes(), size);
   _jsonText[size] = '\0';
+  _jsonLength = size;
 
-  _document.ParseInsitu(_jsonText.get());
+  // Iterative: a deeply nested document must not exhaust the stack.
+  _document.ParseInsitu<rapidjson::kParseIterativeFlag>(_jsonText.get());
   // Without a usable version no reader can be chosen.
   const rapidjson::Value* version = nullptr;
   if (!_document.HasParseError() && _document.IsObject()) {
@@ -231,6 +234,16 @@ AABB Bundle3D::computePartBox(const MeshData& meshData, int32_t strideBytes, con
     box.updateMinMax(&point, 1);
   }
   return box;
+}
+
+bool Bundle3D::finishSingleListMesh(MeshDatas& meshDatas, bool ok) {
+  MeshData* mesh = meshDatas.meshDatas.empty() ? nullptr : meshDatas.meshDatas.back();
+  if (!ok || mesh == nullptr || mesh->indexLists.size() != 1 || !isMeshConsistent(*mesh)) {
+    meshDatas.resetData();
+    return false;
+  }
+  mesh->partBoxes.push_back(computePartBox(*mesh, mesh->getStrideBytes(), mesh->indexLists[0]));
+  return true;
 }
 
 bool Bundle3D::isMeshConsistent(const MeshData& meshData) {

@@ -88,6 +88,10 @@ class Bundle3D {
   // The node tree the oldest versions leave to be built from the skin.
   bool loadNodesFromSkin(NodeDatas& nodeDatas);
 
+  // The end of the oldest layouts' readers: the one mesh of one index list
+  // is checked and gets its box, or the request fails with nothing.
+  static bool finishSingleListMesh(MeshDatas& meshDatas, bool ok);
+
   // Binary readers.
   bool loadMeshDatasBinary(MeshDatas& meshDatas);
   bool loadMeshDatasBinaryOld(MeshDatas& meshDatas);
@@ -105,7 +109,10 @@ class Bundle3D {
   bool loadMaterialsJsonTextureNames(MaterialDatas& materialDatas);
   bool loadMaterialsJson(MaterialDatas& materialDatas);
   bool loadNodesJson(NodeDatas& nodeDatas);
+  // Null when the node or anything under it is malformed.
+  NodeData* readNodeJson(const rapidjson::Value& object, bool singleNode, int depth);
   bool loadSkinDataJson(SkinData* skinData);
+  bool readBoneHierarchyJson(const rapidjson::Value& object, SkinData* skinData, int depth);
   bool loadAnimationDataJson(const std::string& id, Animation3DData* animationData);
 
   std::string _modelDirectory;
@@ -113,6 +120,7 @@ class Bundle3D {
   std::string _version;
   bool _isBinary = false;
   std::unique_ptr<char[]> _jsonText;
+  size_t _jsonLength = 0;  // bounds the counts a text file may state
   rapidjson::Document _document;
   Data _binaryData;
   BundleReader _reader;

@@ -115,12 +115,7 @@ bool Bundle3D::loadMeshDatasBinaryOld(MeshDatas& meshDatas) {
   uint32_t indexCount = 0;
   mesh->indexLists.emplace_back();
   ok = ok && _reader.readValue(indexCount) && readBinaryArray(_reader, mesh->indexLists[0], indexCount);
-  if (!ok || !isMeshConsistent(*mesh)) {
-    meshDatas.resetData();
-    return false;
-  }
-  mesh->partBoxes.push_back(computePartBox(*mesh, mesh->getStrideBytes(), mesh->indexLists[0]));
-  return true;
+  return finishSingleListMesh(meshDatas, ok);
 }
 
 bool Bundle3D::loadMeshDatasBinary(MeshDatas& meshDatas) {
@@ -240,10 +235,7 @@ bool Bundle3D::loadNodesBinary(NodeDatas& nodeDatas) {
     if (node == nullptr) return false;
     (isSkeleton ? read.skeletonRoots : read.nodes).push_back(node);
   }
-  nodeDatas.skeletonRoots.insert(nodeDatas.skeletonRoots.end(), read.skeletonRoots.begin(), read.skeletonRoots.end());
-  nodeDatas.nodes.insert(nodeDatas.nodes.end(), read.nodes.begin(), read.nodes.end());
-  read.skeletonRoots.clear();
-  read.nodes.clear();
+  nodeDatas.takeFrom(read);
   return true;
 }
 

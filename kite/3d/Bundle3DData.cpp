@@ -50,6 +50,13 @@ void NodeDatas::resetData() {
   nodes.clear();
 }
 
+void NodeDatas::takeFrom(NodeDatas& other) {
+  skeletonRoots.insert(skeletonRoots.end(), other.skeletonRoots.begin(), other.skeletonRoots.end());
+  nodes.insert(nodes.end(), other.nodes.begin(), other.nodes.end());
+  other.skeletonRoots.clear();
+  other.nodes.clear();
+}
+
 void SkinData::resetData() {
   skinBoneNames.clear();
   nodeBoneNames.clear();

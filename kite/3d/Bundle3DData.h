@@ -122,6 +122,8 @@ class NodeDatas {
   NodeDatas& operator=(const NodeDatas&) = delete;
   virtual ~NodeDatas();
   void resetData();
+  // Appends the other's trees to these lists and leaves the other empty.
+  void takeFrom(NodeDatas& other);
 
   std::vector<NodeData*> skeletonRoots;
   std::vector<NodeData*> nodes;

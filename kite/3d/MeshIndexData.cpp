@@ -8,12 +8,14 @@
 
 namespace kite {
 
-MeshIndexData* MeshIndexData::create(const std::string& id, MeshVertexData* owner, IndexBuffer* indexBuffer) {
+MeshIndexData* MeshIndexData::create(const std::string& id, MeshVertexData* owner, IndexBuffer* indexBuffer,
+                                     const AABB& box) {
   auto* part = new (std::nothrow) MeshIndexData();
   if (part == nullptr) return nullptr;
   part->_id = id;
   part->_vertexData = owner;
   part->_indexBuffer = indexBuffer;
+  part->_aabb = box;
   KT_SAFE_RETAIN(indexBuffer);
   part->autorelease();
   return part;

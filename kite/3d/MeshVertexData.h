@@ -1,6 +1,7 @@
 #pragma once
-// A mesh's vertex storage: one interleaved vertex buffer, its attribute
-// streams and the parts (index data) drawn from it.
+// A mesh's geometry on the GPU: one interleaved vertex buffer, its attribute
+// streams and the parts (index data) drawn from it. Shared by every sprite
+// of the same model, so never changed once built.
 #include <string>
 #include <vector>
 
@@ -16,15 +17,15 @@ class VertexData;
 
 class MeshVertexData : public Ref {
  public:
-  // Vertex data over the buffer (which may be null) with one stream per
-  // attribute, in attribute order; parts are added afterwards.
-  static MeshVertexData* create(VertexBuffer* vertexBuffer, const std::vector<MeshVertexAttrib>& attributes);
+  // Uploads the record's vertices and one 16-bit index buffer per index
+  // list; a list without indices keeps its part, without a buffer.
+  static MeshVertexData* create(const MeshData& meshData);
 
   // The first part whose id is exactly the one given, or null.
   MeshIndexData* findIndexDataById(const std::string& id) const;
   bool hasAttribute(int attrib) const;
-  void addIndexData(MeshIndexData* part);
 
+  // Null when the mesh has no vertices.
   VertexBuffer* getVertexBuffer() const { return _vertexBuffer; }
   VertexData* getVertexData() const { return _vertexData; }
   const Vector<MeshIndexData*>& getIndexData() const { return _indices; }

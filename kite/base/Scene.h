@@ -14,6 +14,7 @@ namespace kite {
 class Camera;
 class EventCustom;
 class EventListenerCustom;
+class Light;
 class NavMesh;
 class Physics3DWorld;
 class Renderer;
@@ -39,6 +40,8 @@ class Scene : public Node {
   // The cameras in render order once the scene has rendered.
   const std::vector<Camera*>& getCameras() const { return _cameras; }
   Camera* getDefaultCamera() const { return _defaultCamera; }
+  // The lights 3D meshes read; the engine itself never adds one.
+  const std::vector<Light*>& getLights() const { return _lights; }
 
   // Reconfigures the default camera for the director's new projection.
   void onProjectionChanged(EventCustom* event);
@@ -59,6 +62,7 @@ class Scene : public Node {
   Camera* _defaultCamera = nullptr;
   bool _cameraOrderDirty = true;
   EventListenerCustom* _event = nullptr;
+  std::vector<Light*> _lights;  // not retained
 
   // Never attached by the engine itself; each holds one reference when set.
   Physics3DWorld* _physics3DWorld = nullptr;

@@ -33,6 +33,11 @@ class VertexData : public Ref {
   void use();
 
   ssize_t getStreamCount() const { return static_cast<ssize_t>(_streams.size()); }
+  // The layout of the semantic's stream, or null.
+  const VertexStreamLayout* getStreamLayout(int semantic) const {
+    const auto found = _streams.find(semantic);
+    return found == _streams.end() ? nullptr : &found->second.layout;
+  }
 
  protected:
   VertexData() = default;

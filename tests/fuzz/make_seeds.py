@@ -491,3 +491,45 @@ put("datafile", "longer.zqm", valid_data + b"tail")
 for cut in (23, 116, 71411, DATA_FILE_SIZE - 1):
     put("datafile", "cut_%d.zqm" % cut, valid_data[:cut])
 put("datafile", "empty.zqm", b"")
+
+# Text models (.k3t)
+k3t_attributes = ('[{"size": 3, "type": "GL_FLOAT", "attribute": "VERTEX_ATTRIB_POSITION"},'
+                  ' {"size": 2, "type": "GL_FLOAT", "attribute": "VERTEX_ATTRIB_TEX_COORD"}]')
+k3t_skin = ('"skin": [{"bones": [{"node": "hip", "bindshape": [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1]},'
+            ' {"node": "leg", "bindshape": []}]},'
+            ' {"id": "root", "tansform": [], "children": [{"id": "hip", "tansform": [2], "children": ['
+            '{"id": "knee", "tansform": [], "children": [{"id": "leg", "tansform": [3]}]}]}]}]')
+k3t_animation = ('[{"id": "walk", "length": 1.5, "bones": [{"boneId": "hip", "keyframes": ['
+                 '{"keytime": 0, "rotation": [0, 0, 0, 1], "scale": [1, 1, 1], "translation": [0, 1, 0]},'
+                 ' {"keytime": 1, "rotation": [0, 0.7071, 0, 0.7071]}]}, {"boneId": "leg"}]},'
+                 ' {"id": "walk", "length": 2}]')
+put("k3t", "old_array_version.k3t",
+    '{"version": [1, 2], "mesh": [{"attributes": ' + k3t_attributes + ', "body": [{"vertexsize": 15,'
+    ' "vertices": [0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1], "indexnum": 3, "indices": [0, 1, 2]}]}],'
+    ' "material": [{"base": [{"filename": "skin.png"}]}], ' + k3t_skin + ', "animation": ' + k3t_animation + '}')
+put("k3t", "texture_names_0_2.k3t",
+    '{"version": "0.2", "mesh": [{"attributes": ' + k3t_attributes + ', "body": [{"vertexsize": 10,'
+    ' "vertices": [0, 0, 0, 0, 0], "indexnum": 2, "indices": [1]}]}], "material": [{"textures": "a.png"}, {"textures": ""}]}')
+put("k3t", "full_0_7.k3t",
+    '{"version": "0.7", "meshes": [{"attributes": ' + k3t_attributes + ', "vertices": [0, 0, 0, 0, 0, 1, 1, 1, 1, 1,'
+    ' 2, 0, 0, 1, 0], "parts": [{"id": "body", "indices": [0, 1, 2], "aabb": [0, 0, 0, 2, 1, 1]},'
+    ' {"id": "head", "indices": [2, 1], "aabb": [0, 0]}, {"id": "empty", "indices": []}]}],'
+    ' "materials": [{"id": "m", "textures": [{"filename": "d.png", "type": "DIFFUSE", "wrapModeU": "REPEAT",'
+    ' "wrapModeV": "CLAMP"}]}], "nodes": [{"id": "root", "skeleton": true, "transform": [1, 0, 0, 0, 0, 1, 0, 0,'
+    ' 0, 0, 1, 0, 5, 0, 0, 1], "children": [{"id": "hip", "transform": []}]}, {"id": "model", "skeleton": false,'
+    ' "transform": [2], "parts": [{"meshpartid": "body", "materialid": "m", "bones": [{"node": "hip",'
+    ' "transform": []}]}]}], "animations": ' + k3t_animation + '}')
+put("k3t", "skinned_0_5.k3t",
+    '{"version": "0.5", "nodes": [{"id": "only", "transform": [3], "parts": [{"meshpartid": "p", "materialid": "m",'
+    ' "bones": [{"node": "b", "transform": [1]}]}]}], ' + k3t_skin + '}')
+put("k3t", "malformed_members.k3t",
+    '{"version": "0.3", "meshes": [{"attributes": [{"size": -1, "type": 3}], "vertices": ["x"]}],'
+    ' "materials": [{"textures": {}}], "nodes": [{"id": 4}], "animations": [{"length": "1"}]}')
+put("k3t", "huge_counts.k3t",
+    '{"version": "1.2", "mesh": [{"attributes": ' + k3t_attributes + ', "body": [{"vertexsize": 2000000000,'
+    ' "vertices": [], "indexnum": 2000000000, "indices": [70000, -1]}]}], "skin": [{"bones": []}]}')
+put("k3t", "deep_nesting.k3t",
+    '{"version": "0.7", "nodes": [' + '{"id": "n", "transform": [], "children": [' * 300 + ']}' * 300 + '],'
+    ' "x": ' + '[' * 5000 + ']' * 5000 + '}')
+put("k3t", "no_version.k3t", '{"meshes": []}')
+put("k3t", "truncated.k3t", '{"version": "0.7", "meshes": [{"attributes": ' + k3t_attributes)

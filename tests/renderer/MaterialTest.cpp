@@ -76,17 +76,14 @@ class MaterialTest : public ::testing::Test {
   // A part whose vertices hold a position (12 bytes), a blend weight the
   // program does not declare (16 bytes) and texture coordinates (8 bytes).
   kite::MeshIndexData* makePart() {
-    kite::VertexBuffer* vertices = kite::VertexBuffer::create(36, 3);
-    std::vector<kite::MeshVertexAttrib> attributes(3);
-    attributes[0] = {3, GL_FLOAT, 0, 12};
-    attributes[1] = {4, GL_FLOAT, 7, 16};
-    attributes[2] = {2, GL_FLOAT, 2, 8};
-    kite::MeshVertexData* owner = kite::MeshVertexData::create(vertices, attributes);
+    kite::MeshData record;
+    record.attributes = {{3, GL_FLOAT, 0, 12}, {4, GL_FLOAT, 7, 16}, {2, GL_FLOAT, 2, 8}};
+    record.vertices.assign(27, 0.0f);
+    record.indexLists = {{0, 1, 2}};
+    record.partIds = {"part"};
+    kite::MeshVertexData* owner = kite::MeshVertexData::create(record);
     _owners.pushBack(owner);
-    kite::IndexBuffer* indices = kite::IndexBuffer::create(kite::IndexBuffer::IndexType::INDEX_TYPE_SHORT_16, 3);
-    kite::MeshIndexData* part = kite::MeshIndexData::create("part", owner, indices);
-    owner->addIndexData(part);
-    return part;
+    return owner->getIndexData().at(0);
   }
 
   kite::GLProgram* _program = nullptr;
@@ -171,7 +168,7 @@ TEST_F(MaterialTest, BindingIsSharedPerPartAndStateAndSkipsUndeclaredAttributes)
 
 TEST_F(MaterialTest, MeshGivesEachPassABindingOfItsPart) {
   kite::MeshIndexData* part = makePart();
-  kite::Mesh* mesh = kite::Mesh::create("body", part);
+  kite::Mesh* mesh = kite::Mesh::create("body", part, nullptr);
   mesh->setGLProgramState(_state);
   ASSERT_NE(mesh->getMaterial(), nullptr);
   Pass* pass = mesh->getMaterial()->getTechnique()->getPasses().at(0);
@@ -184,7 +181,7 @@ TEST_F(MaterialTest, MeshGivesEachPassABindingOfItsPart) {
 TEST_F(MaterialTest, MeshCommandDrawsEveryPassOfItsMaterial) {
   kite::Renderer* renderer = kite::Director::getInstance()->getRenderer();
   kite::MeshIndexData* part = makePart();
-  kite::Mesh* mesh = kite::Mesh::create("body", part);
+  kite::Mesh* mesh = kite::Mesh::create("body", part, nullptr);
   mesh->setGLProgramState(_state);
   kite::Material* material = mesh->getMaterial();
   kite::Technique* technique = material->getTechnique();
