@@ -75,6 +75,12 @@ TEST_F(EmitterFixture, EmissionCountsFollowRateBurstDurationAndRepeatDelay) {
          e->setForceEmission(true);
        },
        {0.5f}, {0}, false},
+      {"a burst beyond the count's range is cut to it",
+       [](PSEmitter* e) {
+         e->setDynEmissionRate(fixed(1e30f));
+         e->setForceEmission(true);
+       },
+       {0.5f}, {4294967295u}, false},
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.name);

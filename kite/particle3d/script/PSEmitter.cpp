@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "base/RandomHelper.h"
 #include "math/Mat4.h"
@@ -85,7 +86,8 @@ unsigned int PSEmitter::calculateRequestedParticles(float deltaTime) {
         _forceEmissionExecuted = true;
       }
       _remainder -= requested;
-      count = static_cast<unsigned int>(std::min(requested, 4294967295.0f));
+      constexpr double kMostParticles = std::numeric_limits<unsigned int>::max();
+      count = static_cast<unsigned int>(std::min(static_cast<double>(requested), kMostParticles));
     }
     if (_dynDurationSet) {
       _durationRemain -= deltaTime;
