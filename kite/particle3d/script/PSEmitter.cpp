@@ -15,12 +15,6 @@ namespace kite {
 
 namespace ps_emitter {
 
-PSDynamicAttribute* fixedAttribute(float value) {
-  auto* attribute = new PSDynamicAttributeFixed();
-  attribute->setValue(value);
-  return attribute;
-}
-
 void replaceAttribute(PSDynamicAttribute*& slot, PSDynamicAttribute* attribute) {
   if (slot == attribute) return;
   if (slot != nullptr) slot->release();
@@ -38,17 +32,17 @@ float PSEmitter::randomUnit() { return static_cast<float>(std::rand()) * 4.65661
 float PSEmitter::engineUnit() { return static_cast<float>(RandomHelper::getEngine()()) * 2.3283064365386963e-10f; }
 
 PSEmitter::PSEmitter()
-    : _dynAngle(ps_emitter::fixedAttribute(20.0f)),
-      _dynEmissionRate(ps_emitter::fixedAttribute(10.0f)),
-      _dynTotalTimeToLive(ps_emitter::fixedAttribute(3.0f)),
-      _dynParticleMass(ps_emitter::fixedAttribute(1.0f)),
-      _dynVelocity(ps_emitter::fixedAttribute(100.0f)),
-      _dynDuration(ps_emitter::fixedAttribute(0.0f)),
-      _dynRepeatDelay(ps_emitter::fixedAttribute(0.0f)),
-      _dynParticleAllDimensions(ps_emitter::fixedAttribute(0.0f)),
-      _dynParticleWidth(ps_emitter::fixedAttribute(0.0f)),
-      _dynParticleHeight(ps_emitter::fixedAttribute(0.0f)),
-      _dynParticleDepth(ps_emitter::fixedAttribute(0.0f)) {}
+    : _dynAngle(new PSDynamicAttributeFixed(20.0f)),
+      _dynEmissionRate(new PSDynamicAttributeFixed(10.0f)),
+      _dynTotalTimeToLive(new PSDynamicAttributeFixed(3.0f)),
+      _dynParticleMass(new PSDynamicAttributeFixed(1.0f)),
+      _dynVelocity(new PSDynamicAttributeFixed(100.0f)),
+      _dynDuration(new PSDynamicAttributeFixed(0.0f)),
+      _dynRepeatDelay(new PSDynamicAttributeFixed(0.0f)),
+      _dynParticleAllDimensions(new PSDynamicAttributeFixed(0.0f)),
+      _dynParticleWidth(new PSDynamicAttributeFixed(0.0f)),
+      _dynParticleHeight(new PSDynamicAttributeFixed(0.0f)),
+      _dynParticleDepth(new PSDynamicAttributeFixed(0.0f)) {}
 
 PSEmitter::~PSEmitter() {
   for (PSDynamicAttribute** slot :

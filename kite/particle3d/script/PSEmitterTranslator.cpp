@@ -13,12 +13,6 @@ namespace kite {
 
 namespace ps_emitter_translator {
 
-PSDynamicAttribute* fixedValue(float value) {
-  auto* attribute = new PSDynamicAttributeFixed();
-  attribute->setValue(value);
-  return attribute;
-}
-
 using DynSetter = void (PSEmitter::*)(PSDynamicAttribute*);
 
 struct DynKeyword {
@@ -135,11 +129,11 @@ bool PSEmitterTranslator::translateCommonProperty(PSScriptCompiler* compiler, PS
   } else if (is(PSK_END_ORIENTATION_RANGE) || is(PSK_RANGE_END_ORIENTATION)) {
     if (readQuaternion()) emitter->setParticleOrientationRangeEnd(quaternion);
   } else if (is(PSK_EMISSION_RATE)) {
-    if (readReal(compiler, property, &real)) emitter->setDynEmissionRate(fixedValue(real));
+    if (readReal(compiler, property, &real)) emitter->setDynEmissionRate(new PSDynamicAttributeFixed(real));
   } else if (is(PSK_TIME_TO_LIVE)) {
-    if (readReal(compiler, property, &real)) emitter->setDynTotalTimeToLive(fixedValue(real));
+    if (readReal(compiler, property, &real)) emitter->setDynTotalTimeToLive(new PSDynamicAttributeFixed(real));
   } else if (is(PSK_MASS)) {
-    if (readReal(compiler, property, &real)) emitter->setDynParticleMass(fixedValue(real));
+    if (readReal(compiler, property, &real)) emitter->setDynParticleMass(new PSDynamicAttributeFixed(real));
   } else if (is(PSK_START_TEXTURE_COORDS_RANGE) || is(PSK_START_TEXTURE_COORDS)) {
     if (readUInt(compiler, property, &index)) emitter->setParticleTextureCoordsRangeStart(index % 65536);
   } else if (is(PSK_END_TEXTURE_COORDS_RANGE) || is(PSK_END_TEXTURE_COORDS)) {
@@ -153,11 +147,11 @@ bool PSEmitterTranslator::translateCommonProperty(PSScriptCompiler* compiler, PS
   } else if (is(PSK_COLOUR)) {
     if (readColour()) emitter->setParticleColor(colour);
   } else if (is(PSK_VELOCITY)) {
-    if (readReal(compiler, property, &real)) emitter->setDynVelocity(fixedValue(real));
+    if (readReal(compiler, property, &real)) emitter->setDynVelocity(new PSDynamicAttributeFixed(real));
   } else if (is(PSK_DURATION)) {
-    if (readReal(compiler, property, &real)) emitter->setDynDuration(fixedValue(real));
+    if (readReal(compiler, property, &real)) emitter->setDynDuration(new PSDynamicAttributeFixed(real));
   } else if (is(PSK_REPEAT_DELAY)) {
-    if (readReal(compiler, property, &real)) emitter->setDynRepeatDelay(fixedValue(real));
+    if (readReal(compiler, property, &real)) emitter->setDynRepeatDelay(new PSDynamicAttributeFixed(real));
   } else if (is(PSK_EMITS)) {
     // A type and a name; a shorter or longer property is ignored.
     std::string type;
@@ -169,15 +163,15 @@ bool PSEmitterTranslator::translateCommonProperty(PSScriptCompiler* compiler, PS
         emitter->setEmitsName(emitsName);
     }
   } else if (is(PSK_ANGLE)) {
-    if (readReal(compiler, property, &real)) emitter->setDynAngle(fixedValue(real));
+    if (readReal(compiler, property, &real)) emitter->setDynAngle(new PSDynamicAttributeFixed(real));
   } else if (is(PSK_ALL_PARTICLE_DIMENSIONS)) {
-    if (readReal(compiler, property, &real)) emitter->setDynParticleAllDimensions(fixedValue(real));
+    if (readReal(compiler, property, &real)) emitter->setDynParticleAllDimensions(new PSDynamicAttributeFixed(real));
   } else if (is(PSK_PARTICLE_WIDTH)) {
-    if (readReal(compiler, property, &real)) emitter->setDynParticleWidth(fixedValue(real));
+    if (readReal(compiler, property, &real)) emitter->setDynParticleWidth(new PSDynamicAttributeFixed(real));
   } else if (is(PSK_PARTICLE_HEIGHT)) {
-    if (readReal(compiler, property, &real)) emitter->setDynParticleHeight(fixedValue(real));
+    if (readReal(compiler, property, &real)) emitter->setDynParticleHeight(new PSDynamicAttributeFixed(real));
   } else if (is(PSK_PARTICLE_DEPTH)) {
-    if (readReal(compiler, property, &real)) emitter->setDynParticleDepth(fixedValue(real));
+    if (readReal(compiler, property, &real)) emitter->setDynParticleDepth(new PSDynamicAttributeFixed(real));
   } else if (is(PSK_AUTO_DIRECTION)) {
     if (readBool(compiler, property, &flag)) emitter->setAutoDirection(flag);
   } else if (is(PSK_KEEP_LOCAL)) {
