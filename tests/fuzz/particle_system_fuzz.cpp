@@ -9,15 +9,18 @@
 //
 // Quotas come from the script and decide how many particles are built; a
 // system asking for more than the budget below is translated but not run.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ScriptFuzzSupport.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "math/Mat4.h"
+#include "particle3d/script/PSEmitter.h"
 #include "particle3d/script/PSMaterial.h"
 #include "particle3d/script/PSMaterialCache.h"
 #include "particle3d/script/PSParticle3D.h"
@@ -33,12 +36,44 @@ namespace particle_system_fuzz {
 constexpr uint64_t kParticleBudget = 20000;
 
 // Particles the first preparations of the system and its techniques would
-// build (carried techniques are bounded by their own quota too).
+// build: each technique's own quota, its emitted-emitter quota per emitter
+// emitting emitters, and per emitter emitting a sibling technique that many
+// clones of it, each with its own pools. A technique already being cloned
+// further out gets no pool there, as in the system itself.
+uint64_t particlesAsked(kite::PSParticleSystem3D* technique, std::vector<kite::PSParticleSystem3D*>& chain) {
+  uint64_t asked = technique->getParticleQuota();
+  kite::PSParticleSystem3D* parent = technique->getParentParticleSystem();
+  for (kite::PSEmitter* emitter : technique->getEmitters()) {
+    if (emitter->getEmitsType() == kite::PSEmitter::EMITS_EMITTER_PARTICLE &&
+        technique->getEmitter(emitter->getEmitsName()) != nullptr) {
+      asked += technique->getEmittedEmitterQuota();
+    } else if (emitter->getEmitsType() == kite::PSEmitter::EMITS_TECHNIQUE_PARTICLE && parent != nullptr) {
+      for (kite::Node* child : parent->getChildren()) {
+        auto* target = dynamic_cast<kite::PSParticleSystem3D*>(child);
+        if (target == nullptr || target->getName() != emitter->getEmitsName()) continue;
+        if (std::find(chain.begin(), chain.end(), target) == chain.end()) {
+          chain.push_back(target);
+          asked += uint64_t(technique->getEmittedSystemQuota()) * particlesAsked(target, chain);
+          chain.pop_back();
+        }
+        break;
+      }
+    }
+    if (asked > kParticleBudget) return asked;
+  }
+  return asked;
+}
+
 uint64_t particlesAsked(kite::PSParticleSystem3D* system) {
-  uint64_t asked = system->getParticleQuota() + uint64_t(system->getEmittedEmitterQuota()) +
-                   uint64_t(system->getEmittedSystemQuota()) * system->getParticleQuota();
+  uint64_t asked = system->getParticleQuota();
+  std::vector<kite::PSParticleSystem3D*> chain;
   for (kite::Node* child : system->getChildren()) {
-    if (auto* technique = dynamic_cast<kite::PSParticleSystem3D*>(child)) asked += particlesAsked(technique);
+    auto* technique = dynamic_cast<kite::PSParticleSystem3D*>(child);
+    if (technique == nullptr) continue;
+    // Techniques learn their parent when the system starts.
+    technique->setParentParticleSystem(system);
+    // Its pools, then the techniques nested in it.
+    asked += particlesAsked(technique, chain) + particlesAsked(technique) - technique->getParticleQuota();
   }
   return asked;
 }

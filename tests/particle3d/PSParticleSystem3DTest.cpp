@@ -6,6 +6,7 @@
 #include "ParticleTestComponents.h"
 #include "base/AutoreleasePool.h"
 #include "particle3d/script/PSListener.h"
+#include "particle3d/script/PSBoxEmitter.h"
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "particle3d/script/PSSlaveBehaviour.h"
 
@@ -238,6 +239,11 @@ TEST(PSParticleSystem3DTest, CloneCopiesSettingsRendererTemplatesAndTechniques) 
     PSSlaveBehaviour* slave = PSSlaveBehaviour::create();
     slave->setBehaviourType("Slave");
     technique->addBehaviourTemplate(slave);
+    PSBoxEmitter* box = PSBoxEmitter::create();
+    box->setEmitterType(PSBoxEmitter::TYPE);
+    box->setName("box");
+    box->setWidth(8.0f);
+    technique->addEmitter(box);
     system->addChild(technique);
   }
   system->startParticleSystem();
@@ -275,6 +281,13 @@ TEST(PSParticleSystem3DTest, CloneCopiesSettingsRendererTemplatesAndTechniques) 
     ASSERT_EQ(cloned->getBehaviourTemplates().size(), 1u);
     EXPECT_NE(cloned->getBehaviourTemplates()[0], source->getBehaviourTemplates()[0]);
     EXPECT_EQ(cloned->getBehaviourTemplates()[0]->getParticleSystem(), cloned);
+    ASSERT_EQ(cloned->getEmitters().size(), 1u);
+    auto* box = dynamic_cast<PSBoxEmitter*>(cloned->getEmitters()[0]);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box, source->getEmitters()[0]);
+    EXPECT_EQ(box->getName(), "box");
+    EXPECT_EQ(box->getWidth(), 8.0f);
+    EXPECT_EQ(box->getParticleSystem(), cloned);
 
     // Pools come at first use, each particle with its own behaviour copy.
     cloned->prepare();

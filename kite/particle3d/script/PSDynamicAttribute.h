@@ -39,6 +39,7 @@ class PSDynamicAttribute : public Ref {
 class PSDynamicAttributeFixed : public PSDynamicAttribute {
  public:
   PSDynamicAttributeFixed() : PSDynamicAttribute(DAT_FIXED) {}
+  explicit PSDynamicAttributeFixed(float value) : PSDynamicAttribute(DAT_FIXED), _value(value) {}
 
   float getValue(float x = 0.0f) override;
   void copyAttributesTo(PSDynamicAttribute* attribute) override;

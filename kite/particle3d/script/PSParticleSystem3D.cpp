@@ -15,6 +15,7 @@
 #include "particle3d/script/PSParticle3D.h"
 #include "particle3d/script/PSRender.h"
 #include "particle3d/script/PSScriptCompiler.h"
+#include "particle3d/script/PSSlaveEmitter.h"
 #include "particle3d/script/PSTranslateManager.h"
 #include "platform/FileUtils.h"
 
@@ -262,6 +263,19 @@ void PSParticleSystem3D::prepare() {
   if (!_emitters.empty()) notifyRescaled(getDerivedScale());
 }
 
+namespace ps_particle_system {
+
+// The techniques whose clones are being built, outermost first. A clone
+// prepares itself and may emit a technique in turn; one already on this
+// chain (a technique emitting itself, directly or through others) gets an
+// empty pool there, so building ends.
+std::vector<const PSParticleSystem3D*>& techniquesBeingCloned() {
+  static std::vector<const PSParticleSystem3D*> chain;
+  return chain;
+}
+
+}  // namespace ps_particle_system
+
 void PSParticleSystem3D::buildPools() {
   for (PSEmitter* emitter : _emitters) {
     Ref* entity = emitter->getEmitsEntity();
@@ -269,6 +283,9 @@ void PSParticleSystem3D::buildPools() {
     if (emitter->getEmitsType() == PSEmitter::EMITS_TECHNIQUE_PARTICLE) {
       auto* target = static_cast<PSParticleSystem3D*>(entity);
       ParticlePool& pool = _emittedSystemPools[target->getName()];
+      auto& chain = ps_particle_system::techniquesBeingCloned();
+      if (std::find(chain.begin(), chain.end(), target) != chain.end()) continue;
+      chain.push_back(target);
       for (uint32_t i = 0; i < _emittedSystemQuota; ++i) {
         PSParticleSystem3D* carried = target->clone();
         if (carried == nullptr) break;
@@ -280,6 +297,7 @@ void PSParticleSystem3D::buildPools() {
         pool.addFree(particle);
         carried->prepare();
       }
+      chain.pop_back();
     } else if (emitter->getEmitsType() == PSEmitter::EMITS_EMITTER_PARTICLE) {
       auto* target = static_cast<PSEmitter*>(entity);
       ParticlePool& pool = _emittedEmitterPools[target->getName()];
@@ -327,8 +345,9 @@ void PSParticleSystem3D::unprepare() {
   if (!_prepared) return;
   if (PSRender* render = getPSRender()) render->unprepareRender();
   for (PSBehaviour* behaviour : _behaviourTemplates) behaviour->unprepare();
+  // A slave is disabled by design but must still leave its master.
   for (PSEmitter* emitter : _emitters)
-    if (emitter->isEnabled()) emitter->unPrepare();
+    if (emitter->isEnabled() || dynamic_cast<PSSlaveEmitter*>(emitter) != nullptr) emitter->unPrepare();
   for (size_t i = 0; i < _affectors.size(); ++i)
     if (affectorAt(i)->isEnabled()) affectorAt(i)->unprepare();
 
