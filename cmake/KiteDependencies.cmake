@@ -23,6 +23,8 @@ find_library(RECAST_LIBRARY Recast REQUIRED)
 find_library(DETOUR_LIBRARY Detour REQUIRED)
 find_library(DETOUR_CROWD_LIBRARY DetourCrowd REQUIRED)
 find_library(DETOUR_TILECACHE_LIBRARY DetourTileCache REQUIRED)
+# The .ksb schema compiler (kite/CMakeLists.txt).
+find_program(FLATC flatc REQUIRED)
 find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 find_path(RECAST_INCLUDE_DIR NAMES recastnavigation/Recast.h Recast.h PATH_SUFFIXES recastnavigation REQUIRED)

@@ -2,6 +2,9 @@
 
 #include <iterator>
 
+#include "editor-support/NodeReader.h"
+#include "editor-support/SingleNodeReader.h"
+
 namespace editor {
 
 namespace flatbuffers_serialize_detail {
@@ -9,7 +12,9 @@ namespace flatbuffers_serialize_detail {
 // The basic readers, in registration order. Each reader fills in its
 // creator when it exists; until then its row registers nothing.
 const FlatBuffersSerialize::ReaderRegistration kBasicReaders[] = {
-    {"NodeReader", nullptr},       {"SingleNodeReader", nullptr}, {"SpriteReader", nullptr},
+    {"NodeReader", &NodeReader::createInstance},
+    {"SingleNodeReader", &SingleNodeReader::createInstance},
+    {"SpriteReader", nullptr},
     {"ParticleReader", nullptr},   {"GameMapReader", nullptr},    {"ButtonReader", nullptr},
     {"CheckBoxReader", nullptr},   {"ImageViewReader", nullptr},  {"TextBMFontReader", nullptr},
     {"TextReader", nullptr},       {"TextFieldReader", nullptr},  {"TextAtlasReader", nullptr},

@@ -1,0 +1,237 @@
+#include "editor-support/SceneLoader.h"
+
+#include <iterator>
+
+#include "2d/SpriteFrameCache.h"
+#include "base/Log.h"
+#include "base/Node.h"
+#include "base/ObjectFactory.h"
+#include "editor-support/ComAudioReader.h"
+#include "editor-support/FlatBuffersSerialize.h"
+#include "editor-support/KsbAccess.h"
+#include "editor-support/KsbVerifier.h"
+#include "editor-support/NodeReader.h"
+#include "editor-support/NodeReaderProtocol.h"
+#include "editor-support/SingleNodeReader.h"
+#include "editor-support/WidgetCallBackHandlerProtocol.h"
+#include "platform/FileUtils.h"
+#include "ui/Widget.h"
+
+namespace kite {
+
+namespace scene_loader_detail {
+
+// Every reader the loader knows by name, in registration order. A reader
+// fills in its creator when it exists; until then its row registers nothing.
+const editor::FlatBuffersSerialize::ReaderRegistration kLoaderReaders[] = {
+    {"NodeReader", &editor::NodeReader::createInstance},
+    {"SingleNodeReader", &editor::SingleNodeReader::createInstance},
+    {"SpriteReader", nullptr},
+    {"ParticleReader", nullptr},
+    {"GameMapReader", nullptr},
+    {"ButtonReader", nullptr},
+    {"CheckBoxReader", nullptr},
+    {"ImageViewReader", nullptr},
+    {"TextBMFontReader", nullptr},
+    {"TextReader", nullptr},
+    {"TextFieldReader", nullptr},
+    {"TextAtlasReader", nullptr},
+    {"LoadingBarReader", nullptr},
+    {"SliderReader", nullptr},
+    {"LayoutReader", nullptr},
+    {"ScrollViewReader", nullptr},
+    {"PageViewReader", nullptr},
+    {"ListViewReader", nullptr},
+    {"ArmatureNodeReader", nullptr},
+    {"Node3DReader", nullptr},
+    {"Sprite3DReader", nullptr},
+    {"UserCameraReader", nullptr},
+    {"Particle3DReader", nullptr},
+    {"BoneNodeReader", nullptr},
+    {"SkeletonNodeReader", nullptr},
+};
+
+const char* const kReaderSuffix = "Reader";
+
+}  // namespace scene_loader_detail
+
+SceneLoader* SceneLoader::getInstance() {
+  static SceneLoader* instance = [] {
+    auto* loader = new SceneLoader();
+    loader->init();
+    return loader;
+  }();
+  return instance;
+}
+
+SceneLoader::SceneLoader() {
+  editor::FlatBuffersSerialize::registerReaders(scene_loader_detail::kLoaderReaders,
+                                                std::size(scene_loader_detail::kLoaderReaders));
+}
+
+// The JSON loader tables are filled here once the JSON node loaders exist.
+void SceneLoader::init() {}
+
+Node* SceneLoader::createNode(const std::string& filename) {
+  const size_t dot = filename.rfind('.');
+  const std::string suffix = dot == std::string::npos ? filename : filename.substr(dot + 1);
+  if (suffix == "ksb") return createNodeWithFlatBuffersFile(filename);
+  if (suffix == "json" || suffix == "ExportJson") return createNodeFromJson(filename);
+  return nullptr;
+}
+
+Node* SceneLoader::createNodeWithFlatBuffersFile(const std::string& filename) {
+  return createNodeWithFlatBuffersFile(filename, NodeLoadCallback());
+}
+
+Node* SceneLoader::createNodeWithFlatBuffersFile(const std::string& filename, const NodeLoadCallback& callback) {
+  Node* root = nodeWithFlatBuffersFile(filename, callback);
+  // The file's own handler served its widgets; the enclosing file's handler
+  // is current again.
+  if (dynamic_cast<editor::WidgetCallBackHandlerProtocol*>(root) != nullptr && !_callbackHandlers.empty()) {
+    _callbackHandlers.popBack();
+  }
+  return root;
+}
+
+Node* SceneLoader::nodeWithFlatBuffersFile(const std::string& filename, const NodeLoadCallback& callback) {
+  FileUtils* fileUtils = FileUtils::getInstance();
+  const std::string fullPath = fileUtils->fullPathForFilename(filename);
+  const Data data = fullPath.empty() ? Data() : fileUtils->getDataFromFile(fullPath);
+  if (data.isNull()) {
+    log("SceneLoader: cannot read \"%s\"", filename.c_str());
+    return nullptr;
+  }
+  // The tables are read in place; the buffer goes when the tree is built.
+  return buildFromBuffer(data.getBytes(), static_cast<size_t>(data.getSize()), callback, filename);
+}
+
+Node* SceneLoader::nodeWithFlatBuffersBuffer(const uint8_t* bytes, size_t size, const NodeLoadCallback& callback) {
+  return buildFromBuffer(bytes, size, callback, "buffer");
+}
+
+Node* SceneLoader::buildFromBuffer(const uint8_t* bytes, size_t size, const NodeLoadCallback& callback,
+                                   const std::string& source) {
+  const flatbuffers::KsbRoot* root = editor::KsbVerifier::verifyNodeTree(bytes, size);
+  if (root == nullptr) {
+    log("SceneLoader: \"%s\" is not a valid .ksb file", source.c_str());
+    return nullptr;
+  }
+  // Readers look frames up by name while the tree is built.
+  const auto* textures = root->textures();
+  for (uint32_t i = 0; i < editor::ksb::size(textures); ++i) {
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(editor::ksb::str(textures->Get(i)));
+  }
+  if (root->nodeTree() == nullptr) {
+    log("SceneLoader: \"%s\" has no node tree", source.c_str());
+    return nullptr;
+  }
+  return nodeWithFlatBuffers(root->nodeTree(), callback);
+}
+
+Node* SceneLoader::nodeWithFlatBuffers(const flatbuffers::NodeTree* nodeTree, const NodeLoadCallback& callback) {
+  if (nodeTree == nullptr) return nullptr;
+  const std::string optionsClass = optionsClassName(nodeTree);
+  // Only tables verified as their class's layout are handed to a reader.
+  if (editor::KsbVerifier::getOptionsVerify(optionsClass) == nullptr) {
+    log("SceneLoader: no options verifier for class \"%s\"; node dropped", optionsClass.c_str());
+    return nullptr;
+  }
+  const flatbuffers::Table* options = editor::ksb::optionsData(nodeTree);
+  if (options == nullptr) {
+    log("SceneLoader: a node of class \"%s\" has no options; node dropped", optionsClass.c_str());
+    return nullptr;
+  }
+
+  Node* node = nullptr;
+  if (optionsClass == "ProjectNode") {
+    // A nested file, built by the loader rather than by a reader: not yet.
+  } else if (optionsClass == "SimpleAudio") {
+    node = simpleAudioNode(options);
+  } else {
+    node = nodeWithClassReader(optionsClass, options);
+  }
+  if (node == nullptr) return nullptr;
+
+  const auto* children = nodeTree->children();
+  for (uint32_t i = 0; i < editor::ksb::size(children); ++i) {
+    Node* child = nodeWithFlatBuffers(children->Get(i), callback);
+    if (child == nullptr) continue;
+    attachChild(node, child);
+    // Also for a child the parent did not take.
+    if (callback) callback(child);
+  }
+  return node;
+}
+
+Node* SceneLoader::nodeWithClassReader(const std::string& className, const flatbuffers::Table* options) {
+  Ref* object = ObjectFactory::getInstance()->createObject(className + scene_loader_detail::kReaderSuffix);
+  editor::NodeReaderProtocol* reader = editor::toNodeReader(object);
+  if (reader == nullptr) return nullptr;
+  Node* node = reader->createNodeWithFlatBuffers(options);
+  if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
+    bindCallback(widget->getCallbackName(), widget->getCallbackType(), widget, getCurrentCallbackHandler());
+  }
+  // Widgets created from here on, its own descendants included, bind to it.
+  if (dynamic_cast<editor::WidgetCallBackHandlerProtocol*>(node) != nullptr) _callbackHandlers.pushBack(node);
+  return node;
+}
+
+Node* SceneLoader::simpleAudioNode(const flatbuffers::Table* options) {
+  Node* node = Node::create();
+  editor::ComAudioReader* reader = editor::ComAudioReader::getInstance();
+  if (node == nullptr || reader == nullptr) return node;
+  if (Component* audio = reader->createComAudioWithFlatBuffers(options)) {
+    node->addComponent(audio);
+    reader->setPropsWithFlatBuffers(node, options);
+  }
+  return node;
+}
+
+void SceneLoader::attachChild(Node* parent, Node* child) { parent->addChild(child); }
+
+Node* SceneLoader::createNodeFromJson(const std::string&) { return nullptr; }
+
+bool SceneLoader::bindCallback(const std::string& callbackName, const std::string& callbackType, ui::Widget* sender,
+                               Node* handler) {
+  auto* protocol = dynamic_cast<editor::WidgetCallBackHandlerProtocol*>(handler);
+  if (protocol == nullptr || sender == nullptr) return false;
+  if (callbackType == "Click") {
+    ui::Widget::ClickCallback callback = protocol->locateClickCallback(callbackName);
+    if (!callback) return false;
+    sender->addClickEventListener(callback);
+    return true;
+  }
+  if (callbackType == "Touch") {
+    ui::Widget::TouchCallback callback = protocol->locateTouchCallback(callbackName);
+    if (!callback) return false;
+    sender->addTouchEventListener(callback);
+    return true;
+  }
+  if (callbackType == "Event") {
+    ui::Widget::EventCallback callback = protocol->locateEventCallback(callbackName);
+    if (!callback) return false;
+    sender->addWidgetEventListener(callback);
+    return true;
+  }
+  return false;
+}
+
+std::string SceneLoader::getGUIClassName(const std::string& name) {
+  if (name == "Panel") return "Layout";
+  if (name == "TextArea" || name == "Label") return "Text";
+  if (name == "TextButton") return "Button";
+  if (name == "LabelAtlas") return "TextAtlas";
+  if (name == "LabelBMFont") return "TextBMFont";
+  return name;
+}
+
+std::string SceneLoader::optionsClassName(const flatbuffers::NodeTree* nodeTree) {
+  const std::string className = editor::ksb::str(nodeTree->classname());
+  // Built by the loader itself, whatever their custom class.
+  if (className == "ProjectNode" || className == "SimpleAudio") return className;
+  const flatbuffers::String* customClassName = nodeTree->customClassName();
+  return getGUIClassName(editor::ksb::isEmpty(customClassName) ? className : editor::ksb::str(customClassName));
+}
+
+}  // namespace kite
