@@ -43,9 +43,10 @@ bool verifyNodeOptions(flatbuffers::Verifier& verifier, const flatbuffers::NodeT
   return verify == nullptr || verify(verifier, data);
 }
 
-bool verifyNode(flatbuffers::Verifier& verifier, const flatbuffers::NodeTree* node, int depth) {
+bool verifyNode(flatbuffers::Verifier& verifier, const flatbuffers::NodeTree* node, int depth, int* nodesLeft) {
   if (node == nullptr) return true;
-  if (depth > KsbVerifier::kMaxTreeDepth) return false;
+  if (depth > KsbVerifier::kMaxTreeDepth || *nodesLeft <= 0) return false;
+  --*nodesLeft;
   const flatbuffers::Table* table = ksb::asTable(node);
   // The node's own fields first: the class name picks the options' verifier.
   if (!table->VerifyTableStart(verifier) ||
@@ -62,7 +63,7 @@ bool verifyNode(flatbuffers::Verifier& verifier, const flatbuffers::NodeTree* no
   // count stays flat and only kMaxTreeDepth bounds the tree.
   const auto* children = node->children();
   for (uint32_t i = 0; i < ksb::size(children); ++i) {
-    if (!verifyNode(verifier, children->Get(i), depth + 1)) return false;
+    if (!verifyNode(verifier, children->Get(i), depth + 1, nodesLeft)) return false;
   }
   return true;
 }
@@ -91,10 +92,11 @@ const flatbuffers::KsbRoot* KsbVerifier::verifyNodeTree(const uint8_t* bytes, si
   const flatbuffers::Table* table = ksb_verifier_detail::rootTable(verifier, bytes);
   if (table == nullptr) return nullptr;
   const auto* root = ksb::as<flatbuffers::KsbRoot>(table);
+  int nodesLeft = kMaxTreeNodes;
   const bool valid = table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_TEXTURES) &&
                      verifier.VerifyVector(root->textures()) && verifier.VerifyVectorOfStrings(root->textures()) &&
                      table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_NODETREE) &&
-                     ksb_verifier_detail::verifyNode(verifier, root->nodeTree(), 1) && verifier.EndTable();
+                     ksb_verifier_detail::verifyNode(verifier, root->nodeTree(), 1, &nodesLeft) && verifier.EndTable();
   return valid ? root : nullptr;
 }
 

@@ -15,6 +15,9 @@
 #include "editor-support/SingleNodeReader.h"
 #include "editor-support/WidgetCallBackHandlerProtocol.h"
 #include "platform/FileUtils.h"
+#include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
 #include "ui/Widget.h"
 
 namespace kite {
@@ -188,7 +191,16 @@ Node* SceneLoader::simpleAudioNode(const flatbuffers::Table* options) {
   return node;
 }
 
-void SceneLoader::attachChild(Node* parent, Node* child) { parent->addChild(child); }
+void SceneLoader::attachChild(Node* parent, Node* child) {
+  // Pages must be layouts and list items widgets; others are left out.
+  if (auto* pageView = dynamic_cast<ui::PageView*>(parent)) {
+    if (auto* page = dynamic_cast<ui::Layout*>(child)) pageView->addPage(page);
+  } else if (auto* listView = dynamic_cast<ui::ListView*>(parent)) {
+    if (auto* item = dynamic_cast<ui::Widget*>(child)) listView->pushBackCustomItem(item);
+  } else {
+    parent->addChild(child);
+  }
+}
 
 Node* SceneLoader::createNodeFromJson(const std::string&) { return nullptr; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
 #include "reader-probe/EmptyNodeReader.h"
+#include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
 #include "ui/Widget.h"
 
 namespace scene_loader_test {
@@ -100,6 +104,20 @@ class TestWidgetReader : public reader_probe::EmptyNodeReader {
   }
 };
 
+// Containers with rules for their children, and a plain layout.
+template <typename Container>
+class ContainerReader : public reader_probe::EmptyNodeReader {
+ public:
+  static ContainerReader* getInstance() { return editor::readerInstance<ContainerReader>(); }
+  static kite::Ref* createInstance() { return getInstance(); }
+
+  kite::Node* createNodeWithFlatBuffers(const flatbuffers::Table* options) override {
+    Container* container = Container::create();
+    editor::NodeReader::getInstance()->setPropsWithFlatBuffers(container, options);
+    return container;
+  }
+};
+
 // A reader whose node creation fails.
 class FailingReader : public reader_probe::EmptyNodeReader {
  public:
@@ -114,6 +132,14 @@ const kite::ObjectFactory::TInfo widgetReaderInfo("TestWidgetReader", &TestWidge
 const KsbVerifier::Registration widgetVerify("TestWidget", &KsbVerifier::verifyOptions<flatbuffers::WidgetOptions>);
 const kite::ObjectFactory::TInfo failingReaderInfo("TestFailingReader", &FailingReader::createInstance);
 const KsbVerifier::Registration failingVerify("TestFailing", &KsbVerifier::verifyOptions<flatbuffers::WidgetOptions>);
+const kite::ObjectFactory::TInfo pageViewReaderInfo("TestPageViewReader",
+                                                    &ContainerReader<kite::ui::PageView>::createInstance);
+const KsbVerifier::Registration pageViewVerify("TestPageView", &KsbVerifier::verifyOptions<flatbuffers::WidgetOptions>);
+const kite::ObjectFactory::TInfo listViewReaderInfo("TestListViewReader",
+                                                    &ContainerReader<kite::ui::ListView>::createInstance);
+const KsbVerifier::Registration listViewVerify("TestListView", &KsbVerifier::verifyOptions<flatbuffers::WidgetOptions>);
+const kite::ObjectFactory::TInfo layoutReaderInfo("TestLayoutReader", &ContainerReader<kite::ui::Layout>::createInstance);
+const KsbVerifier::Registration layoutVerify("TestLayout", &KsbVerifier::verifyOptions<flatbuffers::WidgetOptions>);
 // A reader the application registered without its verify function.
 const kite::ObjectFactory::TInfo unverifiedReaderInfo("TestUnverifiedReader",
                                                       &TestNodeReader<kite::Node>::createInstance);
@@ -226,6 +252,28 @@ TEST(SceneLoaderTest, TreeKeepsFileOrderAndDropsWhatNoReaderBuilds) {
   EXPECT_EQ(called, names(loaded));
 }
 
+TEST(SceneLoaderTest, PageAndListViewsTakeOnlyTheirKindOfChildrenButAllReachTheCallback) {
+  TreeNode root = node("Node", "root");
+  for (const char* container : {"TestPageView", "TestListView"}) {
+    TreeNode view = node(container, container);
+    view.children.push_back(node("TestLayout", std::string(container) + " layout"));
+    view.children.push_back(node("TestWidget", std::string(container) + " widget"));
+    view.children.push_back(node("Node", std::string(container) + " node"));
+    root.children.push_back(view);
+  }
+  std::vector<std::string> called;
+  kite::Node* loaded = load(document(root), [&called](kite::Ref* child) {
+    called.push_back(static_cast<kite::Node*>(child)->getName());
+  });
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(names(loaded->getChildByName("TestPageView")), std::vector<std::string>{"TestPageView layout"});
+  EXPECT_EQ(names(loaded->getChildByName("TestListView")),
+            (std::vector<std::string>{"TestListView layout", "TestListView widget"}));
+  EXPECT_EQ(called, (std::vector<std::string>{"TestPageView layout", "TestPageView widget", "TestPageView node",
+                                              "TestPageView", "TestListView layout", "TestListView widget",
+                                              "TestListView node", "TestListView"}));
+}
+
 TEST(SceneLoaderTest, RootOfUnknownClassGivesNullThoughItsChildrenAreValid) {
   TreeNode root = node("NoSuchClass", "root");
   root.children.push_back(node("Node", "valid"));
@@ -317,6 +365,33 @@ TEST(SceneLoaderTest, DeepTreeLoadsUpToTheDepthLimit) {
     for (kite::Node* at = loaded; at->getChildrenCount() == 1; at = at->getChildren().front()) ++levels;
     EXPECT_EQ(levels, depth);
   }
+}
+
+TEST(SceneLoaderTest, SubtreeListedManyTimesOverIsRefusedPastTheNodeLimit) {
+  // 20 levels, each with the next level and a leaf.
+  TreeNode root = node("Node", "level");
+  TreeNode* tail = &root;
+  for (int i = 1; i < 20; ++i) {
+    tail->children.push_back(node("Node", "level"));
+    tail->children.push_back(node("Node", "leaf"));
+    tail = &tail->children.front();
+  }
+  std::vector<uint8_t> bytes = ksbwriter::write(document(root));
+  ASSERT_NE(load(bytes), nullptr);
+  // Point every leaf entry at its sibling level: 2^19 paths through 20 tables.
+  const flatbuffers::NodeTree* level = flatbuffers::GetRoot<flatbuffers::KsbRoot>(bytes.data())->nodeTree();
+  std::vector<size_t> patches;
+  for (; editor::ksb::size(level->children()) == 2; level = level->children()->Get(0)) {
+    patches.push_back(static_cast<size_t>(level->children()->Data() - bytes.data()));
+  }
+  ASSERT_EQ(patches.size(), 19u);
+  for (size_t at : patches) {
+    uint32_t first = 0;
+    std::memcpy(&first, &bytes[at], 4);
+    const uint32_t second = first - 4;  // the same table, seen from the next slot
+    std::memcpy(&bytes[at + 4], &second, 4);
+  }
+  EXPECT_EQ(load(bytes), nullptr);
 }
 
 // --- Callbacks by name -----------------------------------------------------
