@@ -23,8 +23,8 @@ class ComAudioReader : public kite::Ref, public NodeReaderProtocol {
   ~ComAudioReader() override = default;
 
   // Writes nothing yet: an empty offset.
-  flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(const tinyxml2::XMLElement* objectData,
-                                                                       flatbuffers::FlatBufferBuilder* builder) override;
+  flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(
+      const tinyxml2::XMLElement* objectData, flatbuffers::FlatBufferBuilder* builder) override;
   // Applies the node part (field 0) with the node reader.
   void setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::Table* nodeOptions) override;
   // Null: the loader builds the node itself.

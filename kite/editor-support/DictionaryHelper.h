@@ -5,9 +5,9 @@
 // a member of the wrong kind, an index out of range or a keyed lookup on a
 // value that is not an object. The sub-dictionary getters answer a null
 // value in those cases. Strings point into the document.
-#include <cstdint>
-
 #include <rapidjson/document.h>
+
+#include <cstdint>
 
 namespace editor {
 

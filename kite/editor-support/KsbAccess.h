@@ -21,6 +21,12 @@ inline std::string str(const flatbuffers::String* string) {
 
 inline bool isEmpty(const flatbuffers::String* string) { return string == nullptr || string->size() == 0; }
 
+// Whether the string (absent reads as "") holds exactly `text`.
+inline bool equals(const flatbuffers::String* string, const std::string& text) {
+  const uint32_t length = string != nullptr ? string->size() : 0;
+  return length == text.size() && (length == 0 || text.compare(0, length, string->c_str(), length) == 0);
+}
+
 // The element count, 0 for an absent vector.
 template <typename Vector>
 uint32_t size(const Vector* vector) {

@@ -1,6 +1,7 @@
 #include "editor-support/KsbVerifier.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "editor-support/SceneLoader.h"
 
@@ -16,20 +17,48 @@ std::unordered_map<std::string, KsbVerifier::OptionsVerify>& optionsVerifiers() 
 
 // The library's verifier asserts on buffers of 2 GB and more, and checks
 // alignment only relative to the buffer's start (8: the widest scalar).
-bool verifiableSize(const uint8_t* bytes, size_t size) {
+bool verifiableBuffer(const uint8_t* bytes, size_t size) {
   return bytes != nullptr && reinterpret_cast<uintptr_t>(bytes) % alignof(uint64_t) == 0 &&
          size >= sizeof(flatbuffers::uoffset_t) && size < FLATBUFFERS_MAX_BUFFER_SIZE;
 }
 
-// The start of the root table, or null.
-const flatbuffers::Table* rootTable(flatbuffers::Verifier& verifier, const uint8_t* bytes) {
+// The root table when it and the fields `verifyFields` checks verify.
+const flatbuffers::KsbRoot* verifyRoot(const uint8_t* bytes, size_t size,
+                                       bool (*verifyFields)(flatbuffers::Verifier&, const flatbuffers::Table*)) {
+  if (!verifiableBuffer(bytes, size)) return nullptr;
+  flatbuffers::Verifier verifier(bytes, size);
   const flatbuffers::uoffset_t offset = verifier.VerifyOffset(0);
   if (offset == 0) return nullptr;
   const auto* root = reinterpret_cast<const flatbuffers::Table*>(bytes + offset);
-  return root->VerifyTableStart(verifier) ? root : nullptr;
+  const bool valid = root->VerifyTableStart(verifier) && verifyFields(verifier, root) && verifier.EndTable();
+  return valid ? ksb::as<flatbuffers::KsbRoot>(root) : nullptr;
 }
 
-bool verifyNodeOptions(flatbuffers::Verifier& verifier, const flatbuffers::NodeTree* node) {
+// The verify function of each class met in one tree, looked up once.
+struct ClassVerify {
+  std::string className;
+  std::string customClassName;
+  KsbVerifier::OptionsVerify verify;
+};
+
+struct TreeWalk {
+  int nodesLeft = KsbVerifier::kMaxTreeNodes;
+  std::vector<ClassVerify> classes;
+
+  KsbVerifier::OptionsVerify verifyFor(const flatbuffers::NodeTree* node) {
+    for (const ClassVerify& known : classes) {
+      if (ksb::equals(node->classname(), known.className) &&
+          ksb::equals(node->customClassName(), known.customClassName)) {
+        return known.verify;
+      }
+    }
+    KsbVerifier::OptionsVerify verify = KsbVerifier::getOptionsVerify(kite::SceneLoader::optionsClassName(node));
+    classes.push_back({ksb::str(node->classname()), ksb::str(node->customClassName()), verify});
+    return verify;
+  }
+};
+
+bool verifyNodeOptions(flatbuffers::Verifier& verifier, const flatbuffers::NodeTree* node, TreeWalk* walk) {
   const flatbuffers::Options* options = node->options();
   if (options == nullptr) return true;
   const flatbuffers::Table* wrapper = ksb::asTable(options);
@@ -39,22 +68,21 @@ bool verifyNodeOptions(flatbuffers::Verifier& verifier, const flatbuffers::NodeT
   }
   const flatbuffers::Table* data = ksb::optionsData(node);
   if (data == nullptr) return true;
-  const KsbVerifier::OptionsVerify verify = KsbVerifier::getOptionsVerify(kite::SceneLoader::optionsClassName(node));
+  const KsbVerifier::OptionsVerify verify = walk->verifyFor(node);
   return verify == nullptr || verify(verifier, data);
 }
 
-bool verifyNode(flatbuffers::Verifier& verifier, const flatbuffers::NodeTree* node, int depth, int* nodesLeft) {
+bool verifyNode(flatbuffers::Verifier& verifier, const flatbuffers::NodeTree* node, int depth, TreeWalk* walk) {
   if (node == nullptr) return true;
-  if (depth > KsbVerifier::kMaxTreeDepth || *nodesLeft <= 0) return false;
-  --*nodesLeft;
+  if (depth > KsbVerifier::kMaxTreeDepth || walk->nodesLeft <= 0) return false;
+  --walk->nodesLeft;
   const flatbuffers::Table* table = ksb::asTable(node);
   // The node's own fields first: the class name picks the options' verifier.
-  if (!table->VerifyTableStart(verifier) ||
-      !table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_CLASSNAME) ||
+  if (!table->VerifyTableStart(verifier) || !table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_CLASSNAME) ||
       !verifier.VerifyString(node->classname()) ||
       !table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_CUSTOMCLASSNAME) ||
       !verifier.VerifyString(node->customClassName()) ||
-      !table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_OPTIONS) || !verifyNodeOptions(verifier, node) ||
+      !table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_OPTIONS) || !verifyNodeOptions(verifier, node, walk) ||
       !table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_CHILDREN) || !verifier.VerifyVector(node->children()) ||
       !verifier.EndTable()) {
     return false;
@@ -63,9 +91,25 @@ bool verifyNode(flatbuffers::Verifier& verifier, const flatbuffers::NodeTree* no
   // count stays flat and only kMaxTreeDepth bounds the tree.
   const auto* children = node->children();
   for (uint32_t i = 0; i < ksb::size(children); ++i) {
-    if (!verifyNode(verifier, children->Get(i), depth + 1, nodesLeft)) return false;
+    if (!verifyNode(verifier, children->Get(i), depth + 1, walk)) return false;
   }
   return true;
+}
+
+bool verifyTreeFields(flatbuffers::Verifier& verifier, const flatbuffers::Table* table) {
+  const auto* root = ksb::as<flatbuffers::KsbRoot>(table);
+  TreeWalk walk;
+  return table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_TEXTURES) && verifier.VerifyVector(root->textures()) &&
+         verifier.VerifyVectorOfStrings(root->textures()) &&
+         table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_NODETREE) &&
+         verifyNode(verifier, root->nodeTree(), 1, &walk);
+}
+
+bool verifyTimelineFields(flatbuffers::Verifier& verifier, const flatbuffers::Table* table) {
+  const auto* root = ksb::as<flatbuffers::KsbRoot>(table);
+  return table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_ACTION) && verifier.VerifyTable(root->action()) &&
+         table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_ANIMATIONLIST) &&
+         verifier.VerifyVector(root->animationList()) && verifier.VerifyVectorOfTables(root->animationList());
 }
 
 }  // namespace ksb_verifier_detail
@@ -87,31 +131,11 @@ KsbVerifier::OptionsVerify KsbVerifier::getOptionsVerify(const std::string& clas
 }
 
 const flatbuffers::KsbRoot* KsbVerifier::verifyNodeTree(const uint8_t* bytes, size_t size) {
-  if (!ksb_verifier_detail::verifiableSize(bytes, size)) return nullptr;
-  flatbuffers::Verifier verifier(bytes, size);
-  const flatbuffers::Table* table = ksb_verifier_detail::rootTable(verifier, bytes);
-  if (table == nullptr) return nullptr;
-  const auto* root = ksb::as<flatbuffers::KsbRoot>(table);
-  int nodesLeft = kMaxTreeNodes;
-  const bool valid = table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_TEXTURES) &&
-                     verifier.VerifyVector(root->textures()) && verifier.VerifyVectorOfStrings(root->textures()) &&
-                     table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_NODETREE) &&
-                     ksb_verifier_detail::verifyNode(verifier, root->nodeTree(), 1, &nodesLeft) && verifier.EndTable();
-  return valid ? root : nullptr;
+  return ksb_verifier_detail::verifyRoot(bytes, size, &ksb_verifier_detail::verifyTreeFields);
 }
 
 const flatbuffers::KsbRoot* KsbVerifier::verifyTimeline(const uint8_t* bytes, size_t size) {
-  if (!ksb_verifier_detail::verifiableSize(bytes, size)) return nullptr;
-  flatbuffers::Verifier verifier(bytes, size);
-  const flatbuffers::Table* table = ksb_verifier_detail::rootTable(verifier, bytes);
-  if (table == nullptr) return nullptr;
-  const auto* root = ksb::as<flatbuffers::KsbRoot>(table);
-  const bool valid = table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_ACTION) &&
-                     verifier.VerifyTable(root->action()) &&
-                     table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_ANIMATIONLIST) &&
-                     verifier.VerifyVector(root->animationList()) &&
-                     verifier.VerifyVectorOfTables(root->animationList()) && verifier.EndTable();
-  return valid ? root : nullptr;
+  return ksb_verifier_detail::verifyRoot(bytes, size, &ksb_verifier_detail::verifyTimelineFields);
 }
 
 }  // namespace editor

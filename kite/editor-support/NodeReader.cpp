@@ -10,6 +10,7 @@
 #include "base/ObjectFactory.h"
 #include "editor-support/ComExtensionData.h"
 #include "editor-support/KsbAccess.h"
+#include "editor-support/KsbLayoutOptions.h"
 #include "editor-support/KsbVerifier.h"
 #include "ui/LayoutComponent.h"
 
@@ -29,54 +30,21 @@ const std::string& extensionComponentName() {
 
 bool isTrueText(const char* text) { return std::strcmp(text, "True") == 0; }
 
-// The layout values of a node element, as the editor writes them.
-struct LayoutValues {
-  bool positionPercentXEnabled = false;
-  bool positionPercentYEnabled = false;
-  float positionPercentX = 0.0f;
-  float positionPercentY = 0.0f;
-  bool percentWidthEnabled = false;
-  bool percentHeightEnabled = false;
-  float percentWidth = 0.0f;
-  float percentHeight = 0.0f;
-  bool stretchWidthEnable = false;
-  bool stretchHeightEnable = false;
-  std::string horizontalEdge;
-  std::string verticalEdge;
-  float leftMargin = 0.0f;
-  float rightMargin = 0.0f;
-  float topMargin = 0.0f;
-  float bottomMargin = 0.0f;
-
-  // True when `name` is a layout attribute of the node element.
-  bool readAttribute(const std::string& name, const char* value) {
-    if (name == "PositionPercentXEnabled") positionPercentXEnabled = isTrueText(value);
-    else if (name == "PositionPercentYEnabled") positionPercentYEnabled = isTrueText(value);
-    else if (name == "PercentWidthEnabled") percentWidthEnabled = isTrueText(value);
-    else if (name == "PercentHeightEnabled") percentHeightEnabled = isTrueText(value);
-    else if (name == "StretchWidthEnable") stretchWidthEnable = isTrueText(value);
-    else if (name == "StretchHeightEnable") stretchHeightEnable = isTrueText(value);
-    else if (name == "HorizontalEdge") horizontalEdge = value;
-    else if (name == "VerticalEdge") verticalEdge = value;
-    else if (name == "LeftMargin") leftMargin = static_cast<float>(std::atof(value));
-    else if (name == "RightMargin") rightMargin = static_cast<float>(std::atof(value));
-    else if (name == "TopMargin") topMargin = static_cast<float>(std::atof(value));
-    else if (name == "BottomMargin") bottomMargin = static_cast<float>(std::atof(value));
-    else return false;
-    return true;
-  }
-
-  // The edge strings are always written; the builder leaves out the other
-  // fields where they hold their defaults.
-  flatbuffers::Offset<flatbuffers::LayoutComponentTable> write(flatbuffers::FlatBufferBuilder& builder) const {
-    const auto horizontal = builder.CreateString(horizontalEdge);
-    const auto vertical = builder.CreateString(verticalEdge);
-    return flatbuffers::CreateLayoutComponentTable(
-        builder, positionPercentXEnabled, positionPercentYEnabled, positionPercentX, positionPercentY,
-        percentWidthEnabled, percentHeightEnabled, percentWidth, percentHeight, stretchWidthEnable,
-        stretchHeightEnable, horizontal, vertical, leftMargin, rightMargin, topMargin, bottomMargin);
-  }
-};
+// Any other attribute name is left alone.
+void readLayoutAttribute(const std::string& name, const char* value, KsbLayoutOptions* layout) {
+  if (name == "PositionPercentXEnabled") layout->positionPercentXEnabled = isTrueText(value);
+  else if (name == "PositionPercentYEnabled") layout->positionPercentYEnabled = isTrueText(value);
+  else if (name == "PercentWidthEnabled") layout->percentWidthEnabled = isTrueText(value);
+  else if (name == "PercentHeightEnabled") layout->percentHeightEnabled = isTrueText(value);
+  else if (name == "StretchWidthEnable") layout->stretchWidthEnable = isTrueText(value);
+  else if (name == "StretchHeightEnable") layout->stretchHeightEnable = isTrueText(value);
+  else if (name == "HorizontalEdge") layout->horizontalEdge = value;
+  else if (name == "VerticalEdge") layout->verticalEdge = value;
+  else if (name == "LeftMargin") layout->leftMargin = static_cast<float>(std::atof(value));
+  else if (name == "RightMargin") layout->rightMargin = static_cast<float>(std::atof(value));
+  else if (name == "TopMargin") layout->topMargin = static_cast<float>(std::atof(value));
+  else if (name == "BottomMargin") layout->bottomMargin = static_cast<float>(std::atof(value));
+}
 
 // Sets `target` from the attribute when the element has it.
 void readFloatAttribute(const tinyxml2::XMLElement* element, const char* name, float* target) {
@@ -131,7 +99,7 @@ flatbuffers::Offset<flatbuffers::Table> NodeReader::createOptionsWithFlatBuffers
   float anchorX = 0.0f, anchorY = 0.0f;
   uint8_t colorA = 255, colorR = 255, colorG = 255, colorB = 255;
   float width = 0.0f, height = 0.0f;
-  node_reader_detail::LayoutValues layout;
+  KsbLayoutOptions layout;
 
   const tinyxml2::XMLAttribute* attribute = objectData != nullptr ? objectData->FirstAttribute() : nullptr;
   for (; attribute != nullptr; attribute = attribute->Next()) {
@@ -150,7 +118,8 @@ flatbuffers::Offset<flatbuffers::Table> NodeReader::createOptionsWithFlatBuffers
     else if (attributeName == "TouchEnable") touchEnabled = isTrueText(value);
     else if (attributeName == "UserData") customProperty = value;
     else if (attributeName == "FrameEvent") frameEvent = value;
-    else layout.readAttribute(attributeName, value);  // "Rotation", "Visible" and the rest are ignored
+    // Layout attributes; the rest ("Rotation", "Visible", ...) is ignored.
+    else node_reader_detail::readLayoutAttribute(attributeName, value, &layout);
   }
 
   const tinyxml2::XMLElement* child = objectData != nullptr ? objectData->FirstChildElement() : nullptr;

@@ -29,8 +29,8 @@ class NodeReader : public kite::Ref, public NodeReaderProtocol {
 
   // A flatbuffers::WidgetOptions table from a node element's attributes and
   // child elements.
-  flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(const tinyxml2::XMLElement* objectData,
-                                                                       flatbuffers::FlatBufferBuilder* builder) override;
+  flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(
+      const tinyxml2::XMLElement* objectData, flatbuffers::FlatBufferBuilder* builder) override;
   // Applies a flatbuffers::WidgetOptions table, then its layout component.
   void setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::Table* nodeOptions) override;
   // A new plain node with the table applied, autoreleased.

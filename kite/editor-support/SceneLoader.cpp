@@ -129,30 +129,67 @@ Node* SceneLoader::buildFromBuffer(const uint8_t* bytes, size_t size, const Node
     log("SceneLoader: \"%s\" has no node tree", source.c_str());
     return nullptr;
   }
-  return nodeWithFlatBuffers(root->nodeTree(), callback);
+  if (_buildDepth == 0) _classEntries.clear();
+  ++_buildDepth;
+  Node* node = nodeWithFlatBuffers(root->nodeTree(), callback);
+  --_buildDepth;
+  return node;
+}
+
+const SceneLoader::ClassEntry& SceneLoader::classEntry(const flatbuffers::NodeTree* nodeTree) {
+  // Outside a build nothing is kept: registrations may change between calls.
+  if (_buildDepth == 0) _classEntries.clear();
+  for (const ClassEntry& entry : _classEntries) {
+    if (editor::ksb::equals(nodeTree->classname(), entry.className) &&
+        editor::ksb::equals(nodeTree->customClassName(), entry.customClassName)) {
+      return entry;
+    }
+  }
+  ClassEntry entry;
+  entry.className = editor::ksb::str(nodeTree->classname());
+  entry.customClassName = editor::ksb::str(nodeTree->customClassName());
+  entry.optionsClass = optionsClassName(nodeTree);
+  entry.verified = editor::KsbVerifier::getOptionsVerify(entry.optionsClass) != nullptr;
+  if (entry.optionsClass == "ProjectNode") {
+    entry.kind = ClassEntry::Kind::PROJECT_NODE;
+  } else if (entry.optionsClass == "SimpleAudio") {
+    entry.kind = ClassEntry::Kind::SIMPLE_AUDIO;
+  } else if (entry.verified) {
+    Ref* object = ObjectFactory::getInstance()->createObject(entry.optionsClass + scene_loader_detail::kReaderSuffix);
+    entry.reader = editor::toNodeReader(object);
+  }
+  _classEntries.push_back(std::move(entry));
+  return _classEntries.back();
 }
 
 Node* SceneLoader::nodeWithFlatBuffers(const flatbuffers::NodeTree* nodeTree, const NodeLoadCallback& callback) {
   if (nodeTree == nullptr) return nullptr;
-  const std::string optionsClass = optionsClassName(nodeTree);
+  // Copied out: building may add entries.
+  const ClassEntry& entry = classEntry(nodeTree);
+  const ClassEntry::Kind kind = entry.kind;
+  editor::NodeReaderProtocol* const reader = entry.reader;
   // Only tables verified as their class's layout are handed to a reader.
-  if (editor::KsbVerifier::getOptionsVerify(optionsClass) == nullptr) {
-    log("SceneLoader: no options verifier for class \"%s\"; node dropped", optionsClass.c_str());
+  if (!entry.verified) {
+    log("SceneLoader: no options verifier for class \"%s\"; node dropped", entry.optionsClass.c_str());
     return nullptr;
   }
   const flatbuffers::Table* options = editor::ksb::optionsData(nodeTree);
   if (options == nullptr) {
-    log("SceneLoader: a node of class \"%s\" has no options; node dropped", optionsClass.c_str());
+    log("SceneLoader: a node of class \"%s\" has no options; node dropped", entry.optionsClass.c_str());
     return nullptr;
   }
 
   Node* node = nullptr;
-  if (optionsClass == "ProjectNode") {
-    // A nested file, built by the loader rather than by a reader: not yet.
-  } else if (optionsClass == "SimpleAudio") {
-    node = simpleAudioNode(options);
-  } else {
-    node = nodeWithClassReader(optionsClass, options);
+  switch (kind) {
+    case ClassEntry::Kind::PROJECT_NODE:
+      // A nested file, built by the loader rather than by a reader: not yet.
+      break;
+    case ClassEntry::Kind::SIMPLE_AUDIO:
+      node = simpleAudioNode(options);
+      break;
+    case ClassEntry::Kind::READER:
+      node = nodeWithReader(reader, options);
+      break;
   }
   if (node == nullptr) return nullptr;
 
@@ -167,9 +204,7 @@ Node* SceneLoader::nodeWithFlatBuffers(const flatbuffers::NodeTree* nodeTree, co
   return node;
 }
 
-Node* SceneLoader::nodeWithClassReader(const std::string& className, const flatbuffers::Table* options) {
-  Ref* object = ObjectFactory::getInstance()->createObject(className + scene_loader_detail::kReaderSuffix);
-  editor::NodeReaderProtocol* reader = editor::toNodeReader(object);
+Node* SceneLoader::nodeWithReader(editor::NodeReaderProtocol* reader, const flatbuffers::Table* options) {
   if (reader == nullptr) return nullptr;
   Node* node = reader->createNodeWithFlatBuffers(options);
   if (auto* widget = dynamic_cast<ui::Widget*>(node)) {

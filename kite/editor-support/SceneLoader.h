@@ -14,12 +14,17 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/Vector.h"
 
 namespace flatbuffers {
 class Table;
 struct NodeTree;
+}  // namespace flatbuffers
+
+namespace editor {
+class NodeReaderProtocol;
 }
 
 namespace kite {
@@ -80,11 +85,24 @@ class SceneLoader {
   ssize_t getCallbackHandlerCount() const { return _callbackHandlers.size(); }
 
  private:
+  // How the nodes of one class (as a file names it) are built, found once
+  // per file.
+  struct ClassEntry {
+    enum class Kind { READER, PROJECT_NODE, SIMPLE_AUDIO };
+    std::string className;
+    std::string customClassName;
+    std::string optionsClass;
+    Kind kind = Kind::READER;
+    bool verified = false;                         // the class has an options verifier
+    editor::NodeReaderProtocol* reader = nullptr;  // for Kind::READER; null when none
+  };
+
   SceneLoader();
   void init();
+  const ClassEntry& classEntry(const flatbuffers::NodeTree* nodeTree);
 
   Node* buildFromBuffer(const uint8_t* bytes, size_t size, const NodeLoadCallback& callback, const std::string& source);
-  Node* nodeWithClassReader(const std::string& className, const flatbuffers::Table* options);
+  Node* nodeWithReader(editor::NodeReaderProtocol* reader, const flatbuffers::Table* options);
   Node* simpleAudioNode(const flatbuffers::Table* options);
   void attachChild(Node* parent, Node* child);
 
@@ -94,6 +112,10 @@ class SceneLoader {
   // Nodes implementing editor::WidgetCallBackHandlerProtocol, in order of
   // creation; the last one is the current handler.
   Vector<Node*> _callbackHandlers;
+  // Kept while a buffer is built (registrations do not change meanwhile),
+  // cleared before the next.
+  std::vector<ClassEntry> _classEntries;
+  int _buildDepth = 0;
 };
 
 }  // namespace kite

@@ -11,8 +11,8 @@ namespace editor {
 namespace single_node_reader_detail {
 
 const kite::ObjectFactory::TInfo singleNodeReaderTypeInfo("SingleNodeReader", &SingleNodeReader::createInstance);
-const KsbVerifier::Registration singleNodeOptionsVerify(
-    "SingleNode", &KsbVerifier::verifyOptions<flatbuffers::SingleNodeOptions>);
+const KsbVerifier::Registration singleNodeOptionsVerify("SingleNode",
+                                                        &KsbVerifier::verifyOptions<flatbuffers::SingleNodeOptions>);
 
 }  // namespace single_node_reader_detail
 
@@ -25,8 +25,8 @@ flatbuffers::Offset<flatbuffers::Table> SingleNodeReader::createOptionsWithFlatB
   NodeReader* nodeReader = NodeReader::getInstance();
   if (nodeReader == nullptr) return flatbuffers::Offset<flatbuffers::Table>();
   const auto nodeOptions = nodeReader->createOptionsWithFlatBuffers(objectData, builder);
-  const auto options = flatbuffers::CreateSingleNodeOptions(
-      *builder, flatbuffers::Offset<flatbuffers::WidgetOptions>(nodeOptions.o));
+  const auto options =
+      flatbuffers::CreateSingleNodeOptions(*builder, flatbuffers::Offset<flatbuffers::WidgetOptions>(nodeOptions.o));
   return flatbuffers::Offset<flatbuffers::Table>(options.o);
 }
 

@@ -19,8 +19,8 @@ class SingleNodeReader : public kite::Ref, public NodeReaderProtocol {
   ~SingleNodeReader() override = default;
 
   // The node reader's table for the element, wrapped as field 0.
-  flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(const tinyxml2::XMLElement* objectData,
-                                                                       flatbuffers::FlatBufferBuilder* builder) override;
+  flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(
+      const tinyxml2::XMLElement* objectData, flatbuffers::FlatBufferBuilder* builder) override;
   // The node reader's apply with the wrapped common options.
   void setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::Table* nodeOptions) override;
   kite::Node* createNodeWithFlatBuffers(const flatbuffers::Table* nodeOptions) override;

@@ -92,9 +92,9 @@ TEST_F(DictionaryHelperTest, ArrayGettersByIndex) {
     const char* asString;
   };
   const Row rows[] = {
-      {"array", 0, 1.5f, "d"},   {"array", 1, -1.0f, "two"},  {"array", 2, -1.0f, "d"},
-      {"array", 3, -1.0f, "d"},  {"array", 4, -1.0f, "d"},    {"array", uint32_t(-1), -1.0f, "d"},
-      {"absent", 0, -1.0f, "d"}, {"object", 0, -1.0f, "d"},   {"text", 0, -1.0f, "d"},
+      {"array", 0, 1.5f, "d"},   {"array", 1, -1.0f, "two"}, {"array", 2, -1.0f, "d"},
+      {"array", 3, -1.0f, "d"},  {"array", 4, -1.0f, "d"},   {"array", uint32_t(-1), -1.0f, "d"},
+      {"absent", 0, -1.0f, "d"}, {"object", 0, -1.0f, "d"},  {"text", 0, -1.0f, "d"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.key) + " " + std::to_string(row.index));

@@ -141,9 +141,8 @@ TEST(KsbSchemaTest, EmptyTablesReadTheFormatsDefaults) {
   EXPECT_FALSE(layout->positionPercentXEnabled() || layout->positionPercentYEnabled() ||
                layout->percentWidthEnabled() || layout->percentHeightEnabled() || layout->stretchWidthEnable() ||
                layout->stretchHeightEnable());
-  EXPECT_EQ(layout->positionPercentX() + layout->positionPercentY() + layout->percentWidth() +
-                layout->percentHeight() + layout->leftMargin() + layout->rightMargin() + layout->topMargin() +
-                layout->bottomMargin(),
+  EXPECT_EQ(layout->positionPercentX() + layout->positionPercentY() + layout->percentWidth() + layout->percentHeight() +
+                layout->leftMargin() + layout->rightMargin() + layout->topMargin() + layout->bottomMargin(),
             0.0f);
 
   EXPECT_EQ(EmptyTable<flatbuffers::ResourceData>()->resourceType(), 0);

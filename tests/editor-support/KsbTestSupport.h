@@ -51,36 +51,39 @@ class WrittenOptions {
 };
 
 inline std::string layoutState(kite::Node* node) {
-  auto* layout = dynamic_cast<kite::ui::LayoutComponent*>(node->getComponent(kite::ui::LayoutComponent::COMPONENT_NAME));
+  auto* layout =
+      dynamic_cast<kite::ui::LayoutComponent*>(node->getComponent(kite::ui::LayoutComponent::COMPONENT_NAME));
   if (layout == nullptr) return "no layout";
   char text[512];
-  snprintf(text, sizeof(text),
-           "percent position %d %d %g %g, percent size %d %d %g %g, stretch %d %d, edges %d %d, margins l%g r%g t%g b%g",
-           layout->isPositionPercentXEnabled(), layout->isPositionPercentYEnabled(), layout->getPositionPercentX(),
-           layout->getPositionPercentY(), layout->isPercentWidthEnabled(), layout->isPercentHeightEnabled(),
-           layout->getPercentWidth(), layout->getPercentHeight(), layout->isStretchWidthEnabled(),
-           layout->isStretchHeightEnabled(), static_cast<int>(layout->getHorizontalEdge()),
-           static_cast<int>(layout->getVerticalEdge()), layout->getLeftMargin(), layout->getRightMargin(),
-           layout->getTopMargin(), layout->getBottomMargin());
+  snprintf(
+      text, sizeof(text),
+      "percent position %d %d %g %g, percent size %d %d %g %g, stretch %d %d, edges %d %d, margins l%g r%g t%g b%g",
+      layout->isPositionPercentXEnabled(), layout->isPositionPercentYEnabled(), layout->getPositionPercentX(),
+      layout->getPositionPercentY(), layout->isPercentWidthEnabled(), layout->isPercentHeightEnabled(),
+      layout->getPercentWidth(), layout->getPercentHeight(), layout->isStretchWidthEnabled(),
+      layout->isStretchHeightEnabled(), static_cast<int>(layout->getHorizontalEdge()),
+      static_cast<int>(layout->getVerticalEdge()), layout->getLeftMargin(), layout->getRightMargin(),
+      layout->getTopMargin(), layout->getBottomMargin());
   return text;
 }
 
 // Everything the node reader sets, in one line.
 inline std::string nodeState(kite::Node* node) {
-  auto* extension = dynamic_cast<editor::ComExtensionData*>(node->getComponent(editor::ComExtensionData::kComponentName));
+  auto* extension =
+      dynamic_cast<editor::ComExtensionData*>(node->getComponent(editor::ComExtensionData::kComponentName));
   char text[768];
-  snprintf(text, sizeof(text),
-           "name '%s' pos (%g, %g) scale (%g, %g) skew (%g, %g) anchor (%g, %g) z %d visible %d size (%g, %g) "
-           "opacity %d colour (%d, %d, %d) tag %d cascade %d %d extension %s",
-           node->getName().c_str(), node->getPosition().x, node->getPosition().y, node->getScaleX(),
-           node->getScaleY(), node->getRotationSkewX(), node->getRotationSkewY(), node->getAnchorPoint().x,
-           node->getAnchorPoint().y, node->getLocalZOrder(), node->isVisible(), node->getContentSize().width,
-           node->getContentSize().height, node->getOpacity(), node->getColor().r, node->getColor().g,
-           node->getColor().b, node->getTag(), node->isCascadeColorEnabled(), node->isCascadeOpacityEnabled(),
-           extension == nullptr ? "none"
-                                : ("tag " + std::to_string(extension->getActionTag()) + " '" +
-                                   extension->getCustomProperty() + "'")
-                                      .c_str());
+  snprintf(
+      text, sizeof(text),
+      "name '%s' pos (%g, %g) scale (%g, %g) skew (%g, %g) anchor (%g, %g) z %d visible %d size (%g, %g) "
+      "opacity %d colour (%d, %d, %d) tag %d cascade %d %d extension %s",
+      node->getName().c_str(), node->getPosition().x, node->getPosition().y, node->getScaleX(), node->getScaleY(),
+      node->getRotationSkewX(), node->getRotationSkewY(), node->getAnchorPoint().x, node->getAnchorPoint().y,
+      node->getLocalZOrder(), node->isVisible(), node->getContentSize().width, node->getContentSize().height,
+      node->getOpacity(), node->getColor().r, node->getColor().g, node->getColor().b, node->getTag(),
+      node->isCascadeColorEnabled(), node->isCascadeOpacityEnabled(),
+      extension == nullptr
+          ? "none"
+          : ("tag " + std::to_string(extension->getActionTag()) + " '" + extension->getCustomProperty() + "'").c_str());
   return std::string(text) + "; " + layoutState(node);
 }
 

@@ -25,9 +25,10 @@ class SheetListingReader : public reader_probe::EmptyNodeReader {
   static SheetListingReader* getInstance() { return editor::readerInstance<SheetListingReader>(); }
   static kite::Ref* createInstance() { return getInstance(); }
 
-  flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(const tinyxml2::XMLElement* element,
-                                                                       flatbuffers::FlatBufferBuilder* builder) override {
-    editor::FlatBuffersSerialize::getInstance()->_spriteSheetNames.push_back(builder->CreateString("from-reader.plist"));
+  flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(
+      const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder) override {
+    editor::FlatBuffersSerialize::getInstance()->_spriteSheetNames.push_back(
+        builder->CreateString("from-reader.plist"));
     return editor::NodeReader::getInstance()->createOptionsWithFlatBuffers(element, builder);
   }
 };
@@ -42,8 +43,10 @@ ksbwriter::Document animatedScreen() {
   ksbwriter::Action action;
   action.duration = 120;
   ksbwriter::Timeline timeline{"Position", 7, {}};
-  timeline.frames.push_back({0, true, flatbuffers::Position(1, 2), ksbwriter::Easing{25, {{{0.1f, 0.2f}, {0.3f, 0.4f}}}}});
-  timeline.frames.push_back({10, false, flatbuffers::Scale(3, 4), ksbwriter::Easing{std::nullopt, std::vector<flatbuffers::Position>()}});
+  timeline.frames.push_back(
+      {0, true, flatbuffers::Position(1, 2), ksbwriter::Easing{25, {{{0.1f, 0.2f}, {0.3f, 0.4f}}}}});
+  timeline.frames.push_back(
+      {10, false, flatbuffers::Scale(3, 4), ksbwriter::Easing{std::nullopt, std::vector<flatbuffers::Position>()}});
   timeline.frames.push_back({20, true, flatbuffers::Color(128, 10, 20, 30), ksbwriter::Easing{}});
   timeline.frames.push_back({30, true, ksbwriter::Resource{"img.png", "sheet.plist", 1}, std::nullopt});
   timeline.frames.push_back({40, true, ksbwriter::EventText{"boom"}, std::nullopt});

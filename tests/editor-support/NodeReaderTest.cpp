@@ -151,8 +151,7 @@ TEST(NodeReaderTest, OptionsBecomeNodeStateWithExactComparisons) {
   };
   const char* const rest = "cascade 1 1 extension tag 0 ''; no layout";
   const Row rows[] = {
-      {"converter start values",
-       [](ksbwriter::CommonOptions&) {},
+      {"converter start values", [](ksbwriter::CommonOptions&) {},
        "name 'applied' pos (0, 0) scale (3, 3) skew (7, 8) anchor (0, 0) z 4 visible 1 size (0, 0) opacity 100 "
        "colour (255, 255, 255) tag 0 "},
       {"scale exactly 1 keeps each axis, skew 0 likewise",
@@ -236,8 +235,7 @@ TEST(NodeReaderTest, LayoutComponentTakesTheSettersInOrder) {
     const char* expected;
   };
   const Row rows[] = {
-      {"all defaults",
-       [](ksbwriter::LayoutOptions&) {},
+      {"all defaults", [](ksbwriter::LayoutOptions&) {},
        "percent position 0 0 0 0, percent size 0 0 0 0, stretch 0 0, edges 0 0, margins l0 r0 t0 b0"},
       {"an edge turns percent positioning off",
        [](ksbwriter::LayoutOptions& l) {

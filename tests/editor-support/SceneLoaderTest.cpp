@@ -56,8 +56,8 @@ class HandlerNode : public kite::Node, public editor::WidgetCallBackHandlerProto
   int events = 0;
 };
 
-// Plain node readers of the test classes: apply the common options with
-// the node reader to the node `make` creates.
+// Readers of the test classes: the common options applied with the node
+// reader to a new node of the class.
 template <typename Made>
 class TestNodeReader : public reader_probe::EmptyNodeReader {
  public:
@@ -104,20 +104,6 @@ class TestWidgetReader : public reader_probe::EmptyNodeReader {
   }
 };
 
-// Containers with rules for their children, and a plain layout.
-template <typename Container>
-class ContainerReader : public reader_probe::EmptyNodeReader {
- public:
-  static ContainerReader* getInstance() { return editor::readerInstance<ContainerReader>(); }
-  static kite::Ref* createInstance() { return getInstance(); }
-
-  kite::Node* createNodeWithFlatBuffers(const flatbuffers::Table* options) override {
-    Container* container = Container::create();
-    editor::NodeReader::getInstance()->setPropsWithFlatBuffers(container, options);
-    return container;
-  }
-};
-
 // A reader whose node creation fails.
 class FailingReader : public reader_probe::EmptyNodeReader {
  public:
@@ -133,12 +119,13 @@ const KsbVerifier::Registration widgetVerify("TestWidget", &KsbVerifier::verifyO
 const kite::ObjectFactory::TInfo failingReaderInfo("TestFailingReader", &FailingReader::createInstance);
 const KsbVerifier::Registration failingVerify("TestFailing", &KsbVerifier::verifyOptions<flatbuffers::WidgetOptions>);
 const kite::ObjectFactory::TInfo pageViewReaderInfo("TestPageViewReader",
-                                                    &ContainerReader<kite::ui::PageView>::createInstance);
+                                                    &TestNodeReader<kite::ui::PageView>::createInstance);
 const KsbVerifier::Registration pageViewVerify("TestPageView", &KsbVerifier::verifyOptions<flatbuffers::WidgetOptions>);
 const kite::ObjectFactory::TInfo listViewReaderInfo("TestListViewReader",
-                                                    &ContainerReader<kite::ui::ListView>::createInstance);
+                                                    &TestNodeReader<kite::ui::ListView>::createInstance);
 const KsbVerifier::Registration listViewVerify("TestListView", &KsbVerifier::verifyOptions<flatbuffers::WidgetOptions>);
-const kite::ObjectFactory::TInfo layoutReaderInfo("TestLayoutReader", &ContainerReader<kite::ui::Layout>::createInstance);
+const kite::ObjectFactory::TInfo layoutReaderInfo("TestLayoutReader",
+                                                  &TestNodeReader<kite::ui::Layout>::createInstance);
 const KsbVerifier::Registration layoutVerify("TestLayout", &KsbVerifier::verifyOptions<flatbuffers::WidgetOptions>);
 // A reader the application registered without its verify function.
 const kite::ObjectFactory::TInfo unverifiedReaderInfo("TestUnverifiedReader",
@@ -165,9 +152,9 @@ TEST(SceneLoaderTest, FileNameSuffixChoosesTheLoader) {
     bool loads;
   };
   const Row rows[] = {
-      {"screen.ksb", true},     {"two.dots.ksb", true},  {"ksb", true},         {"upper.KSB", false},
-      {"screen.json", false},   {"screen.ExportJson", false}, {"screen.txt", false}, {"missing.ksb", false},
-      {"screen.ksb.bak", false},
+      {"screen.ksb", true},  {"two.dots.ksb", true}, {"ksb", true},
+      {"upper.KSB", false},  {"screen.json", false}, {"screen.ExportJson", false},
+      {"screen.txt", false}, {"missing.ksb", false}, {"screen.ksb.bak", false},
   };
   for (const Row& row : rows) {
     if (std::string(row.name) != "missing.ksb") files.write(row.name, text);
@@ -203,8 +190,7 @@ TEST(SceneLoaderTest, BytesThatDoNotVerifyGiveNull) {
   // Misaligned bytes are refused rather than read unaligned.
   std::vector<uint8_t> shifted(valid.size() + 1);
   std::copy(valid.begin(), valid.end(), shifted.begin() + 1);
-  EXPECT_EQ(kite::SceneLoader::getInstance()->nodeWithFlatBuffersBuffer(shifted.data() + 1, valid.size(), {}),
-            nullptr);
+  EXPECT_EQ(kite::SceneLoader::getInstance()->nodeWithFlatBuffersBuffer(shifted.data() + 1, valid.size(), {}), nullptr);
   // Without a node tree.
   EXPECT_EQ(load(ksbwriter::Document()), nullptr);
 }
@@ -240,9 +226,8 @@ TEST(SceneLoaderTest, TreeKeepsFileOrderAndDropsWhatNoReaderBuilds) {
   root.children.push_back(last);
 
   std::vector<std::string> called;
-  kite::Node* loaded = load(document(root), [&called](kite::Ref* child) {
-    called.push_back(static_cast<kite::Node*>(child)->getName());
-  });
+  kite::Node* loaded = load(
+      document(root), [&called](kite::Ref* child) { called.push_back(static_cast<kite::Node*>(child)->getName()); });
   ASSERT_NE(loaded, nullptr);
   // Children keep their own z order: "last" sorts first when drawn, but
   // stays last in arrival.
@@ -262,9 +247,8 @@ TEST(SceneLoaderTest, PageAndListViewsTakeOnlyTheirKindOfChildrenButAllReachTheC
     root.children.push_back(view);
   }
   std::vector<std::string> called;
-  kite::Node* loaded = load(document(root), [&called](kite::Ref* child) {
-    called.push_back(static_cast<kite::Node*>(child)->getName());
-  });
+  kite::Node* loaded = load(
+      document(root), [&called](kite::Ref* child) { called.push_back(static_cast<kite::Node*>(child)->getName()); });
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(names(loaded->getChildByName("TestPageView")), std::vector<std::string>{"TestPageView layout"});
   EXPECT_EQ(names(loaded->getChildByName("TestListView")),
@@ -297,10 +281,17 @@ TEST(SceneLoaderTest, OldClassNamesReadByTheirCurrentReaders) {
     const char* optionsClass;
   };
   const Row rows[] = {
-      {"Panel", "", "Layout"},           {"TextArea", "", "Text"},       {"Label", "", "Text"},
-      {"TextButton", "", "Button"},      {"LabelAtlas", "", "TextAtlas"}, {"LabelBMFont", "", "TextBMFont"},
-      {"Node", "Panel", "Layout"},       {"Node", "MyNode", "MyNode"},   {"Layout", "", "Layout"},
-      {"ProjectNode", "Mine", "ProjectNode"}, {"SimpleAudio", "Mine", "SimpleAudio"},
+      {"Panel", "", "Layout"},
+      {"TextArea", "", "Text"},
+      {"Label", "", "Text"},
+      {"TextButton", "", "Button"},
+      {"LabelAtlas", "", "TextAtlas"},
+      {"LabelBMFont", "", "TextBMFont"},
+      {"Node", "Panel", "Layout"},
+      {"Node", "MyNode", "MyNode"},
+      {"Layout", "", "Layout"},
+      {"ProjectNode", "Mine", "ProjectNode"},
+      {"SimpleAudio", "Mine", "SimpleAudio"},
   };
   for (const Row& row : rows) {
     TreeNode written = node(row.className, "n");
@@ -460,10 +451,10 @@ TEST(SceneLoaderTest, BindCallbackByTypeAndHandler) {
     bool bound;
   };
   const Row rows[] = {
-      {"onClick", "Click", handler, true},   {"onTouch", "Touch", handler, true},
-      {"onEvent", "Event", handler, true},   {"onClick", "Touch", handler, false},
-      {"onClick", "click", handler, false},  {"onClick", "", handler, false},
-      {"onClick", "Click", nullptr, false},  {"onClick", "Click", kite::Node::create(), false},
+      {"onClick", "Click", handler, true},  {"onTouch", "Touch", handler, true},
+      {"onEvent", "Event", handler, true},  {"onClick", "Touch", handler, false},
+      {"onClick", "click", handler, false}, {"onClick", "", handler, false},
+      {"onClick", "Click", nullptr, false}, {"onClick", "Click", kite::Node::create(), false},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(loader->bindCallback(row.name, row.type, sender, row.handler), row.bound) << row.name << " " << row.type;

@@ -2,12 +2,15 @@
 // loader's path from memory (the one its file path takes), then walk the
 // timeline part wherever it verifies, reading every field.
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
-#include "FuzzSupport.h"
 #include "base/AutoreleasePool.h"
+#include "base/Configuration.h"
+#include "base/Director.h"
 #include "editor-support/KsbVerifier.h"
 #include "editor-support/SceneLoader.h"
+#include "platform/linux/GLViewImpl.h"
 
 namespace {
 
@@ -57,8 +60,15 @@ void walkTimeline(const flatbuffers::KsbRoot* root) {
 
 }  // namespace
 
+// One hidden offscreen GL view for the whole run, as the game has one
+// window: readers that load textures find a real context.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_support::installStubGL();
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  kite::GLViewImpl* view = kite::GLViewImpl::create("kite-fuzz-ksb");
+  if (view == nullptr) abort();
+  view->retain();
+  kite::Configuration::getInstance()->gatherGPUInfo();
+  kite::Director::getInstance();
   return 0;
 }
 

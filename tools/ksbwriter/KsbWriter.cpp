@@ -23,16 +23,6 @@ const Struct* optionalStruct(const std::optional<Struct>& value) {
   return value ? &*value : nullptr;
 }
 
-Offset<flatbuffers::LayoutComponentTable> writeLayout(FlatBufferBuilder& builder, const LayoutOptions& layout) {
-  const auto horizontal = builder.CreateString(layout.horizontalEdge);
-  const auto vertical = builder.CreateString(layout.verticalEdge);
-  return flatbuffers::CreateLayoutComponentTable(
-      builder, layout.positionPercentXEnabled, layout.positionPercentYEnabled, layout.positionPercentX,
-      layout.positionPercentY, layout.percentWidthEnabled, layout.percentHeightEnabled, layout.percentWidth,
-      layout.percentHeight, layout.stretchWidthEnable, layout.stretchHeightEnable, horizontal, vertical,
-      layout.leftMargin, layout.rightMargin, layout.topMargin, layout.bottomMargin);
-}
-
 // The options table from the element, by the reader of the node's class.
 Offset<flatbuffers::Table> convertElement(FlatBufferBuilder& builder, const TreeNode& node) {
   const std::string className =
@@ -85,13 +75,11 @@ struct FrameTableWriter {
   const KeyFrame& frame;
 
   Offset<flatbuffers::TimelineFrame> operator()(const flatbuffers::Position& value) const {
-    const auto table =
-        flatbuffers::CreatePositionFrameTable(builder, frame.frameIndex, frame.tween, &value, easing());
+    const auto table = flatbuffers::CreatePositionFrameTable(builder, frame.frameIndex, frame.tween, &value, easing());
     return flatbuffers::CreateTimelineFrame(builder, table);
   }
   Offset<flatbuffers::TimelineFrame> operator()(const flatbuffers::Scale& value) const {
-    const auto table =
-        flatbuffers::CreateFloatPairFrameTable(builder, frame.frameIndex, frame.tween, &value, easing());
+    const auto table = flatbuffers::CreateFloatPairFrameTable(builder, frame.frameIndex, frame.tween, &value, easing());
     return flatbuffers::CreateTimelineFrame(builder, 0, table);
   }
   Offset<flatbuffers::TimelineFrame> operator()(const flatbuffers::Color& value) const {
@@ -121,9 +109,8 @@ struct FrameTableWriter {
   }
   Offset<flatbuffers::TimelineFrame> operator()(const InnerAction& value) const {
     const auto name = builder.CreateString(value.currentAnimationName);
-    const auto table = flatbuffers::CreateInnerActionFrameTable(builder, frame.frameIndex, frame.tween,
-                                                                value.innerActionType, name, value.singleFrameIndex,
-                                                                easing());
+    const auto table = flatbuffers::CreateInnerActionFrameTable(
+        builder, frame.frameIndex, frame.tween, value.innerActionType, name, value.singleFrameIndex, easing());
     return flatbuffers::CreateTimelineFrame(builder, 0, 0, 0, 0, 0, 0, 0, table);
   }
 
@@ -133,7 +120,8 @@ struct FrameTableWriter {
 Offset<flatbuffers::TimeLine> writeTimeline(FlatBufferBuilder& builder, const Timeline& timeline) {
   std::vector<Offset<flatbuffers::TimelineFrame>> frames;
   frames.reserve(timeline.frames.size());
-  for (const KeyFrame& frame : timeline.frames) frames.push_back(std::visit(FrameTableWriter{builder, frame}, frame.value));
+  for (const KeyFrame& frame : timeline.frames)
+    frames.push_back(std::visit(FrameTableWriter{builder, frame}, frame.value));
   const auto property = builder.CreateString(timeline.property);
   const auto frameVector = builder.CreateVector(frames);
   return flatbuffers::CreateTimeLine(builder, property, timeline.actionTag, frameVector);
@@ -162,7 +150,7 @@ ClassTableWriter singleNodeTable() {
 }
 
 Offset<flatbuffers::WidgetOptions> writeCommonOptions(FlatBufferBuilder& builder, const CommonOptions& options) {
-  const auto layout = options.layout ? writeLayout(builder, *options.layout) : Offset<flatbuffers::LayoutComponentTable>();
+  const auto layout = options.layout ? options.layout->write(builder) : Offset<flatbuffers::LayoutComponentTable>();
   const auto name = optionalString(builder, options.name);
   const auto frameEvent = optionalString(builder, options.frameEvent);
   const auto customProperty = optionalString(builder, options.customProperty);
@@ -191,8 +179,8 @@ std::vector<uint8_t> write(const Document& document) {
   const auto action = writeAction(builder, document.action);
   std::vector<Offset<flatbuffers::AnimationInfo>> animations;
   for (const AnimationRange& range : document.animations) {
-    animations.push_back(flatbuffers::CreateAnimationInfo(builder, builder.CreateString(range.name),
-                                                          range.startIndex, range.endIndex));
+    animations.push_back(
+        flatbuffers::CreateAnimationInfo(builder, builder.CreateString(range.name), range.startIndex, range.endIndex));
   }
   const auto animationVector = builder.CreateVector(animations);
 

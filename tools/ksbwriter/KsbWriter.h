@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "editor-support/KsbLayoutOptions.h"
 #include "editor-support/ksb_generated.h"
 
 namespace tinyxml2 {
@@ -23,24 +24,7 @@ class XMLElement;
 
 namespace ksbwriter {
 
-struct LayoutOptions {
-  bool positionPercentXEnabled = false;
-  bool positionPercentYEnabled = false;
-  float positionPercentX = 0.0f;
-  float positionPercentY = 0.0f;
-  bool percentWidthEnabled = false;
-  bool percentHeightEnabled = false;
-  float percentWidth = 0.0f;
-  float percentHeight = 0.0f;
-  bool stretchWidthEnable = false;
-  bool stretchHeightEnable = false;
-  std::string horizontalEdge;
-  std::string verticalEdge;
-  float leftMargin = 0.0f;
-  float rightMargin = 0.0f;
-  float topMargin = 0.0f;
-  float bottomMargin = 0.0f;
-};
+using LayoutOptions = editor::KsbLayoutOptions;
 
 // Every common option, starting from the values the editor's converter
 // starts from. An empty optional leaves its field out of the table.
@@ -116,8 +100,8 @@ struct InnerAction {
 // The kind of value selects the frame table: Position a position frame,
 // Scale a float-pair frame, Color, Resource a file-data frame, EventText,
 // int an integer frame, bool a boolean frame, InnerAction.
-using FrameValue = std::variant<flatbuffers::Position, flatbuffers::Scale, flatbuffers::Color, Resource, EventText,
-                                int, bool, InnerAction>;
+using FrameValue = std::variant<flatbuffers::Position, flatbuffers::Scale, flatbuffers::Color, Resource, EventText, int,
+                                bool, InnerAction>;
 
 struct KeyFrame {
   int frameIndex = 0;
