@@ -14,6 +14,9 @@
 
 namespace {
 
+// Kept to the end of the process: GL is never torn down while inputs run.
+kite::GLViewImpl* glView = nullptr;
+
 using editor::ksb::size;
 using editor::ksb::str;
 
@@ -64,9 +67,9 @@ void walkTimeline(const flatbuffers::KsbRoot* root) {
 // window: readers that load textures find a real context.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  kite::GLViewImpl* view = kite::GLViewImpl::create("kite-fuzz-ksb");
-  if (view == nullptr) abort();
-  view->retain();
+  glView = kite::GLViewImpl::create("kite-fuzz-ksb");
+  if (glView == nullptr) abort();
+  glView->retain();
   kite::Configuration::getInstance()->gatherGPUInfo();
   kite::Director::getInstance();
   return 0;
