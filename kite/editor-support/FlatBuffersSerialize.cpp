@@ -39,7 +39,9 @@ FlatBuffersSerialize* FlatBuffersSerialize::getInstance() {
   return instance;
 }
 
-FlatBuffersSerialize::FlatBuffersSerialize() {
+FlatBuffersSerialize::FlatBuffersSerialize() { registerBasicReaders(); }
+
+void FlatBuffersSerialize::registerBasicReaders() {
   registerReaders(flatbuffers_serialize_detail::kBasicReaders, std::size(flatbuffers_serialize_detail::kBasicReaders));
 }
 

@@ -10,9 +10,7 @@
 #include "editor-support/FlatBuffersSerialize.h"
 #include "editor-support/KsbAccess.h"
 #include "editor-support/KsbVerifier.h"
-#include "editor-support/NodeReader.h"
 #include "editor-support/NodeReaderProtocol.h"
-#include "editor-support/SingleNodeReader.h"
 #include "editor-support/WidgetCallBackHandlerProtocol.h"
 #include "platform/FileUtils.h"
 #include "ui/Layout.h"
@@ -24,27 +22,10 @@ namespace kite {
 
 namespace scene_loader_detail {
 
-// Every reader the loader knows by name, in registration order. A reader
-// fills in its creator when it exists; until then its row registers nothing.
-const editor::FlatBuffersSerialize::ReaderRegistration kLoaderReaders[] = {
-    {"NodeReader", &editor::NodeReader::createInstance},
-    {"SingleNodeReader", &editor::SingleNodeReader::createInstance},
-    {"SpriteReader", nullptr},
-    {"ParticleReader", nullptr},
-    {"GameMapReader", nullptr},
-    {"ButtonReader", nullptr},
-    {"CheckBoxReader", nullptr},
-    {"ImageViewReader", nullptr},
-    {"TextBMFontReader", nullptr},
-    {"TextReader", nullptr},
-    {"TextFieldReader", nullptr},
-    {"TextAtlasReader", nullptr},
-    {"LoadingBarReader", nullptr},
-    {"SliderReader", nullptr},
-    {"LayoutReader", nullptr},
-    {"ScrollViewReader", nullptr},
-    {"PageViewReader", nullptr},
-    {"ListViewReader", nullptr},
+// The readers the loader knows by name beyond the serializer's basic ones,
+// in registration order. A reader fills in its creator when it exists;
+// until then its row registers nothing.
+const editor::FlatBuffersSerialize::ReaderRegistration kFurtherReaders[] = {
     {"ArmatureNodeReader", nullptr},
     {"Node3DReader", nullptr},
     {"Sprite3DReader", nullptr},
@@ -68,8 +49,9 @@ SceneLoader* SceneLoader::getInstance() {
 }
 
 SceneLoader::SceneLoader() {
-  editor::FlatBuffersSerialize::registerReaders(scene_loader_detail::kLoaderReaders,
-                                                std::size(scene_loader_detail::kLoaderReaders));
+  editor::FlatBuffersSerialize::registerBasicReaders();
+  editor::FlatBuffersSerialize::registerReaders(scene_loader_detail::kFurtherReaders,
+                                                std::size(scene_loader_detail::kFurtherReaders));
 }
 
 // The JSON loader tables are filled here once the JSON node loaders exist.
