@@ -23,6 +23,8 @@ find_library(RECAST_LIBRARY Recast REQUIRED)
 find_library(DETOUR_LIBRARY Detour REQUIRED)
 find_library(DETOUR_CROWD_LIBRARY DetourCrowd REQUIRED)
 find_library(DETOUR_TILECACHE_LIBRARY DetourTileCache REQUIRED)
+# The debug-drawing routines of the navigation library (duDebugDraw...).
+find_library(DEBUG_UTILS_LIBRARY DebugUtils REQUIRED)
 # The .ksb schema compiler (kite/CMakeLists.txt).
 find_program(FLATC flatc REQUIRED)
 find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
@@ -36,7 +38,8 @@ target_link_libraries(kite_deps INTERFACE
   PkgConfig::MINIZIP PkgConfig::TINYXML2 PkgConfig::PNG PkgConfig::JPEG PkgConfig::TIFF
   PkgConfig::WEBP PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::XXHASH
   PkgConfig::FLATBUFFERS PkgConfig::BULLET PkgConfig::TINYOBJ
-  ${RECAST_LIBRARY} ${DETOUR_LIBRARY} ${DETOUR_CROWD_LIBRARY} ${DETOUR_TILECACHE_LIBRARY})
+  ${RECAST_LIBRARY} ${DETOUR_LIBRARY} ${DETOUR_CROWD_LIBRARY} ${DETOUR_TILECACHE_LIBRARY}
+  ${DEBUG_UTILS_LIBRARY})
 target_include_directories(kite_deps INTERFACE ${UTHASH_INCLUDE_DIR} ${RAPIDJSON_INCLUDE_DIR})
 
 if(KITE_TESTS)

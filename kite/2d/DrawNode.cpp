@@ -161,19 +161,21 @@ bool DrawNode::ensureCapacityGLLine(int count) {
 }
 
 void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+  _drawTransform = transform;
+  _drawFlags = flags;
   if (_bufferCount) {
     _customCommand.init(_globalZOrder, transform, flags);
-    _customCommand.func = [this, transform, flags] { onDraw(transform, flags); };
+    _customCommand.func = [this] { onDraw(_drawTransform, _drawFlags); };
     renderer->addCommand(&_customCommand);
   }
   if (_bufferCountGLPoint) {
     _customCommandGLPoint.init(_globalZOrder, transform, flags);
-    _customCommandGLPoint.func = [this, transform, flags] { onDrawGLPoint(transform, flags); };
+    _customCommandGLPoint.func = [this] { onDrawGLPoint(_drawTransform, _drawFlags); };
     renderer->addCommand(&_customCommandGLPoint);
   }
   if (_bufferCountGLLine) {
     _customCommandGLLine.init(_globalZOrder, transform, flags);
-    _customCommandGLLine.func = [this, transform, flags] { onDrawGLLine(transform, flags); };
+    _customCommandGLLine.func = [this] { onDrawGLLine(_drawTransform, _drawFlags); };
     renderer->addCommand(&_customCommandGLLine);
   }
 }

@@ -79,6 +79,10 @@ class DrawNode : public Node {
   CustomCommand _customCommand;
   CustomCommand _customCommandGLPoint;
   CustomCommand _customCommandGLLine;
+  // What the last draw was given, read when the commands run: commands that
+  // capture only the node keep their functions free of allocation.
+  Mat4 _drawTransform;
+  uint32_t _drawFlags = 0;
 
   bool _dirty = false;
   bool _dirtyGLPoint = false;

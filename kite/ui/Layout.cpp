@@ -41,6 +41,9 @@ bool Layout::init() {
   ignoreContentAdaptWithSize(false);
   setContentSize(Size::ZERO);
   setAnchorPoint(Vec2::ZERO);
+  onPassFocusToChild = [this](FocusDirection direction, Widget* base) {
+    return findNearestChildWidgetIndex(direction, base);
+  };
   return true;
 }
 
@@ -293,12 +296,6 @@ void Layout::setBackGroundImageColor(const Color3B& color) {
 void Layout::setBackGroundImageOpacity(GLubyte opacity) {
   _backGroundImageOpacity = opacity;
   if (_backGroundImage != nullptr) _backGroundImage->setOpacity(opacity);
-}
-
-// --- Focus -----------------------------------------------------------------------
-
-Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current) {
-  return Widget::findNextFocusedWidget(direction, current);
 }
 
 // --- Cloning -----------------------------------------------------------------------

@@ -103,8 +103,15 @@ class Layout : public Widget, public LayoutProtocol {
   void setPassFocusToChild(bool pass) { _passFocusToChild = pass; }
   bool isPassFocusToChild() const { return _passFocusToChild; }
 
-  // Index of the child to focus when focus enters the panel from a direction.
+  // Index of the child to focus when focus enters the panel from a
+  // direction, given the widget focus comes from; set by init to the
+  // nearest-child search.
   std::function<int(FocusDirection, Widget*)> onPassFocusToChild;
+
+  // The child nearest to (farthest from) the base widget: the first on ties,
+  // 0 when none qualifies.
+  int findNearestChildWidgetIndex(FocusDirection direction, Widget* baseWidget);
+  int findFarthestChildWidgetIndex(FocusDirection direction, Widget* baseWidget);
 
   // The stencil pass depth of the frame so far; −1 outside any stencil panel.
   static int getStencilLayer() { return s_layer; }
@@ -122,6 +129,22 @@ class Layout : public Widget, public LayoutProtocol {
   void removeBackGroundColorLayers(BackGroundColorType type);
   void resizeClippingStencil();
   void markDirtyAfterSizeChange();
+
+  // --- Focus search (LayoutFocus.cpp) --------------------------------------
+  // Hands focus arriving at the panel to one of its children.
+  Widget* passFocusToChild(FocusDirection direction, Widget* current);
+  int findChildWidgetIndexByDistance(FocusDirection direction, Widget* baseWidget, bool farthest);
+  // The panel's smallest (largest) distance to the base over its subtree.
+  float calculateDistanceToWidget(Widget* baseWidget, bool farthest);
+  // The size the search gives the panel when measuring to its centre.
+  Size getLayoutAccumulatedSize() const;
+  // A widget's centre in the world; a panel's size is its accumulated size.
+  static Vec2 getWorldCenterPoint(Widget* widget);
+  // Moves along a linear stack: forward is the next child, else the previous.
+  Widget* findFocusedWidgetAlongStack(FocusDirection direction, Widget* current, bool forward);
+  // The first widget child at the index or after it, else the last before it.
+  Widget* getChildWidgetByIndex(ssize_t index) const;
+  bool hasFocusEnabledChildWidget() const;
 
   void visitWithStencilClipping(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
   void visitWithScissorClipping(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
@@ -192,6 +215,9 @@ class Layout : public Widget, public LayoutProtocol {
   bool _loopFocus = false;
   bool _passFocusToChild = true;
   bool _isFocusPassing = false;
+  // Set while the panel chooses a child to pass focus to: a child that hands
+  // focus straight back would otherwise restart the same choice forever.
+  bool _isChoosingFocusedChild = false;
 
   static int s_layer;
   static ObjectFactory::TInfo typeInfo;

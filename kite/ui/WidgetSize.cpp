@@ -165,13 +165,7 @@ void Widget::setPositionType(PositionType type) {
   }
 }
 
-LayoutComponent* Widget::getOrCreateLayoutComponent() {
-  Component* existing = getComponent(LayoutComponent::COMPONENT_NAME);
-  if (existing != nullptr) return dynamic_cast<LayoutComponent*>(existing);
-  LayoutComponent* component = LayoutComponent::create();
-  if (component != nullptr) addComponent(component);
-  return component;
-}
+LayoutComponent* Widget::getOrCreateLayoutComponent() { return LayoutComponent::bindLayoutComponent(this); }
 
 float Widget::getLeftBoundary() const { return _position.x - _anchorPoint.x * _contentSize.width; }
 

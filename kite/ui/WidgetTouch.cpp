@@ -7,23 +7,12 @@
 #include "base/Touch.h"
 #include "ui/Layout.h"
 #include "ui/Widget.h"
+#include "ui/WidgetTouchGuard.h"
 
 namespace kite {
 namespace ui {
 
 namespace {
-// Keeps the widget alive while a phase runs: a callback may remove it.
-class WidgetTouchGuard {
- public:
-  explicit WidgetTouchGuard(Widget* widget) : _widget(widget) { _widget->retain(); }
-  ~WidgetTouchGuard() { _widget->release(); }
-  WidgetTouchGuard(const WidgetTouchGuard&) = delete;
-  WidgetTouchGuard& operator=(const WidgetTouchGuard&) = delete;
-
- private:
-  Widget* _widget;
-};
-
 bool widgetAncestorsEnabled(Widget* widget) {
   for (Widget* ancestor = Widget::getAncestorWidget(widget); ancestor != nullptr;
        ancestor = Widget::getAncestorWidget(ancestor)) {

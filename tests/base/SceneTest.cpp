@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "3d/NavMesh.h"
+#include "3d/NavMeshTestSupport.h"
+#include "3d/Physics3DTestSupport.h"
 #include "3d/Physics3DWorld.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "platform/GLViewTestSupport.h"
 #include "renderer/Camera.h"
+#include "renderer/GLTestSupport.h"
 
 namespace scene_test {
 
@@ -248,6 +251,89 @@ TEST_F(SceneTest, AttachedWorldAndMeshStepInOrderAndDrawWithTheirCameras) {
   // Without a default camera in the render, and no debug camera, it is skipped.
   scene->getDefaultCamera()->setVisible(false);
   EXPECT_EQ(render(scene), (Journal{"second", "mesh debug"}));
+}
+
+// A real world and a real mesh, noting when the scene reaches them.
+class ObservedWorld : public physics3d_test_support::TestWorld {
+ public:
+  explicit ObservedWorld(Journal* journal) : _journal(journal) {}
+  void stepSimulate(float dt) override {
+    _journal->push_back("world step");
+    TestWorld::stepSimulate(dt);
+  }
+  void debugDraw(kite::Renderer* renderer) override {
+    _journal->push_back("world debug");
+    TestWorld::debugDraw(renderer);
+  }
+
+ private:
+  Journal* _journal;
+};
+
+class ObservedMesh : public nav_mesh_test_support::TestNavMesh {
+ public:
+  ObservedMesh(nav_mesh_test_support::TiledSquare* square, Journal* journal) : TestNavMesh(square), _journal(journal) {}
+  void update(float dt) override {
+    _journal->push_back("mesh update");
+    TestNavMesh::update(dt);
+  }
+  void debugDraw(kite::Renderer* renderer) override {
+    _journal->push_back("mesh debug");
+    TestNavMesh::debugDraw(renderer);
+  }
+
+ private:
+  Journal* _journal;
+};
+
+TEST_F(SceneTest, RealWorldAndMeshStepOncePerFrameAndDrawTheirPicturesInTurn) {
+  ASSERT_NE(kite_test::glContext(), nullptr);
+  kite_test::gatherGPUInfo();
+  auto* scene = new SceneWithWorlds();
+  scene->init();
+  scene->autorelease();
+  scene->getDefaultCamera()->setName("default");
+  auto* probeNode = new CameraProbe(&journal);
+  probeNode->setCameraMask(0xFFFF);
+  scene->addChild(probeNode);
+  probeNode->release();
+  Camera* meshCamera = addCamera(scene, "mesh camera", 1);
+  addCamera(scene, "last", 2);
+
+  auto* world = new ObservedWorld(&journal);
+  btRigidBody* box = world->addBox(btVector3(0, 5, 0));
+  kite::Physics3DDebugDrawer* worldDrawer = world->enableDebugDraw();
+  nav_mesh_test_support::TiledSquare square;
+  auto* mesh = new ObservedMesh(&square, &journal);
+  auto* agentNode = new Node();
+  auto* agent = new nav_mesh_test_support::TestAgent(&square, square.addCrowdAgent(2, 2), kite::NavMeshAgent::AGENT_TO_NODE);
+  agentNode->addComponent(agent);
+  mesh->add(agent);
+  agent->moveTo(kite::Vec3(15, 0, 15));
+  agent->release();
+  mesh->setDebugDrawEnable(true);
+  scene->attach(world, mesh, meshCamera, nullptr);
+  director->runWithScene(scene);
+  director->setNextScene();
+
+  const Journal frame{"world step", "mesh update", "default", "mesh camera", "mesh debug", "last", "world debug"};
+  for (int i = 0; i < 3; ++i) {
+    journal.clear();
+    scene->stepPhysicsAndNavigation(1.0f / 30.0f);
+    scene->render(director->getRenderer());
+    EXPECT_EQ(journal, frame) << "frame " << i;
+  }
+  EXPECT_LT(box->getWorldTransform().getOrigin().y(), 5.0f) << "the box fell";
+  EXPECT_GT(agentNode->getPosition3D().x, 2.0f) << "the agent walked";
+  EXPECT_FALSE(mesh->getDebugDrawer().getPrimitives().empty());
+  EXPECT_GT(worldDrawer->getVertexCount(), 0);
+
+  scene->removeAllChildren();
+  agentNode->release();
+  director->end();
+  director->mainLoop();
+  kite::GL::enableVertexAttribs(0);
+  kite::GL::invalidateStateCache();
 }
 
 }  // namespace scene_test

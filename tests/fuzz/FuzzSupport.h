@@ -77,7 +77,8 @@ inline const std::string& scratchDir() {
 inline std::string writeFile(const std::string& name, const uint8_t* data, size_t size) {
   const std::string path = scratchDir() + "/" + name;
   if (FILE* file = fopen(path.c_str(), "wb")) {
-    fwrite(data, 1, size, file);
+    // An empty input may come as a null pointer, which fwrite must not see.
+    if (size > 0) fwrite(data, 1, size, file);
     fclose(file);
   }
   return path;

@@ -458,3 +458,36 @@ put("lookup", "renames.plist", lookup(1, [("a.png", "present.png"), ("b.png", "m
                                           ("/abs/c.png", "present.png"), ("d.png", "../present.png")]))
 put("lookup", "version2.plist", lookup(2, [("a.png", "present.png")]))
 put("lookup", "no_metadata.plist", plist("<dict><key>filenames</key><dict/></dict>"))
+
+# The game's data file: 135,960 bytes of fixed regions (Classes/DataFileLayout.h)
+DATA_FILE_SIZE = 135960
+ENTITY_REGION, ENTITY_RECORD = 71412, 908
+LEVEL_REGION, LEVEL_RECORD = 4212, 700
+
+
+def data_file():
+    data = bytearray(DATA_FILE_SIZE)
+    struct.pack_into("<iiIiii", data, 0, 0, 5, 1700000000, 300, 0, 1)
+    for i in range(29):
+        at = ENTITY_REGION + i * ENTITY_RECORD
+        struct.pack_into("<i", data, at, i)
+        name = b"EntityType%02d" % i
+        data[at + 4:at + 4 + len(name)] = name
+        struct.pack_into("<ff", data, at + 900, 64.0, 32.0)
+    for i in range(96):
+        at = LEVEL_REGION + i * LEVEL_RECORD
+        struct.pack_into("<iii", data, at, i, -1 if i % 8 == 0 else i - i % 8, 1 if i < 8 else 0)
+        level_file = b"level/%03d.plist" % i
+        data[at + 272:at + 272 + len(level_file)] = level_file
+    assert len(data) == DATA_FILE_SIZE
+    return bytes(data)
+
+
+valid_data = data_file()
+put("datafile", "valid.zqm", valid_data)
+put("datafile", "unterminated_texts.zqm", b"A" * DATA_FILE_SIZE)
+put("datafile", "pattern.zqm", bytes((i * 131 + (i >> 9)) & 0xFF for i in range(DATA_FILE_SIZE)))
+put("datafile", "longer.zqm", valid_data + b"tail")
+for cut in (23, 116, 71411, DATA_FILE_SIZE - 1):
+    put("datafile", "cut_%d.zqm" % cut, valid_data[:cut])
+put("datafile", "empty.zqm", b"")

@@ -22,7 +22,8 @@ for name in "${names[@]}"; do
   mkdir -p "$work/corpus" "$work/artifacts"
   echo "fuzz: $name for ${seconds}s"
   # The targets' own diagnostics are noisy; keep the whole log and show its end.
-  if "$build/tests/fuzz/kite-fuzz-$name" -max_total_time="$seconds" -timeout=10 \
+  # Through the test launcher: offscreen video and the GL driver's sanitizer options.
+  if "$here/../run-test.sh" "$build/tests/fuzz/kite-fuzz-$name" -max_total_time="$seconds" -timeout=10 \
       -artifact_prefix="$work/artifacts/" -print_final_stats=1 \
       "$work/corpus" "$here/corpus/$name" > "$work/log.txt" 2>&1; then
     grep -E "^(Done|stat::number_of_executed_units|stat::peak_rss_mb)" "$work/log.txt" || true

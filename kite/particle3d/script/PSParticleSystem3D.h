@@ -1,15 +1,35 @@
 #pragma once
-// The node that plays a particle script: the top-level system node and one
-// child per technique. Only what the component translators hand over is
-// here so far; the lifecycle, pools and frame update come with the rest of
-// the script-driven system.
+// The node that plays a particle script: the top-level system node and, as
+// its children, one node per technique. A technique owns emitters,
+// affectors, observers, behaviour templates, one renderer and the pools of
+// its particles; the system node carries the system-wide settings and
+// passes start, stop, pause and resume down to its techniques.
+//
+// A technique can be emitted by another technique's emitter, and an emitter
+// by another emitter: clones of them are built into pools once, at the
+// first preparation, and carried by particles. After that, emission and
+// expiry only move particles between lists; nothing is allocated per frame.
+//
+// A script-driven node holds only script-driven components: its affectors
+// are `PSAffector`s and its renderer, when set, a `PSRender`.
+#include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "math/Quaternion.h"
+#include "math/Vec3.h"
 #include "particle3d/ParticleSystem3D.h"
 
 namespace kite {
 
+class PSAffector;
 class PSBehaviour;
+class PSEmitter;
+class PSListener;
+class PSObserver;
+class PSParticle3D;
+class PSRender;
 
 class PSParticleSystem3D : public ParticleSystem3D {
  public:
@@ -19,15 +39,177 @@ class PSParticleSystem3D : public ParticleSystem3D {
   PSParticleSystem3D();
   ~PSParticleSystem3D() override;
 
-  // Ignores a template already present; otherwise sets its system to this
-  // node, retains it and appends it. Particles get clones of the templates
-  // when the pools are built.
-  void addBehaviourTemplate(PSBehaviour* behaviour);
-  const std::vector<PSBehaviour*>& getBehaviourTemplates() const { return _behaviourTemplates; }
+  // Loads the material scripts of the "materials" folder beside the
+  // script's folder (once per process and folder), then `initSystem`.
+  bool initWithFilePath(const std::string& filePath);
+  // Compiles the script and translates it into this node and its technique
+  // children; false, with the node left empty, when the script yields
+  // nothing (a missing or empty file among others).
+  bool initSystem(const std::string& fullPath);
+  // The material folder of a script: "materials" beside the script's
+  // folder when the path names a folder inside another, otherwise the bare
+  // "materials".
+  static std::string materialFolderFor(const std::string& fullPath);
 
- protected:
+  void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+  void update(float delta) override;
+
+  // Restarts: a running node withdraws its particles and begins afresh.
+  void startParticleSystem() override;
+  // Stops emitting; live particles go on until they expire.
+  void stopParticleSystem() override;
+  void pauseParticleSystem() override;
+  void resumeParticleSystem() override;
+  // Live particles of every pool, those of carried techniques included.
+  int getAliveParticleCount() const override;
+
+  // A new autoreleased node with this node's settings, components and
+  // cloned technique children; its pools are built at its first use.
+  virtual PSParticleSystem3D* clone();
+  // Replaces the target's components and settings by copies of these and
+  // empties its pools, which its next preparation builds again.
+  virtual void copyAttributesTo(PSParticleSystem3D* system);
+
+  // One full step whatever the state (emitted techniques are stepped this
+  // way by the technique that carries them).
+  void forceUpdate(float delta);
+  // Notifies the components of the stop, stops the updates and withdraws
+  // every particle; the state stays as it is.
+  void forceStopParticleSystem();
+  // Prepares the components and, the first time, builds the pools.
+  void prepare();
+  // Withdraws every particle and unprepares the components.
+  void unprepare();
+  void notifyRescaled(const Vec3& scale);
+  // Emits `count` particles at once (nothing when the node is disabled).
+  void forceEmission(PSEmitter* emitter, unsigned int count);
+
+  // The per-frame steps of `forceUpdate`, in the order it runs them.
+  void calculateRotationOffset();
+  void emitParticles(float delta);
+  void emitFromEmitter(PSEmitter* emitter, unsigned int count, float delta);
+  void preUpdateComponents(float delta);
+  void processAllPools(float delta);
+  void postUpdateComponents(float delta);
+
+  // Adds the node's movement since the previous step to the particle when
+  // the node keeps its particles local; true when it did.
+  bool makeParticleLocal(PSParticle3D* particle);
+  // Turns a position about the rotation centre by the node's turn since
+  // the previous step.
+  void applyRotationOffset(Vec3& position) const;
+
+  // World position, orientation and scale; an emitted technique's own.
+  Vec3 getDerivedPosition() const;
+  Quaternion getDerivedOrientation() const;
+  Vec3 getDerivedScale() const;
+
+  // Each ignores a component already held; otherwise the component gets
+  // this node as its system and is retained.
+  void addEmitter(PSEmitter* emitter);
+  void addAffector(PSAffector* affector);
+  void addObserver(PSObserver* observer);
+  void addBehaviourTemplate(PSBehaviour* behaviour);
+  // The first component of that name, or null.
+  PSEmitter* getEmitter(const std::string& name) const;
+  PSAffector* getAffector(const std::string& name) const;
+  PSObserver* getObserver(const std::string& name) const;
+  const std::vector<PSEmitter*>& getEmitters() const { return _emitters; }
+  const std::vector<PSObserver*>& getObservers() const { return _observers; }
+  const std::vector<PSBehaviour*>& getBehaviourTemplates() const { return _behaviourTemplates; }
+  // Listeners are not retained.
+  void addListener(PSListener* listener);
+  void removeListener(PSListener* listener);
+
+  void setEmittedEmitterQuota(uint32_t quota) { _emittedEmitterQuota = quota; }
+  uint32_t getEmittedEmitterQuota() const { return _emittedEmitterQuota; }
+  void setEmittedSystemQuota(uint32_t quota) { _emittedSystemQuota = quota; }
+  uint32_t getEmittedSystemQuota() const { return _emittedSystemQuota; }
+  void setDefaultWidth(float width) { _defaultWidth = width; }
+  float getDefaultWidth() const { return _defaultWidth; }
+  void setDefaultHeight(float height) { _defaultHeight = height; }
+  float getDefaultHeight() const { return _defaultHeight; }
+  void setDefaultDepth(float depth) { _defaultDepth = depth; }
+  float getDefaultDepth() const { return _defaultDepth; }
+  void setMaxVelocity(float maxVelocity) {
+    _maxVelocity = maxVelocity;
+    _maxVelocitySet = true;
+  }
+  float getMaxVelocity() const { return _maxVelocity; }
+  bool isMaxVelocitySet() const { return _maxVelocitySet; }
+  void setScaleVelocity(float scaleVelocity) { _scaleVelocity = scaleVelocity; }
+  float getScaleVelocity() const { return _scaleVelocity; }
+  void setMaterialName(const std::string& name) { _materialName = name; }
+  const std::string& getMaterialName() const { return _materialName; }
+  void setMarkedForEmission(bool marked) { _isMarkedForEmission = marked; }
+  bool isMarkedForEmission() const { return _isMarkedForEmission; }
+  void setParentParticleSystem(PSParticleSystem3D* parent) { _parentParticleSystem = parent; }
+  PSParticleSystem3D* getParentParticleSystem() const { return _parentParticleSystem; }
+  bool isPrepared() const { return _prepared; }
+  float getTimeElapsedSinceStart() const { return _timeElapsedSinceStart; }
+  const Vec3& getLatestPositionDiff() const { return _latestPositionDiff; }
+  const Quaternion& getRotationOffset() const { return _rotationOffset; }
+  const Vec3& getRotationCentre() const { return _rotationCentre; }
+  // The pool of the emitted techniques or emitters of that name (made empty
+  // when there is none).
+  ParticlePool& getEmittedSystemPool(const std::string& name) { return _emittedSystemPools[name]; }
+  ParticlePool& getEmittedEmitterPool(const std::string& name) { return _emittedEmitterPools[name]; }
+
+ private:
+  PSRender* getPSRender() const;
+  PSAffector* affectorAt(size_t index) const;
+  void notifyComponentsOfStart();
+  void notifyComponentsOfStop();
+  void buildPools();
+  // Destroys every particle of every pool, releasing what each carries.
+  void destroyPools();
+  void emitIntoPool(ParticlePool& pool, PSEmitter* emitter, unsigned int count, float delta);
+  void processParticles(ParticlePool& pool, bool& firstActiveParticle, bool& firstParticle, float delta);
+  void initParticleForExpiration(PSParticle3D* particle, float delta);
+  void processMotion(PSParticle3D* particle, float delta);
+  // The emitter or technique a pooled particle carries.
+  static Ref* carriedBy(const Particle3D* particle);
+  // Calls `action` with what each live particle of the pools carries,
+  // pools in key order.
+  template <typename Action>
+  static void forEachCarried(const std::map<std::string, ParticlePool>& pools, Action action) {
+    for (const auto& entry : pools) {
+      for (Particle3D* p = entry.second.getFirstActive(); p != nullptr; p = ParticlePool::getNextInList(p))
+        action(carriedBy(p));
+    }
+  }
+
   // Retained.
+  std::vector<PSEmitter*> _emitters;
+  std::vector<PSObserver*> _observers;
+  std::map<std::string, ParticlePool> _emittedEmitterPools;
+  std::map<std::string, ParticlePool> _emittedSystemPools;
+  uint32_t _emittedEmitterQuota = 50;
+  uint32_t _emittedSystemQuota = 10;
+  // Retained; every particle gets clones.
   std::vector<PSBehaviour*> _behaviourTemplates;
+  std::vector<PSListener*> _listeners;
+  bool _prepared = false;
+  bool _poolsCreated = false;
+  float _scaleVelocity = 1.0f;
+  float _timeElapsedSinceStart = 0.0f;
+  Quaternion _rotationOffset;
+  Vec3 _rotationCentre;
+  float _defaultWidth = 50.0f;
+  float _defaultHeight = 50.0f;
+  float _defaultDepth = 50.0f;
+  float _maxVelocity = 9999.0f;
+  bool _maxVelocitySet = false;
+  std::string _materialName;
+  bool _isMarkedForEmission = false;
+  Vec3 _latestPositionDiff;
+  Vec3 _latestPosition;
+  Quaternion _latestOrientation;
+  // The system node of a technique; not retained.
+  PSParticleSystem3D* _parentParticleSystem = nullptr;
+  // The derived scale of the step being processed (the node does not move
+  // while its pools are walked).
+  Vec3 _stepScale{1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace kite

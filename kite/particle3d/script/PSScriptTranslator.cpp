@@ -164,6 +164,36 @@ bool PSScriptTranslator::passValidatePropertyNumberOfValuesRange(PSScriptCompile
   return count >= minimum && count <= maximum;
 }
 
+bool PSScriptTranslator::readReal(PSScriptCompiler* compiler, const PSPropertyAbstractNode* property,
+                                  float* result) const {
+  return passValidateProperty(compiler, property, property->name, VAL_REAL) &&
+         getFloat(property->values.front(), result);
+}
+
+bool PSScriptTranslator::readBool(PSScriptCompiler* compiler, const PSPropertyAbstractNode* property,
+                                  bool* result) const {
+  return passValidateProperty(compiler, property, property->name, VAL_BOOL) &&
+         getBoolean(property->values.front(), result);
+}
+
+bool PSScriptTranslator::readUInt(PSScriptCompiler* compiler, const PSPropertyAbstractNode* property,
+                                  unsigned int* result) const {
+  return passValidateProperty(compiler, property, property->name, VAL_UINT) &&
+         getUInt(property->values.front(), result);
+}
+
+bool PSScriptTranslator::readString(PSScriptCompiler* compiler, const PSPropertyAbstractNode* property,
+                                    std::string* result) const {
+  return passValidateProperty(compiler, property, property->name, VAL_STRING) &&
+         getString(property->values.front(), result);
+}
+
+bool PSScriptTranslator::readVector3(PSScriptCompiler* compiler, const PSPropertyAbstractNode* property,
+                                     Vec3* result) const {
+  return passValidateProperty(compiler, property, property->name, VAL_VECTOR3) &&
+         getVector3(property->values.begin(), property->values.end(), result);
+}
+
 void PSScriptTranslator::errorUnexpectedToken(PSScriptCompiler*, PSAbstractNode*) const {}
 
 void PSScriptTranslator::errorUnexpectedProperty(PSScriptCompiler*, PSPropertyAbstractNode*) const {}

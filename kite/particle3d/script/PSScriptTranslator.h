@@ -84,6 +84,15 @@ class PSScriptTranslator {
                                                std::string_view keyword, unsigned int minimum,
                                                unsigned int maximum) const;
 
+  // A property's value of one kind, checked with `passValidateProperty` and
+  // read with the matching reader; false, `result` untouched, when either
+  // fails.
+  bool readReal(PSScriptCompiler* compiler, const PSPropertyAbstractNode* property, float* result) const;
+  bool readBool(PSScriptCompiler* compiler, const PSPropertyAbstractNode* property, bool* result) const;
+  bool readUInt(PSScriptCompiler* compiler, const PSPropertyAbstractNode* property, unsigned int* result) const;
+  bool readString(PSScriptCompiler* compiler, const PSPropertyAbstractNode* property, std::string* result) const;
+  bool readVector3(PSScriptCompiler* compiler, const PSPropertyAbstractNode* property, Vec3* result) const;
+
   // Silent on purpose: an unexpected child or unknown property is skipped.
   void errorUnexpectedToken(PSScriptCompiler* compiler, PSAbstractNode* node) const;
   void errorUnexpectedProperty(PSScriptCompiler* compiler, PSPropertyAbstractNode* property) const;

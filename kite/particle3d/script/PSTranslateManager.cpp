@@ -63,6 +63,8 @@ void PSTranslateManager::translateParticleSystem(PSParticleSystem3D* system, con
     _systemTranslator.setParticleSystem3D(system);
     _systemTranslator.translate(PSScriptCompiler::getInstance(), node);
   }
+  // The node may be gone by the next translation.
+  _systemTranslator.setParticleSystem3D(nullptr);
 }
 
 void PSTranslateManager::translateMaterialSystem(PSMaterialCache* cache, const PSAbstractNodeList* nodes) {

@@ -14,6 +14,7 @@
 #include "base/Director.h"
 #include "base/IMEDispatcher.h"
 #include "base/Log.h"
+#include "platform/ApplicationProtocol.h"
 #include "platform/linux/DeviceLinux.h"
 #include "renderer/GLFunctions.h"
 
@@ -239,7 +240,7 @@ void GLViewImpl::handleEvent(const SDL_Event& event) {
       Director::getInstance()->end();
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) Director::getInstance()->end();
+      handleWindowEvent(event.window.event);
       break;
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_ESCAPE) {
@@ -289,6 +290,28 @@ void GLViewImpl::handleEvent(const SDL_Event& event) {
     }
     case SDL_SENSORUPDATE:
       device_linux::handleSensorEvent(event.sensor);
+      break;
+    default:
+      break;
+  }
+}
+
+void GLViewImpl::handleWindowEvent(uint8_t windowEvent) {
+  ApplicationProtocol* application = ApplicationProtocol::getInstance();
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_CLOSE:
+      Director::getInstance()->end();
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      // A minimised window is out of sight: the application stops drawing.
+      if (!_minimised && application) application->applicationDidEnterBackground();
+      _minimised = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      // Only a window coming back from minimised comes to the foreground.
+      if (_minimised && application) application->applicationWillEnterForeground();
+      _minimised = false;
       break;
     default:
       break;

@@ -59,6 +59,9 @@ class GLViewImpl : public GLView {
   void destroyWindow();
 
   void handleEvent(const SDL_Event& event);
+  // Close ends the director; minimise and restore send the application to
+  // the background and back.
+  void handleWindowEvent(uint8_t windowEvent);
   // Pixels per window coordinate, for mouse positions on high-density screens.
   float pixelsPerWindowUnitX() const;
   float pixelsPerWindowUnitY() const;
@@ -72,6 +75,7 @@ class GLViewImpl : public GLView {
   float _frameZoomFactor = 1.0f;
   bool _shouldClose = false;
   bool _mouseDown = false;
+  bool _minimised = false;
   unsigned int _swapCount = 0;
 
   // The platform hands on at most this many touches per call.

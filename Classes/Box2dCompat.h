@@ -1,0 +1,45 @@
+#pragma once
+// The few places where the installed Box2D (2.4) differs from the calls the
+// game is written against, mapped in one header; every other call keeps its
+// name. User data is always an EntityBase*, stored in the `pointer` word of
+// the definitions and read back the same way. Never call b2Body::SetUserData:
+// the header declares it but the library defines none.
+#include <box2d/box2d.h>
+
+#include <cstdint>
+
+class EntityBase;
+
+namespace box2d_compat {
+
+inline void setUserEntity(b2BodyDef& def, EntityBase* entity) {
+  def.userData.pointer = reinterpret_cast<uintptr_t>(entity);
+}
+
+inline void setUserEntity(b2FixtureDef& def, EntityBase* entity) {
+  def.userData.pointer = reinterpret_cast<uintptr_t>(entity);
+}
+
+// The entity a body or fixture belongs to; null when cleared or never set.
+inline EntityBase* userEntity(b2Body* body) { return reinterpret_cast<EntityBase*>(body->GetUserData().pointer); }
+inline EntityBase* userEntity(b2Fixture* fixture) {
+  return reinterpret_cast<EntityBase*>(fixture->GetUserData().pointer);
+}
+
+// Makes a body or fixture harmless before it leaves the world.
+inline void clearUserEntity(b2Body* body) { body->GetUserData().pointer = 0; }
+inline void clearUserEntity(b2Fixture* fixture) { fixture->GetUserData().pointer = 0; }
+
+// A body definition's "active" flag.
+inline void setActive(b2BodyDef& def, bool active) { def.enabled = active; }
+
+// A two-sided segment from v1 to v2.
+inline void setEdge(b2EdgeShape& edge, const b2Vec2& v1, const b2Vec2& v2) { edge.SetTwoSided(v1, v2); }
+
+// A mouse joint's spring as a frequency and damping ratio; bodyA and bodyB of
+// the definition must be set first, their masses shape the spring.
+inline void setSpring(b2MouseJointDef& def, float frequencyHz, float dampingRatio) {
+  b2LinearStiffness(def.stiffness, def.damping, frequencyHz, dampingRatio, def.bodyA, def.bodyB);
+}
+
+}  // namespace box2d_compat

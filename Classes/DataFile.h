@@ -1,0 +1,19 @@
+#pragma once
+// Where the writable data file lives, and its first copy from the resources.
+#include <string>
+
+// The version folder every caller passes.
+constexpr const char* kDataFileVersion = "2.03";
+// The resource the writable data file is first copied from.
+constexpr const char* kDataFileTemplate = "data/data.db";
+
+// <writable path><folder>/data.zqm; creates the folder when it is missing.
+std::string dataFilePath(const std::string& folder);
+
+// Makes sure the data file at `path` exists: a missing or empty file becomes a
+// copy of the resource `templateName`. A file shorter than a whole data file
+// cannot be read by every table, so it is moved aside as "<path>.bad" and
+// replaced the same way. A file of full length is never touched, and without
+// the resource nothing changes. The copy is written atomically. True when a
+// full-length file was already there or the copy was written.
+bool seedDataFile(const std::string& path, const std::string& templateName);

@@ -1,0 +1,16 @@
+#pragma once
+// Told by a technique of every particle it emits and every particle that
+// expires; renderers and emitters that follow particles implement it.
+namespace kite {
+
+class PSParticle3D;
+class PSParticleSystem3D;
+
+class PSListener {
+ public:
+  virtual ~PSListener() = default;
+  virtual void particleEmitted(PSParticleSystem3D* system, PSParticle3D* particle) = 0;
+  virtual void particleExpired(PSParticleSystem3D* system, PSParticle3D* particle) = 0;
+};
+
+}  // namespace kite

@@ -1,0 +1,47 @@
+#pragma once
+// Base of the script-driven renderers: the hooks a technique calls while it
+// prepares and updates its particles, the type name from the script, and
+// whether the renderer wants particle positions turned with the system.
+// Also the vertex every buffer-filling renderer writes.
+#include <string>
+
+#include "math/Vec2.h"
+#include "math/Vec3.h"
+#include "math/Vec4.h"
+#include "particle3d/Particle3DRender.h"
+
+namespace kite {
+
+class PSParticle3D;
+
+// Interleaved: "a_position", "a_texCoord", "a_color", all floats.
+struct ParticleVertex {
+  Vec3 position{0.0f, 0.0f, 0.0f};
+  Vec2 texCoord{0.0f, 0.0f};
+  Vec4 colour{0.0f, 0.0f, 0.0f, 0.0f};
+};
+static_assert(sizeof(ParticleVertex) == 36, "the particle vertex is 36 bytes");
+
+class PSRender : public Particle3DRender {
+ public:
+  ~PSRender() override = default;
+
+  virtual void prepareRender() {}
+  virtual void unprepareRender() {}
+  virtual void updateForParticle(PSParticle3D* /*particle*/, float /*deltaTime*/, bool /*firstParticle*/) {}
+  // A new autoreleased renderer of the same class with this one's settings.
+  virtual PSRender* clone() = 0;
+
+  // The base copy (the state block is shared) and the type name.
+  void copyAttributesTo(PSRender* render);
+
+  void setTypeName(const std::string& typeName) { _typeName = typeName; }
+  const std::string& getTypeName() const { return _typeName; }
+  bool skipsSystemRotation() const { return _skipsSystemRotation; }
+
+ protected:
+  std::string _typeName;
+  bool _skipsSystemRotation = false;
+};
+
+}  // namespace kite

@@ -1,0 +1,129 @@
+// Feeds arbitrary bytes to the road of a particle script: lexer, parser and
+// a compiler of its own per input, the translators into a new system node,
+// then a start, a few frame steps and draws on a GL context made once.
+//
+// A material with a texture is loaded once, so a technique naming it
+// ("material fuzz_material") gets a textured renderer with the material's
+// depth and blend settings; the script path puts its texture folder at
+// corpus/particle_system/textures/.
+//
+// Quotas come from the script and decide how many particles are built; a
+// system asking for more than the budget below is translated but not run.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "ScriptFuzzSupport.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "math/Mat4.h"
+#include "particle3d/script/PSMaterial.h"
+#include "particle3d/script/PSMaterialCache.h"
+#include "particle3d/script/PSParticle3D.h"
+#include "particle3d/script/PSParticleSystem3D.h"
+#include "particle3d/script/PSScriptCompiler.h"
+#include "particle3d/script/PSTranslateManager.h"
+#include "platform/linux/GLViewImpl.h"
+#include "renderer/GLFunctions.h"
+#include "renderer/Renderer.h"
+
+namespace particle_system_fuzz {
+
+constexpr uint64_t kParticleBudget = 20000;
+
+// Particles the first preparations of the system and its techniques would
+// build (carried techniques are bounded by their own quota too).
+uint64_t particlesAsked(kite::PSParticleSystem3D* system) {
+  uint64_t asked = system->getParticleQuota() + uint64_t(system->getEmittedEmitterQuota()) +
+                   uint64_t(system->getEmittedSystemQuota()) * system->getParticleQuota();
+  for (kite::Node* child : system->getChildren()) {
+    if (auto* technique = dynamic_cast<kite::PSParticleSystem3D*>(child)) asked += particlesAsked(technique);
+  }
+  return asked;
+}
+
+void drawTree(kite::PSParticleSystem3D* system, kite::Renderer* renderer) {
+  system->draw(renderer, kite::Mat4::IDENTITY, kite::Node::FLAGS_RENDER_AS_3D);
+  for (kite::Node* child : system->getChildren()) {
+    if (auto* technique = dynamic_cast<kite::PSParticleSystem3D*>(child)) drawTree(technique, renderer);
+  }
+}
+
+// Stands in for emitters: a few live particles in every prepared technique,
+// so the renderers have something to draw.
+void placeParticles(kite::PSParticleSystem3D* system) {
+  if (system->isPrepared()) {
+    for (int i = 0; i < 3; ++i) {
+      auto* particle = static_cast<kite::PSParticle3D*>(system->getParticlePool().activateFirstFree());
+      if (particle == nullptr) break;
+      particle->position = kite::Vec3(10.0f * i, 5.0f, -5.0f * i);
+      particle->width = particle->height = particle->depth = 4.0f + i;
+      particle->zRotation = 0.5f * i;
+      particle->timeToLive = 0.1f * i;
+    }
+  }
+  for (kite::Node* child : system->getChildren()) {
+    if (auto* technique = dynamic_cast<kite::PSParticleSystem3D*>(child)) placeParticles(technique);
+  }
+}
+
+void updateTree(kite::PSParticleSystem3D* system, float delta) {
+  system->update(delta);
+  for (kite::Node* child : system->getChildren()) {
+    if (auto* technique = dynamic_cast<kite::PSParticleSystem3D*>(child)) updateTree(technique, delta);
+  }
+}
+
+}  // namespace particle_system_fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  kite::GLViewImpl* view = kite::GLViewImpl::create("particle-system-fuzz");
+  if (view == nullptr) abort();
+  kite::Director::getInstance()->setOpenGLView(view);
+  auto* material = new kite::PSMaterial();
+  material->name = "fuzz_material";
+  material->textureFile = "spark.png";
+  material->depthWrite = false;
+  material->blendFunc = kite::BlendFunc::ADDITIVE;
+  kite::PSMaterialCache::getInstance()->addMaterial(material);
+  material->release();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace particle_system_fuzz;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string path = std::string(KITE_FUZZ_CORPUS_DIR) + "/particle_system/scripts/fuzz.pu";
+
+  kite::PSScriptCompiler compiler;
+  if (!script_fuzz_support::compileBytes(compiler, text, path)) return 0;
+  bool first = true;
+  const kite::PSAbstractNodeList* nodes = compiler.compile(path, first);
+
+  kite::PSParticleSystem3D* system = kite::PSParticleSystem3D::create();
+  system->retain();
+  kite::PSTranslateManager::getInstance()->translateParticleSystem(system, nodes);
+  if (particlesAsked(system) <= kParticleBudget) {
+    kite::Renderer* renderer = kite::Director::getInstance()->getRenderer();
+    system->startParticleSystem();
+    for (int frame = 0; frame < 4; ++frame) {
+      updateTree(system, 0.05f);
+      if (frame == 0) placeParticles(system);
+      drawTree(system, renderer);
+      renderer->render();
+    }
+    // A running system clones into one of the same shape.
+    kite::PSParticleSystem3D* copy = system->clone();
+    if (copy == nullptr || copy->getChildren().size() != system->getChildren().size()) __builtin_trap();
+    system->stopParticleSystem();
+    updateTree(system, 0.05f);
+  }
+  system->release();
+  // Nothing is ever shown: let the driver finish, so it frees what the
+  // deleted buffers held instead of piling it up over a run.
+  kite::gl.Finish();
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  return 0;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Data files for the game's tests, written field by field through the
+// layout, and a scratch writable folder.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DataFile.h"
+#include "DataFileLayout.h"
+#include "platform/FileUtils.h"
+#include "platform/TempDir.h"
+
+namespace game_test_support {
+
+namespace layout = data_file_layout;
+
+// The class names of entity types 0 to 28, in catalogue order.
+inline const char* const kCatalogueClassNames[29] = {
+    "HeroBase",          "EntityExit",     "EntityLand",         "EntityBox",
+    "EntityDynamicTrack", "EntityStoneHammer", "EntityLadder",   "EntityDynamicPeaShooter",
+    "EntityDynamicRabbit", "EntityDynamicCloud", "EntityBlock",  "EntityRig",
+    "EntityDynamicSlime", "EntityGoldCoin", "EntitySpiderNet",   "EntityFireFlower",
+    "EntityRainyCloud",  "EntityStar",     "EntityBook",         "EntityArrow",
+    "EntityPlatform",    "EntityUnrealBrick", "EntityColorCtrlBrick", "EntityColorCtrl",
+    "EntityDynamicCannon", "TextureObjGrass", "EntityKey",        "EntityDoor",
+    "EntityIceLand"};
+
+// A whole data file in memory.
+class DataFileBytes {
+ public:
+  DataFileBytes() : bytes(layout::kFileSize, 0) {}
+
+  void putU32(size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+  }
+  void putI32(size_t at, int32_t value) { putU32(at, static_cast<uint32_t>(value)); }
+  void putF32(size_t at, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    putU32(at, bits);
+  }
+  void putText(size_t at, const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) bytes.at(at + i) = static_cast<uint8_t>(text[i]);
+  }
+  uint32_t u32(size_t at) const {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(bytes.at(at + i)) << (8 * i);
+    return value;
+  }
+  int32_t i32(size_t at) const { return static_cast<int32_t>(u32(at)); }
+
+  // Start of record `index` of a region.
+  static size_t record(const layout::Region& region, size_t index) {
+    return region.offset + index * region.recordSize;
+  }
+
+  // The 29 catalogue records: index, class name, a display name, an icon
+  // and a size.
+  DataFileBytes& withCatalogue() {
+    namespace e = layout::entity;
+    for (size_t i = 0; i < 29; ++i) {
+      const size_t at = record(layout::kEntityRegion, i);
+      putI32(at + e::kEntityIndex, static_cast<int32_t>(i));
+      putText(at + e::kEntityClassName, kCatalogueClassNames[i]);
+      putText(at + e::kEntityName, "name" + std::to_string(i));
+      putText(at + e::kIconPath, "icon" + std::to_string(i) + ".png");
+      putF32(at + e::kEntitySizeWidth, 32.0f + static_cast<float>(i));
+      putF32(at + e::kEntitySizeHeigth, 0.125f * static_cast<float>(i));
+    }
+    return *this;
+  }
+
+  // Every byte of the reserved region set from its position.
+  DataFileBytes& withReservedPattern() {
+    for (size_t i = 0; i < layout::kReservedRegion.length(); ++i)
+      bytes[layout::kReservedRegion.offset + i] = static_cast<uint8_t>(i * 7 + 3);
+    return *this;
+  }
+
+  std::string str() const { return std::string(bytes.begin(), bytes.end()); }
+
+  std::vector<uint8_t> bytes;
+};
+
+// A scratch folder made the writable path for the test's lifetime.
+class ScratchWritable {
+ public:
+  ScratchWritable() { kite::FileUtils::getInstance()->setWritablePath(dir.path()); }
+  ~ScratchWritable() { kite::FileUtils::getInstance()->purgeCachedEntries(); }
+
+  // dataFilePath of the version every caller passes.
+  std::string dataFile() const { return dataFilePath(kDataFileVersion); }
+  std::string writeDataFile(const std::string& bytes) const {
+    return dir.write(std::string(kDataFileVersion) + "/data.zqm", bytes);
+  }
+
+  kite::testing_support::TempDir dir;
+};
+
+}  // namespace game_test_support

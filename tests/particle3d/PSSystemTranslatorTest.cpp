@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ScriptTestSupport.h"
+#include "base/AutoreleasePool.h"
+#include "particle3d/script/PSMaterial.h"
+#include "particle3d/script/PSMaterialCache.h"
+#include "particle3d/script/PSParticle3D.h"
+#include "particle3d/script/PSParticleSystem3D.h"
+#include "particle3d/script/PSTranslateManager.h"
+#include "platform/TempDir.h"
+
+namespace kite {
+namespace {
+
+using script_test_support::compileText;
+using testing_support::TempDir;
+
+// Translates script text into a fresh system node.
+struct SystemTranslationFixture : ::testing::Test {
+  PSParticleSystem3D* translate(const std::string& text) {
+    PSParticleSystem3D* system = PSParticleSystem3D::create();
+    PSTranslateManager::getInstance()->translateParticleSystem(system, compileText(compiler, text));
+    return system;
+  }
+  PSParticleSystem3D* technique(PSParticleSystem3D* system, size_t index = 0) {
+    return dynamic_cast<PSParticleSystem3D*>(system->getChildren().at(static_cast<ssize_t>(index)));
+  }
+  ~SystemTranslationFixture() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
+
+  PSScriptCompiler compiler;
+};
+
+TEST_F(SystemTranslationFixture, SystemPropertiesConfigureTheNode) {
+  PSParticleSystem3D* system = translate(
+      "system fire\n{\n scale 1 2 3\n scale_velocity 2.5\n keep_local true\n unknown 4\n"
+      " technique a { }\n technique a { }\n}\n");
+  EXPECT_EQ(system->getName(), "fire");
+  EXPECT_EQ(system->getScaleX(), 1.0f);
+  EXPECT_EQ(system->getScaleY(), 2.0f);
+  EXPECT_EQ(system->getScaleZ(), 3.0f);
+  EXPECT_EQ(system->getScaleVelocity(), 2.5f);
+  EXPECT_TRUE(system->isKeepLocal());
+  // Two techniques of one name are two children.
+  ASSERT_EQ(system->getChildren().size(), 2u);
+  EXPECT_EQ(technique(system, 1)->getName(), "a");
+
+  // Wrong forms change nothing; any word but "true" is false.
+  system = translate("system fire { scale 1 2\n scale_velocity x\n keep_local yes }");
+  EXPECT_EQ(system->getScaleX(), 1.0f);
+  EXPECT_EQ(system->getScaleZ(), 1.0f);
+  EXPECT_EQ(system->getScaleVelocity(), 1.0f);
+  EXPECT_FALSE(system->isKeepLocal());
+
+  // A system without a name leaves the node untouched, techniques included.
+  system = translate("system { scale 2 2 2\n technique t { } }");
+  EXPECT_EQ(system->getName(), "");
+  EXPECT_EQ(system->getScaleX(), 1.0f);
+  EXPECT_TRUE(system->getChildren().empty());
+}
+
+TEST_F(SystemTranslationFixture, TechniquePropertiesConfigureTheTechnique) {
+  PSParticleSystem3D* system = translate(
+      "system s { technique t {\n enabled false\n position 1 2 3\n keep_local true\n"
+      " visual_particle_quota 40\n emitted_emitter_quota 7\n emitted_technique_quota 3\n"
+      " emitted_system_quota 99\n emitted_affector_quota 99\n lod_index 1\n use_alias x\n"
+      " spatial_hashing_cell_dimension 1\n spatial_hashing_cell_overlap 1\n spatial_hashtable_size 1\n"
+      " spatial_hashing_update_interval 1\n default_particle_width 4\n default_particle_height 5\n"
+      " default_particle_depth 6\n max_velocity 12\n material NoSuchMaterial\n } }");
+  PSParticleSystem3D* t = technique(system);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->getName(), "t");
+  EXPECT_FALSE(t->isEnabled());
+  EXPECT_EQ(t->getPosition3D(), Vec3(1, 2, 3));
+  EXPECT_TRUE(t->isKeepLocal());
+  EXPECT_EQ(t->getParticleQuota(), 40u);
+  EXPECT_EQ(t->getEmittedEmitterQuota(), 7u);
+  EXPECT_EQ(t->getEmittedSystemQuota(), 3u);
+  EXPECT_EQ(t->getDefaultWidth(), 4.0f);
+  EXPECT_EQ(t->getDefaultHeight(), 5.0f);
+  EXPECT_EQ(t->getDefaultDepth(), 6.0f);
+  EXPECT_TRUE(t->isMaxVelocitySet());
+  EXPECT_EQ(t->getMaxVelocity(), 12.0f);
+  // The name is kept even when no such material is loaded.
+  EXPECT_EQ(t->getMaterialName(), "NoSuchMaterial");
+  EXPECT_EQ(t->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+
+  // Defaults, and malformed values left out.
+  t = technique(translate("system s { technique { visual_particle_quota many\n max_velocity\n position 1 } }"));
+  EXPECT_EQ(t->getName(), "");
+  EXPECT_EQ(t->getParticleQuota(), 500u);
+  EXPECT_EQ(t->getEmittedEmitterQuota(), 50u);
+  EXPECT_EQ(t->getEmittedSystemQuota(), 10u);
+  EXPECT_FALSE(t->isMaxVelocitySet());
+  EXPECT_EQ(t->getPosition3D(), Vec3(0, 0, 0));
+}
+
+TEST_F(SystemTranslationFixture, TechniqueTakesTheBlendOfALoadedMaterial) {
+  auto* material = new PSMaterial();
+  material->name = "TechniqueBlendTestMaterial";
+  material->blendFunc = BlendFunc::ADDITIVE;
+  PSMaterialCache::getInstance()->addMaterial(material);
+  material->release();
+  PSParticleSystem3D* t =
+      technique(translate("system s { technique t { material TechniqueBlendTestMaterial } }"));
+  EXPECT_EQ(t->getBlendFunc(), BlendFunc::ADDITIVE);
+}
+
+TEST_F(SystemTranslationFixture, BehavioursBecomeTemplatesThatEveryParticleCopies) {
+  PSParticleSystem3D* t = technique(translate("system s { technique t { visual_particle_quota 2\n behaviour Slave { } } }"));
+  ASSERT_EQ(t->getBehaviourTemplates().size(), 1u);
+  t->prepare();
+  for (Particle3D* p = t->getParticlePool().getFirstFree(); p != nullptr; p = ParticlePool::getNextInList(p)) {
+    const auto* particle = static_cast<PSParticle3D*>(p);
+    ASSERT_EQ(particle->behaviours.size(), 1u);
+    EXPECT_NE(particle->behaviours[0], t->getBehaviourTemplates()[0]);
+  }
+}
+
+TEST(PSParticleSystem3DLoadingTest, MaterialFolderRule) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"fire.pu", "materials"},
+      {"a/fire.pu", "materials"},
+      {"x/a/fire.pu", "x/materials"},
+      {"/res/effects/scripts/fire.pu", "/res/effects/materials"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PSParticleSystem3D::materialFolderFor(c.first), c.second) << c.first;
+}
+
+TEST(PSParticleSystem3DLoadingTest, ScriptFileBecomesASystemWithItsMaterialsLoadedOnce) {
+  TempDir root;
+  // Names of their own: the material cache lives as long as the process.
+  const std::string tag = root.path().substr(root.path().size() - 7, 6);
+  const std::string first = "LoadFirst" + tag;
+  const std::string later = "LoadLater" + tag;
+  root.write("materials/nested/a.material",
+             "material " + first + " { technique { pass { scene_blend add } } }");
+  const std::string firstScript =
+      root.write("scripts/one.pu", "system one { technique t { material " + first + " } }");
+  const std::string secondScript = root.write(
+      "scripts/two.pu", "system two { technique t { material " + later + " } technique u { } }");
+
+  PSParticleSystem3D* one = PSParticleSystem3D::create();
+  ASSERT_TRUE(one->initWithFilePath(firstScript));
+  EXPECT_EQ(one->getName(), "one");
+  ASSERT_EQ(one->getChildren().size(), 1u);
+  auto* t = static_cast<PSParticleSystem3D*>(one->getChildren().at(0));
+  EXPECT_EQ(t->getBlendFunc(), (BlendFunc{GL_ONE, GL_ONE}));
+
+  // The folder was scanned with the first script: a material file added
+  // since is not seen by the second script of that folder.
+  root.write("materials/b.material", "material " + later + " { technique { pass { scene_blend add } } }");
+  PSParticleSystem3D* two = PSParticleSystem3D::create();
+  ASSERT_TRUE(two->initWithFilePath(secondScript));
+  ASSERT_EQ(two->getChildren().size(), 2u);
+  EXPECT_EQ(static_cast<PSParticleSystem3D*>(two->getChildren().at(0))->getMaterialName(), later);
+  EXPECT_EQ(PSMaterialCache::getInstance()->getMaterial(later), nullptr);
+  EXPECT_EQ(static_cast<PSParticleSystem3D*>(two->getChildren().at(0))->getBlendFunc(),
+            BlendFunc::ALPHA_NON_PREMULTIPLIED);
+  PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+TEST(PSParticleSystem3DLoadingTest, MissingOrEmptyScriptLeavesAnEmptyNode) {
+  TempDir root;
+  for (const std::string& path : {root / "scripts/missing.pu", root.write("scripts/empty.pu", ""),
+                                  root.write("scripts/comment.pu", "// nothing here\n")}) {
+    PSParticleSystem3D* system = PSParticleSystem3D::create();
+    EXPECT_FALSE(system->initWithFilePath(path)) << path;
+    EXPECT_TRUE(system->getChildren().empty());
+    EXPECT_EQ(system->getName(), "");
+  }
+  PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+}  // namespace
+}  // namespace kite
