@@ -25,6 +25,8 @@ find_library(DETOUR_CROWD_LIBRARY DetourCrowd REQUIRED)
 find_library(DETOUR_TILECACHE_LIBRARY DetourTileCache REQUIRED)
 # The debug-drawing routines of the navigation library (duDebugDraw...).
 find_library(DEBUG_UTILS_LIBRARY DebugUtils REQUIRED)
+# The .ksb schema compiler (kite/CMakeLists.txt).
+find_program(FLATC flatc REQUIRED)
 find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 find_path(RECAST_INCLUDE_DIR NAMES recastnavigation/Recast.h Recast.h PATH_SUFFIXES recastnavigation REQUIRED)

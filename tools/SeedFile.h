@@ -11,6 +11,6 @@ void writeSeedFile(const std::string& folder, const std::string& name, const Byt
     perror(path.c_str());
     return;
   }
-  fwrite(bytes.data(), 1, bytes.size(), f);
+  if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
   fclose(f);
 }

@@ -39,10 +39,10 @@ Ref* ObjectFactory::createObject(const std::string& name) {
   // would block its later registration.
   auto it = _typeMap.find(name);
   if (it == _typeMap.end()) return nullptr;
-  const TInfo t = it->second;
-  if (t._fun) return t._fun();
-  if (t._func) return t._func();
-  return nullptr;
+  // Only the creator is copied (a creator may register further types).
+  if (Instance fun = it->second._fun) return fun();
+  const InstanceFunc func = it->second._func;
+  return func ? func() : nullptr;
 }
 
 }  // namespace kite

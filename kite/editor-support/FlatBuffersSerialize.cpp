@@ -2,6 +2,9 @@
 
 #include <iterator>
 
+#include "editor-support/NodeReader.h"
+#include "editor-support/SingleNodeReader.h"
+
 namespace editor {
 
 namespace flatbuffers_serialize_detail {
@@ -9,12 +12,24 @@ namespace flatbuffers_serialize_detail {
 // The basic readers, in registration order. Each reader fills in its
 // creator when it exists; until then its row registers nothing.
 const FlatBuffersSerialize::ReaderRegistration kBasicReaders[] = {
-    {"NodeReader", nullptr},       {"SingleNodeReader", nullptr}, {"SpriteReader", nullptr},
-    {"ParticleReader", nullptr},   {"GameMapReader", nullptr},    {"ButtonReader", nullptr},
-    {"CheckBoxReader", nullptr},   {"ImageViewReader", nullptr},  {"TextBMFontReader", nullptr},
-    {"TextReader", nullptr},       {"TextFieldReader", nullptr},  {"TextAtlasReader", nullptr},
-    {"LoadingBarReader", nullptr}, {"SliderReader", nullptr},     {"LayoutReader", nullptr},
-    {"ScrollViewReader", nullptr}, {"PageViewReader", nullptr},   {"ListViewReader", nullptr},
+    {"NodeReader", &NodeReader::createInstance},
+    {"SingleNodeReader", &SingleNodeReader::createInstance},
+    {"SpriteReader", nullptr},
+    {"ParticleReader", nullptr},
+    {"GameMapReader", nullptr},
+    {"ButtonReader", nullptr},
+    {"CheckBoxReader", nullptr},
+    {"ImageViewReader", nullptr},
+    {"TextBMFontReader", nullptr},
+    {"TextReader", nullptr},
+    {"TextFieldReader", nullptr},
+    {"TextAtlasReader", nullptr},
+    {"LoadingBarReader", nullptr},
+    {"SliderReader", nullptr},
+    {"LayoutReader", nullptr},
+    {"ScrollViewReader", nullptr},
+    {"PageViewReader", nullptr},
+    {"ListViewReader", nullptr},
 };
 
 }  // namespace flatbuffers_serialize_detail
@@ -24,7 +39,9 @@ FlatBuffersSerialize* FlatBuffersSerialize::getInstance() {
   return instance;
 }
 
-FlatBuffersSerialize::FlatBuffersSerialize() {
+FlatBuffersSerialize::FlatBuffersSerialize() { registerBasicReaders(); }
+
+void FlatBuffersSerialize::registerBasicReaders() {
   registerReaders(flatbuffers_serialize_detail::kBasicReaders, std::size(flatbuffers_serialize_detail::kBasicReaders));
 }
 

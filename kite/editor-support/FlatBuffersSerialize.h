@@ -27,6 +27,8 @@ class FlatBuffersSerialize {
 
   // Registers each row with a creator, in order.
   static void registerReaders(const ReaderRegistration* rows, size_t count);
+  // The basic readers' rows, in order (the scene loader registers them too).
+  static void registerBasicReaders();
 
   // The resource type of an editor "Type" text: 0 for a file ("Normal",
   // "Default", and "MarkedSubImage" while _subImagesAsFiles is set), 1 for a

@@ -1,0 +1,141 @@
+#include "editor-support/KsbVerifier.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "editor-support/SceneLoader.h"
+
+namespace editor {
+
+namespace ksb_verifier_detail {
+
+std::unordered_map<std::string, KsbVerifier::OptionsVerify>& optionsVerifiers() {
+  // Made on first use: registrations run from other files' static records.
+  static auto* verifiers = new std::unordered_map<std::string, KsbVerifier::OptionsVerify>();
+  return *verifiers;
+}
+
+// The library's verifier asserts on buffers of 2 GB and more, and checks
+// alignment only relative to the buffer's start (8: the widest scalar).
+bool verifiableBuffer(const uint8_t* bytes, size_t size) {
+  return bytes != nullptr && reinterpret_cast<uintptr_t>(bytes) % alignof(uint64_t) == 0 &&
+         size >= sizeof(flatbuffers::uoffset_t) && size < FLATBUFFERS_MAX_BUFFER_SIZE;
+}
+
+// The root table when it and the fields `verifyFields` checks verify.
+const flatbuffers::KsbRoot* verifyRoot(const uint8_t* bytes, size_t size,
+                                       bool (*verifyFields)(flatbuffers::Verifier&, const flatbuffers::Table*)) {
+  if (!verifiableBuffer(bytes, size)) return nullptr;
+  flatbuffers::Verifier verifier(bytes, size);
+  const flatbuffers::uoffset_t offset = verifier.VerifyOffset(0);
+  if (offset == 0) return nullptr;
+  const auto* root = reinterpret_cast<const flatbuffers::Table*>(bytes + offset);
+  const bool valid = root->VerifyTableStart(verifier) && verifyFields(verifier, root) && verifier.EndTable();
+  return valid ? ksb::as<flatbuffers::KsbRoot>(root) : nullptr;
+}
+
+// The verify function of each class met in one tree, looked up once.
+struct ClassVerify {
+  std::string className;
+  std::string customClassName;
+  KsbVerifier::OptionsVerify verify;
+};
+
+struct TreeWalk {
+  int nodesLeft = KsbVerifier::kMaxTreeNodes;
+  std::vector<ClassVerify> classes;
+
+  KsbVerifier::OptionsVerify verifyFor(const flatbuffers::NodeTree* node) {
+    for (const ClassVerify& known : classes) {
+      if (ksb::equals(node->classname(), known.className) &&
+          ksb::equals(node->customClassName(), known.customClassName)) {
+        return known.verify;
+      }
+    }
+    KsbVerifier::OptionsVerify verify = KsbVerifier::getOptionsVerify(kite::SceneLoader::optionsClassName(node));
+    classes.push_back({ksb::str(node->classname()), ksb::str(node->customClassName()), verify});
+    return verify;
+  }
+};
+
+bool verifyNodeOptions(flatbuffers::Verifier& verifier, const flatbuffers::NodeTree* node, TreeWalk* walk) {
+  const flatbuffers::Options* options = node->options();
+  if (options == nullptr) return true;
+  const flatbuffers::Table* wrapper = ksb::asTable(options);
+  if (!wrapper->VerifyTableStart(verifier) || !wrapper->VerifyOffset(verifier, flatbuffers::Options::VT_DATA) ||
+      !verifier.EndTable()) {
+    return false;
+  }
+  const flatbuffers::Table* data = ksb::optionsData(node);
+  if (data == nullptr) return true;
+  const KsbVerifier::OptionsVerify verify = walk->verifyFor(node);
+  return verify == nullptr || verify(verifier, data);
+}
+
+bool verifyNode(flatbuffers::Verifier& verifier, const flatbuffers::NodeTree* node, int depth, TreeWalk* walk) {
+  if (node == nullptr) return true;
+  if (depth > KsbVerifier::kMaxTreeDepth || walk->nodesLeft <= 0) return false;
+  --walk->nodesLeft;
+  const flatbuffers::Table* table = ksb::asTable(node);
+  // The node's own fields first: the class name picks the options' verifier.
+  if (!table->VerifyTableStart(verifier) || !table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_CLASSNAME) ||
+      !verifier.VerifyString(node->classname()) ||
+      !table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_CUSTOMCLASSNAME) ||
+      !verifier.VerifyString(node->customClassName()) ||
+      !table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_OPTIONS) || !verifyNodeOptions(verifier, node, walk) ||
+      !table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_CHILDREN) || !verifier.VerifyVector(node->children()) ||
+      !verifier.EndTable()) {
+    return false;
+  }
+  // Children after the node's table is closed, so the library's nesting
+  // count stays flat and only kMaxTreeDepth bounds the tree.
+  const auto* children = node->children();
+  for (uint32_t i = 0; i < ksb::size(children); ++i) {
+    if (!verifyNode(verifier, children->Get(i), depth + 1, walk)) return false;
+  }
+  return true;
+}
+
+bool verifyTreeFields(flatbuffers::Verifier& verifier, const flatbuffers::Table* table) {
+  const auto* root = ksb::as<flatbuffers::KsbRoot>(table);
+  TreeWalk walk;
+  return table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_TEXTURES) && verifier.VerifyVector(root->textures()) &&
+         verifier.VerifyVectorOfStrings(root->textures()) &&
+         table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_NODETREE) &&
+         verifyNode(verifier, root->nodeTree(), 1, &walk);
+}
+
+bool verifyTimelineFields(flatbuffers::Verifier& verifier, const flatbuffers::Table* table) {
+  const auto* root = ksb::as<flatbuffers::KsbRoot>(table);
+  return table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_ACTION) && verifier.VerifyTable(root->action()) &&
+         table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_ANIMATIONLIST) &&
+         verifier.VerifyVector(root->animationList()) && verifier.VerifyVectorOfTables(root->animationList());
+}
+
+}  // namespace ksb_verifier_detail
+
+bool KsbVerifier::verifyCommonOptionsOnly(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) {
+  constexpr flatbuffers::voffset_t kFieldZero = 4;
+  return options->VerifyTableStart(verifier) && options->VerifyOffset(verifier, kFieldZero) &&
+         verifier.VerifyTable(ksb::commonOptions(options)) && verifier.EndTable();
+}
+
+void KsbVerifier::registerOptionsVerify(const std::string& className, OptionsVerify verify) {
+  if (verify != nullptr) ksb_verifier_detail::optionsVerifiers().emplace(className, verify);
+}
+
+KsbVerifier::OptionsVerify KsbVerifier::getOptionsVerify(const std::string& className) {
+  const auto& verifiers = ksb_verifier_detail::optionsVerifiers();
+  const auto found = verifiers.find(className);
+  return found != verifiers.end() ? found->second : nullptr;
+}
+
+const flatbuffers::KsbRoot* KsbVerifier::verifyNodeTree(const uint8_t* bytes, size_t size) {
+  return ksb_verifier_detail::verifyRoot(bytes, size, &ksb_verifier_detail::verifyTreeFields);
+}
+
+const flatbuffers::KsbRoot* KsbVerifier::verifyTimeline(const uint8_t* bytes, size_t size) {
+  return ksb_verifier_detail::verifyRoot(bytes, size, &ksb_verifier_detail::verifyTimelineFields);
+}
+
+}  // namespace editor

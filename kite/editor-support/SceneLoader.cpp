@@ -1,0 +1,266 @@
+#include "editor-support/SceneLoader.h"
+
+#include <iterator>
+
+#include "2d/SpriteFrameCache.h"
+#include "base/Log.h"
+#include "base/Node.h"
+#include "base/ObjectFactory.h"
+#include "editor-support/ComAudioReader.h"
+#include "editor-support/FlatBuffersSerialize.h"
+#include "editor-support/KsbAccess.h"
+#include "editor-support/KsbVerifier.h"
+#include "editor-support/NodeReaderProtocol.h"
+#include "editor-support/WidgetCallBackHandlerProtocol.h"
+#include "platform/FileUtils.h"
+#include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
+#include "ui/Widget.h"
+
+namespace kite {
+
+namespace scene_loader_detail {
+
+// The readers the loader knows by name beyond the serializer's basic ones,
+// in registration order. A reader fills in its creator when it exists;
+// until then its row registers nothing.
+const editor::FlatBuffersSerialize::ReaderRegistration kFurtherReaders[] = {
+    {"ArmatureNodeReader", nullptr},
+    {"Node3DReader", nullptr},
+    {"Sprite3DReader", nullptr},
+    {"UserCameraReader", nullptr},
+    {"Particle3DReader", nullptr},
+    {"BoneNodeReader", nullptr},
+    {"SkeletonNodeReader", nullptr},
+};
+
+const char* const kReaderSuffix = "Reader";
+
+}  // namespace scene_loader_detail
+
+SceneLoader* SceneLoader::getInstance() {
+  static SceneLoader* instance = [] {
+    auto* loader = new SceneLoader();
+    loader->init();
+    return loader;
+  }();
+  return instance;
+}
+
+SceneLoader::SceneLoader() {
+  editor::FlatBuffersSerialize::registerBasicReaders();
+  editor::FlatBuffersSerialize::registerReaders(scene_loader_detail::kFurtherReaders,
+                                                std::size(scene_loader_detail::kFurtherReaders));
+}
+
+// The JSON loader tables are filled here once the JSON node loaders exist.
+void SceneLoader::init() {}
+
+Node* SceneLoader::createNode(const std::string& filename) {
+  const size_t dot = filename.rfind('.');
+  const std::string suffix = dot == std::string::npos ? filename : filename.substr(dot + 1);
+  if (suffix == "ksb") return createNodeWithFlatBuffersFile(filename);
+  if (suffix == "json" || suffix == "ExportJson") return createNodeFromJson(filename);
+  return nullptr;
+}
+
+Node* SceneLoader::createNodeWithFlatBuffersFile(const std::string& filename) {
+  return createNodeWithFlatBuffersFile(filename, NodeLoadCallback());
+}
+
+Node* SceneLoader::createNodeWithFlatBuffersFile(const std::string& filename, const NodeLoadCallback& callback) {
+  Node* root = nodeWithFlatBuffersFile(filename, callback);
+  // The file's own handler served its widgets; the enclosing file's handler
+  // is current again.
+  if (dynamic_cast<editor::WidgetCallBackHandlerProtocol*>(root) != nullptr && !_callbackHandlers.empty()) {
+    _callbackHandlers.popBack();
+  }
+  return root;
+}
+
+Node* SceneLoader::nodeWithFlatBuffersFile(const std::string& filename, const NodeLoadCallback& callback) {
+  FileUtils* fileUtils = FileUtils::getInstance();
+  const std::string fullPath = fileUtils->fullPathForFilename(filename);
+  const Data data = fullPath.empty() ? Data() : fileUtils->getDataFromFile(fullPath);
+  if (data.isNull()) {
+    log("SceneLoader: cannot read \"%s\"", filename.c_str());
+    return nullptr;
+  }
+  // The tables are read in place; the buffer goes when the tree is built.
+  return buildFromBuffer(data.getBytes(), static_cast<size_t>(data.getSize()), callback, filename);
+}
+
+Node* SceneLoader::nodeWithFlatBuffersBuffer(const uint8_t* bytes, size_t size, const NodeLoadCallback& callback) {
+  return buildFromBuffer(bytes, size, callback, "buffer");
+}
+
+Node* SceneLoader::buildFromBuffer(const uint8_t* bytes, size_t size, const NodeLoadCallback& callback,
+                                   const std::string& source) {
+  const flatbuffers::KsbRoot* root = editor::KsbVerifier::verifyNodeTree(bytes, size);
+  if (root == nullptr) {
+    log("SceneLoader: \"%s\" is not a valid .ksb file", source.c_str());
+    return nullptr;
+  }
+  // Readers look frames up by name while the tree is built.
+  const auto* textures = root->textures();
+  for (uint32_t i = 0; i < editor::ksb::size(textures); ++i) {
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(editor::ksb::str(textures->Get(i)));
+  }
+  if (root->nodeTree() == nullptr) {
+    log("SceneLoader: \"%s\" has no node tree", source.c_str());
+    return nullptr;
+  }
+  if (_buildDepth == 0) _classEntries.clear();
+  ++_buildDepth;
+  Node* node = nodeWithFlatBuffers(root->nodeTree(), callback);
+  --_buildDepth;
+  return node;
+}
+
+const SceneLoader::ClassEntry& SceneLoader::classEntry(const flatbuffers::NodeTree* nodeTree) {
+  // Outside a build nothing is kept: registrations may change between calls.
+  if (_buildDepth == 0) _classEntries.clear();
+  for (const ClassEntry& entry : _classEntries) {
+    if (editor::ksb::equals(nodeTree->classname(), entry.className) &&
+        editor::ksb::equals(nodeTree->customClassName(), entry.customClassName)) {
+      return entry;
+    }
+  }
+  ClassEntry entry;
+  entry.className = editor::ksb::str(nodeTree->classname());
+  entry.customClassName = editor::ksb::str(nodeTree->customClassName());
+  entry.optionsClass = optionsClassName(nodeTree);
+  entry.verified = editor::KsbVerifier::getOptionsVerify(entry.optionsClass) != nullptr;
+  if (entry.optionsClass == "ProjectNode") {
+    entry.kind = ClassEntry::Kind::PROJECT_NODE;
+  } else if (entry.optionsClass == "SimpleAudio") {
+    entry.kind = ClassEntry::Kind::SIMPLE_AUDIO;
+  } else if (entry.verified) {
+    Ref* object = ObjectFactory::getInstance()->createObject(entry.optionsClass + scene_loader_detail::kReaderSuffix);
+    entry.reader = editor::toNodeReader(object);
+  }
+  _classEntries.push_back(std::move(entry));
+  return _classEntries.back();
+}
+
+Node* SceneLoader::nodeWithFlatBuffers(const flatbuffers::NodeTree* nodeTree, const NodeLoadCallback& callback) {
+  if (nodeTree == nullptr) return nullptr;
+  // Copied out: building may add entries.
+  const ClassEntry& entry = classEntry(nodeTree);
+  const ClassEntry::Kind kind = entry.kind;
+  editor::NodeReaderProtocol* const reader = entry.reader;
+  // Only tables verified as their class's layout are handed to a reader.
+  if (!entry.verified) {
+    log("SceneLoader: no options verifier for class \"%s\"; node dropped", entry.optionsClass.c_str());
+    return nullptr;
+  }
+  const flatbuffers::Table* options = editor::ksb::optionsData(nodeTree);
+  if (options == nullptr) {
+    log("SceneLoader: a node of class \"%s\" has no options; node dropped", entry.optionsClass.c_str());
+    return nullptr;
+  }
+
+  Node* node = nullptr;
+  switch (kind) {
+    case ClassEntry::Kind::PROJECT_NODE:
+      // A nested file, built by the loader rather than by a reader: not yet.
+      break;
+    case ClassEntry::Kind::SIMPLE_AUDIO:
+      node = simpleAudioNode(options);
+      break;
+    case ClassEntry::Kind::READER:
+      node = nodeWithReader(reader, options);
+      break;
+  }
+  if (node == nullptr) return nullptr;
+
+  const auto* children = nodeTree->children();
+  for (uint32_t i = 0; i < editor::ksb::size(children); ++i) {
+    Node* child = nodeWithFlatBuffers(children->Get(i), callback);
+    if (child == nullptr) continue;
+    attachChild(node, child);
+    // Also for a child the parent did not take.
+    if (callback) callback(child);
+  }
+  return node;
+}
+
+Node* SceneLoader::nodeWithReader(editor::NodeReaderProtocol* reader, const flatbuffers::Table* options) {
+  if (reader == nullptr) return nullptr;
+  Node* node = reader->createNodeWithFlatBuffers(options);
+  if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
+    bindCallback(widget->getCallbackName(), widget->getCallbackType(), widget, getCurrentCallbackHandler());
+  }
+  // Widgets created from here on, its own descendants included, bind to it.
+  if (dynamic_cast<editor::WidgetCallBackHandlerProtocol*>(node) != nullptr) _callbackHandlers.pushBack(node);
+  return node;
+}
+
+Node* SceneLoader::simpleAudioNode(const flatbuffers::Table* options) {
+  Node* node = Node::create();
+  editor::ComAudioReader* reader = editor::ComAudioReader::getInstance();
+  if (node == nullptr || reader == nullptr) return node;
+  if (Component* audio = reader->createComAudioWithFlatBuffers(options)) {
+    node->addComponent(audio);
+    reader->setPropsWithFlatBuffers(node, options);
+  }
+  return node;
+}
+
+void SceneLoader::attachChild(Node* parent, Node* child) {
+  // Pages must be layouts and list items widgets; others are left out.
+  if (auto* pageView = dynamic_cast<ui::PageView*>(parent)) {
+    if (auto* page = dynamic_cast<ui::Layout*>(child)) pageView->addPage(page);
+  } else if (auto* listView = dynamic_cast<ui::ListView*>(parent)) {
+    if (auto* item = dynamic_cast<ui::Widget*>(child)) listView->pushBackCustomItem(item);
+  } else {
+    parent->addChild(child);
+  }
+}
+
+Node* SceneLoader::createNodeFromJson(const std::string&) { return nullptr; }
+
+bool SceneLoader::bindCallback(const std::string& callbackName, const std::string& callbackType, ui::Widget* sender,
+                               Node* handler) {
+  auto* protocol = dynamic_cast<editor::WidgetCallBackHandlerProtocol*>(handler);
+  if (protocol == nullptr || sender == nullptr) return false;
+  if (callbackType == "Click") {
+    ui::Widget::ClickCallback callback = protocol->locateClickCallback(callbackName);
+    if (!callback) return false;
+    sender->addClickEventListener(callback);
+    return true;
+  }
+  if (callbackType == "Touch") {
+    ui::Widget::TouchCallback callback = protocol->locateTouchCallback(callbackName);
+    if (!callback) return false;
+    sender->addTouchEventListener(callback);
+    return true;
+  }
+  if (callbackType == "Event") {
+    ui::Widget::EventCallback callback = protocol->locateEventCallback(callbackName);
+    if (!callback) return false;
+    sender->addWidgetEventListener(callback);
+    return true;
+  }
+  return false;
+}
+
+std::string SceneLoader::getGUIClassName(const std::string& name) {
+  if (name == "Panel") return "Layout";
+  if (name == "TextArea" || name == "Label") return "Text";
+  if (name == "TextButton") return "Button";
+  if (name == "LabelAtlas") return "TextAtlas";
+  if (name == "LabelBMFont") return "TextBMFont";
+  return name;
+}
+
+std::string SceneLoader::optionsClassName(const flatbuffers::NodeTree* nodeTree) {
+  const std::string className = editor::ksb::str(nodeTree->classname());
+  // Built by the loader itself, whatever their custom class.
+  if (className == "ProjectNode" || className == "SimpleAudio") return className;
+  const flatbuffers::String* customClassName = nodeTree->customClassName();
+  return getGUIClassName(editor::ksb::isEmpty(customClassName) ? className : editor::ksb::str(customClassName));
+}
+
+}  // namespace kite

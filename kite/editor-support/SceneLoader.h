@@ -1,0 +1,121 @@
+#pragma once
+// kite::SceneLoader turns scene-editor files into live node trees. A .ksb
+// file is one FlatBuffers buffer (editor-support/ksb.fbs): it is verified
+// first, then its sprite sheets are loaded and its node tree is built
+// depth-first, each node by the reader that the object factory holds under
+// the node's class name followed by "Reader". The loader applies no node
+// property itself; it attaches children in file order and binds widget
+// callbacks by name to the innermost callback handler being loaded.
+//
+// Failures answer null (with a log line for files that cannot be read or
+// do not verify); a node whose class has no reader or no options verifier
+// is dropped with its subtree.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/Vector.h"
+
+namespace flatbuffers {
+class Table;
+struct NodeTree;
+}  // namespace flatbuffers
+
+namespace editor {
+class NodeReaderProtocol;
+}
+
+namespace kite {
+
+class Node;
+class Ref;
+
+namespace ui {
+class Widget;
+}
+
+class SceneLoader {
+ public:
+  // Called with every node created below the root while loading; may be
+  // empty.
+  using NodeLoadCallback = std::function<void(Ref*)>;
+
+  // The editor build whose .ksb layout this loader reads; nothing compares
+  // it with a file.
+  static constexpr const char* kBuildIdentifier = "2.1.0.0";
+
+  // Made on first use (registering the readers by name) and never destroyed.
+  static SceneLoader* getInstance();
+
+  // By the text after the last "." (the whole name without one), compared
+  // exactly: "ksb" loads a .ksb file, "json" and "ExportJson" a JSON node
+  // file; anything else gives null.
+  Node* createNode(const std::string& filename);
+
+  Node* createNodeWithFlatBuffersFile(const std::string& filename);
+  // Loads the file, then pops the callback handler its root pushed.
+  Node* createNodeWithFlatBuffersFile(const std::string& filename, const NodeLoadCallback& callback);
+  Node* nodeWithFlatBuffersFile(const std::string& filename, const NodeLoadCallback& callback);
+  // The tree of a whole .ksb buffer held in memory: verified, sprite sheets
+  // loaded, then built. The file path reads the file and comes here.
+  Node* nodeWithFlatBuffersBuffer(const uint8_t* bytes, size_t size, const NodeLoadCallback& callback);
+  // One node of a verified buffer and, recursively, its children.
+  Node* nodeWithFlatBuffers(const flatbuffers::NodeTree* nodeTree, const NodeLoadCallback& callback);
+
+  // JSON node files: null until their loaders exist.
+  Node* createNodeFromJson(const std::string& filename);
+
+  // True when `handler` supplied a callback of `callbackType` ("Click",
+  // "Touch" or "Event") under `callbackName` and it was set on `sender`.
+  bool bindCallback(const std::string& callbackName, const std::string& callbackType, ui::Widget* sender,
+                    Node* handler);
+
+  // The current name of an old editor class ("Panel" is "Layout", ...);
+  // other names come back unchanged.
+  static std::string getGUIClassName(const std::string& name);
+  // The class a node's options table belongs to: "ProjectNode" and
+  // "SimpleAudio" as they stand, else the current name of the custom class
+  // when there is one, of the class otherwise.
+  static std::string optionsClassName(const flatbuffers::NodeTree* nodeTree);
+
+  // The innermost callback handler being loaded, or null.
+  Node* getCurrentCallbackHandler() const { return _callbackHandlers.empty() ? nullptr : _callbackHandlers.back(); }
+  ssize_t getCallbackHandlerCount() const { return _callbackHandlers.size(); }
+
+ private:
+  // How the nodes of one class (as a file names it) are built, found once
+  // per file.
+  struct ClassEntry {
+    enum class Kind { READER, PROJECT_NODE, SIMPLE_AUDIO };
+    std::string className;
+    std::string customClassName;
+    std::string optionsClass;
+    Kind kind = Kind::READER;
+    bool verified = false;                         // the class has an options verifier
+    editor::NodeReaderProtocol* reader = nullptr;  // for Kind::READER; null when none
+  };
+
+  SceneLoader();
+  void init();
+  const ClassEntry& classEntry(const flatbuffers::NodeTree* nodeTree);
+
+  Node* buildFromBuffer(const uint8_t* bytes, size_t size, const NodeLoadCallback& callback, const std::string& source);
+  Node* nodeWithReader(editor::NodeReaderProtocol* reader, const flatbuffers::Table* options);
+  Node* simpleAudioNode(const flatbuffers::Table* options);
+  void attachChild(Node* parent, Node* child);
+
+  SceneLoader(const SceneLoader&) = delete;
+  SceneLoader& operator=(const SceneLoader&) = delete;
+
+  // Nodes implementing editor::WidgetCallBackHandlerProtocol, in order of
+  // creation; the last one is the current handler.
+  Vector<Node*> _callbackHandlers;
+  // Kept while a buffer is built (registrations do not change meanwhile),
+  // cleared before the next.
+  std::vector<ClassEntry> _classEntries;
+  int _buildDepth = 0;
+};
+
+}  // namespace kite

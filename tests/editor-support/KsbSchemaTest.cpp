@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "editor-support/KsbAccess.h"
+
+namespace ksb_schema_test {
+
+// The field numbers are the file format: field n sits at 4 + 2n in the
+// table's vtable. One row per field; each new table adds its rows.
+#define KSB_FIELD(Table, Field, number) \
+  static_assert(flatbuffers::Table::VT_##Field == 4 + 2 * (number), #Table "." #Field " moved");
+
+KSB_FIELD(KsbRoot, TEXTURES, 1)
+KSB_FIELD(KsbRoot, NODETREE, 3)
+KSB_FIELD(KsbRoot, ACTION, 4)
+KSB_FIELD(KsbRoot, ANIMATIONLIST, 5)
+KSB_FIELD(NodeTree, CLASSNAME, 0)
+KSB_FIELD(NodeTree, CHILDREN, 1)
+KSB_FIELD(NodeTree, OPTIONS, 2)
+KSB_FIELD(NodeTree, CUSTOMCLASSNAME, 3)
+KSB_FIELD(Options, DATA, 0)
+KSB_FIELD(WidgetOptions, NAME, 0)
+KSB_FIELD(WidgetOptions, ACTIONTAG, 1)
+KSB_FIELD(WidgetOptions, ROTATIONSKEW, 2)
+KSB_FIELD(WidgetOptions, ZORDER, 3)
+KSB_FIELD(WidgetOptions, VISIBLE, 4)
+KSB_FIELD(WidgetOptions, ALPHA, 5)
+KSB_FIELD(WidgetOptions, TAG, 6)
+KSB_FIELD(WidgetOptions, POSITION, 7)
+KSB_FIELD(WidgetOptions, SCALE, 8)
+KSB_FIELD(WidgetOptions, ANCHORPOINT, 9)
+KSB_FIELD(WidgetOptions, COLOR, 10)
+KSB_FIELD(WidgetOptions, SIZE, 11)
+KSB_FIELD(WidgetOptions, FLIPX, 12)
+KSB_FIELD(WidgetOptions, FLIPY, 13)
+KSB_FIELD(WidgetOptions, IGNORESIZE, 14)
+KSB_FIELD(WidgetOptions, TOUCHENABLED, 15)
+KSB_FIELD(WidgetOptions, FRAMEEVENT, 16)
+KSB_FIELD(WidgetOptions, CUSTOMPROPERTY, 17)
+KSB_FIELD(WidgetOptions, CALLBACKTYPE, 18)
+KSB_FIELD(WidgetOptions, CALLBACKNAME, 19)
+KSB_FIELD(WidgetOptions, LAYOUTCOMPONENT, 20)
+KSB_FIELD(LayoutComponentTable, POSITIONPERCENTXENABLED, 0)
+KSB_FIELD(LayoutComponentTable, POSITIONPERCENTYENABLED, 1)
+KSB_FIELD(LayoutComponentTable, POSITIONPERCENTX, 2)
+KSB_FIELD(LayoutComponentTable, POSITIONPERCENTY, 3)
+KSB_FIELD(LayoutComponentTable, PERCENTWIDTHENABLED, 4)
+KSB_FIELD(LayoutComponentTable, PERCENTHEIGHTENABLED, 5)
+KSB_FIELD(LayoutComponentTable, PERCENTWIDTH, 6)
+KSB_FIELD(LayoutComponentTable, PERCENTHEIGHT, 7)
+KSB_FIELD(LayoutComponentTable, STRETCHWIDTHENABLE, 8)
+KSB_FIELD(LayoutComponentTable, STRETCHHEIGHTENABLE, 9)
+KSB_FIELD(LayoutComponentTable, HORIZONTALEDGE, 10)
+KSB_FIELD(LayoutComponentTable, VERTICALEDGE, 11)
+KSB_FIELD(LayoutComponentTable, LEFTMARGIN, 12)
+KSB_FIELD(LayoutComponentTable, RIGHTMARGIN, 13)
+KSB_FIELD(LayoutComponentTable, TOPMARGIN, 14)
+KSB_FIELD(LayoutComponentTable, BOTTOMMARGIN, 15)
+KSB_FIELD(ResourceData, PATH, 0)
+KSB_FIELD(ResourceData, PLISTFILE, 1)
+KSB_FIELD(ResourceData, RESOURCETYPE, 2)
+KSB_FIELD(SingleNodeOptions, NODEOPTIONS, 0)
+KSB_FIELD(NodeAction, DURATION, 0)
+KSB_FIELD(NodeAction, SPEED, 1)
+KSB_FIELD(NodeAction, TIMELINES, 2)
+KSB_FIELD(AnimationInfo, NAME, 0)
+KSB_FIELD(AnimationInfo, STARTINDEX, 1)
+KSB_FIELD(AnimationInfo, ENDINDEX, 2)
+KSB_FIELD(TimeLine, PROPERTY, 0)
+KSB_FIELD(TimeLine, ACTIONTAG, 1)
+KSB_FIELD(TimeLine, FRAMES, 2)
+KSB_FIELD(TimelineFrame, POSITIONFRAME, 0)
+KSB_FIELD(TimelineFrame, FLOATPAIRFRAME, 1)
+KSB_FIELD(TimelineFrame, COLORFRAME, 2)
+KSB_FIELD(TimelineFrame, FILEDATAFRAME, 3)
+KSB_FIELD(TimelineFrame, EVENTFRAME, 4)
+KSB_FIELD(TimelineFrame, INTEGERFRAME, 5)
+KSB_FIELD(TimelineFrame, BOOLEANFRAME, 6)
+KSB_FIELD(TimelineFrame, INNERACTIONFRAME, 7)
+KSB_FIELD(EasingDataTable, TYPE, 0)
+KSB_FIELD(EasingDataTable, POINTS, 1)
+KSB_FIELD(PositionFrameTable, FRAMEINDEX, 0)
+KSB_FIELD(PositionFrameTable, TWEEN, 1)
+KSB_FIELD(PositionFrameTable, VALUE, 2)
+KSB_FIELD(PositionFrameTable, EASINGDATA, 3)
+KSB_FIELD(FloatPairFrameTable, VALUE, 2)
+KSB_FIELD(FloatPairFrameTable, EASINGDATA, 3)
+KSB_FIELD(ColorFrameTable, VALUE, 2)
+KSB_FIELD(ColorFrameTable, EASINGDATA, 3)
+KSB_FIELD(FileDataFrameTable, VALUE, 2)
+KSB_FIELD(FileDataFrameTable, EASINGDATA, 3)
+KSB_FIELD(EventFrameTable, VALUE, 2)
+KSB_FIELD(EventFrameTable, EASINGDATA, 3)
+KSB_FIELD(IntegerFrameTable, VALUE, 2)
+KSB_FIELD(IntegerFrameTable, EASINGDATA, 3)
+KSB_FIELD(BooleanFrameTable, VALUE, 2)
+KSB_FIELD(BooleanFrameTable, EASINGDATA, 3)
+KSB_FIELD(InnerActionFrameTable, FRAMEINDEX, 0)
+KSB_FIELD(InnerActionFrameTable, TWEEN, 1)
+KSB_FIELD(InnerActionFrameTable, INNERACTIONTYPE, 2)
+KSB_FIELD(InnerActionFrameTable, CURRENTANIMATIONNAME, 3)
+KSB_FIELD(InnerActionFrameTable, SINGLEFRAMEINDEX, 4)
+KSB_FIELD(InnerActionFrameTable, EASINGDATA, 5)
+
+#undef KSB_FIELD
+
+// Inline structures keep their byte layout.
+static_assert(sizeof(flatbuffers::Position) == 8 && sizeof(flatbuffers::SizeData) == 8, "two floats");
+static_assert(sizeof(flatbuffers::Color) == 4 && alignof(flatbuffers::Color) == 1, "four bytes a, r, g, b");
+static_assert(sizeof(flatbuffers::CapInsets) == 16 && alignof(flatbuffers::CapInsets) == 4, "four floats");
+static_assert(sizeof(flatbuffers::BlendFunc) == 8, "two ints");
+
+// A buffer holding one empty table of the type, read back in place.
+template <typename Table>
+class EmptyTable {
+ public:
+  EmptyTable() {
+    const flatbuffers::uoffset_t start = builder_.StartTable();
+    builder_.Finish(flatbuffers::Offset<Table>(builder_.EndTable(start)));
+  }
+  const Table* operator->() const { return flatbuffers::GetRoot<Table>(builder_.GetBufferPointer()); }
+
+ private:
+  flatbuffers::FlatBufferBuilder builder_;
+};
+
+TEST(KsbSchemaTest, EmptyTablesReadTheFormatsDefaults) {
+  const EmptyTable<flatbuffers::WidgetOptions> widget;
+  EXPECT_EQ(widget->actionTag(), 0);
+  EXPECT_EQ(widget->zOrder(), 0);
+  EXPECT_TRUE(widget->visible());
+  EXPECT_EQ(widget->alpha(), 255);
+  EXPECT_EQ(widget->tag(), 0);
+  EXPECT_FALSE(widget->flipX() || widget->flipY() || widget->ignoreSize() || widget->touchEnabled());
+  EXPECT_EQ(widget->name(), nullptr);
+  EXPECT_EQ(widget->position(), nullptr);
+  EXPECT_EQ(widget->layoutComponent(), nullptr);
+
+  const EmptyTable<flatbuffers::LayoutComponentTable> layout;
+  EXPECT_FALSE(layout->positionPercentXEnabled() || layout->positionPercentYEnabled() ||
+               layout->percentWidthEnabled() || layout->percentHeightEnabled() || layout->stretchWidthEnable() ||
+               layout->stretchHeightEnable());
+  EXPECT_EQ(layout->positionPercentX() + layout->positionPercentY() + layout->percentWidth() + layout->percentHeight() +
+                layout->leftMargin() + layout->rightMargin() + layout->topMargin() + layout->bottomMargin(),
+            0.0f);
+
+  EXPECT_EQ(EmptyTable<flatbuffers::ResourceData>()->resourceType(), 0);
+  EXPECT_EQ(EmptyTable<flatbuffers::NodeAction>()->duration(), 0);
+  EXPECT_EQ(EmptyTable<flatbuffers::NodeAction>()->speed(), 0.0f);
+  EXPECT_EQ(EmptyTable<flatbuffers::AnimationInfo>()->startIndex(), 0);
+  EXPECT_EQ(EmptyTable<flatbuffers::AnimationInfo>()->endIndex(), 0);
+  EXPECT_EQ(EmptyTable<flatbuffers::TimeLine>()->actionTag(), 0);
+  EXPECT_EQ(EmptyTable<flatbuffers::EasingDataTable>()->type(), -1);
+  EXPECT_EQ(EmptyTable<flatbuffers::EasingDataTable>()->points(), nullptr);
+  EXPECT_TRUE(EmptyTable<flatbuffers::PositionFrameTable>()->tween());
+  EXPECT_EQ(EmptyTable<flatbuffers::PositionFrameTable>()->frameIndex(), 0);
+  EXPECT_EQ(EmptyTable<flatbuffers::IntegerFrameTable>()->value(), 0);
+  EXPECT_TRUE(EmptyTable<flatbuffers::BooleanFrameTable>()->value());
+  const EmptyTable<flatbuffers::InnerActionFrameTable> inner;
+  EXPECT_TRUE(inner->tween());
+  EXPECT_EQ(inner->innerActionType(), 0);
+  EXPECT_EQ(inner->singleFrameIndex(), 0);
+}
+
+TEST(KsbSchemaTest, AccessHelpersReadAbsentPartsAsEmpty) {
+  const EmptyTable<flatbuffers::NodeTree> node;
+  EXPECT_STREQ(editor::ksb::text(node->classname()), "");
+  EXPECT_EQ(editor::ksb::str(node->customClassName()), "");
+  EXPECT_TRUE(editor::ksb::isEmpty(node->classname()));
+  EXPECT_EQ(editor::ksb::size(node->children()), 0u);
+  EXPECT_EQ(editor::ksb::optionsData(node.operator->()), nullptr);
+  EXPECT_EQ(editor::ksb::commonOptions(nullptr), nullptr);
+}
+
+}  // namespace ksb_schema_test

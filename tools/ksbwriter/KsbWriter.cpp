@@ -1,0 +1,204 @@
+#include "KsbWriter.h"
+
+#include <cstdio>
+
+#include "base/ObjectFactory.h"
+#include "editor-support/FlatBuffersSerialize.h"
+#include "editor-support/NodeReaderProtocol.h"
+#include "editor-support/SceneLoader.h"
+
+namespace ksbwriter {
+
+namespace {
+
+using flatbuffers::FlatBufferBuilder;
+using flatbuffers::Offset;
+
+Offset<flatbuffers::String> optionalString(FlatBufferBuilder& builder, const std::optional<std::string>& text) {
+  return text ? builder.CreateString(*text) : Offset<flatbuffers::String>();
+}
+
+template <typename Struct>
+const Struct* optionalStruct(const std::optional<Struct>& value) {
+  return value ? &*value : nullptr;
+}
+
+// The options table from the element, by the reader of the node's class.
+Offset<flatbuffers::Table> convertElement(FlatBufferBuilder& builder, const TreeNode& node) {
+  const std::string className =
+      node.customClassName.empty() ? node.className.value_or(std::string()) : node.customClassName;
+  kite::Ref* object =
+      kite::ObjectFactory::getInstance()->createObject(kite::SceneLoader::getGUIClassName(className) + "Reader");
+  editor::NodeReaderProtocol* reader = editor::toNodeReader(object);
+  if (reader == nullptr) {
+    fprintf(stderr, "ksbwriter: no reader for class \"%s\"\n", className.c_str());
+    return Offset<flatbuffers::Table>();
+  }
+  return reader->createOptionsWithFlatBuffers(node.xml, &builder);
+}
+
+Offset<flatbuffers::Table> writeClassOptions(FlatBufferBuilder& builder, const TreeNode& node) {
+  if (node.xml != nullptr) return convertElement(builder, node);
+  const auto common = writeCommonOptions(builder, node.options);
+  return node.classTable ? node.classTable(builder, common) : Offset<flatbuffers::Table>(common.o);
+}
+
+Offset<flatbuffers::NodeTree> writeNode(FlatBufferBuilder& builder, const TreeNode& node) {
+  std::vector<Offset<flatbuffers::NodeTree>> children;
+  children.reserve(node.children.size());
+  for (const TreeNode& child : node.children) children.push_back(writeNode(builder, child));
+  Offset<flatbuffers::Options> options;
+  if (node.hasOptions) {
+    const auto data = writeClassOptions(builder, node);
+    options = flatbuffers::CreateOptions(builder, Offset<flatbuffers::ClassOptions>(data.o));
+  }
+  const auto className = optionalString(builder, node.className);
+  const auto customClassName = builder.CreateString(node.customClassName);
+  const auto childVector = builder.CreateVector(children);
+  return flatbuffers::CreateNodeTree(builder, className, childVector, options, customClassName);
+}
+
+Offset<flatbuffers::EasingDataTable> writeEasing(FlatBufferBuilder& builder, const std::optional<Easing>& easing) {
+  if (!easing) return Offset<flatbuffers::EasingDataTable>();
+  Offset<flatbuffers::Vector<const flatbuffers::Position*>> points;
+  if (easing->points) points = builder.CreateVectorOfStructs(*easing->points);
+  flatbuffers::EasingDataTableBuilder table(builder);
+  if (easing->type) table.fbb_.AddElement<int32_t>(flatbuffers::EasingDataTable::VT_TYPE, *easing->type);
+  table.add_points(points);
+  return table.Finish();
+}
+
+// Writes the frame table that the value's kind selects into its field of
+// flatbuffers::TimelineFrame.
+struct FrameTableWriter {
+  FlatBufferBuilder& builder;
+  const KeyFrame& frame;
+
+  Offset<flatbuffers::TimelineFrame> operator()(const flatbuffers::Position& value) const {
+    const auto table = flatbuffers::CreatePositionFrameTable(builder, frame.frameIndex, frame.tween, &value, easing());
+    return flatbuffers::CreateTimelineFrame(builder, table);
+  }
+  Offset<flatbuffers::TimelineFrame> operator()(const flatbuffers::Scale& value) const {
+    const auto table = flatbuffers::CreateFloatPairFrameTable(builder, frame.frameIndex, frame.tween, &value, easing());
+    return flatbuffers::CreateTimelineFrame(builder, 0, table);
+  }
+  Offset<flatbuffers::TimelineFrame> operator()(const flatbuffers::Color& value) const {
+    const auto table = flatbuffers::CreateColorFrameTable(builder, frame.frameIndex, frame.tween, &value, easing());
+    return flatbuffers::CreateTimelineFrame(builder, 0, 0, table);
+  }
+  Offset<flatbuffers::TimelineFrame> operator()(const Resource& value) const {
+    const auto path = builder.CreateString(value.path);
+    const auto plist = builder.CreateString(value.plistFile);
+    const auto resource = flatbuffers::CreateResourceData(builder, path, plist, value.resourceType);
+    const auto table =
+        flatbuffers::CreateFileDataFrameTable(builder, frame.frameIndex, frame.tween, resource, easing());
+    return flatbuffers::CreateTimelineFrame(builder, 0, 0, 0, table);
+  }
+  Offset<flatbuffers::TimelineFrame> operator()(const EventText& value) const {
+    const auto text = builder.CreateString(value.value);
+    const auto table = flatbuffers::CreateEventFrameTable(builder, frame.frameIndex, frame.tween, text, easing());
+    return flatbuffers::CreateTimelineFrame(builder, 0, 0, 0, 0, table);
+  }
+  Offset<flatbuffers::TimelineFrame> operator()(int value) const {
+    const auto table = flatbuffers::CreateIntegerFrameTable(builder, frame.frameIndex, frame.tween, value, easing());
+    return flatbuffers::CreateTimelineFrame(builder, 0, 0, 0, 0, 0, table);
+  }
+  Offset<flatbuffers::TimelineFrame> operator()(bool value) const {
+    const auto table = flatbuffers::CreateBooleanFrameTable(builder, frame.frameIndex, frame.tween, value, easing());
+    return flatbuffers::CreateTimelineFrame(builder, 0, 0, 0, 0, 0, 0, table);
+  }
+  Offset<flatbuffers::TimelineFrame> operator()(const InnerAction& value) const {
+    const auto name = builder.CreateString(value.currentAnimationName);
+    const auto table = flatbuffers::CreateInnerActionFrameTable(
+        builder, frame.frameIndex, frame.tween, value.innerActionType, name, value.singleFrameIndex, easing());
+    return flatbuffers::CreateTimelineFrame(builder, 0, 0, 0, 0, 0, 0, 0, table);
+  }
+
+  Offset<flatbuffers::EasingDataTable> easing() const { return writeEasing(builder, frame.easing); }
+};
+
+Offset<flatbuffers::TimeLine> writeTimeline(FlatBufferBuilder& builder, const Timeline& timeline) {
+  std::vector<Offset<flatbuffers::TimelineFrame>> frames;
+  frames.reserve(timeline.frames.size());
+  for (const KeyFrame& frame : timeline.frames)
+    frames.push_back(std::visit(FrameTableWriter{builder, frame}, frame.value));
+  const auto property = builder.CreateString(timeline.property);
+  const auto frameVector = builder.CreateVector(frames);
+  return flatbuffers::CreateTimeLine(builder, property, timeline.actionTag, frameVector);
+}
+
+Offset<flatbuffers::NodeAction> writeAction(FlatBufferBuilder& builder, const std::optional<Action>& action) {
+  if (!action) return Offset<flatbuffers::NodeAction>();
+  std::vector<Offset<flatbuffers::TimeLine>> timelines;
+  timelines.reserve(action->timelines.size());
+  for (const Timeline& timeline : action->timelines) timelines.push_back(writeTimeline(builder, timeline));
+  const auto timelineVector = builder.CreateVector(timelines);
+  flatbuffers::NodeActionBuilder table(builder);
+  table.add_duration(action->duration);
+  // An absent speed reads as 0: written only when given, even when 0.
+  if (action->speed) table.fbb_.AddElement<float>(flatbuffers::NodeAction::VT_SPEED, *action->speed);
+  table.add_timelines(timelineVector);
+  return table.Finish();
+}
+
+}  // namespace
+
+ClassTableWriter singleNodeTable() {
+  return [](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    return Offset<flatbuffers::Table>(flatbuffers::CreateSingleNodeOptions(builder, common).o);
+  };
+}
+
+Offset<flatbuffers::WidgetOptions> writeCommonOptions(FlatBufferBuilder& builder, const CommonOptions& options) {
+  const auto layout = options.layout ? options.layout->write(builder) : Offset<flatbuffers::LayoutComponentTable>();
+  const auto name = optionalString(builder, options.name);
+  const auto frameEvent = optionalString(builder, options.frameEvent);
+  const auto customProperty = optionalString(builder, options.customProperty);
+  const auto callBackType = optionalString(builder, options.callBackType);
+  const auto callBackName = optionalString(builder, options.callBackName);
+  return flatbuffers::CreateWidgetOptions(
+      builder, name, options.actionTag, optionalStruct(options.rotationSkew), options.zOrder, options.visible,
+      options.alpha, options.tag, optionalStruct(options.position), optionalStruct(options.scale),
+      optionalStruct(options.anchorPoint), optionalStruct(options.color), optionalStruct(options.size), options.flipX,
+      options.flipY, options.ignoreSize, options.touchEnabled, frameEvent, customProperty, callBackType, callBackName,
+      layout);
+}
+
+std::vector<uint8_t> write(const Document& document) {
+  FlatBufferBuilder builder;
+  // Sheet names collected by the readers' conversions live in this builder.
+  editor::FlatBuffersSerialize* serializer = editor::FlatBuffersSerialize::getInstance();
+  serializer->clearSpriteSheetNames();
+
+  const auto nodeTree = document.root ? writeNode(builder, *document.root) : Offset<flatbuffers::NodeTree>();
+  std::vector<Offset<flatbuffers::String>> textures;
+  for (const std::string& texture : document.textures) textures.push_back(builder.CreateString(texture));
+  textures.insert(textures.end(), serializer->_spriteSheetNames.begin(), serializer->_spriteSheetNames.end());
+  serializer->clearSpriteSheetNames();
+  const auto textureVector = builder.CreateVector(textures);
+  const auto action = writeAction(builder, document.action);
+  std::vector<Offset<flatbuffers::AnimationInfo>> animations;
+  for (const AnimationRange& range : document.animations) {
+    animations.push_back(
+        flatbuffers::CreateAnimationInfo(builder, builder.CreateString(range.name), range.startIndex, range.endIndex));
+  }
+  const auto animationVector = builder.CreateVector(animations);
+
+  flatbuffers::KsbRootBuilder root(builder);
+  root.add_textures(textureVector);
+  root.add_nodeTree(nodeTree);
+  root.add_action(action);
+  root.add_animationList(animationVector);
+  builder.Finish(root.Finish());
+  return std::vector<uint8_t>(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
+}
+
+bool writeFile(const Document& document, const std::string& path) {
+  const std::vector<uint8_t> bytes = write(document);
+  FILE* file = fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return fclose(file) == 0 && written;
+}
+
+}  // namespace ksbwriter

@@ -1,0 +1,146 @@
+#pragma once
+// Writes .ksb files: a node tree (class, custom class, common options, the
+// class's own table, children), the sprite-sheet list and the timeline.
+// Each node's options come either from the typed description below or from
+// an editor XML element converted by the class's reader, whose sprite-sheet
+// names then join the sheet list. The same document always gives the same
+// bytes.
+//
+// Links against the engine's headers; a program using it links the engine
+// whole (the XML path finds readers by name).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "editor-support/KsbLayoutOptions.h"
+#include "editor-support/ksb_generated.h"
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+namespace ksbwriter {
+
+using LayoutOptions = editor::KsbLayoutOptions;
+
+// Every common option, starting from the values the editor's converter
+// starts from. An empty optional leaves its field out of the table.
+struct CommonOptions {
+  std::optional<std::string> name = std::string();
+  int actionTag = 0;
+  std::optional<flatbuffers::RotationSkew> rotationSkew = flatbuffers::RotationSkew(0, 0);
+  int zOrder = 0;
+  bool visible = true;
+  uint8_t alpha = 255;
+  int tag = 0;
+  std::optional<flatbuffers::Position> position = flatbuffers::Position(0, 0);
+  std::optional<flatbuffers::Scale> scale = flatbuffers::Scale(1, 1);
+  std::optional<flatbuffers::AnchorPoint> anchorPoint = flatbuffers::AnchorPoint(0, 0);
+  std::optional<flatbuffers::Color> color = flatbuffers::Color(255, 255, 255, 255);
+  std::optional<flatbuffers::SizeData> size = flatbuffers::SizeData(0, 0);
+  bool flipX = false;
+  bool flipY = false;
+  bool ignoreSize = false;
+  bool touchEnabled = false;
+  std::optional<std::string> frameEvent = std::string();
+  std::optional<std::string> customProperty = std::string();
+  std::optional<std::string> callBackType;
+  std::optional<std::string> callBackName;
+  std::optional<LayoutOptions> layout;
+};
+
+// Writes a class's own options table around the node's common options.
+using ClassTableWriter = std::function<flatbuffers::Offset<flatbuffers::Table>(
+    flatbuffers::FlatBufferBuilder& builder, flatbuffers::Offset<flatbuffers::WidgetOptions> common)>;
+
+// The typed helpers of the class tables.
+ClassTableWriter singleNodeTable();
+
+struct TreeNode {
+  std::optional<std::string> className = std::string("Node");
+  std::string customClassName;
+  CommonOptions options;
+  // Empty: the common options are the node's options table ("Node").
+  ClassTableWriter classTable;
+  // When set, the options table is the conversion of this element by the
+  // reader of the class (className, else customClassName), and `options`
+  // and `classTable` are not used.
+  const tinyxml2::XMLElement* xml = nullptr;
+  // False: the node has no options table at all.
+  bool hasOptions = true;
+  std::vector<TreeNode> children;
+};
+
+// --- Timeline --------------------------------------------------------------
+
+struct Easing {
+  std::optional<int> type;
+  std::optional<std::vector<flatbuffers::Position>> points;
+};
+
+struct Resource {
+  std::string path;
+  std::string plistFile;
+  int resourceType = 0;
+};
+
+struct EventText {
+  std::string value;
+};
+
+struct InnerAction {
+  int innerActionType = 0;
+  std::string currentAnimationName;
+  int singleFrameIndex = 0;
+};
+
+// The kind of value selects the frame table: Position a position frame,
+// Scale a float-pair frame, Color, Resource a file-data frame, EventText,
+// int an integer frame, bool a boolean frame, InnerAction.
+using FrameValue = std::variant<flatbuffers::Position, flatbuffers::Scale, flatbuffers::Color, Resource, EventText, int,
+                                bool, InnerAction>;
+
+struct KeyFrame {
+  int frameIndex = 0;
+  bool tween = true;
+  FrameValue value;
+  std::optional<Easing> easing;
+};
+
+struct Timeline {
+  std::string property;
+  int actionTag = 0;
+  std::vector<KeyFrame> frames;
+};
+
+struct Action {
+  int duration = 0;
+  std::optional<float> speed;
+  std::vector<Timeline> timelines;
+};
+
+struct AnimationRange {
+  std::string name;
+  int startIndex = 0;
+  int endIndex = 0;
+};
+
+struct Document {
+  std::vector<std::string> textures;
+  std::optional<TreeNode> root;
+  std::optional<Action> action;
+  std::vector<AnimationRange> animations;
+};
+
+std::vector<uint8_t> write(const Document& document);
+// False when the file cannot be written.
+bool writeFile(const Document& document, const std::string& path);
+
+// The common options table alone, for writers of class tables.
+flatbuffers::Offset<flatbuffers::WidgetOptions> writeCommonOptions(flatbuffers::FlatBufferBuilder& builder,
+                                                                   const CommonOptions& options);
+
+}  // namespace ksbwriter

@@ -1,0 +1,124 @@
+// Writes the seed corpus of the .ksb node-tree fuzz target: trees the writer
+// makes, then truncations and flipped bytes of one of them. Its output is
+// checked in under tests/fuzz/corpus/ksb_tree; run it again after changing
+// it (the test build makes it):
+//   build/test/tools/ksbwriter/ksb-seeds tests/fuzz/corpus/ksb_tree
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "KsbWriter.h"
+#include "SeedFile.h"
+
+namespace {
+
+using ksbwriter::TreeNode;
+
+TreeNode node(const std::string& className, const std::string& name) {
+  TreeNode result;
+  result.className = className;
+  result.options.name = name;
+  return result;
+}
+
+// A small screen: common options of every kind, a layout component, a
+// custom class, classes without readers, nested children.
+ksbwriter::Document screen() {
+  TreeNode root = node("Node", "root");
+  root.options.position = flatbuffers::Position(640, 360);
+  root.options.anchorPoint = flatbuffers::AnchorPoint(0.5f, 0.5f);
+  root.options.size = flatbuffers::SizeData(1280, 720);
+
+  TreeNode panel = node("SingleNode", "panel");
+  panel.classTable = ksbwriter::singleNodeTable();
+  panel.options.scale = flatbuffers::Scale(2, 0.5f);
+  panel.options.rotationSkew = flatbuffers::RotationSkew(30, -30);
+  panel.options.alpha = 128;
+  panel.options.color = flatbuffers::Color(0, 10, 20, 30);
+  panel.options.visible = false;
+  panel.options.zOrder = 3;
+  panel.options.tag = 7;
+  panel.options.actionTag = 1234;
+  panel.options.customProperty = "user data";
+  ksbwriter::LayoutOptions layout;
+  layout.positionPercentXEnabled = true;
+  layout.percentWidth = 0.5f;
+  layout.horizontalEdge = "LeftEdge";
+  layout.verticalEdge = "BothEdge";
+  layout.stretchHeightEnable = true;
+  layout.leftMargin = 10;
+  panel.options.layout = layout;
+  panel.children.push_back(node("Node", "leaf"));
+  TreeNode custom = node("Node", "custom");
+  custom.customClassName = "SingleNode";
+  custom.classTable = ksbwriter::singleNodeTable();
+  panel.children.push_back(custom);
+
+  root.children.push_back(panel);
+  root.children.push_back(node("Sprite", "no reader yet"));
+  // Its table begins with the common options, as the single-node table does.
+  TreeNode audio = node("SimpleAudio", "sound");
+  audio.classTable = ksbwriter::singleNodeTable();
+  root.children.push_back(audio);
+  root.children.push_back(node("ProjectNode", "nested"));
+  TreeNode bare = node("Node", "no options");
+  bare.hasOptions = false;
+  root.children.push_back(bare);
+
+  ksbwriter::Document document;
+  document.textures = {"sheet.plist"};
+  document.root = root;
+  ksbwriter::Action action;
+  action.duration = 60;
+  action.speed = 1.0f;
+  ksbwriter::Timeline position{"Position", 1234, {}};
+  position.frames.push_back({0, true, flatbuffers::Position(0, 0), ksbwriter::Easing{25, {{{0.1f, 0.2f}}}}});
+  position.frames.push_back({60, false, flatbuffers::Position(10, 20), std::nullopt});
+  action.timelines.push_back(position);
+  document.action = action;
+  document.animations.push_back({"idle", 0, 30});
+  return document;
+}
+
+ksbwriter::Document chain(int depth) {
+  TreeNode root = node("Node", "level");
+  TreeNode* tail = &root;
+  for (int i = 1; i < depth; ++i) {
+    tail->children.push_back(node("Node", "level"));
+    tail = &tail->children.back();
+  }
+  ksbwriter::Document document;
+  document.root = root;
+  return document;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const std::vector<uint8_t> valid = ksbwriter::write(screen());
+  writeSeedFile(folder, "screen.ksb", valid);
+
+  ksbwriter::Document single;
+  single.root = node("Node", "alone");
+  writeSeedFile(folder, "single_node.ksb", ksbwriter::write(single));
+  ksbwriter::Document empty;
+  writeSeedFile(folder, "no_tree.ksb", ksbwriter::write(empty));
+  writeSeedFile(folder, "chain_200.ksb", ksbwriter::write(chain(200)));
+  writeSeedFile(folder, "chain_300.ksb", ksbwriter::write(chain(300)));
+
+  for (size_t length : {size_t(0), size_t(3), size_t(4), size_t(16), valid.size() / 2, valid.size() - 1}) {
+    writeSeedFile(folder, "truncated_" + std::to_string(length) + ".ksb",
+                  std::vector<uint8_t>(valid.begin(), valid.begin() + static_cast<long>(length)));
+  }
+  for (size_t at : {size_t(0), size_t(4), size_t(9), valid.size() / 3, valid.size() / 2, valid.size() * 3 / 4}) {
+    std::vector<uint8_t> flipped = valid;
+    flipped[at] ^= 0xFF;
+    writeSeedFile(folder, "flipped_" + std::to_string(at) + ".ksb", flipped);
+  }
+  return 0;
+}
