@@ -11,6 +11,7 @@
 #include "base/Touch.h"
 #include "platform/Device.h"
 #include "platform/GLView.h"
+#include "ui/WidgetTouchGuard.h"
 
 namespace kite {
 namespace ui {
@@ -19,18 +20,6 @@ namespace {
 // The inner container among the view's protected children.
 constexpr int kInnerContainerZ = 1;
 constexpr int kInnerContainerTag = 1;
-
-// Keeps the view alive through a phase whose callbacks may remove it.
-class ScrollViewGuard {
- public:
-  explicit ScrollViewGuard(Ref* view) : _view(view) { _view->retain(); }
-  ~ScrollViewGuard() { _view->release(); }
-  ScrollViewGuard(const ScrollViewGuard&) = delete;
-  ScrollViewGuard& operator=(const ScrollViewGuard&) = delete;
-
- private:
-  Ref* _view;
-};
 }  // namespace
 
 ObjectFactory::TInfo ScrollView::typeInfo("ScrollView", &ScrollView::createInstance);
@@ -207,27 +196,27 @@ void ScrollView::doLayout() { _doLayoutDirty = false; }
 // --- Touches -----------------------------------------------------------------------
 
 bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
-  ScrollViewGuard guard(this);
+  WidgetTouchGuard guard(this);
   const bool claimed = Layout::onTouchBegan(touch, event);
   if (!_isInterceptTouch && _hit) handlePressLogic(touch);
   return claimed;
 }
 
 void ScrollView::onTouchMoved(Touch* touch, Event* event) {
-  ScrollViewGuard guard(this);
+  WidgetTouchGuard guard(this);
   Layout::onTouchMoved(touch, event);
   if (!_isInterceptTouch) handleMoveLogic(touch);
 }
 
 void ScrollView::onTouchEnded(Touch* touch, Event* event) {
-  ScrollViewGuard guard(this);
+  WidgetTouchGuard guard(this);
   Layout::onTouchEnded(touch, event);
   if (!_isInterceptTouch) handleReleaseLogic(touch);
   _isInterceptTouch = false;
 }
 
 void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
-  ScrollViewGuard guard(this);
+  WidgetTouchGuard guard(this);
   // The widget keeps no end point for a cancel; without this the release
   // would coast along the previous touch's path.
   _touchEndPosition = touch->getLocation();
@@ -237,7 +226,7 @@ void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
 }
 
 void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
-  ScrollViewGuard guard(this);
+  WidgetTouchGuard guard(this);
   const Vec2 location = touch->getLocation();
   switch (event) {
     case TouchEventType::BEGAN:
@@ -296,7 +285,7 @@ Widget* ScrollView::findNextFocusedWidget(FocusDirection direction, Widget* curr
 // --- Events ----------------------------------------------------------------------------
 
 void ScrollView::dispatchScrollEvent(EventType type) {
-  ScrollViewGuard guard(this);
+  WidgetTouchGuard guard(this);
   if (_scrollViewEventCallback) _scrollViewEventCallback(this, type);
   if (_widgetEventCallback) _widgetEventCallback(this, static_cast<int>(type));
 }
