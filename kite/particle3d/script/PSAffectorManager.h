@@ -1,13 +1,16 @@
 #pragma once
 // The registry of affector types: one translator per type name and the
 // affectors made by name (the affector translator and technique copies use
-// it). No type is registered yet: every look-up answers null.
+// it). Names are matched exactly, in registration order.
 #include <string>
+
+#include "particle3d/script/PSColorAffectorTranslator.h"
+#include "particle3d/script/PSScaleAffectorTranslator.h"
+#include "particle3d/script/PSScaleVelocityAffectorTranslator.h"
 
 namespace kite {
 
 class PSAffector;
-class PSScriptTranslator;
 
 class PSAffectorManager {
  public:
@@ -15,11 +18,16 @@ class PSAffectorManager {
 
   // The type's translator, or null.
   PSScriptTranslator* getTranslator(const std::string& type);
-  // A new autoreleased affector of the type, or null.
+  // A new autoreleased affector of the type, or null (also for the names
+  // that only group common properties).
   PSAffector* createAffector(const std::string& type);
 
  private:
   PSAffectorManager() = default;
+
+  PSColorAffectorTranslator _colorAffectorTranslator;
+  PSScaleAffectorTranslator _scaleAffectorTranslator;
+  PSScaleVelocityAffectorTranslator _scaleVelocityAffectorTranslator;
 };
 
 }  // namespace kite
