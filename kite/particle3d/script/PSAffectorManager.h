@@ -4,9 +4,15 @@
 // it). Names are matched exactly, in registration order.
 #include <string>
 
+#include "particle3d/script/PSBaseForceAffectorTranslator.h"
 #include "particle3d/script/PSColorAffectorTranslator.h"
+#include "particle3d/script/PSGravityAffectorTranslator.h"
+#include "particle3d/script/PSJetAffectorTranslator.h"
+#include "particle3d/script/PSLinearForceAffectorTranslator.h"
 #include "particle3d/script/PSScaleAffectorTranslator.h"
 #include "particle3d/script/PSScaleVelocityAffectorTranslator.h"
+#include "particle3d/script/PSSineForceAffectorTranslator.h"
+#include "particle3d/script/PSVortexAffectorTranslator.h"
 
 namespace kite {
 
@@ -25,9 +31,15 @@ class PSAffectorManager {
  private:
   PSAffectorManager() = default;
 
+  PSBaseForceAffectorTranslator _baseForceAffectorTranslator;
   PSColorAffectorTranslator _colorAffectorTranslator;
+  PSGravityAffectorTranslator _gravityAffectorTranslator;
+  PSJetAffectorTranslator _jetAffectorTranslator;
+  PSLinearForceAffectorTranslator _linearForceAffectorTranslator;
   PSScaleAffectorTranslator _scaleAffectorTranslator;
   PSScaleVelocityAffectorTranslator _scaleVelocityAffectorTranslator;
+  PSSineForceAffectorTranslator _sineForceAffectorTranslator;
+  PSVortexAffectorTranslator _vortexAffectorTranslator;
 };
 
 }  // namespace kite
