@@ -6,12 +6,14 @@
 
 #include "particle3d/script/PSBaseForceAffectorTranslator.h"
 #include "particle3d/script/PSColorAffectorTranslator.h"
+#include "particle3d/script/PSGeometryRotatorTranslator.h"
 #include "particle3d/script/PSGravityAffectorTranslator.h"
 #include "particle3d/script/PSJetAffectorTranslator.h"
 #include "particle3d/script/PSLinearForceAffectorTranslator.h"
 #include "particle3d/script/PSScaleAffectorTranslator.h"
 #include "particle3d/script/PSScaleVelocityAffectorTranslator.h"
 #include "particle3d/script/PSSineForceAffectorTranslator.h"
+#include "particle3d/script/PSTextureRotatorTranslator.h"
 #include "particle3d/script/PSVortexAffectorTranslator.h"
 
 namespace kite {
@@ -33,12 +35,14 @@ class PSAffectorManager {
 
   PSBaseForceAffectorTranslator _baseForceAffectorTranslator;
   PSColorAffectorTranslator _colorAffectorTranslator;
+  PSGeometryRotatorTranslator _geometryRotatorTranslator;
   PSGravityAffectorTranslator _gravityAffectorTranslator;
   PSJetAffectorTranslator _jetAffectorTranslator;
   PSLinearForceAffectorTranslator _linearForceAffectorTranslator;
   PSScaleAffectorTranslator _scaleAffectorTranslator;
   PSScaleVelocityAffectorTranslator _scaleVelocityAffectorTranslator;
   PSSineForceAffectorTranslator _sineForceAffectorTranslator;
+  PSTextureRotatorTranslator _textureRotatorTranslator;
   PSVortexAffectorTranslator _vortexAffectorTranslator;
 };
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "base/RandomHelper.h"
+#include "particle3d/script/PSEmitter.h"
 #include "particle3d/script/PSParticle3D.h"
 
 namespace kite {
@@ -31,8 +31,7 @@ void PSSineForceAffector::preUpdateAffector(float deltaTime) {
   if (static_cast<double>(_angle) > 6.283185307179586) {
     _angle = 0.0f;
     if (_frequencyMin != _frequencyMax) {
-      const double unit = static_cast<double>(RandomHelper::getEngine()()) * 2.3283064365386963e-10;
-      _frequency = _frequencyMin + (_frequencyMax - _frequencyMin) * static_cast<float>(unit);
+      _frequency = _frequencyMin + (_frequencyMax - _frequencyMin) * PSEmitter::engineUnit();
     }
   }
 }
