@@ -8,6 +8,7 @@
 #include "particle3d/script/PSScaleAffector.h"
 #include "particle3d/script/PSScaleVelocityAffector.h"
 #include "particle3d/script/PSSineForceAffector.h"
+#include "particle3d/script/PSTextureAnimator.h"
 #include "particle3d/script/PSTextureRotator.h"
 #include "particle3d/script/PSVortexAffector.h"
 
@@ -36,6 +37,7 @@ PSScriptTranslator* PSAffectorManager::getTranslator(const std::string& type) {
   if (type == PSScaleAffector::TYPE) return &_scaleAffectorTranslator;
   if (type == PSScaleVelocityAffector::TYPE) return &_scaleVelocityAffectorTranslator;
   if (type == PSSineForceAffector::TYPE) return &_sineForceAffectorTranslator;
+  if (type == PSTextureAnimator::TYPE) return &_textureAnimatorTranslator;
   if (type == PSTextureRotator::TYPE) return &_textureRotatorTranslator;
   if (type == PSVortexAffector::TYPE) return &_vortexAffectorTranslator;
   return nullptr;
@@ -50,6 +52,7 @@ PSAffector* PSAffectorManager::createAffector(const std::string& type) {
   if (type == PSScaleAffector::TYPE) return PSScaleAffector::create();
   if (type == PSScaleVelocityAffector::TYPE) return PSScaleVelocityAffector::create();
   if (type == PSSineForceAffector::TYPE) return PSSineForceAffector::create();
+  if (type == PSTextureAnimator::TYPE) return PSTextureAnimator::create();
   if (type == PSTextureRotator::TYPE) return PSTextureRotator::create();
   if (type == PSVortexAffector::TYPE) return PSVortexAffector::create();
   return nullptr;

@@ -13,6 +13,7 @@
 #include "particle3d/script/PSScaleAffectorTranslator.h"
 #include "particle3d/script/PSScaleVelocityAffectorTranslator.h"
 #include "particle3d/script/PSSineForceAffectorTranslator.h"
+#include "particle3d/script/PSTextureAnimatorTranslator.h"
 #include "particle3d/script/PSTextureRotatorTranslator.h"
 #include "particle3d/script/PSVortexAffectorTranslator.h"
 
@@ -42,6 +43,7 @@ class PSAffectorManager {
   PSScaleAffectorTranslator _scaleAffectorTranslator;
   PSScaleVelocityAffectorTranslator _scaleVelocityAffectorTranslator;
   PSSineForceAffectorTranslator _sineForceAffectorTranslator;
+  PSTextureAnimatorTranslator _textureAnimatorTranslator;
   PSTextureRotatorTranslator _textureRotatorTranslator;
   PSVortexAffectorTranslator _vortexAffectorTranslator;
 };
