@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ParticleTestComponents.h"
-#include "ScriptTestSupport.h"
+#include "AffectorTestSupport.h"
 #include "base/AutoreleasePool.h"
 #include "math/Quaternion.h"
 #include "particle3d/script/PSAffectorManager.h"
@@ -16,7 +16,6 @@ namespace kite {
 namespace {
 
 using namespace particle_test;
-using script_test_support::compileText;
 
 // Counts what `processParticle` calls on it.
 class CountingAffector : public PSAffector {
@@ -122,22 +121,7 @@ TEST_F(AffectorFixture, CopyKeepsCommonAttributesAndMass) {
   EXPECT_EQ(colour->getColourOperation(), uint32_t(PSColorAffector::CAO_MULTIPLY));
 }
 
-struct AffectorTranslationFixture : AffectorFixture {
-  PSParticleSystem3D* technique(const std::string& body) {
-    system = PSParticleSystem3D::create();
-    PSTranslateManager::getInstance()->translateParticleSystem(
-        system, compileText(compiler, "system s { technique t { " + body + " } }"));
-    return dynamic_cast<PSParticleSystem3D*>(system->getChildren().at(0));
-  }
-  // The first affector of a one-technique script around `body`, or null.
-  PSAffector* affectorOf(const std::string& body) {
-    const auto& affectors = technique(body)->getAffectors();
-    return affectors.empty() ? nullptr : static_cast<PSAffector*>(affectors.front());
-  }
-
-  PSScriptCompiler compiler;
-  PSParticleSystem3D* system = nullptr;
-};
+using AffectorTranslationFixture = affector_test::AffectorScriptFixture;
 
 TEST_F(AffectorTranslationFixture, ObjectNameAndFirstValueGiveTypeAndName) {
   PSAffector* affector = affectorOf("affector Colour G1 { }");

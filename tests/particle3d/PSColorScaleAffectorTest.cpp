@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptTestSupport.h"
+#include "AffectorTestSupport.h"
 #include "base/AutoreleasePool.h"
 #include "particle3d/script/PSColorAffector.h"
 #include "particle3d/script/PSDynamicAttribute.h"
@@ -17,7 +17,6 @@
 namespace kite {
 namespace {
 
-using script_test_support::compileText;
 
 void expectColour(const Vec4& actual, const Vec4& expected, const std::string& what) {
   EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
@@ -154,19 +153,7 @@ TEST_F(AppearanceFixture, ScaleVelocityChangesSpeedAlongTheDirection) {
   }
 }
 
-struct AppearanceTranslationFixture : AppearanceFixture {
-  template <typename T>
-  T* affectorOf(const std::string& body) {
-    system = PSParticleSystem3D::create();
-    PSTranslateManager::getInstance()->translateParticleSystem(
-        system, compileText(compiler, "system s { technique t { " + body + " } }"));
-    auto* technique = dynamic_cast<PSParticleSystem3D*>(system->getChildren().at(0));
-    return technique->getAffectors().empty() ? nullptr : dynamic_cast<T*>(technique->getAffectors().front());
-  }
-
-  PSScriptCompiler compiler;
-  PSParticleSystem3D* system = nullptr;
-};
+using AppearanceTranslationFixture = affector_test::AffectorScriptFixture;
 
 TEST_F(AppearanceTranslationFixture, ColourEntriesAndOperation) {
   auto* affector = affectorOf<PSColorAffector>(

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptTestSupport.h"
+#include "AffectorTestSupport.h"
 #include "base/AutoreleasePool.h"
 #include "base/RandomHelper.h"
 #include "particle3d/script/PSDynamicAttribute.h"
@@ -20,7 +20,6 @@
 namespace kite {
 namespace {
 
-using script_test_support::compileText;
 
 void expectNear(const Vec3& actual, const Vec3& expected, const std::string& what, float tolerance = 1e-5f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
@@ -196,19 +195,7 @@ TEST_F(ForceFixture, CopiesKeepForceSettingsAndOwnTheirAttributes) {
   EXPECT_EQ(vortexCopy->getRotationSpeed()->getValue(), 2.0f);
 }
 
-struct ForceTranslationFixture : ForceFixture {
-  template <typename T>
-  T* affectorOf(const std::string& body) {
-    system = PSParticleSystem3D::create();
-    PSTranslateManager::getInstance()->translateParticleSystem(
-        system, compileText(compiler, "system s { technique t { " + body + " } }"));
-    auto* technique = dynamic_cast<PSParticleSystem3D*>(system->getChildren().at(0));
-    return technique->getAffectors().empty() ? nullptr : dynamic_cast<T*>(technique->getAffectors().front());
-  }
-
-  PSScriptCompiler compiler;
-  PSParticleSystem3D* system = nullptr;
-};
+using ForceTranslationFixture = affector_test::AffectorScriptFixture;
 
 TEST_F(ForceTranslationFixture, EachForceTakesItsKeywords) {
   auto* linear = affectorOf<PSLinearForceAffector>(

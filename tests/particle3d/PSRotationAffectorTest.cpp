@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ScriptTestSupport.h"
+#include "AffectorTestSupport.h"
 #include "base/AutoreleasePool.h"
 #include "particle3d/script/PSDynamicAttribute.h"
 #include "particle3d/script/PSGeometryRotator.h"
@@ -16,7 +16,6 @@
 namespace kite {
 namespace {
 
-using script_test_support::compileText;
 
 struct RotationFixture : ::testing::Test {
   ~RotationFixture() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
@@ -109,19 +108,7 @@ TEST_F(RotationFixture, TextureRotatorWrapsOnceAboveAFullTurn) {
   EXPECT_FLOAT_EQ(particle.zRotation, 3.0f);
 }
 
-struct RotationTranslationFixture : RotationFixture {
-  template <typename T>
-  T* affectorOf(const std::string& body) {
-    system = PSParticleSystem3D::create();
-    PSTranslateManager::getInstance()->translateParticleSystem(
-        system, compileText(compiler, "system s { technique t { " + body + " } }"));
-    auto* technique = dynamic_cast<PSParticleSystem3D*>(system->getChildren().at(0));
-    return technique->getAffectors().empty() ? nullptr : dynamic_cast<T*>(technique->getAffectors().front());
-  }
-
-  PSScriptCompiler compiler;
-  PSParticleSystem3D* system = nullptr;
-};
+using RotationTranslationFixture = affector_test::AffectorScriptFixture;
 
 TEST_F(RotationTranslationFixture, KeywordsAndAttributeObjects) {
   auto* geometry = affectorOf<PSGeometryRotator>(

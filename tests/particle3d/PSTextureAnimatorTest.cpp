@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptTestSupport.h"
+#include "AffectorTestSupport.h"
 #include "base/AutoreleasePool.h"
 #include "base/RandomHelper.h"
 #include "particle3d/script/PSParticle3D.h"
@@ -14,7 +14,6 @@
 namespace kite {
 namespace {
 
-using script_test_support::compileText;
 
 struct AnimatorFixture : ::testing::Test {
   ~AnimatorFixture() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
@@ -123,15 +122,13 @@ TEST_F(AnimatorFixture, RandomFramesStayInRange) {
   EXPECT_EQ(frames(single, &particle, 5, 0.2f), (std::vector<int>{0, 0, 0, 0, 0}));
 }
 
-TEST_F(AnimatorFixture, TranslationAndCopy) {
-  PSScriptCompiler compiler;
-  PSParticleSystem3D* system = PSParticleSystem3D::create();
-  PSTranslateManager::getInstance()->translateParticleSystem(
-      system, compileText(compiler,
-                          "system s { technique t { affector TextureAnimator { time_step_animation 0.2\n"
-                          " texture_coords_start 70000\n end_texture_coords_range 7\n texture_animation_type up_down\n"
-                          " texture_animation_type bounce\n texture_start_random false } } }"));
-  auto* technique = dynamic_cast<PSParticleSystem3D*>(system->getChildren().at(0));
+using AnimatorTranslationFixture = affector_test::AffectorScriptFixture;
+
+TEST_F(AnimatorTranslationFixture, TranslationAndCopy) {
+  PSParticleSystem3D* technique = this->technique(
+      "affector TextureAnimator { time_step_animation 0.2\n texture_coords_start 70000\n"
+      " end_texture_coords_range 7\n texture_animation_type up_down\n texture_animation_type bounce\n"
+      " texture_start_random false }");
   ASSERT_EQ(technique->getAffectors().size(), 1u);
   auto* animator = dynamic_cast<PSTextureAnimator*>(technique->getAffectors().front());
   ASSERT_NE(animator, nullptr);
