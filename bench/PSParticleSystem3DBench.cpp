@@ -7,12 +7,24 @@
 // move particles between lists, so there should be none).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "base/AutoreleasePool.h"
+#include "math/Quaternion.h"
 #include "particle3d/script/PSAffector.h"
+#include "particle3d/script/PSBoxEmitter.h"
+#include "particle3d/script/PSColorAffector.h"
+#include "particle3d/script/PSDynamicAttribute.h"
 #include "particle3d/script/PSEmitter.h"
+#include "particle3d/script/PSGeometryRotator.h"
+#include "particle3d/script/PSLinearForceAffector.h"
+#include "particle3d/script/PSScaleAffector.h"
+#include "particle3d/script/PSTextureAnimator.h"
 #include "particle3d/script/PSObserver.h"
 #include "particle3d/script/PSParticle3D.h"
 #include "particle3d/script/PSParticleSystem3D.h"
@@ -87,5 +99,136 @@ void BM_PSParticleSystem3DFrames(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PSParticleSystem3DFrames)->Unit(benchmark::kMillisecond);
+
+// A technique whose box emitter keeps its pool full (rate = quota / life)
+// under a linear force, a two-entry colour map, an xyz scale, a geometry
+// rotator and a texture animator, stepped with `forceUpdate`; against it, the
+// floor: a plain array of the same particle fields put through the same
+// arithmetic (age, expire and re-emit, force, colour lerp, scale, rotation,
+// atlas step, move). Reports particles per millisecond for both, their
+// ratio (engine time / floor time) and the allocations per engine frame.
+constexpr float kLife = 2.0f;
+constexpr int kAffectorFrames = 120;
+
+kite::PSParticleSystem3D* makeAffectedTechnique(unsigned int quota) {
+  auto* technique = new kite::PSParticleSystem3D();
+  technique->setParticleQuota(quota);
+  kite::PSBoxEmitter* box = kite::PSBoxEmitter::create();
+  box->setDynEmissionRate(new kite::PSDynamicAttributeFixed(float(quota) / kLife));
+  box->setDynTotalTimeToLive(new kite::PSDynamicAttributeFixed(kLife));
+  box->setParticleDirection(kite::Vec3(0.0f, 20.0f, 0.0f));
+  technique->addEmitter(box);
+  kite::PSLinearForceAffector* force = kite::PSLinearForceAffector::create();
+  force->setForceVector(kite::Vec3(0.0f, -9.8f, 0.0f));
+  technique->addAffector(force);
+  kite::PSColorAffector* colour = kite::PSColorAffector::create();
+  colour->addColour(0.0f, kite::Vec4(1.0f, 1.0f, 0.0f, 1.0f));
+  colour->addColour(1.0f, kite::Vec4(1.0f, 0.0f, 0.0f, 0.0f));
+  technique->addAffector(colour);
+  kite::PSScaleAffector* scale = kite::PSScaleAffector::create();
+  scale->setDynScaleXYZ(new kite::PSDynamicAttributeFixed(0.5f));
+  technique->addAffector(scale);
+  technique->addAffector(kite::PSGeometryRotator::create());
+  kite::PSTextureAnimator* animator = kite::PSTextureAnimator::create();
+  animator->setTextureCoordsEnd(15);
+  technique->addAffector(animator);
+  technique->startParticleSystem();
+  return technique;
+}
+
+struct FloorParticle {
+  kite::Vec3 position, direction, axis;
+  kite::Vec4 colour;
+  kite::Quaternion orientation;
+  float width, height, depth;
+  float timeToLive, step, stepCount;
+  uint16_t frame;
+};
+
+float floorUnit() { return float(std::rand()) * 4.656612873077393e-10f; }
+
+void floorEmit(FloorParticle& p) {
+  p.position = kite::Vec3(100.0f * floorUnit() - 50.0f, 100.0f * floorUnit() - 50.0f, 100.0f * floorUnit() - 50.0f);
+  p.direction = kite::Vec3(0.0f, 20.0f, 0.0f);
+  p.axis = kite::Vec3(floorUnit(), floorUnit(), floorUnit());
+  p.axis.normalize();
+  p.orientation = kite::Quaternion();
+  p.colour = kite::Vec4(1.0f, 1.0f, 1.0f, 1.0f);
+  p.width = p.height = p.depth = 1.0f;
+  p.timeToLive = kLife;
+  p.frame = uint16_t(16.0f * floorUnit());
+  p.step = kLife / 16.0f;
+  p.stepCount = 0.0f;
+}
+
+void floorFrame(std::vector<FloorParticle>& particles, float dt) {
+  const kite::Vec3 force = kite::Vec3(0.0f, -9.8f, 0.0f) * dt;
+  const kite::Vec4 young(1.0f, 1.0f, 0.0f, 1.0f);
+  const kite::Vec4 old(1.0f, 0.0f, 0.0f, 0.0f);
+  for (FloorParticle& p : particles) {
+    p.timeToLive -= dt;
+    if (p.timeToLive <= 0.0f) {
+      floorEmit(p);
+      continue;
+    }
+    const float age = (kLife - p.timeToLive) / kLife;
+    p.direction += force;
+    p.colour = young + (old - young) * age;
+    const float ds = 0.5f * dt;
+    p.width += ds;
+    p.height += ds;
+    p.depth += ds;
+    p.orientation = kite::Quaternion(p.axis, 10.0f * dt) * p.orientation;
+    p.stepCount += dt;
+    if (p.stepCount > p.step) {
+      p.stepCount -= p.step;
+      p.frame = p.frame >= 15 ? 0 : uint16_t(p.frame + 1);
+    }
+    p.position += p.direction * dt;
+  }
+}
+
+void BM_PSAffectedParticles(benchmark::State& state) {
+  const auto quota = unsigned(state.range(0));
+  kite::PSParticleSystem3D* technique = makeAffectedTechnique(quota);
+  // Warm up until the pool is full.
+  for (int frame = 0; frame < int(kLife * 60.0f) + 10; ++frame) technique->forceUpdate(kDt);
+  std::vector<FloorParticle> floor(quota);
+  for (FloorParticle& p : floor) floorEmit(p);
+
+  using Clock = std::chrono::steady_clock;
+  double engineSeconds = 0.0;
+  double floorSeconds = 0.0;
+  uint64_t engineParticles = 0;
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    const uint64_t allocationsBefore = kite_bench::allocationCount();
+    const auto engineStart = Clock::now();
+    for (int frame = 0; frame < kAffectorFrames; ++frame) {
+      technique->forceUpdate(kDt);
+      engineParticles += uint64_t(technique->getAliveParticleCount());
+    }
+    const auto floorStart = Clock::now();
+    allocations += kite_bench::allocationCount() - allocationsBefore;
+    for (int frame = 0; frame < kAffectorFrames; ++frame) floorFrame(floor, kDt);
+    benchmark::DoNotOptimize(floor.data());
+    benchmark::ClobberMemory();
+    const auto floorEnd = Clock::now();
+    engineSeconds += std::chrono::duration<double>(floorStart - engineStart).count();
+    floorSeconds += std::chrono::duration<double>(floorEnd - floorStart).count();
+  }
+  const double frames = double(state.iterations()) * kAffectorFrames;
+  const double floorParticles = frames * double(quota);
+  state.counters["live/frame"] = double(engineParticles) / frames;
+  state.counters["engine particles/ms"] = double(engineParticles) / (engineSeconds * 1000.0);
+  state.counters["floor particles/ms"] = floorParticles / (floorSeconds * 1000.0);
+  state.counters["engine/floor time"] =
+      (engineSeconds / double(engineParticles)) / (floorSeconds / floorParticles);
+  state.counters["allocs/frame"] = double(allocations) / frames;
+  technique->release();
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+BENCHMARK(BM_PSAffectedParticles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace ps_particle_system_bench

@@ -7,7 +7,9 @@
 #include "base/AutoreleasePool.h"
 #include "particle3d/script/PSListener.h"
 #include "particle3d/script/PSBoxEmitter.h"
+#include "particle3d/script/PSDynamicAttribute.h"
 #include "particle3d/script/PSParticleSystem3D.h"
+#include "particle3d/script/PSScaleAffector.h"
 #include "particle3d/script/PSSlaveBehaviour.h"
 
 namespace kite {
@@ -244,6 +246,12 @@ TEST(PSParticleSystem3DTest, CloneCopiesSettingsRendererTemplatesAndTechniques) 
     box->setName("box");
     box->setWidth(8.0f);
     technique->addEmitter(box);
+    PSScaleAffector* scale = PSScaleAffector::create();
+    scale->setAffectorType(PSScaleAffector::TYPE);
+    scale->setName("grow");
+    scale->setMass(3.0f);
+    scale->setDynScaleX(new PSDynamicAttributeFixed(2.0f));
+    technique->addAffector(scale);
     system->addChild(technique);
   }
   system->startParticleSystem();
@@ -288,6 +296,15 @@ TEST(PSParticleSystem3DTest, CloneCopiesSettingsRendererTemplatesAndTechniques) 
     EXPECT_EQ(box->getName(), "box");
     EXPECT_EQ(box->getWidth(), 8.0f);
     EXPECT_EQ(box->getParticleSystem(), cloned);
+    ASSERT_EQ(cloned->getAffectors().size(), 1u);
+    auto* scale = dynamic_cast<PSScaleAffector*>(cloned->getAffectors()[0]);
+    ASSERT_NE(scale, nullptr);
+    EXPECT_NE(scale, source->getAffectors()[0]);
+    EXPECT_EQ(scale->getName(), "grow");
+    EXPECT_EQ(scale->getMass(), 3.0f);
+    EXPECT_TRUE(scale->isScaleXSet());
+    EXPECT_EQ(scale->getDynScaleX()->getValue(), 2.0f);
+    EXPECT_EQ(scale->getParticleSystem(), cloned);
 
     // Pools come at first use, each particle with its own behaviour copy.
     cloned->prepare();

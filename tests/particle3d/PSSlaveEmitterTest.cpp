@@ -144,6 +144,8 @@ TEST_F(SlaveFixture, SlavesFeedingEachOtherStop) {
   // that the busy slave does not answer.
   EXPECT_EQ(liveParticles(slaveTechnique).size(), 5u);
   EXPECT_EQ(liveParticles(master).size(), 10u);
+  // Two slaves holding each other's masters form a cycle; break it.
+  back->unPrepare();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "math/Mat4.h"
 #include "particle3d/script/PSEmitter.h"
 #include "particle3d/script/PSParticle3D.h"
 #include "particle3d/script/PSParticleSystem3D.h"
@@ -18,6 +19,7 @@ void PSAffector::copyAttributesTo(PSAffector* affector) {
   affector->_affectorScale = _affectorScale;
   affector->_affectSpecialisation = _affectSpecialisation;
   affector->_excludedEmitters = _excludedEmitters;
+  // Copies keep their gravity: a cloned technique must behave as its model.
   affector->_mass = _mass;
 }
 
@@ -34,6 +36,31 @@ void PSAffector::processParticle(PSParticle3D* particle, float deltaTime, bool f
 void PSAffector::addExcludedEmitter(const std::string& emitterName) {
   if (std::find(_excludedEmitters.begin(), _excludedEmitters.end(), emitterName) != _excludedEmitters.end()) return;
   _excludedEmitters.push_back(emitterName);
+}
+
+const Vec3& PSAffector::getDerivedPosition() {
+  PSParticleSystem3D* system = getParticleSystem();
+  if (system == nullptr) {
+    _derivedPosition = _position;
+    return _derivedPosition;
+  }
+  Mat4 rotation;
+  Mat4::createRotation(system->getDerivedOrientation(), &rotation);
+  const Vec3 scaled(_position.x * _affectorScale.x, _position.y * _affectorScale.y, _position.z * _affectorScale.z);
+  _derivedPosition = system->getDerivedPosition() + rotation * scaled;
+  return _derivedPosition;
+}
+
+float PSAffector::calculateAffectSpecialisationFactor(const PSParticle3D* particle) const {
+  if (particle == nullptr) return 1.0f;
+  switch (_affectSpecialisation) {
+    case AFSP_TTL_INCREASE:
+      return particle->timeFraction;
+    case AFSP_TTL_DECREASE:
+      return 1.0f - particle->timeFraction;
+    default:
+      return 1.0f;
+  }
 }
 
 PSParticleSystem3D* PSAffector::getParticleSystem() const {

@@ -40,6 +40,15 @@ class PSAffector : public Particle3DAffector {
   void processParticle(PSParticle3D* particle, float deltaTime, bool firstParticle);
   // Ignores a name already excluded.
   void addExcludedEmitter(const std::string& emitterName);
+  const std::vector<std::string>& getExcludedEmitters() const { return _excludedEmitters; }
+  // The world position: the technique's position plus its rotation of the
+  // scaled local position. Stored for the types to read during the frame.
+  const Vec3& getDerivedPosition();
+  // How strongly a particle is affected at its age: 1, or its life
+  // fraction rising or falling as the specialisation asks.
+  float calculateAffectSpecialisationFactor(const PSParticle3D* particle) const;
+  void setAffectSpecialisation(uint32_t specialisation) { _affectSpecialisation = specialisation; }
+  uint32_t getAffectSpecialisation() const { return _affectSpecialisation; }
 
   PSParticleSystem3D* getParticleSystem() const;
   void setName(const std::string& name) { _name = name; }

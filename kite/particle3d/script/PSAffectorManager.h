@@ -1,13 +1,25 @@
 #pragma once
 // The registry of affector types: one translator per type name and the
 // affectors made by name (the affector translator and technique copies use
-// it). No type is registered yet: every look-up answers null.
+// it). Names are matched exactly, in registration order.
 #include <string>
+
+#include "particle3d/script/PSBaseForceAffectorTranslator.h"
+#include "particle3d/script/PSColorAffectorTranslator.h"
+#include "particle3d/script/PSGeometryRotatorTranslator.h"
+#include "particle3d/script/PSGravityAffectorTranslator.h"
+#include "particle3d/script/PSJetAffectorTranslator.h"
+#include "particle3d/script/PSLinearForceAffectorTranslator.h"
+#include "particle3d/script/PSScaleAffectorTranslator.h"
+#include "particle3d/script/PSScaleVelocityAffectorTranslator.h"
+#include "particle3d/script/PSSineForceAffectorTranslator.h"
+#include "particle3d/script/PSTextureAnimatorTranslator.h"
+#include "particle3d/script/PSTextureRotatorTranslator.h"
+#include "particle3d/script/PSVortexAffectorTranslator.h"
 
 namespace kite {
 
 class PSAffector;
-class PSScriptTranslator;
 
 class PSAffectorManager {
  public:
@@ -15,11 +27,25 @@ class PSAffectorManager {
 
   // The type's translator, or null.
   PSScriptTranslator* getTranslator(const std::string& type);
-  // A new autoreleased affector of the type, or null.
+  // A new autoreleased affector of the type, or null (also for the names
+  // that only group common properties).
   PSAffector* createAffector(const std::string& type);
 
  private:
   PSAffectorManager() = default;
+
+  PSBaseForceAffectorTranslator _baseForceAffectorTranslator;
+  PSColorAffectorTranslator _colorAffectorTranslator;
+  PSGeometryRotatorTranslator _geometryRotatorTranslator;
+  PSGravityAffectorTranslator _gravityAffectorTranslator;
+  PSJetAffectorTranslator _jetAffectorTranslator;
+  PSLinearForceAffectorTranslator _linearForceAffectorTranslator;
+  PSScaleAffectorTranslator _scaleAffectorTranslator;
+  PSScaleVelocityAffectorTranslator _scaleVelocityAffectorTranslator;
+  PSSineForceAffectorTranslator _sineForceAffectorTranslator;
+  PSTextureAnimatorTranslator _textureAnimatorTranslator;
+  PSTextureRotatorTranslator _textureRotatorTranslator;
+  PSVortexAffectorTranslator _vortexAffectorTranslator;
 };
 
 }  // namespace kite

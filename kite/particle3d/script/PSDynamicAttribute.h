@@ -139,6 +139,16 @@ class PSDynamicAttributeHelper {
   static float calculate(PSDynamicAttribute* attribute, float x, float defaultValue = 0.0f) {
     return attribute != nullptr ? attribute->getValue(x) : defaultValue;
   }
+  // Hands `attribute` to an owner's slot, releasing the one it replaces.
+  static void replace(PSDynamicAttribute*& slot, PSDynamicAttribute* attribute) {
+    if (slot == attribute) return;
+    if (slot != nullptr) slot->release();
+    slot = attribute;
+  }
+  // A copy for another owner, or null.
+  static PSDynamicAttribute* cloneOf(PSDynamicAttribute* attribute) {
+    return attribute != nullptr ? attribute->clone() : nullptr;
+  }
 };
 
 }  // namespace kite

@@ -83,4 +83,13 @@ void PSDynamicAttributeTranslator::translateProperty(PSScriptCompiler* compiler,
   }
 }
 
+PSDynamicAttribute* PSDynamicAttributeTranslator::translateAndTake(PSScriptCompiler* compiler,
+                                                                   PSObjectAbstractNode* object) {
+  PSDynamicAttributeTranslator().translate(compiler, object);
+  auto* attribute = dynamic_cast<PSDynamicAttribute*>(object->context);
+  // The owner's setter takes it from here on.
+  object->context = nullptr;
+  return attribute;
+}
+
 }  // namespace kite

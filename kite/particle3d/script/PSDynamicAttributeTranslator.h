@@ -13,6 +13,9 @@ class PSDynamicAttribute;
 class PSDynamicAttributeTranslator : public PSScriptTranslator {
  public:
   void translate(PSScriptCompiler* compiler, PSAbstractNode* node) override;
+  // Translates `object` and hands its attribute to the caller (count 1),
+  // or null when it yields none.
+  static PSDynamicAttribute* translateAndTake(PSScriptCompiler* compiler, PSObjectAbstractNode* object);
 
  private:
   // Applies one property to the attribute being built.

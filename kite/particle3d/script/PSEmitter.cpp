@@ -13,20 +13,6 @@
 
 namespace kite {
 
-namespace ps_emitter {
-
-void replaceAttribute(PSDynamicAttribute*& slot, PSDynamicAttribute* attribute) {
-  if (slot == attribute) return;
-  if (slot != nullptr) slot->release();
-  slot = attribute;
-}
-
-PSDynamicAttribute* cloneOf(PSDynamicAttribute* attribute) {
-  return attribute != nullptr ? attribute->clone() : nullptr;
-}
-
-}  // namespace ps_emitter
-
 float PSEmitter::randomUnit() { return static_cast<float>(std::rand()) * 4.656612873077393e-10f; }
 
 float PSEmitter::engineUnit() { return static_cast<float>(RandomHelper::getEngine()()) * 2.3283064365386963e-10f; }
@@ -48,7 +34,7 @@ PSEmitter::~PSEmitter() {
   for (PSDynamicAttribute** slot :
        {&_dynAngle, &_dynEmissionRate, &_dynTotalTimeToLive, &_dynParticleMass, &_dynVelocity, &_dynDuration,
         &_dynRepeatDelay, &_dynParticleAllDimensions, &_dynParticleWidth, &_dynParticleHeight, &_dynParticleDepth})
-    ps_emitter::replaceAttribute(*slot, nullptr);
+    PSDynamicAttributeHelper::replace(*slot, nullptr);
 }
 
 PSParticleSystem3D* PSEmitter::getParticleSystem() const { return static_cast<PSParticleSystem3D*>(_particleSystem); }
@@ -249,40 +235,40 @@ void PSEmitter::setParticleTextureCoordsRangeEnd(uint16_t index) {
 
 // Dynamic attributes.
 
-void PSEmitter::setDynEmissionRate(PSDynamicAttribute* a) { ps_emitter::replaceAttribute(_dynEmissionRate, a); }
-void PSEmitter::setDynTotalTimeToLive(PSDynamicAttribute* a) { ps_emitter::replaceAttribute(_dynTotalTimeToLive, a); }
-void PSEmitter::setDynParticleMass(PSDynamicAttribute* a) { ps_emitter::replaceAttribute(_dynParticleMass, a); }
-void PSEmitter::setDynVelocity(PSDynamicAttribute* a) { ps_emitter::replaceAttribute(_dynVelocity, a); }
-void PSEmitter::setDynAngle(PSDynamicAttribute* a) { ps_emitter::replaceAttribute(_dynAngle, a); }
+void PSEmitter::setDynEmissionRate(PSDynamicAttribute* a) { PSDynamicAttributeHelper::replace(_dynEmissionRate, a); }
+void PSEmitter::setDynTotalTimeToLive(PSDynamicAttribute* a) { PSDynamicAttributeHelper::replace(_dynTotalTimeToLive, a); }
+void PSEmitter::setDynParticleMass(PSDynamicAttribute* a) { PSDynamicAttributeHelper::replace(_dynParticleMass, a); }
+void PSEmitter::setDynVelocity(PSDynamicAttribute* a) { PSDynamicAttributeHelper::replace(_dynVelocity, a); }
+void PSEmitter::setDynAngle(PSDynamicAttribute* a) { PSDynamicAttributeHelper::replace(_dynAngle, a); }
 
 void PSEmitter::setDynParticleAllDimensions(PSDynamicAttribute* a) {
-  ps_emitter::replaceAttribute(_dynParticleAllDimensions, a);
+  PSDynamicAttributeHelper::replace(_dynParticleAllDimensions, a);
   _dynParticleAllDimensionsSet = true;
 }
 
 void PSEmitter::setDynParticleWidth(PSDynamicAttribute* a) {
-  ps_emitter::replaceAttribute(_dynParticleWidth, a);
+  PSDynamicAttributeHelper::replace(_dynParticleWidth, a);
   _dynParticleWidthSet = true;
 }
 
 void PSEmitter::setDynParticleHeight(PSDynamicAttribute* a) {
-  ps_emitter::replaceAttribute(_dynParticleHeight, a);
+  PSDynamicAttributeHelper::replace(_dynParticleHeight, a);
   _dynParticleHeightSet = true;
 }
 
 void PSEmitter::setDynParticleDepth(PSDynamicAttribute* a) {
-  ps_emitter::replaceAttribute(_dynParticleDepth, a);
+  PSDynamicAttributeHelper::replace(_dynParticleDepth, a);
   _dynParticleDepthSet = true;
 }
 
 void PSEmitter::setDynDuration(PSDynamicAttribute* a) {
-  ps_emitter::replaceAttribute(_dynDuration, a);
+  PSDynamicAttributeHelper::replace(_dynDuration, a);
   _dynDurationSet = true;
   startPeriod(_isEnabled);
 }
 
 void PSEmitter::setDynRepeatDelay(PSDynamicAttribute* a) {
-  ps_emitter::replaceAttribute(_dynRepeatDelay, a);
+  PSDynamicAttributeHelper::replace(_dynRepeatDelay, a);
   _repeatDelaySet = true;
   startPeriod(_isEnabled);
 }
@@ -429,19 +415,19 @@ void PSEmitter::copyAttributesTo(PSEmitter* emitter) {
   emitter->_dynParticleWidthSet = _dynParticleWidthSet;
   emitter->_dynParticleHeightSet = _dynParticleHeightSet;
   emitter->_dynParticleDepthSet = _dynParticleDepthSet;
-  emitter->setDynEmissionRate(ps_emitter::cloneOf(_dynEmissionRate));
-  emitter->setDynTotalTimeToLive(ps_emitter::cloneOf(_dynTotalTimeToLive));
-  emitter->setDynVelocity(ps_emitter::cloneOf(_dynVelocity));
-  emitter->setDynParticleMass(ps_emitter::cloneOf(_dynParticleMass));
-  emitter->setDynAngle(ps_emitter::cloneOf(_dynAngle));
-  if (_dynDurationSet) emitter->setDynDuration(ps_emitter::cloneOf(_dynDuration));
-  if (_repeatDelaySet) emitter->setDynRepeatDelay(ps_emitter::cloneOf(_dynRepeatDelay));
+  emitter->setDynEmissionRate(PSDynamicAttributeHelper::cloneOf(_dynEmissionRate));
+  emitter->setDynTotalTimeToLive(PSDynamicAttributeHelper::cloneOf(_dynTotalTimeToLive));
+  emitter->setDynVelocity(PSDynamicAttributeHelper::cloneOf(_dynVelocity));
+  emitter->setDynParticleMass(PSDynamicAttributeHelper::cloneOf(_dynParticleMass));
+  emitter->setDynAngle(PSDynamicAttributeHelper::cloneOf(_dynAngle));
+  if (_dynDurationSet) emitter->setDynDuration(PSDynamicAttributeHelper::cloneOf(_dynDuration));
+  if (_repeatDelaySet) emitter->setDynRepeatDelay(PSDynamicAttributeHelper::cloneOf(_dynRepeatDelay));
   if (_dynParticleAllDimensionsSet) {
-    emitter->setDynParticleAllDimensions(ps_emitter::cloneOf(_dynParticleAllDimensions));
+    emitter->setDynParticleAllDimensions(PSDynamicAttributeHelper::cloneOf(_dynParticleAllDimensions));
   }
-  if (_dynParticleWidthSet) emitter->setDynParticleWidth(ps_emitter::cloneOf(_dynParticleWidth));
-  if (_dynParticleHeightSet) emitter->setDynParticleHeight(ps_emitter::cloneOf(_dynParticleHeight));
-  if (_dynParticleDepthSet) emitter->setDynParticleDepth(ps_emitter::cloneOf(_dynParticleDepth));
+  if (_dynParticleWidthSet) emitter->setDynParticleWidth(PSDynamicAttributeHelper::cloneOf(_dynParticleWidth));
+  if (_dynParticleHeightSet) emitter->setDynParticleHeight(PSDynamicAttributeHelper::cloneOf(_dynParticleHeight));
+  if (_dynParticleDepthSet) emitter->setDynParticleDepth(PSDynamicAttributeHelper::cloneOf(_dynParticleDepth));
 }
 
 }  // namespace kite

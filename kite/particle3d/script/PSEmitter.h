@@ -154,11 +154,12 @@ class PSEmitter : public Particle3DEmitter {
   PSDynamicAttribute* getDynDuration() const { return _dynDuration; }
   PSDynamicAttribute* getDynRepeatDelay() const { return _dynRepeatDelay; }
 
- protected:
-  // u = rand() × 2^-31, in [0, 1].
+  // Shared with the affectors. u = rand() × 2^-31, in [0, 1].
   static float randomUnit();
   // One draw of the engine's shared generator × 2^-32, in [0, 1).
   static float engineUnit();
+
+ protected:
   // The owning system's time since start, 0 without a system.
   float systemTime() const;
   // The spread angle in radians: a fixed angle scaled by a uniform draw.

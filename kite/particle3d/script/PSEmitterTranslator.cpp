@@ -85,10 +85,7 @@ bool PSEmitterTranslator::translateCommonObject(PSScriptCompiler* compiler, PSOb
   for (const DynKeyword& entry : kDynKeywords) {
     if (object->cls != PS_SCRIPT_KEYWORDS[entry.keyword]) continue;
     PSEmitter* emitter = _emitter;
-    PSDynamicAttributeTranslator().translate(compiler, object);
-    auto* attribute = dynamic_cast<PSDynamicAttribute*>(object->context);
-    // The emitter owns it from here on.
-    object->context = nullptr;
+    PSDynamicAttribute* attribute = PSDynamicAttributeTranslator::translateAndTake(compiler, object);
     if (attribute != nullptr) (emitter->*entry.setter)(attribute);
     return true;
   }

@@ -1,0 +1,13 @@
+#pragma once
+// The jet's acceleration, as a number or an attribute object.
+#include "particle3d/script/PSScriptTranslator.h"
+
+namespace kite {
+
+class PSJetAffectorTranslator : public PSScriptTranslator {
+ public:
+  bool translateChildProperty(PSScriptCompiler* compiler, PSAbstractNode* node) override;
+  bool translateChildObject(PSScriptCompiler* compiler, PSAbstractNode* node) override;
+};
+
+}  // namespace kite
