@@ -17,7 +17,10 @@
 #include "3d/MeshVertexData.h"
 #include "3d/Skeleton3D.h"
 #include "platform/TempDir.h"
+#include "2d/ActionInterval.h"
 #include "renderer/GLProgramCache.h"
+#include "renderer/Material.h"
+#include "renderer/RenderState.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Light.h"
 #include "renderer/PictureTestSupport.h"
@@ -263,6 +266,32 @@ TEST_F(Sprite3DTest, WorldBoxFollowsTheWorldMatrix) {
   scene->setPosition3D(kite::Vec3(0, 5, 0));  // an ancestor moved
   EXPECT_EQ(sprite->getAABB()._max, kite::Vec3(12, 9, 0));
   EXPECT_EQ(sprite->getBoundingBox(), kite::Rect(10, 5, 2, 4));
+}
+
+}  // namespace sprite3d_test
+
+namespace sprite3d_test {
+
+TEST_F(Sprite3DTest, ActionsAndBlendReachTheMeshes) {
+  kite::Sprite3D* sprite = kite::Sprite3D::create(write("state.k3b", staticModel({modelNode("crate", "p")}, {"p"})));
+  ASSERT_NE(sprite, nullptr);
+  scene->addChild(sprite);
+  kite::Mesh* mesh = sprite->getMeshes().at(0);
+
+  const kite::BlendFunc additive = {GL_ONE, GL_ONE};
+  sprite->setBlendFunc(additive);
+  EXPECT_EQ(mesh->getBlendFunc(), additive);
+
+  // A half-transparent mesh leaves depth alone until the sprite runs an action.
+  mesh->setTransparent(true);
+  sprite->setOpacity(128);
+  const auto writesDepth = [&]() {
+    renderFrame();
+    return mesh->getMaterial()->getStateBlock()->isDepthWrite();
+  };
+  EXPECT_FALSE(writesDepth());
+  sprite->runAction(kite::DelayTime::create(10.0f));
+  EXPECT_TRUE(writesDepth());
 }
 
 }  // namespace sprite3d_test
