@@ -115,6 +115,10 @@ class LitScene : public kite::Scene {
     addChild(light);
     _lights.push_back(light);
   }
+  void clearLights() {
+    for (kite::Light* light : _lights) removeChild(light);
+    _lights.clear();
+  }
 };
 
 }  // namespace mesh_fixtures
