@@ -375,8 +375,10 @@ Widget* Button::createCloneInstance() { return create(); }
 void Button::copySpecialProperties(Widget* widget) {
   auto* model = dynamic_cast<Button*>(widget);
   if (model == nullptr) return;
-  _prevIgnoreSize = model->_prevIgnoreSize;
   setScale9Enabled(model->_scale9Enabled);
+  // After the switch, which records this widget's own setting: the clone
+  // restores what the model would when scale-9 goes off.
+  _prevIgnoreSize = model->_prevIgnoreSize;
   if (Sprite* sprite = model->_buttonNormalRenderer->getSprite()) {
     _buttonNormalRenderer->initWithSpriteFrame(sprite->getSpriteFrame());
     setupNormalTexture();

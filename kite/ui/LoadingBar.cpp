@@ -179,8 +179,10 @@ Widget* LoadingBar::createCloneInstance() { return create(); }
 void LoadingBar::copySpecialProperties(Widget* widget) {
   auto* model = dynamic_cast<LoadingBar*>(widget);
   if (model == nullptr) return;
-  _prevIgnoreSize = model->_prevIgnoreSize;
   setScale9Enabled(model->_scale9Enabled);
+  // After the switch, which records this widget's own setting: the clone
+  // restores what the model would when scale-9 goes off.
+  _prevIgnoreSize = model->_prevIgnoreSize;
   if (Sprite* sprite = model->_barRenderer->getSprite()) {
     _barRenderer->initWithSpriteFrame(sprite->getSpriteFrame());
     setupTexture();

@@ -303,8 +303,10 @@ Widget* Slider::createCloneInstance() { return create(); }
 void Slider::copySpecialProperties(Widget* widget) {
   auto* model = dynamic_cast<Slider*>(widget);
   if (model == nullptr) return;
-  _prevIgnoreSize = model->_prevIgnoreSize;
   setScale9Enabled(model->_scale9Enabled);
+  // After the switch, which records this widget's own setting: the clone
+  // restores what the model would when scale-9 goes off.
+  _prevIgnoreSize = model->_prevIgnoreSize;
   if (Sprite* sprite = model->_barRenderer->getSprite()) {
     _barRenderer->initWithSpriteFrame(sprite->getSpriteFrame());
     setupBarTexture();

@@ -1,7 +1,10 @@
 // A widget's layout-parameter map and cloning.
 #include <gtest/gtest.h>
 
+#include "ui/Button.h"
 #include "ui/LayoutParameter.h"
+#include "ui/LoadingBar.h"
+#include "ui/Slider.h"
 #include "ui/Widget.h"
 #include "ui/WidgetTestSupport.h"
 
@@ -146,6 +149,32 @@ TEST_F(WidgetCloneTest, CloneClonesWidgetChildrenOnly) {
   EXPECT_NE(dynamic_cast<ProbeWidget*>(copiedChild), nullptr);
   ASSERT_EQ(copiedChild->getChildrenCount(), 1);
   EXPECT_EQ(copiedChild->getChildren().at(0)->getName(), "grandchild");
+}
+
+// A clone made while scale-9 is on must remember the model's size setting
+// from before the switch, not the "off" that scale-9 forced on it.
+template <typename W>
+void expectCloneRestoresIgnoreSize(bool ignoreBefore) {
+  W* model = W::create();
+  model->ignoreContentAdaptWithSize(ignoreBefore);
+  model->setScale9Enabled(true);
+  ASSERT_FALSE(model->isIgnoreContentAdaptWithSize());
+
+  auto* copy = dynamic_cast<W*>(model->clone());
+  ASSERT_NE(copy, nullptr);
+  copy->setScale9Enabled(false);
+  model->setScale9Enabled(false);
+  EXPECT_EQ(copy->isIgnoreContentAdaptWithSize(), ignoreBefore);
+  EXPECT_EQ(model->isIgnoreContentAdaptWithSize(), ignoreBefore);
+}
+
+TEST_F(WidgetCloneTest, ScaleNineClonesRestoreTheModelsSizeSetting) {
+  for (bool ignoreBefore : {true, false}) {
+    SCOPED_TRACE(ignoreBefore);
+    expectCloneRestoresIgnoreSize<kite::ui::Button>(ignoreBefore);
+    expectCloneRestoresIgnoreSize<kite::ui::LoadingBar>(ignoreBefore);
+    expectCloneRestoresIgnoreSize<kite::ui::Slider>(ignoreBefore);
+  }
 }
 
 }  // namespace widget_clone_test
