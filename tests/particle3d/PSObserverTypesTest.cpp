@@ -9,6 +9,7 @@
 #include "particle3d/script/PSOnCountObserver.h"
 #include "particle3d/script/PSOnEventFlagObserver.h"
 #include "particle3d/script/PSOnPositionObserver.h"
+#include "particle3d/script/PSOnQuotaObserver.h"
 #include "particle3d/script/PSOnRandomObserver.h"
 #include "particle3d/script/PSOnTimeObserver.h"
 #include "particle3d/script/PSOnVelocityObserver.h"
@@ -128,6 +129,25 @@ TEST_F(ObserverTypes, ClearFiresInTheFrameTheLastParticleExpiresAndOnlyAfterPart
   emitter->once = true;
   for (int frame = 0; frame < 3; ++frame) t->update(0.1f);
   EXPECT_EQ(handler->calls(), 2u);
+}
+
+TEST_F(ObserverTypes, QuotaSumDoesNotWrap) {
+  // 4294967295 + 0 + 1 wrapped to 0 in 32 bits, which an empty technique
+  // "reached".
+  PSParticleSystem3D* t = build("observer OnQuota { }");
+  t->setParticleQuota(0xFFFFFFFFu);
+  t->setEmittedEmitterQuota(0);
+  t->setEmittedSystemQuota(1);
+  auto* quota = dynamic_cast<PSOnQuotaObserver*>(t->getObservers().at(0));
+  ASSERT_NE(quota, nullptr);
+  quota->postUpdateObserver(0.1f);
+  EXPECT_FALSE(quota->isQuotaReached());
+  t->setParticleQuota(0);
+  quota->postUpdateObserver(0.1f);
+  EXPECT_FALSE(quota->isQuotaReached());
+  t->setEmittedSystemQuota(0);
+  quota->postUpdateObserver(0.1f);
+  EXPECT_TRUE(quota->isQuotaReached());
 }
 
 TEST_F(ObserverTypes, CollisionFiresOncePerCollision) {
