@@ -6,12 +6,12 @@
 #include <unordered_map>
 
 #include "3d/Bundle3DData.h"
+#include "3d/MeshVertexData.h"
 #include "base/Vector.h"
+// The entry's destructor releases what its vectors hold: complete types.
+#include "renderer/GLProgramState.h"
 
 namespace kite {
-
-class GLProgramState;
-class MeshVertexData;
 
 struct ModelCacheEntry {
   Vector<MeshVertexData*> vertexDatas;     // shared by every sprite of the model

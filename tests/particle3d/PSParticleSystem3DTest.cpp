@@ -7,6 +7,8 @@
 #include "base/AutoreleasePool.h"
 #include "particle3d/script/PSListener.h"
 #include "particle3d/script/PSBoxEmitter.h"
+#include "particle3d/script/PSDoScaleEventHandler.h"
+#include "particle3d/script/PSOnCountObserver.h"
 #include "particle3d/script/PSDynamicAttribute.h"
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "particle3d/script/PSScaleAffector.h"
@@ -252,6 +254,15 @@ TEST(PSParticleSystem3DTest, CloneCopiesSettingsRendererTemplatesAndTechniques) 
     scale->setMass(3.0f);
     scale->setDynScaleX(new PSDynamicAttributeFixed(2.0f));
     technique->addAffector(scale);
+    PSOnCountObserver* count = PSOnCountObserver::create();
+    count->setObserverType(PSOnCountObserver::TYPE);
+    count->setName("counter");
+    count->setThreshold(5);
+    PSDoScaleEventHandler* shrink = PSDoScaleEventHandler::create();
+    shrink->setEventHandlerType(PSDoScaleEventHandler::TYPE);
+    shrink->setScaleFraction(0.5f);
+    count->addEventHandler(shrink);
+    technique->addObserver(count);
     system->addChild(technique);
   }
   system->startParticleSystem();
@@ -305,6 +316,19 @@ TEST(PSParticleSystem3DTest, CloneCopiesSettingsRendererTemplatesAndTechniques) 
     EXPECT_TRUE(scale->isScaleXSet());
     EXPECT_EQ(scale->getDynScaleX()->getValue(), 2.0f);
     EXPECT_EQ(scale->getParticleSystem(), cloned);
+    ASSERT_EQ(cloned->getObservers().size(), 1u);
+    auto* count = dynamic_cast<PSOnCountObserver*>(cloned->getObservers()[0]);
+    ASSERT_NE(count, nullptr);
+    EXPECT_NE(count, source->getObservers()[0]);
+    EXPECT_EQ(count->getName(), "counter");
+    EXPECT_EQ(count->getThreshold(), 5u);
+    EXPECT_EQ(count->getParticleSystem(), cloned);
+    ASSERT_EQ(count->getEventHandlers().size(), 1u);
+    auto* shrink = dynamic_cast<PSDoScaleEventHandler*>(count->getEventHandlers()[0]);
+    ASSERT_NE(shrink, nullptr);
+    EXPECT_NE(shrink, source->getObservers()[0]->getEventHandlers()[0]);
+    EXPECT_EQ(shrink->getScaleFraction(), 0.5f);
+    EXPECT_EQ(shrink->getObserver(), count);
 
     // Pools come at first use, each particle with its own behaviour copy.
     cloned->prepare();
@@ -367,6 +391,8 @@ TEST_F(TechniqueFixture, ListenersHearEmissionAndExpiryOnce) {
   EXPECT_EQ(listener.emitted, 2);
   EXPECT_EQ(listener.expired, 2);
   EXPECT_EQ(removed.emitted, 0);
+  // The technique outlives the listener, which must withdraw first.
+  technique->removeListener(&listener);
 }
 
 TEST(PSParticleSystem3DTest, DerivedTransformIsTheWorldsUnlessEmitted) {

@@ -9,6 +9,7 @@
 #include "particle3d/script/PSBehaviour.h"
 #include "particle3d/script/PSEmitter.h"
 #include "particle3d/script/PSEmitterManager.h"
+#include "particle3d/script/PSListener.h"
 #include "particle3d/script/PSMaterialCache.h"
 #include "particle3d/script/PSObserver.h"
 #include "particle3d/script/PSObserverManager.h"
@@ -63,6 +64,7 @@ PSParticleSystem3D* PSParticleSystem3D::create() {
 PSParticleSystem3D::PSParticleSystem3D() { _particleQuota = 500; }
 
 PSParticleSystem3D::~PSParticleSystem3D() {
+  dropListeners();
   stopParticleSystem();
   unprepare();
   destroyPools();
@@ -139,6 +141,12 @@ void PSParticleSystem3D::addListener(PSListener* listener) {
 void PSParticleSystem3D::removeListener(PSListener* listener) {
   auto found = std::find(_listeners.begin(), _listeners.end(), listener);
   if (found != _listeners.end()) _listeners.erase(found);
+}
+
+void PSParticleSystem3D::dropListeners() {
+  std::vector<PSListener*> dropped;
+  dropped.swap(_listeners);
+  for (PSListener* listener : dropped) listener->listenerDropped(this);
 }
 
 Vec3 PSParticleSystem3D::getDerivedPosition() const {
@@ -395,7 +403,7 @@ void PSParticleSystem3D::copyAttributesTo(PSParticleSystem3D* system) {
   system->removeAllAffectors();
   ps_particle_system::releaseAll(system->_observers);
   ps_particle_system::releaseAll(system->_behaviourTemplates);
-  system->_listeners.clear();
+  system->dropListeners();
   system->destroyPools();
   // Its emptied pools are built again at its next preparation.
   system->_poolsCreated = false;

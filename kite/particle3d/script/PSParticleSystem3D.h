@@ -161,6 +161,8 @@ class PSParticleSystem3D : public ParticleSystem3D {
   void notifyComponentsOfStart();
   void notifyComponentsOfStop();
   void buildPools();
+  // Empties the listener list, telling each listener.
+  void dropListeners();
   // Destroys every particle of every pool, releasing what each carries.
   void destroyPools();
   void emitIntoPool(ParticlePool& pool, PSEmitter* emitter, unsigned int count, float delta);
