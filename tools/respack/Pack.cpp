@@ -1,8 +1,11 @@
 #include "Pack.h"
 
+#include "BitmapFontWriter.h"
 #include "DataFileWriter.h"
 #include "Manifest.h"
+#include "MusicWriter.h"
 #include "PackPaths.h"
+#include "PictureWriter.h"
 #include "StagingFolder.h"
 
 namespace respack {
@@ -22,6 +25,9 @@ void writeDataSection(StagingFolder& folder, Manifest& manifest) {
 
 const PackSection kSections[] = {
     writeDataSection,
+    writePictures,
+    writeBitmapFont,
+    writeMusic,
 };
 
 }  // namespace pack_detail
