@@ -2,6 +2,8 @@
 
 #include "BitmapFontWriter.h"
 #include "DataFileWriter.h"
+#include "LayoutTable.h"
+#include "LevelFileWriter.h"
 #include "Manifest.h"
 #include "MusicWriter.h"
 #include "PackPaths.h"
@@ -28,6 +30,8 @@ const PackSection kSections[] = {
     writePictures,
     writeBitmapFont,
     writeMusic,
+    writeLevelFiles,
+    writeLayouts,
 };
 
 }  // namespace pack_detail
