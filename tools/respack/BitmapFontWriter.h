@@ -11,8 +11,8 @@ class StagingFolder;
 // The characters the font defines, in the order the control file lists them.
 constexpr const char* kFontCharacters = "0123456789:/X- ";
 
-// The control file's text for a page of the given size, the glyphs laid
-// out as `writeBitmapFont` draws them.
+// The control file's text naming its page file, the glyphs where
+// `writeBitmapFont` draws them on the page.
 std::string bitmapFontText(const std::string& pageFile);
 
 void writeBitmapFont(StagingFolder& folder, Manifest& manifest);

@@ -79,9 +79,6 @@ struct DialogLine {
   const char* content;
 };
 
-constexpr int kLevelRecords = 96;
-constexpr int kDialogRecords = 29;
-
 PlayerValues playerValues();
 HeroValues heroValues();
 std::vector<FairyValues> fairyValues();
