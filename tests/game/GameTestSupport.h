@@ -8,6 +8,7 @@
 
 #include "DataFile.h"
 #include "DataFileLayout.h"
+#include "EntityClassNames.h"
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
 
@@ -16,15 +17,7 @@ namespace game_test_support {
 namespace layout = data_file_layout;
 
 // The class names of entity types 0 to 28, in catalogue order.
-inline const char* const kCatalogueClassNames[29] = {
-    "HeroBase",          "EntityExit",     "EntityLand",         "EntityBox",
-    "EntityDynamicTrack", "EntityStoneHammer", "EntityLadder",   "EntityDynamicPeaShooter",
-    "EntityDynamicRabbit", "EntityDynamicCloud", "EntityBlock",  "EntityRig",
-    "EntityDynamicSlime", "EntityGoldCoin", "EntitySpiderNet",   "EntityFireFlower",
-    "EntityRainyCloud",  "EntityStar",     "EntityBook",         "EntityArrow",
-    "EntityPlatform",    "EntityUnrealBrick", "EntityColorCtrlBrick", "EntityColorCtrl",
-    "EntityDynamicCannon", "TextureObjGrass", "EntityKey",        "EntityDoor",
-    "EntityIceLand"};
+inline const char* const (&kCatalogueClassNames)[29] = entity_class_names::kNames;
 
 // A whole data file in memory.
 class DataFileBytes {

@@ -1,0 +1,158 @@
+#include "LevelFileWriter.h"
+
+#include "EntityClassNames.h"
+#include "EntityKeys.h"
+#include "Manifest.h"
+#include "PackPaths.h"
+#include "StagingFolder.h"
+#include "platform/FileUtils.h"
+
+namespace respack {
+
+namespace level_file_detail {
+
+using kite::Value;
+using kite::ValueMap;
+
+// Collects a design's entities; the first refused key is kept.
+class LevelBuilder {
+ public:
+  explicit LevelBuilder(kite::ValueVector& entities, std::string& error) : _entities(entities), _error(error) {}
+
+  void add(const std::string& className, float x, float y, const ValueMap& overrides = {}) {
+    ValueMap entity;
+    std::string refused;
+    if (!levelEntity(className, x, y, overrides, entity, refused)) {
+      if (_error.empty()) _error = "level design: " + refused;
+      return;
+    }
+    _entities.push_back(Value(entity));
+  }
+  // The ground line along the whole map.
+  void ground(float width, float y) {
+    add("EntityLand", 0.0f, y, {{"x1", Value(width)}, {"y1", Value(y)}});
+  }
+  // A hero starts a little above the ground and falls onto it.
+  void hero(float x, float y) { add("HeroBase", x, y); }
+
+ private:
+  kite::ValueVector& _entities;
+  std::string& _error;
+};
+
+constexpr float kGround = 80.0f;
+
+// Land, coins, stars and one slime.
+void forestStart(LevelBuilder& level, float width) {
+  level.hero(150.0f, 200.0f);
+  level.ground(width, kGround);
+  for (int i = 0; i < 5; ++i) level.add("EntityGoldCoin", 400.0f + 60.0f * static_cast<float>(i), 130.0f);
+  level.add("EntityStar", 800.0f, 200.0f);
+  level.add("EntityStar", 1250.0f, 220.0f);
+  level.add("EntityDynamicSlime", 1000.0f, 112.0f);
+  level.add("TextureObjGrass", 300.0f, 96.0f, {{"TextureID", Value(2)}});
+}
+
+// Blocks with a key on top, and the door it opens.
+void forestKeyAndDoor(LevelBuilder& level, float width) {
+  level.hero(150.0f, 200.0f);
+  level.ground(width, kGround);
+  level.add("EntityBlock", 600.0f, 112.0f, {{"TileWidth", Value(192.0f)}, {"TileHeight", Value(64.0f)}});
+  level.add("EntityBlock", 760.0f, 176.0f, {{"TileWidth", Value(128.0f)}, {"TileHeight", Value(64.0f)}});
+  level.add("EntityKey", 760.0f, 240.0f);
+  level.add("EntityDoor", 1300.0f, 128.0f);
+  for (int i = 0; i < 3; ++i) level.add("EntityGoldCoin", 1000.0f + 60.0f * static_cast<float>(i), 130.0f);
+}
+
+void forestExit(LevelBuilder& level, float width) {
+  level.hero(150.0f, 200.0f);
+  level.ground(width, kGround);
+  for (int i = 0; i < 3; ++i) level.add("EntityGoldCoin", 500.0f + 60.0f * static_cast<float>(i), 130.0f);
+  level.add("EntityStar", 900.0f, 200.0f);
+  level.add("EntityExit", 1400.0f, 144.0f);
+}
+
+// The hero drops onto a floor of spikes with no way out.
+void spikePit(LevelBuilder& level, float width) {
+  level.hero(300.0f, 500.0f);
+  for (float x = 32.0f; x < width; x += 64.0f) level.add("EntityRig", x, 24.0f);
+}
+
+// One entity of every class, left to right in type order.
+void showcase(LevelBuilder& level, float width) {
+  // Heights that stand each object on the ground line (or hang it up).
+  const float kHeights[entity_class_names::kCount] = {200, 144, kGround, 112, 108, 400, 144, 128, 128, 450,
+                                                      112, 104, 112,     200, 300, 112, 400, 220, 120, 112,
+                                                      300, 112, 250,     104, 112, 96,  200, 128, 96};
+  for (int type = 0; type < entity_class_names::kCount; ++type) {
+    const std::string name = entity_class_names::kNames[type];
+    const float x = 64.0f + 128.0f * static_cast<float>(type);
+    if (name == "EntityLand") {
+      level.ground(width, kGround);
+    } else if (name == "EntityPlatform") {
+      level.add(name, x, kHeights[type], {{"moveSpeed", Value(2.0f)}});
+    } else {
+      level.add(name, x, kHeights[type]);
+    }
+  }
+}
+
+void icePath(LevelBuilder& level, float width) {
+  level.hero(150.0f, 200.0f);
+  level.ground(width, kGround);
+  level.add("EntityIceLand", 800.0f, 96.0f, {{"TileWidth", Value(512.0f)}, {"TileHeight", Value(32.0f)}});
+  level.add("EntityLadder", 1500.0f, 144.0f);
+  level.add("EntityBlock", 1600.0f, 240.0f, {{"TileWidth", Value(192.0f)}, {"TileHeight", Value(64.0f)}});
+  level.add("EntityStar", 1600.0f, 310.0f);
+  level.add("EntityExit", width - 160.0f, 144.0f);
+}
+
+void cloudPath(LevelBuilder& level, float width) {
+  level.hero(150.0f, 200.0f);
+  level.ground(width, kGround);
+  level.add("EntityRainyCloud", 900.0f, 300.0f);
+  level.add("EntityPlatform", 1500.0f, 250.0f, {{"moveSpeed", Value(2.0f)}});
+  level.add("EntityDynamicRabbit", 2200.0f, 128.0f);
+  level.add("EntityExit", width - 160.0f, 144.0f);
+}
+
+}  // namespace level_file_detail
+
+bool designEntities(LevelDesign design, float mapWidth, kite::ValueVector& entities, std::string& error) {
+  using namespace level_file_detail;
+  entities.clear();
+  error.clear();
+  LevelBuilder level(entities, error);
+  switch (design) {
+    case LevelDesign::ForestStart: forestStart(level, mapWidth); break;
+    case LevelDesign::ForestKeyAndDoor: forestKeyAndDoor(level, mapWidth); break;
+    case LevelDesign::ForestExit: forestExit(level, mapWidth); break;
+    case LevelDesign::SpikePit: spikePit(level, mapWidth); break;
+    case LevelDesign::Showcase: showcase(level, mapWidth); break;
+    case LevelDesign::IcePath: icePath(level, mapWidth); break;
+    case LevelDesign::CloudPath: cloudPath(level, mapWidth); break;
+  }
+  return error.empty();
+}
+
+void writeLevelFiles(StagingFolder& folder, Manifest& manifest) {
+  for (const ChildLevel& child : childLevels()) {
+    kite::ValueVector entities;
+    std::string error;
+    if (!designEntities(child.design, child.mapWidth, entities, error)) {
+      folder.fail(error);
+      return;
+    }
+    const std::string path = levelFilePath(child.record);
+    const std::string full = folder.prepare(path);
+    if (full.empty()) return;
+    const kite::ValueMap root = {{"EntityList", kite::Value(entities)}};
+    if (!kite::FileUtils::getInstance()->writeToFile(root, full)) {
+      folder.fail("cannot write the level file " + full);
+      return;
+    }
+    manifest.addFile("level", path);
+  }
+}
+
+}  // namespace respack

@@ -1,0 +1,56 @@
+#include "Pack.h"
+
+#include "BitmapFontWriter.h"
+#include "DataFileWriter.h"
+#include "LayoutTable.h"
+#include "LevelFileWriter.h"
+#include "Manifest.h"
+#include "MusicWriter.h"
+#include "PackPaths.h"
+#include "PictureWriter.h"
+#include "StagingFolder.h"
+
+namespace respack {
+
+namespace pack_detail {
+
+void writeDataSection(StagingFolder& folder, Manifest& manifest) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!buildDataFile(bytes, error)) {
+    folder.fail("data file: " + error);
+    return;
+  }
+  folder.writeBytes(kDataFile, bytes.data(), bytes.size());
+  manifest.addFile("data", kDataFile);
+}
+
+const PackSection kSections[] = {
+    writeDataSection,
+    writePictures,
+    writeBitmapFont,
+    writeMusic,
+    writeLevelFiles,
+    writeLayouts,
+};
+
+}  // namespace pack_detail
+
+bool writePack(const std::string& target, std::string& error) {
+  StagingFolder folder(target);
+  Manifest manifest;
+  if (folder.open()) {
+    for (PackSection section : pack_detail::kSections) {
+      if (!folder.ok()) break;
+      section(folder, manifest);
+    }
+    folder.writeText(kManifest, manifest.text());
+  }
+  if (!folder.commit()) {
+    error = folder.error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace respack
