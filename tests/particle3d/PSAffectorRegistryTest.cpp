@@ -24,10 +24,10 @@ namespace ps_affector_registry_test {
 
 TEST(PSAffectorRegistryTest, KnowsEveryTypeName) {
   const std::vector<std::string> types = {
-      "Align",        "BoxCollider",   "CollisionAvoidance", "Colour",         "FlockCentering", "ForceField",
-      "GeometryRotator", "Gravity",   "InterParticleCollider", "Jet",        "Line",           "LinearForce",
-      "ParticleFollower", "PathFollower", "PlaneCollider",   "Randomiser",     "Scale",          "ScaleVelocity",
-      "SineForce",    "SphereCollider", "TextureAnimator",   "TextureRotator", "VelocityMatching", "Vortex"};
+      "Align", "BoxCollider", "CollisionAvoidance", "Colour", "FlockCentering", "ForceField",
+      "GeometryRotator", "Gravity", "InterParticleCollider", "Jet", "Line", "LinearForce",
+      "ParticleFollower", "PathFollower", "PlaneCollider", "Randomiser", "Scale", "ScaleVelocity",
+      "SineForce", "SphereCollider", "TextureAnimator", "TextureRotator", "VelocityMatching", "Vortex"};
   PSAffectorManager* manager = PSAffectorManager::Instance();
   for (const std::string& type : types) {
     EXPECT_NE(manager->getTranslator(type), nullptr) << type;

@@ -103,7 +103,7 @@ TEST_F(ForceFieldFixture, IgnoreFlagsDropTheirComponentWhateverItsSign) {
     Vec3 position;
     Vec3 expected;
   };
-  const Vec3 a(0.3f, 0.6f, 0.2f);   // force (-0.46, 0.21, -0.18)
+  const Vec3 a(0.3f, 0.6f, 0.2f);     // force (-0.46, 0.21, -0.18)
   const Vec3 b(0.62f, 0.38f, 0.27f);  // force (0.46, -0.016, 0.15)
   const std::vector<Case> cases = {
       {"negative x", true, false, false, a, Vec3(0.0f, 0.2132706344f, -0.1785781235f)},
@@ -136,8 +136,8 @@ TEST_F(ForceFieldFixture, FieldSwingsAlongItsMovement) {
   };
   // A quarter cycle, then half of one more, then a whole cycle wraps
   // around; a frame longer than the cycle does not move it.
-  for (const Step& step : {Step{1.25f, 500.0f}, Step{2.5f, -500.0f}, Step{5.0f, -500.0f}, Step{6.0f, -500.0f},
-                           Step{1.25f, 0.0f}}) {
+  for (const Step& step :
+       {Step{1.25f, 500.0f}, Step{2.5f, -500.0f}, Step{5.0f, -500.0f}, Step{6.0f, -500.0f}, Step{1.25f, 0.0f}}) {
     field->preUpdateAffector(step.dt);
     EXPECT_NEAR(field->getDisplacement().x, step.displacement, 1e-3f) << step.dt;
     EXPECT_NEAR(field->getForceField().getForceFieldPositionBase().x, base.x + step.displacement, 1e-3f);

@@ -107,8 +107,8 @@ TEST_F(MotionFixture, LineScalesItsDeviationByTheScaleLength) {
 
 // A started technique whose test emitter gives one long-lived particle in
 // the first frame (or none).
-struct LineTechniqueFixture : ::testing::Test {
-  explicit LineTechniqueFixture() {
+struct MotionTechniqueFixture : ::testing::Test {
+  explicit MotionTechniqueFixture() {
     technique = PSParticleSystem3D::create();
     technique->retain();
     emitter = TestEmitter::create(nullptr, "e");
@@ -116,7 +116,7 @@ struct LineTechniqueFixture : ::testing::Test {
     emitter->timeToLive = 100.0f;
     technique->addEmitter(emitter);
   }
-  ~LineTechniqueFixture() override {
+  ~MotionTechniqueFixture() override {
     technique->release();
     PoolManager::getInstance()->getCurrentPool()->clear();
   }
@@ -126,7 +126,7 @@ struct LineTechniqueFixture : ::testing::Test {
   TestEmitter* emitter;
 };
 
-TEST_F(LineTechniqueFixture, LineTimeStepsOnlyWhileParticlesLive) {
+TEST_F(MotionTechniqueFixture, LineTimeStepsOnlyWhileParticlesLive) {
   PSLineAffector* line = PSLineAffector::create();
   technique->addAffector(line);
   technique->startParticleSystem();
@@ -147,6 +147,22 @@ TEST_F(LineTechniqueFixture, LineTimeStepsOnlyWhileParticlesLive) {
   line->setTimeStep(1e-6f);
   line->preUpdateAffector(1000.0f);
   EXPECT_LE(line->getTimeSinceLastUpdate(), 1e-6f);
+}
+
+TEST_F(MotionTechniqueFixture, FollowersTrailTheParticleBeforeThemInTheTechniquesWalk) {
+  PSParticleFollower* follower = PSParticleFollower::create();
+  technique->addAffector(follower);
+  emitter->perFrame = 3;
+  technique->startParticleSystem();
+  technique->update(0.1f);
+  std::vector<PSParticle3D*> walk;
+  for (Particle3D* p = technique->getParticlePool().getFirstActive(); p != nullptr; p = ParticlePool::getNextInList(p))
+    walk.push_back(static_cast<PSParticle3D*>(p));
+  ASSERT_EQ(walk.size(), 3u);
+  for (size_t i = 0; i < walk.size(); ++i) walk[i]->position = Vec3(20.0f * float(i), 0.0f, 0.0f);
+  technique->update(0.1f);
+  // Each pulled to 9.999 from the one before it, the first left alone.
+  for (size_t i = 0; i < walk.size(); ++i) EXPECT_NEAR(walk[i]->position.x, 9.999f * float(i), 1e-3f) << i;
 }
 
 TEST_F(MotionFixture, FlockDrawsTowardsLastFramesCentre) {
@@ -207,7 +223,8 @@ TEST_F(MotionFixture, PathFollowerTracesTheSplineOverTheLife) {
     Vec3 scale;
     Vec3 rise;
   };
-  for (const Case& c : {Case{"unscaled", Vec3(1, 1, 1), Vec3(0, 10, 0)}, Case{"scaled", Vec3(1, 2, 1), Vec3(0, 20, 0)}}) {
+  for (const Case& c :
+       {Case{"unscaled", Vec3(1, 1, 1), Vec3(0, 10, 0)}, Case{"scaled", Vec3(1, 2, 1), Vec3(0, 20, 0)}}) {
     PSPathFollower* path = PSPathFollower::create();
     path->addPoint(Vec3(0.0f, 0.0f, 0.0f));
     path->addPoint(Vec3(0.0f, 10.0f, 0.0f));
@@ -219,8 +236,9 @@ TEST_F(MotionFixture, PathFollowerTracesTheSplineOverTheLife) {
       const Vec3 before = particle.position;
       const float elapsed = 2.0f - particle.timeToLive;
       path->processParticle(&particle, dt, frame == 0);
-      const float expectedStep = (path->getSpline().interpolate(std::min((elapsed + dt) / 2.0f, 1.0f)) -
-                                  path->getSpline().interpolate(elapsed / 2.0f)).y * c.scale.y;
+      const PSSimpleSpline& spline = path->getSpline();
+      const float to = std::min((elapsed + dt) / 2.0f, 1.0f);
+      const float expectedStep = (spline.interpolate(to) - spline.interpolate(elapsed / 2.0f)).y * c.scale.y;
       EXPECT_NEAR(particle.position.y - before.y, expectedStep, 1e-4f) << c.what << " frame " << frame;
       particle.timeToLive -= dt;
     }

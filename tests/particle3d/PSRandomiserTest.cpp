@@ -131,7 +131,8 @@ TEST_F(RandomiserScriptFixture, KeywordsSetTheFields) {
   EXPECT_EQ(randomiser->getTimeSinceLastUpdate(), 0.5f);
   EXPECT_FALSE(randomiser->isRandomDirection());
 
-  randomiser = affectorOf<PSRandomiser>("affector Randomiser { max_deviation_x wide\n time_step 1 2\n rand_aff_direction }");
+  randomiser =
+      affectorOf<PSRandomiser>("affector Randomiser { max_deviation_x wide\n time_step 1 2\n rand_aff_direction }");
   ASSERT_NE(randomiser, nullptr);
   EXPECT_EQ(randomiser->getMaxDeviationX(), 0.0f);
   EXPECT_EQ(randomiser->getTimeStep(), 0.0f);

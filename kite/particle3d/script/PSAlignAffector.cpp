@@ -12,9 +12,7 @@ PSAlignAffector* PSAlignAffector::create() {
   return affector;
 }
 
-void PSAlignAffector::firstParticleUpdate(PSParticle3D* particle, float /*deltaTime*/) {
-  _previousParticle = particle;
-}
+void PSAlignAffector::firstParticleUpdate(PSParticle3D* particle, float /*deltaTime*/) { _previousParticle = particle; }
 
 void PSAlignAffector::affectParticle(PSParticle3D* particle, float /*deltaTime*/) {
   // Without a pass begun there is nothing to align to but the particle.

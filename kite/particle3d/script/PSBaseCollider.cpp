@@ -39,7 +39,9 @@ Vec3 PSBaseCollider::predictedPosition(const PSParticle3D* particle) const {
   return particle->position + particle->direction * _velocityScale;
 }
 
-void PSBaseCollider::moveBack(PSParticle3D* particle) const { particle->position -= particle->direction * _velocityScale; }
+void PSBaseCollider::moveBack(PSParticle3D* particle) const {
+  particle->position -= particle->direction * _velocityScale;
+}
 
 void PSBaseCollider::finishCollision(PSParticle3D* particle) const {
   calculateRotationSpeedAfterCollision(particle);

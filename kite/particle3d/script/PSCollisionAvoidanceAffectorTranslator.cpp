@@ -5,8 +5,7 @@
 
 namespace kite {
 
-bool PSCollisionAvoidanceAffectorTranslator::translateChildProperty(PSScriptCompiler* compiler,
-                                                                    PSAbstractNode* node) {
+bool PSCollisionAvoidanceAffectorTranslator::translateChildProperty(PSScriptCompiler* compiler, PSAbstractNode* node) {
   PSComponentProperty<PSCollisionAvoidanceAffector> p(node);
   if (!p || !p.is(PSK_AVOIDANCE_RADIUS)) return false;
   float real = 0.0f;

@@ -84,9 +84,9 @@ double PSNoise3D::absoluteNoise(double x, double y, double z) const {
   const uint32_t BA = _p[B] + Z;
   const uint32_t BB = _p[B + 1] + Z;
   const double nearZ = lerp(v, lerp(u, grad(_p[AA], x, y, z), grad(_p[BA], x - 1, y, z)),
-                           lerp(u, grad(_p[AB], x, y - 1, z), grad(_p[BB], x - 1, y - 1, z)));
+                            lerp(u, grad(_p[AB], x, y - 1, z), grad(_p[BB], x - 1, y - 1, z)));
   const double farZ = lerp(v, lerp(u, grad(_p[AA + 1], x, y, z - 1), grad(_p[BA + 1], x - 1, y, z - 1)),
-                          lerp(u, grad(_p[AB + 1], x, y - 1, z - 1), grad(_p[BB + 1], x - 1, y - 1, z - 1)));
+                           lerp(u, grad(_p[AB + 1], x, y - 1, z - 1), grad(_p[BB + 1], x - 1, y - 1, z - 1)));
   return std::fabs(lerp(w, nearZ, farZ));
 }
 

@@ -10,8 +10,8 @@ namespace kite {
 class PSRealTimeForceFieldCalculationFactory : public PSForceFieldCalculationFactory {
  public:
   // Stores the settings (not the size) and sets up the noise and the map.
-  void generate(unsigned int forceFieldSize, uint16_t octaves, double frequency, double amplitude,
-                double persistence, const Vec3& worldSize) override;
+  void generate(unsigned int forceFieldSize, uint16_t octaves, double frequency, double amplitude, double persistence,
+                const Vec3& worldSize) override;
   // Six noise samples for a position inside the box (bounds included).
   void determineForce(const Vec3& position, Vec3& force, float delta) override;
 

@@ -27,16 +27,14 @@ void PSSphereCollider::preUpdateAffector(float deltaTime) {
   _sphere.centre = getDerivedPosition();
 }
 
-bool PSSphereCollider::isOutside(const PSParticle3D* particle, const Vec3& offset, float distance,
-                                 float radius) const {
+bool PSSphereCollider::isOutside(const PSParticle3D* particle, const Vec3& offset, float distance, float radius) const {
   if (_intersectionType == IT_POINT) return distance > radius;
   // The point of the particle's box nearest to the centre.
   const Vec3 half(0.5f * particle->width, 0.5f * particle->height, 0.5f * particle->depth);
   const auto towardsCentre = [](float centre, float extent) {
     return std::max(centre - extent, std::min(0.0f, centre + extent));
   };
-  const Vec3 nearest(towardsCentre(offset.x, half.x), towardsCentre(offset.y, half.y),
-                     towardsCentre(offset.z, half.z));
+  const Vec3 nearest(towardsCentre(offset.x, half.x), towardsCentre(offset.y, half.y), towardsCentre(offset.z, half.z));
   return nearest.length() > radius;
 }
 
