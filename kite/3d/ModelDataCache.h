@@ -7,6 +7,7 @@
 
 #include "3d/Bundle3DData.h"
 #include "base/Vector.h"
+#include "renderer/GLProgramState.h"
 
 namespace kite {
 

@@ -1,7 +1,5 @@
 #include "particle3d/script/PSBaseColliderTranslator.h"
 
-#include <string>
-
 #include "particle3d/script/PSBaseCollider.h"
 #include "particle3d/script/PSComponentProperty.h"
 
@@ -10,8 +8,9 @@ namespace kite {
 bool PSBaseColliderTranslator::translateChildProperty(PSScriptCompiler* compiler, PSAbstractNode* node) {
   PSComponentProperty<PSBaseCollider> p(node);
   if (!p) return false;
+  using C = PSBaseCollider;
   float real = 0.0f;
-  std::string word;
+  uint32_t choice = 0;
   if (p.is(PSK_FRICTION, PSK_COLLISION_FRICTION)) {
     if (!readReal(compiler, p.property, &real)) return false;
     p.target->setFriction(real);
@@ -19,23 +18,12 @@ bool PSBaseColliderTranslator::translateChildProperty(PSScriptCompiler* compiler
     if (!readReal(compiler, p.property, &real)) return false;
     p.target->setBouncyness(real);
   } else if (p.is(PSK_INTERSECTION, PSK_COLLISION_INTERSECTION)) {
-    if (!readString(compiler, p.property, &word)) return false;
-    if (word == PS_SCRIPT_KEYWORDS[PSK_INTERSECTION_POINT]) {
-      p.target->setIntersectionType(PSBaseCollider::IT_POINT);
-    } else if (word == PS_SCRIPT_KEYWORDS[PSK_BOX]) {
-      p.target->setIntersectionType(PSBaseCollider::IT_BOX);
-    } else {
+    if (!p.readChoice(*this, compiler, {{PSK_INTERSECTION_POINT, C::IT_POINT}, {PSK_BOX, C::IT_BOX}}, &choice))
       return false;
-    }
+    p.target->setIntersectionType(choice);
   } else if (p.is(PSK_COLLISION_TYPE)) {
-    if (!readString(compiler, p.property, &word)) return false;
-    if (word == PS_SCRIPT_KEYWORDS[PSK_BOUNCE]) {
-      p.target->setCollisionType(PSBaseCollider::CT_BOUNCE);
-    } else if (word == PS_SCRIPT_KEYWORDS[PSK_FLOW]) {
-      p.target->setCollisionType(PSBaseCollider::CT_FLOW);
-    } else {
-      return false;
-    }
+    if (!p.readChoice(*this, compiler, {{PSK_BOUNCE, C::CT_BOUNCE}, {PSK_FLOW, C::CT_FLOW}}, &choice)) return false;
+    p.target->setCollisionType(choice);
   } else {
     return false;
   }

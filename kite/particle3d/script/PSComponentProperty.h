@@ -3,10 +3,14 @@
 // the component being built (its object's context) as the translator's
 // type. Both are null when the node is no property or the component is of
 // another type.
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "particle3d/script/PSAbstractNode.h"
 #include "particle3d/script/PSScriptKeywords.h"
+#include "particle3d/script/PSScriptTranslator.h"
 
 namespace kite {
 
@@ -22,6 +26,20 @@ struct PSComponentProperty {
   template <typename... Keywords>
   bool is(Keywords... keywords) const {
     return ((property->name == PS_SCRIPT_KEYWORDS[keywords]) || ...);
+  }
+
+  // The value paired with the property's word among `choices`; false,
+  // `result` untouched, for another word or a value that is no word.
+  bool readChoice(const PSScriptTranslator& translator, PSScriptCompiler* compiler,
+                  std::initializer_list<std::pair<PSScriptKeyword, uint32_t>> choices, uint32_t* result) const {
+    std::string word;
+    if (!translator.readString(compiler, property, &word)) return false;
+    for (const auto& choice : choices) {
+      if (word != PS_SCRIPT_KEYWORDS[choice.first]) continue;
+      *result = choice.second;
+      return true;
+    }
+    return false;
   }
 
   PSPropertyAbstractNode* property = nullptr;

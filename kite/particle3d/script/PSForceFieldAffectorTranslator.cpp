@@ -1,7 +1,5 @@
 #include "particle3d/script/PSForceFieldAffectorTranslator.h"
 
-#include <string>
-
 #include "particle3d/script/PSComponentProperty.h"
 #include "particle3d/script/PSForceFieldAffector.h"
 
@@ -30,14 +28,11 @@ bool PSForceFieldAffectorTranslator::translateChildProperty(PSScriptCompiler* co
   bool flag = false;
   Vec3 vector;
   if (p.is(PSK_FORCEFIELD_TYPE)) {
-    std::string word;
-    if (!readString(compiler, p.property, &word)) return false;
-    uint32_t type = PSForceField::FF_REALTIME_CALC;
-    if (word == PS_SCRIPT_KEYWORDS[PSK_MATRIX]) {
-      type = PSForceField::FF_MATRIX_CALC;
-    } else if (word != PS_SCRIPT_KEYWORDS[PSK_REALTIME]) {
+    uint32_t type = 0;
+    if (!p.readChoice(*this, compiler,
+                      {{PSK_REALTIME, PSForceField::FF_REALTIME_CALC}, {PSK_MATRIX, PSForceField::FF_MATRIX_CALC}},
+                      &type))
       return false;
-    }
     storeOnly(p.target, [type](Affector* a) { a->setForceFieldType(type); });
   } else if (p.is(PSK_DELTA)) {
     if (!readReal(compiler, p.property, &real)) return false;

@@ -1,7 +1,5 @@
 #include "particle3d/script/PSInterParticleColliderTranslator.h"
 
-#include <string>
-
 #include "particle3d/script/PSComponentProperty.h"
 #include "particle3d/script/PSParticle3DInterParticleCollider.h"
 
@@ -16,15 +14,13 @@ bool PSInterParticleColliderTranslator::translateChildProperty(PSScriptCompiler*
     if (!readReal(compiler, p.property, &real)) return false;
     p.target->setAdjustment(real);
   } else if (p.is(PSK_COLLISION_RESPONSE, PSK_IP_COLLISION_RESPONSE)) {
-    std::string word;
-    if (!readString(compiler, p.property, &word)) return false;
-    if (word == PS_SCRIPT_KEYWORDS[PSK_AVERAGE_VELOCITY]) {
-      p.target->setInterParticleCollisionResponse(Collider::IPCR_AVERAGE_VELOCITY);
-    } else if (word == PS_SCRIPT_KEYWORDS[PSK_ANGLE_BASED_VELOCITY]) {
-      p.target->setInterParticleCollisionResponse(Collider::IPCR_ANGLE_BASED_VELOCITY);
-    } else {
+    uint32_t response = 0;
+    if (!p.readChoice(*this, compiler,
+                      {{PSK_AVERAGE_VELOCITY, Collider::IPCR_AVERAGE_VELOCITY},
+                       {PSK_ANGLE_BASED_VELOCITY, Collider::IPCR_ANGLE_BASED_VELOCITY}},
+                      &response))
       return false;
-    }
+    p.target->setInterParticleCollisionResponse(response);
   } else {
     return false;
   }
