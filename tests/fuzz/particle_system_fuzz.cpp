@@ -9,6 +9,8 @@
 //
 // Quotas come from the script and decide how many particles are built; a
 // system asking for more than the budget below is translated but not run.
+// So is one whose force fields ask for too many noise octaves per frame
+// (six samples of up to 65,535 octaves for every particle).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "base/Director.h"
 #include "math/Mat4.h"
 #include "particle3d/script/PSEmitter.h"
+#include "particle3d/script/PSForceFieldAffector.h"
 #include "particle3d/script/PSMaterial.h"
 #include "particle3d/script/PSMaterialCache.h"
 #include "particle3d/script/PSParticle3D.h"
@@ -34,6 +37,7 @@
 namespace particle_system_fuzz {
 
 constexpr uint64_t kParticleBudget = 20000;
+constexpr uint64_t kOctaveBudget = 200000;
 
 // Particles the first preparations of the system and its techniques would
 // build: each technique's own quota, its emitted-emitter quota per emitter
@@ -76,6 +80,19 @@ uint64_t particlesAsked(kite::PSParticleSystem3D* system) {
     asked += particlesAsked(technique, chain) + particlesAsked(technique) - technique->getParticleQuota();
   }
   return asked;
+}
+
+// The most octaves any force field of the tree asks for.
+uint64_t mostOctaves(kite::PSParticleSystem3D* system) {
+  uint64_t most = 0;
+  for (kite::Particle3DAffector* affector : system->getAffectors()) {
+    if (auto* field = dynamic_cast<kite::PSForceFieldAffector*>(affector))
+      most = std::max<uint64_t>(most, field->getOctaves());
+  }
+  for (kite::Node* child : system->getChildren()) {
+    if (auto* technique = dynamic_cast<kite::PSParticleSystem3D*>(child)) most = std::max(most, mostOctaves(technique));
+  }
+  return most;
 }
 
 void drawTree(kite::PSParticleSystem3D* system, kite::Renderer* renderer) {
@@ -140,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kite::PSParticleSystem3D* system = kite::PSParticleSystem3D::create();
   system->retain();
   kite::PSTranslateManager::getInstance()->translateParticleSystem(system, nodes);
-  if (particlesAsked(system) <= kParticleBudget) {
+  const uint64_t asked = particlesAsked(system);
+  if (asked <= kParticleBudget && asked * mostOctaves(system) <= kOctaveBudget) {
     kite::Renderer* renderer = kite::Director::getInstance()->getRenderer();
     system->startParticleSystem();
     for (int frame = 0; frame < 4; ++frame) {

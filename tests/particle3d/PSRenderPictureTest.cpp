@@ -17,6 +17,7 @@
 #include "particle3d/script/PSParticle3DBoxRender.h"
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "particle3d/script/PSRendererTranslator.h"
+#include "particle3d/script/PSScriptCompiler.h"
 #include "particle3d/script/PSSphereRender.h"
 #include "platform/TempDir.h"
 #include "renderer/GLProgramState.h"

@@ -16,6 +16,20 @@
 #include "particle3d/script/PSTextureAnimatorTranslator.h"
 #include "particle3d/script/PSTextureRotatorTranslator.h"
 #include "particle3d/script/PSVortexAffectorTranslator.h"
+#include "particle3d/script/PSAlignAffectorTranslator.h"
+#include "particle3d/script/PSBaseColliderTranslator.h"
+#include "particle3d/script/PSBoxColliderTranslator.h"
+#include "particle3d/script/PSCollisionAvoidanceAffectorTranslator.h"
+#include "particle3d/script/PSFlockCenteringAffectorTranslator.h"
+#include "particle3d/script/PSForceFieldAffectorTranslator.h"
+#include "particle3d/script/PSInterParticleColliderTranslator.h"
+#include "particle3d/script/PSLineAffectorTranslator.h"
+#include "particle3d/script/PSParticleFollowerTranslator.h"
+#include "particle3d/script/PSPathFollowerTranslator.h"
+#include "particle3d/script/PSPlaneColliderTranslator.h"
+#include "particle3d/script/PSRandomiserTranslator.h"
+#include "particle3d/script/PSSphereColliderTranslator.h"
+#include "particle3d/script/PSVelocityMatchingAffectorTranslator.h"
 
 namespace kite {
 
@@ -46,6 +60,20 @@ class PSAffectorManager {
   PSTextureAnimatorTranslator _textureAnimatorTranslator;
   PSTextureRotatorTranslator _textureRotatorTranslator;
   PSVortexAffectorTranslator _vortexAffectorTranslator;
+  PSAlignAffectorTranslator _alignAffectorTranslator;
+  PSBaseColliderTranslator _baseColliderTranslator;
+  PSBoxColliderTranslator _boxColliderTranslator;
+  PSCollisionAvoidanceAffectorTranslator _collisionAvoidanceAffectorTranslator;
+  PSFlockCenteringAffectorTranslator _flockCenteringAffectorTranslator;
+  PSForceFieldAffectorTranslator _forceFieldAffectorTranslator;
+  PSInterParticleColliderTranslator _interParticleColliderTranslator;
+  PSLineAffectorTranslator _lineAffectorTranslator;
+  PSParticleFollowerTranslator _particleFollowerTranslator;
+  PSPathFollowerTranslator _pathFollowerTranslator;
+  PSPlaneColliderTranslator _planeColliderTranslator;
+  PSRandomiserTranslator _randomiserTranslator;
+  PSSphereColliderTranslator _sphereColliderTranslator;
+  PSVelocityMatchingAffectorTranslator _velocityMatchingAffectorTranslator;
 };
 
 }  // namespace kite
