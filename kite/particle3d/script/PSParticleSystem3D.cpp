@@ -63,6 +63,8 @@ PSParticleSystem3D* PSParticleSystem3D::create() {
 PSParticleSystem3D::PSParticleSystem3D() { _particleQuota = 500; }
 
 PSParticleSystem3D::~PSParticleSystem3D() {
+  // Those holding a weak link see it expired from here on.
+  _weakSelf.reset();
   stopParticleSystem();
   unprepare();
   destroyPools();
