@@ -23,14 +23,10 @@ void PSAffector::copyAttributesTo(PSAffector* affector) {
   affector->_mass = _mass;
 }
 
-void PSAffector::processParticle(PSParticle3D* particle, float deltaTime, bool firstParticle) {
-  if (firstParticle) firstParticleUpdate(particle, deltaTime);
-  if (!_excludedEmitters.empty() && particle->parentEmitter != nullptr) {
-    const std::string& emitterName = particle->parentEmitter->getName();
-    for (const std::string& excluded : _excludedEmitters)
-      if (excluded == emitterName) return;
-  }
-  affectParticle(particle, deltaTime);
+bool PSAffector::isExcluded(const PSParticle3D* particle) const {
+  if (particle->parentEmitter == nullptr) return false;
+  const std::string& emitterName = particle->parentEmitter->getName();
+  return std::find(_excludedEmitters.begin(), _excludedEmitters.end(), emitterName) != _excludedEmitters.end();
 }
 
 void PSAffector::addExcludedEmitter(const std::string& emitterName) {

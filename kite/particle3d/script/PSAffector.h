@@ -37,7 +37,11 @@ class PSAffector : public Particle3DAffector {
 
   // The first-particle hook when asked, then `affectParticle` unless the
   // particle comes from an excluded emitter.
-  void processParticle(PSParticle3D* particle, float deltaTime, bool firstParticle);
+  void processParticle(PSParticle3D* particle, float deltaTime, bool firstParticle) {
+    if (firstParticle) firstParticleUpdate(particle, deltaTime);
+    if (!_excludedEmitters.empty() && isExcluded(particle)) return;
+    affectParticle(particle, deltaTime);
+  }
   // Ignores a name already excluded.
   void addExcludedEmitter(const std::string& emitterName);
   const std::vector<std::string>& getExcludedEmitters() const { return _excludedEmitters; }
@@ -62,6 +66,9 @@ class PSAffector : public Particle3DAffector {
   const Vec3& getAffectorScale() const { return _affectorScale; }
 
  protected:
+  // True when the particle's emitter is one of the excluded.
+  bool isExcluded(const PSParticle3D* particle) const;
+
   Vec3 _position;
   Vec3 _affectorScale{1.0f, 1.0f, 1.0f};
   Vec3 _derivedPosition;

@@ -26,8 +26,7 @@ void PSParticle3D::setOwnDimensions(float newWidth, float newHeight, float newDe
 
 void PSParticle3D::calculateBoundingSphereRadius() { radius = 0.5f * std::max({width, height, depth}); }
 
-void PSParticle3D::process(float deltaTime) {
-  timeFraction = (totalTimeToLive - timeToLive) / totalTimeToLive;
+void PSParticle3D::processBehaviours(float deltaTime) {
   for (PSBehaviour* behaviour : behaviours) behaviour->updateBehaviour(this, deltaTime);
 }
 

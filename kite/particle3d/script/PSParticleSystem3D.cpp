@@ -315,11 +315,8 @@ void PSParticleSystem3D::buildPools() {
       }
     }
   }
-  for (uint32_t i = 0; i < _particleQuota; ++i) {
-    auto* particle = new PSParticle3D();
-    particle->copyBehaviours(_behaviourTemplates);
-    _particlePool.addFree(particle);
-  }
+  PSParticle3D* particles = _particlePool.addFreeBlock<PSParticle3D>(_particleQuota);
+  for (uint32_t i = 0; i < _particleQuota; ++i) particles[i].copyBehaviours(_behaviourTemplates);
 }
 
 namespace ps_particle_system {
