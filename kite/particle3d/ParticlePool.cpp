@@ -108,26 +108,6 @@ void ParticlePool::destroyAll() {
   _blocks.clear();
 }
 
-Particle3D* ParticlePool::getFirst() {
-  _cursor = _active.first;
-  _cursorState = _cursor != nullptr ? CursorState::ON_PARTICLE : CursorState::AT_END;
-  return _cursor;
-}
-
-Particle3D* ParticlePool::getNext() {
-  switch (_cursorState) {
-    case CursorState::BEFORE_FIRST:
-      return getFirst();
-    case CursorState::ON_PARTICLE:
-      _cursor = _cursor->_poolNext;
-      if (_cursor == nullptr) _cursorState = CursorState::AT_END;
-      return _cursor;
-    case CursorState::AT_END:
-      break;
-  }
-  return nullptr;
-}
-
 void ParticlePool::resetIterator() {
   _cursor = nullptr;
   _cursorState = CursorState::BEFORE_FIRST;

@@ -61,9 +61,25 @@ class ParticlePool {
 
   // Puts the cursor on the first active particle and returns it (null when
   // the list is empty).
-  Particle3D* getFirst();
+  Particle3D* getFirst() {
+    _cursor = _active.first;
+    _cursorState = _cursor != nullptr ? CursorState::ON_PARTICLE : CursorState::AT_END;
+    return _cursor;
+  }
   // Advances the cursor and returns the particle there (null at the end).
-  Particle3D* getNext();
+  Particle3D* getNext() {
+    switch (_cursorState) {
+      case CursorState::BEFORE_FIRST:
+        return getFirst();
+      case CursorState::ON_PARTICLE:
+        _cursor = _cursor->_poolNext;
+        if (_cursor == nullptr) _cursorState = CursorState::AT_END;
+        return _cursor;
+      case CursorState::AT_END:
+        break;
+    }
+    return nullptr;
+  }
   // The particle under the cursor, or null.
   Particle3D* getCurrent() const { return _cursorState == CursorState::ON_PARTICLE ? _cursor : nullptr; }
   // Puts the cursor back before the first active particle.

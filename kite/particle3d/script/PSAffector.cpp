@@ -47,18 +47,6 @@ const Vec3& PSAffector::getDerivedPosition() {
   return _derivedPosition;
 }
 
-float PSAffector::calculateAffectSpecialisationFactor(const PSParticle3D* particle) const {
-  if (particle == nullptr) return 1.0f;
-  switch (_affectSpecialisation) {
-    case AFSP_TTL_INCREASE:
-      return particle->timeFraction;
-    case AFSP_TTL_DECREASE:
-      return 1.0f - particle->timeFraction;
-    default:
-      return 1.0f;
-  }
-}
-
 PSParticleSystem3D* PSAffector::getParticleSystem() const {
   return static_cast<PSParticleSystem3D*>(_particleSystem);
 }

@@ -9,10 +9,10 @@
 
 #include "math/Vec3.h"
 #include "particle3d/Particle3DAffector.h"
+#include "particle3d/script/PSParticle3D.h"
 
 namespace kite {
 
-class PSParticle3D;
 class PSParticleSystem3D;
 
 class PSAffector : public Particle3DAffector {
@@ -50,7 +50,17 @@ class PSAffector : public Particle3DAffector {
   const Vec3& getDerivedPosition();
   // How strongly a particle is affected at its age: 1, or its life
   // fraction rising or falling as the specialisation asks.
-  float calculateAffectSpecialisationFactor(const PSParticle3D* particle) const;
+  float calculateAffectSpecialisationFactor(const PSParticle3D* particle) const {
+    if (particle == nullptr) return 1.0f;
+    switch (_affectSpecialisation) {
+      case AFSP_TTL_INCREASE:
+        return particle->timeFraction;
+      case AFSP_TTL_DECREASE:
+        return 1.0f - particle->timeFraction;
+      default:
+        return 1.0f;
+    }
+  }
   void setAffectSpecialisation(uint32_t specialisation) { _affectSpecialisation = specialisation; }
   uint32_t getAffectSpecialisation() const { return _affectSpecialisation; }
 

@@ -7,6 +7,7 @@
 // A particle owns its behaviour copies (released at deletion) and holds
 // one reference to `emittedObject`, which the owning system releases
 // before it deletes the particle.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -30,9 +31,15 @@ class PSParticle3D : public Particle3D {
   // length changed since emission.
   float calculateVelocity() const;
   // Stores each non-zero size and recomputes the radius.
-  void setOwnDimensions(float newWidth, float newHeight, float newDepth);
+  void setOwnDimensions(float newWidth, float newHeight, float newDepth) {
+    ownDimensions = true;
+    if (newWidth != 0.0f) width = newWidth;
+    if (newHeight != 0.0f) height = newHeight;
+    if (newDepth != 0.0f) depth = newDepth;
+    calculateBoundingSphereRadius();
+  }
   // Half the largest edge.
-  void calculateBoundingSphereRadius();
+  void calculateBoundingSphereRadius() { radius = 0.5f * std::max({width, height, depth}); }
   // Updates the life fraction and runs the particle's behaviours.
   void process(float deltaTime) {
     timeFraction = (totalTimeToLive - timeToLive) / totalTimeToLive;
