@@ -34,6 +34,8 @@ class Particle3D {
   // Neighbours in whichever list of its pool the particle is in.
   Particle3D* _poolPrevious = nullptr;
   Particle3D* _poolNext = nullptr;
+  // Part of an array the pool deletes whole.
+  bool _inBlock = false;
 };
 
 }  // namespace kite

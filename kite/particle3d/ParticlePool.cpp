@@ -12,6 +12,8 @@ ParticlePool& ParticlePool::operator=(ParticlePool&& other) noexcept {
   _cursorState = std::exchange(other._cursorState, CursorState::BEFORE_FIRST);
   _active = std::exchange(other._active, List());
   _free = std::exchange(other._free, List());
+  _blocks = std::move(other._blocks);
+  other._blocks.clear();
   return *this;
 }
 
@@ -98,30 +100,12 @@ void ParticlePool::destroyAll() {
   Particle3D* particle = _free.first;
   while (particle != nullptr) {
     Particle3D* next = particle->_poolNext;
-    delete particle;
+    if (!particle->_inBlock) delete particle;
     particle = next;
   }
   _free = List();
-}
-
-Particle3D* ParticlePool::getFirst() {
-  _cursor = _active.first;
-  _cursorState = _cursor != nullptr ? CursorState::ON_PARTICLE : CursorState::AT_END;
-  return _cursor;
-}
-
-Particle3D* ParticlePool::getNext() {
-  switch (_cursorState) {
-    case CursorState::BEFORE_FIRST:
-      return getFirst();
-    case CursorState::ON_PARTICLE:
-      _cursor = _cursor->_poolNext;
-      if (_cursor == nullptr) _cursorState = CursorState::AT_END;
-      return _cursor;
-    case CursorState::AT_END:
-      break;
-  }
-  return nullptr;
+  for (const Block& block : _blocks) block.destroy(block.memory);
+  _blocks.clear();
 }
 
 void ParticlePool::resetIterator() {

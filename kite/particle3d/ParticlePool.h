@@ -11,8 +11,11 @@
 //
 // The lists are intrusive (the links live in the particles), so activating
 // and retiring never allocate. The pool owns its particles once they are
-// added; only `destroyAll` deletes them. A pool can be moved, not copied.
+// added, one by one or as a contiguous block; only `destroyAll` deletes them.
+// A pool can be moved, not copied.
 #include <cstddef>
+#include <type_traits>
+#include <vector>
 
 #include "particle3d/Particle3D.h"
 
@@ -30,6 +33,22 @@ class ParticlePool {
 
   // Appends a particle to the free list; the pool takes it over.
   void addFree(Particle3D* particle);
+  // Builds `count` particles of type P in one array and appends them to the
+  // free list in address order, so walks over them stream through memory.
+  // The pool owns the array; null when `count` is 0.
+  template <typename P>
+  P* addFreeBlock(size_t count) {
+    static_assert(std::is_base_of<Particle3D, P>::value, "a pool holds particles");
+    if (count == 0) return nullptr;
+    _blocks.reserve(_blocks.size() + 1);
+    P* block = new P[count];
+    _blocks.push_back(Block{block, [](void* memory) { delete[] static_cast<P*>(memory); }});
+    for (size_t i = 0; i < count; ++i) {
+      block[i]._inBlock = true;
+      _free.append(&block[i]);
+    }
+    return block;
+  }
   // Moves the first free particle to the end of the active list; null when
   // there is none.
   Particle3D* activateFirstFree();
@@ -42,9 +61,25 @@ class ParticlePool {
 
   // Puts the cursor on the first active particle and returns it (null when
   // the list is empty).
-  Particle3D* getFirst();
+  Particle3D* getFirst() {
+    _cursor = _active.first;
+    _cursorState = _cursor != nullptr ? CursorState::ON_PARTICLE : CursorState::AT_END;
+    return _cursor;
+  }
   // Advances the cursor and returns the particle there (null at the end).
-  Particle3D* getNext();
+  Particle3D* getNext() {
+    switch (_cursorState) {
+      case CursorState::BEFORE_FIRST:
+        return getFirst();
+      case CursorState::ON_PARTICLE:
+        _cursor = _cursor->_poolNext;
+        if (_cursor == nullptr) _cursorState = CursorState::AT_END;
+        return _cursor;
+      case CursorState::AT_END:
+        break;
+    }
+    return nullptr;
+  }
   // The particle under the cursor, or null.
   Particle3D* getCurrent() const { return _cursorState == CursorState::ON_PARTICLE ? _cursor : nullptr; }
   // Puts the cursor back before the first active particle.
@@ -70,11 +105,17 @@ class ParticlePool {
     void appendAll(List& other);
   };
   enum class CursorState { BEFORE_FIRST, ON_PARTICLE, AT_END };
+  // An array from `addFreeBlock` and how to delete it whole.
+  struct Block {
+    void* memory;
+    void (*destroy)(void* memory);
+  };
 
   Particle3D* _cursor = nullptr;
   CursorState _cursorState = CursorState::BEFORE_FIRST;
   List _active;
   List _free;
+  std::vector<Block> _blocks;
 };
 
 }  // namespace kite

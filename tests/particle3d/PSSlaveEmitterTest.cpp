@@ -28,13 +28,30 @@ std::vector<PSParticle3D*> liveParticles(PSParticleSystem3D* technique) {
   return particles;
 }
 
+// A technique that counts its destruction.
+struct CountedTechnique : PSParticleSystem3D {
+  explicit CountedTechnique(int* destroyed) : destroyed(destroyed) { autorelease(); }
+  ~CountedTechnique() override { ++*destroyed; }
+  int* destroyed;
+};
+
+PSSlaveBehaviour* slaveBehaviourOf(PSParticle3D* particle) {
+  return particle->behaviours.empty() ? nullptr : static_cast<PSSlaveBehaviour*>(particle->behaviours[0]);
+}
+
+PSSlaveBehaviour* newSlaveBehaviour() {
+  PSSlaveBehaviour* behaviour = PSSlaveBehaviour::create();
+  behaviour->setBehaviourType(PSSlaveBehaviour::TYPE);
+  return behaviour;
+}
+
 // A system with a master technique whose position emitter emits five
 // particles at once, and a slave technique following it.
-struct SlaveFixture : ::testing::Test {
-  SlaveFixture() {
+struct SlaveScene {
+  SlaveScene() {
     system = PSParticleSystem3D::create();
     system->retain();
-    master = PSParticleSystem3D::create();
+    master = new CountedTechnique(&destroyed);
     master->setName("master");
     positions = PSPositionEmitter::create();
     positions->setName("five");
@@ -48,25 +65,36 @@ struct SlaveFixture : ::testing::Test {
     master->addEmitter(other);
     system->addChild(master);
 
-    slaveTechnique = PSParticleSystem3D::create();
+    slaveTechnique = new CountedTechnique(&destroyed);
     slaveTechnique->setName("slave");
     slave = PSSlaveEmitter::create();
     slave->setMasterTechniqueName("master");
     slave->setDynEmissionRate(fixedRate(1000.0f));
     slaveTechnique->addEmitter(slave);
-    PSSlaveBehaviour* behaviour = PSSlaveBehaviour::create();
-    behaviour->setBehaviourType(PSSlaveBehaviour::TYPE);
-    slaveTechnique->addBehaviourTemplate(behaviour);
+    slaveTechnique->addBehaviourTemplate(newSlaveBehaviour());
     system->addChild(slaveTechnique);
     system->startParticleSystem();
     // Prepared first, so the slave listens before the master emits.
     slaveTechnique->update(0.0f);
   }
-  ~SlaveFixture() override {
+  ~SlaveScene() {
     system->release();
     PoolManager::getInstance()->getCurrentPool()->clear();
   }
 
+  // Makes the master follow the slave technique too, its particles with
+  // "Slave" behaviours of their own (before the master's first update).
+  PSSlaveEmitter* addBackSlave() {
+    PSSlaveEmitter* back = PSSlaveEmitter::create();
+    back->setName("back");
+    back->setMasterTechniqueName("slave");
+    master->addEmitter(back);
+    master->addBehaviourTemplate(newSlaveBehaviour());
+    back->prepare();
+    return back;
+  }
+
+  int destroyed = 0;
   PSParticleSystem3D* system;
   PSParticleSystem3D* master;
   PSParticleSystem3D* slaveTechnique;
@@ -74,6 +102,8 @@ struct SlaveFixture : ::testing::Test {
   PSPointEmitter* other;
   PSSlaveEmitter* slave;
 };
+
+struct SlaveFixture : ::testing::Test, SlaveScene {};
 
 TEST_F(SlaveFixture, OneSlaveParticlePerMasterParticleAtItsPosition) {
   EXPECT_EQ(slave->getMaster(), master);
@@ -86,7 +116,7 @@ TEST_F(SlaveFixture, OneSlaveParticlePerMasterParticleAtItsPosition) {
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(slaves[i]->initialPosition, masters[i]->initialPosition);
     ASSERT_EQ(slaves[i]->behaviours.size(), 1u);
-    EXPECT_EQ(static_cast<PSSlaveBehaviour*>(slaves[i]->behaviours[0])->getMasterParticle(), masters[i]);
+    EXPECT_EQ(slaveBehaviourOf(slaves[i])->getMasterParticle(), masters[i]);
   }
   // The slave's own rate never emits.
   slaveTechnique->update(0.1f);
@@ -121,31 +151,56 @@ TEST_F(SlaveFixture, EitherTechniqueCanGoFirst) {
   EXPECT_EQ(liveParticles(master).size(), 10u);
 }
 
-TEST_F(SlaveFixture, TheMasterMayGoFirst) {
+TEST_F(SlaveFixture, AMasterDestroyedFirstIsForgotten) {
+  master->update(0.1f);
+  ASSERT_EQ(liveParticles(slaveTechnique).size(), 5u);
   PoolManager::getInstance()->getCurrentPool()->clear();
-  slaveTechnique->retain();
   system->removeChild(master);
-  // The slave keeps what it registered with until it withdraws.
-  EXPECT_EQ(slave->getMaster(), master);
+  ASSERT_EQ(destroyed, 1);
+  EXPECT_EQ(slave->getMaster(), nullptr);
+  for (PSParticle3D* particle : liveParticles(slaveTechnique))
+    EXPECT_EQ(slaveBehaviourOf(particle)->getMasterParticle(), nullptr);
+  // The slave particles live on without reading the deleted masters, and
+  // the slave has nothing to withdraw from.
   slaveTechnique->update(0.1f);
-  slaveTechnique->release();
-  system->removeChild(slaveTechnique);
+  EXPECT_EQ(liveParticles(slaveTechnique).size(), 5u);
+  slaveTechnique->unprepare();
 }
 
 TEST_F(SlaveFixture, SlavesFeedingEachOtherStop) {
   // The master also follows the slave: each emission would call back.
-  PSSlaveEmitter* back = PSSlaveEmitter::create();
-  back->setName("back");
-  back->setMasterTechniqueName("slave");
-  master->addEmitter(back);
-  back->prepare();
+  addBackSlave();
   master->update(0.1f);
   // Each of the five: one slave particle, which gives one master particle
   // that the busy slave does not answer.
   EXPECT_EQ(liveParticles(slaveTechnique).size(), 5u);
   EXPECT_EQ(liveParticles(master).size(), 10u);
-  // Two slaves holding each other's masters form a cycle; break it.
-  back->unPrepare();
+}
+
+// Two techniques slaving each other, their particles following each
+// other's: neither keeps the other alive, and the one left behind reads
+// nothing of the one destroyed, whichever goes first.
+TEST(SlaveEmitterCycle, TechniquesSlavingEachOtherAreDestroyedInEitherOrder) {
+  for (const bool masterFirst : {true, false}) {
+    SCOPED_TRACE(masterFirst ? "master first" : "slave first");
+    SlaveScene scene;
+    PSSlaveEmitter* back = scene.addBackSlave();
+    scene.master->update(0.1f);
+    scene.slaveTechnique->update(0.1f);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+
+    PSParticleSystem3D* first = masterFirst ? scene.master : scene.slaveTechnique;
+    PSParticleSystem3D* survivor = masterFirst ? scene.slaveTechnique : scene.master;
+    PSSlaveEmitter* survivorsSlave = masterFirst ? scene.slave : back;
+    ASSERT_EQ(survivorsSlave->getMaster(), first);
+    scene.system->removeChild(first);
+    EXPECT_EQ(scene.destroyed, 1);
+    EXPECT_EQ(survivorsSlave->getMaster(), nullptr);
+    survivor->update(0.1f);
+    EXPECT_FALSE(liveParticles(survivor).empty());
+    scene.system->removeChild(survivor);
+    EXPECT_EQ(scene.destroyed, 2);
+  }
 }
 
 }  // namespace

@@ -128,5 +128,40 @@ TEST_F(PoolFixture, AMovedPoolKeepsItsParticles) {
   EXPECT_EQ(deletions, 2);
 }
 
+// A default-built particle, as blocks need, counting its deletion.
+struct BlockParticle : Particle3D {
+  ~BlockParticle() override { ++blockDeletions; }
+  static int blockDeletions;
+};
+int BlockParticle::blockDeletions = 0;
+
+// A block joins the free list after the particles already there, in
+// address order, is walked like them, survives a move, and is deleted
+// once, whole, beside the particles added one by one.
+TEST_F(PoolFixture, ABlockIsPooledLikeSingleParticlesAndDeletedWhole) {
+  BlockParticle::blockDeletions = 0;
+  fill("A", 0);
+  EXPECT_EQ(pool.addFreeBlock<BlockParticle>(0), nullptr);
+  BlockParticle* block = pool.addFreeBlock<BlockParticle>(3);
+  ASSERT_NE(block, nullptr);
+  std::vector<Particle3D*> expected{pool.getFirstFree(), &block[0], &block[1], &block[2]};
+  std::vector<Particle3D*> freeList;
+  for (Particle3D* p = pool.getFirstFree(); p != nullptr; p = ParticlePool::getNextInList(p)) freeList.push_back(p);
+  EXPECT_EQ(freeList, expected);
+
+  for (int i = 0; i < 3; ++i) pool.activateFirstFree();
+  pool.getFirst();
+  pool.getNext();
+  pool.retireCurrent();  // block[0] goes back to the free list
+  ParticlePool moved(std::move(pool));
+  EXPECT_EQ(moved.getActiveParticleCount(), 2u);
+  EXPECT_EQ(moved.getFreeParticleCount(), 2u);
+  moved.destroyAll();
+  EXPECT_EQ(deletions, 1);
+  EXPECT_EQ(BlockParticle::blockDeletions, 3);
+  pool.destroyAll();  // the moved-from pool owns nothing
+  EXPECT_EQ(BlockParticle::blockDeletions, 3);
+}
+
 }  // namespace
 }  // namespace kite

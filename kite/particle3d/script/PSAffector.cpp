@@ -23,14 +23,10 @@ void PSAffector::copyAttributesTo(PSAffector* affector) {
   affector->_mass = _mass;
 }
 
-void PSAffector::processParticle(PSParticle3D* particle, float deltaTime, bool firstParticle) {
-  if (firstParticle) firstParticleUpdate(particle, deltaTime);
-  if (!_excludedEmitters.empty() && particle->parentEmitter != nullptr) {
-    const std::string& emitterName = particle->parentEmitter->getName();
-    for (const std::string& excluded : _excludedEmitters)
-      if (excluded == emitterName) return;
-  }
-  affectParticle(particle, deltaTime);
+bool PSAffector::isExcluded(const PSParticle3D* particle) const {
+  if (particle->parentEmitter == nullptr) return false;
+  const std::string& emitterName = particle->parentEmitter->getName();
+  return std::find(_excludedEmitters.begin(), _excludedEmitters.end(), emitterName) != _excludedEmitters.end();
 }
 
 void PSAffector::addExcludedEmitter(const std::string& emitterName) {
@@ -49,18 +45,6 @@ const Vec3& PSAffector::getDerivedPosition() {
   const Vec3 scaled(_position.x * _affectorScale.x, _position.y * _affectorScale.y, _position.z * _affectorScale.z);
   _derivedPosition = system->getDerivedPosition() + rotation * scaled;
   return _derivedPosition;
-}
-
-float PSAffector::calculateAffectSpecialisationFactor(const PSParticle3D* particle) const {
-  if (particle == nullptr) return 1.0f;
-  switch (_affectSpecialisation) {
-    case AFSP_TTL_INCREASE:
-      return particle->timeFraction;
-    case AFSP_TTL_DECREASE:
-      return 1.0f - particle->timeFraction;
-    default:
-      return 1.0f;
-  }
 }
 
 PSParticleSystem3D* PSAffector::getParticleSystem() const {

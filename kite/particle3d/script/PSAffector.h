@@ -9,10 +9,10 @@
 
 #include "math/Vec3.h"
 #include "particle3d/Particle3DAffector.h"
+#include "particle3d/script/PSParticle3D.h"
 
 namespace kite {
 
-class PSParticle3D;
 class PSParticleSystem3D;
 
 class PSAffector : public Particle3DAffector {
@@ -37,7 +37,11 @@ class PSAffector : public Particle3DAffector {
 
   // The first-particle hook when asked, then `affectParticle` unless the
   // particle comes from an excluded emitter.
-  void processParticle(PSParticle3D* particle, float deltaTime, bool firstParticle);
+  void processParticle(PSParticle3D* particle, float deltaTime, bool firstParticle) {
+    if (firstParticle) firstParticleUpdate(particle, deltaTime);
+    if (!_excludedEmitters.empty() && isExcluded(particle)) return;
+    affectParticle(particle, deltaTime);
+  }
   // Ignores a name already excluded.
   void addExcludedEmitter(const std::string& emitterName);
   const std::vector<std::string>& getExcludedEmitters() const { return _excludedEmitters; }
@@ -46,7 +50,17 @@ class PSAffector : public Particle3DAffector {
   const Vec3& getDerivedPosition();
   // How strongly a particle is affected at its age: 1, or its life
   // fraction rising or falling as the specialisation asks.
-  float calculateAffectSpecialisationFactor(const PSParticle3D* particle) const;
+  float calculateAffectSpecialisationFactor(const PSParticle3D* particle) const {
+    if (particle == nullptr) return 1.0f;
+    switch (_affectSpecialisation) {
+      case AFSP_TTL_INCREASE:
+        return particle->timeFraction;
+      case AFSP_TTL_DECREASE:
+        return 1.0f - particle->timeFraction;
+      default:
+        return 1.0f;
+    }
+  }
   void setAffectSpecialisation(uint32_t specialisation) { _affectSpecialisation = specialisation; }
   uint32_t getAffectSpecialisation() const { return _affectSpecialisation; }
 
@@ -62,6 +76,9 @@ class PSAffector : public Particle3DAffector {
   const Vec3& getAffectorScale() const { return _affectorScale; }
 
  protected:
+  // True when the particle's emitter is one of the excluded.
+  bool isExcluded(const PSParticle3D* particle) const;
+
   Vec3 _position;
   Vec3 _affectorScale{1.0f, 1.0f, 1.0f};
   Vec3 _derivedPosition;

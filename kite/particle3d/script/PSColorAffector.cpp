@@ -1,5 +1,6 @@
 #include "particle3d/script/PSColorAffector.h"
 
+#include <algorithm>
 #include <new>
 
 #include "particle3d/script/PSParticle3D.h"
@@ -12,18 +13,29 @@ PSColorAffector* PSColorAffector::create() {
   return affector;
 }
 
+void PSColorAffector::addColour(float timeFraction, const Vec4& colour) {
+  _colourMap[timeFraction] = colour;
+  syncKeys();
+}
+
+void PSColorAffector::syncKeys() {
+  _keys.clear();
+  for (const auto& entry : _colourMap) _keys.push_back(Key{entry.first, entry.second});
+}
+
 void PSColorAffector::affectParticle(PSParticle3D* particle, float /*deltaTime*/) {
-  if (_colourMap.empty()) return;
+  if (_keys.empty()) return;
   const float age = (particle->totalTimeToLive - particle->timeToLive) / particle->totalTimeToLive;
   // The entry at or below the age; below the first key the first entry, so
   // the line through the first two entries extends backwards.
-  auto lower = _colourMap.upper_bound(age);
-  if (lower != _colourMap.begin()) --lower;
-  Vec4 colour = lower->second;
-  const auto upper = std::next(lower);
-  if (upper != _colourMap.end()) {
-    const float factor = (age - lower->first) / (upper->first - lower->first);
-    colour = lower->second + (upper->second - lower->second) * factor;
+  auto lower = std::upper_bound(_keys.begin(), _keys.end(), age,
+                                [](float value, const Key& key) { return value < key.time; });
+  if (lower != _keys.begin()) --lower;
+  Vec4 colour = lower->colour;
+  const auto upper = lower + 1;
+  if (upper != _keys.end()) {
+    const float factor = (age - lower->time) / (upper->time - lower->time);
+    colour = lower->colour + (upper->colour - lower->colour) * factor;
   }
   if (_colourOperation == CAO_SET) {
     particle->color = colour;
@@ -38,6 +50,7 @@ void PSColorAffector::copyAttributesTo(PSAffector* affector) {
   auto* colour = dynamic_cast<PSColorAffector*>(affector);
   if (colour == nullptr || colour == this) return;
   colour->_colourMap = _colourMap;
+  colour->syncKeys();
   colour->_colourOperation = _colourOperation;
 }
 

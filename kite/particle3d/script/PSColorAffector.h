@@ -2,6 +2,7 @@
 // Sets or tints a particle's colour from a map of colours over its age,
 // interpolating between the entries around it.
 #include <map>
+#include <vector>
 
 #include "math/Vec4.h"
 #include "particle3d/script/PSAffector.h"
@@ -20,13 +21,22 @@ class PSColorAffector : public PSAffector {
   void copyAttributesTo(PSAffector* affector) override;
 
   // A repeated time replaces its colour.
-  void addColour(float timeFraction, const Vec4& colour) { _colourMap[timeFraction] = colour; }
+  void addColour(float timeFraction, const Vec4& colour);
   const std::map<float, Vec4>& getColourMap() const { return _colourMap; }
   void setColourOperation(uint32_t operation) { _colourOperation = operation; }
   uint32_t getColourOperation() const { return _colourOperation; }
 
  private:
+  struct Key {
+    float time;
+    Vec4 colour;
+  };
+  // Refills `_keys` from the map.
+  void syncKeys();
+
   std::map<float, Vec4> _colourMap;
+  // The map's entries in one array, searched in the particle pass.
+  std::vector<Key> _keys;
   uint32_t _colourOperation = CAO_SET;
 };
 

@@ -167,13 +167,6 @@ const Vec3& PSEmitter::getDerivedPosition() {
   return _derivedPosition;
 }
 
-bool PSEmitter::makeParticleLocal(PSParticle3D* particle) {
-  if (particle == nullptr) return true;
-  if (!_keepLocal) return false;
-  particle->position += _latestPositionDiff;
-  return true;
-}
-
 // Directions.
 
 Vec3 PSEmitter::perpendicular(const Vec3& v) {

@@ -15,6 +15,7 @@
 #include "math/Vec3.h"
 #include "math/Vec4.h"
 #include "particle3d/Particle3DEmitter.h"
+#include "particle3d/script/PSParticle3D.h"
 
 namespace kite {
 
@@ -79,7 +80,12 @@ class PSEmitter : public Particle3DEmitter {
   // Moves a particle along with the emitter's last movement when the
   // emitter keeps its particles local; true when it did (or there is no
   // particle).
-  bool makeParticleLocal(PSParticle3D* particle);
+  bool makeParticleLocal(PSParticle3D* particle) {
+    if (particle == nullptr) return true;
+    if (!_keepLocal) return false;
+    particle->position += _latestPositionDiff;
+    return true;
+  }
 
   // `v` turned by `angle` radians away from itself; `up` (perpendicular to
   // `v` for an exact angle; derived when zero) is first spun about `v` by a

@@ -16,18 +16,7 @@ float PSParticle3D::calculateVelocity() const {
   return initialVelocity * length;
 }
 
-void PSParticle3D::setOwnDimensions(float newWidth, float newHeight, float newDepth) {
-  ownDimensions = true;
-  if (newWidth != 0.0f) width = newWidth;
-  if (newHeight != 0.0f) height = newHeight;
-  if (newDepth != 0.0f) depth = newDepth;
-  calculateBoundingSphereRadius();
-}
-
-void PSParticle3D::calculateBoundingSphereRadius() { radius = 0.5f * std::max({width, height, depth}); }
-
-void PSParticle3D::process(float deltaTime) {
-  timeFraction = (totalTimeToLive - timeToLive) / totalTimeToLive;
+void PSParticle3D::processBehaviours(float deltaTime) {
   for (PSBehaviour* behaviour : behaviours) behaviour->updateBehaviour(this, deltaTime);
 }
 

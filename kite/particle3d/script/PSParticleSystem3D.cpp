@@ -64,6 +64,8 @@ PSParticleSystem3D* PSParticleSystem3D::create() {
 PSParticleSystem3D::PSParticleSystem3D() { _particleQuota = 500; }
 
 PSParticleSystem3D::~PSParticleSystem3D() {
+  // Those holding a weak link see it expired from here on.
+  _weakSelf.reset();
   dropListeners();
   stopParticleSystem();
   unprepare();
@@ -321,11 +323,8 @@ void PSParticleSystem3D::buildPools() {
       }
     }
   }
-  for (uint32_t i = 0; i < _particleQuota; ++i) {
-    auto* particle = new PSParticle3D();
-    particle->copyBehaviours(_behaviourTemplates);
-    _particlePool.addFree(particle);
-  }
+  PSParticle3D* particles = _particlePool.addFreeBlock<PSParticle3D>(_particleQuota);
+  for (uint32_t i = 0; i < _particleQuota; ++i) particles[i].copyBehaviours(_behaviourTemplates);
 }
 
 namespace ps_particle_system {

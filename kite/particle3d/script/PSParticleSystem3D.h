@@ -14,6 +14,7 @@
 // are `PSAffector`s and its renderer, when set, a `PSRender`.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,9 @@ class PSParticleSystem3D : public ParticleSystem3D {
   const std::vector<PSEmitter*>& getEmitters() const { return _emitters; }
   const std::vector<PSObserver*>& getObservers() const { return _observers; }
   const std::vector<PSBehaviour*>& getBehaviourTemplates() const { return _behaviourTemplates; }
+  // A link that tells whether this node still exists without keeping it
+  // alive: it expires when the node is destroyed.
+  std::weak_ptr<PSParticleSystem3D> getWeakLink() const { return _weakSelf; }
   // Listeners are not retained.
   void addListener(PSListener* listener);
   void removeListener(PSListener* listener);
@@ -207,6 +211,9 @@ class PSParticleSystem3D : public ParticleSystem3D {
   Vec3 _latestPositionDiff;
   Vec3 _latestPosition;
   Quaternion _latestOrientation;
+  // Owns nothing (its deleter does nothing): it only gives the weak links
+  // something to expire.
+  std::shared_ptr<PSParticleSystem3D> _weakSelf{this, [](PSParticleSystem3D*) {}};
   // The system node of a technique; not retained.
   PSParticleSystem3D* _parentParticleSystem = nullptr;
   // The derived scale of the step being processed (the node does not move

@@ -47,8 +47,8 @@ void PSScaleAffector::setDynScaleXYZ(PSDynamicAttribute* attribute) {
 
 float PSScaleAffector::calculateScale(PSDynamicAttribute* attribute, const PSParticle3D* particle) const {
   if (particle == nullptr) return 0.0f;
-  PSParticleSystem3D* system = getParticleSystem();
-  const float x = _sinceStartSystem && system != nullptr ? system->getTimeElapsedSinceStart() : particle->timeFraction;
+  PSParticleSystem3D* system = _sinceStartSystem ? getParticleSystem() : nullptr;
+  const float x = system != nullptr ? system->getTimeElapsedSinceStart() : particle->timeFraction;
   return PSDynamicAttributeHelper::calculate(attribute, x, 0.0f);
 }
 

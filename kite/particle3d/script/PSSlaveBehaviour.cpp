@@ -13,9 +13,10 @@ PSSlaveBehaviour* PSSlaveBehaviour::create() {
 }
 
 void PSSlaveBehaviour::updateBehaviour(PSParticle3D* particle, float /*deltaTime*/) {
-  if (_masterParticle == nullptr || (_masterParticle->eventFlags & PSParticle3D::PEF_EXPIRED) != 0) return;
-  particle->position = _masterParticle->position;
-  particle->direction = _masterParticle->direction;
+  const PSParticle3D* master = getMasterParticle();
+  if (master == nullptr || (master->eventFlags & PSParticle3D::PEF_EXPIRED) != 0) return;
+  particle->position = master->position;
+  particle->direction = master->direction;
 }
 
 PSBehaviour* PSSlaveBehaviour::clone() {

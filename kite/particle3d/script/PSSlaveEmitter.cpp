@@ -17,10 +17,9 @@ PSSlaveEmitter* PSSlaveEmitter::create() {
 PSSlaveEmitter::~PSSlaveEmitter() { withdraw(); }
 
 void PSSlaveEmitter::withdraw() {
-  if (_master == nullptr) return;
-  _master->removeListener(this);
-  _master->release();
+  if (PSParticleSystem3D* master = getMaster()) master->removeListener(this);
   _master = nullptr;
+  _masterLink.reset();
 }
 
 PSParticleSystem3D* PSSlaveEmitter::findMaster() const {
@@ -44,14 +43,14 @@ void PSSlaveEmitter::prepare() {
   PSParticleSystem3D* system = getParticleSystem();
   if (system == nullptr || system->getParentParticleSystem() == nullptr) return;
   PSParticleSystem3D* master = findMaster();
-  if (master != _master) {
+  if (master != getMaster()) {
     withdraw();
     if (master != nullptr) {
-      master->retain();
       _master = master;
+      _masterLink = master->getWeakLink();
     }
   }
-  if (_master != nullptr) _master->addListener(this);
+  if (master != nullptr) master->addListener(this);
   _isEnabled = false;
 }
 
@@ -103,7 +102,7 @@ void PSSlaveEmitter::initParticleDirection(PSParticle3D* particle) {
   particle->initialDirectionLength = _masterDirection.length();
   for (PSBehaviour* behaviour : particle->behaviours) {
     if (behaviour->getBehaviourType() != PSSlaveBehaviour::TYPE) continue;
-    if (auto* slave = dynamic_cast<PSSlaveBehaviour*>(behaviour)) slave->setMasterParticle(_masterParticle);
+    if (auto* slave = dynamic_cast<PSSlaveBehaviour*>(behaviour)) slave->setMasterParticle(_masterParticle, _masterLink);
   }
 }
 

@@ -5,8 +5,12 @@
 // slave stays disabled except during each of these forced emissions, and
 // tells the new particle's "Slave" behaviours which master it follows.
 //
-// The master is retained while the slave is registered with it, so the
-// slave can always withdraw, whichever of the two goes first.
+// The slave holds its master by a weak link, not a reference: two
+// techniques may slave each other without keeping each other alive, and a
+// slave whose master was destroyed forgets it (so do the "Slave" behaviours
+// following the master's particles). The slave withdraws from a master that
+// still exists when it is unprepared or destroyed.
+#include <memory>
 #include <string>
 
 #include "particle3d/script/PSEmitter.h"
@@ -41,8 +45,8 @@ class PSSlaveEmitter : public PSEmitter, public PSListener {
     _masterEmitterNameSet = true;
   }
   const std::string& getMasterEmitterName() const { return _masterEmitterName; }
-  // The technique this slave listens to, or null.
-  PSParticleSystem3D* getMaster() const { return _master; }
+  // The technique this slave listens to, or null (also once it is gone).
+  PSParticleSystem3D* getMaster() const { return _masterLink.expired() ? nullptr : _master; }
 
  private:
   PSParticleSystem3D* findMaster() const;
@@ -55,8 +59,10 @@ class PSSlaveEmitter : public PSEmitter, public PSListener {
   Vec3 _masterPosition;
   Vec3 _masterDirection;
   bool _masterEmitterNameSet = false;
-  // Retained while registered.
+  // Registered with as a listener; not retained, valid while `_masterLink`
+  // has not expired.
   PSParticleSystem3D* _master = nullptr;
+  std::weak_ptr<PSParticleSystem3D> _masterLink;
   // Set during a forced emission, so a master that is (through other
   // slaves) fed by this slave cannot call back into it without end.
   bool _emitting = false;
