@@ -61,6 +61,13 @@ class ExportDocument {
   void addFloat(Value& object, const char* key, float f) { add(object, key, number(f)); }
   Value number(float f);
   rapidjson::Document::AllocatorType& alloc() { return _document.GetAllocator(); }
+  // An array of one value per item, made by `make`.
+  template <typename T, typename Make>
+  void addArray(Value& object, const char* key, const std::vector<T>& items, Make make) {
+    Value array(rapidjson::kArrayType);
+    for (const T& item : items) array.PushBack(make(item), alloc());
+    add(object, key, std::move(array));
+  }
 
   Value color(const Color& c);
   // The colour that older readers take from child 0, in the binary form only.
@@ -128,9 +135,7 @@ rapidjson::Value ExportDocument::armature(const Armature& armature) {
   addText(object, kArmatureKindKey, "armature");
   addFloat(object, "version", armature.version);
   addText(object, "name", armature.name);
-  Value bones(rapidjson::kArrayType);
-  for (const Bone& b : armature.bones) bones.PushBack(bone(b), alloc());
-  add(object, "bone_data", std::move(bones));
+  addArray(object, "bone_data", armature.bones, [&](const Bone& b) { return bone(b); });
   return object;
 }
 
@@ -140,9 +145,7 @@ rapidjson::Value ExportDocument::bone(const Bone& bone) {
   addText(object, "name", bone.name);
   addText(object, "parent", bone.parent);
   addTransform(object, bone);
-  Value displays(rapidjson::kArrayType);
-  for (const Display& d : bone.displays) displays.PushBack(display(d), alloc());
-  add(object, "display_data", std::move(displays));
+  addArray(object, "display_data", bone.displays, [&](const Display& d) { return display(d); });
   return object;
 }
 
@@ -172,9 +175,7 @@ rapidjson::Value ExportDocument::display(const Display& display) {
 rapidjson::Value ExportDocument::animation(const Animation& animation) {
   Value object(rapidjson::kObjectType);
   addText(object, "name", animation.name);
-  Value movements(rapidjson::kArrayType);
-  for (const Movement& m : animation.movements) movements.PushBack(movement(m), alloc());
-  add(object, "mov_data", std::move(movements));
+  addArray(object, "mov_data", animation.movements, [&](const Movement& m) { return movement(m); });
   return object;
 }
 
@@ -187,9 +188,7 @@ rapidjson::Value ExportDocument::movement(const Movement& movement) {
   addInt(object, "dr", movement.duration);
   addFloat(object, "sc", movement.scale);
   addInt(object, "twE", movement.easing);
-  Value bones(rapidjson::kArrayType);
-  for (const MovementBone& b : movement.bones) bones.PushBack(movementBone(b), alloc());
-  add(object, "mov_bone_data", std::move(bones));
+  addArray(object, "mov_bone_data", movement.bones, [&](const MovementBone& b) { return movementBone(b); });
   return object;
 }
 
@@ -197,9 +196,7 @@ rapidjson::Value ExportDocument::movementBone(const MovementBone& movementBone) 
   Value object(rapidjson::kObjectType);
   addText(object, "name", movementBone.name);
   addFloat(object, "dl", movementBone.delay);
-  Value frames(rapidjson::kArrayType);
-  for (const Frame& f : movementBone.frames) frames.PushBack(frame(f), alloc());
-  add(object, "frame_data", std::move(frames));
+  addArray(object, "frame_data", movementBone.frames, [&](const Frame& f) { return frame(f); });
   return object;
 }
 
@@ -215,11 +212,8 @@ rapidjson::Value ExportDocument::frame(const Frame& frame) {
   addText(object, "evt", frame.event);
   addInt(object, "dr", frame.duration);
   addInt(object, "fi", frame.frameIndex);
-  if (!frame.easingParams.empty()) {
-    Value params(rapidjson::kArrayType);
-    for (float p : frame.easingParams) params.PushBack(number(p), alloc());
-    add(object, "twEP", std::move(params));
-  }
+  if (!frame.easingParams.empty())
+    addArray(object, "twEP", frame.easingParams, [&](const float& param) { return number(param); });
   return object;
 }
 
@@ -230,37 +224,25 @@ rapidjson::Value ExportDocument::texture(const Texture& texture) {
   addFloat(object, "height", texture.height);
   addFloat(object, "pX", texture.pivotX);
   addFloat(object, "pY", texture.pivotY);
-  Value contours(rapidjson::kArrayType);
-  for (const Contour& contour : texture.contours) {
-    Value vertices(rapidjson::kArrayType);
-    for (const Vertex& v : contour.vertices) {
+  addArray(object, "contour_data", texture.contours, [&](const Contour& contour) {
+    Value contourObject(rapidjson::kObjectType);
+    addArray(contourObject, "vertex", contour.vertices, [&](const Vertex& v) {
       Value vertex(rapidjson::kObjectType);
       addFloat(vertex, "x", v.x);
       addFloat(vertex, "y", v.y);
-      vertices.PushBack(vertex, alloc());
-    }
-    Value contourObject(rapidjson::kObjectType);
-    add(contourObject, "vertex", std::move(vertices));
-    contours.PushBack(contourObject, alloc());
-  }
-  add(object, "contour_data", std::move(contours));
+      return vertex;
+    });
+    return contourObject;
+  });
   return object;
 }
 
 bool ExportDocument::build(const Export& data, std::string* error) {
   addFloat(_document, "content_scale", data.contentScale);
-  Value armatures(rapidjson::kArrayType);
-  for (const Armature& a : data.armatures) armatures.PushBack(armature(a), alloc());
-  add(_document, "armature_data", std::move(armatures));
-  Value animations(rapidjson::kArrayType);
-  for (const Animation& a : data.animations) animations.PushBack(animation(a), alloc());
-  add(_document, "animation_data", std::move(animations));
-  Value textures(rapidjson::kArrayType);
-  for (const Texture& t : data.textures) textures.PushBack(texture(t), alloc());
-  add(_document, "texture_data", std::move(textures));
-  Value sheets(rapidjson::kArrayType);
-  for (const std::string& sheet : data.spriteSheets) sheets.PushBack(text(sheet), alloc());
-  add(_document, "config_file_path", std::move(sheets));
+  addArray(_document, "armature_data", data.armatures, [&](const Armature& a) { return armature(a); });
+  addArray(_document, "animation_data", data.animations, [&](const Animation& a) { return animation(a); });
+  addArray(_document, "texture_data", data.textures, [&](const Texture& t) { return texture(t); });
+  addArray(_document, "config_file_path", data.spriteSheets, [&](const std::string& sheet) { return text(sheet); });
 
   if (!_finite && error != nullptr) *error = "a number is not finite";
   return _finite;

@@ -292,9 +292,7 @@ MovementBoneData* DataReaderHelper::readMovementBone(KiteLoader* loader, const K
     }
   }
 
-  if (timesFramesByDuration(dataInfo->dataVersion)) setFrameIndexesFromDurations(movBoneData);
-  if (needsRotationPass(dataInfo->dataVersion)) unwindFrameRotations(movBoneData);
-  if (timesFramesByDuration(dataInfo->dataVersion)) addClosingFrame(movBoneData);
+  finishVersionedFrames(movBoneData, *dataInfo);
   return movBoneData;
 }
 

@@ -147,6 +147,10 @@ class DataReaderHelper : public kite::Ref {
   static void unwindFrameRotations(MovementBoneData* movBoneData);
   // A copy of the last frame at the movement bone's end; none without frames.
   static void addClosingFrame(MovementBoneData* movBoneData);
+  // After a JSON or binary movement bone's frames, by the data version in
+  // force: frame timing and the closing frame below 0.3, the rotation pass
+  // below 1.0.
+  static void finishVersionedFrames(MovementBoneData* movBoneData, const DecodeContext& context);
   // The sheets of a file's "config_file_path" list: each entry without its
   // extension, as ".plist" and ".png" under the base folder. A null entry
   // ends the walk. With checkSheetFiles both files must exist and the list

@@ -194,9 +194,7 @@ MovementBoneData* DataReaderHelper::readMovementBone(const rapidjson::Value& jso
     frameData->release();
   }
 
-  if (timesFramesByDuration(dataInfo->dataVersion)) setFrameIndexesFromDurations(movBoneData);
-  if (needsRotationPass(dataInfo->dataVersion)) unwindFrameRotations(movBoneData);
-  if (timesFramesByDuration(dataInfo->dataVersion)) addClosingFrame(movBoneData);
+  finishVersionedFrames(movBoneData, *dataInfo);
   return movBoneData;
 }
 

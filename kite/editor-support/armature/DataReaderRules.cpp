@@ -90,6 +90,12 @@ void DataReaderHelper::addClosingFrame(MovementBoneData* movBoneData) {
   frameData->release();
 }
 
+void DataReaderHelper::finishVersionedFrames(MovementBoneData* movBoneData, const DecodeContext& context) {
+  if (timesFramesByDuration(context.dataVersion)) setFrameIndexesFromDurations(movBoneData);
+  if (needsRotationPass(context.dataVersion)) unwindFrameRotations(movBoneData);
+  if (timesFramesByDuration(context.dataVersion)) addClosingFrame(movBoneData);
+}
+
 void DataReaderHelper::addSpriteSheets(const std::vector<const char*>& configFilePaths, const DecodeContext& context,
                                        bool checkSheetFiles) {
   ArmatureDataManager* manager = ArmatureDataManager::getInstance();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ArmatureDecodeTestSupport.h"
-#include "editor-support/armature/TransformHelp.h"
+#include "PoseTestSupport.h"
 
 namespace data_reader_xml_test {
 
@@ -208,17 +208,7 @@ TEST_F(DataReaderXmlTest, ChildFramesBecomeRelativeToTheParentFrameInForce) {
   world.skewY = -10 * kDegree;
   world.scaleX = 1.5f;
   world.scaleY = 0.5f;
-  kite::AffineTransform relativeMatrix, parentMatrix, worldMatrix;
-  editor::TransformHelp::nodeToMatrix(*movementBone("A", "m", "child")->getFrameData(0), relativeMatrix);
-  editor::TransformHelp::nodeToMatrix(parent, parentMatrix);
-  editor::TransformHelp::nodeToMatrix(world, worldMatrix);
-  const kite::AffineTransform composed = kite::AffineTransformConcat(relativeMatrix, parentMatrix);
-  EXPECT_NEAR(composed.a, worldMatrix.a, 1e-5);
-  EXPECT_NEAR(composed.b, worldMatrix.b, 1e-5);
-  EXPECT_NEAR(composed.c, worldMatrix.c, 1e-5);
-  EXPECT_NEAR(composed.d, worldMatrix.d, 1e-5);
-  EXPECT_NEAR(composed.tx, worldMatrix.tx, 1e-4);
-  EXPECT_NEAR(composed.ty, worldMatrix.ty, 1e-4);
+  pose_test_support::expectComposesTo(*movementBone("A", "m", "child")->getFrameData(0), parent, world);
 }
 
 TEST_F(DataReaderXmlTest, BonesWithoutAKnownArmatureOrBoneHaveNoParent) {
