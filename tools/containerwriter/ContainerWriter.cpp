@@ -73,6 +73,7 @@ struct PendingNode {
 
 class ContainerEncoder {
  public:
+  explicit ContainerEncoder(const std::string& objectValueKey) : _objectValueKey(objectValueKey) {}
   bool encode(const rapidjson::Value& root, std::string* body, uint32_t* objectCount, uint32_t offsets[3]);
   const std::string& error() const { return _error; }
 
@@ -87,7 +88,12 @@ class ContainerEncoder {
   bool addRecord(const rapidjson::Value& value, const std::string& key, int parentShape, int attribute,
                  std::deque<PendingNode>* pending);
   bool countEntries(const rapidjson::Value& value);
+  // Whether the member carries its object's own value text.
+  bool isObjectValue(const rapidjson::Value::Member& member) const;
+  // The object's members that are written as records.
+  size_t writtenMemberCount(const rapidjson::Value& object) const;
 
+  const std::string _objectValueKey;
   std::string _pool;
   std::map<std::string, uint32_t> _poolOffsets;
   std::vector<ObjectShape> _shapes;
@@ -107,12 +113,28 @@ uint32_t ContainerEncoder::intern(const std::string& text) {
   return offset;
 }
 
+bool ContainerEncoder::isObjectValue(const rapidjson::Value::Member& member) const {
+  return !_objectValueKey.empty() && member.value.IsString() &&
+         _objectValueKey.compare(0, std::string::npos, member.name.GetString(), member.name.GetStringLength()) == 0;
+}
+
+size_t ContainerEncoder::writtenMemberCount(const rapidjson::Value& object) const {
+  size_t count = 0;
+  for (const auto& member : object.GetObject())
+    if (!isObjectValue(member)) ++count;
+  return count;
+}
+
 bool ContainerEncoder::valueText(const rapidjson::Value& value, uint32_t* offset) {
   switch (kindOf(value)) {
     case kNull: *offset = intern("null"); return true;
     case kFalse: *offset = intern("0"); return true;
     case kTrue: *offset = intern("1"); return true;
     case kObject:
+      for (const auto& member : value.GetObject())
+        if (isObjectValue(member)) return valueText(member.value, offset);
+      *offset = intern("");
+      return true;
     case kArray: *offset = intern(""); return true;
     case kString: {
       const std::string text(value.GetString(), value.GetStringLength());
@@ -133,6 +155,7 @@ bool ContainerEncoder::valueText(const rapidjson::Value& value, uint32_t* offset
 int ContainerEncoder::shapeOf(const rapidjson::Value& object, const std::string& name) {
   std::vector<uint32_t> signature{intern(name)};
   for (const auto& member : object.GetObject()) {
+    if (isObjectValue(member)) continue;
     signature.push_back(static_cast<uint32_t>('N' + kindOf(member.value)));
     signature.push_back(intern(std::string(member.name.GetString(), member.name.GetStringLength())));
   }
@@ -142,7 +165,7 @@ int ContainerEncoder::shapeOf(const rapidjson::Value& object, const std::string&
   ObjectShape shape;
   shape.name = signature[0];
   shape.attributeArray = static_cast<uint32_t>(_attributes.size() * kAttribDescSize);
-  shape.attributeCount = object.MemberCount();
+  shape.attributeCount = writtenMemberCount(object);
   for (size_t i = 1; i < signature.size(); i += 2)
     _attributes.emplace_back(static_cast<char>(signature[i]), signature[i + 1]);
   _shapes.push_back(shape);
@@ -152,7 +175,7 @@ int ContainerEncoder::shapeOf(const rapidjson::Value& object, const std::string&
 }
 
 bool ContainerEncoder::countEntries(const rapidjson::Value& value) {
-  const size_t count = value.IsObject() ? value.MemberCount() : value.IsArray() ? value.Size() : 0;
+  const size_t count = value.IsObject() ? writtenMemberCount(value) : value.IsArray() ? value.Size() : 0;
   if (count > kMaxEntries) return fail("an object or array holds more than 255 entries");
   return true;
 }
@@ -179,7 +202,7 @@ bool ContainerEncoder::addRecord(const rapidjson::Value& value, const std::strin
     record.countOrType = static_cast<uint8_t>(kind);
     record.children = intern(key);
   }
-  if (kind == kObject) record.countOrType = static_cast<uint8_t>(value.MemberCount());
+  if (kind == kObject) record.countOrType = static_cast<uint8_t>(writtenMemberCount(value));
   if (kind == kArray) record.countOrType = static_cast<uint8_t>(value.Size());
 
   _nodes.push_back(record);
@@ -202,6 +225,7 @@ bool ContainerEncoder::encode(const rapidjson::Value& root, std::string* body, u
     if (node.value->IsObject()) {
       int attribute = 0;
       for (const auto& member : node.value->GetObject()) {
+        if (isObjectValue(member)) continue;
         const std::string name(member.name.GetString(), member.name.GetStringLength());
         if (!addRecord(member.value, name, node.objectIndex, attribute++, &pending)) return false;
       }
@@ -247,7 +271,15 @@ bool ContainerEncoder::encode(const rapidjson::Value& root, std::string* body, u
 }  // namespace
 
 bool ContainerWriter::encode(const rapidjson::Value& document, bool compress, std::string* out, std::string* error) {
-  ContainerEncoder encoder;
+  EncodeOptions options;
+  options.compress = compress;
+  return encode(document, options, out, error);
+}
+
+bool ContainerWriter::encode(const rapidjson::Value& document, const EncodeOptions& options, std::string* out,
+                             std::string* error) {
+  const bool compress = options.compress;
+  ContainerEncoder encoder(options.objectValueKey);
   std::string body;
   uint32_t objectCount = 0;
   uint32_t offsets[3] = {0, 0, 0};
@@ -282,6 +314,13 @@ bool ContainerWriter::encode(const rapidjson::Value& document, bool compress, st
 }
 
 bool ContainerWriter::encodeJson(const std::string& json, bool compress, std::string* out, std::string* error) {
+  EncodeOptions options;
+  options.compress = compress;
+  return encodeJson(json, options, out, error);
+}
+
+bool ContainerWriter::encodeJson(const std::string& json, const EncodeOptions& options, std::string* out,
+                                 std::string* error) {
   rapidjson::Document document;
   document.Parse(json.c_str(), json.size());
   if (document.HasParseError()) {
@@ -290,7 +329,7 @@ bool ContainerWriter::encodeJson(const std::string& json, bool compress, std::st
                rapidjson::GetParseError_En(document.GetParseError());
     return false;
   }
-  return encode(document, compress, out, error);
+  return encode(document, options, out, error);
 }
 
 }  // namespace containerwriter

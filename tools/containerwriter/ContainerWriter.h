@@ -12,17 +12,33 @@
 //
 // An object or an array may hold at most 255 entries (the count is a byte),
 // and strings may not contain a zero byte: such documents are refused.
+//
+// An object record normally has an empty value text. Some readers take a
+// text from the object record itself, which plain JSON cannot say: with
+// `objectValueKey` set, an object's string member of that key is not
+// written as a member but becomes the object's own value text.
 #include <string>
 
 #include <rapidjson/fwd.h>
 
 namespace containerwriter {
 
+struct EncodeOptions {
+  // Store the body as one zlib stream.
+  bool compress = false;
+  // Empty: every member is written as it is.
+  std::string objectValueKey;
+};
+
 class ContainerWriter {
  public:
   // False with a message in `error` when the document cannot be encoded.
+  static bool encode(const rapidjson::Value& document, const EncodeOptions& options, std::string* out,
+                     std::string* error);
   static bool encode(const rapidjson::Value& document, bool compress, std::string* out, std::string* error);
   // The same from JSON text; a parse failure is reported the same way.
+  static bool encodeJson(const std::string& json, const EncodeOptions& options, std::string* out,
+                         std::string* error);
   static bool encodeJson(const std::string& json, bool compress, std::string* out, std::string* error);
 };
 

@@ -1,6 +1,8 @@
 // containerwriter: encodes a JSON document into the older binary export
 // container.
-//   containerwriter [--compress] input.json output
+//   containerwriter [--compress] [--object-value-key KEY] input.json output
+// With --object-value-key, an object's string member KEY becomes the
+// object's own value text instead of a member.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,14 +12,21 @@
 #include "ContainerWriter.h"
 
 int main(int argc, char** argv) {
-  bool compress = false;
+  containerwriter::EncodeOptions options;
   int first = 1;
-  if (argc > 1 && std::strcmp(argv[1], "--compress") == 0) {
-    compress = true;
-    first = 2;
+  while (first < argc) {
+    if (std::strcmp(argv[first], "--compress") == 0) {
+      options.compress = true;
+      ++first;
+    } else if (std::strcmp(argv[first], "--object-value-key") == 0 && first + 1 < argc) {
+      options.objectValueKey = argv[first + 1];
+      first += 2;
+    } else {
+      break;
+    }
   }
   if (argc - first != 2) {
-    std::fprintf(stderr, "usage: %s [--compress] input.json output\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--compress] [--object-value-key KEY] input.json output\n", argv[0]);
     return 2;
   }
 
@@ -30,7 +39,7 @@ int main(int argc, char** argv) {
 
   std::string container;
   std::string error;
-  if (!containerwriter::ContainerWriter::encodeJson(json, compress, &container, &error)) {
+  if (!containerwriter::ContainerWriter::encodeJson(json, options, &container, &error)) {
     std::fprintf(stderr, "containerwriter: %s: %s\n", argv[first], error.c_str());
     return 1;
   }

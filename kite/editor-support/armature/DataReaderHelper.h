@@ -7,6 +7,10 @@
 // (registration, frame timing, the rotation pass, the closing frame, the
 // sprite sheets a file names, the version tests) are the static functions
 // below.
+#include <rapidjson/fwd.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -14,11 +18,23 @@
 
 #include "base/Ref.h"
 
+namespace tinyxml2 {
+class XMLElement;
+}
+
 namespace editor {
 
 class AnimationData;
 class ArmatureData;
+class BaseData;
+class BoneData;
+class ContourData;
+class DisplayData;
+class FrameData;
+struct KiteBinaryNode;
+class KiteLoader;
 class MovementBoneData;
+class MovementData;
 class TextureData;
 
 class DataReaderHelper : public kite::Ref {
@@ -36,6 +52,9 @@ class DataReaderHelper : public kite::Ref {
     // Version of the armature decoded last from the file (JSON and binary);
     // before the first armature, the armature default.
     float dataVersion = 0.1f;
+    // Binary form: child records the walk may still visit. Child arrays can
+    // be shared, so a small file could otherwise ask for endless work.
+    size_t recordsLeft = SIZE_MAX;
   };
 
   enum class ContentForm { Xml, Json, Binary };
@@ -67,6 +86,49 @@ class DataReaderHelper : public kite::Ref {
   static void readJsonContent(const std::string& fileContent, DecodeContext* dataInfo);
   static void readBinaryContent(const std::string& fileContent, DecodeContext* dataInfo);
 
+  // The decoders of each element kind, one set per form. Each makes its
+  // datum, fills it and returns it holding one reference (readTransform
+  // fills the pose and colour of a bone or frame in place).
+  static ArmatureData* readArmature(const tinyxml2::XMLElement* armatureXml, DecodeContext* dataInfo);
+  static BoneData* readBone(const tinyxml2::XMLElement* boneXml, DecodeContext* dataInfo);
+  static DisplayData* readBoneDisplay(const tinyxml2::XMLElement* displayXml, DecodeContext* dataInfo);
+  static AnimationData* readAnimation(const tinyxml2::XMLElement* animationXml, DecodeContext* dataInfo);
+  // `armatureData` (may be null) gives each movement bone its parent.
+  static MovementData* readMovement(const tinyxml2::XMLElement* movementXml, ArmatureData* armatureData,
+                                    DecodeContext* dataInfo);
+  static MovementBoneData* readMovementBone(const tinyxml2::XMLElement* movBoneXml,
+                                            const tinyxml2::XMLElement* parentMovBoneXml, DecodeContext* dataInfo);
+  // With a parent frame, the pose is made relative to it.
+  static FrameData* readFrame(const tinyxml2::XMLElement* frameXml, const tinyxml2::XMLElement* parentFrameXml,
+                              DecodeContext* dataInfo);
+  static TextureData* readTexture(const tinyxml2::XMLElement* textureXml, DecodeContext* dataInfo);
+  static ContourData* readContour(const tinyxml2::XMLElement* contourXml, DecodeContext* dataInfo);
+
+  static ArmatureData* readArmature(const rapidjson::Value& json, DecodeContext* dataInfo);
+  static BoneData* readBone(const rapidjson::Value& json, DecodeContext* dataInfo);
+  static DisplayData* readBoneDisplay(const rapidjson::Value& json, DecodeContext* dataInfo);
+  static AnimationData* readAnimation(const rapidjson::Value& json, DecodeContext* dataInfo);
+  static MovementData* readMovement(const rapidjson::Value& json, DecodeContext* dataInfo);
+  static MovementBoneData* readMovementBone(const rapidjson::Value& json, DecodeContext* dataInfo);
+  static FrameData* readFrame(const rapidjson::Value& json, DecodeContext* dataInfo);
+  static TextureData* readTexture(const rapidjson::Value& json, DecodeContext* dataInfo);
+  static ContourData* readContour(const rapidjson::Value& json, DecodeContext* dataInfo);
+  static void readTransform(const rapidjson::Value& json, BaseData* node, DecodeContext* dataInfo);
+
+  static ArmatureData* readArmature(KiteLoader* loader, const KiteBinaryNode* node, DecodeContext* dataInfo);
+  static BoneData* readBone(KiteLoader* loader, const KiteBinaryNode* node, DecodeContext* dataInfo);
+  // Null when the record's child 1 is missing or not "displayType".
+  static DisplayData* readBoneDisplay(KiteLoader* loader, const KiteBinaryNode* node, DecodeContext* dataInfo);
+  static AnimationData* readAnimation(KiteLoader* loader, const KiteBinaryNode* node, DecodeContext* dataInfo);
+  static MovementData* readMovement(KiteLoader* loader, const KiteBinaryNode* node, DecodeContext* dataInfo);
+  static MovementBoneData* readMovementBone(KiteLoader* loader, const KiteBinaryNode* node,
+                                            DecodeContext* dataInfo);
+  static FrameData* readFrame(KiteLoader* loader, const KiteBinaryNode* node, DecodeContext* dataInfo);
+  static TextureData* readTexture(KiteLoader* loader, const KiteBinaryNode* node, DecodeContext* dataInfo);
+  static ContourData* readContour(KiteLoader* loader, const KiteBinaryNode* node, DecodeContext* dataInfo);
+  static void readTransform(KiteLoader* loader, const KiteBinaryNode* node, BaseData* baseData,
+                            DecodeContext* dataInfo);
+
   // Routes every file's content to `decoder` instead of the form's decoder;
   // an empty function restores the decoders.
   static void setContentDecoder(ContentDecoder decoder);
@@ -85,6 +147,10 @@ class DataReaderHelper : public kite::Ref {
   static void unwindFrameRotations(MovementBoneData* movBoneData);
   // A copy of the last frame at the movement bone's end; none without frames.
   static void addClosingFrame(MovementBoneData* movBoneData);
+  // After a JSON or binary movement bone's frames, by the data version in
+  // force: frame timing and the closing frame below 0.3, the rotation pass
+  // below 1.0.
+  static void finishVersionedFrames(MovementBoneData* movBoneData, const DecodeContext& context);
   // The sheets of a file's "config_file_path" list: each entry without its
   // extension, as ".plist" and ".png" under the base folder. A null entry
   // ends the walk. With checkSheetFiles both files must exist and the list

@@ -1,5 +1,7 @@
 // The rules every armature decoder shares, whatever the export form.
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "base/Value.h"
 #include "editor-support/armature/AnimationData.h"
@@ -24,6 +26,13 @@ void unwindAngleTowards(float& previous, float next) {
   if (difference < -kReaderRulesPi || difference > kReaderRulesPi) {
     previous = static_cast<float>(difference < 0 ? previous - kReaderRulesFullTurn : previous + kReaderRulesFullTurn);
   }
+}
+
+// Frame indexes are ints; sums of hostile durations pass their range.
+int saturatedFrameIndex(double value) {
+  if (!(value > std::numeric_limits<int>::min())) return std::isnan(value) ? 0 : std::numeric_limits<int>::min();
+  if (value >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(value);
 }
 
 bool sheetFilesUsable(const std::string& plistPath, const std::string& imagePath) {
@@ -55,9 +64,9 @@ void DataReaderHelper::registerTextureData(TextureData* textureData, const Decod
 }
 
 void DataReaderHelper::setFrameIndexesFromDurations(MovementBoneData* movBoneData) {
-  int total = 0;
+  int64_t total = 0;
   for (FrameData* frame : movBoneData->frames) {
-    frame->frameIndex = total;
+    frame->frameIndex = saturatedFrameIndex(static_cast<double>(total));
     total += frame->duration;
   }
   movBoneData->duration = static_cast<float>(total);
@@ -76,9 +85,15 @@ void DataReaderHelper::addClosingFrame(MovementBoneData* movBoneData) {
   if (movBoneData->frames.empty()) return;
   auto* frameData = new FrameData();
   frameData->copy(movBoneData->frames.back());
-  frameData->frameIndex = static_cast<int>(movBoneData->duration);
+  frameData->frameIndex = saturatedFrameIndex(movBoneData->duration);
   movBoneData->addFrameData(frameData);
   frameData->release();
+}
+
+void DataReaderHelper::finishVersionedFrames(MovementBoneData* movBoneData, const DecodeContext& context) {
+  if (timesFramesByDuration(context.dataVersion)) setFrameIndexesFromDurations(movBoneData);
+  if (needsRotationPass(context.dataVersion)) unwindFrameRotations(movBoneData);
+  if (timesFramesByDuration(context.dataVersion)) addClosingFrame(movBoneData);
 }
 
 void DataReaderHelper::addSpriteSheets(const std::vector<const char*>& configFilePaths, const DecodeContext& context,

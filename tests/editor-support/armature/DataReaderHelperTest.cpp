@@ -92,13 +92,15 @@ TEST_F(DataReaderHelperTest, AMissingFileIsListedAndDecodesAsEmpty) {
   EXPECT_FALSE(listed("no-folder-armature.xml"));
 }
 
-TEST_F(DataReaderHelperTest, WithoutTheHookTheUnbuiltDecodersRegisterNothing) {
+TEST_F(DataReaderHelperTest, WithoutTheHookEachFormsDecoderRegistersUnderThePath) {
   DataReaderHelper::setContentDecoder(nullptr);
-  const std::string path = dir.write("plain.json", "{}");
-  addFile(path);
-  EXPECT_TRUE(listed(path));
-  ASSERT_TRUE(manager->hasRelativeData(path));
-  EXPECT_TRUE(manager->getRelativeData(path)->armatures.empty());
+  const std::string json = dir.write("plain.json", R"({"armature_data":[{"name":"PlainJson"}]})");
+  const std::string xml = dir.write("plain.xml", R"(<s><armatures><armature name="PlainXml"/></armatures></s>)");
+  for (const std::string& path : {json, xml}) addFile(path);
+  EXPECT_TRUE(listed(json));
+  EXPECT_EQ(manager->getRelativeData(json)->armatures, std::vector<std::string>{"PlainJson"});
+  EXPECT_EQ(manager->getRelativeData(xml)->armatures, std::vector<std::string>{"PlainXml"});
+  EXPECT_NE(manager->getArmatureData("PlainXml"), nullptr);
 }
 
 // A movement bone whose frames have these durations and skews.

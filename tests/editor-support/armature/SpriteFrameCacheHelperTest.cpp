@@ -10,6 +10,7 @@
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "ArmatureReaderTestSupport.h"
+#include "ArmatureWriter.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "renderer/GLTestSupport.h"
@@ -174,6 +175,44 @@ TEST_F(SpriteFrameCacheHelperTest, AFileNamesItsSheetsWithOrWithoutTheFileTests)
     manager->removeArmatureFileInfo(context.filename);
     EXPECT_EQ(cache->getSpriteFrameByName("hero-body"), nullptr);
   }
+}
+
+TEST_F(SpriteFrameCacheHelperTest, JsonExportsTestTheirSheetsAndBinaryExportsDoNot) {
+  // Through the real decoders, as the game registers its exports.
+  editor::DataReaderHelper::setContentDecoder(nullptr);
+  writeSheet("hero/body", {"hero-body"});
+  writeSheet("hero/after", {"hero-after"});
+  dir.write("hero/fire.png", sheet_fixtures::Canvas(4, 4).png());
+  kite::ValueMap particle;
+  particle["particleLifespan"] = 1.5f;
+  sheet_fixtures::writePlist(dir, "hero/fire.plist", particle);
+
+  armaturewriter::Export data;
+  data.armatures.resize(1);
+  data.armatures[0].name = "Hero";
+  data.spriteSheets = {"body.png", "fire.png", "missing.png"};
+  std::string json, binary, error;
+  ASSERT_TRUE(armaturewriter::ArmatureWriter::writeJson(data, &json, &error)) << error;
+  ASSERT_TRUE(armaturewriter::ArmatureWriter::writeBinary(data, true, &binary, &error)) << error;
+  // A null entry ends the JSON list.
+  json.replace(json.find("\"missing.png\""), 13, "null,\"after.png\"");
+
+  const std::string jsonPath = dir.write("hero/hero.ExportJson", json);
+  addFile(jsonPath);
+  EXPECT_NE(manager->getArmatureData("Hero"), nullptr);
+  EXPECT_EQ(manager->getRelativeData(jsonPath)->plistFiles, std::vector<std::string>{dir / "hero/body.plist"});
+  EXPECT_NE(cache->getSpriteFrameByName("hero-body"), nullptr);
+  EXPECT_EQ(cache->getSpriteFrameByName("hero-after"), nullptr);
+  manager->removeArmatureFileInfo(jsonPath);
+  EXPECT_EQ(manager->getArmatureData("Hero"), nullptr);
+
+  const std::string binaryPath = dir.write("hero/NewAnimation.ksb", binary);
+  addFile(binaryPath);
+  EXPECT_NE(manager->getArmatureData("Hero"), nullptr);
+  const std::vector<std::string> handedOver = {dir / "hero/body.plist", dir / "hero/fire.plist",
+                                               dir / "hero/missing.plist"};
+  EXPECT_EQ(manager->getRelativeData(binaryPath)->plistFiles, handedOver);
+  EXPECT_NE(cache->getSpriteFrameByName("hero-body"), nullptr);
 }
 
 }  // namespace sprite_frame_cache_helper_test

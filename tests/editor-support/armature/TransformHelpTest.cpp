@@ -10,6 +10,7 @@
 #include "editor-support/armature/ColliderDetector.h"
 #include "editor-support/armature/ContourData.h"
 #include "editor-support/armature/SpriteContainPoint.h"
+#include "PoseTestSupport.h"
 #include "renderer/GLTestSupport.h"
 
 namespace transform_help_test {
@@ -87,17 +88,7 @@ TEST(TransformHelpTest, PoseRelativeToItsParentComposesBackToTheWorldPose) {
   BaseData relative = world;
   TransformHelp::transformFromParent(relative, parent);
 
-  kite::AffineTransform relativeMatrix, parentMatrix, worldMatrix;
-  TransformHelp::nodeToMatrix(relative, relativeMatrix);
-  TransformHelp::nodeToMatrix(parent, parentMatrix);
-  TransformHelp::nodeToMatrix(world, worldMatrix);
-  const kite::AffineTransform composed = kite::AffineTransformConcat(relativeMatrix, parentMatrix);
-  EXPECT_NEAR(composed.a, worldMatrix.a, 1e-5);
-  EXPECT_NEAR(composed.b, worldMatrix.b, 1e-5);
-  EXPECT_NEAR(composed.c, worldMatrix.c, 1e-5);
-  EXPECT_NEAR(composed.d, worldMatrix.d, 1e-5);
-  EXPECT_NEAR(composed.tx, worldMatrix.tx, 1e-4);
-  EXPECT_NEAR(composed.ty, worldMatrix.ty, 1e-4);
+  pose_test_support::expectComposesTo(relative, parent, world);
 }
 
 TEST(TransformHelpTest, SubtractingThenAddingAPoseRestoresTheTarget) {
