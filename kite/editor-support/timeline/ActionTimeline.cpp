@@ -43,8 +43,6 @@ void ActionTimeline::gotoFrameAndPause(int startIndex) {
 
 void ActionTimeline::addAnimationInfo(const AnimationInfo& info) { _animationInfos.emplace(info.name, info); }
 
-void ActionTimeline::removeAnimationInfo(const std::string& name) { _animationInfos.erase(name); }
-
 bool ActionTimeline::isAnimationInfoExists(const std::string& name) const {
   return _animationInfos.find(name) != _animationInfos.end();
 }

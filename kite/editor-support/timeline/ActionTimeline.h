@@ -61,6 +61,10 @@ class ActionTimeline : public kite::Action {
 
   virtual bool init() { return true; }
 
+  // Never ends by itself: it stays with its node, playing or not, until it
+  // is stopped.
+  bool isDone() const override { return false; }
+
   // Plays start..end from start; the loop flag says whether the range
   // restarts at its end.
   virtual void gotoFrameAndPlay(int startIndex, int endIndex, bool loop);
@@ -78,7 +82,6 @@ class ActionTimeline : public kite::Action {
 
   // The first info of a name stays.
   virtual void addAnimationInfo(const AnimationInfo& info);
-  virtual void removeAnimationInfo(const std::string& name);
   virtual bool isAnimationInfoExists(const std::string& name) const;
   // A copy; an unknown name gives an empty info (frames 0 and 0).
   virtual AnimationInfo getAnimationInfo(const std::string& name) const;

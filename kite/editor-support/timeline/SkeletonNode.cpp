@@ -22,6 +22,11 @@ bool SkeletonNode::init() {
 
 SkeletonNode::~SkeletonNode() {
   for (auto& entry : _subBonesMap) setRootSkeleton(entry.second, nullptr);
+  // A bone that joined under a name already taken has no entry but points
+  // here too; it may outlive the skeleton.
+  for (BoneNode* bone : getAllSubBones(this)) {
+    if (bone->getRootSkeleton() == this) setRootSkeleton(bone, nullptr);
+  }
 }
 
 }  // namespace timeline

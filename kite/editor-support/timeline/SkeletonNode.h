@@ -20,8 +20,7 @@ class SkeletonNode : public BoneNode {
   // Autoreleased; null when init fails.
   static SkeletonNode* create();
 
-  // The bones still registered lose their skeleton before the map lets
-  // them go.
+  // The bones below lose their skeleton before the map lets them go.
   ~SkeletonNode() override;
 
   // The skeleton is its own root; its rack is 20 by 20.

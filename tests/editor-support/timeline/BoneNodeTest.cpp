@@ -271,6 +271,21 @@ TEST_F(BoneNodeTest, SkeletonFlagsFollowJoiningOrderAndVisibility) {
   EXPECT_TRUE(rig.skeleton->subBonesDirty());
 }
 
+TEST_F(BoneNodeTest, BonesThatOutliveTheirSkeletonForgetIt) {
+  Rig rig;
+  rig.skeleton->addChild(rig.a);
+  rig.skeleton->addChild(rig.c);  // the second "a": no entry
+  rig.a->retain();
+  rig.c->retain();
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();  // the skeleton goes
+  EXPECT_EQ(rig.a->getRootSkeleton(), nullptr);
+  EXPECT_EQ(rig.c->getRootSkeleton(), nullptr);
+  rig.c->setVisible(false);  // would tell a skeleton that is gone
+  rig.c->setLocalZOrder(2);
+  rig.a->release();
+  rig.c->release();
+}
+
 TEST_F(BoneNodeTest, SkinsShownByNodeAndByName) {
   struct Case {
     const char* what;
