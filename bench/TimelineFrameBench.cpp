@@ -4,7 +4,10 @@
 // iteration). Reports the time per apply, the allocations per apply
 // (expected 0) and the ratio to a hand-written loop over plain records that
 // computes the same interpolation and calls the same node setters, measured
-// in the same run.
+// in the same run: rounds of 60 steps alternate between the two and the
+// quickest round of each counts. Both are bound by the nodes' memory (a node
+// is 768 bytes); the key frames add one or two cache lines per apply, so a
+// machine whose memory is busy with other work raises the ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,6 +34,9 @@ constexpr int kNodes = 1000;
 constexpr int kFramesPerNode = 4;
 constexpr int kSpan = 60;
 
+constexpr int kRounds = 40;
+constexpr int kStepsPerRound = 60;
+
 float percentAt(int step) { return static_cast<float>(step % kSpan) / static_cast<float>(kSpan); }
 
 // One node's four tweens as the hand loop keeps them.
@@ -42,16 +48,21 @@ struct Tween {
   int alpha, betweenAlpha;
 };
 
+// Built as a loaded file is: the node tree first, then the animation, whose
+// timelines keep each node's key frames in order.
 struct Scene {
   std::vector<kite::Node*> nodes;
-  std::vector<Frame*> frames;  // entered, retained
+  std::vector<Frame*> frames;     // the entered key frames, retained
+  std::vector<Frame*> nextFrames;  // the key frames they tween towards, retained
   std::vector<Tween> tweens;
 
   Scene() {
     for (int i = 0; i < kNodes; ++i) {
-      kite::Node* node = kite::Node::create();
-      node->retain();
-      nodes.push_back(node);
+      nodes.push_back(kite::Node::create());
+      nodes.back()->retain();
+    }
+    for (int i = 0; i < kNodes; ++i) {
+      kite::Node* node = nodes[static_cast<size_t>(i)];
       const float f = static_cast<float>(i % 17);
 
       PositionFrame* position = PositionFrame::create();
@@ -78,6 +89,8 @@ struct Scene {
         pair.first->onEnter(pair.second, 0);
         pair.first->retain();
         frames.push_back(pair.first);
+        pair.second->retain();
+        nextFrames.push_back(pair.second);
       }
 
       tweens.push_back({node, f, 2 * f, 100, 50 - 2 * f, 1, 1, 1 + f / 10, -0.5f, 250, i % 200, 10, -240,
@@ -88,6 +101,7 @@ struct Scene {
 
   ~Scene() {
     for (Frame* frame : frames) frame->release();
+    for (Frame* frame : nextFrames) frame->release();
     for (kite::Node* node : nodes) node->release();
   }
 
@@ -109,6 +123,17 @@ struct Scene {
   }
 };
 
+// Seconds for one round of steps.
+template <typename Step>
+double secondsFor(Step step) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kStepsPerRound; ++i) {
+    step();
+    benchmark::ClobberMemory();
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_TimelineFramesApply(benchmark::State& state) {
   kite::Director::getInstance();  // nodes take their services from it
   Scene scene;
@@ -116,9 +141,7 @@ void BM_TimelineFramesApply(benchmark::State& state) {
   scene.applyFrames(percentAt(step++));
 
   const std::uint64_t allocationsBefore = kite_bench::allocationCount();
-  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) scene.applyFrames(percentAt(step++));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double iterations = static_cast<double>(state.iterations());
   const double applies = iterations * kNodes * kFramesPerNode;
   state.counters["allocs/apply"] = static_cast<double>(kite_bench::allocationCount() - allocationsBefore) / applies;
@@ -126,15 +149,15 @@ void BM_TimelineFramesApply(benchmark::State& state) {
                                                     benchmark::Counter::kIsIterationInvariantRate |
                                                         benchmark::Counter::kInvert);
 
-  const int referenceSteps = static_cast<int>(std::max(iterations, 100.0));
-  const auto referenceStart = std::chrono::steady_clock::now();
-  for (int i = 0; i < referenceSteps; ++i) {
-    scene.applyByHand(percentAt(step++));
-    benchmark::ClobberMemory();
+  // The ratio from rounds that alternate the two, the quickest round of
+  // each, so a busy machine slows both alike.
+  double framesBest = 1e30;
+  double handBest = 1e30;
+  for (int round = 0; round < kRounds; ++round) {
+    framesBest = std::min(framesBest, secondsFor([&scene, &step] { scene.applyFrames(percentAt(step++)); }));
+    handBest = std::min(handBest, secondsFor([&scene, &step] { scene.applyByHand(percentAt(step++)); }));
   }
-  const double referenceSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - referenceStart).count();
-  state.counters["x hand loop"] = (seconds / iterations) / (referenceSeconds / referenceSteps);
+  state.counters["x hand loop"] = framesBest / handBest;
 }
 
 BENCHMARK(BM_TimelineFramesApply)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,6 @@
 // The key frames that interpolate towards the next key frame: rotation-skew,
 // position, scale, colour and alpha.
-#include <cmath>
+#include <algorithm>
 #include <new>
 
 #include "base/Node.h"
@@ -13,10 +13,14 @@ namespace frame_tween_detail {
 
 // A colour or alpha value truncated toward zero and kept to its low 8 bits.
 // An eased percent can be anything a stored curve gives (an elastic curve of
-// period 0 gives NaN); what no int holds reads as 0.
+// period 0 gives NaN): the value is first held inside the int range, at
+// bounds whose low byte is 0, where NaN also lands. Branch-free: it runs
+// for every node on every frame.
 GLubyte lowByte(float value) {
-  if (!(std::fabs(value) < 2147483648.0f)) return 0;
-  return static_cast<GLubyte>(static_cast<int>(value));
+  constexpr float kLow = -2147483392.0f;  // -2^31 + 256
+  constexpr float kHigh = 2147483392.0f;  // 2^31 - 256
+  const float held = std::min(kHigh, std::max(kLow, value));
+  return static_cast<GLubyte>(static_cast<int>(held));
 }
 }  // namespace frame_tween_detail
 
