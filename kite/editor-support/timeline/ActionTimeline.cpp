@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "base/Create.h"
+
 namespace editor {
 namespace timeline {
 
@@ -18,6 +20,40 @@ ActionTimelineData* ActionTimelineData::create(int actionTag) {
 bool ActionTimelineData::init(int actionTag) {
   _actionTag = actionTag;
   return true;
+}
+
+ActionTimeline* ActionTimeline::create() {
+  return kite::finishCreate(new (std::nothrow) ActionTimeline(), [](ActionTimeline* action) { return action->init(); });
+}
+
+void ActionTimeline::gotoFrameAndPlay(int startIndex, int endIndex, bool loop) {
+  _startFrame = startIndex;
+  _endFrame = endIndex;
+  _currentFrame = startIndex;
+  _loop = loop;
+  _time = static_cast<double>(static_cast<float>(_currentFrame) * _frameInterval);
+  resume();
+}
+
+void ActionTimeline::gotoFrameAndPause(int startIndex) {
+  _startFrame = _currentFrame = startIndex;
+  _time = static_cast<double>(static_cast<float>(_currentFrame) * _frameInterval);
+  pause();
+}
+
+void ActionTimeline::addAnimationInfo(const AnimationInfo& info) { _animationInfos.emplace(info.name, info); }
+
+bool ActionTimeline::isAnimationInfoExists(const std::string& name) const {
+  return _animationInfos.find(name) != _animationInfos.end();
+}
+
+AnimationInfo ActionTimeline::getAnimationInfo(const std::string& name) const {
+  auto found = _animationInfos.find(name);
+  return found == _animationInfos.end() ? AnimationInfo() : found->second;
+}
+
+void ActionTimeline::emitFrameEvent(Frame* frame) {
+  if (_frameEventListener) _frameEventListener(frame);
 }
 
 }  // namespace timeline

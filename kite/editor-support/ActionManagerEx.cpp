@@ -1,0 +1,76 @@
+#include "editor-support/ActionManagerEx.h"
+
+#include <cstring>
+#include <new>
+
+#include "editor-support/ActionObject.h"
+#include "editor-support/DictionaryHelper.h"
+#include "editor-support/KiteLoader.h"
+
+namespace editor {
+
+ActionManagerEx* ActionManagerEx::getInstance() {
+  static ActionManagerEx* instance = nullptr;
+  if (instance == nullptr) instance = new (std::nothrow) ActionManagerEx();
+  return instance;
+}
+
+namespace action_manager_detail {
+// Autoreleased; the list it joins keeps it.
+ActionObject* newActionObject() {
+  auto* action = new (std::nothrow) ActionObject();
+  if (action != nullptr) action->autorelease();
+  return action;
+}
+}  // namespace action_manager_detail
+
+std::string ActionManagerEx::fileKey(const char* fileName) {
+  const std::string path = fileName != nullptr ? fileName : "";
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void ActionManagerEx::initWithDictionary(const char* fileName, const rapidjson::Value& dictionary, kite::Ref* root) {
+  kite::Vector<ActionObject*> actions;
+  if (DictionaryHelper* json = DictionaryHelper::getInstance()) {
+    const int count = json->getArrayCountJson(dictionary, "actionlist");
+    for (int i = 0; i < count; ++i) {
+      ActionObject* action = action_manager_detail::newActionObject();
+      if (action == nullptr) continue;
+      action->initWithDictionary(json->getDictionaryFromArrayJson(dictionary, "actionlist", static_cast<uint32_t>(i)),
+                                 root);
+      actions.pushBack(action);
+    }
+  }
+  _actionDic[fileKey(fileName)] = std::move(actions);
+}
+
+void ActionManagerEx::initWithBinary(const char* fileName, kite::Ref* root, KiteLoader* loader, KiteBinaryNode* node) {
+  kite::Vector<ActionObject*> actions;
+  KiteBinaryNode* list = nullptr;
+  if (loader != nullptr && node != nullptr) {
+    const int count = node->getChildNum(loader);
+    KiteBinaryNode* children = node->getChildArray(loader);
+    for (int i = 0; i < count && list == nullptr; ++i) {
+      if (std::strcmp(children[i].getName(loader), "actionlist") == 0) list = &children[i];
+    }
+  }
+  if (list != nullptr) {
+    const int count = list->getChildNum(loader);
+    KiteBinaryNode* entries = list->getChildArray(loader);
+    for (int i = 0; i < count; ++i) {
+      ActionObject* action = action_manager_detail::newActionObject();
+      if (action == nullptr) continue;
+      action->initWithBinary(loader, &entries[i], root);
+      actions.pushBack(action);
+    }
+  }
+  _actionDic[fileKey(fileName)] = std::move(actions);
+}
+
+const kite::Vector<ActionObject*>* ActionManagerEx::getActionList(const std::string& fileName) const {
+  auto found = _actionDic.find(fileKey(fileName.c_str()));
+  return found == _actionDic.end() ? nullptr : &found->second;
+}
+
+}  // namespace editor
