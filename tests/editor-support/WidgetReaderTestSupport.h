@@ -35,6 +35,25 @@ inline std::string widgetState(kite::ui::Widget* widget) {
   return ksb_test::nodeState(widget) + text;
 }
 
+// The widget's current layout parameter as text.
+inline std::string parameterState(kite::ui::Widget* widget) {
+  kite::ui::LayoutParameter* parameter = widget->getLayoutParameter();
+  if (parameter == nullptr) return "none";
+  const kite::ui::Margin& m = parameter->getMargin();
+  char text[256];
+  if (auto* linear = dynamic_cast<kite::ui::LinearLayoutParameter*>(parameter)) {
+    snprintf(text, sizeof(text), "linear gravity %d margin %g %g %g %g", static_cast<int>(linear->getGravity()),
+             m.left, m.top, m.right, m.bottom);
+  } else if (auto* relative = dynamic_cast<kite::ui::RelativeLayoutParameter*>(parameter)) {
+    snprintf(text, sizeof(text), "relative '%s' to '%s' align %d margin %g %g %g %g",
+             relative->getRelativeName().c_str(), relative->getRelativeToWidgetName().c_str(),
+             static_cast<int>(relative->getAlign()), m.left, m.top, m.right, m.bottom);
+  } else {
+    return "other";
+  }
+  return text;
+}
+
 // A solid RGBA PNG.
 inline std::string solidPng(int width, int height, kite::Color4B colour) {
   sheet_fixtures::Canvas canvas(width, height);
