@@ -11,6 +11,7 @@
 #include "editor-support/FlatBuffersSerialize.h"
 #include "editor-support/KiteLoader.h"
 #include "editor-support/KsbVerifier.h"
+#include "editor-support/NineSliceXml.h"
 #include "editor-support/ResourceDataXml.h"
 #include "ui/Button.h"
 
@@ -49,12 +50,9 @@ int ButtonReader::getResourceType(const std::string& key) {
 
 flatbuffers::Offset<flatbuffers::Table> ButtonReader::createOptionsWithFlatBuffers(
     const tinyxml2::XMLElement* objectData, flatbuffers::FlatBufferBuilder* builder) {
-  WidgetReader* base = WidgetReader::getInstance();
-  const auto widgetOptions = base != nullptr ? base->createOptionsWithFlatBuffers(objectData, builder)
-                                             : flatbuffers::Offset<flatbuffers::Table>();
+  const auto widgetOptions = createCommonOptionsWithFlatBuffers(objectData, builder);
 
-  bool scale9Enabled = false;
-  float capX = 0.0f, capY = 0.0f, capWidth = 0.0f, capHeight = 0.0f;
+  NineSliceXml nineSlice;
   std::string text;
   std::string fontName;
   int fontSize = 14;
@@ -68,13 +66,8 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::createOptionsWithFlatBuffe
   for (; attribute != nullptr; attribute = attribute->Next()) {
     const std::string name = attribute->Name();
     const char* value = attribute->Value();
-    // A later "Scale9Enable" other than "True" does not turn it off.
-    if (name == "Scale9Enable") scale9Enabled = scale9Enabled || isEditorTrue(value);
-    else if (name == "Scale9OriginX") capX = static_cast<float>(std::atof(value));
-    else if (name == "Scale9OriginY") capY = static_cast<float>(std::atof(value));
-    else if (name == "Scale9Width") capWidth = static_cast<float>(std::atof(value));
-    else if (name == "Scale9Height") capHeight = static_cast<float>(std::atof(value));
-    else if (name == "ButtonText") text = value;
+    if (nineSlice.readAttribute(name, value)) continue;
+    if (name == "ButtonText") text = value;
     else if (name == "FontSize") fontSize = std::atoi(value);
     else if (name == "FontName") fontName = value;
     else if (name == "DisplayState") displayState = isEditorTrue(value);
@@ -86,7 +79,6 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::createOptionsWithFlatBuffe
     else if (name == "ShadowBlurRadius") shadowBlurRadius = std::atoi(value);
   }
 
-  float scale9Width = 0.0f, scale9Height = 0.0f;
   uint8_t textR = 255, textG = 255, textB = 255;
   flatbuffers::Color outlineColor(255, 0, 0, 0);
   flatbuffers::Color shadowColor(255, 0, 0, 0);
@@ -96,11 +88,7 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::createOptionsWithFlatBuffe
   for (; child != nullptr; child = child->NextSiblingElement()) {
     const std::string name = child->Name();
     if (name == "Size") {
-      // Only a size met after scale-9 was turned on counts.
-      if (scale9Enabled) {
-        readFloatAttribute(child, "X", &scale9Width);
-        readFloatAttribute(child, "Y", &scale9Height);
-      }
+      nineSlice.readSize(child);
     } else if (name == "TextColor") {
       readByteAttribute(child, "R", &textR);
       readByteAttribute(child, "G", &textG);
@@ -125,11 +113,11 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::createOptionsWithFlatBuffe
   const auto textString = builder->CreateString(text);
   const auto fontNameString = builder->CreateString(fontName);
   const flatbuffers::Color textColor(255, textR, textG, textB);
-  const flatbuffers::CapInsets capInsets(capX, capY, capWidth, capHeight);
-  const flatbuffers::SizeData scale9Size(scale9Width, scale9Height);
+  const flatbuffers::CapInsets capInsets = nineSlice.capInsets();
+  const flatbuffers::SizeData scale9Size = nineSlice.size();
   const auto options = flatbuffers::CreateButtonOptions(
-      *builder, flatbuffers::Offset<flatbuffers::WidgetOptions>(widgetOptions.o), normalData, pressedData,
-      disabledData, fontData, textString, fontNameString, fontSize, &textColor, &capInsets, &scale9Size, scale9Enabled,
+      *builder, widgetOptions, normalData, pressedData, disabledData, fontData, textString, fontNameString, fontSize,
+      &textColor, &capInsets, &scale9Size, nineSlice.enabled,
       displayState, outlineEnabled, &outlineColor, outlineSize, shadowEnabled, &shadowColor, shadowOffsetX,
       shadowOffsetY, shadowBlurRadius);
   return flatbuffers::Offset<flatbuffers::Table>(options.o);
@@ -147,8 +135,9 @@ void ButtonReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::
   button->setScale9Enabled(scale9Enabled);
   loadImageIfPresent(options->normalData(),
                      [button](const std::string& path, TextureResType type) { button->loadTextureNormal(path, type); });
-  loadImageIfPresent(options->pressedData(),
-                     [button](const std::string& path, TextureResType type) { button->loadTexturePressed(path, type); });
+  loadImageIfPresent(options->pressedData(), [button](const std::string& path, TextureResType type) {
+    button->loadTexturePressed(path, type);
+  });
   loadImageIfPresent(options->disabledData(), [button](const std::string& path, TextureResType type) {
     button->loadTextureDisabled(path, type);
   });
@@ -178,8 +167,7 @@ void ButtonReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::
   }
 
   const flatbuffers::WidgetOptions* widgetOptions = options->widgetOptions();
-  WidgetReader* base = WidgetReader::getInstance();
-  if (base != nullptr && widgetOptions != nullptr) base->setPropsWithFlatBuffers(button, ksb::asTable(widgetOptions));
+  setCommonPropsWithFlatBuffers(button, widgetOptions);
 
   if (!scale9Enabled) {
     if (const flatbuffers::SizeData* size = widgetOptions != nullptr ? widgetOptions->size() : nullptr) {

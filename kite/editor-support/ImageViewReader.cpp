@@ -2,14 +2,12 @@
 
 #include <tinyxml2.h>
 
-#include <cstdlib>
-
 #include "base/ObjectFactory.h"
-#include "editor-support/CommonOptionsXml.h"
 #include "editor-support/DictionaryHelper.h"
 #include "editor-support/FlatBuffersSerialize.h"
 #include "editor-support/KiteLoader.h"
 #include "editor-support/KsbVerifier.h"
+#include "editor-support/NineSliceXml.h"
 #include "editor-support/ResourceDataXml.h"
 #include "ui/ImageView.h"
 
@@ -35,35 +33,19 @@ int ImageViewReader::getResourceType(const std::string& key) {
 
 flatbuffers::Offset<flatbuffers::Table> ImageViewReader::createOptionsWithFlatBuffers(
     const tinyxml2::XMLElement* objectData, flatbuffers::FlatBufferBuilder* builder) {
-  WidgetReader* base = WidgetReader::getInstance();
-  const auto widgetOptions = base != nullptr ? base->createOptionsWithFlatBuffers(objectData, builder)
-                                             : flatbuffers::Offset<flatbuffers::Table>();
+  const auto widgetOptions = createCommonOptionsWithFlatBuffers(objectData, builder);
 
-  bool scale9Enabled = false;
-  float capX = 0.0f, capY = 0.0f, capWidth = 0.0f, capHeight = 0.0f;
+  NineSliceXml nineSlice;
   const tinyxml2::XMLAttribute* attribute = objectData != nullptr ? objectData->FirstAttribute() : nullptr;
-  for (; attribute != nullptr; attribute = attribute->Next()) {
-    const std::string name = attribute->Name();
-    const char* value = attribute->Value();
-    // A later "Scale9Enable" other than "True" does not turn it off.
-    if (name == "Scale9Enable") scale9Enabled = scale9Enabled || isEditorTrue(value);
-    else if (name == "Scale9OriginX") capX = static_cast<float>(std::atof(value));
-    else if (name == "Scale9OriginY") capY = static_cast<float>(std::atof(value));
-    else if (name == "Scale9Width") capWidth = static_cast<float>(std::atof(value));
-    else if (name == "Scale9Height") capHeight = static_cast<float>(std::atof(value));
-  }
+  for (; attribute != nullptr; attribute = attribute->Next())
+    nineSlice.readAttribute(attribute->Name(), attribute->Value());
 
-  float scale9Width = 0.0f, scale9Height = 0.0f;
   ResourceDataXml image;
   const tinyxml2::XMLElement* child = objectData != nullptr ? objectData->FirstChildElement() : nullptr;
   for (; child != nullptr; child = child->NextSiblingElement()) {
     const std::string name = child->Name();
     if (name == "Size") {
-      // Only a size met after scale-9 was turned on counts.
-      if (scale9Enabled) {
-        readFloatAttribute(child, "X", &scale9Width);
-        readFloatAttribute(child, "Y", &scale9Height);
-      }
+      nineSlice.readSize(child);
     } else if (name == "FileData") {
       image.read(child, [this](const std::string& type) { return getResourceType(type); });
       image.addSpriteSheet(*builder);
@@ -71,11 +53,10 @@ flatbuffers::Offset<flatbuffers::Table> ImageViewReader::createOptionsWithFlatBu
   }
 
   const auto fileNameData = image.write(*builder);
-  const flatbuffers::CapInsets capInsets(capX, capY, capWidth, capHeight);
-  const flatbuffers::SizeData scale9Size(scale9Width, scale9Height);
-  const auto options = flatbuffers::CreateImageViewOptions(
-      *builder, flatbuffers::Offset<flatbuffers::WidgetOptions>(widgetOptions.o), fileNameData, &capInsets,
-      &scale9Size, scale9Enabled);
+  const flatbuffers::CapInsets capInsets = nineSlice.capInsets();
+  const flatbuffers::SizeData scale9Size = nineSlice.size();
+  const auto options = flatbuffers::CreateImageViewOptions(*builder, widgetOptions, fileNameData, &capInsets,
+                                                           &scale9Size, nineSlice.enabled);
   return flatbuffers::Offset<flatbuffers::Table>(options.o);
 }
 
@@ -91,8 +72,7 @@ void ImageViewReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffer
   imageView->setScale9Enabled(scale9Enabled);
 
   const flatbuffers::WidgetOptions* widgetOptions = options->widgetOptions();
-  WidgetReader* base = WidgetReader::getInstance();
-  if (base != nullptr && widgetOptions != nullptr) base->setPropsWithFlatBuffers(imageView, ksb::asTable(widgetOptions));
+  setCommonPropsWithFlatBuffers(imageView, widgetOptions);
 
   if (!scale9Enabled) {
     if (const flatbuffers::SizeData* size = widgetOptions != nullptr ? widgetOptions->size() : nullptr) {

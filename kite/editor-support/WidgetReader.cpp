@@ -91,6 +91,18 @@ void WidgetReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::
   applyLayoutComponent(widget, options);
 }
 
+flatbuffers::Offset<flatbuffers::WidgetOptions> WidgetReader::createCommonOptionsWithFlatBuffers(
+    const tinyxml2::XMLElement* objectData, flatbuffers::FlatBufferBuilder* builder) {
+  WidgetReader* base = getInstance();
+  if (base == nullptr) return flatbuffers::Offset<flatbuffers::WidgetOptions>();
+  return flatbuffers::Offset<flatbuffers::WidgetOptions>(base->createOptionsWithFlatBuffers(objectData, builder).o);
+}
+
+void WidgetReader::setCommonPropsWithFlatBuffers(kite::ui::Widget* widget, const flatbuffers::WidgetOptions* options) {
+  WidgetReader* base = getInstance();
+  if (base != nullptr && options != nullptr) base->setPropsWithFlatBuffers(widget, ksb::asTable(options));
+}
+
 void WidgetReader::applyLayoutComponent(kite::Node* widget, const flatbuffers::WidgetOptions* options) {
   NodeReader* nodeReader = NodeReader::getInstance();
   if (nodeReader != nullptr) nodeReader->setLayoutComponentPropsWithFlatBuffers(widget, ksb::asTable(options));

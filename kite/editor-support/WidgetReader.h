@@ -97,6 +97,13 @@ class WidgetReader : public kite::Ref, public WidgetReaderProtocol, public NodeR
   static const char* binaryChildValue(KiteLoader* loader, KiteBinaryNode* entry, int index);
 
   void setAnchorPointFromJson(kite::ui::Widget* widget, const rapidjson::Value& options);
+  // For the widget readers: the shared part of their XML conversion and of
+  // their .ksb apply, through the base singleton. An absent table skips
+  // the apply.
+  static flatbuffers::Offset<flatbuffers::WidgetOptions> createCommonOptionsWithFlatBuffers(
+      const tinyxml2::XMLElement* objectData, flatbuffers::FlatBufferBuilder* builder);
+  static void setCommonPropsWithFlatBuffers(kite::ui::Widget* widget, const flatbuffers::WidgetOptions* options);
+
   // The layout-component step of the .ksb apply.
   void applyLayoutComponent(kite::Node* widget, const flatbuffers::WidgetOptions* options);
 

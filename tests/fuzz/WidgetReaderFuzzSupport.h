@@ -65,8 +65,8 @@ struct Choice {
 inline Choice choose(uint8_t byte) {
   switch (byte % 3) {
     case 1:
-      return {editor::ButtonReader::getInstance(), [] { return static_cast<kite::ui::Widget*>(kite::ui::Button::create()); },
-              "Button"};
+      return {editor::ButtonReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::Button::create()); }, "Button"};
     case 2:
       return {editor::ImageViewReader::getInstance(),
               [] { return static_cast<kite::ui::Widget*>(kite::ui::ImageView::create()); }, "ImageView"};

@@ -139,7 +139,8 @@ Offset<flatbuffers::NodeAction> writeAction(FlatBufferBuilder& builder, const st
   return table.Finish();
 }
 
-Offset<flatbuffers::ResourceData> optionalResource(FlatBufferBuilder& builder, const std::optional<Resource>& resource) {
+Offset<flatbuffers::ResourceData> optionalResource(FlatBufferBuilder& builder,
+                                                   const std::optional<Resource>& resource) {
   return resource ? writeResource(builder, *resource) : Offset<flatbuffers::ResourceData>();
 }
 

@@ -25,7 +25,9 @@ Bytes withReader(uint8_t reader, const Bytes& body) {
   return bytes;
 }
 
-Bytes withReader(uint8_t reader, const std::string& body) { return withReader(reader, Bytes(body.begin(), body.end())); }
+Bytes withReader(uint8_t reader, const std::string& body) {
+  return withReader(reader, Bytes(body.begin(), body.end()));
+}
 
 ksbwriter::CommonOptions common() {
   ksbwriter::CommonOptions options;
@@ -50,7 +52,8 @@ ksbwriter::CommonOptions common() {
 Bytes table(const ksbwriter::CommonOptions& options, const ksbwriter::ClassTableWriter& classTable) {
   flatbuffers::FlatBufferBuilder builder;
   const auto commonTable = ksbwriter::writeCommonOptions(builder, options);
-  builder.Finish(classTable ? classTable(builder, commonTable) : flatbuffers::Offset<flatbuffers::Table>(commonTable.o));
+  builder.Finish(classTable ? classTable(builder, commonTable)
+                            : flatbuffers::Offset<flatbuffers::Table>(commonTable.o));
   return Bytes(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
 }
 
@@ -107,7 +110,8 @@ void editorXmlSeeds(const std::string& folder) {
       R"(<Position X="10" Y="20" /><Scale ScaleX="2" ScaleY="0.5" /><AnchorPoint ScaleX="0.5" ScaleY="0.5" />
          <CColor A="255" R="10" G="20" B="30" /><Size X="40" Y="30" /><PrePosition X="0.1" Y="0.2" />
          <PreSize X="0.5" Y="0.5" />)";
-  writeSeedFile(folder, "widget.xml", withReader(0, "<AbstractNodeData " + common + ">" + children + "</AbstractNodeData>"));
+  writeSeedFile(folder, "widget.xml",
+                withReader(0, "<AbstractNodeData " + common + ">" + children + "</AbstractNodeData>"));
   writeSeedFile(folder, "button.xml",
                 withReader(1, "<AbstractNodeData " + common +
                                   R"( Scale9Enable="True" Scale9OriginX="2" Scale9OriginY="2" Scale9Width="4"
