@@ -1,9 +1,9 @@
 // Button: the title label, made on first use, and its font.
 #include <algorithm>
 #include <cctype>
-#include <limits>
 
 #include "2d/Label.h"
+#include "base/ktUtils.h"
 #include "platform/FileUtils.h"
 #include "ui/Button.h"
 
@@ -19,19 +19,6 @@ bool namesBitmapFont(std::string name) {
   return name.find(".fnt") != std::string::npos;
 }
 }  // namespace
-
-namespace button_title_detail {
-
-// Sizes come from files: one past int's range saturates and NaN is 0,
-// where a plain conversion is undefined.
-int fontSizeOf(float size) {
-  if (!(size == size)) return 0;
-  if (size >= 2147483648.0f) return std::numeric_limits<int>::max();
-  if (size <= -2147483648.0f) return std::numeric_limits<int>::min();
-  return static_cast<int>(size);
-}
-
-}  // namespace button_title_detail
 
 void Button::createTitleRendererIfNeeded() {
   if (_titleRenderer != nullptr) return;
@@ -64,7 +51,8 @@ Color3B Button::getTitleColor() const {
 
 void Button::setTitleFontSize(float size) {
   createTitleRendererIfNeeded();
-  _fontSize = button_title_detail::fontSizeOf(size);
+  // Sizes come from files: saturated, where a plain conversion is undefined.
+  _fontSize = utils::toIntSaturated(size);
   switch (_fontType) {
     case FontType::TTF: {
       TTFConfig config = _titleRenderer->getTTFConfig();
