@@ -1,5 +1,9 @@
 #include "3d/ModelDataCache.h"
 
+// The cache entries' vectors release these types: they must be complete here.
+#include "3d/MeshVertexData.h"
+#include "renderer/GLProgramState.h"
+
 namespace kite {
 
 ModelDataCache* ModelDataCache::getInstance() {
