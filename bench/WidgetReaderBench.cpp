@@ -1,7 +1,9 @@
 // Loading a screen of 200 widgets from a .ksb buffer in memory (100 buttons
 // with two state images and a title, 100 image views, half of them nine-
 // sliced), against the same widgets made by hand with the widgets' own
-// setters in the same run. Textures are in the cache before either runs.
+// setters in the same run: the same final state, colour and opacity
+// cascading included (the readers turn it on for every widget). Textures
+// are in the cache before either runs.
 // Reported: time per widget, the ratio to the hand-made screen (target 1.25
 // at most), and allocations per widget of both.
 #include <benchmark/benchmark.h>
@@ -94,6 +96,8 @@ ksbwriter::TreeNode screen(const Images& images) {
 
 // What a widget needs of the common options, set by hand.
 void setCommon(kite::ui::Widget* widget, const ksbwriter::CommonOptions& o) {
+  widget->setCascadeColorEnabled(true);
+  widget->setCascadeOpacityEnabled(true);
   widget->setName(*o.name);
   widget->setTag(o.tag);
   widget->setActionTag(o.actionTag);
@@ -112,6 +116,8 @@ void setCommon(kite::ui::Widget* widget, const ksbwriter::CommonOptions& o) {
 kite::Node* handMade(const Images& images) {
   kite::ui::Widget* root = kite::ui::Widget::create();
   root->setName("screen");
+  root->setCascadeColorEnabled(true);
+  root->setCascadeOpacityEnabled(true);
   for (int i = 0; i < kWidgets; ++i) {
     const ksbwriter::CommonOptions o = optionsFor(i);
     kite::ui::Widget* widget = nullptr;
@@ -120,7 +126,9 @@ kite::Node* handMade(const Images& images) {
       button->loadTextureNormal(images.normal);
       button->loadTexturePressed(images.pressed);
       button->setTitleText("OK");
+      button->setTitleColor(kite::Color3B::WHITE);
       button->setTitleFontSize(20);
+      button->setTitleFontName("");
       button->ignoreContentAdaptWithSize(false);
       button->setContentSize(kite::Size(56, 36));
       widget = button;
