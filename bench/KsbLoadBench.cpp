@@ -9,12 +9,11 @@
 // component and tag record, its layout component, its strings).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "BuildTiming.h"
 #include "KsbWriter.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
@@ -99,24 +98,6 @@ kite::Node* handBuilt(const ksbwriter::TreeNode& description) {
   return node;
 }
 
-struct Timing {
-  double seconds = 0;
-  std::uint64_t allocations = 0;
-};
-
-// One build per call; the tree is released outside the measured time.
-template <typename Build>
-Timing measure(Build build) {
-  const std::uint64_t before = kite_bench::allocationCount();
-  const auto start = std::chrono::steady_clock::now();
-  kite::Node* root = build();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const std::uint64_t allocations = kite_bench::allocationCount() - before;
-  if (root == nullptr || root->getChildrenCount() != kPanels) abort();
-  kite::PoolManager::getInstance()->getCurrentPool()->clear();
-  return {seconds, allocations};
-}
-
 void BM_KsbLoadScreen(benchmark::State& state) {
   kite::Director::getInstance();
   const ksbwriter::TreeNode description = screen();
@@ -125,17 +106,16 @@ void BM_KsbLoadScreen(benchmark::State& state) {
   const std::vector<uint8_t> bytes = ksbwriter::write(document);
   kite::SceneLoader* loader = kite::SceneLoader::getInstance();
 
-  Timing loaded;
-  Timing byHand;
+  kite_bench::BuildTiming loaded;
+  kite_bench::BuildTiming byHand;
   for (auto _ : state) {
     state.PauseTiming();
-    const Timing reference = measure([&] { return handBuilt(description); });
+    const kite_bench::BuildTiming reference = kite_bench::measureBuild([&] { return handBuilt(description); }, kPanels);
     state.ResumeTiming();
-    const Timing load = measure([&] { return loader->nodeWithFlatBuffersBuffer(bytes.data(), bytes.size(), {}); });
-    loaded.seconds += load.seconds;
-    loaded.allocations += load.allocations;
-    byHand.seconds += reference.seconds;
-    byHand.allocations += reference.allocations;
+    const kite_bench::BuildTiming load = kite_bench::measureBuild(
+        [&] { return loader->nodeWithFlatBuffersBuffer(bytes.data(), bytes.size(), {}); }, kPanels);
+    loaded.add(load);
+    byHand.add(reference);
   }
   const double builds = double(state.iterations());
   state.counters["time/node"] = loaded.seconds / builds / kNodes;

@@ -4,6 +4,7 @@
 #include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
+#include "base/ktUtils.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
@@ -128,7 +129,7 @@ void Label::createSpriteForSystemFont() {
   _currentLabelType = LabelType::STRING_TEXTURE;
   if (!_compatibleMode) {
     _fontDefinition._fontName = _systemFont;
-    _fontDefinition._fontSize = static_cast<int>(_systemFontSize);
+    _fontDefinition._fontSize = utils::toIntSaturated(_systemFontSize);
     _fontDefinition._alignment = _hAlignment;
     _fontDefinition._vertAlignment = _vAlignment;
     _fontDefinition._dimensions = Size(_labelWidth, _labelHeight);

@@ -1,6 +1,5 @@
 #include "3d/ModelDataCache.h"
 
-// Destroying an entry releases its program states: the type must be whole.
 #include "3d/MeshVertexData.h"
 #include "renderer/GLProgramState.h"
 

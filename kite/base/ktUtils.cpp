@@ -2,9 +2,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace kite {
 namespace utils {
+
+int toIntSaturated(float value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483648.0f) return std::numeric_limits<int>::max();
+  if (value <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
+}
 
 double atof(const char* text) {
   if (text == nullptr) return 0.0;

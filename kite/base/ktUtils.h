@@ -10,6 +10,10 @@ namespace utils {
 // A null text or a text without a number gives 0.0.
 double atof(const char* text);
 
+// The float as an int, truncated toward zero: values past the int range
+// saturate and NaN gives 0, where a plain conversion is undefined.
+int toIntSaturated(float value);
+
 }  // namespace utils
 
 // Smallest power of two not below x, for 1 <= x <= 2^31; 0 and values above

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "editor-support/ButtonReader.h"
+#include "editor-support/ImageViewReader.h"
 #include "editor-support/NodeReader.h"
 #include "editor-support/SingleNodeReader.h"
 
@@ -17,9 +19,9 @@ const FlatBuffersSerialize::ReaderRegistration kBasicReaders[] = {
     {"SpriteReader", nullptr},
     {"ParticleReader", nullptr},
     {"GameMapReader", nullptr},
-    {"ButtonReader", nullptr},
+    {"ButtonReader", &ButtonReader::createInstance},
     {"CheckBoxReader", nullptr},
-    {"ImageViewReader", nullptr},
+    {"ImageViewReader", &ImageViewReader::createInstance},
     {"TextBMFontReader", nullptr},
     {"TextReader", nullptr},
     {"TextFieldReader", nullptr},

@@ -41,6 +41,10 @@ class NodeReader : public kite::Ref, public NodeReaderProtocol {
   // in an order that respects how the setters interact.
   void setLayoutComponentPropsWithFlatBuffers(kite::Node* node, const flatbuffers::Table* nodeOptions);
 
+  // Gives the node a new extension component with the table's custom
+  // property and action tag, in place of one it already has.
+  static void attachExtensionData(kite::Node* node, const flatbuffers::WidgetOptions* options);
+
   // For the readers of class tables that begin with the common options:
   // applies field 0 of `classOptions` through the singleton.
   static void setCommonPropsWithFlatBuffers(kite::Node* node, const flatbuffers::Table* classOptions);

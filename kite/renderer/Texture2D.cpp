@@ -9,6 +9,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Macros.h"
+#include "base/ktUtils.h"
 #include "platform/TextRasterizer.h"
 #include "renderer/FontDefinition.h"
 #include "renderer/GLProgram.h"
@@ -329,7 +330,7 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& fontDefin
 
   const float scale = texture2d_detail::contentScaleFactor();
   FontDefinition scaled = fontDefinition;
-  scaled._fontSize = static_cast<int>(static_cast<float>(scaled._fontSize) * scale);
+  scaled._fontSize = utils::toIntSaturated(static_cast<float>(scaled._fontSize) * scale);
   scaled._dimensions.width *= scale;
   scaled._dimensions.height *= scale;
   scaled._stroke._strokeSize *= scale;

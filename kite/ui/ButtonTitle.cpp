@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "2d/Label.h"
+#include "base/ktUtils.h"
 #include "platform/FileUtils.h"
 #include "ui/Button.h"
 
@@ -50,7 +51,8 @@ Color3B Button::getTitleColor() const {
 
 void Button::setTitleFontSize(float size) {
   createTitleRendererIfNeeded();
-  _fontSize = static_cast<int>(size);
+  // Sizes come from files: saturated, where a plain conversion is undefined.
+  _fontSize = utils::toIntSaturated(size);
   switch (_fontType) {
     case FontType::TTF: {
       TTFConfig config = _titleRenderer->getTTFConfig();

@@ -102,6 +102,32 @@ KSB_FIELD(InnerActionFrameTable, INNERACTIONTYPE, 2)
 KSB_FIELD(InnerActionFrameTable, CURRENTANIMATIONNAME, 3)
 KSB_FIELD(InnerActionFrameTable, SINGLEFRAMEINDEX, 4)
 KSB_FIELD(InnerActionFrameTable, EASINGDATA, 5)
+KSB_FIELD(ButtonOptions, WIDGETOPTIONS, 0)
+KSB_FIELD(ButtonOptions, NORMALDATA, 1)
+KSB_FIELD(ButtonOptions, PRESSEDDATA, 2)
+KSB_FIELD(ButtonOptions, DISABLEDDATA, 3)
+KSB_FIELD(ButtonOptions, FONTRESOURCE, 4)
+KSB_FIELD(ButtonOptions, TEXT, 5)
+KSB_FIELD(ButtonOptions, FONTNAME, 6)
+KSB_FIELD(ButtonOptions, FONTSIZE, 7)
+KSB_FIELD(ButtonOptions, TEXTCOLOR, 8)
+KSB_FIELD(ButtonOptions, CAPINSETS, 9)
+KSB_FIELD(ButtonOptions, SCALE9SIZE, 10)
+KSB_FIELD(ButtonOptions, SCALE9ENABLED, 11)
+KSB_FIELD(ButtonOptions, DISPLAYSTATE, 12)
+KSB_FIELD(ButtonOptions, OUTLINEENABLED, 13)
+KSB_FIELD(ButtonOptions, OUTLINECOLOR, 14)
+KSB_FIELD(ButtonOptions, OUTLINESIZE, 15)
+KSB_FIELD(ButtonOptions, SHADOWENABLED, 16)
+KSB_FIELD(ButtonOptions, SHADOWCOLOR, 17)
+KSB_FIELD(ButtonOptions, SHADOWOFFSETX, 18)
+KSB_FIELD(ButtonOptions, SHADOWOFFSETY, 19)
+KSB_FIELD(ButtonOptions, SHADOWBLURRADIUS, 20)
+KSB_FIELD(ImageViewOptions, WIDGETOPTIONS, 0)
+KSB_FIELD(ImageViewOptions, FILENAMEDATA, 1)
+KSB_FIELD(ImageViewOptions, CAPINSETS, 2)
+KSB_FIELD(ImageViewOptions, SCALE9SIZE, 3)
+KSB_FIELD(ImageViewOptions, SCALE9ENABLED, 4)
 
 #undef KSB_FIELD
 
@@ -161,6 +187,17 @@ TEST(KsbSchemaTest, EmptyTablesReadTheFormatsDefaults) {
   EXPECT_TRUE(inner->tween());
   EXPECT_EQ(inner->innerActionType(), 0);
   EXPECT_EQ(inner->singleFrameIndex(), 0);
+
+  const EmptyTable<flatbuffers::ButtonOptions> button;
+  EXPECT_EQ(button->fontSize(), 0);
+  EXPECT_TRUE(button->displayState());
+  EXPECT_FALSE(button->scale9Enabled() || button->outlineEnabled() || button->shadowEnabled());
+  EXPECT_EQ(button->outlineSize(), 1);
+  EXPECT_EQ(button->shadowOffsetX(), 2.0f);
+  EXPECT_EQ(button->shadowOffsetY(), -2.0f);
+  EXPECT_EQ(button->shadowBlurRadius(), 0);
+  EXPECT_EQ(button->textColor(), nullptr);
+  EXPECT_FALSE(EmptyTable<flatbuffers::ImageViewOptions>()->scale9Enabled());
 }
 
 TEST(KsbSchemaTest, AccessHelpersReadAbsentPartsAsEmpty) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -333,3 +334,28 @@ TEST_F(ButtonTest, CloneCopiesImagesTitleAndPressFeedback) {
 }
 
 }  // namespace button_test
+
+namespace button_font_size_test {
+
+// Sizes come from files: out of int's range they saturate, NaN reads 0.
+TEST(ButtonFontSizeTest, SizesPastTheIntRangeSaturate) {
+  ASSERT_NE(kite_test::glContext(), nullptr);
+  kite_test::gatherGPUInfo();
+  const struct {
+    float size;
+    float expected;
+  } cases[] = {
+      {14.7f, 14.0f},
+      {7.8e14f, 2147483647.0f},
+      {-1e30f, -2147483648.0f},
+      {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+  };
+  for (const auto& c : cases) {
+    kite::ui::Button* button = kite::ui::Button::create();
+    button->setTitleFontSize(c.size);
+    EXPECT_EQ(button->getTitleFontSize(), c.expected) << c.size;
+  }
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+}  // namespace button_font_size_test

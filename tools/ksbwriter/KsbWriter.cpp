@@ -87,9 +87,7 @@ struct FrameTableWriter {
     return flatbuffers::CreateTimelineFrame(builder, 0, 0, table);
   }
   Offset<flatbuffers::TimelineFrame> operator()(const Resource& value) const {
-    const auto path = builder.CreateString(value.path);
-    const auto plist = builder.CreateString(value.plistFile);
-    const auto resource = flatbuffers::CreateResourceData(builder, path, plist, value.resourceType);
+    const auto resource = writeResource(builder, value);
     const auto table =
         flatbuffers::CreateFileDataFrameTable(builder, frame.frameIndex, frame.tween, resource, easing());
     return flatbuffers::CreateTimelineFrame(builder, 0, 0, 0, table);
@@ -141,12 +139,51 @@ Offset<flatbuffers::NodeAction> writeAction(FlatBufferBuilder& builder, const st
   return table.Finish();
 }
 
+Offset<flatbuffers::ResourceData> optionalResource(FlatBufferBuilder& builder,
+                                                   const std::optional<Resource>& resource) {
+  return resource ? writeResource(builder, *resource) : Offset<flatbuffers::ResourceData>();
+}
+
 }  // namespace
 
 ClassTableWriter singleNodeTable() {
   return [](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
     return Offset<flatbuffers::Table>(flatbuffers::CreateSingleNodeOptions(builder, common).o);
   };
+}
+
+ClassTableWriter buttonTable(const ButtonTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto normal = optionalResource(builder, table.normalData);
+    const auto pressed = optionalResource(builder, table.pressedData);
+    const auto disabled = optionalResource(builder, table.disabledData);
+    const auto font = optionalResource(builder, table.fontResource);
+    const auto text = optionalString(builder, table.text);
+    const auto fontName = optionalString(builder, table.fontName);
+    const auto options = flatbuffers::CreateButtonOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), normal, pressed, disabled,
+        font, text, fontName, table.fontSize, optionalStruct(table.textColor), optionalStruct(table.capInsets),
+        optionalStruct(table.scale9Size), table.scale9Enabled, table.displayState, table.outlineEnabled,
+        optionalStruct(table.outlineColor), table.outlineSize, table.shadowEnabled, optionalStruct(table.shadowColor),
+        table.shadowOffsetX, table.shadowOffsetY, table.shadowBlurRadius);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
+ClassTableWriter imageViewTable(const ImageViewTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto image = optionalResource(builder, table.fileNameData);
+    const auto options = flatbuffers::CreateImageViewOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), image,
+        optionalStruct(table.capInsets), optionalStruct(table.scale9Size), table.scale9Enabled);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
+Offset<flatbuffers::ResourceData> writeResource(FlatBufferBuilder& builder, const Resource& resource) {
+  const auto path = builder.CreateString(resource.path);
+  const auto plist = builder.CreateString(resource.plistFile);
+  return flatbuffers::CreateResourceData(builder, path, plist, resource.resourceType);
 }
 
 Offset<flatbuffers::WidgetOptions> writeCommonOptions(FlatBufferBuilder& builder, const CommonOptions& options) {

@@ -56,8 +56,53 @@ struct CommonOptions {
 using ClassTableWriter = std::function<flatbuffers::Offset<flatbuffers::Table>(
     flatbuffers::FlatBufferBuilder& builder, flatbuffers::Offset<flatbuffers::WidgetOptions> common)>;
 
+// An image or font reference of a class table.
+struct Resource {
+  std::string path;
+  std::string plistFile;
+  int resourceType = 0;
+};
+
+// A button's own fields, starting from what the editor's converter writes
+// for a bare element. An empty optional leaves its field out of the table;
+// `withCommonOptions` false leaves out field 0.
+struct ButtonTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> normalData = Resource();
+  std::optional<Resource> pressedData = Resource();
+  std::optional<Resource> disabledData = Resource();
+  std::optional<Resource> fontResource = Resource();
+  std::optional<std::string> text = std::string();
+  std::optional<std::string> fontName = std::string();
+  int fontSize = 14;
+  std::optional<flatbuffers::Color> textColor = flatbuffers::Color(255, 255, 255, 255);
+  std::optional<flatbuffers::CapInsets> capInsets = flatbuffers::CapInsets(0, 0, 0, 0);
+  std::optional<flatbuffers::SizeData> scale9Size = flatbuffers::SizeData(0, 0);
+  bool scale9Enabled = false;
+  bool displayState = true;
+  bool outlineEnabled = false;
+  std::optional<flatbuffers::Color> outlineColor = flatbuffers::Color(255, 0, 0, 0);
+  int outlineSize = 1;
+  bool shadowEnabled = false;
+  std::optional<flatbuffers::Color> shadowColor = flatbuffers::Color(255, 0, 0, 0);
+  float shadowOffsetX = 2.0f;
+  float shadowOffsetY = -2.0f;
+  int shadowBlurRadius = 0;
+};
+
+// An image view's own fields, as ButtonTable.
+struct ImageViewTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> fileNameData = Resource();
+  std::optional<flatbuffers::CapInsets> capInsets = flatbuffers::CapInsets(0, 0, 0, 0);
+  std::optional<flatbuffers::SizeData> scale9Size = flatbuffers::SizeData(0, 0);
+  bool scale9Enabled = false;
+};
+
 // The typed helpers of the class tables.
 ClassTableWriter singleNodeTable();
+ClassTableWriter buttonTable(const ButtonTable& table);
+ClassTableWriter imageViewTable(const ImageViewTable& table);
 
 struct TreeNode {
   std::optional<std::string> className = std::string("Node");
@@ -79,12 +124,6 @@ struct TreeNode {
 struct Easing {
   std::optional<int> type;
   std::optional<std::vector<flatbuffers::Position>> points;
-};
-
-struct Resource {
-  std::string path;
-  std::string plistFile;
-  int resourceType = 0;
 };
 
 struct EventText {
@@ -138,6 +177,10 @@ struct Document {
 std::vector<uint8_t> write(const Document& document);
 // False when the file cannot be written.
 bool writeFile(const Document& document, const std::string& path);
+
+// A resource table: the path string, the plist string, then the table.
+flatbuffers::Offset<flatbuffers::ResourceData> writeResource(flatbuffers::FlatBufferBuilder& builder,
+                                                            const Resource& resource);
 
 // The common options table alone, for writers of class tables.
 flatbuffers::Offset<flatbuffers::WidgetOptions> writeCommonOptions(flatbuffers::FlatBufferBuilder& builder,
