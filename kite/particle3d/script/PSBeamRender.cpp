@@ -168,7 +168,9 @@ void PSBeamRender::render(Renderer* renderer, const Mat4& transform, ParticleSys
     for (size_t j = 0; j < elements; ++j) {
       PSBillboardChain::ChainElement element = _chain->getElement(data->chainIndex, j);
       if (particle->ownDimensions) element.width = _rendererScale.x * particle->width;
-      element.position = _spline.interpolate(static_cast<float>(j) / static_cast<float>(elements));
+      // Particle programs draw in world space (the transform is not
+      // applied), so the curve, relative to the system, is placed there.
+      element.position = origin + _spline.interpolate(static_cast<float>(j) / static_cast<float>(elements));
       element.colour = particle->color;
       _chain->setElement(data->chainIndex, j, element);
     }
