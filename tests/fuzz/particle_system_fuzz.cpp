@@ -19,6 +19,7 @@
 #include "ScriptFuzzSupport.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "base/Scheduler.h"
 #include "math/Mat4.h"
 #include "particle3d/script/PSEmitter.h"
 #include "particle3d/script/PSMaterial.h"
@@ -103,9 +104,19 @@ void placeParticles(kite::PSParticleSystem3D* system) {
   }
 }
 
+size_t techniqueCount(kite::PSParticleSystem3D* system) {
+  size_t count = 0;
+  for (kite::Node* child : system->getChildren())
+    if (dynamic_cast<kite::PSParticleSystem3D*>(child) != nullptr) ++count;
+  return count;
+}
+
 void updateTree(kite::PSParticleSystem3D* system, float delta) {
   system->update(delta);
-  for (kite::Node* child : system->getChildren()) {
+  // A copy: a technique's first update may add a node beside it (the
+  // ribbon-trail renderer's holder).
+  const std::vector<kite::Node*> children(system->getChildren().begin(), system->getChildren().end());
+  for (kite::Node* child : children) {
     if (auto* technique = dynamic_cast<kite::PSParticleSystem3D*>(child)) updateTree(technique, delta);
   }
 }
@@ -149,13 +160,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       drawTree(system, renderer);
       renderer->render();
     }
-    // A running system clones into one of the same shape.
+    // A running system clones into one of the same shape (plain nodes
+    // beside the techniques, such as a ribbon trail's holder, are not
+    // copied).
     kite::PSParticleSystem3D* copy = system->clone();
-    if (copy == nullptr || copy->getChildren().size() != system->getChildren().size()) __builtin_trap();
+    if (copy == nullptr || techniqueCount(copy) != techniqueCount(system)) __builtin_trap();
     system->stopParticleSystem();
     updateTree(system, 0.05f);
   }
   system->release();
+  // Runs what renderers handed to the scheduler (a ribbon trail's holder
+  // node leaves its parent there).
+  kite::Director::getInstance()->getScheduler()->update(0.0f);
   // Nothing is ever shown: let the driver finish, so it frees what the
   // deleted buffers held instead of piling it up over a run.
   kite::gl.Finish();

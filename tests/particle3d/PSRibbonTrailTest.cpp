@@ -221,7 +221,9 @@ TEST_F(PSRibbonTrailPictureTest, RestartingARunningSystemGivesFreshTrails) {
   ASSERT_NE(render, nullptr);
   for (int restart = 0; restart < 3; ++restart) {
     SCOPED_TRACE(restart);
-    technique->startParticleSystem();
+    // The system restarts its techniques while walking its children, the
+    // holder node among them.
+    system->startParticleSystem();
     for (int frame = 0; frame < 6; ++frame) {
       technique->update(0.1f);
       renderFrame();
@@ -236,7 +238,16 @@ TEST_F(PSRibbonTrailPictureTest, RestartingARunningSystemGivesFreshTrails) {
       EXPECT_EQ(data->trail, render->getTrail());
       EXPECT_NE(render->getTrail()->getChainIndexOfNode(data->node), PSRibbonTrail::EMPTY);
     }
+    EXPECT_EQ(render->getHolderNode()->getParent(), system);
   }
+  // The holder leaves with its renderer, at the next scheduler step.
+  Node* holder = render->getHolderNode();
+  holder->retain();
+  technique->setRender(nullptr);
+  EXPECT_EQ(holder->getParent(), system);
+  renderFrame();
+  EXPECT_EQ(holder->getParent(), nullptr);
+  holder->release();
 }
 
 }  // namespace

@@ -129,36 +129,39 @@ void PSParticle3DQuadRender::writeQuad(const PSParticle3D* particle, const Basis
   const Vec3 halfWidth = basis.right * (particle->width * 0.5f);
   const Vec3 halfHeight = basis.up * (particle->height * 0.5f);
   const Vec3 shift = halfWidth * offsetX + halfHeight * offsetY;
-  const Vec3 corners[VERTICES_PER_QUAD] = {-halfWidth - halfHeight + shift, halfWidth - halfHeight + shift,
-                                           -halfWidth + halfHeight + shift, halfWidth + halfHeight + shift};
-  const Vec2& lowCorner = particle->textureCorner1;
-  const Vec2& highCorner = particle->textureCorner2;
-  const Vec2 texCoords[VERTICES_PER_QUAD] = {lowCorner, Vec2(highCorner.x, lowCorner.y), Vec2(lowCorner.x, highCorner.y),
-                                             highCorner};
-  ParticleVertex* out = &_vertices[slot * VERTICES_PER_QUAD];
+  // Corner offsets in vertex order: lower left, lower right, upper left,
+  // upper right.
+  Vec3 corners[VERTICES_PER_QUAD] = {shift - halfWidth - halfHeight, shift + halfWidth - halfHeight,
+                                     shift - halfWidth + halfHeight, shift + halfWidth + halfHeight};
+  const float left = particle->textureCorner1.x;
+  const float bottom = particle->textureCorner1.y;
+  const float right = particle->textureCorner2.x;
+  const float top = particle->textureCorner2.y;
+  Vec2 texCoords[VERTICES_PER_QUAD] = {{left, bottom}, {right, bottom}, {left, top}, {right, top}};
   const float angle = particle->zRotation;
-  if (_billboardRotationType == TEXCOORD) {
+  if (angle == 0.0f) {
+    // Unturned: the rectangle as it is, whichever the rotation type.
+  } else if (_billboardRotationType == TEXCOORD) {
     const float cosine = std::cos(angle);
     const float sine = std::sin(angle);
-    const Vec2 centre(lowCorner.x + (highCorner.x - lowCorner.x) * 0.5f,
-                      lowCorner.y + (highCorner.y - lowCorner.y) * 0.5f);
-    for (size_t i = 0; i < VERTICES_PER_QUAD; ++i) {
-      const float du = texCoords[i].x - centre.x;
-      const float dv = texCoords[i].y - centre.y;
-      out[i].position = particle->position + corners[i];
-      out[i].texCoord = Vec2(centre.x + cosine * du + sine * dv, centre.y - sine * du + cosine * dv);
+    const float centreU = left + (right - left) * 0.5f;
+    const float centreV = bottom + (top - bottom) * 0.5f;
+    for (Vec2& texCoord : texCoords) {
+      const float du = texCoord.x - centreU;
+      const float dv = texCoord.y - centreV;
+      texCoord = Vec2(centreU + cosine * du + sine * dv, centreV - sine * du + cosine * dv);
     }
   } else {
     Mat4 rotation;
     Mat4::createRotation(basis.axis, -angle, &rotation);
-    for (size_t i = 0; i < VERTICES_PER_QUAD; ++i) {
-      Vec3 turned;
-      rotation.transformVector(corners[i], &turned);
-      out[i].position = particle->position + turned;
-      out[i].texCoord = texCoords[i];
-    }
+    for (Vec3& corner : corners) rotation.transformVector(&corner);
   }
-  for (size_t i = 0; i < VERTICES_PER_QUAD; ++i) out[i].colour = particle->color;
+  ParticleVertex* out = &_vertices[slot * VERTICES_PER_QUAD];
+  for (size_t i = 0; i < VERTICES_PER_QUAD; ++i) {
+    out[i].position = particle->position + corners[i];
+    out[i].texCoord = texCoords[i];
+    out[i].colour = particle->color;
+  }
 
   const auto base = static_cast<uint16_t>(slot * VERTICES_PER_QUAD);
   uint16_t* index = &_indices[slot * INDICES_PER_QUAD];

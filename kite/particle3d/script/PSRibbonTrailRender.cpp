@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/Director.h"
 #include "base/Node.h"
+#include "base/Scheduler.h"
 #include "particle3d/script/PSParticle3D.h"
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "particle3d/script/PSRibbonTrail.h"
@@ -22,6 +24,17 @@ PSRibbonTrailRender* PSRibbonTrailRender::create(const std::string& textureFile)
 PSRibbonTrailRender::~PSRibbonTrailRender() {
   // Only while prepared: a system that went first has unprepared it.
   if (_trail != nullptr) unprepareRender();
+  if (_childNode == nullptr) return;
+  // The renderer may go while its technique is being taken out of the very
+  // child list that holds the holder node; the holder leaves its parent
+  // at the next scheduler step instead (a parent destroyed by then has
+  // already let it go).
+  Node* holder = _childNode;
+  _childNode = nullptr;
+  Director::getInstance()->getScheduler()->performFunctionInMainThread([holder] {
+    holder->removeFromParentAndCleanup(true);
+    holder->release();
+  });
 }
 
 PSRender* PSRibbonTrailRender::clone() {
@@ -108,10 +121,10 @@ void PSRibbonTrailRender::unprepareRender() {
   for (PSRibbonTrailVisualData* data : _allVisualData) data->release();
   _allVisualData.clear();
   _freeVisualData.clear();
+  // The holder stays for the next preparation: taking it out of its parent
+  // here would change a child list the system may be walking (a restart
+  // walks its techniques).
   _childNode->removeAllChildren();
-  if (_childNode->getParent() != nullptr) _childNode->removeFromParentAndCleanup(true);
-  _childNode->release();
-  _childNode = nullptr;
 }
 
 void PSRibbonTrailRender::notifyRescaled(const Vec3& scale) {

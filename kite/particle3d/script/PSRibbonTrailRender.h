@@ -27,10 +27,12 @@ class PSRibbonTrailRender : public PSRender, public PSListener {
 
   void render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) override;
   void notifyRescaled(const Vec3& scale) override;
-  // Makes the holder node (under the system's parent; nothing without
-  // one), the trail and a node and visual-data object per slot.
+  // Makes the holder node the first time (under the system's parent;
+  // nothing without one), the trail and a node and visual-data object per
+  // slot.
   void prepareRender() override;
-  // Takes the visual data back from every particle and frees it all.
+  // Takes the visual data back from every particle and frees it all but
+  // the (emptied) holder node.
   void unprepareRender() override;
   // Updates the trail once per frame, on the frame's first particle.
   void updateForParticle(PSParticle3D* particle, float deltaTime, bool firstParticle) override;
@@ -79,7 +81,8 @@ class PSRibbonTrailRender : public PSRender, public PSListener {
   bool _trailWidthSet = false;
   Vec4 _initialColour{1.0f, 1.0f, 1.0f, 1.0f};
   Vec4 _colourChange{0.5f, 0.5f, 0.5f, 0.5f};
-  // Retained while prepared; a child of the system's parent.
+  // Retained; a child of the system's parent, kept from the first
+  // preparation to the renderer's end.
   Node* _childNode = nullptr;
   std::string _textureFile;
 };
