@@ -60,6 +60,15 @@ struct FloorParticle {
   kite::Vec4 colour;
 };
 
+void writeQuadIndices(uint16_t* index, uint16_t base) {
+  index[0] = base;
+  index[1] = uint16_t(base + 1);
+  index[2] = uint16_t(base + 3);
+  index[3] = base;
+  index[4] = uint16_t(base + 3);
+  index[5] = uint16_t(base + 2);
+}
+
 // The hand-written billboard loop: the camera's right and up vectors,
 // four vertices and six indices per particle into one array each.
 void floorQuads(const std::vector<FloorParticle>& particles, const kite::Vec3& right, const kite::Vec3& up,
@@ -79,12 +88,7 @@ void floorQuads(const std::vector<FloorParticle>& particles, const kite::Vec3& r
     v[2].texCoord = kite::Vec2(0.0f, 1.0f);
     v[3].texCoord = kite::Vec2(1.0f, 1.0f);
     v[0].colour = v[1].colour = v[2].colour = v[3].colour = p.colour;
-    index[0] = base;
-    index[1] = uint16_t(base + 1);
-    index[2] = uint16_t(base + 3);
-    index[3] = base;
-    index[4] = uint16_t(base + 3);
-    index[5] = uint16_t(base + 2);
+    writeQuadIndices(index, base);
     v += 4;
     index += 6;
     base = uint16_t(base + 4);
@@ -112,12 +116,7 @@ void floorQuadsFromPool(const kite::ParticlePool& pool, const kite::Vec3& right,
     v[2].texCoord = kite::Vec2(p->textureCorner1.x, p->textureCorner2.y);
     v[3].texCoord = p->textureCorner2;
     v[0].colour = v[1].colour = v[2].colour = v[3].colour = p->color;
-    index[0] = base;
-    index[1] = uint16_t(base + 1);
-    index[2] = uint16_t(base + 3);
-    index[3] = base;
-    index[4] = uint16_t(base + 3);
-    index[5] = uint16_t(base + 2);
+    writeQuadIndices(index, base);
     v += 4;
     index += 6;
     base = uint16_t(base + 4);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "math/Mat4.h"
+#include "particle3d/Particle3DRender.h"
 #include "particle3d/ParticleSystem3D.h"
 #include "particle3d/script/PSParticleDrawing.h"
 #include "renderer/GLProgramState.h"
@@ -18,13 +19,7 @@ PSBillboardChain::PSBillboardChain(const std::string& /*name*/, const std::strin
       _useTextureCoords(useTextureCoords),
       _useVertexColours(useVertexColours),
       _dynamic(dynamic) {
-  _stateBlock = RenderState::StateBlock::create();
-  _stateBlock->retain();
-  _stateBlock->setCullFace(false);
-  _stateBlock->setCullFaceSide(GL_BACK);
-  _stateBlock->setDepthTest(false);
-  _stateBlock->setDepthWrite(false);
-  _stateBlock->setBlend(true);
+  _stateBlock = Particle3DRender::createDefaultStateBlock();
   PSBillboardChain::resetChainStorage();
   setUpDrawing(textureFile);
 }

@@ -13,15 +13,7 @@
 
 namespace kite {
 
-PSParticle3DEntityRender::PSParticle3DEntityRender() {
-  _ownStateBlock = RenderState::StateBlock::create();
-  _ownStateBlock->retain();
-  _ownStateBlock->setCullFace(false);
-  _ownStateBlock->setCullFaceSide(GL_BACK);
-  _ownStateBlock->setDepthTest(false);
-  _ownStateBlock->setDepthWrite(false);
-  _ownStateBlock->setBlend(true);
-}
+PSParticle3DEntityRender::PSParticle3DEntityRender() { _ownStateBlock = createDefaultStateBlock(); }
 
 PSParticle3DEntityRender::~PSParticle3DEntityRender() {
   delete _meshCommand;

@@ -31,7 +31,13 @@ PSRibbonTrailRender::~PSRibbonTrailRender() {
   // already let it go).
   Node* holder = _childNode;
   _childNode = nullptr;
-  Director::getInstance()->getScheduler()->performFunctionInMainThread([holder] {
+  Director* director = Director::getInstanceIfExists();
+  if (director == nullptr || director->getScheduler() == nullptr) {
+    // No frames come any more: the parent, if any, keeps the empty holder.
+    holder->release();
+    return;
+  }
+  director->getScheduler()->performFunctionInMainThread([holder] {
     holder->removeFromParentAndCleanup(true);
     holder->release();
   });
