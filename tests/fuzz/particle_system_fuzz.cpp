@@ -19,7 +19,6 @@
 #include "ScriptFuzzSupport.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
-#include "base/Scheduler.h"
 #include "math/Mat4.h"
 #include "particle3d/script/PSEmitter.h"
 #include "particle3d/script/PSMaterial.h"
@@ -169,9 +168,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     updateTree(system, 0.05f);
   }
   system->release();
-  // Runs what renderers handed to the scheduler (a ribbon trail's holder
-  // node leaves its parent there).
-  kite::Director::getInstance()->getScheduler()->update(0.0f);
   // Nothing is ever shown: let the driver finish, so it frees what the
   // deleted buffers held instead of piling it up over a run.
   kite::gl.Finish();

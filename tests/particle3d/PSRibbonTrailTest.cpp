@@ -240,13 +240,13 @@ TEST_F(PSRibbonTrailPictureTest, RestartingARunningSystemGivesFreshTrails) {
     }
     EXPECT_EQ(render->getHolderNode()->getParent(), system);
   }
-  // The holder leaves with its renderer, at the next scheduler step.
+  // A renderer that goes leaves its holder, emptied, to the parent.
   Node* holder = render->getHolderNode();
   holder->retain();
   technique->setRender(nullptr);
   EXPECT_EQ(holder->getParent(), system);
-  renderFrame();
-  EXPECT_EQ(holder->getParent(), nullptr);
+  EXPECT_EQ(holder->getChildrenCount(), 0);
+  EXPECT_EQ(holder->getReferenceCount(), 2u);
   holder->release();
 }
 

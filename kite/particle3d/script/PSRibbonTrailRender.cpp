@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "base/Director.h"
 #include "base/Node.h"
-#include "base/Scheduler.h"
 #include "particle3d/script/PSParticle3D.h"
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "particle3d/script/PSRibbonTrail.h"
@@ -24,23 +22,10 @@ PSRibbonTrailRender* PSRibbonTrailRender::create(const std::string& textureFile)
 PSRibbonTrailRender::~PSRibbonTrailRender() {
   // Only while prepared: a system that went first has unprepared it.
   if (_trail != nullptr) unprepareRender();
-  if (_childNode == nullptr) return;
   // The renderer may go while its technique is being taken out of the very
-  // child list that holds the holder node; the holder leaves its parent
-  // at the next scheduler step instead (a parent destroyed by then has
-  // already let it go).
-  Node* holder = _childNode;
-  _childNode = nullptr;
-  Director* director = Director::getInstanceIfExists();
-  if (director == nullptr || director->getScheduler() == nullptr) {
-    // No frames come any more: the parent, if any, keeps the empty holder.
-    holder->release();
-    return;
-  }
-  director->getScheduler()->performFunctionInMainThread([holder] {
-    holder->removeFromParentAndCleanup(true);
-    holder->release();
-  });
+  // child list that holds the holder node, so the holder is not taken out
+  // here: its parent keeps the empty node.
+  if (_childNode != nullptr) _childNode->release();
 }
 
 PSRender* PSRibbonTrailRender::clone() {

@@ -81,8 +81,8 @@ class PSRibbonTrailRender : public PSRender, public PSListener {
   bool _trailWidthSet = false;
   Vec4 _initialColour{1.0f, 1.0f, 1.0f, 1.0f};
   Vec4 _colourChange{0.5f, 0.5f, 0.5f, 0.5f};
-  // Retained; a child of the system's parent, kept from the first
-  // preparation to the renderer's end.
+  // Retained; a child of the system's parent from the first preparation
+  // on, left there (empty) when the renderer goes.
   Node* _childNode = nullptr;
   std::string _textureFile;
 };
