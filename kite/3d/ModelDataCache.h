@@ -6,12 +6,11 @@
 #include <unordered_map>
 
 #include "3d/Bundle3DData.h"
+#include "3d/MeshVertexData.h"
 #include "base/Vector.h"
+#include "renderer/GLProgramState.h"
 
 namespace kite {
-
-class GLProgramState;
-class MeshVertexData;
 
 struct ModelCacheEntry {
   Vector<MeshVertexData*> vertexDatas;     // shared by every sprite of the model
