@@ -2,15 +2,18 @@
 
 namespace kite {
 
-Particle3DRender::Particle3DRender() {
-  _stateBlock = RenderState::StateBlock::create();
-  _stateBlock->retain();
-  _stateBlock->setCullFace(false);
-  _stateBlock->setCullFaceSide(GL_BACK);
-  _stateBlock->setDepthTest(false);
-  _stateBlock->setDepthWrite(false);
-  _stateBlock->setBlend(true);
+RenderState::StateBlock* Particle3DRender::createDefaultStateBlock() {
+  RenderState::StateBlock* block = RenderState::StateBlock::create();
+  block->retain();
+  block->setCullFace(false);
+  block->setCullFaceSide(GL_BACK);
+  block->setDepthTest(false);
+  block->setDepthWrite(false);
+  block->setBlend(true);
+  return block;
 }
+
+Particle3DRender::Particle3DRender() { _stateBlock = createDefaultStateBlock(); }
 
 Particle3DRender::~Particle3DRender() { _stateBlock->release(); }
 

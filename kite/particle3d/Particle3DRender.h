@@ -39,6 +39,10 @@ class Particle3DRender : public Ref {
   // visibility, scale and depth flags.
   void copyAttributesTo(Particle3DRender* render);
 
+  // A retained state block as particles start with: no face culling (back
+  // side chosen), no depth test or write, blending on.
+  static RenderState::StateBlock* createDefaultStateBlock();
+
   void setParticleSystem3D(ParticleSystem3D* system) { _particleSystem = system; }
   ParticleSystem3D* getParticleSystem3D() const { return _particleSystem; }
   RenderState::StateBlock* getStateBlock() const { return _stateBlock; }

@@ -120,9 +120,19 @@ void placeParticles(kite::PSParticleSystem3D* system) {
   }
 }
 
+size_t techniqueCount(kite::PSParticleSystem3D* system) {
+  size_t count = 0;
+  for (kite::Node* child : system->getChildren())
+    if (dynamic_cast<kite::PSParticleSystem3D*>(child) != nullptr) ++count;
+  return count;
+}
+
 void updateTree(kite::PSParticleSystem3D* system, float delta) {
   system->update(delta);
-  for (kite::Node* child : system->getChildren()) {
+  // A copy: a technique's first update may add a node beside it (the
+  // ribbon-trail renderer's holder).
+  const std::vector<kite::Node*> children(system->getChildren().begin(), system->getChildren().end());
+  for (kite::Node* child : children) {
     if (auto* technique = dynamic_cast<kite::PSParticleSystem3D*>(child)) updateTree(technique, delta);
   }
 }
@@ -167,9 +177,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       drawTree(system, renderer);
       renderer->render();
     }
-    // A running system clones into one of the same shape.
+    // A running system clones into one of the same shape (plain nodes
+    // beside the techniques, such as a ribbon trail's holder, are not
+    // copied).
     kite::PSParticleSystem3D* copy = system->clone();
-    if (copy == nullptr || copy->getChildren().size() != system->getChildren().size()) __builtin_trap();
+    if (copy == nullptr || techniqueCount(copy) != techniqueCount(system)) __builtin_trap();
     system->stopParticleSystem();
     updateTree(system, 0.05f);
   }

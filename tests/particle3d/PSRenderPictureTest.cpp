@@ -1,14 +1,11 @@
-// Box and sphere renderers on the offscreen GL context, reached the way a
-// script reaches them: a script file, its materials and a generated PNG
-// texture in a temporary tree, loaded through `initWithFilePath`. Particles
-// are placed by hand (no emitter types exist here) and the scene is drawn
-// through the director's perspective camera, in which the plane z = 0 maps
-// one point to one pixel.
+// Box and sphere renderers on the offscreen GL context, and the renderer
+// translator.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "PSRenderTestSupport.h"
 #include "2d/Layer.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
@@ -28,66 +25,8 @@
 namespace kite {
 namespace {
 
-using kite_test::PictureTest;
-using testing_support::TempDir;
 
-class PSRenderPictureTest : public PictureTest {
- protected:
-  PSRenderPictureTest() : PictureTest(128, 128) {}
-
-  void SetUp() override {
-    PictureTest::SetUp();
-    if (HasFatalFailure()) return;
-    Director::getInstance()->setContentScaleFactor(1.0f);
-    attachView();
-    Director::getInstance()->setProjection(Director::Projection::_3D);
-    scene = Scene::create();
-    runScene(scene);
-    const std::vector<unsigned char> white(4 * 4 * 4, 255);
-    auto* image = new Image();
-    ASSERT_TRUE(image->initWithRawData(white.data(), ssize_t(white.size()), 4, 4, 8));
-    root.write("textures/.keep", "");
-    EXPECT_TRUE(image->saveToFile(root / "textures/white.png", false));
-    image->release();
-  }
-
-  // Writes a material (its name gets the test's own suffix). The folder is
-  // scanned at the first load, so every material comes before that.
-  void material(const std::string& name, const std::string& pass) {
-    root.write("materials/" + name + ".material", "material " + name + suffix() + " { technique { pass { " + pass +
-                                                      "\n texture_unit { texture white.png } } } }");
-  }
-
-  // Writes a script of one technique with the material and the renderer
-  // `type`, and loads it.
-  PSParticleSystem3D* load(const std::string& name, const std::string& type) {
-    const std::string script = root.write("scripts/" + name + ".pu", "system " + name + " { technique t { material " +
-                                                                        name + suffix() + "\n renderer " + type +
-                                                                        " { } } }");
-    PSParticleSystem3D* system = PSParticleSystem3D::create();
-    EXPECT_TRUE(system->initWithFilePath(script));
-    return system;
-  }
-
-  static PSParticleSystem3D* techniqueOf(PSParticleSystem3D* system) {
-    return static_cast<PSParticleSystem3D*>(system->getChildren().at(0));
-  }
-
-  // A live particle of the technique, placed by hand.
-  static PSParticle3D* place(PSParticleSystem3D* technique, const Vec3& position, float size, const Vec4& colour) {
-    technique->prepare();
-    auto* particle = static_cast<PSParticle3D*>(technique->getParticlePool().activateFirstFree());
-    particle->position = position;
-    particle->width = particle->height = particle->depth = size;
-    particle->color = colour;
-    return particle;
-  }
-
-  std::string suffix() const { return root.path().substr(root.path().size() - 7, 6); }
-
-  TempDir root;
-  Scene* scene = nullptr;
-};
+class PSRenderPictureTest : public ps_render_test_support::PSRenderPictureFixture {};
 
 // A material pass and the colour it should give.
 struct MaterialCase {
@@ -211,13 +150,7 @@ TEST_F(PSRenderPictureTest, SlotsAreCutToWhatSixteenBitIndicesAddress) {
   }
 }
 
-struct RendererTranslationTest : ::testing::Test {
-  void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-  }
-  ~RendererTranslationTest() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
-};
+using RendererTranslationTest = ps_render_test_support::GLRenderFixture;
 
 TEST_F(RendererTranslationTest, TypeNamesAndTheMissingMaterial) {
   PSScriptCompiler compiler;
@@ -241,8 +174,8 @@ TEST_F(RendererTranslationTest, TypeNamesAndTheMissingMaterial) {
   EXPECT_EQ(sphere->getTypeName(), "");
   EXPECT_TRUE(sphere->isDepthTest());
   EXPECT_FALSE(sphere->isDepthWrite());
-  // Names of renderers not built here, and unknown names, make nothing.
-  for (const char* name : {"Billboard", "Entity", "Beam", "RibbonTrail", "box", ""}) {
+  // Unknown names make nothing, and so does "Entity" without a "mesh_name".
+  for (const char* name : {"Entity", "box", "Ribbontrail", ""}) {
     EXPECT_EQ(renderer(name), nullptr) << name;
     EXPECT_EQ(technique->getRender(), sphere);
   }

@@ -2,30 +2,18 @@
 
 #include <algorithm>
 
-#include "base/Director.h"
-#include "base/Node.h"
 #include "math/Mat4.h"
 #include "particle3d/ParticleSystem3D.h"
-#include "renderer/Camera.h"
-#include "renderer/GLProgramCache.h"
+#include "particle3d/script/PSParticleDrawing.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/MeshCommand.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
-#include "renderer/TextureCache.h"
 #include "renderer/VertexIndexBuffer.h"
 
 namespace kite {
 
-PSParticle3DEntityRender::PSParticle3DEntityRender() {
-  _ownStateBlock = RenderState::StateBlock::create();
-  _ownStateBlock->retain();
-  _ownStateBlock->setCullFace(false);
-  _ownStateBlock->setCullFaceSide(GL_BACK);
-  _ownStateBlock->setDepthTest(false);
-  _ownStateBlock->setDepthWrite(false);
-  _ownStateBlock->setBlend(true);
-}
+PSParticle3DEntityRender::PSParticle3DEntityRender() { _ownStateBlock = createDefaultStateBlock(); }
 
 PSParticle3DEntityRender::~PSParticle3DEntityRender() {
   delete _meshCommand;
@@ -36,32 +24,13 @@ PSParticle3DEntityRender::~PSParticle3DEntityRender() {
 }
 
 bool PSParticle3DEntityRender::setUpDrawing(const std::string& textureFile) {
-  GLProgramCache* programs = GLProgramCache::getInstance();
-  GLProgram* program = programs->getGLProgram("Shader3DParticleColor");
-  if (!textureFile.empty()) {
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(textureFile);
-    if (texture != nullptr) {
-      _texture = texture;
-      _textureFile = textureFile;
-      program = programs->getGLProgram("Shader3DParticleTexture");
-    }
+  Texture2D* texture = nullptr;
+  _programState = PSParticleDrawing::createProgramState(textureFile, &texture);
+  if (texture != nullptr) {
+    _texture = texture;
+    _textureFile = textureFile;
   }
-  if (program != nullptr) {
-    _programState = GLProgramState::create(program);
-    if (_programState != nullptr) {
-      _programState->retain();
-      const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
-      _programState->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, stride,
-                                            reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, position)));
-      _programState->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, stride,
-                                            reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, texCoord)));
-      _programState->setVertexAttribPointer("a_color", 4, GL_FLOAT, GL_FALSE, stride,
-                                            reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, colour)));
-    }
-  }
-  _meshCommand = new MeshCommand();
-  _meshCommand->setTransparent(true);
-  _meshCommand->setSkipBatching(true);
+  _meshCommand = PSParticleDrawing::createMeshCommand();
   _ownStateBlock->setDepthTest(_depthTest);
   _ownStateBlock->setDepthWrite(_depthWrite);
   _ownStateBlock->setCullFaceSide(GL_BACK);
@@ -99,9 +68,7 @@ bool PSParticle3DEntityRender::ensureBuffers(size_t quota, size_t verticesPerSlo
 }
 
 Vec3 PSParticle3DEntityRender::viewAxis() {
-  const Camera* camera = Camera::getVisitingCamera();
-  if (camera == nullptr) return Vec3(0.0f, 0.0f, 1.0f);
-  const Mat4 world = camera->getNodeToWorldTransform();
+  const Mat4 world = PSParticleDrawing::visitingCameraTransform();
   return Vec3(world.m[8], world.m[9], world.m[10]);
 }
 
@@ -114,14 +81,8 @@ void PSParticle3DEntityRender::submit(Renderer* renderer, const Mat4& transform,
   // The material's depth settings arrive after set-up; follow them.
   _ownStateBlock->setDepthTest(_depthTest);
   _ownStateBlock->setDepthWrite(_depthWrite);
-  const GLuint textureName = _texture != nullptr ? _texture->getName() : 0;
-  _meshCommand->init(0.0f, textureName, _programState, _ownStateBlock, _vertexBuffer->getVBO(), _indexBuffer->getVBO(),
-                     GL_TRIANGLES, GL_UNSIGNED_SHORT, static_cast<ssize_t>(indexCount), transform,
-                     Node::FLAGS_RENDER_AS_3D);
-  _meshCommand->setTransparent(true);
-  _meshCommand->setSkipBatching(true);
-  _programState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));
-  renderer->addCommand(_meshCommand);
+  PSParticleDrawing::queueMesh(renderer, _meshCommand, _texture, _programState, _ownStateBlock, _vertexBuffer,
+                               _indexBuffer, indexCount, transform);
 }
 
 }  // namespace kite

@@ -38,6 +38,8 @@ class PSParticle3DEntityRender : public PSRender {
   GLProgramState* getGLProgramState() const { return _programState; }
   RenderState::StateBlock* getOwnStateBlock() const { return _ownStateBlock; }
   MeshCommand* getMeshCommand() const { return _meshCommand; }
+  VertexBuffer* getVertexBuffer() const { return _vertexBuffer; }
+  IndexBuffer* getIndexBuffer() const { return _indexBuffer; }
   // Particle slots the buffers hold; 0 before the first draw.
   size_t getSlotCount() const { return _slotCount; }
   // The CPU copies: every slot's vertices (as last written) and indices.

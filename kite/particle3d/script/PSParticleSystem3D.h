@@ -158,6 +158,8 @@ class PSParticleSystem3D : public ParticleSystem3D {
   // when there is none).
   ParticlePool& getEmittedSystemPool(const std::string& name) { return _emittedSystemPools[name]; }
   ParticlePool& getEmittedEmitterPool(const std::string& name) { return _emittedEmitterPools[name]; }
+  const std::map<std::string, ParticlePool>& getEmittedSystemPools() const { return _emittedSystemPools; }
+  const std::map<std::string, ParticlePool>& getEmittedEmitterPools() const { return _emittedEmitterPools; }
 
  private:
   PSRender* getPSRender() const;

@@ -13,6 +13,7 @@
 namespace kite {
 
 class PSParticle3D;
+class PSParticleSystem3D;
 
 // Interleaved: "a_position", "a_texCoord", "a_color", all floats.
 struct ParticleVertex {
@@ -40,6 +41,12 @@ class PSRender : public Particle3DRender {
   bool skipsSystemRotation() const { return _skipsSystemRotation; }
 
  protected:
+  // Clears `visualData` on every particle of the system's pools, live or
+  // idle, for renderers about to free the objects it points to.
+  static void forgetVisualData(ParticleSystem3D* system);
+  // The script-driven system this renderer draws, or null.
+  PSParticleSystem3D* scriptSystem() const;
+
   std::string _typeName;
   bool _skipsSystemRotation = false;
 };

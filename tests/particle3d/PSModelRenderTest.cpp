@@ -1,0 +1,129 @@
+// The model renderer: one 3D sprite per particle slot, placed, scaled and
+// tinted after its particle and culled where it is drawn.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "3d/K3bWriter.h"
+#include "3d/Sprite3D.h"
+#include "PSRenderTestSupport.h"
+#include "renderer/Camera.h"
+#include "renderer/Renderer.h"
+#include "particle3d/script/PSParticle3D.h"
+#include "particle3d/script/PSParticle3DModelRender.h"
+#include "particle3d/script/PSParticleSystem3D.h"
+
+namespace kite {
+namespace {
+
+using namespace ps_render_test_support;
+
+// An 8 × 8 square centred on the origin in the plane z = 0: its box has
+// no depth.
+k3b_fixture::Model squareModel() {
+  using k3b_fixture::identityMatrix;
+  k3b_fixture::Mesh mesh;
+  mesh.attributes = {{3, "GL_FLOAT", "VERTEX_ATTRIB_POSITION"}, {2, "GL_FLOAT", "VERTEX_ATTRIB_TEX_COORD"}};
+  const float corners[4][2] = {{-4, -4}, {4, -4}, {4, 4}, {-4, 4}};
+  for (const auto& corner : corners)
+    mesh.vertices.insert(mesh.vertices.end(), {corner[0], corner[1], 0, (corner[0] + 4) / 8, (corner[1] + 4) / 8});
+  mesh.parts = {{"square", {0, 1, 2, 0, 2, 3}, {-4, -4, 0, 4, 4, 0}}};
+  k3b_fixture::Model model;
+  model.meshes = {mesh};
+  model.materials = {{"white", {{"t", "white.png", "DIFFUSE", "CLAMP", "CLAMP"}}}};
+  model.nodes = {{"square", false, identityMatrix(), {{"square", "white", {}}}, {}}};
+  return model;
+}
+
+class PSModelRenderTest : public PSRenderPictureFixture {
+ protected:
+  // A technique drawing the square model, its particles placed by the test.
+  PSParticleSystem3D* models(const std::string& name) {
+    root.write("models/square.k3b", k3b_fixture::K3bWriter::write(squareModel()));
+    material(name, "");
+    system = load(name, "Entity", "mesh_name " + (root / "models/square.mesh"));
+    scene->addChild(system);
+    return techniqueOf(system);
+  }
+  static PSParticle3DModelRender* renderOf(PSParticleSystem3D* technique) {
+    return dynamic_cast<PSParticle3DModelRender*>(technique->getRender());
+  }
+  PSParticle3D* square(PSParticleSystem3D* technique, const Vec3& position, float size, const Vec4& colour) {
+    PSParticle3D* particle = place(technique, position, size, colour);
+    particle->depth = 3;
+    return particle;
+  }
+
+  PSParticleSystem3D* system = nullptr;
+};
+
+TEST_F(PSModelRenderTest, ParticlesOfTheBoxSizeDrawTheModelAtItsSize) {
+  PSParticleSystem3D* technique = models("Models");
+  PSParticle3DModelRender* render = renderOf(technique);
+  ASSERT_NE(render, nullptr);
+  EXPECT_EQ(render->getModelFile(), root / "models/square.k3b");
+  square(technique, Vec3(32, 64, 0), 8, Vec4(1, 1, 1, 1));
+  square(technique, Vec3(96, 64, 0), 16, Vec4(1, 0.5f, 0, 0.25f));
+  renderFrame();
+  ASSERT_EQ(render->getModels().size(), technique->getParticleQuota());
+  EXPECT_EQ(render->getModelSize(), Vec3(8, 8, 0));
+  expectColours({{"model centre", 32, 64, kWhite},
+                 {"inside its corner", 35, 67, kWhite},
+                 {"outside its size", 37, 64, kBlack},
+                 {"twice the size", 96, 71, Color4B(64, 32, 0, 255)},
+                 {"outside twice the size", 96, 73, kBlack}},
+                "ps_model_size", 2);
+  // Colour and opacity truncated from the particle's colour.
+  Sprite3D* tinted = render->getModels()[1];
+  EXPECT_EQ(tinted->getDisplayedColor(), Color3B(255, 127, 0));
+  EXPECT_EQ(tinted->getDisplayedOpacity(), 63);
+  // An axis without extent takes the particle's size as its scale.
+  EXPECT_EQ(render->getModels()[0]->getNodeToParentTransform().m[10], 3.0f);
+  EXPECT_EQ(render->getModels()[1]->getNodeToParentTransform().m[0], 2.0f);
+}
+
+TEST_F(PSModelRenderTest, MoreLiveParticlesThanModelsDrawOnlyTheModels) {
+  PSParticleSystem3D* technique = models("Few");
+  for (float x : {20.0f, 64.0f, 108.0f}) square(technique, Vec3(x, 64, 0), 8, Vec4(1, 1, 1, 1));
+  technique->setParticleQuota(2);  // models are made for the quota at the first draw
+  renderFrame();
+  EXPECT_EQ(renderOf(technique)->getModels().size(), 2u);
+  expectColours({{"first", 20, 64, kWhite}, {"second", 64, 64, kWhite}, {"third", 108, 64, kBlack}}, "ps_model_few");
+}
+
+TEST_F(PSModelRenderTest, ModelsShowWhereTheyAreWhenTheSystemsOriginIsOutOfView) {
+  PSParticleSystem3D* technique = models("Culled");
+  // The camera looks at x = 1000 … 1128: the system, at the origin, is out of view.
+  Camera* camera = scene->getDefaultCamera();
+  camera->setPositionX(camera->getPositionX() + 1000);
+  square(technique, Vec3(1032, 64, 0), 8, Vec4(1, 1, 1, 1));
+  square(technique, Vec3(1500, 64, 0), 8, Vec4(1, 1, 1, 1));  // out of view: culled
+  renderFrame();
+  expectColours({{"model in view", 32, 64, kWhite}, {"beside it", 44, 64, kBlack}}, "ps_model_culling");
+  EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawnBatches(), 1u);
+}
+
+TEST_F(PSModelRenderTest, AMissingModelMakesTheRendererInvisibleUntilRestarted) {
+  material("Missing", "");
+  PSParticleSystem3D* missing = load("Missing", "Entity", "mesh_name nowhere.mesh");
+  scene->addChild(missing);
+  PSParticleSystem3D* technique = techniqueOf(missing);
+  square(technique, Vec3(32, 64, 0), 8, Vec4(1, 1, 1, 1));
+  PSParticle3DModelRender* render = renderOf(technique);
+  ASSERT_NE(render, nullptr);
+  renderFrame();
+  EXPECT_FALSE(render->isVisible());
+  EXPECT_TRUE(render->getModels().empty());
+  render->notifyStart();
+  EXPECT_TRUE(render->isVisible());
+
+  // A clone keeps both paths and loads its own models.
+  auto* copy = dynamic_cast<PSParticle3DModelRender*>(render->clone());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getModelFile(), "nowhere.k3b");
+  EXPECT_EQ(copy->getTextureFile(), render->getTextureFile());
+  EXPECT_TRUE(copy->getModels().empty());
+}
+
+}  // namespace
+}  // namespace kite
