@@ -5,10 +5,15 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
 #include "base/AutoreleasePool.h"
 #include "base/Node.h"
+#include "editor-support/SceneLoader.h"
 
 namespace kite_bench {
 
@@ -33,6 +38,30 @@ BuildTiming measureBuild(Build build, ssize_t children) {
   if (root == nullptr || root->getChildrenCount() != children) abort();
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
   return {seconds, allocations};
+}
+
+// Loads `bytes` against the same tree built by `handMade` (untimed) in every
+// round, and reports time and allocations per `unit` (`units` of them a tree).
+template <typename HandMade>
+void timeLoadAgainstHand(benchmark::State& state, const std::vector<uint8_t>& bytes, ssize_t children, double units,
+                         const std::string& unit, HandMade handMade) {
+  kite::SceneLoader* loader = kite::SceneLoader::getInstance();
+  BuildTiming loaded;
+  BuildTiming byHand;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const BuildTiming reference = measureBuild(handMade, children);
+    state.ResumeTiming();
+    const BuildTiming load =
+        measureBuild([&] { return loader->nodeWithFlatBuffersBuffer(bytes.data(), bytes.size(), {}); }, children);
+    loaded.add(load);
+    byHand.add(reference);
+  }
+  const double builds = double(state.iterations());
+  state.counters["time/" + unit] = loaded.seconds / builds / units;
+  state.counters["x by hand"] = loaded.seconds / byHand.seconds;
+  state.counters["allocs/" + unit] = double(loaded.allocations) / builds / units;
+  state.counters["by hand allocs/" + unit] = double(byHand.allocations) / builds / units;
 }
 
 }  // namespace kite_bench

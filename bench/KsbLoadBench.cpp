@@ -104,24 +104,7 @@ void BM_KsbLoadScreen(benchmark::State& state) {
   ksbwriter::Document document;
   document.root = description;
   const std::vector<uint8_t> bytes = ksbwriter::write(document);
-  kite::SceneLoader* loader = kite::SceneLoader::getInstance();
-
-  kite_bench::BuildTiming loaded;
-  kite_bench::BuildTiming byHand;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const kite_bench::BuildTiming reference = kite_bench::measureBuild([&] { return handBuilt(description); }, kPanels);
-    state.ResumeTiming();
-    const kite_bench::BuildTiming load = kite_bench::measureBuild(
-        [&] { return loader->nodeWithFlatBuffersBuffer(bytes.data(), bytes.size(), {}); }, kPanels);
-    loaded.add(load);
-    byHand.add(reference);
-  }
-  const double builds = double(state.iterations());
-  state.counters["time/node"] = loaded.seconds / builds / kNodes;
-  state.counters["x by hand"] = loaded.seconds / byHand.seconds;
-  state.counters["allocs/node"] = double(loaded.allocations) / builds / kNodes;
-  state.counters["by hand allocs/node"] = double(byHand.allocations) / builds / kNodes;
+  kite_bench::timeLoadAgainstHand(state, bytes, kPanels, kNodes, "node", [&] { return handBuilt(description); });
   state.counters["file bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_KsbLoadScreen)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ParticleFloorTiming.h"
 #include "base/AutoreleasePool.h"
 #include "particle3d/script/PSBoxCollider.h"
 #include "particle3d/script/PSBoxEmitter.h"
@@ -127,36 +128,10 @@ void BM_PSCollidedForceFieldParticles(benchmark::State& state) {
   kite::PSNoise3D noise;
   noise.initialise(2, 1.0, 1.0, 3.0);
 
-  using Clock = std::chrono::steady_clock;
-  double engineSeconds = 0.0;
-  double floorSeconds = 0.0;
-  uint64_t engineParticles = 0;
-  uint64_t allocations = 0;
-  for (auto _ : state) {
-    const uint64_t allocationsBefore = kite_bench::allocationCount();
-    const auto engineStart = Clock::now();
-    for (int frame = 0; frame < kFrames; ++frame) {
-      technique->forceUpdate(kDt);
-      engineParticles += uint64_t(technique->getAliveParticleCount());
-    }
-    const auto floorStart = Clock::now();
-    allocations += kite_bench::allocationCount() - allocationsBefore;
-    for (int frame = 0; frame < kFrames; ++frame) floorFrame(floor, noise, kDt);
+  kite_bench::timeTechniqueAgainstFloor(state, technique, quota, kFrames, kDt, [&] {
+    floorFrame(floor, noise, kDt);
     benchmark::DoNotOptimize(floor.data());
-    benchmark::ClobberMemory();
-    const auto floorEnd = Clock::now();
-    engineSeconds += std::chrono::duration<double>(floorStart - engineStart).count();
-    floorSeconds += std::chrono::duration<double>(floorEnd - floorStart).count();
-  }
-  const double frames = double(state.iterations()) * kFrames;
-  const double floorParticles = frames * double(quota);
-  state.counters["live/frame"] = double(engineParticles) / frames;
-  state.counters["engine particles/ms"] = double(engineParticles) / (engineSeconds * 1000.0);
-  state.counters["floor particles/ms"] = floorParticles / (floorSeconds * 1000.0);
-  state.counters["engine/floor time"] = (engineSeconds / double(engineParticles)) / (floorSeconds / floorParticles);
-  state.counters["allocs/frame"] = double(allocations) / frames;
-  technique->release();
-  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  });
 }
 
 BENCHMARK(BM_PSCollidedForceFieldParticles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

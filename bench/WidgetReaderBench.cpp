@@ -160,24 +160,7 @@ void BM_WidgetReaderScreen(benchmark::State& state) {
   ksbwriter::Document document;
   document.root = screen(images);
   const std::vector<uint8_t> bytes = ksbwriter::write(document);
-  kite::SceneLoader* loader = kite::SceneLoader::getInstance();
-
-  kite_bench::BuildTiming loaded;
-  kite_bench::BuildTiming byHand;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const kite_bench::BuildTiming reference = kite_bench::measureBuild([&] { return handMade(images); }, kWidgets);
-    state.ResumeTiming();
-    const kite_bench::BuildTiming load = kite_bench::measureBuild(
-        [&] { return loader->nodeWithFlatBuffersBuffer(bytes.data(), bytes.size(), {}); }, kWidgets);
-    loaded.add(load);
-    byHand.add(reference);
-  }
-  const double builds = double(state.iterations());
-  state.counters["time/widget"] = loaded.seconds / builds / kWidgets;
-  state.counters["x by hand"] = loaded.seconds / byHand.seconds;
-  state.counters["allocs/widget"] = double(loaded.allocations) / builds / kWidgets;
-  state.counters["by hand allocs/widget"] = double(byHand.allocations) / builds / kWidgets;
+  kite_bench::timeLoadAgainstHand(state, bytes, kWidgets, kWidgets, "widget", [&] { return handMade(images); });
 }
 BENCHMARK(BM_WidgetReaderScreen)->Unit(benchmark::kMillisecond);
 
