@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "base/Node.h"
 #include "base/ObjectFactory.h"
+#include "editor-support/ComAudio.h"
 #include "editor-support/ComAudioReader.h"
 #include "editor-support/FlatBuffersSerialize.h"
 #include "editor-support/KsbAccess.h"

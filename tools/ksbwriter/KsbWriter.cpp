@@ -180,6 +180,47 @@ ClassTableWriter imageViewTable(const ImageViewTable& table) {
   };
 }
 
+ClassTableWriter spriteTable(const SpriteTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto image = optionalResource(builder, table.fileNameData);
+    const auto options = flatbuffers::CreateSpriteOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), image,
+        optionalStruct(table.blendFunc));
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
+ClassTableWriter particleTable(const ParticleTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto list = optionalResource(builder, table.fileNameData);
+    const auto options = flatbuffers::CreateParticleSystemOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), list,
+        optionalStruct(table.blendFunc));
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
+ClassTableWriter comAudioTable(const ComAudioTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto name = optionalString(builder, table.name);
+    const auto sound = optionalResource(builder, table.fileNameData);
+    const auto options = flatbuffers::CreateComAudioOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), name, table.enabled,
+        table.loop, table.volume, sound);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
+ClassTableWriter projectNodeTable(const ProjectNodeTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto fileName = optionalString(builder, table.fileName);
+    const auto options = flatbuffers::CreateProjectNodeOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), fileName,
+        table.innerActionSpeed);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
 Offset<flatbuffers::ResourceData> writeResource(FlatBufferBuilder& builder, const Resource& resource) {
   const auto path = builder.CreateString(resource.path);
   const auto plist = builder.CreateString(resource.plistFile);

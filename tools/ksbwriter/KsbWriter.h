@@ -99,10 +99,42 @@ struct ImageViewTable {
   bool scale9Enabled = false;
 };
 
+// A sprite's own fields, as ButtonTable; the editor's converter always
+// writes the blend function.
+struct SpriteTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> fileNameData = Resource();
+  std::optional<flatbuffers::BlendFunc> blendFunc = flatbuffers::BlendFunc(1, 771);
+};
+
+// A particle effect's own fields, as SpriteTable.
+using ParticleTable = SpriteTable;
+
+// A sound node's own fields, as ButtonTable.
+struct ComAudioTable {
+  bool withCommonOptions = true;
+  std::optional<std::string> name = std::string();
+  bool enabled = false;
+  bool loop = false;
+  int volume = 0;
+  std::optional<Resource> fileNameData = Resource();
+};
+
+// A nested project node's own fields, as ButtonTable.
+struct ProjectNodeTable {
+  bool withCommonOptions = true;
+  std::optional<std::string> fileName = std::string();
+  float innerActionSpeed = 1.0f;
+};
+
 // The typed helpers of the class tables.
 ClassTableWriter singleNodeTable();
 ClassTableWriter buttonTable(const ButtonTable& table);
 ClassTableWriter imageViewTable(const ImageViewTable& table);
+ClassTableWriter spriteTable(const SpriteTable& table);
+ClassTableWriter particleTable(const ParticleTable& table);
+ClassTableWriter comAudioTable(const ComAudioTable& table);
+ClassTableWriter projectNodeTable(const ProjectNodeTable& table);
 
 struct TreeNode {
   std::optional<std::string> className = std::string("Node");
