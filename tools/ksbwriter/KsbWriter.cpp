@@ -221,6 +221,19 @@ ClassTableWriter projectNodeTable(const ProjectNodeTable& table) {
   };
 }
 
+ClassTableWriter userCameraTable(const UserCameraTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto node3D = table.withCommonOptions ? flatbuffers::CreateNode3DOptions(builder, common)
+                                                : Offset<flatbuffers::Node3DOptions>();
+    Offset<flatbuffers::ResourceData> faces[6];
+    for (int i = 0; i < 6; ++i) faces[i] = optionalResource(builder, table.faces[i]);
+    const auto options = flatbuffers::CreateUserCameraOptions(
+        builder, node3D, table.fov, table.nearClip, table.farClip, table.cameraFlag, table.skyBoxEnabled, faces[0],
+        faces[1], faces[2], faces[3], faces[4], faces[5]);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
 Offset<flatbuffers::ResourceData> writeResource(FlatBufferBuilder& builder, const Resource& resource) {
   const auto path = builder.CreateString(resource.path);
   const auto plist = builder.CreateString(resource.plistFile);

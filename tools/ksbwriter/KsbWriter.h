@@ -127,6 +127,19 @@ struct ProjectNodeTable {
   float innerActionSpeed = 1.0f;
 };
 
+// A user camera's own fields, as ButtonTable; `withCommonOptions` false
+// leaves out its 3D node table. The faces go left, right, up, down,
+// forward, back.
+struct UserCameraTable {
+  bool withCommonOptions = true;
+  float fov = 60.0f;
+  float nearClip = 1.0f;
+  float farClip = 1000.0f;
+  int cameraFlag = 0;
+  bool skyBoxEnabled = false;
+  std::optional<Resource> faces[6] = {Resource(), Resource(), Resource(), Resource(), Resource(), Resource()};
+};
+
 // The typed helpers of the class tables.
 ClassTableWriter singleNodeTable();
 ClassTableWriter buttonTable(const ButtonTable& table);
@@ -135,6 +148,7 @@ ClassTableWriter spriteTable(const SpriteTable& table);
 ClassTableWriter particleTable(const ParticleTable& table);
 ClassTableWriter comAudioTable(const ComAudioTable& table);
 ClassTableWriter projectNodeTable(const ProjectNodeTable& table);
+ClassTableWriter userCameraTable(const UserCameraTable& table);
 
 struct TreeNode {
   std::optional<std::string> className = std::string("Node");
