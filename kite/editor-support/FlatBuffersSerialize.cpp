@@ -5,7 +5,9 @@
 #include "editor-support/ButtonReader.h"
 #include "editor-support/ImageViewReader.h"
 #include "editor-support/NodeReader.h"
+#include "editor-support/ParticleReader.h"
 #include "editor-support/SingleNodeReader.h"
+#include "editor-support/SpriteReader.h"
 
 namespace editor {
 
@@ -16,8 +18,8 @@ namespace flatbuffers_serialize_detail {
 const FlatBuffersSerialize::ReaderRegistration kBasicReaders[] = {
     {"NodeReader", &NodeReader::createInstance},
     {"SingleNodeReader", &SingleNodeReader::createInstance},
-    {"SpriteReader", nullptr},
-    {"ParticleReader", nullptr},
+    {"SpriteReader", &SpriteReader::createInstance},
+    {"ParticleReader", &ParticleReader::createInstance},
     {"GameMapReader", nullptr},
     {"ButtonReader", &ButtonReader::createInstance},
     {"CheckBoxReader", nullptr},

@@ -6,11 +6,13 @@
 #include "base/Log.h"
 #include "base/Node.h"
 #include "base/ObjectFactory.h"
+#include "editor-support/ComAudio.h"
 #include "editor-support/ComAudioReader.h"
 #include "editor-support/FlatBuffersSerialize.h"
 #include "editor-support/KsbAccess.h"
 #include "editor-support/KsbVerifier.h"
 #include "editor-support/NodeReaderProtocol.h"
+#include "editor-support/UserCameraReader.h"
 #include "editor-support/WidgetCallBackHandlerProtocol.h"
 #include "platform/FileUtils.h"
 #include "ui/Layout.h"
@@ -29,7 +31,7 @@ const editor::FlatBuffersSerialize::ReaderRegistration kFurtherReaders[] = {
     {"ArmatureNodeReader", nullptr},
     {"Node3DReader", nullptr},
     {"Sprite3DReader", nullptr},
-    {"UserCameraReader", nullptr},
+    {"UserCameraReader", &editor::UserCameraReader::createInstance},
     {"Particle3DReader", nullptr},
     {"BoneNodeReader", nullptr},
     {"SkeletonNodeReader", nullptr},

@@ -62,6 +62,13 @@ class WidgetReader : public kite::Ref, public WidgetReaderProtocol, public NodeR
   std::function<bool(const std::string&)> textToBool;
   std::function<float(const std::string&)> textToFloat;
 
+  // Runs load(path, type) for a .ksb image only when it can succeed: a file
+  // that exists (type 0) or a frame the sprite-frame cache knows (type 1; no
+  // sheet is loaded here). Anything else, an absent table included, loads
+  // nothing and says nothing.
+  template <typename Load>
+  static void loadImageIfPresent(const flatbuffers::ResourceData* resource, Load load);
+
  protected:
   WidgetReader();
 
@@ -107,12 +114,6 @@ class WidgetReader : public kite::Ref, public WidgetReaderProtocol, public NodeR
   // The layout-component step of the .ksb apply.
   void applyLayoutComponent(kite::Node* widget, const flatbuffers::WidgetOptions* options);
 
-  // Runs load(path, type) for a .ksb image only when it can succeed: a file
-  // that exists (type 0) or a frame the sprite-frame cache knows (type 1; no
-  // sheet is loaded here). Anything else, an absent table included, loads
-  // nothing and says nothing.
-  template <typename Load>
-  static void loadImageIfPresent(const flatbuffers::ResourceData* resource, Load load);
 
   // The panel reader sets it for "adaptScreen": endBasicProperties then
   // takes the window size as the recorded width and height.

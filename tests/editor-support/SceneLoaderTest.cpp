@@ -315,24 +315,11 @@ TEST(SceneLoaderTest, SingleNodeBuildsTheSameNodeAsNode) {
   EXPECT_EQ(ksb_test::nodeState(load(document(single))), ksb_test::nodeState(load(document(plain))));
 }
 
-TEST(SceneLoaderTest, SimpleAudioGivesABareNodeWithItsChildren) {
-  TreeNode audio = node("SimpleAudio", "sound");
-  // Its table begins with the common options, as the single-node table does.
-  audio.classTable = ksbwriter::singleNodeTable();
-  audio.options.position = flatbuffers::Position(5, 5);
-  audio.options.actionTag = 3;
-  audio.children.push_back(node("Node", "child"));
-  kite::Node* loaded = load(document(audio));
-  ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->getName(), "");
-  EXPECT_EQ(loaded->getPosition(), kite::Vec2::ZERO);
-  EXPECT_EQ(loaded->getComponent("ComExtensionData"), nullptr);
-  EXPECT_EQ(names(loaded), std::vector<std::string>{"child"});
-}
-
 TEST(SceneLoaderTest, NestedFileNodesWaitForTheirBranch) {
   TreeNode root = node("Node", "root");
-  root.children.push_back(node("ProjectNode", "nested"));
+  TreeNode nested = node("ProjectNode", "nested");
+  nested.classTable = ksbwriter::projectNodeTable({});
+  root.children.push_back(nested);
   kite::Node* loaded = load(document(root));
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->getChildrenCount(), 0);

@@ -12,7 +12,13 @@
 #include "base/Configuration.h"
 #include "base/Director.h"
 #include "editor-support/ButtonReader.h"
+#include "editor-support/ComAudio.h"
+#include "editor-support/ComAudioReader.h"
 #include "editor-support/ImageViewReader.h"
+#include "editor-support/ParticleReader.h"
+#include "editor-support/ProjectNodeReader.h"
+#include "editor-support/SpriteReader.h"
+#include "editor-support/UserCameraReader.h"
 #include "editor-support/WidgetReader.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/GLViewImpl.h"
@@ -72,6 +78,49 @@ inline Choice choose(uint8_t byte) {
               [] { return static_cast<kite::ui::Widget*>(kite::ui::ImageView::create()); }, "ImageView"};
     default:
       return {editor::WidgetReader::getInstance(), [] { return kite::ui::Widget::create(); }, "Widget"};
+  }
+}
+
+// The .ksb and XML targets also reach the node readers: bytes 0 to 2 pick
+// as choose() does, then sprite, particle, user camera, sound and nested
+// file.
+struct NodeChoice {
+  editor::NodeReaderProtocol* reader;
+  const char* className;
+};
+
+inline NodeChoice chooseNodeReader(uint8_t byte) {
+  switch (byte % 8) {
+    case 3:
+      return {editor::SpriteReader::getInstance(), "Sprite"};
+    case 4:
+      return {editor::ParticleReader::getInstance(), "Particle"};
+    case 5:
+      return {editor::UserCameraReader::getInstance(), "UserCamera"};
+    case 6:
+      return {editor::ComAudioReader::getInstance(), "SimpleAudio"};
+    case 7:
+      return {editor::ProjectNodeReader::getInstance(), "ProjectNode"};
+    default: {
+      const Choice choice = choose(byte);
+      return {choice.reader, choice.className};
+    }
+  }
+}
+
+// Builds the node as the loader would: the sound node is a plain node with
+// the component, the nested-file node a plain node with the node part.
+inline void buildNode(const NodeChoice& choice, const flatbuffers::Table* table) {
+  if (choice.reader == editor::ComAudioReader::getInstance()) {
+    kite::Node* node = kite::Node::create();
+    if (editor::ComAudio* audio = editor::ComAudioReader::getInstance()->createComAudioWithFlatBuffers(table)) {
+      node->addComponent(audio);
+    }
+    choice.reader->setPropsWithFlatBuffers(node, table);
+  } else if (choice.reader == editor::ProjectNodeReader::getInstance()) {
+    choice.reader->setPropsWithFlatBuffers(kite::Node::create(), table);
+  } else {
+    choice.reader->createNodeWithFlatBuffers(table);
   }
 }
 

@@ -1,6 +1,7 @@
-// The editor's XML through a widget reader: the first byte picks the reader
-// (widget, button, image view); the rest is parsed, the root element
-// converted into the reader's table, which must verify, and applied.
+// The editor's XML through a reader: the first byte picks the reader
+// (widget, button, image view, sprite, particle, user camera, sound, nested
+// file); the rest is parsed, the root element converted into the reader's
+// table, which must verify, and applied.
 #include <tinyxml2.h>
 
 #include <cstdlib>
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const widget_reader_fuzz::Choice choice = widget_reader_fuzz::choose(data[0]);
+  const widget_reader_fuzz::NodeChoice choice = widget_reader_fuzz::chooseNodeReader(data[0]);
   tinyxml2::XMLDocument document;
   if (document.Parse(reinterpret_cast<const char*>(data + 1), size - 1) != tinyxml2::XML_SUCCESS) return 0;
   const tinyxml2::XMLElement* element = document.RootElement();
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   flatbuffers::Verifier verifier(builder.GetBufferPointer(), builder.GetSize());
   const auto* table = flatbuffers::GetRoot<flatbuffers::Table>(builder.GetBufferPointer());
   if (!editor::KsbVerifier::getOptionsVerify(choice.className)(verifier, table)) abort();
-  choice.reader->createNodeWithFlatBuffers(table);
+  widget_reader_fuzz::buildNode(choice, table);
   widget_reader_fuzz::endInput();
   return 0;
 }

@@ -1,6 +1,7 @@
-// A widget reader's .ksb options table: the first byte picks the reader
-// (widget, button, image view); the rest is verified as that reader's table
-// and, when it verifies, applied to a new widget.
+// A reader's .ksb options table: the first byte picks the reader (widget,
+// button, image view, sprite, particle, user camera, sound, nested file);
+// the rest is verified as that reader's table and, when it verifies,
+// applied to a new node.
 #include <vector>
 
 #include "WidgetReaderFuzzSupport.h"
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const widget_reader_fuzz::Choice choice = widget_reader_fuzz::choose(data[0]);
+  const widget_reader_fuzz::NodeChoice choice = widget_reader_fuzz::chooseNodeReader(data[0]);
   // Aligned like a file read into memory.
   const std::vector<uint8_t> bytes(data + 1, data + size);
   if (bytes.size() < sizeof(flatbuffers::uoffset_t)) return 0;
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (root == 0) return 0;
   const auto* table = reinterpret_cast<const flatbuffers::Table*>(bytes.data() + root);
   if (!verify(verifier, table)) return 0;
-  choice.reader->createNodeWithFlatBuffers(table);
+  widget_reader_fuzz::buildNode(choice, table);
   widget_reader_fuzz::endInput();
   return 0;
 }

@@ -180,6 +180,60 @@ ClassTableWriter imageViewTable(const ImageViewTable& table) {
   };
 }
 
+ClassTableWriter spriteTable(const SpriteTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto image = optionalResource(builder, table.fileNameData);
+    const auto options = flatbuffers::CreateSpriteOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), image,
+        optionalStruct(table.blendFunc));
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
+ClassTableWriter particleTable(const ParticleTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto list = optionalResource(builder, table.fileNameData);
+    const auto options = flatbuffers::CreateParticleSystemOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), list,
+        optionalStruct(table.blendFunc));
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
+ClassTableWriter comAudioTable(const ComAudioTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto name = optionalString(builder, table.name);
+    const auto sound = optionalResource(builder, table.fileNameData);
+    const auto options = flatbuffers::CreateComAudioOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), name, table.enabled,
+        table.loop, table.volume, sound);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
+ClassTableWriter projectNodeTable(const ProjectNodeTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto fileName = optionalString(builder, table.fileName);
+    const auto options = flatbuffers::CreateProjectNodeOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), fileName,
+        table.innerActionSpeed);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
+ClassTableWriter userCameraTable(const UserCameraTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto node3D = table.withCommonOptions ? flatbuffers::CreateNode3DOptions(builder, common)
+                                                : Offset<flatbuffers::Node3DOptions>();
+    Offset<flatbuffers::ResourceData> faces[6];
+    for (int i = 0; i < 6; ++i) faces[i] = optionalResource(builder, table.faces[i]);
+    const auto options = flatbuffers::CreateUserCameraOptions(
+        builder, node3D, table.fov, table.nearClip, table.farClip, table.cameraFlag, table.skyBoxEnabled, faces[0],
+        faces[1], faces[2], faces[3], faces[4], faces[5]);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
 Offset<flatbuffers::ResourceData> writeResource(FlatBufferBuilder& builder, const Resource& resource) {
   const auto path = builder.CreateString(resource.path);
   const auto plist = builder.CreateString(resource.plistFile);

@@ -99,10 +99,56 @@ struct ImageViewTable {
   bool scale9Enabled = false;
 };
 
+// A sprite's own fields, as ButtonTable; the editor's converter always
+// writes the blend function.
+struct SpriteTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> fileNameData = Resource();
+  std::optional<flatbuffers::BlendFunc> blendFunc = flatbuffers::BlendFunc(1, 771);
+};
+
+// A particle effect's own fields, as SpriteTable.
+using ParticleTable = SpriteTable;
+
+// A sound node's own fields, as ButtonTable.
+struct ComAudioTable {
+  bool withCommonOptions = true;
+  std::optional<std::string> name = std::string();
+  bool enabled = false;
+  bool loop = false;
+  int volume = 0;
+  std::optional<Resource> fileNameData = Resource();
+};
+
+// A nested project node's own fields, as ButtonTable.
+struct ProjectNodeTable {
+  bool withCommonOptions = true;
+  std::optional<std::string> fileName = std::string();
+  float innerActionSpeed = 1.0f;
+};
+
+// A user camera's own fields, as ButtonTable; `withCommonOptions` false
+// leaves out its 3D node table. The faces go left, right, up, down,
+// forward, back.
+struct UserCameraTable {
+  bool withCommonOptions = true;
+  float fov = 60.0f;
+  float nearClip = 1.0f;
+  float farClip = 1000.0f;
+  int cameraFlag = 0;
+  bool skyBoxEnabled = false;
+  std::optional<Resource> faces[6] = {Resource(), Resource(), Resource(), Resource(), Resource(), Resource()};
+};
+
 // The typed helpers of the class tables.
 ClassTableWriter singleNodeTable();
 ClassTableWriter buttonTable(const ButtonTable& table);
 ClassTableWriter imageViewTable(const ImageViewTable& table);
+ClassTableWriter spriteTable(const SpriteTable& table);
+ClassTableWriter particleTable(const ParticleTable& table);
+ClassTableWriter comAudioTable(const ComAudioTable& table);
+ClassTableWriter projectNodeTable(const ProjectNodeTable& table);
+ClassTableWriter userCameraTable(const UserCameraTable& table);
 
 struct TreeNode {
   std::optional<std::string> className = std::string("Node");

@@ -22,7 +22,7 @@ TreeNode node(const std::string& className, const std::string& name) {
 }
 
 // A small screen: common options of every kind, a layout component, a
-// custom class, classes without readers, nested children.
+// custom class, a sprite, a sound, a nested file, nested children.
 ksbwriter::Document screen() {
   TreeNode root = node("Node", "root");
   root.options.position = flatbuffers::Position(640, 360);
@@ -55,12 +55,23 @@ ksbwriter::Document screen() {
   panel.children.push_back(custom);
 
   root.children.push_back(panel);
-  root.children.push_back(node("Sprite", "no reader yet"));
-  // Its table begins with the common options, as the single-node table does.
+  TreeNode sprite = node("Sprite", "sprite");
+  ksbwriter::SpriteTable spriteOptions;
+  spriteOptions.fileNameData = ksbwriter::Resource{"frame.png", "sheet.plist", 1};
+  sprite.classTable = ksbwriter::spriteTable(spriteOptions);
+  sprite.options.flipX = true;
+  root.children.push_back(sprite);
   TreeNode audio = node("SimpleAudio", "sound");
-  audio.classTable = ksbwriter::singleNodeTable();
+  ksbwriter::ComAudioTable audioOptions;
+  audioOptions.name = "music";
+  audioOptions.fileNameData = ksbwriter::Resource{"theme.ogg", "", 0};
+  audio.classTable = ksbwriter::comAudioTable(audioOptions);
   root.children.push_back(audio);
-  root.children.push_back(node("ProjectNode", "nested"));
+  TreeNode nested = node("ProjectNode", "nested");
+  ksbwriter::ProjectNodeTable nestedOptions;
+  nestedOptions.fileName = "other.ksb";
+  nested.classTable = ksbwriter::projectNodeTable(nestedOptions);
+  root.children.push_back(nested);
   TreeNode bare = node("Node", "no options");
   bare.hasOptions = false;
   root.children.push_back(bare);

@@ -1,7 +1,8 @@
 // Writes the seed corpora of the widget reader fuzz targets, one folder per
 // target under the given corpus folder. Every seed starts with the byte
-// that picks the reader (0 widget, 1 button, 2 image view). The images
-// named are the ones the targets make: "fuzz_image.png" on the search path
+// that picks the reader (0 widget, 1 button, 2 image view; the .ksb and XML
+// targets also 3 sprite, 4 particle, 5 user camera, 6 sound, 7 nested
+// file). The images named are the ones the targets make: "fuzz_image.png" on the search path
 // and the frame "fuzz_frame.png". Run it again after changing it (the test
 // build makes it):
 //   build/test/tools/ksbwriter/widget-reader-seeds tests/fuzz/corpus
@@ -92,6 +93,26 @@ void ksbOptionsSeeds(const std::string& folder) {
   writeSeedFile(folder, "button_bare.bin", withReader(1, table(common(), ksbwriter::buttonTable(bareButton))));
   writeSeedFile(folder, "image_view.bin", withReader(2, table(common(), ksbwriter::imageViewTable(image))));
   writeSeedFile(folder, "image_view_frame.bin", withReader(2, table(common(), ksbwriter::imageViewTable(frameImage))));
+  ksbwriter::SpriteTable sprite;
+  sprite.fileNameData = ksbwriter::Resource{"fuzz_frame.png", "sheet.plist", 1};
+  sprite.blendFunc = flatbuffers::BlendFunc(770, 1);
+  writeSeedFile(folder, "sprite.bin", withReader(3, table(common(), ksbwriter::spriteTable(sprite))));
+  ksbwriter::ParticleTable particle;
+  particle.fileNameData = ksbwriter::Resource{"missing.plist", "", 0};
+  writeSeedFile(folder, "particle.bin", withReader(4, table(common(), ksbwriter::particleTable(particle))));
+  ksbwriter::UserCameraTable camera;
+  camera.cameraFlag = 2;
+  camera.skyBoxEnabled = true;
+  for (auto& face : camera.faces) face = ksbwriter::Resource{"fuzz_image.png", "", 0};
+  writeSeedFile(folder, "user_camera.bin", withReader(5, table(common(), ksbwriter::userCameraTable(camera))));
+  ksbwriter::ComAudioTable audio;
+  audio.name = "music";
+  audio.loop = true;
+  audio.fileNameData = ksbwriter::Resource{"theme.ogg", "", 0};
+  writeSeedFile(folder, "sound.bin", withReader(6, table(common(), ksbwriter::comAudioTable(audio))));
+  ksbwriter::ProjectNodeTable nested;
+  nested.fileName = "other.ksb";
+  writeSeedFile(folder, "nested_file.bin", withReader(7, table(common(), ksbwriter::projectNodeTable(nested))));
   // A button table read as an image view's, a truncation and flipped bytes.
   Bytes mismatched = buttonSeed;
   mismatched[0] = 2;
@@ -135,6 +156,29 @@ void editorXmlSeeds(const std::string& folder) {
                 withReader(2, R"(<AbstractNodeData><FileData Type="MarkedSubImage" Path="fuzz_frame.png"
                                  Plist="sheet.plist" /></AbstractNodeData>)"));
   writeSeedFile(folder, "bare.xml", withReader(1, "<AbstractNodeData />"));
+  writeSeedFile(folder, "sprite.xml",
+                withReader(3, "<AbstractNodeData " + common + ">" + children +
+                                  R"(<FileData Type="MarkedSubImage" Path="fuzz_frame.png" Plist="sheet.plist" />
+                                     <BlendFunc Src="770" Dst="1" /></AbstractNodeData>)"));
+  writeSeedFile(folder, "particle.xml",
+                withReader(4, R"(<AbstractNodeData><FileData Type="Normal" Path="missing.plist" Plist="" />
+                                 <BlendFunc Src="1" /></AbstractNodeData>)"));
+  writeSeedFile(folder, "user_camera.xml",
+                withReader(5, R"(<AbstractNodeData Fov="45" UserCameraFlagMode="USER1" CameraFlagData="6"
+                                 SkyBoxEnabled="True"><ClipPlane X="0.5" Y="500" />
+                                 <LeftImage Type="Normal" Path="fuzz_image.png" Plist="" />
+                                 <RightImage Type="Normal" Path="fuzz_image.png" Plist="" />
+                                 <UpImage Type="Normal" Path="fuzz_image.png" Plist="" />
+                                 <DownImage Type="Normal" Path="fuzz_image.png" Plist="" />
+                                 <ForwardImage Type="Normal" Path="fuzz_image.png" Plist="" />
+                                 <BackImage Type="MarkedSubImage" Path="fuzz_frame.png" Plist="sheet.plist" />
+                                 </AbstractNodeData>)"));
+  writeSeedFile(folder, "sound.xml",
+                withReader(6, R"(<AbstractNodeData Name="music" Loop="True" Volume="0.5">
+                                 <FileData Type="Normal" Path="theme.ogg" Plist="" /></AbstractNodeData>)"));
+  writeSeedFile(folder, "nested_file.xml",
+                withReader(7, R"(<AbstractNodeData InnerActionSpeed="0.5">
+                                 <FileData Type="Normal" Path="ui.v2/Hud.csd" /></AbstractNodeData>)"));
 }
 
 const char* const kJsonWidget = R"({"ignoreSize": false, "sizeType": 0, "positionType": 1, "sizePercentX": 0.5,

@@ -1,0 +1,125 @@
+// The user camera reader: flag, clip planes and faces from the editor's
+// XML, and the perspective camera with its sky box from the table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "3d/Skybox.h"
+#include "KsbTestSupport.h"
+#include "WidgetReaderTestSupport.h"
+#include "base/Director.h"
+#include "platform/GLViewTestSupport.h"
+#include "editor-support/UserCameraReader.h"
+#include "renderer/Camera.h"
+
+namespace user_camera_reader_test {
+
+using widget_reader_test::ConvertedXml;
+
+class UserCameraReaderTest : public widget_reader_test::WidgetReaderFixture {
+ protected:
+  kite::Camera* load(const ksbwriter::UserCameraTable& table) {
+    ksbwriter::TreeNode node = ksb_test::node("UserCamera", "eye");
+    node.classTable = ksbwriter::userCameraTable(table);
+    return dynamic_cast<kite::Camera*>(ksb_test::load(ksb_test::document(node)));
+  }
+};
+
+TEST_F(UserCameraReaderTest, CameraFlagFromModeNameOrNumber) {
+  const struct {
+    const char* attributes;
+    int flag;
+  } cases[] = {
+      {"CameraFlagData=\"6\" UserCameraFlagMode=\"USER1\"", 6},
+      {"UserCameraFlagMode=\"USER1\" CameraFlagData=\"6\"", 6},
+      {"UserCameraFlagMode=\"DEFAULT\"", 1},
+      {"UserCameraFlagMode=\"USER1\"", 2},
+      {"UserCameraFlagMode=\"USER2\"", 4},
+      {"UserCameraFlagMode=\"USER3\"", 8},
+      {"UserCameraFlagMode=\"USER4\"", 16},
+      {"UserCameraFlagMode=\"user1\"", 0},
+  };
+  for (const auto& c : cases) {
+    const ConvertedXml converted("UserCameraReader", std::string("<N ") + c.attributes + "/>");
+    EXPECT_EQ(converted.as<flatbuffers::UserCameraOptions>()->cameraFlag(), c.flag) << c.attributes;
+  }
+}
+
+TEST_F(UserCameraReaderTest, ClipPlaneFovAndSkyBoxSwitchFromXml) {
+  const struct {
+    const char* xml;
+    float nearClip, farClip, fov;
+    bool skyBox;
+  } cases[] = {
+      {"<N/>", 1, 1000, 60, false},
+      {"<N Fov=\"45\" SkyBoxEnabled=\"True\"><ClipPlane X=\"0.5\"/></N>", 0.5f, 0, 45, true},
+      {"<N SkyBoxEnabled=\"true\"><ClipPlane/></N>", 0, 0, 60, false},
+      {"<N><ClipPlane Y=\"500\" X=\"2\"/></N>", 2, 500, 60, false},
+  };
+  for (const auto& c : cases) {
+    const ConvertedXml converted("UserCameraReader", c.xml);
+    const auto* options = converted.as<flatbuffers::UserCameraOptions>();
+    EXPECT_EQ(options->nearClip(), c.nearClip) << c.xml;
+    EXPECT_EQ(options->farClip(), c.farClip) << c.xml;
+    EXPECT_EQ(options->fov(), c.fov) << c.xml;
+    EXPECT_EQ(options->skyBoxEnabled(), c.skyBox) << c.xml;
+    EXPECT_NE(options->node3DInfo(), nullptr) << c.xml;
+  }
+}
+
+TEST_F(UserCameraReaderTest, FacesKeepTheirOrderAndFramesAddTheirSheet) {
+  const ConvertedXml converted(
+      "UserCameraReader",
+      "<N><BackImage Type=\"Normal\" Path=\"b.png\"/><LeftImage Type=\"MarkedSubImage\" Path=\"l.png\" "
+      "Plist=\"faces.plist\"/><UpImage Path=\"u.png\"/></N>");
+  const auto* options = converted.as<flatbuffers::UserCameraOptions>();
+  EXPECT_EQ(editor::ksb::str(options->leftFileData()->path()), "l.png");
+  EXPECT_EQ(options->leftFileData()->resourceType(), 1);
+  EXPECT_EQ(editor::ksb::str(options->upFileData()->path()), "u.png");
+  EXPECT_EQ(editor::ksb::str(options->backFileData()->path()), "b.png");
+  EXPECT_EQ(editor::ksb::str(options->rightFileData()->path()), "");
+  EXPECT_EQ(converted.sheets, std::vector<std::string>{"faces.plist"});
+}
+
+TEST_F(UserCameraReaderTest, PerspectiveFromTheTableAndTheWindow) {
+  ksbwriter::UserCameraTable table;
+  table.fov = 50;
+  table.nearClip = 2;
+  table.farClip = 300;
+  table.cameraFlag = 0x10004;  // only 16 bits are a camera flag
+  kite::Director* director = kite::Director::getInstance();
+  auto* view = new glview_test_support::HeadlessView();
+  view->setFrameSize(200, 100);
+  view->setDesignResolutionSize(200, 100, kite::ResolutionPolicy::EXACT_FIT);
+  director->setOpenGLView(view);
+  view->release();
+  kite::Camera* camera = load(table);
+  director->setOpenGLView(nullptr);
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->getAspectRatio(), 2.0f);
+  EXPECT_EQ(camera->getFOV(), 50);
+  EXPECT_EQ(camera->getNearPlane(), 2);
+  EXPECT_EQ(camera->getFarPlane(), 300);
+  EXPECT_EQ(camera->getCameraFlag(), kite::CameraFlag::USER2);
+  EXPECT_EQ(camera->getChildByName(editor::UserCameraReader::kSkyBoxName), nullptr);
+}
+
+TEST_F(UserCameraReaderTest, SkyBoxOnlyWhenEnabledWithAllSixFaces) {
+  ksbwriter::UserCameraTable table;
+  table.cameraFlag = 4;
+  for (auto& face : table.faces) face = ksbwriter::Resource{redPath, "", 0};
+  EXPECT_EQ(load(table)->getChildByName(editor::UserCameraReader::kSkyBoxName), nullptr);
+
+  table.skyBoxEnabled = true;
+  kite::Camera* camera = load(table);
+  auto* skybox = dynamic_cast<kite::Skybox*>(camera->getChildByName(editor::UserCameraReader::kSkyBoxName));
+  ASSERT_NE(skybox, nullptr);
+  EXPECT_EQ(skybox->getCameraMask(), 4);
+  EXPECT_EQ(skybox->getLocalZOrder(), 0);
+
+  table.faces[3].reset();
+  EXPECT_EQ(load(table)->getChildByName(editor::UserCameraReader::kSkyBoxName), nullptr);
+}
+
+}  // namespace user_camera_reader_test
