@@ -4,8 +4,10 @@
 
 #include "editor-support/ButtonReader.h"
 #include "editor-support/ImageViewReader.h"
+#include "editor-support/LoadingBarReader.h"
 #include "editor-support/NodeReader.h"
 #include "editor-support/SingleNodeReader.h"
+#include "editor-support/SliderReader.h"
 
 namespace editor {
 
@@ -26,8 +28,8 @@ const FlatBuffersSerialize::ReaderRegistration kBasicReaders[] = {
     {"TextReader", nullptr},
     {"TextFieldReader", nullptr},
     {"TextAtlasReader", nullptr},
-    {"LoadingBarReader", nullptr},
-    {"SliderReader", nullptr},
+    {"LoadingBarReader", &LoadingBarReader::createInstance},
+    {"SliderReader", &SliderReader::createInstance},
     {"LayoutReader", nullptr},
     {"ScrollViewReader", nullptr},
     {"PageViewReader", nullptr},

@@ -128,6 +128,18 @@ KSB_FIELD(ImageViewOptions, FILENAMEDATA, 1)
 KSB_FIELD(ImageViewOptions, CAPINSETS, 2)
 KSB_FIELD(ImageViewOptions, SCALE9SIZE, 3)
 KSB_FIELD(ImageViewOptions, SCALE9ENABLED, 4)
+KSB_FIELD(LoadingBarOptions, WIDGETOPTIONS, 0)
+KSB_FIELD(LoadingBarOptions, TEXTUREDATA, 1)
+KSB_FIELD(LoadingBarOptions, PERCENT, 2)
+KSB_FIELD(LoadingBarOptions, DIRECTION, 3)
+KSB_FIELD(SliderOptions, WIDGETOPTIONS, 0)
+KSB_FIELD(SliderOptions, BARFILENAMEDATA, 1)
+KSB_FIELD(SliderOptions, BALLNORMALDATA, 2)
+KSB_FIELD(SliderOptions, BALLPRESSEDDATA, 3)
+KSB_FIELD(SliderOptions, BALLDISABLEDDATA, 4)
+KSB_FIELD(SliderOptions, PROGRESSBARDATA, 5)
+KSB_FIELD(SliderOptions, PERCENT, 6)
+KSB_FIELD(SliderOptions, DISPLAYSTATE, 7)
 
 #undef KSB_FIELD
 
@@ -198,6 +210,12 @@ TEST(KsbSchemaTest, EmptyTablesReadTheFormatsDefaults) {
   EXPECT_EQ(button->shadowBlurRadius(), 0);
   EXPECT_EQ(button->textColor(), nullptr);
   EXPECT_FALSE(EmptyTable<flatbuffers::ImageViewOptions>()->scale9Enabled());
+  const EmptyTable<flatbuffers::LoadingBarOptions> loadingBar;
+  EXPECT_EQ(loadingBar->percent(), 80);
+  EXPECT_EQ(loadingBar->direction(), 0);
+  const EmptyTable<flatbuffers::SliderOptions> slider;
+  EXPECT_EQ(slider->percent(), 50);
+  EXPECT_TRUE(slider->displayState());
 }
 
 TEST(KsbSchemaTest, AccessHelpersReadAbsentPartsAsEmpty) {

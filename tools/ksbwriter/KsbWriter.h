@@ -99,10 +99,32 @@ struct ImageViewTable {
   bool scale9Enabled = false;
 };
 
+// A loading bar's own fields, as ButtonTable.
+struct LoadingBarTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> textureData = Resource();
+  int percent = 80;
+  int direction = 0;
+};
+
+// A slider's own fields, as ButtonTable.
+struct SliderTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> barFileNameData = Resource();
+  std::optional<Resource> ballNormalData = Resource();
+  std::optional<Resource> ballPressedData = Resource();
+  std::optional<Resource> ballDisabledData = Resource();
+  std::optional<Resource> progressBarData = Resource();
+  int percent = 50;
+  bool displayState = true;
+};
+
 // The typed helpers of the class tables.
 ClassTableWriter singleNodeTable();
 ClassTableWriter buttonTable(const ButtonTable& table);
 ClassTableWriter imageViewTable(const ImageViewTable& table);
+ClassTableWriter loadingBarTable(const LoadingBarTable& table);
+ClassTableWriter sliderTable(const SliderTable& table);
 
 struct TreeNode {
   std::optional<std::string> className = std::string("Node");
