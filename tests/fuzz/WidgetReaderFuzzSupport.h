@@ -13,12 +13,16 @@
 #include "base/Director.h"
 #include "editor-support/ButtonReader.h"
 #include "editor-support/ImageViewReader.h"
+#include "editor-support/LoadingBarReader.h"
+#include "editor-support/SliderReader.h"
 #include "editor-support/WidgetReader.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/GLViewImpl.h"
 #include "renderer/TextureCache.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/LoadingBar.h"
+#include "ui/Slider.h"
 
 namespace widget_reader_fuzz {
 
@@ -63,13 +67,19 @@ struct Choice {
 };
 
 inline Choice choose(uint8_t byte) {
-  switch (byte % 3) {
+  switch (byte % 5) {
     case 1:
       return {editor::ButtonReader::getInstance(),
               [] { return static_cast<kite::ui::Widget*>(kite::ui::Button::create()); }, "Button"};
     case 2:
       return {editor::ImageViewReader::getInstance(),
               [] { return static_cast<kite::ui::Widget*>(kite::ui::ImageView::create()); }, "ImageView"};
+    case 3:
+      return {editor::LoadingBarReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::LoadingBar::create()); }, "LoadingBar"};
+    case 4:
+      return {editor::SliderReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::Slider::create()); }, "Slider"};
     default:
       return {editor::WidgetReader::getInstance(), [] { return kite::ui::Widget::create(); }, "Widget"};
   }

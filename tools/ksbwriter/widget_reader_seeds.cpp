@@ -92,6 +92,18 @@ void ksbOptionsSeeds(const std::string& folder) {
   writeSeedFile(folder, "button_bare.bin", withReader(1, table(common(), ksbwriter::buttonTable(bareButton))));
   writeSeedFile(folder, "image_view.bin", withReader(2, table(common(), ksbwriter::imageViewTable(image))));
   writeSeedFile(folder, "image_view_frame.bin", withReader(2, table(common(), ksbwriter::imageViewTable(frameImage))));
+  ksbwriter::LoadingBarTable loadingBar;
+  loadingBar.textureData = ksbwriter::Resource{"fuzz_image.png", "", 0};
+  loadingBar.percent = 30;
+  loadingBar.direction = 1;
+  writeSeedFile(folder, "loading_bar.bin", withReader(3, table(common(), ksbwriter::loadingBarTable(loadingBar))));
+  ksbwriter::SliderTable slider;
+  slider.barFileNameData = ksbwriter::Resource{"fuzz_image.png", "", 0};
+  slider.ballNormalData = ksbwriter::Resource{"fuzz_frame.png", "sheet.plist", 1};
+  slider.progressBarData.reset();
+  slider.percent = 25;
+  slider.displayState = false;
+  writeSeedFile(folder, "slider.bin", withReader(4, table(common(), ksbwriter::sliderTable(slider))));
   // A button table read as an image view's, a truncation and flipped bytes.
   Bytes mismatched = buttonSeed;
   mismatched[0] = 2;
@@ -135,6 +147,16 @@ void editorXmlSeeds(const std::string& folder) {
                 withReader(2, R"(<AbstractNodeData><FileData Type="MarkedSubImage" Path="fuzz_frame.png"
                                  Plist="sheet.plist" /></AbstractNodeData>)"));
   writeSeedFile(folder, "bare.xml", withReader(1, "<AbstractNodeData />"));
+  writeSeedFile(folder, "loading_bar.xml",
+                withReader(3, "<AbstractNodeData " + common + R"( ProgressType="Right_To_Left" ProgressInfo="30">)" +
+                                  children + R"(<ImageFileData Type="Normal" Path="fuzz_image.png" Plist="" />
+                                               </AbstractNodeData>)"));
+  writeSeedFile(folder, "slider.xml",
+                withReader(4, "<AbstractNodeData " + common + R"( PercentInfo="25" DisplayState="False">)" + children +
+                                  R"(<BackGroundData Type="Normal" Path="fuzz_image.png" Plist="" />
+                                     <BallNormalData Type="MarkedSubImage" Path="fuzz_frame.png" Plist="sheet.plist" />
+                                     <ProgressBarData Type="Normal" Path="missing.png" Plist="" />
+                                     </AbstractNodeData>)"));
 }
 
 const char* const kJsonWidget = R"({"ignoreSize": false, "sizeType": 0, "positionType": 1, "sizePercentX": 0.5,
@@ -159,6 +181,13 @@ void uiJsonSeeds(const std::string& folder) {
   writeSeedFile(folder, "button.json", withReader(1, std::string(kJsonButton)));
   writeSeedFile(folder, "image_view.json", withReader(2, std::string(kJsonImageView)));
   writeSeedFile(folder, "empty.json", withReader(2, std::string("{}")));
+  writeSeedFile(folder, "loading_bar.json",
+                withReader(3, std::string(R"({"name": "l", "textureData": {"path": "fuzz_image.png"}, "adaptScreen": true,
+                    "scale9Enable": true, "width": 40, "height": 8, "direction": 1, "percent": 30})")));
+  writeSeedFile(folder, "slider.json",
+                withReader(4, std::string(R"({"name": "s", "barFileNameData": {"path": "fuzz_image.png"},
+                    "ballNormalData": {"path": "fuzz_frame.png", "resourceType": 1}, "scale9Enable": true,
+                    "percent": 25})")));
 }
 
 // The export writes every value as text; the container's root holds one
@@ -176,6 +205,11 @@ void uiBinarySeeds(const std::string& folder) {
   const std::string images = R"({"image": {"fileNameData": {"path": "fuzz_image.png", "plistFile": "",
       "resourceType": "0"}, "scale9Enable": "1", "scale9Width": "30", "scale9Height": "20", "capInsetsX": "2"},
     "short": {"fileNameData": {"path": "fuzz_frame.png"}, "next": {"a": "1", "b": "1", "c": "1"}}})";
+  const std::string loadingBars = R"({"bar": {"textureData": {"path": "fuzz_image.png", "plistFile": "",
+      "resourceType": "0"}, "scale9Enable": "1", "capInsetsX": "2", "direction": "1", "percent": "30"}})";
+  const std::string sliders = R"({"slider": {"scale9Enable": "1", "length": "120", "percent": "25",
+      "barFileNameData": {"path": "fuzz_image.png", "plistFile": "", "resourceType": "0"},
+      "ballNormalData": {"path": "fuzz_frame.png"}}})";
   const struct {
     const char* name;
     uint8_t reader;
@@ -186,6 +220,8 @@ void uiBinarySeeds(const std::string& folder) {
       {"buttons.bin", 1, buttons, false},
       {"buttons_compressed.bin", 1, buttons, true},
       {"images.bin", 2, images, false},
+      {"loading_bars.bin", 3, loadingBars, false},
+      {"sliders.bin", 4, sliders, false},
   };
   for (const auto& seed : seeds) {
     std::string container;
