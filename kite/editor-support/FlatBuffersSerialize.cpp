@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "editor-support/ButtonReader.h"
+#include "editor-support/CheckBoxReader.h"
 #include "editor-support/ImageViewReader.h"
 #include "editor-support/LoadingBarReader.h"
 #include "editor-support/NodeReader.h"
@@ -22,7 +23,7 @@ const FlatBuffersSerialize::ReaderRegistration kBasicReaders[] = {
     {"ParticleReader", nullptr},
     {"GameMapReader", nullptr},
     {"ButtonReader", &ButtonReader::createInstance},
-    {"CheckBoxReader", nullptr},
+    {"CheckBoxReader", &CheckBoxReader::createInstance},
     {"ImageViewReader", &ImageViewReader::createInstance},
     {"TextBMFontReader", nullptr},
     {"TextReader", nullptr},

@@ -140,6 +140,14 @@ KSB_FIELD(SliderOptions, BALLDISABLEDDATA, 4)
 KSB_FIELD(SliderOptions, PROGRESSBARDATA, 5)
 KSB_FIELD(SliderOptions, PERCENT, 6)
 KSB_FIELD(SliderOptions, DISPLAYSTATE, 7)
+KSB_FIELD(CheckBoxOptions, WIDGETOPTIONS, 0)
+KSB_FIELD(CheckBoxOptions, BACKGROUNDBOXDATA, 1)
+KSB_FIELD(CheckBoxOptions, BACKGROUNDBOXSELECTEDDATA, 2)
+KSB_FIELD(CheckBoxOptions, FRONTCROSSDATA, 3)
+KSB_FIELD(CheckBoxOptions, BACKGROUNDBOXDISABLEDDATA, 4)
+KSB_FIELD(CheckBoxOptions, FRONTCROSSDISABLEDDATA, 5)
+KSB_FIELD(CheckBoxOptions, SELECTEDSTATE, 6)
+KSB_FIELD(CheckBoxOptions, DISPLAYSTATE, 7)
 
 #undef KSB_FIELD
 
@@ -216,6 +224,9 @@ TEST(KsbSchemaTest, EmptyTablesReadTheFormatsDefaults) {
   const EmptyTable<flatbuffers::SliderOptions> slider;
   EXPECT_EQ(slider->percent(), 50);
   EXPECT_TRUE(slider->displayState());
+  const EmptyTable<flatbuffers::CheckBoxOptions> checkBox;
+  EXPECT_TRUE(checkBox->selectedState());
+  EXPECT_TRUE(checkBox->displayState());
 }
 
 TEST(KsbSchemaTest, AccessHelpersReadAbsentPartsAsEmpty) {

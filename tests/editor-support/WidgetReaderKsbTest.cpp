@@ -10,11 +10,13 @@
 #include "2d/Sprite.h"
 #include "WidgetReaderTestSupport.h"
 #include "editor-support/ButtonReader.h"
+#include "editor-support/CheckBoxReader.h"
 #include "editor-support/ImageViewReader.h"
 #include "editor-support/LoadingBarReader.h"
 #include "editor-support/SliderReader.h"
 #include "editor-support/WidgetReader.h"
 #include "ui/Button.h"
+#include "ui/CheckBox.h"
 #include "ui/ImageView.h"
 #include "ui/LoadingBar.h"
 #include "ui/Slider.h"
@@ -23,6 +25,11 @@ namespace widget_reader_ksb_test {
 
 using widget_reader_test::widgetState;
 class WidgetReaderKsbTest : public widget_reader_test::WidgetReaderFixture {};
+
+// The check box's cross image.
+struct CheckBoxParts : kite::ui::CheckBox {
+  static kite::Sprite* cross(kite::ui::CheckBox* box) { return box->*(&CheckBoxParts::_frontCrossRenderer); }
+};
 
 // The slider's ball and its normal image, for reading back where and what they are.
 struct SliderParts : kite::ui::Slider {
@@ -91,6 +98,7 @@ TEST_F(WidgetReaderKsbTest, EveryReaderLeavesTheSharedPartInTheSameFinalState) {
       {"ImageView", ksbwriter::imageViewTable({})},
       {"LoadingBar", ksbwriter::loadingBarTable({})},
       {"Slider", ksbwriter::sliderTable({})},
+      {"CheckBox", ksbwriter::checkBoxTable({})},
   };
   for (const auto& reader : readers) {
     kite::ui::Widget* widget = loadWidget(reader.className, everyCommonOption(), reader.table);
@@ -164,6 +172,13 @@ const ImageReader kImageReaders[] = {
        ksbwriter::LoadingBarTable table;
        table.textureData = image;
        return loadWidget("LoadingBar", {}, ksbwriter::loadingBarTable(table));
+     },
+     [](kite::ui::Widget* widget) { return widget->getVirtualRendererSize(); }},
+    {"check box background",
+     [](const ksbwriter::Resource& image) {
+       ksbwriter::CheckBoxTable table;
+       table.backGroundBoxData = image;
+       return loadWidget("CheckBox", {}, ksbwriter::checkBoxTable(table));
      },
      [](kite::ui::Widget* widget) { return widget->getVirtualRendererSize(); }},
     {"slider bar",
@@ -371,6 +386,42 @@ TEST_F(WidgetReaderKsbTest, SliderBallSitsAtThePercentOfTheFinalSize) {
   EXPECT_EQ(SliderParts::ball(slider)->getPosition(), kite::Vec2(50, 4));
 }
 
+TEST_F(WidgetReaderKsbTest, CheckBoxStatesAndAMissingBackground) {
+  const struct {
+    const char* what;
+    bool selected;
+    bool displayState;
+  } cases[] = {
+      // Left out at their defaults: selected and shown.
+      {"defaults", true, true},
+      {"unselected, shown disabled", false, false},
+  };
+  for (const auto& c : cases) {
+    ksbwriter::CheckBoxTable table;
+    table.selectedState = c.selected;
+    table.displayState = c.displayState;
+    auto* box = static_cast<kite::ui::CheckBox*>(loadWidget("CheckBox", {}, ksbwriter::checkBoxTable(table)));
+    ASSERT_NE(box, nullptr) << c.what;
+    EXPECT_EQ(box->isSelected(), c.selected) << c.what;
+    EXPECT_EQ(box->isBright(), c.displayState) << c.what;
+    EXPECT_EQ(box->isEnabled(), c.displayState) << c.what;
+  }
+
+  // Only the background missing: the cross still loads, size and position still apply.
+  ksbwriter::CheckBoxTable table;
+  table.backGroundBoxData = ksbwriter::Resource{dir / "none.png", "", 0};
+  table.frontCrossData = ksbwriter::Resource{"green.png", sheetPath, 1};
+  ksbwriter::CommonOptions common;
+  common.size = flatbuffers::SizeData(30, 20);
+  common.position = flatbuffers::Position(5, 6);
+  auto* box = static_cast<kite::ui::CheckBox*>(loadWidget("CheckBox", common, ksbwriter::checkBoxTable(table)));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->getVirtualRendererSize(), kite::Size());
+  EXPECT_EQ(CheckBoxParts::cross(box)->getContentSize(), kite::Size(6, 6));
+  EXPECT_EQ(box->getContentSize(), kite::Size(30, 20));
+  EXPECT_EQ(box->getPosition(), kite::Vec2(5, 6));
+}
+
 // An absent image table loads nothing; the rest is still applied.
 TEST_F(WidgetReaderKsbTest, BarTablesMissingTheirPartsApplyWhatIsThere) {
   ksbwriter::LoadingBarTable bar;
@@ -407,6 +458,7 @@ TEST(WidgetReaderSingletonTest, EachReaderIsOneSingletonUnderItsName) {
       {"ImageViewReader", editor::ImageViewReader::getInstance()},
       {"LoadingBarReader", editor::LoadingBarReader::getInstance()},
       {"SliderReader", editor::SliderReader::getInstance()},
+      {"CheckBoxReader", editor::CheckBoxReader::getInstance()},
   };
   for (const auto& reader : readers) {
     ASSERT_NE(reader.instance, nullptr) << reader.name;

@@ -12,6 +12,7 @@
 #include "base/Configuration.h"
 #include "base/Director.h"
 #include "editor-support/ButtonReader.h"
+#include "editor-support/CheckBoxReader.h"
 #include "editor-support/ImageViewReader.h"
 #include "editor-support/LoadingBarReader.h"
 #include "editor-support/SliderReader.h"
@@ -20,6 +21,7 @@
 #include "platform/linux/GLViewImpl.h"
 #include "renderer/TextureCache.h"
 #include "ui/Button.h"
+#include "ui/CheckBox.h"
 #include "ui/ImageView.h"
 #include "ui/LoadingBar.h"
 #include "ui/Slider.h"
@@ -67,7 +69,7 @@ struct Choice {
 };
 
 inline Choice choose(uint8_t byte) {
-  switch (byte % 5) {
+  switch (byte % 6) {
     case 1:
       return {editor::ButtonReader::getInstance(),
               [] { return static_cast<kite::ui::Widget*>(kite::ui::Button::create()); }, "Button"};
@@ -80,6 +82,9 @@ inline Choice choose(uint8_t byte) {
     case 4:
       return {editor::SliderReader::getInstance(),
               [] { return static_cast<kite::ui::Widget*>(kite::ui::Slider::create()); }, "Slider"};
+    case 5:
+      return {editor::CheckBoxReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::CheckBox::create()); }, "CheckBox"};
     default:
       return {editor::WidgetReader::getInstance(), [] { return kite::ui::Widget::create(); }, "Widget"};
   }

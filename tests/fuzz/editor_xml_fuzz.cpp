@@ -1,5 +1,5 @@
 // The editor's XML through a widget reader: the first byte picks the reader
-// (widget, button, image view, loading bar, slider); the rest is parsed, the root element
+// (widget, button, image view, loading bar, slider, check box); the rest is parsed, the root element
 // converted into the reader's table, which must verify, and applied.
 #include <tinyxml2.h>
 

@@ -1,5 +1,5 @@
 // A widget reader's .ksb options table: the first byte picks the reader
-// (widget, button, image view, loading bar, slider); the rest is verified as that reader's table
+// (widget, button, image view, loading bar, slider, check box); the rest is verified as that reader's table
 // and, when it verifies, applied to a new widget.
 #include <vector>
 

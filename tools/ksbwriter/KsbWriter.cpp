@@ -204,6 +204,20 @@ ClassTableWriter sliderTable(const SliderTable& table) {
   };
 }
 
+ClassTableWriter checkBoxTable(const CheckBoxTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto background = optionalResource(builder, table.backGroundBoxData);
+    const auto backgroundSelected = optionalResource(builder, table.backGroundBoxSelectedData);
+    const auto cross = optionalResource(builder, table.frontCrossData);
+    const auto backgroundDisabled = optionalResource(builder, table.backGroundBoxDisabledData);
+    const auto crossDisabled = optionalResource(builder, table.frontCrossDisabledData);
+    const auto options = flatbuffers::CreateCheckBoxOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), background,
+        backgroundSelected, cross, backgroundDisabled, crossDisabled, table.selectedState, table.displayState);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
 Offset<flatbuffers::ResourceData> writeResource(FlatBufferBuilder& builder, const Resource& resource) {
   const auto path = builder.CreateString(resource.path);
   const auto plist = builder.CreateString(resource.plistFile);

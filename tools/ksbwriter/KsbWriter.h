@@ -119,12 +119,25 @@ struct SliderTable {
   bool displayState = true;
 };
 
+// A check box's own fields, as ButtonTable.
+struct CheckBoxTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> backGroundBoxData = Resource();
+  std::optional<Resource> backGroundBoxSelectedData = Resource();
+  std::optional<Resource> frontCrossData = Resource();
+  std::optional<Resource> backGroundBoxDisabledData = Resource();
+  std::optional<Resource> frontCrossDisabledData = Resource();
+  bool selectedState = true;
+  bool displayState = true;
+};
+
 // The typed helpers of the class tables.
 ClassTableWriter singleNodeTable();
 ClassTableWriter buttonTable(const ButtonTable& table);
 ClassTableWriter imageViewTable(const ImageViewTable& table);
 ClassTableWriter loadingBarTable(const LoadingBarTable& table);
 ClassTableWriter sliderTable(const SliderTable& table);
+ClassTableWriter checkBoxTable(const CheckBoxTable& table);
 
 struct TreeNode {
   std::optional<std::string> className = std::string("Node");

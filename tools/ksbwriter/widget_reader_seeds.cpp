@@ -104,6 +104,12 @@ void ksbOptionsSeeds(const std::string& folder) {
   slider.percent = 25;
   slider.displayState = false;
   writeSeedFile(folder, "slider.bin", withReader(4, table(common(), ksbwriter::sliderTable(slider))));
+  ksbwriter::CheckBoxTable checkBox;
+  checkBox.backGroundBoxData = ksbwriter::Resource{"fuzz_image.png", "", 0};
+  checkBox.frontCrossData = ksbwriter::Resource{"fuzz_frame.png", "sheet.plist", 1};
+  checkBox.backGroundBoxDisabledData.reset();
+  checkBox.selectedState = false;
+  writeSeedFile(folder, "check_box.bin", withReader(5, table(common(), ksbwriter::checkBoxTable(checkBox))));
   // A button table read as an image view's, a truncation and flipped bytes.
   Bytes mismatched = buttonSeed;
   mismatched[0] = 2;
@@ -157,6 +163,13 @@ void editorXmlSeeds(const std::string& folder) {
                                      <BallNormalData Type="MarkedSubImage" Path="fuzz_frame.png" Plist="sheet.plist" />
                                      <ProgressBarData Type="Normal" Path="missing.png" Plist="" />
                                      </AbstractNodeData>)"));
+  writeSeedFile(folder, "check_box.xml",
+                withReader(5, "<AbstractNodeData " + common + R"( CheckedState="True" DisplayState="False">)" +
+                                  children +
+                                  R"(<NormalBackFileData Type="Normal" Path="fuzz_image.png" Plist="" />
+                                     <NodeNormalFileData Type="MarkedSubImage" Path="fuzz_frame.png" Plist="sheet.plist" />
+                                     <NormalBackFileData Type="PlistSubImage" Path="fuzz_frame.png" />
+                                     </AbstractNodeData>)"));
 }
 
 const char* const kJsonWidget = R"({"ignoreSize": false, "sizeType": 0, "positionType": 1, "sizePercentX": 0.5,
@@ -188,6 +201,9 @@ void uiJsonSeeds(const std::string& folder) {
                 withReader(4, std::string(R"({"name": "s", "barFileNameData": {"path": "fuzz_image.png"},
                     "ballNormalData": {"path": "fuzz_frame.png", "resourceType": 1}, "scale9Enable": true,
                     "percent": 25})")));
+  writeSeedFile(folder, "check_box.json",
+                withReader(5, std::string(R"({"name": "c", "backGroundBoxData": {"path": "fuzz_image.png"},
+                    "frontCrossData": {"path": "fuzz_frame.png", "resourceType": 1}})")));
 }
 
 // The export writes every value as text; the container's root holds one
@@ -207,6 +223,9 @@ void uiBinarySeeds(const std::string& folder) {
     "short": {"fileNameData": {"path": "fuzz_frame.png"}, "next": {"a": "1", "b": "1", "c": "1"}}})";
   const std::string loadingBars = R"({"bar": {"textureData": {"path": "fuzz_image.png", "plistFile": "",
       "resourceType": "0"}, "scale9Enable": "1", "capInsetsX": "2", "direction": "1", "percent": "30"}})";
+  const std::string checkBoxes = R"({"box": {"colorR": "10", "flipX": "1",
+      "backGroundBoxData": {"path": "fuzz_image.png", "plistFile": "", "resourceType": "0"},
+      "frontCrossData": {"path": "fuzz_frame.png"}}})";
   const std::string sliders = R"({"slider": {"scale9Enable": "1", "length": "120", "percent": "25",
       "barFileNameData": {"path": "fuzz_image.png", "plistFile": "", "resourceType": "0"},
       "ballNormalData": {"path": "fuzz_frame.png"}}})";
@@ -222,6 +241,7 @@ void uiBinarySeeds(const std::string& folder) {
       {"images.bin", 2, images, false},
       {"loading_bars.bin", 3, loadingBars, false},
       {"sliders.bin", 4, sliders, false},
+      {"check_boxes.bin", 5, checkBoxes, false},
   };
   for (const auto& seed : seeds) {
     std::string container;
