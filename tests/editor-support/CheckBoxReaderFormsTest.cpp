@@ -84,6 +84,29 @@ TEST_F(CheckBoxReaderFormsTest, XmlImagesSlotsAndRepeatedChildren) {
   EXPECT_EQ(converted.sheets, (std::vector<std::string>{"one.plist", ""}));
 }
 
+// The conversion asks for resource types through the reader's own slot.
+class FramesOnlyCheckBoxReader : public editor::CheckBoxReader {
+ public:
+  int getResourceType(const std::string&) override { return 1; }
+};
+
+TEST_F(CheckBoxReaderFormsTest, XmlResourceTypesComeFromTheOverridableSlot) {
+  tinyxml2::XMLDocument xml;
+  ASSERT_EQ(xml.Parse(R"(<AbstractNodeData><NodeNormalFileData Type="Normal" Path="x" Plist="s.plist" />
+                         </AbstractNodeData>)"),
+            tinyxml2::XML_SUCCESS);
+  FramesOnlyCheckBoxReader reader;
+  flatbuffers::FlatBufferBuilder builder;
+  editor::FlatBuffersSerialize::getInstance()->clearSpriteSheetNames();
+  builder.Finish(reader.createOptionsWithFlatBuffers(xml.RootElement(), &builder));
+  EXPECT_EQ(editor::FlatBuffersSerialize::getInstance()->_spriteSheetNames.size(), 1u);
+  editor::FlatBuffersSerialize::getInstance()->clearSpriteSheetNames();
+  const auto* options = flatbuffers::GetRoot<Options>(builder.GetBufferPointer());
+  ASSERT_NE(options->frontCrossData(), nullptr);
+  EXPECT_EQ(options->frontCrossData()->resourceType(), 1);
+  EXPECT_EQ(options->backGroundBoxData()->resourceType(), 0);
+}
+
 TEST_F(CheckBoxReaderFormsTest, JsonAndBinaryLoadTheImagesAndKeepTheSelection) {
   editor::GUIReader::getInstance()->setFilePath(dir.path());
   auto* box = kite::ui::CheckBox::create();
