@@ -18,6 +18,7 @@ namespace bar_reader_forms_test {
 
 using widget_reader_test::BinaryOptions;
 using widget_reader_test::ConvertedXml;
+using widget_reader_test::storedField;
 using Direction = kite::ui::LoadingBar::Direction;
 
 class BarReaderFormsTest : public widget_reader_test::WidgetReaderFixture {
@@ -43,12 +44,6 @@ std::string element(const std::string& attributes, const std::string& children =
   return "<AbstractNodeData " + attributes + ">" + children + "</AbstractNodeData>";
 }
 
-// A scalar's value, or "absent" when the conversion left it out.
-template <typename Options>
-std::string stored(const Options* options, flatbuffers::voffset_t field, int value) {
-  return reinterpret_cast<const flatbuffers::Table*>(options)->CheckField(field) ? std::to_string(value) : "absent";
-}
-
 TEST_F(BarReaderFormsTest, XmlScalarsAndTheirLeftOutDefaults) {
   using LoadingBarOptions = flatbuffers::LoadingBarOptions;
   using SliderOptions = flatbuffers::SliderOptions;
@@ -72,12 +67,12 @@ TEST_F(BarReaderFormsTest, XmlScalarsAndTheirLeftOutDefaults) {
     std::string state;
     if (std::string(c.reader) == "LoadingBarReader") {
       const auto* options = converted.as<LoadingBarOptions>();
-      state = "percent " + stored(options, LoadingBarOptions::VT_PERCENT, options->percent()) + " direction " +
-              stored(options, LoadingBarOptions::VT_DIRECTION, options->direction());
+      state = "percent " + storedField(options, LoadingBarOptions::VT_PERCENT, options->percent()) + " direction " +
+              storedField(options, LoadingBarOptions::VT_DIRECTION, options->direction());
     } else {
       const auto* options = converted.as<SliderOptions>();
-      state = "percent " + stored(options, SliderOptions::VT_PERCENT, options->percent()) + " display " +
-              stored(options, SliderOptions::VT_DISPLAYSTATE, options->displayState());
+      state = "percent " + storedField(options, SliderOptions::VT_PERCENT, options->percent()) + " display " +
+              storedField(options, SliderOptions::VT_DISPLAYSTATE, options->displayState());
     }
     EXPECT_EQ(state, c.expected) << c.reader << " " << c.xml;
   }
@@ -131,7 +126,8 @@ TEST_F(BarReaderFormsTest, JsonPercentAndSizeRules) {
     kite::Rect insets;
   } bars[] = {
       // Its own size wins over the window size of "adaptScreen".
-      {"bare, adapting", R"({"adaptScreen": true, "ignoreSize": false, "textureData": {"path": "red.png"}})", 100, kite::Size(0, 0), kite::Rect()},
+      {"bare, adapting", R"({"adaptScreen": true, "ignoreSize": false, "textureData": {"path": "red.png"}})", 100,
+       kite::Size(0, 0), kite::Rect()},
       {"scale-9 without insets",
        R"({"textureData": {"path": "red.png"}, "scale9Enable": true, "width": 40, "height": 8, "percent": 30})", 30,
        kite::Size(40, 8), kite::Rect(0, 0, 1, 1)},

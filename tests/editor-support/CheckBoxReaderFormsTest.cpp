@@ -15,6 +15,7 @@ namespace check_box_reader_forms_test {
 
 using widget_reader_test::BinaryOptions;
 using widget_reader_test::ConvertedXml;
+using widget_reader_test::storedField;
 using Options = flatbuffers::CheckBoxOptions;
 
 class CheckBoxReaderFormsTest : public widget_reader_test::WidgetReaderFixture {
@@ -27,10 +28,6 @@ class CheckBoxReaderFormsTest : public widget_reader_test::WidgetReaderFixture {
 
 std::string element(const std::string& attributes, const std::string& children = "") {
   return "<AbstractNodeData " + attributes + ">" + children + "</AbstractNodeData>";
-}
-
-std::string stored(const Options* options, flatbuffers::voffset_t field, bool value) {
-  return reinterpret_cast<const flatbuffers::Table*>(options)->CheckField(field) ? std::to_string(value) : "absent";
 }
 
 TEST_F(CheckBoxReaderFormsTest, XmlStatesTheirLeftOutDefaultsAndTheApply) {
@@ -48,8 +45,8 @@ TEST_F(CheckBoxReaderFormsTest, XmlStatesTheirLeftOutDefaultsAndTheApply) {
   for (const auto& c : cases) {
     const ConvertedXml converted("CheckBoxReader", element(c.attributes));
     const auto* options = converted.as<Options>();
-    EXPECT_EQ("selected " + stored(options, Options::VT_SELECTEDSTATE, options->selectedState()) + " display " +
-                  stored(options, Options::VT_DISPLAYSTATE, options->displayState()),
+    EXPECT_EQ("selected " + storedField(options, Options::VT_SELECTEDSTATE, options->selectedState()) + " display " +
+                  storedField(options, Options::VT_DISPLAYSTATE, options->displayState()),
               c.stored)
         << c.attributes;
     auto* box = dynamic_cast<kite::ui::CheckBox*>(
