@@ -3,10 +3,13 @@
 #include <iterator>
 
 #include "editor-support/ButtonReader.h"
+#include "editor-support/CheckBoxReader.h"
 #include "editor-support/ImageViewReader.h"
+#include "editor-support/LoadingBarReader.h"
 #include "editor-support/NodeReader.h"
 #include "editor-support/ParticleReader.h"
 #include "editor-support/SingleNodeReader.h"
+#include "editor-support/SliderReader.h"
 #include "editor-support/SpriteReader.h"
 
 namespace editor {
@@ -22,14 +25,14 @@ const FlatBuffersSerialize::ReaderRegistration kBasicReaders[] = {
     {"ParticleReader", &ParticleReader::createInstance},
     {"GameMapReader", nullptr},
     {"ButtonReader", &ButtonReader::createInstance},
-    {"CheckBoxReader", nullptr},
+    {"CheckBoxReader", &CheckBoxReader::createInstance},
     {"ImageViewReader", &ImageViewReader::createInstance},
     {"TextBMFontReader", nullptr},
     {"TextReader", nullptr},
     {"TextFieldReader", nullptr},
     {"TextAtlasReader", nullptr},
-    {"LoadingBarReader", nullptr},
-    {"SliderReader", nullptr},
+    {"LoadingBarReader", &LoadingBarReader::createInstance},
+    {"SliderReader", &SliderReader::createInstance},
     {"LayoutReader", nullptr},
     {"ScrollViewReader", nullptr},
     {"PageViewReader", nullptr},

@@ -8,19 +8,20 @@ namespace editor {
 
 void ResourceDataXml::read(const tinyxml2::XMLElement* element,
                            const std::function<int(const std::string&)>& resourceTypeOf) {
+  textureName.clear();
   if (element == nullptr) return;
   for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
        attribute = attribute->Next()) {
     const std::string name = attribute->Name();
     if (name == "Path") path = attribute->Value();
     else if (name == "Type") resourceType = resourceTypeOf(attribute->Value());
-    else if (name == "Plist") plistFile = attribute->Value();
+    else if (name == "Plist") plistFile = textureName = attribute->Value();
   }
 }
 
 void ResourceDataXml::addSpriteSheet(flatbuffers::FlatBufferBuilder& builder) const {
   if (resourceType != 1) return;
-  FlatBuffersSerialize::getInstance()->_spriteSheetNames.push_back(builder.CreateString(plistFile));
+  FlatBuffersSerialize::getInstance()->_spriteSheetNames.push_back(builder.CreateString(textureName));
 }
 
 flatbuffers::Offset<flatbuffers::ResourceData> ResourceDataXml::write(flatbuffers::FlatBufferBuilder& builder) const {

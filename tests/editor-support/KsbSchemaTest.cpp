@@ -160,6 +160,26 @@ KSB_FIELD(UserCameraOptions, UPFILEDATA, 8)
 KSB_FIELD(UserCameraOptions, DOWNFILEDATA, 9)
 KSB_FIELD(UserCameraOptions, FORWARDFILEDATA, 10)
 KSB_FIELD(UserCameraOptions, BACKFILEDATA, 11)
+KSB_FIELD(LoadingBarOptions, WIDGETOPTIONS, 0)
+KSB_FIELD(LoadingBarOptions, TEXTUREDATA, 1)
+KSB_FIELD(LoadingBarOptions, PERCENT, 2)
+KSB_FIELD(LoadingBarOptions, DIRECTION, 3)
+KSB_FIELD(SliderOptions, WIDGETOPTIONS, 0)
+KSB_FIELD(SliderOptions, BARFILENAMEDATA, 1)
+KSB_FIELD(SliderOptions, BALLNORMALDATA, 2)
+KSB_FIELD(SliderOptions, BALLPRESSEDDATA, 3)
+KSB_FIELD(SliderOptions, BALLDISABLEDDATA, 4)
+KSB_FIELD(SliderOptions, PROGRESSBARDATA, 5)
+KSB_FIELD(SliderOptions, PERCENT, 6)
+KSB_FIELD(SliderOptions, DISPLAYSTATE, 7)
+KSB_FIELD(CheckBoxOptions, WIDGETOPTIONS, 0)
+KSB_FIELD(CheckBoxOptions, BACKGROUNDBOXDATA, 1)
+KSB_FIELD(CheckBoxOptions, BACKGROUNDBOXSELECTEDDATA, 2)
+KSB_FIELD(CheckBoxOptions, FRONTCROSSDATA, 3)
+KSB_FIELD(CheckBoxOptions, BACKGROUNDBOXDISABLEDDATA, 4)
+KSB_FIELD(CheckBoxOptions, FRONTCROSSDISABLEDDATA, 5)
+KSB_FIELD(CheckBoxOptions, SELECTEDSTATE, 6)
+KSB_FIELD(CheckBoxOptions, DISPLAYSTATE, 7)
 
 #undef KSB_FIELD
 
@@ -230,6 +250,15 @@ TEST(KsbSchemaTest, EmptyTablesReadTheFormatsDefaults) {
   EXPECT_EQ(button->shadowBlurRadius(), 0);
   EXPECT_EQ(button->textColor(), nullptr);
   EXPECT_FALSE(EmptyTable<flatbuffers::ImageViewOptions>()->scale9Enabled());
+  const EmptyTable<flatbuffers::LoadingBarOptions> loadingBar;
+  EXPECT_EQ(loadingBar->percent(), 80);
+  EXPECT_EQ(loadingBar->direction(), 0);
+  const EmptyTable<flatbuffers::SliderOptions> slider;
+  EXPECT_EQ(slider->percent(), 50);
+  EXPECT_TRUE(slider->displayState());
+  const EmptyTable<flatbuffers::CheckBoxOptions> checkBox;
+  EXPECT_TRUE(checkBox->selectedState());
+  EXPECT_TRUE(checkBox->displayState());
 }
 
 TEST(KsbSchemaTest, AccessHelpersReadAbsentPartsAsEmpty) {

@@ -1,4 +1,4 @@
-// The .ksb apply of the widget, button and image-view readers, through the
+// The .ksb apply of the widget readers, through the
 // loader (verify, reader by name, apply) or straight on a prepared widget.
 #include <gtest/gtest.h>
 
@@ -7,17 +7,39 @@
 
 #include "2d/FontTestSupport.h"
 #include "2d/Label.h"
+#include "2d/Sprite.h"
 #include "WidgetReaderTestSupport.h"
 #include "editor-support/ButtonReader.h"
+#include "editor-support/CheckBoxReader.h"
 #include "editor-support/ImageViewReader.h"
+#include "editor-support/LoadingBarReader.h"
+#include "editor-support/SliderReader.h"
 #include "editor-support/WidgetReader.h"
 #include "ui/Button.h"
+#include "ui/CheckBox.h"
 #include "ui/ImageView.h"
+#include "ui/LoadingBar.h"
+#include "ui/Slider.h"
 
 namespace widget_reader_ksb_test {
 
 using widget_reader_test::widgetState;
 class WidgetReaderKsbTest : public widget_reader_test::WidgetReaderFixture {};
+
+// The check box's cross image.
+struct CheckBoxParts : kite::ui::CheckBox {
+  static kite::Sprite* cross(kite::ui::CheckBox* box) { return box->*(&CheckBoxParts::_frontCrossRenderer); }
+};
+
+// The slider's ball and its normal image, for reading back where and what they are.
+struct SliderParts : kite::ui::Slider {
+  static kite::Node* ball(kite::ui::Slider* slider) { return slider->*(&SliderParts::_slidBallRenderer); }
+  static kite::Sprite* normalBall(kite::ui::Slider* slider) {
+    return slider->*(&SliderParts::_slidBallNormalRenderer);
+  }
+  // What the first frame does before drawing: fit the bars to the size.
+  static void fit(kite::ui::Slider* slider) { (slider->*(&SliderParts::adaptRenderers))(); }
+};
 
 // Every common option away from its default.
 ksbwriter::CommonOptions everyCommonOption() {
@@ -74,6 +96,9 @@ TEST_F(WidgetReaderKsbTest, EveryReaderLeavesTheSharedPartInTheSameFinalState) {
       {"Widget", {}},
       {"Button", ksbwriter::buttonTable({})},
       {"ImageView", ksbwriter::imageViewTable({})},
+      {"LoadingBar", ksbwriter::loadingBarTable({})},
+      {"Slider", ksbwriter::sliderTable({})},
+      {"CheckBox", ksbwriter::checkBoxTable({})},
   };
   for (const auto& reader : readers) {
     kite::ui::Widget* widget = loadWidget(reader.className, everyCommonOption(), reader.table);
@@ -142,6 +167,36 @@ const ImageReader kImageReaders[] = {
        return loadWidget("ImageView", {}, ksbwriter::imageViewTable(table));
      },
      [](kite::ui::Widget* widget) { return widget->getVirtualRendererSize(); }},
+    {"loading bar",
+     [](const ksbwriter::Resource& image) {
+       ksbwriter::LoadingBarTable table;
+       table.textureData = image;
+       return loadWidget("LoadingBar", {}, ksbwriter::loadingBarTable(table));
+     },
+     [](kite::ui::Widget* widget) { return widget->getVirtualRendererSize(); }},
+    {"check box background",
+     [](const ksbwriter::Resource& image) {
+       ksbwriter::CheckBoxTable table;
+       table.backGroundBoxData = image;
+       return loadWidget("CheckBox", {}, ksbwriter::checkBoxTable(table));
+     },
+     [](kite::ui::Widget* widget) { return widget->getVirtualRendererSize(); }},
+    {"slider bar",
+     [](const ksbwriter::Resource& image) {
+       ksbwriter::SliderTable table;
+       table.barFileNameData = image;
+       return loadWidget("Slider", {}, ksbwriter::sliderTable(table));
+     },
+     [](kite::ui::Widget* widget) { return widget->getVirtualRendererSize(); }},
+    {"slider ball",
+     [](const ksbwriter::Resource& image) {
+       ksbwriter::SliderTable table;
+       table.ballNormalData = image;
+       return loadWidget("Slider", {}, ksbwriter::sliderTable(table));
+     },
+     [](kite::ui::Widget* widget) {
+       return SliderParts::normalBall(static_cast<kite::ui::Slider*>(widget))->getContentSize();
+     }},
 };
 
 TEST_F(WidgetReaderKsbTest, ImagesLoadOnlyWhenTheirFileOrFrameIsThere) {
@@ -278,6 +333,120 @@ TEST_F(WidgetReaderKsbTest, TablesMissingTheirPartsApplyWhatIsThere) {
   EXPECT_EQ(loadedImage->getVirtualRendererSize(), kite::Size());
 }
 
+TEST_F(WidgetReaderKsbTest, LoadingBarDirectionAndPercent) {
+  ksbwriter::LoadingBarTable table;
+  table.textureData = ksbwriter::Resource{redPath, "", 0};
+  table.direction = 1;
+  table.percent = 30;
+  auto* bar = static_cast<kite::ui::LoadingBar*>(loadWidget("LoadingBar", {}, ksbwriter::loadingBarTable(table)));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->getDirection(), kite::ui::LoadingBar::Direction::RIGHT);
+  EXPECT_FLOAT_EQ(bar->getPercent(), 30.0f);
+
+  // Left out at their defaults, they read back as 80 from the left.
+  bar = static_cast<kite::ui::LoadingBar*>(loadWidget("LoadingBar", {}, ksbwriter::loadingBarTable({})));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->getDirection(), kite::ui::LoadingBar::Direction::LEFT);
+  EXPECT_FLOAT_EQ(bar->getPercent(), 80.0f);
+}
+
+TEST_F(WidgetReaderKsbTest, SliderPercentAndDisplayState) {
+  const struct {
+    const char* what;
+    int percent;
+    bool displayState;
+  } cases[] = {
+      {"defaults", 50, true},
+      {"shown disabled", 20, false},
+  };
+  for (const auto& c : cases) {
+    ksbwriter::SliderTable table;
+    table.percent = c.percent;
+    table.displayState = c.displayState;
+    auto* slider = static_cast<kite::ui::Slider*>(loadWidget("Slider", {}, ksbwriter::sliderTable(table)));
+    ASSERT_NE(slider, nullptr) << c.what;
+    EXPECT_EQ(slider->getPercent(), c.percent) << c.what;
+    EXPECT_EQ(slider->isBright(), c.displayState) << c.what;
+    EXPECT_EQ(slider->isEnabled(), c.displayState) << c.what;
+  }
+}
+
+// The percent goes after the widget options: the ball sits on the bar of its final size.
+TEST_F(WidgetReaderKsbTest, SliderBallSitsAtThePercentOfTheFinalSize) {
+  ksbwriter::SliderTable table;
+  table.barFileNameData = ksbwriter::Resource{redPath, "", 0};
+  table.ballNormalData = ksbwriter::Resource{bluePath, "", 0};
+  table.percent = 25;
+  ksbwriter::CommonOptions common;
+  common.size = flatbuffers::SizeData(200, 8);
+  auto* slider = static_cast<kite::ui::Slider*>(loadWidget("Slider", common, ksbwriter::sliderTable(table)));
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->getContentSize(), kite::Size(200, 8));
+  SliderParts::fit(slider);
+  EXPECT_EQ(SliderParts::ball(slider)->getPosition(), kite::Vec2(50, 4));
+}
+
+TEST_F(WidgetReaderKsbTest, CheckBoxStatesAndAMissingBackground) {
+  const struct {
+    const char* what;
+    bool selected;
+    bool displayState;
+  } cases[] = {
+      // Left out at their defaults: selected and shown.
+      {"defaults", true, true},
+      {"unselected, shown disabled", false, false},
+  };
+  for (const auto& c : cases) {
+    ksbwriter::CheckBoxTable table;
+    table.selectedState = c.selected;
+    table.displayState = c.displayState;
+    auto* box = static_cast<kite::ui::CheckBox*>(loadWidget("CheckBox", {}, ksbwriter::checkBoxTable(table)));
+    ASSERT_NE(box, nullptr) << c.what;
+    EXPECT_EQ(box->isSelected(), c.selected) << c.what;
+    EXPECT_EQ(box->isBright(), c.displayState) << c.what;
+    EXPECT_EQ(box->isEnabled(), c.displayState) << c.what;
+  }
+
+  // Only the background missing: the cross still loads, size and position still apply.
+  ksbwriter::CheckBoxTable table;
+  table.backGroundBoxData = ksbwriter::Resource{dir / "none.png", "", 0};
+  table.frontCrossData = ksbwriter::Resource{"green.png", sheetPath, 1};
+  ksbwriter::CommonOptions common;
+  common.size = flatbuffers::SizeData(30, 20);
+  common.position = flatbuffers::Position(5, 6);
+  auto* box = static_cast<kite::ui::CheckBox*>(loadWidget("CheckBox", common, ksbwriter::checkBoxTable(table)));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->getVirtualRendererSize(), kite::Size());
+  EXPECT_EQ(CheckBoxParts::cross(box)->getContentSize(), kite::Size(6, 6));
+  EXPECT_EQ(box->getContentSize(), kite::Size(30, 20));
+  EXPECT_EQ(box->getPosition(), kite::Vec2(5, 6));
+}
+
+// An absent image table loads nothing; the rest is still applied.
+TEST_F(WidgetReaderKsbTest, BarTablesMissingTheirPartsApplyWhatIsThere) {
+  ksbwriter::LoadingBarTable bar;
+  bar.withCommonOptions = false;
+  bar.textureData.reset();
+  bar.percent = 40;
+  auto* loadedBar = static_cast<kite::ui::LoadingBar*>(loadWidget("LoadingBar", {}, ksbwriter::loadingBarTable(bar)));
+  ASSERT_NE(loadedBar, nullptr);
+  EXPECT_EQ(loadedBar->getVirtualRendererSize(), kite::Size());
+  EXPECT_FLOAT_EQ(loadedBar->getPercent(), 40.0f);
+
+  ksbwriter::SliderTable slider;
+  slider.withCommonOptions = false;
+  slider.barFileNameData.reset();
+  slider.ballPressedData.reset();
+  slider.progressBarData.reset();
+  slider.ballNormalData = ksbwriter::Resource{bluePath, "", 0};
+  slider.percent = 70;
+  auto* loadedSlider = static_cast<kite::ui::Slider*>(loadWidget("Slider", {}, ksbwriter::sliderTable(slider)));
+  ASSERT_NE(loadedSlider, nullptr);
+  EXPECT_EQ(loadedSlider->getVirtualRendererSize(), kite::Size());
+  EXPECT_EQ(SliderParts::normalBall(loadedSlider)->getContentSize(), kite::Size(4, 4));
+  EXPECT_EQ(loadedSlider->getPercent(), 70);
+}
+
 TEST(WidgetReaderSingletonTest, EachReaderIsOneSingletonUnderItsName) {
   editor::FlatBuffersSerialize::getInstance();
   const struct {
@@ -287,6 +456,9 @@ TEST(WidgetReaderSingletonTest, EachReaderIsOneSingletonUnderItsName) {
       {"WidgetReader", editor::WidgetReader::getInstance()},
       {"ButtonReader", editor::ButtonReader::getInstance()},
       {"ImageViewReader", editor::ImageViewReader::getInstance()},
+      {"LoadingBarReader", editor::LoadingBarReader::getInstance()},
+      {"SliderReader", editor::SliderReader::getInstance()},
+      {"CheckBoxReader", editor::CheckBoxReader::getInstance()},
   };
   for (const auto& reader : readers) {
     ASSERT_NE(reader.instance, nullptr) << reader.name;

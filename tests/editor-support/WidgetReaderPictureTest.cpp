@@ -1,5 +1,5 @@
 // Widgets loaded from .ksb tables draw exactly what the same widgets built
-// by hand draw: a nine-sliced image view and a titled button.
+// by hand draw: a nine-sliced image view, a titled button and a slider.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +15,7 @@
 #include "renderer/TextureCache.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Slider.h"
 
 namespace widget_reader_picture_test {
 
@@ -120,6 +121,42 @@ TEST_F(WidgetReaderPictureTest, LoadedWidgetsDrawLikeHandBuiltOnes) {
   }
   EXPECT_TRUE(titleSeen);
   if (differing != 0) saveFrame("widget_reader_hand_built");
+}
+
+// The ball sits at the percent of the size the widget options give the bar.
+TEST_F(WidgetReaderPictureTest, LoadedSliderDrawsItsBallOnTheBarOfItsFinalSize) {
+  kite::testing_support::TempDir dir;
+  const std::string green = dir.write("green.png", widget_reader_test::solidPng(8, 8, kite::Color4B(0, 255, 0, 255)));
+  const std::string blue = dir.write("blue.png", widget_reader_test::solidPng(6, 6, kite::Color4B(0, 0, 255, 255)));
+
+  ksbwriter::TreeNode sliderNode;
+  sliderNode.className = "Slider";
+  sliderNode.options.position = flatbuffers::Position(8, 20);
+  sliderNode.options.size = flatbuffers::SizeData(80, 8);
+  ksbwriter::SliderTable sliderTable;
+  sliderTable.barFileNameData = ksbwriter::Resource{green, "", 0};
+  sliderTable.ballNormalData = ksbwriter::Resource{blue, "", 0};
+  sliderTable.percent = 25;
+  sliderNode.classTable = ksbwriter::sliderTable(sliderTable);
+  kite::Node* loadedSlider = ksb_test::load(ksb_test::document(sliderNode));
+  ASSERT_NE(loadedSlider, nullptr);
+  const std::vector<unsigned char> loaded = draw(loadedSlider, kite::Node::create());
+  expectProbes({{"ball at a quarter", 28, 24, kite::Color4B(0, 0, 255, 255)},
+                {"bar left of the ball", 12, 24, kite::Color4B(0, 255, 0, 255)},
+                {"bar right of the ball", 80, 24, kite::Color4B(0, 255, 0, 255)}},
+               "widget_reader_slider_loaded");
+
+  kite::ui::Slider* slider = kite::ui::Slider::create();
+  slider->loadBarTexture(green);
+  slider->loadSlidBallTextureNormal(blue);
+  slider->ignoreContentAdaptWithSize(false);
+  slider->setContentSize(kite::Size(80, 8));
+  slider->setPercent(25);
+  slider->setAnchorPoint(kite::Vec2::ZERO);
+  slider->setPosition(kite::Vec2(8, 20));
+  const std::vector<unsigned char> handBuilt = draw(slider, kite::Node::create());
+  EXPECT_EQ(loaded, handBuilt);
+  if (loaded != handBuilt) saveFrame("widget_reader_slider_hand_built");
 }
 
 }  // namespace widget_reader_picture_test

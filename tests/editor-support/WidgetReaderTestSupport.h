@@ -131,6 +131,13 @@ class ConvertedXml {
   std::vector<flatbuffers::uoffset_t> _sheetOffsets;
 };
 
+// A scalar of an options table as text, or "absent" when the writer left
+// it out.
+template <typename Options, typename Value>
+std::string storedField(const Options* options, flatbuffers::voffset_t field, Value value) {
+  return reinterpret_cast<const flatbuffers::Table*>(options)->CheckField(field) ? std::to_string(value) : "absent";
+}
+
 // An older binary container encoded from JSON text; its root object is the
 // widget's options node.
 class BinaryOptions {

@@ -12,11 +12,14 @@
 #include "base/Configuration.h"
 #include "base/Director.h"
 #include "editor-support/ButtonReader.h"
+#include "editor-support/CheckBoxReader.h"
 #include "editor-support/ComAudio.h"
 #include "editor-support/ComAudioReader.h"
 #include "editor-support/ImageViewReader.h"
+#include "editor-support/LoadingBarReader.h"
 #include "editor-support/ParticleReader.h"
 #include "editor-support/ProjectNodeReader.h"
+#include "editor-support/SliderReader.h"
 #include "editor-support/SpriteReader.h"
 #include "editor-support/UserCameraReader.h"
 #include "editor-support/WidgetReader.h"
@@ -24,7 +27,10 @@
 #include "platform/linux/GLViewImpl.h"
 #include "renderer/TextureCache.h"
 #include "ui/Button.h"
+#include "ui/CheckBox.h"
 #include "ui/ImageView.h"
+#include "ui/LoadingBar.h"
+#include "ui/Slider.h"
 
 namespace widget_reader_fuzz {
 
@@ -69,19 +75,28 @@ struct Choice {
 };
 
 inline Choice choose(uint8_t byte) {
-  switch (byte % 3) {
+  switch (byte % 6) {
     case 1:
       return {editor::ButtonReader::getInstance(),
               [] { return static_cast<kite::ui::Widget*>(kite::ui::Button::create()); }, "Button"};
     case 2:
       return {editor::ImageViewReader::getInstance(),
               [] { return static_cast<kite::ui::Widget*>(kite::ui::ImageView::create()); }, "ImageView"};
+    case 3:
+      return {editor::LoadingBarReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::LoadingBar::create()); }, "LoadingBar"};
+    case 4:
+      return {editor::SliderReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::Slider::create()); }, "Slider"};
+    case 5:
+      return {editor::CheckBoxReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::CheckBox::create()); }, "CheckBox"};
     default:
       return {editor::WidgetReader::getInstance(), [] { return kite::ui::Widget::create(); }, "Widget"};
   }
 }
 
-// The .ksb and XML targets also reach the node readers: bytes 0 to 2 pick
+// The .ksb and XML targets also reach the node readers: bytes 0 to 5 pick
 // as choose() does, then sprite, particle, user camera, sound and nested
 // file.
 struct NodeChoice {
@@ -90,19 +105,20 @@ struct NodeChoice {
 };
 
 inline NodeChoice chooseNodeReader(uint8_t byte) {
-  switch (byte % 8) {
-    case 3:
-      return {editor::SpriteReader::getInstance(), "Sprite"};
-    case 4:
-      return {editor::ParticleReader::getInstance(), "Particle"};
-    case 5:
-      return {editor::UserCameraReader::getInstance(), "UserCamera"};
+  const uint8_t pick = byte % 11;
+  switch (pick) {
     case 6:
-      return {editor::ComAudioReader::getInstance(), "SimpleAudio"};
+      return {editor::SpriteReader::getInstance(), "Sprite"};
     case 7:
+      return {editor::ParticleReader::getInstance(), "Particle"};
+    case 8:
+      return {editor::UserCameraReader::getInstance(), "UserCamera"};
+    case 9:
+      return {editor::ComAudioReader::getInstance(), "SimpleAudio"};
+    case 10:
       return {editor::ProjectNodeReader::getInstance(), "ProjectNode"};
     default: {
-      const Choice choice = choose(byte);
+      const Choice choice = choose(pick);
       return {choice.reader, choice.className};
     }
   }

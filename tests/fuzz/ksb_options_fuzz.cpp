@@ -1,7 +1,7 @@
 // A reader's .ksb options table: the first byte picks the reader (widget,
-// button, image view, sprite, particle, user camera, sound, nested file);
-// the rest is verified as that reader's table and, when it verifies,
-// applied to a new node.
+// button, image view, loading bar, slider, check box, sprite, particle, user
+// camera, sound, nested file); the rest is verified as that reader's table
+// and, when it verifies, applied to a new node.
 #include <vector>
 
 #include "WidgetReaderFuzzSupport.h"

@@ -1,5 +1,5 @@
 // The older JSON export through a widget reader: the first byte picks the
-// reader (widget, button, image view); the rest is parsed and, when it is
+// reader (widget, button, image view, loading bar, slider, check box); the rest is parsed and, when it is
 // an object, read as a new widget's options.
 #include <rapidjson/document.h>
 

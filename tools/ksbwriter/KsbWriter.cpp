@@ -234,6 +234,44 @@ ClassTableWriter userCameraTable(const UserCameraTable& table) {
   };
 }
 
+ClassTableWriter loadingBarTable(const LoadingBarTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto image = optionalResource(builder, table.textureData);
+    const auto options = flatbuffers::CreateLoadingBarOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), image, table.percent,
+        table.direction);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
+ClassTableWriter sliderTable(const SliderTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto bar = optionalResource(builder, table.barFileNameData);
+    const auto ballNormal = optionalResource(builder, table.ballNormalData);
+    const auto ballPressed = optionalResource(builder, table.ballPressedData);
+    const auto ballDisabled = optionalResource(builder, table.ballDisabledData);
+    const auto progressBar = optionalResource(builder, table.progressBarData);
+    const auto options = flatbuffers::CreateSliderOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), bar, ballNormal,
+        ballPressed, ballDisabled, progressBar, table.percent, table.displayState);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
+ClassTableWriter checkBoxTable(const CheckBoxTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto background = optionalResource(builder, table.backGroundBoxData);
+    const auto backgroundSelected = optionalResource(builder, table.backGroundBoxSelectedData);
+    const auto cross = optionalResource(builder, table.frontCrossData);
+    const auto backgroundDisabled = optionalResource(builder, table.backGroundBoxDisabledData);
+    const auto crossDisabled = optionalResource(builder, table.frontCrossDisabledData);
+    const auto options = flatbuffers::CreateCheckBoxOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), background,
+        backgroundSelected, cross, backgroundDisabled, crossDisabled, table.selectedState, table.displayState);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
 Offset<flatbuffers::ResourceData> writeResource(FlatBufferBuilder& builder, const Resource& resource) {
   const auto path = builder.CreateString(resource.path);
   const auto plist = builder.CreateString(resource.plistFile);

@@ -140,10 +140,45 @@ struct UserCameraTable {
   std::optional<Resource> faces[6] = {Resource(), Resource(), Resource(), Resource(), Resource(), Resource()};
 };
 
+// A loading bar's own fields, as ButtonTable.
+struct LoadingBarTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> textureData = Resource();
+  int percent = 80;
+  int direction = 0;
+};
+
+// A slider's own fields, as ButtonTable.
+struct SliderTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> barFileNameData = Resource();
+  std::optional<Resource> ballNormalData = Resource();
+  std::optional<Resource> ballPressedData = Resource();
+  std::optional<Resource> ballDisabledData = Resource();
+  std::optional<Resource> progressBarData = Resource();
+  int percent = 50;
+  bool displayState = true;
+};
+
+// A check box's own fields, as ButtonTable.
+struct CheckBoxTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> backGroundBoxData = Resource();
+  std::optional<Resource> backGroundBoxSelectedData = Resource();
+  std::optional<Resource> frontCrossData = Resource();
+  std::optional<Resource> backGroundBoxDisabledData = Resource();
+  std::optional<Resource> frontCrossDisabledData = Resource();
+  bool selectedState = true;
+  bool displayState = true;
+};
+
 // The typed helpers of the class tables.
 ClassTableWriter singleNodeTable();
 ClassTableWriter buttonTable(const ButtonTable& table);
 ClassTableWriter imageViewTable(const ImageViewTable& table);
+ClassTableWriter loadingBarTable(const LoadingBarTable& table);
+ClassTableWriter sliderTable(const SliderTable& table);
+ClassTableWriter checkBoxTable(const CheckBoxTable& table);
 ClassTableWriter spriteTable(const SpriteTable& table);
 ClassTableWriter particleTable(const ParticleTable& table);
 ClassTableWriter comAudioTable(const ComAudioTable& table);

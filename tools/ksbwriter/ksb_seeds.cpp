@@ -103,6 +103,35 @@ ksbwriter::Document chain(int depth) {
   return document;
 }
 
+// A panel of the toggle and bar widgets, with images found and missing.
+ksbwriter::Document barWidgets() {
+  TreeNode root = node("Node", "bars");
+  TreeNode bar = node("LoadingBar", "loading");
+  ksbwriter::LoadingBarTable barTable;
+  barTable.textureData = ksbwriter::Resource{"missing.png", "", 0};
+  barTable.percent = 30;
+  barTable.direction = 1;
+  bar.classTable = ksbwriter::loadingBarTable(barTable);
+  root.children.push_back(bar);
+  TreeNode slider = node("Slider", "volume");
+  ksbwriter::SliderTable sliderTable;
+  sliderTable.ballNormalData = ksbwriter::Resource{"ball.png", "sheet.plist", 1};
+  sliderTable.progressBarData.reset();
+  sliderTable.percent = 75;
+  slider.classTable = ksbwriter::sliderTable(sliderTable);
+  root.children.push_back(slider);
+  TreeNode checkBox = node("CheckBox", "sound on");
+  ksbwriter::CheckBoxTable checkBoxTable;
+  checkBoxTable.selectedState = false;
+  checkBoxTable.displayState = false;
+  checkBoxTable.frontCrossData.reset();
+  checkBox.classTable = ksbwriter::checkBoxTable(checkBoxTable);
+  root.children.push_back(checkBox);
+  ksbwriter::Document document;
+  document.root = root;
+  return document;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +150,7 @@ int main(int argc, char** argv) {
   writeSeedFile(folder, "no_tree.ksb", ksbwriter::write(empty));
   writeSeedFile(folder, "chain_200.ksb", ksbwriter::write(chain(200)));
   writeSeedFile(folder, "chain_300.ksb", ksbwriter::write(chain(300)));
+  writeSeedFile(folder, "bar_widgets.ksb", ksbwriter::write(barWidgets()));
 
   for (size_t length : {size_t(0), size_t(3), size_t(4), size_t(16), valid.size() / 2, valid.size() - 1}) {
     writeSeedFile(folder, "truncated_" + std::to_string(length) + ".ksb",

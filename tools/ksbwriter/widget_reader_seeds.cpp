@@ -96,23 +96,41 @@ void ksbOptionsSeeds(const std::string& folder) {
   ksbwriter::SpriteTable sprite;
   sprite.fileNameData = ksbwriter::Resource{"fuzz_frame.png", "sheet.plist", 1};
   sprite.blendFunc = flatbuffers::BlendFunc(770, 1);
-  writeSeedFile(folder, "sprite.bin", withReader(3, table(common(), ksbwriter::spriteTable(sprite))));
+  writeSeedFile(folder, "sprite.bin", withReader(6, table(common(), ksbwriter::spriteTable(sprite))));
   ksbwriter::ParticleTable particle;
   particle.fileNameData = ksbwriter::Resource{"missing.plist", "", 0};
-  writeSeedFile(folder, "particle.bin", withReader(4, table(common(), ksbwriter::particleTable(particle))));
+  writeSeedFile(folder, "particle.bin", withReader(7, table(common(), ksbwriter::particleTable(particle))));
   ksbwriter::UserCameraTable camera;
   camera.cameraFlag = 2;
   camera.skyBoxEnabled = true;
   for (auto& face : camera.faces) face = ksbwriter::Resource{"fuzz_image.png", "", 0};
-  writeSeedFile(folder, "user_camera.bin", withReader(5, table(common(), ksbwriter::userCameraTable(camera))));
+  writeSeedFile(folder, "user_camera.bin", withReader(8, table(common(), ksbwriter::userCameraTable(camera))));
   ksbwriter::ComAudioTable audio;
   audio.name = "music";
   audio.loop = true;
   audio.fileNameData = ksbwriter::Resource{"theme.ogg", "", 0};
-  writeSeedFile(folder, "sound.bin", withReader(6, table(common(), ksbwriter::comAudioTable(audio))));
+  writeSeedFile(folder, "sound.bin", withReader(9, table(common(), ksbwriter::comAudioTable(audio))));
   ksbwriter::ProjectNodeTable nested;
   nested.fileName = "other.ksb";
-  writeSeedFile(folder, "nested_file.bin", withReader(7, table(common(), ksbwriter::projectNodeTable(nested))));
+  writeSeedFile(folder, "nested_file.bin", withReader(10, table(common(), ksbwriter::projectNodeTable(nested))));
+  ksbwriter::LoadingBarTable loadingBar;
+  loadingBar.textureData = ksbwriter::Resource{"fuzz_image.png", "", 0};
+  loadingBar.percent = 30;
+  loadingBar.direction = 1;
+  writeSeedFile(folder, "loading_bar.bin", withReader(3, table(common(), ksbwriter::loadingBarTable(loadingBar))));
+  ksbwriter::SliderTable slider;
+  slider.barFileNameData = ksbwriter::Resource{"fuzz_image.png", "", 0};
+  slider.ballNormalData = ksbwriter::Resource{"fuzz_frame.png", "sheet.plist", 1};
+  slider.progressBarData.reset();
+  slider.percent = 25;
+  slider.displayState = false;
+  writeSeedFile(folder, "slider.bin", withReader(4, table(common(), ksbwriter::sliderTable(slider))));
+  ksbwriter::CheckBoxTable checkBox;
+  checkBox.backGroundBoxData = ksbwriter::Resource{"fuzz_image.png", "", 0};
+  checkBox.frontCrossData = ksbwriter::Resource{"fuzz_frame.png", "sheet.plist", 1};
+  checkBox.backGroundBoxDisabledData.reset();
+  checkBox.selectedState = false;
+  writeSeedFile(folder, "check_box.bin", withReader(5, table(common(), ksbwriter::checkBoxTable(checkBox))));
   // A button table read as an image view's, a truncation and flipped bytes.
   Bytes mismatched = buttonSeed;
   mismatched[0] = 2;
@@ -157,14 +175,14 @@ void editorXmlSeeds(const std::string& folder) {
                                  Plist="sheet.plist" /></AbstractNodeData>)"));
   writeSeedFile(folder, "bare.xml", withReader(1, "<AbstractNodeData />"));
   writeSeedFile(folder, "sprite.xml",
-                withReader(3, "<AbstractNodeData " + common + ">" + children +
+                withReader(6, "<AbstractNodeData " + common + ">" + children +
                                   R"(<FileData Type="MarkedSubImage" Path="fuzz_frame.png" Plist="sheet.plist" />
                                      <BlendFunc Src="770" Dst="1" /></AbstractNodeData>)"));
   writeSeedFile(folder, "particle.xml",
-                withReader(4, R"(<AbstractNodeData><FileData Type="Normal" Path="missing.plist" Plist="" />
+                withReader(7, R"(<AbstractNodeData><FileData Type="Normal" Path="missing.plist" Plist="" />
                                  <BlendFunc Src="1" /></AbstractNodeData>)"));
   writeSeedFile(folder, "user_camera.xml",
-                withReader(5, R"(<AbstractNodeData Fov="45" UserCameraFlagMode="USER1" CameraFlagData="6"
+                withReader(8, R"(<AbstractNodeData Fov="45" UserCameraFlagMode="USER1" CameraFlagData="6"
                                  SkyBoxEnabled="True"><ClipPlane X="0.5" Y="500" />
                                  <LeftImage Type="Normal" Path="fuzz_image.png" Plist="" />
                                  <RightImage Type="Normal" Path="fuzz_image.png" Plist="" />
@@ -174,11 +192,28 @@ void editorXmlSeeds(const std::string& folder) {
                                  <BackImage Type="MarkedSubImage" Path="fuzz_frame.png" Plist="sheet.plist" />
                                  </AbstractNodeData>)"));
   writeSeedFile(folder, "sound.xml",
-                withReader(6, R"(<AbstractNodeData Name="music" Loop="True" Volume="0.5">
+                withReader(9, R"(<AbstractNodeData Name="music" Loop="True" Volume="0.5">
                                  <FileData Type="Normal" Path="theme.ogg" Plist="" /></AbstractNodeData>)"));
   writeSeedFile(folder, "nested_file.xml",
-                withReader(7, R"(<AbstractNodeData InnerActionSpeed="0.5">
+                withReader(10, R"(<AbstractNodeData InnerActionSpeed="0.5">
                                  <FileData Type="Normal" Path="ui.v2/Hud.csd" /></AbstractNodeData>)"));
+  writeSeedFile(folder, "loading_bar.xml",
+                withReader(3, "<AbstractNodeData " + common + R"( ProgressType="Right_To_Left" ProgressInfo="30">)" +
+                                  children + R"(<ImageFileData Type="Normal" Path="fuzz_image.png" Plist="" />
+                                               </AbstractNodeData>)"));
+  writeSeedFile(folder, "slider.xml",
+                withReader(4, "<AbstractNodeData " + common + R"( PercentInfo="25" DisplayState="False">)" + children +
+                                  R"(<BackGroundData Type="Normal" Path="fuzz_image.png" Plist="" />
+                                     <BallNormalData Type="MarkedSubImage" Path="fuzz_frame.png" Plist="sheet.plist" />
+                                     <ProgressBarData Type="Normal" Path="missing.png" Plist="" />
+                                     </AbstractNodeData>)"));
+  writeSeedFile(folder, "check_box.xml",
+                withReader(5, "<AbstractNodeData " + common + R"( CheckedState="True" DisplayState="False">)" +
+                                  children +
+                                  R"(<NormalBackFileData Type="Normal" Path="fuzz_image.png" Plist="" />
+                                     <NodeNormalFileData Type="MarkedSubImage" Path="fuzz_frame.png" Plist="sheet.plist" />
+                                     <NormalBackFileData Type="PlistSubImage" Path="fuzz_frame.png" />
+                                     </AbstractNodeData>)"));
 }
 
 const char* const kJsonWidget = R"({"ignoreSize": false, "sizeType": 0, "positionType": 1, "sizePercentX": 0.5,
@@ -203,6 +238,16 @@ void uiJsonSeeds(const std::string& folder) {
   writeSeedFile(folder, "button.json", withReader(1, std::string(kJsonButton)));
   writeSeedFile(folder, "image_view.json", withReader(2, std::string(kJsonImageView)));
   writeSeedFile(folder, "empty.json", withReader(2, std::string("{}")));
+  writeSeedFile(folder, "loading_bar.json",
+                withReader(3, std::string(R"({"name": "l", "textureData": {"path": "fuzz_image.png"}, "adaptScreen": true,
+                    "scale9Enable": true, "width": 40, "height": 8, "direction": 1, "percent": 30})")));
+  writeSeedFile(folder, "slider.json",
+                withReader(4, std::string(R"({"name": "s", "barFileNameData": {"path": "fuzz_image.png"},
+                    "ballNormalData": {"path": "fuzz_frame.png", "resourceType": 1}, "scale9Enable": true,
+                    "percent": 25})")));
+  writeSeedFile(folder, "check_box.json",
+                withReader(5, std::string(R"({"name": "c", "backGroundBoxData": {"path": "fuzz_image.png"},
+                    "frontCrossData": {"path": "fuzz_frame.png", "resourceType": 1}})")));
 }
 
 // The export writes every value as text; the container's root holds one
@@ -220,6 +265,14 @@ void uiBinarySeeds(const std::string& folder) {
   const std::string images = R"({"image": {"fileNameData": {"path": "fuzz_image.png", "plistFile": "",
       "resourceType": "0"}, "scale9Enable": "1", "scale9Width": "30", "scale9Height": "20", "capInsetsX": "2"},
     "short": {"fileNameData": {"path": "fuzz_frame.png"}, "next": {"a": "1", "b": "1", "c": "1"}}})";
+  const std::string loadingBars = R"({"bar": {"textureData": {"path": "fuzz_image.png", "plistFile": "",
+      "resourceType": "0"}, "scale9Enable": "1", "capInsetsX": "2", "direction": "1", "percent": "30"}})";
+  const std::string checkBoxes = R"({"box": {"colorR": "10", "flipX": "1",
+      "backGroundBoxData": {"path": "fuzz_image.png", "plistFile": "", "resourceType": "0"},
+      "frontCrossData": {"path": "fuzz_frame.png"}}})";
+  const std::string sliders = R"({"slider": {"scale9Enable": "1", "length": "120", "percent": "25",
+      "barFileNameData": {"path": "fuzz_image.png", "plistFile": "", "resourceType": "0"},
+      "ballNormalData": {"path": "fuzz_frame.png"}}})";
   const struct {
     const char* name;
     uint8_t reader;
@@ -230,6 +283,9 @@ void uiBinarySeeds(const std::string& folder) {
       {"buttons.bin", 1, buttons, false},
       {"buttons_compressed.bin", 1, buttons, true},
       {"images.bin", 2, images, false},
+      {"loading_bars.bin", 3, loadingBars, false},
+      {"sliders.bin", 4, sliders, false},
+      {"check_boxes.bin", 5, checkBoxes, false},
   };
   for (const auto& seed : seeds) {
     std::string container;
