@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the font tests: the GL context, a scratch folder and the system
 // fonts the install script provides.
+#include <ftw.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -28,13 +29,22 @@ class FontTest : public ::testing::Test {
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 };
 
-// A folder under /tmp made once per process.
+// A folder under /tmp made once per process and removed at exit.
 inline const std::string& scratchDir() {
   static const std::string dir = [] {
     char pattern[] = "/tmp/kite-font-test-XXXXXX";
     const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/tmp");
+    if (made == nullptr) abort();
+    return std::string(made);
   }();
+  // Registered after the path is made, so it runs before the path is destroyed.
+  static const bool cleanedAtExit = [] {
+    return atexit([] {
+      nftw(scratchDir().c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 8,
+           FTW_DEPTH | FTW_PHYS);
+    }) == 0;
+  }();
+  (void)cleanedAtExit;
   return dir;
 }
 
