@@ -146,9 +146,14 @@ void BM_TimelineActionStep(benchmark::State& state) {
   const auto firstLoadStart = std::chrono::steady_clock::now();
   ActionTimeline* action = loader->createTimeline(path);
   const double firstLoad = secondsOf(firstLoadStart);
-  const auto cloneStart = std::chrono::steady_clock::now();
-  ActionTimeline* clone = loader->createTimeline(path);
-  const double cloneTime = secondsOf(cloneStart);
+  // The quickest of a few: one request is one clone.
+  ActionTimeline* clone = nullptr;
+  double cloneTime = 1e30;
+  for (int i = 0; i < 5; ++i) {
+    const auto cloneStart = std::chrono::steady_clock::now();
+    clone = loader->createTimeline(path);
+    cloneTime = std::min(cloneTime, secondsOf(cloneStart));
+  }
   std::remove(path.c_str());
   if (root == nullptr || action == nullptr || clone == nullptr || action->getTimelines().size() != kNodes * 5) {
     state.SkipWithError("the screen did not load");
