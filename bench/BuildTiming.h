@@ -64,4 +64,17 @@ void timeLoadAgainstHand(benchmark::State& state, const std::vector<uint8_t>& by
   state.counters["by hand allocs/" + unit] = double(byHand.allocations) / builds / units;
 }
 
+// Seconds for `steps` calls of `step`, each followed by a memory clobber so
+// that the work is not folded away; for rounds that alternate two ways of
+// doing the same work.
+template <typename Step>
+double secondsForSteps(int steps, Step step) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < steps; ++i) {
+    step();
+    benchmark::ClobberMemory();
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace kite_bench

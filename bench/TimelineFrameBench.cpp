@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BuildTiming.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Node.h"
@@ -126,12 +127,7 @@ struct Scene {
 // Seconds for one round of steps.
 template <typename Step>
 double secondsFor(Step step) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kStepsPerRound; ++i) {
-    step();
-    benchmark::ClobberMemory();
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return kite_bench::secondsForSteps(kStepsPerRound, step);
 }
 
 void BM_TimelineFramesApply(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "editor-support/SceneLoader.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "2d/SpriteFrameCache.h"
@@ -12,8 +13,11 @@
 #include "editor-support/KsbAccess.h"
 #include "editor-support/KsbVerifier.h"
 #include "editor-support/NodeReaderProtocol.h"
+#include "editor-support/ProjectNodeReader.h"
 #include "editor-support/UserCameraReader.h"
 #include "editor-support/WidgetCallBackHandlerProtocol.h"
+#include "editor-support/timeline/ActionTimeline.h"
+#include "editor-support/timeline/ActionTimelineCache.h"
 #include "platform/FileUtils.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
@@ -39,6 +43,26 @@ const editor::FlatBuffersSerialize::ReaderRegistration kFurtherReaders[] = {
 
 const char* const kReaderSuffix = "Reader";
 
+// The text after the last ".", or the whole name without one.
+std::string fileSuffix(const std::string& filename) {
+  const size_t dot = filename.rfind('.');
+  return dot == std::string::npos ? filename : filename.substr(dot + 1);
+}
+
+// Keeps a file on the loader's list of files being built while in scope.
+class FileBeingLoaded {
+ public:
+  FileBeingLoaded(std::vector<std::string>* files, const std::string& fullPath) : _files(files) {
+    _files->push_back(fullPath);
+  }
+  ~FileBeingLoaded() { _files->pop_back(); }
+  FileBeingLoaded(const FileBeingLoaded&) = delete;
+  FileBeingLoaded& operator=(const FileBeingLoaded&) = delete;
+
+ private:
+  std::vector<std::string>* _files;
+};
+
 }  // namespace scene_loader_detail
 
 SceneLoader* SceneLoader::getInstance() {
@@ -60,8 +84,7 @@ SceneLoader::SceneLoader() {
 void SceneLoader::init() {}
 
 Node* SceneLoader::createNode(const std::string& filename) {
-  const size_t dot = filename.rfind('.');
-  const std::string suffix = dot == std::string::npos ? filename : filename.substr(dot + 1);
+  const std::string suffix = scene_loader_detail::fileSuffix(filename);
   if (suffix == "ksb") return createNodeWithFlatBuffersFile(filename);
   if (suffix == "json" || suffix == "ExportJson") return createNodeFromJson(filename);
   return nullptr;
@@ -90,6 +113,7 @@ Node* SceneLoader::nodeWithFlatBuffersFile(const std::string& filename, const No
     return nullptr;
   }
   // The tables are read in place; the buffer goes when the tree is built.
+  const scene_loader_detail::FileBeingLoaded loading(&_filesLoading, fullPath);
   return buildFromBuffer(data.getBytes(), static_cast<size_t>(data.getSize()), callback, filename);
 }
 
@@ -166,7 +190,7 @@ Node* SceneLoader::nodeWithFlatBuffers(const flatbuffers::NodeTree* nodeTree, co
   Node* node = nullptr;
   switch (kind) {
     case ClassEntry::Kind::PROJECT_NODE:
-      // A nested file, built by the loader rather than by a reader: not yet.
+      node = projectNode(options, callback);
       break;
     case ClassEntry::Kind::SIMPLE_AUDIO:
       node = simpleAudioNode(options);
@@ -210,6 +234,36 @@ Node* SceneLoader::simpleAudioNode(const flatbuffers::Table* options) {
   return node;
 }
 
+Node* SceneLoader::projectNode(const flatbuffers::Table* options, const NodeLoadCallback& callback) {
+  const auto* projectOptions = editor::ksb::as<flatbuffers::ProjectNodeOptions>(options);
+  const std::string fileName = editor::ksb::str(projectOptions->fileName());
+  FileUtils* fileUtils = FileUtils::getInstance();
+
+  Node* node = nullptr;
+  editor::timeline::ActionTimeline* action = nullptr;
+  if (!fileName.empty() && fileUtils->isFileExist(fileName)) {
+    const std::string fullPath = fileUtils->fullPathForFilename(fileName);
+    if (std::find(_filesLoading.begin(), _filesLoading.end(), fullPath) != _filesLoading.end()) {
+      log("SceneLoader: \"%s\" nests itself; left empty", fileName.c_str());
+    } else {
+      node = createNodeWithFlatBuffersFile(fileName, callback);
+      editor::timeline::ActionTimelineCache* cache = editor::timeline::ActionTimelineCache::getInstance();
+      if (node != nullptr && cache != nullptr) action = cache->createActionWithFlatBuffersFile(fileName);
+    }
+  }
+  if (node == nullptr) node = Node::create();
+  if (node == nullptr) return nullptr;
+
+  // The project node's own name, position and the rest over the nested root's.
+  editor::ProjectNodeReader::getInstance()->setPropsWithFlatBuffers(node, options);
+  if (action != nullptr) {
+    action->setTimeSpeed(projectOptions->innerActionSpeed());
+    node->runAction(action);
+    action->gotoFrameAndPause(0);
+  }
+  return node;
+}
+
 void SceneLoader::attachChild(Node* parent, Node* child) {
   // Pages must be layouts and list items widgets; others are left out.
   if (auto* pageView = dynamic_cast<ui::PageView*>(parent)) {
@@ -222,6 +276,15 @@ void SceneLoader::attachChild(Node* parent, Node* child) {
 }
 
 Node* SceneLoader::createNodeFromJson(const std::string&) { return nullptr; }
+
+editor::timeline::ActionTimeline* SceneLoader::createTimeline(const std::string& filename) {
+  const std::string suffix = scene_loader_detail::fileSuffix(filename);
+  editor::timeline::ActionTimelineCache* cache = editor::timeline::ActionTimelineCache::getInstance();
+  if (cache == nullptr) return nullptr;
+  if (suffix == "ksb") return cache->createActionWithFlatBuffersFile(filename);
+  if (suffix == "json" || suffix == "ExportJson") return cache->createActionFromJson(filename);
+  return nullptr;
+}
 
 bool SceneLoader::bindCallback(const std::string& callbackName, const std::string& callbackType, ui::Widget* sender,
                                Node* handler) {

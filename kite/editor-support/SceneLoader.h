@@ -5,7 +5,9 @@
 // depth-first, each node by the reader that the object factory holds under
 // the node's class name followed by "Reader". The loader applies no node
 // property itself; it attaches children in file order and binds widget
-// callbacks by name to the innermost callback handler being loaded.
+// callbacks by name to the innermost callback handler being loaded. A
+// "ProjectNode" entry is another .ksb file built in its place, with that
+// file's animation running on it, paused at frame 0.
 //
 // Failures answer null (with a log line for files that cannot be read or
 // do not verify); a node whose class has no reader or no options verifier
@@ -25,7 +27,10 @@ struct NodeTree;
 
 namespace editor {
 class NodeReaderProtocol;
+namespace timeline {
+class ActionTimeline;
 }
+}  // namespace editor
 
 namespace kite {
 
@@ -63,6 +68,12 @@ class SceneLoader {
   Node* nodeWithFlatBuffersBuffer(const uint8_t* bytes, size_t size, const NodeLoadCallback& callback);
   // One node of a verified buffer and, recursively, its children.
   Node* nodeWithFlatBuffers(const flatbuffers::NodeTree* nodeTree, const NodeLoadCallback& callback);
+
+  // A fresh copy of the animation stored in a scene-editor file, by the
+  // suffix rule of createNode: "ksb" reads the .ksb action, "json" and
+  // "ExportJson" the JSON one; anything else, or a file without one, gives
+  // null.
+  editor::timeline::ActionTimeline* createTimeline(const std::string& filename);
 
   // JSON node files: null until their loaders exist.
   Node* createNodeFromJson(const std::string& filename);
@@ -104,6 +115,10 @@ class SceneLoader {
   Node* buildFromBuffer(const uint8_t* bytes, size_t size, const NodeLoadCallback& callback, const std::string& source);
   Node* nodeWithReader(editor::NodeReaderProtocol* reader, const flatbuffers::Table* options);
   Node* simpleAudioNode(const flatbuffers::Table* options);
+  // A nested .ksb file with its animation paused at frame 0, or an empty
+  // node when the file is missing, unreadable or already being loaded;
+  // either way with the project node's own properties.
+  Node* projectNode(const flatbuffers::Table* options, const NodeLoadCallback& callback);
   void attachChild(Node* parent, Node* child);
 
   SceneLoader(const SceneLoader&) = delete;
@@ -116,6 +131,9 @@ class SceneLoader {
   // cleared before the next.
   std::vector<ClassEntry> _classEntries;
   int _buildDepth = 0;
+  // Full paths of the files being built, outermost first: a nested file
+  // naming one of them would never end.
+  std::vector<std::string> _filesLoading;
 };
 
 }  // namespace kite

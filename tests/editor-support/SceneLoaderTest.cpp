@@ -315,14 +315,18 @@ TEST(SceneLoaderTest, SingleNodeBuildsTheSameNodeAsNode) {
   EXPECT_EQ(ksb_test::nodeState(load(document(single))), ksb_test::nodeState(load(document(plain))));
 }
 
-TEST(SceneLoaderTest, NestedFileNodesWaitForTheirBranch) {
+TEST(SceneLoaderTest, NestedFileWithoutAFileNameIsAnEmptyNodeWithItsChildren) {
   TreeNode root = node("Node", "root");
   TreeNode nested = node("ProjectNode", "nested");
   nested.classTable = ksbwriter::projectNodeTable({});
+  nested.children.push_back(node("Node", "inside"));
   root.children.push_back(nested);
   kite::Node* loaded = load(document(root));
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->getChildrenCount(), 0);
+  kite::Node* built = loaded->getChildByName("nested");
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(names(built), std::vector<std::string>{"inside"});
+  EXPECT_EQ(built->getActionByTag(built->getTag()), nullptr);
 }
 
 TEST(SceneLoaderTest, DeepTreeLoadsUpToTheDepthLimit) {

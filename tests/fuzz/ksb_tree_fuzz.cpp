@@ -1,6 +1,8 @@
 // .ksb files: verify the bytes and build their node tree through the
-// loader's path from memory (the one its file path takes), then walk the
-// timeline part wherever it verifies, reading every field.
+// loader's path from memory (the one its file path takes), walk the
+// timeline part wherever it verifies, reading every field, and build its
+// animation through the timeline cache's path from memory, then play it a
+// few steps on the tree.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -8,8 +10,11 @@
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "base/Director.h"
+#include "base/Node.h"
 #include "editor-support/KsbVerifier.h"
 #include "editor-support/SceneLoader.h"
+#include "editor-support/timeline/ActionTimeline.h"
+#include "editor-support/timeline/ActionTimelineCache.h"
 #include "platform/linux/GLViewImpl.h"
 
 namespace {
@@ -79,10 +84,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Aligned like a file read into memory.
   const std::vector<uint8_t> bytes(data, data + size);
   int created = 0;
-  kite::SceneLoader::getInstance()->nodeWithFlatBuffersBuffer(bytes.data(), bytes.size(),
-                                                              [&created](kite::Ref*) { ++created; });
+  kite::Node* tree = kite::SceneLoader::getInstance()->nodeWithFlatBuffersBuffer(bytes.data(), bytes.size(),
+                                                                                 [&created](kite::Ref*) { ++created; });
   if (const flatbuffers::KsbRoot* root = editor::KsbVerifier::verifyTimeline(bytes.data(), bytes.size())) {
     walkTimeline(root);
+  }
+  editor::timeline::ActionTimeline* action =
+      editor::timeline::ActionTimelineCache::getInstance()->createActionWithFlatBuffersBuffer(bytes.data(),
+                                                                                              bytes.size());
+  if (action != nullptr && tree != nullptr) {
+    tree->runAction(action);
+    action->gotoFrameAndPlay(0, true);
+    for (int i = 0; i < 6; ++i) action->step(0.05f);
+    action->gotoFrameAndPause(action->getDuration() / 2);
+    tree->stopAllActions();
   }
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
   return 0;

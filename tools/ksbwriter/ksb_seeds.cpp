@@ -1,5 +1,5 @@
-// Writes the seed corpus of the .ksb node-tree fuzz target: trees the writer
-// makes, then truncations and flipped bytes of one of them. Its output is
+// Writes the seed corpus of the .ksb node-tree fuzz target: trees and
+// timelines the writer makes, then truncations and flipped bytes of one of them. Its output is
 // checked in under tests/fuzz/corpus/ksb_tree; run it again after changing
 // it (the test build makes it):
 //   build/test/tools/ksbwriter/ksb-seeds tests/fuzz/corpus/ksb_tree
@@ -132,6 +132,60 @@ ksbwriter::Document barWidgets() {
   return document;
 }
 
+// A timeline of every key-frame kind on a small tree, with easing, named
+// ranges (one name twice), frames out of order and a negative frame number.
+ksbwriter::Document allTimelines() {
+  TreeNode root = node("Node", "root");
+  TreeNode sprite = node("Sprite", "animated");
+  sprite.classTable = ksbwriter::spriteTable(ksbwriter::SpriteTable());
+  sprite.options.actionTag = 5;
+  root.children.push_back(sprite);
+  TreeNode inner = node("Node", "inner");
+  inner.options.actionTag = 6;
+  root.children.push_back(inner);
+
+  using ksbwriter::KeyFrame;
+  const ksbwriter::Easing curve{
+      -1, std::vector<flatbuffers::Position>{{0.1f, 0.2f}, {0.3f, 0.4f}, {0.5f, 0.6f}, {0.7f, 0.8f}}};
+  const ksbwriter::Easing typeOnly{3, std::nullopt};
+  ksbwriter::Action action;
+  action.duration = 40;
+  action.speed = 1.5f;
+  action.timelines = {
+      {"Position",
+       5,
+       {KeyFrame{0, true, flatbuffers::Position(0, 0), curve}, KeyFrame{20, true, flatbuffers::Position(5, 5), {}}}},
+      {"Scale",
+       5,
+       {KeyFrame{0, true, flatbuffers::Scale(1, 1), typeOnly}, KeyFrame{40, true, flatbuffers::Scale(2, 2), {}}}},
+      {"RotationSkew",
+       5,
+       {KeyFrame{10, true, flatbuffers::Scale(0, 0), {}}, KeyFrame{5, true, flatbuffers::Scale(90, 90), {}}}},
+      {"AnchorPoint", 5, {KeyFrame{0, false, flatbuffers::Scale(0.5f, 0.5f), {}}}},
+      {"CColor",
+       5,
+       {KeyFrame{0, true, flatbuffers::Color(255, 10, 20, 30), {}},
+        KeyFrame{30, true, flatbuffers::Color(0, 1, 2, 3), {}}}},
+      {"Alpha", 5, {KeyFrame{-3, true, 300, {}}, KeyFrame{12, true, 0, {}}}},
+      {"VisibleForFrame", 5, {KeyFrame{0, true, false, {}}, KeyFrame{8, true, true, {}}}},
+      {"ZOrder", 5, {KeyFrame{0, true, 2, {}}, KeyFrame{2, true, -1, {}}}},
+      {"FileData", 5, {KeyFrame{0, true, ksbwriter::Resource{"frame.png", "sheet.plist", 1}, {}}}},
+      {"FrameEvent",
+       5,
+       {KeyFrame{3, true, ksbwriter::EventText{"hit"}, {}}, KeyFrame{3, true, ksbwriter::EventText{}, {}}}},
+      {"ActionValue",
+       6,
+       {KeyFrame{0, true, ksbwriter::InnerAction{0, "-- ALL --", 0}, {}},
+        KeyFrame{9, true, ksbwriter::InnerAction{2, "", 4}, {}}}},
+      {"Unknown", 6, {KeyFrame{0, true, 1, {}}}},
+  };
+  ksbwriter::Document document;
+  document.root = root;
+  document.action = action;
+  document.animations = {{"walk", 0, 20}, {"walk", 5, 6}, {"", 1, 2}};
+  return document;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +205,11 @@ int main(int argc, char** argv) {
   writeSeedFile(folder, "chain_200.ksb", ksbwriter::write(chain(200)));
   writeSeedFile(folder, "chain_300.ksb", ksbwriter::write(chain(300)));
   writeSeedFile(folder, "bar_widgets.ksb", ksbwriter::write(barWidgets()));
+  const ksbwriter::Document timelines = allTimelines();
+  writeSeedFile(folder, "timelines.ksb", ksbwriter::write(timelines));
+  ksbwriter::Document actionOnly = timelines;
+  actionOnly.root.reset();
+  writeSeedFile(folder, "timeline_only.ksb", ksbwriter::write(actionOnly));
 
   for (size_t length : {size_t(0), size_t(3), size_t(4), size_t(16), valid.size() / 2, valid.size() - 1}) {
     writeSeedFile(folder, "truncated_" + std::to_string(length) + ".ksb",

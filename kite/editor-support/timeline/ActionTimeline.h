@@ -5,23 +5,37 @@
 // the node to the timelines of its file; the extension-data component of
 // every loaded node holds one.
 //
-// ActionTimeline is the action that plays such an animation: a range of
-// frames, played once or in a loop, named ranges (animation infos) and a
-// listener for event key frames. Key frames reach it through their
-// timeline (Frame::emitEvent) and inner-action key frames drive the
-// ActionTimeline running on their node. Its operations are virtual so that
-// a subclass changes the behaviour of every caller.
+// ActionTimeline is the action that plays such an animation. It is run on
+// the root of the loaded tree; on start it gives each of its timelines the
+// node below the root whose "ComExtensionData" component carries the
+// timeline's action tag. Each step turns elapsed time into a frame number
+// (60 frames a second, scaled by the time speed) and advances every
+// timeline to it. It plays a range of frames once or in a loop, jumps and
+// pauses, plays named ranges (animation infos), and reports event key
+// frames and the arrival at the last frame to two listeners, which may call
+// back into the action. Key frames reach it through their timeline
+// (Frame::emitEvent) and inner-action key frames drive the ActionTimeline
+// running on their node.
+//
+// Every operation is virtual and calls the others virtually, so a subclass
+// changes the behaviour of every caller. Stepping allocates nothing.
 #include <functional>
 #include <map>
 #include <string>
 
 #include "2d/Action.h"
 #include "base/Ref.h"
+#include "base/Vector.h"
+
+namespace kite {
+class Node;
+}
 
 namespace editor {
 namespace timeline {
 
 class Frame;
+class Timeline;
 
 class ActionTimelineData : public kite::Ref {
  public:
@@ -57,54 +71,107 @@ class ActionTimeline : public kite::Action {
   // Autoreleased; null when allocation or init fails.
   static ActionTimeline* create();
 
-  ~ActionTimeline() override = default;
+  ~ActionTimeline() override;
 
-  virtual bool init() { return true; }
-
+  // A new action with the duration, the time speed, clones of the
+  // timelines (in ascending tag order) and the animation infos; not
+  // playing, no target, no listeners.
+  ActionTimeline* clone() const override;
+  ActionTimeline* reverse() const override { return nullptr; }
   // Never ends by itself: it stays with its node, playing or not, until it
   // is stopped.
   bool isDone() const override { return false; }
+  // Binds the timelines to the nodes of the target's tree by action tag
+  // (the last node of a tag wins) and takes the target's tag. Applies no
+  // key frame.
+  void startWithTarget(kite::Node* target) override;
+  void step(float delta) override;
 
-  // Plays start..end from start; the loop flag says whether the range
-  // restarts at its end.
+  // Plays the named range; an unknown name does nothing.
+  virtual void play(const std::string& animationName, bool loop);
+  virtual bool init() { return true; }
+
+  // Jump to currentFrameIndex and play startIndex..endIndex from there; the
+  // shorter forms play from the start, to the duration, in a loop.
+  virtual void gotoFrameAndPlay(int startIndex);
+  virtual void gotoFrameAndPlay(int startIndex, bool loop);
   virtual void gotoFrameAndPlay(int startIndex, int endIndex, bool loop);
+  virtual void gotoFrameAndPlay(int startIndex, int endIndex, int currentFrameIndex, bool loop);
   // Rests on startIndex; the end frame stays.
   virtual void gotoFrameAndPause(int startIndex);
   virtual void pause() { _playing = false; }
   virtual void resume() { _playing = true; }
   virtual bool isPlaying() const { return _playing; }
 
+  virtual void setTimeSpeed(float speed) { _timeSpeed = speed; }
+  virtual float getTimeSpeed() const { return _timeSpeed; }
   virtual void setDuration(int duration) { _duration = duration; }
   virtual int getDuration() const { return _duration; }
   virtual int getStartFrame() const { return _startFrame; }
   virtual int getEndFrame() const { return _endFrame; }
+  // Only inside start..end; moves the time, applies nothing.
+  virtual void setCurrentFrame(int frameIndex);
   virtual int getCurrentFrame() const { return _currentFrame; }
+
+  // Retained, grouped by the timeline's action tag; a timeline already in
+  // its group is not added again.
+  virtual void addTimeline(Timeline* timeline);
+  virtual void removeTimeline(Timeline* timeline);
+  // In order of addition, the order they are stepped in.
+  virtual const kite::Vector<Timeline*>& getTimelines() const { return _timelineList; }
 
   // The first info of a name stays.
   virtual void addAnimationInfo(const AnimationInfo& info);
+  virtual void removeAnimationInfo(const std::string& name);
   virtual bool isAnimationInfoExists(const std::string& name) const;
   // A copy; an unknown name gives an empty info (frames 0 and 0).
   virtual AnimationInfo getAnimationInfo(const std::string& name) const;
 
+  // Every timeline jumps to the frame; nothing without a target.
+  virtual void gotoFrame(int frameIndex);
+  // Every timeline advances to the frame.
+  virtual void stepToFrame(int frameIndex);
+
   // Calls the frame-event listener with the frame when one is set.
   virtual void emitFrameEvent(Frame* frame);
 
-  void setFrameEventCallFunc(std::function<void(Frame*)> listener) { _frameEventListener = std::move(listener); }
-  void clearFrameEventCallFunc() { _frameEventListener = nullptr; }
+  // A listener may replace or clear itself while it runs; the change takes
+  // effect when it returns.
+  void setFrameEventCallFunc(std::function<void(Frame*)> listener);
+  void clearFrameEventCallFunc() { setFrameEventCallFunc(nullptr); }
+  void setLastFrameCallFunc(std::function<void()> listener);
+  void clearLastFrameCallFunc() { setLastFrameCallFunc(nullptr); }
 
  protected:
   ActionTimeline() = default;
 
+  // The parent, then its subtree depth first, parents before children.
+  void foreachNodeDescendant(kite::Node* parent, std::function<void(kite::Node*)> callback);
+  void emitLastFrame();
+
+  std::map<int, kite::Vector<Timeline*>> _timelineMap;
+  kite::Vector<Timeline*> _timelineList;
   int _duration = 0;
+  double _time = 0.0;  // seconds since frame 0
+  float _timeSpeed = 1.0f;
   float _frameInterval = 1.0f / 60.0f;  // seconds per frame
-  double _time = 0.0;                   // seconds since frame 0
   bool _playing = false;
   int _currentFrame = 0;
   int _startFrame = 0;
   int _endFrame = 0;
   bool _loop = false;
   std::function<void(Frame*)> _frameEventListener;
+  std::function<void()> _lastFrameListener;
   std::map<std::string, AnimationInfo> _animationInfos;
+
+ private:
+  // A listener replaced while it runs is kept until it returns.
+  bool _inFrameEventListener = false;
+  bool _inLastFrameListener = false;
+  bool _frameEventListenerPending = false;
+  bool _lastFrameListenerPending = false;
+  std::function<void(Frame*)> _pendingFrameEventListener;
+  std::function<void()> _pendingLastFrameListener;
 };
 
 }  // namespace timeline
