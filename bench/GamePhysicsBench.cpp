@@ -115,17 +115,24 @@ void BM_ZQBox2dStep(benchmark::State& state) {
   double wrapperSeconds = 0;
   double handSeconds = 0;
   std::uint64_t wrapperAllocations = 0;
+  bool wrapperFirst = true;
   for (auto _ : state) {
-    // Alternating frames of the two worlds share the machine's drift.
-    const std::uint64_t allocationsBefore = kite_bench::allocationCount();
-    const auto start = std::chrono::steady_clock::now();
-    wrapper.step(kFrame);
-    const auto middle = std::chrono::steady_clock::now();
-    wrapperAllocations += kite_bench::allocationCount() - allocationsBefore;
-    handStep(&reference);
-    const auto end = std::chrono::steady_clock::now();
-    wrapperSeconds += secondsOf(middle - start);
-    handSeconds += secondsOf(end - middle);
+    // The two worlds take turns going first, so neither always finds the
+    // caches filled by the other.
+    for (int turn = 0; turn < 2; ++turn) {
+      const auto start = std::chrono::steady_clock::now();
+      if (wrapperFirst == (turn == 0)) {
+        const std::uint64_t allocationsBefore = kite_bench::allocationCount();
+        wrapper.step(kFrame);
+        const std::uint64_t allocations = kite_bench::allocationCount() - allocationsBefore;
+        wrapperSeconds += secondsOf(std::chrono::steady_clock::now() - start);
+        wrapperAllocations += allocations;
+      } else {
+        handStep(&reference);
+        handSeconds += secondsOf(std::chrono::steady_clock::now() - start);
+      }
+    }
+    wrapperFirst = !wrapperFirst;
   }
   const double frames = double(state.iterations());
   state.counters["allocs/frame"] = double(wrapperAllocations) / frames;
