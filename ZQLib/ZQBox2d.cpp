@@ -38,7 +38,9 @@ void ZQBox2d::createWorld() {
   _world = new b2World(b2Vec2(0.0f, -30.0f));
   _world->SetAllowSleeping(true);
   _world->SetContinuousPhysics(true);
+  delete _debugDrawObject;
   _debugDrawObject = nullptr;
+  // Whatever pointed into the old world went with it.
   _groundBody = nullptr;
   _dragJoint = nullptr;
   _destroyQueue.clear();

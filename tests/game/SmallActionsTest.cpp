@@ -53,6 +53,7 @@ TEST_F(SmallActionsTest, LoadingBarRunsFromOnePercentToTheOther) {
   copy->step(0.2f);
   EXPECT_FLOAT_EQ(bar->getPercent(), 80);
   EXPECT_TRUE(copy->isDone());
+  bar->stopAllActions();  // the action manager would keep the bar alive
 }
 
 TEST_F(SmallActionsTest, LoadingBarActionLeavesOtherTargetsAlone) {
