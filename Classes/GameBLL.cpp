@@ -1,6 +1,7 @@
 #include "GameBLL.h"
 
 #include "LevelSelectInfo.h"
+#include "ZQBox2d.h"
 #include "base/Log.h"
 #include "base/Scene.h"
 
@@ -24,3 +25,15 @@ kite::Scene* GameBLL::createGameScene(LevelSelectInfo* info) {
   kite::log("GameBLL: placeholder stage for level %d", info != nullptr ? info->LevelIndex : -1);
   return kite::Scene::create();
 }
+
+GameBLL::~GameBLL() { delete _box2d; }
+
+ZQBox2d* GameBLL::createBox2d() {
+  delete _box2d;
+  _box2d = new ZQBox2d();
+  return _box2d;
+}
+
+b2World* GameBLL::getWorld() const { return _box2d != nullptr ? _box2d->getWorld() : nullptr; }
+
+b2Body* GameBLL::getGroundBody() const { return _box2d != nullptr ? _box2d->getGroundBody() : nullptr; }
