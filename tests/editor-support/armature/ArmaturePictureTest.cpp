@@ -8,6 +8,7 @@
 
 #include "2d/Layer.h"
 #include "2d/SheetFixtures.h"
+#include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "ArmatureNodeTestSupport.h"
 #include "ArmatureWriter.h"
@@ -155,6 +156,50 @@ TEST_F(ArmaturePictureTest, PlainAndPremultipliedSkinsBlendAlike) {
   renderFrame();
   const Color4B half(128, 0, 127, 255);
   expectColours({{"plain alpha", 16, 32, half}, {"premultiplied", 48, 32, half}}, "ArmaturePictureTest-blend", 2);
+
+  // A bone's own function wins; then an armature's that is not the default.
+  struct Case {
+    kite::BlendFunc bone, armature, plainSkin, premultipliedSkin;
+  };
+  const kite::BlendFunc standard = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+  const kite::BlendFunc additive = {GL_SRC_ALPHA, GL_ONE};
+  const kite::BlendFunc copy = {GL_ONE, GL_ZERO};
+  const Case cases[] = {
+      {standard, standard, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, standard},
+      {standard, additive, additive, additive},
+      {copy, additive, copy, copy},
+  };
+  for (const Case& c : cases) {
+    armature->getBone("plain")->setBlendFunc(c.bone);
+    armature->getBone("pre")->setBlendFunc(c.bone);
+    armature->setBlendFunc(c.armature);
+    renderFrame();
+    EXPECT_EQ(static_cast<kite::Sprite*>(armature->getBone("plain")->getDisplayRenderNode())->getBlendFunc(), c.plainSkin);
+    EXPECT_EQ(static_cast<kite::Sprite*>(armature->getBone("pre")->getDisplayRenderNode())->getBlendFunc(),
+              c.premultipliedSkin);
+  }
+}
+
+TEST_F(ArmaturePictureTest, TheArmatureStepsItselfOnlyWhileInTheScene) {
+  addTrio();
+  Armature* armature = Armature::create("Trio");
+  ASSERT_NE(armature, nullptr);
+  editor::Bone* root = armature->getBone("root");
+  scene->addChild(armature);
+  renderFrame();  // the scene is entered during its first frame, after the step
+  root->setPosition(4, 0);
+  root->setTransformDirty(true);
+  renderFrame();
+  EXPECT_FLOAT_EQ(root->getWorldInfo()->x, 20);
+  expectColours({{"root moved by its own step", 20, 16, kRed}}, "ArmaturePictureTest-stepped");
+
+  armature->retain();
+  armature->removeFromParent();
+  root->setPosition(8, 0);
+  root->setTransformDirty(true);
+  renderFrame();
+  EXPECT_FLOAT_EQ(root->getWorldInfo()->x, 20);
+  armature->release();
 }
 
 TEST_F(ArmaturePictureTest, TheAnimatedColourTintsAndFadesTheSkin) {
