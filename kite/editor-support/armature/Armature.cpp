@@ -37,7 +37,8 @@ Armature* Armature::create() {
 }
 
 Armature* Armature::create(const std::string& name) {
-  return kite::finishCreate(new (std::nothrow) Armature(), [&name](Armature* armature) { return armature->init(name); });
+  return kite::finishCreate(new (std::nothrow) Armature(),
+                            [&name](Armature* armature) { return armature->init(name); });
 }
 
 Armature* Armature::create(const std::string& name, Bone* parentBone) {
@@ -136,8 +137,9 @@ Bone* Armature::createBone(const std::string& boneName) {
   const std::string& parentName = boneData->parentName;
   bool underParent = !parentName.empty();
   if (underParent) {
-    const bool looping = parentName == boneName ||
-                         std::find(_bonesBeingBuilt.begin(), _bonesBeingBuilt.end(), parentName) != _bonesBeingBuilt.end();
+    const auto& building = _bonesBeingBuilt;
+    const bool looping =
+        parentName == boneName || std::find(building.begin(), building.end(), parentName) != building.end();
     if (looping || _armatureData->getBoneData(parentName) == nullptr) {
       kite::log("Armature '%s': bone '%s' has no usable parent '%s'; it becomes a top bone", getName().c_str(),
                 boneName.c_str(), parentName.c_str());

@@ -23,7 +23,9 @@ namespace {
 constexpr float kBoneDegreesToRadians = 0.017453292f;
 
 // Truncated toward zero, then the low 8 bits.
-GLubyte boneColorChannel(int displayed, int animated) { return static_cast<GLubyte>((displayed * animated / 255) & 0xff); }
+GLubyte boneColorChannel(int displayed, int animated) {
+  return static_cast<GLubyte>((displayed * animated / 255) & 0xff);
+}
 
 }  // namespace
 

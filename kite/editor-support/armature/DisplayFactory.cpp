@@ -81,7 +81,8 @@ void DisplayFactory::updateDisplay(Bone* bone, float delta, bool dirty) {
   t.m[12] = anchor.x;
   t.m[13] = anchor.y;
   Armature* armature = bone->getArmature();
-  const kite::Mat4 armatureTransform = armature != nullptr ? armature->getNodeToParentTransform() : kite::Mat4::IDENTITY;
+  const kite::Mat4 armatureTransform =
+      armature != nullptr ? armature->getNodeToParentTransform() : kite::Mat4::IDENTITY;
   current->getColliderDetector()->updateTransform(kite::TransformConcat(armatureTransform, t));
 }
 
@@ -110,7 +111,8 @@ void DisplayFactory::createSpriteDisplay(Bone* bone, DecorativeDisplay* decoDisp
 void DisplayFactory::initSpriteDisplay(Bone* bone, DecorativeDisplay* decoDisplay, const std::string& displayName,
                                        Skin* skin) {
   ArmatureDataManager* manager = ArmatureDataManager::getInstance();
-  TextureData* textureData = manager != nullptr ? manager->getTextureData(displayNameWithoutExtension(displayName)) : nullptr;
+  const std::string textureName = displayNameWithoutExtension(displayName);
+  TextureData* textureData = manager != nullptr ? manager->getTextureData(textureName) : nullptr;
   if (textureData == nullptr) return;
   skin->setAnchorPoint(kite::Vec2(textureData->pivotX, textureData->pivotY));
   if (textureData->contours.empty()) return;

@@ -35,7 +35,8 @@ inline kite::Texture2D* solidTexture(int width, int height, const kite::Color4B&
     pixels[i + 3] = colour.a;
   }
   auto* image = new kite::Image();
-  EXPECT_TRUE(image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), width, height, 8, premultiplied));
+  const auto size = static_cast<ssize_t>(pixels.size());
+  EXPECT_TRUE(image->initWithRawData(pixels.data(), size, width, height, 8, premultiplied));
   auto* texture = new kite::Texture2D();
   EXPECT_TRUE(texture->initWithImage(image));
   image->release();
@@ -45,11 +46,11 @@ inline kite::Texture2D* solidTexture(int width, int height, const kite::Color4B&
 
 // Each name becomes a frame covering the whole texture.
 inline void addWholeFrames(kite::Texture2D* texture, const std::vector<std::string>& names) {
-  const float w = static_cast<float>(texture->getPixelsWide());
-  const float h = static_cast<float>(texture->getPixelsHigh());
+  const int w = texture->getPixelsWide();
+  const int h = texture->getPixelsHigh();
+  const sheet_fixtures::FrameSpec whole = {0, 0, static_cast<float>(w), static_cast<float>(h), false, 0, 0, w, h, {}};
   kite::ValueMap frames;
-  for (const std::string& name : names)
-    frames[name] = sheet_fixtures::frameDict(0, {0, 0, w, h, false, 0, 0, static_cast<int>(w), static_cast<int>(h), {}});
+  for (const std::string& name : names) frames[name] = sheet_fixtures::frameDict(0, whole);
   kite::ValueMap sheet = sheet_fixtures::sheet(frames, sheet_fixtures::metadata(0));
   kite::SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(sheet, texture);
 }
@@ -109,6 +110,17 @@ class ArmatureNodeTest : public armature_decode_test_support::ArmatureDecodeTest
   void load(const aw::Export& data) {
     decode(armature_decode_test_support::Form::Json, armature_decode_test_support::jsonOf(data),
            "arm/export" + std::to_string(paths.size()));
+  }
+
+  // Decodes an armature of these bones whose first movement shows display 0
+  // on the listed ones, and builds it.
+  editor::Armature* buildArmature(const std::string& name, const std::vector<aw::Bone>& bones,
+                                  const std::vector<std::string>& shown, float version = 1.1f) {
+    aw::Export data;
+    data.armatures = {armature_node_test_support::armature(name, bones, version)};
+    data.animations = {showing(name, shown)};
+    load(data);
+    return editor::Armature::create(name);
   }
 
   // White 8 x 8 frames under the names.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "2d/Layer.h"
@@ -174,9 +175,11 @@ TEST_F(ArmaturePictureTest, PlainAndPremultipliedSkinsBlendAlike) {
     armature->getBone("pre")->setBlendFunc(c.bone);
     armature->setBlendFunc(c.armature);
     renderFrame();
-    EXPECT_EQ(static_cast<kite::Sprite*>(armature->getBone("plain")->getDisplayRenderNode())->getBlendFunc(), c.plainSkin);
-    EXPECT_EQ(static_cast<kite::Sprite*>(armature->getBone("pre")->getDisplayRenderNode())->getBlendFunc(),
-              c.premultipliedSkin);
+    auto skinBlend = [armature](const char* bone) {
+      return static_cast<kite::Sprite*>(armature->getBone(bone)->getDisplayRenderNode())->getBlendFunc();
+    };
+    EXPECT_EQ(skinBlend("plain"), c.plainSkin);
+    EXPECT_EQ(skinBlend("pre"), c.premultipliedSkin);
   }
 }
 
@@ -248,6 +251,29 @@ TEST_F(ArmaturePictureTest, SkinsOfOneTextureShareADrawCallAndAnInvisibleArmatur
   ASSERT_NE(skins, withArmature.end());
   withArmature.erase(skins);
   EXPECT_EQ(withArmature, withoutArmature);
+}
+
+TEST_F(ArmaturePictureTest, TheContourOutlineIsOneClosedLinePerCollisionBody) {
+  writeSheet();
+  aw::Texture red;
+  red.name = "red";
+  red.contours = {aw::Contour{{{0, 0}, {4, 0}, {4, 4}}}, aw::Contour{{{0, 0}, {1, 1}, {2, 0}, {1, -1}}}};
+  aw::Export data;
+  data.textures = {red};
+  data.armatures = {support::armature(
+      "Outline", {support::bone("b", "", 16, 16, {aw::Display::sprite("red.png")}), support::bone("bare", "", 0, 0)})};
+  data.animations = {support::showing("Outline", {"b"})};
+  addExport(data, "outline");
+  Armature* armature = Armature::create("Outline");
+  ASSERT_NE(armature, nullptr);
+
+  kite_test::GLCallRecorder recorder;
+  armature->drawContour();
+  std::vector<std::pair<int64_t, int64_t>> lines;  // mode, vertex count
+  for (const kite_test::RecordedGLCall& call : recorder.calls())
+    if (call.call == kite_test::GLCall::DrawArrays) lines.emplace_back(call.args[0], call.args[2]);
+  const std::vector<std::pair<int64_t, int64_t>> expected = {{GL_LINE_LOOP, 3}, {GL_LINE_LOOP, 4}};
+  EXPECT_EQ(lines, expected);
 }
 
 }  // namespace armature_picture_test

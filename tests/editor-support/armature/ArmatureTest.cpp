@@ -22,14 +22,6 @@ namespace support = armature_node_test_support;
 
 class ArmatureTest : public ArmatureNodeTest {
  protected:
-  Armature* build(const std::string& name, const std::vector<aw::Bone>& bones, const std::vector<std::string>& shown) {
-    aw::Export data;
-    data.armatures = {support::armature(name, bones)};
-    data.animations = {support::showing(name, shown)};
-    load(data);
-    return Armature::create(name);
-  }
-
   static std::vector<std::string> names(const std::vector<Bone*>& bones) {
     std::vector<std::string> out;
     for (Bone* bone : bones) out.push_back(bone->getName());
@@ -57,7 +49,7 @@ TEST_F(ArmatureTest, AnEmptyNameMakesABonelessArmatureWithRegisteredEmptyData) {
 }
 
 TEST_F(ArmatureTest, ParentsAreBuiltFirstWhateverTheFileOrder) {
-  Armature* armature = build("Order",
+  Armature* armature = buildArmature("Order",
                              {support::bone("hand", "arm", 1, 0), support::bone("arm", "body", 1, 0),
                               support::bone("body", "", 1, 0), support::bone("orphan", "nobody", 1, 0)},
                              {});
@@ -76,7 +68,7 @@ TEST_F(ArmatureTest, ParentsAreBuiltFirstWhateverTheFileOrder) {
 }
 
 TEST_F(ArmatureTest, AParentLoopInTheDataEndsWithATopBone) {
-  Armature* armature = build("Loop", {support::bone("a", "b", 0, 0), support::bone("b", "a", 0, 0),
+  Armature* armature = buildArmature("Loop", {support::bone("a", "b", 0, 0), support::bone("b", "a", 0, 0),
                                       support::bone("c", "c", 0, 0)},
                              {});
   ASSERT_NE(armature, nullptr);
@@ -138,7 +130,7 @@ TEST_F(ArmatureTest, TheFirstFrameOfTheFirstMovementPosesEveryBone) {
 TEST_F(ArmatureTest, TheOffsetPutsTheSkeletonOriginAtTheNodesPosition) {
   whiteFrames({"a.png"});
   // Two 8 x 8 images centred at (10, 20) and (30, 4): box (6, 0) to (34, 24).
-  Armature* armature = build("Offset",
+  Armature* armature = buildArmature("Offset",
                              {support::bone("p", "", 10, 20, {aw::Display::sprite("a.png")}),
                               support::bone("q", "", 30, 4, {aw::Display::sprite("a.png")})},
                              {"p", "q"});
@@ -167,7 +159,7 @@ TEST_F(ArmatureTest, TheOffsetPutsTheSkeletonOriginAtTheNodesPosition) {
 }
 
 TEST_F(ArmatureTest, BonesWithoutDisplaysGiveAZeroBoxAndLeaveTheAnchor) {
-  Armature* armature = build("Bare", {support::bone("b", "", 10, 10)}, {"b"});
+  Armature* armature = buildArmature("Bare", {support::bone("b", "", 10, 10)}, {"b"});
   ASSERT_NE(armature, nullptr);
   armature->setAnchorPoint(kite::Vec2(0.3f, 0.3f));
   armature->updateOffsetPoint();
@@ -178,7 +170,7 @@ TEST_F(ArmatureTest, BonesWithoutDisplaysGiveAZeroBoxAndLeaveTheAnchor) {
 }
 
 TEST_F(ArmatureTest, AddingRemovingAndMovingBonesKeepsEveryListInStep) {
-  Armature* armature = build("Edit", {support::bone("root", "", 0, 0), support::bone("limb", "root", 2, 0),
+  Armature* armature = buildArmature("Edit", {support::bone("root", "", 0, 0), support::bone("limb", "root", 2, 0),
                                       support::bone("tip", "limb", 2, 0)},
                              {});
   Bone* root = armature->getBone("root");
@@ -244,7 +236,7 @@ TEST_F(ArmatureTest, MovingTheArmatureRefreshesDisplaysAndContoursWithoutPoseCha
   aw::Export data;
   data.textures = {texture};
   load(data);
-  Armature* armature = build("Moved", {support::bone("b", "", 10, 0, {aw::Display::sprite("a.png")})}, {"b"});
+  Armature* armature = buildArmature("Moved", {support::bone("b", "", 10, 0, {aw::Display::sprite("a.png")})}, {"b"});
   ASSERT_NE(armature, nullptr);
   editor::ColliderDetector* detector = armature->getBone("b")->getColliderDetector();
   ASSERT_NE(detector, nullptr);
@@ -264,7 +256,7 @@ TEST_F(ArmatureTest, MovingTheArmatureRefreshesDisplaysAndContoursWithoutPoseCha
 }
 
 TEST_F(ArmatureTest, ABonesWorldTransformGoesThroughTheArmatureAfterTheBone) {
-  Armature* armature = build("World", {support::bone("b", "", 0, 0)}, {});
+  Armature* armature = buildArmature("World", {support::bone("b", "", 0, 0)}, {});
   Bone* bone = armature->getBone("b");
   bone->setRotation(-90);  // a quarter counter-clockwise
   bone->setTransformDirty(true);

@@ -215,11 +215,7 @@ TEST_F(BoneTest, ZOrderAddsTheDescriptionsFromDataVersion03) {
     aw::Bone described = support::bone("b", "", 0, 0);
     described.z = 5;
     const std::string name = "Z" + std::to_string(static_cast<int>(version * 10));
-    aw::Export data;
-    data.armatures = {support::armature(name, {described}, version)};
-    data.animations = {support::showing(name, {"b"})};
-    load(data);
-    Bone* bone = editor::Armature::create(name)->getBone("b");
+    Bone* bone = buildArmature(name, {described}, {"b"}, version)->getBone("b");
     EXPECT_EQ(bone->getLocalZOrder(), 5);  // stored as described
     bone->getTweenData()->zOrder = 2;
     bone->updateZOrder();

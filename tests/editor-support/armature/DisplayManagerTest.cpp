@@ -28,12 +28,8 @@ namespace support = armature_node_test_support;
 class DisplayManagerTest : public ArmatureNodeTest {
  protected:
   // An armature of one bone "b" with these displays, showing the first.
-  Armature* oneBone(const std::string& name, const std::vector<aw::Display>& displays, float version = 1.1f) {
-    aw::Export data;
-    data.armatures = {support::armature(name, {support::bone("b", "", 0, 0, displays)}, version)};
-    data.animations = {support::showing(name, {"b"})};
-    load(data);
-    return Armature::create(name);
+  Armature* oneBone(const std::string& name, const std::vector<aw::Display>& displays) {
+    return buildArmature(name, {support::bone("b", "", 0, 0, displays)}, {"b"});
   }
 
   static kite::Node* node(Bone* bone, int index) {
@@ -122,11 +118,8 @@ TEST_F(DisplayManagerTest, SwitchingStoresTheForceFlagFirstAndIgnoresIndexesPast
 
 TEST_F(DisplayManagerTest, VisibilityIsIgnoredBeforeAnyDisplay) {
   whiteFrames({"a.png"});
-  aw::Export data;
-  data.armatures = {support::armature("Hidden", {support::bone("b", "", 0, 0, {aw::Display::sprite("a.png")})})};
-  data.animations = {support::showing("Hidden", {})};  // the bone shows nothing at first
-  load(data);
-  Armature* armature = Armature::create("Hidden");
+  // The bone shows nothing at first.
+  Armature* armature = buildArmature("Hidden", {support::bone("b", "", 0, 0, {aw::Display::sprite("a.png")})}, {});
   DisplayManager* manager = armature->getBone("b")->getDisplayManager();
   ASSERT_EQ(manager->getDisplayRenderNode(), nullptr);
   manager->setVisible(false);
@@ -172,11 +165,8 @@ TEST_F(DisplayManagerTest, ASkinBelowDataVersion03TakesItsBonesRestTransform) {
     aw::Bone rest = support::bone("b", "", 4, 0, {aw::Display::sprite("a.png", own)});
     rest.scaleX = 2;
     const std::string name = "Skin" + std::to_string(static_cast<int>(c.version * 10));
-    aw::Export data;
-    data.armatures = {support::armature(name, {rest}, c.version)};
-    data.animations = {support::showing(name, {"b"})};
-    load(data);
-    auto* skin = dynamic_cast<Skin*>(Armature::create(name)->getBone("b")->getDisplayRenderNode());
+    Armature* armature = buildArmature(name, {rest}, {"b"}, c.version);
+    auto* skin = dynamic_cast<Skin*>(armature->getBone("b")->getDisplayRenderNode());
     ASSERT_NE(skin, nullptr);
     EXPECT_FLOAT_EQ(skin->getSkinData().x, c.x);
     EXPECT_FLOAT_EQ(skin->getSkinData().scaleX, c.scaleX);
@@ -190,7 +180,8 @@ TEST_F(DisplayManagerTest, ANestedArmatureLinksWhileShownAndUnlinksForAnImage) {
   aw::Export data;
   data.armatures = {
       support::armature("Inner", {support::bone("i", "", 0, 0, {aw::Display::sprite("a.png")})}),
-      support::armature("Outer", {support::bone("b", "", 0, 0, {aw::Display::armature("Inner"), aw::Display::sprite("a.png")})}),
+      support::armature("Outer",
+                        {support::bone("b", "", 0, 0, {aw::Display::armature("Inner"), aw::Display::sprite("a.png")})}),
   };
   data.animations = {support::showing("Inner", {"i"}), support::showing("Outer", {"b"})};
   load(data);
