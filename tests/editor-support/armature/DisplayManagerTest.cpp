@@ -250,6 +250,12 @@ TEST_F(DisplayManagerTest, AParticleDisplayIsParentedToTheArmatureWithoutBeingIt
   armature->update(0.5f);
   EXPECT_FLOAT_EQ(system->getPositionX(), 12);
   EXPECT_FLOAT_EQ(system->getPositionY(), 8);
+
+  // A system kept past its armature no longer points at it.
+  system->retain();
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  EXPECT_EQ(system->getParent(), nullptr);
+  system->release();
 }
 
 }  // namespace display_manager_test
