@@ -1,0 +1,263 @@
+#include "editor-support/armature/Armature.h"
+
+#include <algorithm>
+#include <new>
+
+#include "base/Create.h"
+#include "base/Log.h"
+#include "editor-support/armature/AnimationData.h"
+#include "editor-support/armature/ArmatureAnimation.h"
+#include "editor-support/armature/ArmatureData.h"
+#include "editor-support/armature/ArmatureDataManager.h"
+#include "editor-support/armature/Bone.h"
+#include "editor-support/armature/DecorativeDisplay.h"
+#include "editor-support/armature/DisplayManager.h"
+#include "editor-support/armature/FrameData.h"
+#include "renderer/GLProgramState.h"
+
+namespace editor {
+
+namespace {
+
+constexpr char kNewArmatureName[] = "new_armature";
+
+// The first frame of the bone in the armature's first movement, or null.
+FrameData* firstMovementFrame(AnimationData* animationData, const std::string& boneName) {
+  if (animationData->movementNames.empty()) return nullptr;
+  MovementData* movement = animationData->getMovement(animationData->movementNames.front());
+  MovementBoneData* movementBone = movement != nullptr ? movement->getMovementBoneData(boneName) : nullptr;
+  if (movementBone == nullptr || movementBone->frames.empty()) return nullptr;
+  return movementBone->getFrameData(0);
+}
+
+}  // namespace
+
+Armature* Armature::create() {
+  return kite::finishCreate(new (std::nothrow) Armature(), [](Armature* armature) { return armature->init(); });
+}
+
+Armature* Armature::create(const std::string& name) {
+  return kite::finishCreate(new (std::nothrow) Armature(),
+                            [&name](Armature* armature) { return armature->init(name); });
+}
+
+Armature* Armature::create(const std::string& name, Bone* parentBone) {
+  return kite::finishCreate(new (std::nothrow) Armature(),
+                            [&](Armature* armature) { return armature->init(name, parentBone); });
+}
+
+Armature::~Armature() {
+  for (Bone* bone : _boneOrder) {
+    // Particle systems point at this armature without being its children;
+    // they must not reach it once it is gone.
+    for (DecorativeDisplay* display : bone->getDisplayManager()->getDecorativeDisplayList()) {
+      kite::Node* node = display->getDisplay();
+      if (node != nullptr && node->getParent() == this) node->setParent(nullptr);
+    }
+    bone->setArmature(nullptr);
+  }
+  _boneDic.clear();
+  _topBoneList.clear();
+  _boneOrder.clear();
+  delete _animation;
+}
+
+bool Armature::init() { return init(""); }
+
+bool Armature::init(const std::string& name, Bone* parentBone) {
+  _parentBone = parentBone;
+  return init(name);
+}
+
+bool Armature::init(const std::string& name) {
+  removeAllChildren();
+  delete _animation;
+  _animation = new (std::nothrow) ArmatureAnimation();
+  if (_animation == nullptr) return false;
+  _animation->init(this);
+
+  _boneDic.clear();
+  _boneOrder.clear();
+  _topBoneList.clear();
+  _blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+  setName(name);
+  ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+  if (manager == nullptr) return false;
+
+  if (name.empty()) {
+    setName(kNewArmatureName);
+    auto* armatureData = new (std::nothrow) ArmatureData();
+    auto* animationData = new (std::nothrow) AnimationData();
+    if (armatureData == nullptr || animationData == nullptr) {
+      delete armatureData;
+      delete animationData;
+      return false;
+    }
+    armatureData->init();
+    armatureData->autorelease();
+    armatureData->name = getName();
+    animationData->autorelease();
+    animationData->name = getName();
+    _armatureData = armatureData;
+    manager->addArmatureData(getName(), armatureData);
+    manager->addAnimationData(getName(), animationData);
+    _animation->setAnimationData(animationData);
+  } else {
+    AnimationData* animationData = manager->getAnimationData(name);
+    _armatureData = manager->getArmatureData(name);
+    // Bones come from the one and their first pose from the other.
+    if (_armatureData == nullptr || animationData == nullptr) {
+      kite::log("Armature: no armature and animation data named '%s'", name.c_str());
+      return false;
+    }
+    _animation->setAnimationData(animationData);
+
+    for (const std::string& boneName : _armatureData->boneNames) {
+      Bone* bone = createBone(boneName);
+      FrameData* frame = bone != nullptr ? firstMovementFrame(animationData, boneName) : nullptr;
+      if (frame == nullptr) continue;
+      bone->getTweenData()->copy(frame);
+      bone->changeDisplayWithIndex(frame->displayIndex, false);
+    }
+    update(0.0f);
+    updateOffsetPoint();
+  }
+
+  setGLProgramState(kite::GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor"));
+  setCascadeOpacityEnabled(true);
+  setCascadeColorEnabled(true);
+  return true;
+}
+
+Bone* Armature::createBone(const std::string& boneName) {
+  if (Bone* existing = _boneDic.at(boneName)) return existing;
+  BoneData* boneData = _armatureData != nullptr ? _armatureData->getBoneData(boneName) : nullptr;
+  if (boneData == nullptr) return nullptr;
+
+  const std::string& parentName = boneData->parentName;
+  bool underParent = !parentName.empty();
+  if (underParent) {
+    const auto& building = _bonesBeingBuilt;
+    const bool looping =
+        parentName == boneName || std::find(building.begin(), building.end(), parentName) != building.end();
+    if (looping || _armatureData->getBoneData(parentName) == nullptr) {
+      kite::log("Armature '%s': bone '%s' has no usable parent '%s'; it becomes a top bone", getName().c_str(),
+                boneName.c_str(), parentName.c_str());
+      underParent = false;
+    }
+  }
+  if (underParent) {
+    _bonesBeingBuilt.push_back(boneName);
+    createBone(parentName);
+    _bonesBeingBuilt.pop_back();
+  }
+
+  Bone* bone = Bone::create(boneName);
+  if (bone == nullptr) return nullptr;
+  addBone(bone, underParent ? parentName : std::string());
+  bone->setBoneData(boneData);
+  bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
+  return bone;
+}
+
+void Armature::addBone(Bone* bone, const std::string& parentName) {
+  if (bone == nullptr) return;
+  Bone* parent = parentName.empty() ? nullptr : _boneDic.at(parentName);
+  if (parent != nullptr) {
+    parent->addChildBone(bone);
+  } else {
+    _topBoneList.pushBack(bone);
+  }
+  bone->setArmature(this);
+
+  const std::string boneName = bone->getName();
+  if (Bone* older = _boneDic.at(boneName)) {
+    _boneOrder.erase(std::remove(_boneOrder.begin(), _boneOrder.end(), older), _boneOrder.end());
+    _boneDic.erase(boneName);
+  }
+  _boneDic.insert(boneName, bone);
+  _boneOrder.push_back(bone);
+  addChild(bone);
+}
+
+void Armature::removeBone(Bone* bone, bool recursion) {
+  if (bone == nullptr) return;
+  bone->retain();  // the containers below may hold its last references
+  bone->setArmature(nullptr);
+  bone->removeFromParent(recursion);
+  if (_topBoneList.contains(bone)) _topBoneList.eraseObject(bone);
+  if (_boneDic.at(bone->getName()) == bone) {
+    _boneDic.erase(bone->getName());
+    _boneOrder.erase(std::remove(_boneOrder.begin(), _boneOrder.end(), bone), _boneOrder.end());
+  }
+  removeChild(bone, true);
+  bone->release();
+}
+
+void Armature::changeBoneParent(Bone* bone, const std::string& parentName) {
+  if (bone == nullptr) return;
+  if (Bone* oldParent = bone->getParentBone()) {
+    oldParent->eraseChildBone(bone);
+    bone->setParentBone(nullptr);
+  }
+  Bone* parent = parentName.empty() ? nullptr : _boneDic.at(parentName);
+  if (parent != nullptr) {
+    parent->addChildBone(bone);
+    if (_topBoneList.contains(bone)) _topBoneList.eraseObject(bone);
+  } else if (!_topBoneList.contains(bone)) {
+    // Without a parent it must still be reached by the update while drawn.
+    _topBoneList.pushBack(bone);
+  }
+}
+
+void Armature::setAnimation(ArmatureAnimation* animation) {
+  if (animation == _animation) return;
+  delete _animation;
+  _animation = animation;
+}
+
+void Armature::setParentBone(Bone* parentBone) {
+  _parentBone = parentBone;
+  for (Bone* bone : _boneOrder) bone->setArmature(this);
+}
+
+void Armature::update(float delta) {
+  if (_animation != nullptr) _animation->update(delta);
+  for (ssize_t i = 0; i < _topBoneList.size(); ++i) _topBoneList.at(i)->update(delta);
+  _armatureTransformDirty = false;
+}
+
+void Armature::onEnter() {
+  Node::onEnter();
+  scheduleUpdate();
+}
+
+void Armature::onExit() {
+  Node::onExit();
+  unscheduleUpdate();
+}
+
+const kite::Mat4& Armature::getNodeToParentTransform() const {
+  // Bones and displays follow a moved armature even when no pose changed.
+  if (_transformDirty) _armatureTransformDirty = true;
+  return Node::getNodeToParentTransform();
+}
+
+void Armature::updateOffsetPoint() {
+  const kite::Rect box = getBoundingBox();
+  setContentSize(box.size);
+  _offsetPoint.set(-box.origin.x, -box.origin.y);
+  if (box.size.width != 0.0f && box.size.height != 0.0f)
+    setAnchorPoint(kite::Vec2(_offsetPoint.x / box.size.width, _offsetPoint.y / box.size.height));
+}
+
+void Armature::setAnchorPoint(const kite::Vec2& point) {
+  if (point == _anchorPoint) return;
+  _anchorPoint = point;
+  _anchorPointInPoints.set(_contentSize.width * point.x - _offsetPoint.x,
+                           _contentSize.height * point.y - _offsetPoint.y);
+  _realAnchorPointInPoints.set(_contentSize.width * point.x, _contentSize.height * point.y);
+  markTransformDirty();
+}
+
+}  // namespace editor

@@ -1,0 +1,231 @@
+#include "editor-support/armature/Bone.h"
+
+#include <new>
+
+#include "base/Create.h"
+#include "editor-support/armature/Armature.h"
+#include "editor-support/armature/ArmatureAnimation.h"
+#include "editor-support/armature/ArmatureData.h"
+#include "editor-support/armature/BoneData.h"
+#include "editor-support/armature/DecorativeDisplay.h"
+#include "editor-support/armature/DisplayFactory.h"
+#include "editor-support/armature/DisplayManager.h"
+#include "editor-support/armature/FrameData.h"
+#include "editor-support/armature/TransformHelp.h"
+#include "editor-support/armature/Tween.h"
+#include "math/AffineTransform.h"
+
+namespace editor {
+
+namespace {
+
+// pi / 180 as the pose arithmetic has always rounded it.
+constexpr float kBoneDegreesToRadians = 0.017453292f;
+
+// Truncated toward zero, then the low 8 bits.
+GLubyte boneColorChannel(int displayed, int animated) {
+  return static_cast<GLubyte>((displayed * animated / 255) & 0xff);
+}
+
+}  // namespace
+
+Bone* Bone::create() { return create(""); }
+
+Bone* Bone::create(const std::string& name) {
+  return kite::finishCreate(new (std::nothrow) Bone(), [&name](Bone* bone) { return bone->init(name); });
+}
+
+Bone::~Bone() {
+  delete _tweenData;
+  delete _tween;
+  delete _displayManager;
+  delete _worldInfo;
+  if (_boneData != nullptr) _boneData->release();
+  if (_childArmature != nullptr) _childArmature->release();
+}
+
+bool Bone::init() { return init(""); }
+
+bool Bone::init(const std::string& name) {
+  setName(name);
+
+  delete _tweenData;
+  _tweenData = new (std::nothrow) FrameData();
+  delete _tween;
+  _tween = new (std::nothrow) Tween();
+  delete _displayManager;
+  _displayManager = new (std::nothrow) DisplayManager();
+  if (_tweenData == nullptr || _tween == nullptr || _displayManager == nullptr) return false;
+  _tween->init(this);
+  _displayManager->init(this);
+
+  delete _worldInfo;
+  _worldInfo = new (std::nothrow) BaseData();
+  // The armature data may still hold the old description: released, not deleted.
+  if (_boneData != nullptr) _boneData->release();
+  _boneData = new (std::nothrow) BoneData();
+  return _worldInfo != nullptr && _boneData != nullptr;
+}
+
+void Bone::setBoneData(BoneData* boneData) {
+  if (boneData == nullptr) return;
+  if (boneData != _boneData) {
+    boneData->retain();
+    if (_boneData != nullptr) _boneData->release();
+    _boneData = boneData;
+  }
+  setName(boneData->name);
+  _setLocalZOrder(boneData->zOrder);
+  _displayManager->initDisplayList(boneData);
+}
+
+void Bone::setArmature(Armature* armature) {
+  _armature = armature;
+  if (armature == nullptr) {
+    _armatureParentBone = nullptr;
+    return;
+  }
+  _tween->setAnimation(armature->getAnimation());
+  if (armature->getArmatureData() != nullptr) _dataVersion = armature->getArmatureData()->dataVersion;
+  _armatureParentBone = armature->getParentBone();
+}
+
+void Bone::update(float delta) {
+  bool dirty = _boneTransformDirty;
+  if (_parentBone != nullptr) dirty = dirty || _parentBone->isTransformDirty();
+  if (_armatureParentBone != nullptr && !dirty) dirty = _armatureParentBone->isTransformDirty();
+
+  if (dirty) {
+    _worldInfo->copy(_tweenData);
+    if (addsRestTransform(_dataVersion)) {
+      TransformHelp::nodeConcat(*_worldInfo, *_boneData);
+      _worldInfo->scaleX -= 1.0f;
+      _worldInfo->scaleY -= 1.0f;
+    }
+    _worldInfo->x += _position.x;
+    _worldInfo->y += _position.y;
+    _worldInfo->scaleX *= _scaleX;
+    _worldInfo->scaleY *= _scaleY;
+    _worldInfo->skewX += _skewX + _rotationZ_X * kBoneDegreesToRadians;
+    _worldInfo->skewY += _skewY - _rotationZ_Y * kBoneDegreesToRadians;
+
+    if (_parentBone != nullptr) {
+      applyParentTransform(_parentBone);
+    } else if (_armatureParentBone != nullptr) {
+      applyParentTransform(_armatureParentBone);
+    }
+
+    TransformHelp::nodeToMatrix(*_worldInfo, _worldTransform);
+    if (_armatureParentBone != nullptr)
+      _worldTransform = kite::TransformConcat(_worldTransform, _armature->getNodeToParentTransform());
+  }
+
+  const bool displayDirty = dirty || (_armature != nullptr && _armature->getArmatureTransformDirty());
+  DisplayFactory::updateDisplay(this, delta, displayDirty);
+
+  for (ssize_t i = 0; i < _childBones.size(); ++i) _childBones.at(i)->update(delta);
+
+  _boneTransformDirty = false;
+}
+
+void Bone::applyParentTransform(Bone* parent) {
+  const float* p = parent->_worldTransform.m;
+  const BaseData& q = *parent->_worldInfo;
+  const float x = _worldInfo->x;
+  const float y = _worldInfo->y;
+  _worldInfo->x = x * p[0] + y * p[4] + q.x;
+  _worldInfo->y = x * p[1] + y * p[5] + q.y;
+  _worldInfo->scaleX *= q.scaleX;
+  _worldInfo->scaleY *= q.scaleY;
+  _worldInfo->skewX += q.skewX;
+  _worldInfo->skewY += q.skewY;
+}
+
+void Bone::addChildBone(Bone* child) {
+  if (_childBones.empty()) _childBones.reserve(4);
+  if (_childBones.contains(child)) return;
+  _childBones.pushBack(child);
+  child->setParentBone(this);
+}
+
+void Bone::removeChildBone(Bone* child, bool recursion) {
+  if (!_childBones.contains(child)) return;
+  if (recursion) {
+    const kite::Vector<Bone*> grandChildren = child->_childBones;
+    for (Bone* grandChild : grandChildren) child->removeChildBone(grandChild, true);
+  }
+  child->setParentBone(nullptr);
+  child->getDisplayManager()->setCurrentDecorativeDisplay(nullptr);
+  _childBones.eraseObject(child);
+}
+
+void Bone::removeFromParent(bool recursion) {
+  if (_parentBone != nullptr) _parentBone->removeChildBone(this, recursion);
+}
+
+void Bone::setChildArmature(Armature* armature) {
+  if (armature == _childArmature) return;
+  if (armature == nullptr && _childArmature != nullptr) _childArmature->setParentBone(nullptr);
+  if (armature != nullptr) armature->retain();
+  if (_childArmature != nullptr) _childArmature->release();
+  _childArmature = armature;
+}
+
+void Bone::updateZOrder() {
+  int z = _tweenData->zOrder;
+  if (addsRestTransform(_dataVersion)) z += _boneData->zOrder;
+  setLocalZOrder(z);
+}
+
+void Bone::setLocalZOrder(int localZOrder) {
+  if (_localZOrder != localZOrder) Node::setLocalZOrder(localZOrder);
+}
+
+void Bone::updateDisplayedColor(const kite::Color3B& parentColor) {
+  _realColor = kite::Color3B::WHITE;
+  Node::updateDisplayedColor(parentColor);
+}
+
+void Bone::updateDisplayedOpacity(GLubyte parentOpacity) {
+  _realOpacity = 255;
+  Node::updateDisplayedOpacity(parentOpacity);
+}
+
+void Bone::updateColor() {
+  kite::Node* display = getDisplayRenderNode();
+  if (display == nullptr || _tweenData == nullptr) return;
+  display->setColor(kite::Color3B(boneColorChannel(_displayedColor.r, _tweenData->r),
+                                  boneColorChannel(_displayedColor.g, _tweenData->g),
+                                  boneColorChannel(_displayedColor.b, _tweenData->b)));
+  display->setOpacity(boneColorChannel(_displayedOpacity, _tweenData->a));
+}
+
+kite::Mat4 Bone::getNodeToWorldTransform() const {
+  if (_armature == nullptr) return _worldTransform;
+  // Bone space to armature space first, then to the world.
+  return kite::TransformConcat(_armature->getNodeToWorldTransform(), _worldTransform);
+}
+
+ColliderDetector* Bone::getColliderDetector() const {
+  DecorativeDisplay* current = _displayManager != nullptr ? _displayManager->getCurrentDecorativeDisplay() : nullptr;
+  return current != nullptr ? current->getColliderDetector() : nullptr;
+}
+
+kite::Node* Bone::getDisplayRenderNode() const {
+  return _displayManager != nullptr ? _displayManager->getDisplayRenderNode() : nullptr;
+}
+
+int Bone::getDisplayRenderNodeType() const {
+  return _displayManager != nullptr ? _displayManager->getDisplayRenderNodeType() : 3;
+}
+
+void Bone::changeDisplayWithIndex(int index, bool force) { _displayManager->changeDisplayWithIndex(index, force); }
+
+void Bone::setBlendFunc(const kite::BlendFunc& blendFunc) {
+  if (_blendFunc != blendFunc) {
+    _blendFunc = blendFunc;
+    _blendDirty = true;
+  }
+}
+
+}  // namespace editor
