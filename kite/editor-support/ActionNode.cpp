@@ -26,6 +26,14 @@ uint8_t colourComponent(int value) { return static_cast<uint8_t>(static_cast<uns
 
 float atofText(const char* text) { return static_cast<float>(kite::utils::atof(text)); }
 
+// A new frame of the kind with its values set; null when out of memory.
+template <typename FrameKind, typename SetValues>
+ActionFrame* newFrame(SetValues setValues) {
+  auto* frame = new (std::nothrow) FrameKind();
+  if (frame != nullptr) setValues(frame);
+  return frame;
+}
+
 }  // namespace
 }  // namespace action_node_detail
 
@@ -45,10 +53,12 @@ void ActionNode::appendFrame(FrameList list, ActionFrame* frame, int frameIndex,
   frame->setEasingType(easingType);
   frame->setEasingParameter(easingParameters);
   _frameLists[list].pushBack(frame);
+  frame->release();
 }
 
 void ActionNode::initWithDictionary(const rapidjson::Value& dictionary, kite::Ref* root) {
   using action_node_detail::colourComponent;
+  using action_node_detail::newFrame;
   DictionaryHelper* json = DictionaryHelper::getInstance();
   if (json == nullptr) return;
   _actionTag = json->getIntValueJson(dictionary, "ActionTag");
@@ -63,44 +73,37 @@ void ActionNode::initWithDictionary(const rapidjson::Value& dictionary, kite::Re
       parameters.push_back(json->getFloatValueFromArrayJson(entry, "tweenParameter", static_cast<uint32_t>(p)));
     }
     // One entry may carry several kinds; each is made in list order.
+    const auto append = [&](FrameList list, ActionFrame* frame) {
+      appendFrame(list, frame, frameIndex, easingType, parameters);
+    };
     if (json->checkObjectExistJson(entry, "positionx")) {
-      auto* frame = new (std::nothrow) ActionMoveFrame();
-      if (frame != nullptr) {
-        frame->setPosition(kite::Vec2(json->getFloatValueJson(entry, "positionx"), json->getFloatValueJson(entry, "positiony")));
-      }
-      appendFrame(kMoveFrames, frame, frameIndex, easingType, parameters);
-      if (frame != nullptr) frame->release();
+      append(kMoveFrames, newFrame<ActionMoveFrame>([&](ActionMoveFrame* frame) {
+               frame->setPosition(kite::Vec2(json->getFloatValueJson(entry, "positionx"),
+                                             json->getFloatValueJson(entry, "positiony")));
+             }));
     }
     if (json->checkObjectExistJson(entry, "scalex")) {
-      auto* frame = new (std::nothrow) ActionScaleFrame();
-      if (frame != nullptr) {
-        frame->setScaleX(json->getFloatValueJson(entry, "scalex"));
-        frame->setScaleY(json->getFloatValueJson(entry, "scaley"));
-      }
-      appendFrame(kScaleFrames, frame, frameIndex, easingType, parameters);
-      if (frame != nullptr) frame->release();
+      append(kScaleFrames, newFrame<ActionScaleFrame>([&](ActionScaleFrame* frame) {
+               frame->setScaleX(json->getFloatValueJson(entry, "scalex"));
+               frame->setScaleY(json->getFloatValueJson(entry, "scaley"));
+             }));
     }
     if (json->checkObjectExistJson(entry, "rotation")) {
-      auto* frame = new (std::nothrow) ActionRotationFrame();
-      if (frame != nullptr) frame->setRotation(json->getFloatValueJson(entry, "rotation"));
-      appendFrame(kRotationFrames, frame, frameIndex, easingType, parameters);
-      if (frame != nullptr) frame->release();
+      append(kRotationFrames, newFrame<ActionRotationFrame>([&](ActionRotationFrame* frame) {
+               frame->setRotation(json->getFloatValueJson(entry, "rotation"));
+             }));
     }
     if (json->checkObjectExistJson(entry, "opacity")) {
-      auto* frame = new (std::nothrow) ActionFadeFrame();
-      if (frame != nullptr) frame->setOpacity(json->getIntValueJson(entry, "opacity"));
-      appendFrame(kFadeFrames, frame, frameIndex, easingType, parameters);
-      if (frame != nullptr) frame->release();
+      append(kFadeFrames, newFrame<ActionFadeFrame>([&](ActionFadeFrame* frame) {
+               frame->setOpacity(json->getIntValueJson(entry, "opacity"));
+             }));
     }
     if (json->checkObjectExistJson(entry, "colorr")) {
-      auto* frame = new (std::nothrow) ActionTintFrame();
-      if (frame != nullptr) {
-        frame->setColor(kite::Color3B(colourComponent(json->getIntValueJson(entry, "colorr")),
-                                      colourComponent(json->getIntValueJson(entry, "colorg")),
-                                      colourComponent(json->getIntValueJson(entry, "colorb"))));
-      }
-      appendFrame(kTintFrames, frame, frameIndex, easingType, parameters);
-      if (frame != nullptr) frame->release();
+      append(kTintFrames, newFrame<ActionTintFrame>([&](ActionTintFrame* frame) {
+               frame->setColor(kite::Color3B(colourComponent(json->getIntValueJson(entry, "colorr")),
+                                             colourComponent(json->getIntValueJson(entry, "colorg")),
+                                             colourComponent(json->getIntValueJson(entry, "colorb"))));
+             }));
     }
   }
   bindToRoot(root);
@@ -109,6 +112,7 @@ void ActionNode::initWithDictionary(const rapidjson::Value& dictionary, kite::Re
 void ActionNode::initWithBinary(KiteLoader* loader, KiteBinaryNode* node, kite::Ref* root) {
   using action_node_detail::atofText;
   using action_node_detail::colourComponent;
+  using action_node_detail::newFrame;
   if (loader == nullptr || node == nullptr) return;
   const int count = node->getChildNum(loader);
   KiteBinaryNode* children = node->getChildArray(loader);
@@ -134,6 +138,9 @@ void ActionNode::initWithBinary(KiteLoader* loader, KiteBinaryNode* node, kite::
     std::vector<float> parameters;
     int green = 255;
     int blue = 255;
+    const auto append = [&](FrameList list, ActionFrame* frame) {
+      appendFrame(list, frame, frameIndex, easingType, parameters);
+    };
     const int keyCount = frames[f].getChildNum(loader);
     KiteBinaryNode* keys = frames[f].getChildArray(loader);
     for (int k = 0; k < keyCount; ++k) {
@@ -150,47 +157,31 @@ void ActionNode::initWithBinary(KiteLoader* loader, KiteBinaryNode* node, kite::
       } else if (std::strcmp(key, "positionx") == 0) {
         positionX = atofText(value);
       } else if (std::strcmp(key, "positiony") == 0) {
-        auto* frame = new (std::nothrow) ActionMoveFrame();
-        if (frame != nullptr) {
-          frame->autorelease();
-          frame->setPosition(kite::Vec2(positionX, atofText(value)));
-        }
-        appendFrame(kMoveFrames, frame, frameIndex, easingType, parameters);
+        append(kMoveFrames, newFrame<ActionMoveFrame>([&](ActionMoveFrame* frame) {
+                 frame->setPosition(kite::Vec2(positionX, atofText(value)));
+               }));
       } else if (std::strcmp(key, "scalex") == 0) {
         scaleX = atofText(value);
       } else if (std::strcmp(key, "scaley") == 0) {
-        auto* frame = new (std::nothrow) ActionScaleFrame();
-        if (frame != nullptr) {
-          frame->autorelease();
-          frame->setScaleX(scaleX);
-          frame->setScaleY(atofText(value));
-        }
-        appendFrame(kScaleFrames, frame, frameIndex, easingType, parameters);
+        append(kScaleFrames, newFrame<ActionScaleFrame>([&](ActionScaleFrame* frame) {
+                 frame->setScaleX(scaleX);
+                 frame->setScaleY(atofText(value));
+               }));
       } else if (std::strcmp(key, "rotation") == 0) {
-        auto* frame = new (std::nothrow) ActionRotationFrame();
-        if (frame != nullptr) {
-          frame->autorelease();
-          frame->setRotation(atofText(value));
-        }
-        appendFrame(kRotationFrames, frame, frameIndex, easingType, parameters);
+        append(kRotationFrames,
+               newFrame<ActionRotationFrame>([&](ActionRotationFrame* frame) { frame->setRotation(atofText(value)); }));
       } else if (std::strcmp(key, "opacity") == 0) {
-        auto* frame = new (std::nothrow) ActionFadeFrame();
-        if (frame != nullptr) {
-          frame->autorelease();
-          frame->setOpacity(std::atoi(value));
-        }
-        appendFrame(kFadeFrames, frame, frameIndex, easingType, parameters);
+        append(kFadeFrames,
+               newFrame<ActionFadeFrame>([&](ActionFadeFrame* frame) { frame->setOpacity(std::atoi(value)); }));
       } else if (std::strcmp(key, "colorg") == 0) {
         green = std::atoi(value);
       } else if (std::strcmp(key, "colorb") == 0) {
         blue = std::atoi(value);
       } else if (std::strcmp(key, "colorr") == 0) {
-        auto* frame = new (std::nothrow) ActionTintFrame();
-        if (frame != nullptr) {
-          frame->autorelease();
-          frame->setColor(kite::Color3B(colourComponent(std::atoi(value)), colourComponent(green), colourComponent(blue)));
-        }
-        appendFrame(kTintFrames, frame, frameIndex, easingType, parameters);
+        append(kTintFrames, newFrame<ActionTintFrame>([&](ActionTintFrame* frame) {
+                 frame->setColor(
+                     kite::Color3B(colourComponent(std::atoi(value)), colourComponent(green), colourComponent(blue)));
+               }));
       }
     }
   }

@@ -69,6 +69,8 @@ class ActionNode : public kite::Ref {
   const kite::Vector<ActionFrame*>& getFrames(FrameList list) const { return _frameLists[list]; }
 
  private:
+  // Stamps a new frame with its place on the grid and its easing, and hands
+  // its creation reference to the list.
   void appendFrame(FrameList list, ActionFrame* frame, int frameIndex, int easingType,
                    const std::vector<float>& easingParameters);
   void releaseActions();

@@ -3,6 +3,7 @@
 // and the markers in two batched draws.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "2d/Layer.h"
@@ -10,9 +11,7 @@
 #include "base/Director.h"
 #include "editor-support/timeline/BoneNode.h"
 #include "editor-support/timeline/SkeletonNode.h"
-#include "renderer/GLTestSupport.h"
-#include "renderer/PictureTestSupport.h"
-#include "renderer/Renderer.h"
+#include "MarkerPictureTestSupport.h"
 
 namespace skeleton_node_test {
 
@@ -106,10 +105,8 @@ TEST_F(SkeletonNodeTest, BoundsCoverTheVisibleSkinsOfTheWholeSkeleton) {
   EXPECT_EQ(skeleton->getBoundingBox(), kite::Rect(10 - 3, 20 - 3, 35 + 3, 10 + 3));
 }
 
-class SkeletonNodePictureTest : public kite_test::ScenePictureTest {
+class SkeletonNodePictureTest : public kite_test::MarkerPictureTest {
  protected:
-  SkeletonNodePictureTest() : ScenePictureTest(64, 64) {}
-
   // A skeleton at (32, 32): a bone "front" and, through a plain bone, a
   // deeper bone "back"; each carries a square skin over the centre, and
   // "back" also one of its own at the left.
@@ -129,28 +126,10 @@ class SkeletonNodePictureTest : public kite_test::ScenePictureTest {
     scene->addChild(skeleton);
   }
 
-  // Draws a frame, counting the GL draws and the renderer's statistics.
-  void renderCounted() {
-    kite::Renderer* renderer = kite::Director::getInstance()->getRenderer();
-    kite_test::GLCallRecorder recorder;
-    renderer->clearDrawStats();
-    renderFrame();
-    fans = recorder.count(kite_test::GLCall::DrawArrays, GL_TRIANGLE_FAN);
-    strips = recorder.count(kite_test::GLCall::DrawArrays, GL_TRIANGLE_STRIP);
-    pointers = recorder.count(kite_test::GLCall::VertexAttribPointer);
-    draws = renderer->getDrawnBatches();
-    vertices = renderer->getDrawnVertices();
-  }
-
   SkeletonNode* skeleton = nullptr;
   BoneNode* front = nullptr;
   BoneNode* holder = nullptr;
   BoneNode* back = nullptr;
-  int fans = 0;
-  int strips = 0;
-  int pointers = 0;
-  size_t draws = 0;
-  size_t vertices = 0;
 };
 
 TEST_F(SkeletonNodePictureTest, SkinsOfAllBonesFollowOneZOrder) {
