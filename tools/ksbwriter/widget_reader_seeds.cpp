@@ -1,9 +1,10 @@
 // Writes the seed corpora of the widget reader fuzz targets, one folder per
 // target under the given corpus folder. Every seed starts with the byte
-// that picks the reader (0 widget, 1 button, 2 image view; the .ksb and XML
-// targets also 3 sprite, 4 particle, 5 user camera, 6 sound, 7 nested
-// file, 11 bone, 12 skeleton). The images named are the ones the targets make: "fuzz_image.png" on the search path
-// and the frame "fuzz_frame.png". Run it again after changing it (the test
+// that picks the reader (0 widget, 1 button, 2 image view, 3 loading bar,
+// 4 slider, 5 check box; the .ksb and XML targets also 6 sprite, 7
+// particle, 8 user camera, 9 sound, 10 nested file, 11 bone, 12 skeleton).
+// The images named are the ones the targets make: "fuzz_image.png" on the
+// search path and the frame "fuzz_frame.png". Run it again after changing it (the test
 // build makes it):
 //   build/test/tools/ksbwriter/widget-reader-seeds tests/fuzz/corpus
 #include <sys/stat.h>
