@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/Node.h"
 #include "base/ObjectFactory.h"
+#include "editor-support/BoneNodeReader.h"
 #include "editor-support/ComAudio.h"
 #include "editor-support/ComAudioReader.h"
 #include "editor-support/FlatBuffersSerialize.h"
@@ -14,6 +15,7 @@
 #include "editor-support/KsbVerifier.h"
 #include "editor-support/NodeReaderProtocol.h"
 #include "editor-support/ProjectNodeReader.h"
+#include "editor-support/SkeletonNodeReader.h"
 #include "editor-support/UserCameraReader.h"
 #include "editor-support/WidgetCallBackHandlerProtocol.h"
 #include "editor-support/timeline/ActionTimeline.h"
@@ -37,8 +39,8 @@ const editor::FlatBuffersSerialize::ReaderRegistration kFurtherReaders[] = {
     {"Sprite3DReader", nullptr},
     {"UserCameraReader", &editor::UserCameraReader::createInstance},
     {"Particle3DReader", nullptr},
-    {"BoneNodeReader", nullptr},
-    {"SkeletonNodeReader", nullptr},
+    {"BoneNodeReader", &BoneNodeReader::createInstance},
+    {"SkeletonNodeReader", &SkeletonNodeReader::createInstance},
 };
 
 const char* const kReaderSuffix = "Reader";

@@ -11,6 +11,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "base/Director.h"
+#include "editor-support/BoneNodeReader.h"
 #include "editor-support/ButtonReader.h"
 #include "editor-support/CheckBoxReader.h"
 #include "editor-support/ComAudio.h"
@@ -19,6 +20,7 @@
 #include "editor-support/LoadingBarReader.h"
 #include "editor-support/ParticleReader.h"
 #include "editor-support/ProjectNodeReader.h"
+#include "editor-support/SkeletonNodeReader.h"
 #include "editor-support/SliderReader.h"
 #include "editor-support/SpriteReader.h"
 #include "editor-support/UserCameraReader.h"
@@ -97,15 +99,15 @@ inline Choice choose(uint8_t byte) {
 }
 
 // The .ksb and XML targets also reach the node readers: bytes 0 to 5 pick
-// as choose() does, then sprite, particle, user camera, sound and nested
-// file.
+// as choose() does, then sprite, particle, user camera, sound, nested file,
+// bone and skeleton.
 struct NodeChoice {
   editor::NodeReaderProtocol* reader;
   const char* className;
 };
 
 inline NodeChoice chooseNodeReader(uint8_t byte) {
-  const uint8_t pick = byte % 11;
+  const uint8_t pick = byte % 13;
   switch (pick) {
     case 6:
       return {editor::SpriteReader::getInstance(), "Sprite"};
@@ -117,6 +119,10 @@ inline NodeChoice chooseNodeReader(uint8_t byte) {
       return {editor::ComAudioReader::getInstance(), "SimpleAudio"};
     case 10:
       return {editor::ProjectNodeReader::getInstance(), "ProjectNode"};
+    case 11:
+      return {BoneNodeReader::getInstance(), "BoneNode"};
+    case 12:
+      return {SkeletonNodeReader::getInstance(), "SkeletonNode"};
     default: {
       const Choice choice = choose(pick);
       return {choice.reader, choice.className};

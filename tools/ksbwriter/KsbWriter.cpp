@@ -234,6 +234,15 @@ ClassTableWriter userCameraTable(const UserCameraTable& table) {
   };
 }
 
+ClassTableWriter boneTable(const BoneTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto options = flatbuffers::CreateBoneOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), table.length,
+        optionalStruct(table.blendFunc));
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
 ClassTableWriter loadingBarTable(const LoadingBarTable& table) {
   return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
     const auto image = optionalResource(builder, table.textureData);

@@ -172,6 +172,14 @@ struct CheckBoxTable {
   bool displayState = true;
 };
 
+// A bone's or a skeleton's own fields, as ButtonTable; the editor's
+// converter always writes the blend function.
+struct BoneTable {
+  bool withCommonOptions = true;
+  float length = 0.0f;
+  std::optional<flatbuffers::BlendFunc> blendFunc = flatbuffers::BlendFunc(1, 771);
+};
+
 // The typed helpers of the class tables.
 ClassTableWriter singleNodeTable();
 ClassTableWriter buttonTable(const ButtonTable& table);
@@ -184,6 +192,7 @@ ClassTableWriter particleTable(const ParticleTable& table);
 ClassTableWriter comAudioTable(const ComAudioTable& table);
 ClassTableWriter projectNodeTable(const ProjectNodeTable& table);
 ClassTableWriter userCameraTable(const UserCameraTable& table);
+ClassTableWriter boneTable(const BoneTable& table);
 
 struct TreeNode {
   std::optional<std::string> className = std::string("Node");

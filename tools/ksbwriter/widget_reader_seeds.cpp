@@ -1,9 +1,10 @@
 // Writes the seed corpora of the widget reader fuzz targets, one folder per
 // target under the given corpus folder. Every seed starts with the byte
-// that picks the reader (0 widget, 1 button, 2 image view; the .ksb and XML
-// targets also 3 sprite, 4 particle, 5 user camera, 6 sound, 7 nested
-// file). The images named are the ones the targets make: "fuzz_image.png" on the search path
-// and the frame "fuzz_frame.png". Run it again after changing it (the test
+// that picks the reader (0 widget, 1 button, 2 image view, 3 loading bar,
+// 4 slider, 5 check box; the .ksb and XML targets also 6 sprite, 7
+// particle, 8 user camera, 9 sound, 10 nested file, 11 bone, 12 skeleton).
+// The images named are the ones the targets make: "fuzz_image.png" on the
+// search path and the frame "fuzz_frame.png". Run it again after changing it (the test
 // build makes it):
 //   build/test/tools/ksbwriter/widget-reader-seeds tests/fuzz/corpus
 #include <sys/stat.h>
@@ -113,6 +114,13 @@ void ksbOptionsSeeds(const std::string& folder) {
   ksbwriter::ProjectNodeTable nested;
   nested.fileName = "other.ksb";
   writeSeedFile(folder, "nested_file.bin", withReader(10, table(common(), ksbwriter::projectNodeTable(nested))));
+  ksbwriter::BoneTable bone;
+  bone.length = 12.5f;
+  writeSeedFile(folder, "bone.bin", withReader(11, table(common(), ksbwriter::boneTable(bone))));
+  ksbwriter::BoneTable skeleton;
+  skeleton.length = 30;
+  skeleton.blendFunc = flatbuffers::BlendFunc(770, 1);
+  writeSeedFile(folder, "skeleton.bin", withReader(12, table(common(), ksbwriter::boneTable(skeleton))));
   ksbwriter::LoadingBarTable loadingBar;
   loadingBar.textureData = ksbwriter::Resource{"fuzz_image.png", "", 0};
   loadingBar.percent = 30;
@@ -194,6 +202,10 @@ void editorXmlSeeds(const std::string& folder) {
   writeSeedFile(folder, "sound.xml",
                 withReader(9, R"(<AbstractNodeData Name="music" Loop="True" Volume="0.5">
                                  <FileData Type="Normal" Path="theme.ogg" Plist="" /></AbstractNodeData>)"));
+  writeSeedFile(folder, "bone.xml",
+                withReader(11, "<AbstractNodeData " + common + R"( Length="12.75">)" + children +
+                                   R"(<BlendFunc Src="770" /></AbstractNodeData>)"));
+  writeSeedFile(folder, "skeleton.xml", withReader(12, R"(<AbstractNodeData Length="30" />)"));
   writeSeedFile(folder, "nested_file.xml",
                 withReader(10, R"(<AbstractNodeData InnerActionSpeed="0.5">
                                  <FileData Type="Normal" Path="ui.v2/Hud.csd" /></AbstractNodeData>)"));

@@ -111,6 +111,9 @@ class BoneNode : public kite::Node, public kite::BlendProtocol {
   kite::Vector<BoneNode*> getAllSubBones(BoneNode* bone) const;
   static void setRootSkeleton(BoneNode* bone, SkeletonNode* skeleton) { bone->_rootSkeleton = skeleton; }
 
+  // Uses the bone's program and blend function with both attributes
+  // pointing at points already in eye space; false without a program.
+  bool setUpMarkerDrawing(const kite::Mat4& transform, const kite::Vec3* vertices, const kite::Color4F* colours);
   // The four rack points through the model-view transform, divided by w.
   void transformRack(kite::Vec3* out) const;
   // Both skeleton flags: the bones changed and their order changed.

@@ -77,17 +77,23 @@ void BoneNode::draw(kite::Renderer* renderer, const kite::Mat4& transform, uint3
   transformRack(_noMVPVertices);
 }
 
-void BoneNode::onDraw(const kite::Mat4& transform, uint32_t) {
+bool BoneNode::setUpMarkerDrawing(const kite::Mat4& transform, const kite::Vec3* vertices,
+                                  const kite::Color4F* colours) {
   kite::GLProgram* program = getGLProgram();
-  if (program == nullptr) return;
+  if (program == nullptr) return false;
   program->use();
   program->setUniformsForBuiltins(transform);
 
   kite::GL::enableVertexAttribs(kite::GLProgram::VERTEX_ATTRIB_FLAG_POSITION | kite::GLProgram::VERTEX_ATTRIB_FLAG_COLOR);
   kite::gl.BindBuffer(GL_ARRAY_BUFFER, 0);
-  kite::gl.VertexAttribPointer(kite::GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, _noMVPVertices);
-  kite::gl.VertexAttribPointer(kite::GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, _squareColors);
+  kite::gl.VertexAttribPointer(kite::GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, vertices);
+  kite::gl.VertexAttribPointer(kite::GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, colours);
   kite::GL::blendFunc(_blendFunc.src, _blendFunc.dst);
+  return true;
+}
+
+void BoneNode::onDraw(const kite::Mat4& transform, uint32_t) {
+  if (!setUpMarkerDrawing(transform, _noMVPVertices, _squareColors)) return;
   kite::gl.DrawArrays(GL_TRIANGLE_FAN, 0, 4);
 
   kite::Renderer* renderer = _director->getRenderer();

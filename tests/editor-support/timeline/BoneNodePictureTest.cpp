@@ -3,12 +3,9 @@
 // bone under a skeleton leaves its rack to the skeleton.
 #include <gtest/gtest.h>
 
-#include "base/Director.h"
+#include "MarkerPictureTestSupport.h"
 #include "editor-support/timeline/BoneNode.h"
 #include "editor-support/timeline/SkeletonNode.h"
-#include "renderer/GLTestSupport.h"
-#include "renderer/PictureTestSupport.h"
-#include "renderer/Renderer.h"
 
 namespace bone_node_picture_test {
 
@@ -16,10 +13,8 @@ using editor::timeline::BoneNode;
 using editor::timeline::SkeletonNode;
 using kite::Color4B;
 
-class BoneNodePictureTest : public kite_test::ScenePictureTest {
+class BoneNodePictureTest : public kite_test::MarkerPictureTest {
  protected:
-  BoneNodePictureTest() : ScenePictureTest(64, 64) {}
-
   // A red rack 40 long and 20 wide from (10, 32): its points are (14, 22),
   // (10, 32), (14, 42) and the tip (50, 32).
   BoneNode* redBone() {
@@ -31,21 +26,6 @@ class BoneNodePictureTest : public kite_test::ScenePictureTest {
     bone->setDebugDrawEnabled(true);
     return bone;
   }
-
-  // Draws a frame, counting fans and the renderer's draws and vertices.
-  void renderCounted() {
-    kite::Renderer* renderer = kite::Director::getInstance()->getRenderer();
-    kite_test::GLCallRecorder recorder;
-    renderer->clearDrawStats();
-    renderFrame();
-    fans = recorder.count(kite_test::GLCall::DrawArrays, GL_TRIANGLE_FAN);
-    draws = renderer->getDrawnBatches();
-    vertices = renderer->getDrawnVertices();
-  }
-
-  int fans = 0;
-  size_t draws = 0;
-  size_t vertices = 0;
 };
 
 const Color4B kRed(255, 0, 0, 255);

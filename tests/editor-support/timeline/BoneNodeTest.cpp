@@ -384,7 +384,8 @@ TEST_F(BoneNodeTest, UnderASkeletonSkinsAreLeftToVisitSkins) {
   SkeletonNode* skeleton = SkeletonNode::create();
   skeleton->addChild(bone);
   skeleton->visit(renderer, kite::Mat4::IDENTITY, 0);
-  EXPECT_EQ(visits, 0);
+  EXPECT_EQ(visits, 2) << "once, by the skeleton through visitSkins";
+  visits = 0;
   bone->visitSkins(renderer, kite::Mat4::IDENTITY, 0);
   EXPECT_EQ(visits, 2);
 
