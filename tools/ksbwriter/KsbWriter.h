@@ -211,7 +211,8 @@ struct GameMapTable {
 };
 
 // The 3D node part of the 3D tables; the node's common options go inside
-// it. An empty optional leaves its vector out.
+// it. An empty optional leaves its vector out. The scale starts at 1, not
+// at the (0, 0, 0) the editor's converter writes for a bare element.
 struct Node3DTable {
   bool withCommonOptions = true;
   std::optional<flatbuffers::Vector3> position3D = flatbuffers::Vector3(0, 0, 0);
