@@ -4,6 +4,7 @@
 
 #include "editor-support/ButtonReader.h"
 #include "editor-support/CheckBoxReader.h"
+#include "editor-support/GameMapReader.h"
 #include "editor-support/ImageViewReader.h"
 #include "editor-support/LoadingBarReader.h"
 #include "editor-support/NodeReader.h"
@@ -11,6 +12,9 @@
 #include "editor-support/SingleNodeReader.h"
 #include "editor-support/SliderReader.h"
 #include "editor-support/SpriteReader.h"
+#include "editor-support/TextAtlasReader.h"
+#include "editor-support/TextBMFontReader.h"
+#include "editor-support/TextFieldReader.h"
 
 namespace editor {
 
@@ -23,14 +27,14 @@ const FlatBuffersSerialize::ReaderRegistration kBasicReaders[] = {
     {"SingleNodeReader", &SingleNodeReader::createInstance},
     {"SpriteReader", &SpriteReader::createInstance},
     {"ParticleReader", &ParticleReader::createInstance},
-    {"GameMapReader", nullptr},
+    {"GameMapReader", &GameMapReader::createInstance},
     {"ButtonReader", &ButtonReader::createInstance},
     {"CheckBoxReader", &CheckBoxReader::createInstance},
     {"ImageViewReader", &ImageViewReader::createInstance},
-    {"TextBMFontReader", nullptr},
+    {"TextBMFontReader", &TextBMFontReader::createInstance},
     {"TextReader", nullptr},
-    {"TextFieldReader", nullptr},
-    {"TextAtlasReader", nullptr},
+    {"TextFieldReader", &TextFieldReader::createInstance},
+    {"TextAtlasReader", &TextAtlasReader::createInstance},
     {"LoadingBarReader", &LoadingBarReader::createInstance},
     {"SliderReader", &SliderReader::createInstance},
     {"LayoutReader", nullptr},

@@ -1,13 +1,18 @@
 #pragma once
-// editor::Node3DReader: the reader of the 3D node part (position, rotation
-// and scale in 3D, camera flag mode) that the 3D readers hand over to it.
-// For now it holds only what the user camera reader calls: an empty
-// flatbuffers::Node3DOptions table from the XML and an apply that sets
-// nothing.
+// editor::Node3DReader: the reader of 3D nodes (class "Node3D") and of the
+// 3D node part (position, rotation and scale in 3D, camera mask) that the
+// 3D sprite, 3D particle and user camera readers hand over to it. The
+// common node part goes through editor::NodeReader.
 #include <flatbuffers/flatbuffers.h>
 
 #include "base/Ref.h"
 #include "editor-support/NodeReaderProtocol.h"
+#include "math/Vec3.h"
+
+namespace flatbuffers {
+struct ResourceData;
+struct WidgetOptions;
+}  // namespace flatbuffers
 
 namespace editor {
 
@@ -15,16 +20,33 @@ class Node3DReader : public kite::Ref, public NodeReaderProtocol {
  public:
   // The singleton, made on first use and never destroyed.
   static Node3DReader* getInstance();
+  // The object factory's creator, registered as "Node3DReader".
+  static kite::Ref* createInstance();
 
   ~Node3DReader() override = default;
 
-  // An empty flatbuffers::Node3DOptions table.
+  // A flatbuffers::Node3DOptions table from the element; the three vectors
+  // are always written, (0, 0, 0) for a missing element.
   flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(
       const tinyxml2::XMLElement* objectData, flatbuffers::FlatBufferBuilder* builder) override;
-  // Sets nothing yet.
+  // Applies a flatbuffers::Node3DOptions table: the 3D transform, the
+  // camera mask (to the children too), then the node part.
   void setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::Table* node3DOptions) override;
-  // Null: no 3D node is made here yet.
+  // A new plain node with the table applied, autoreleased.
   kite::Node* createNodeWithFlatBuffers(const flatbuffers::Table* node3DOptions) override;
+
+  // The common node options of a 3D element: the 2D position and scale are
+  // the x and y of "Position3D" and "Scale3D", the anchor is (0, 0).
+  flatbuffers::Offset<flatbuffers::WidgetOptions> createNodeOptionsWithFlatBuffers(
+      const tinyxml2::XMLElement* objectData, flatbuffers::FlatBufferBuilder* builder);
+  // The "X", "Y" and "Z" attributes of the element (0 for an absent one).
+  kite::Vec3 getVec3Attribute(const tinyxml2::XMLElement* element) const;
+
+  // The model or script file of the 3D sprite and particle readers: the
+  // last "FileData" child's "Path", with resource type 1 for a "Type" of
+  // "Normal" and 0 for "Default"; written with an empty sheet name.
+  static flatbuffers::Offset<flatbuffers::ResourceData> createFileDataWithFlatBuffers(
+      const tinyxml2::XMLElement* objectData, flatbuffers::FlatBufferBuilder* builder);
 
  protected:
   Node3DReader() = default;

@@ -13,9 +13,12 @@
 #include "editor-support/FlatBuffersSerialize.h"
 #include "editor-support/KsbAccess.h"
 #include "editor-support/KsbVerifier.h"
+#include "editor-support/Node3DReader.h"
 #include "editor-support/NodeReaderProtocol.h"
 #include "editor-support/ProjectNodeReader.h"
 #include "editor-support/SkeletonNodeReader.h"
+#include "editor-support/Particle3DReader.h"
+#include "editor-support/Sprite3DReader.h"
 #include "editor-support/UserCameraReader.h"
 #include "editor-support/WidgetCallBackHandlerProtocol.h"
 #include "editor-support/timeline/ActionTimeline.h"
@@ -35,10 +38,10 @@ namespace scene_loader_detail {
 // until then its row registers nothing.
 const editor::FlatBuffersSerialize::ReaderRegistration kFurtherReaders[] = {
     {"ArmatureNodeReader", nullptr},
-    {"Node3DReader", nullptr},
-    {"Sprite3DReader", nullptr},
+    {"Node3DReader", &editor::Node3DReader::createInstance},
+    {"Sprite3DReader", &editor::Sprite3DReader::createInstance},
     {"UserCameraReader", &editor::UserCameraReader::createInstance},
-    {"Particle3DReader", nullptr},
+    {"Particle3DReader", &editor::Particle3DReader::createInstance},
     {"BoneNodeReader", &BoneNodeReader::createInstance},
     {"SkeletonNodeReader", &SkeletonNodeReader::createInstance},
 };

@@ -99,6 +99,8 @@ class WidgetReader : public kite::Ref, public WidgetReaderProtocol, public NodeR
                                         kite::ui::Widget::TextureResType type);
   // The resource type of a binary resource entry: textToInt of child 2.
   kite::ui::Widget::TextureResType getResourceTypeFromBinary(KiteLoader* loader, KiteBinaryNode* resource);
+  // The older UI loader's folder ("" when it cannot be made).
+  static std::string guiFilePath();
   // Child `index` of a binary entry's value text; "" when the entry has
   // fewer children (a short entry must not read its neighbours).
   static const char* binaryChildValue(KiteLoader* loader, KiteBinaryNode* entry, int index);

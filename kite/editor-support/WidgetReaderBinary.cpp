@@ -121,13 +121,16 @@ std::string WidgetReader::getResourcePathFromBinary(KiteLoader* loader, KiteBina
   return text.size() < 3 ? std::string() : pathForTextureType(text, type);
 }
 
+std::string WidgetReader::guiFilePath() {
+  const GUIReader* guiReader = GUIReader::getInstance();
+  return guiReader != nullptr ? guiReader->getFilePath() : std::string();
+}
+
 std::string WidgetReader::pathForTextureType(const std::string& text, kite::ui::Widget::TextureResType type) {
   if (text.empty()) return text;
   switch (type) {
-    case kite::ui::Widget::TextureResType::LOCAL: {
-      const GUIReader* guiReader = GUIReader::getInstance();
-      return guiReader != nullptr ? guiReader->getFilePath() + text : text;
-    }
+    case kite::ui::Widget::TextureResType::LOCAL:
+      return guiFilePath() + text;
     case kite::ui::Widget::TextureResType::PLIST:
       return text;
   }

@@ -183,6 +183,33 @@ KSB_FIELD(CheckBoxOptions, DISPLAYSTATE, 7)
 KSB_FIELD(BoneOptions, NODEOPTIONS, 0)
 KSB_FIELD(BoneOptions, LENGTH, 1)
 KSB_FIELD(BoneOptions, BLENDFUNC, 2)
+KSB_FIELD(TextAtlasOptions, WIDGETOPTIONS, 0)
+KSB_FIELD(TextAtlasOptions, CHARMAPFILEDATA, 1)
+KSB_FIELD(TextAtlasOptions, STRINGVALUE, 2)
+KSB_FIELD(TextAtlasOptions, STARTCHARMAP, 3)
+KSB_FIELD(TextAtlasOptions, ITEMWIDTH, 4)
+KSB_FIELD(TextAtlasOptions, ITEMHEIGHT, 5)
+KSB_FIELD(TextBMFontOptions, WIDGETOPTIONS, 0)
+KSB_FIELD(TextBMFontOptions, FILENAMEDATA, 1)
+KSB_FIELD(TextBMFontOptions, TEXT, 2)
+KSB_FIELD(TextFieldOptions, WIDGETOPTIONS, 0)
+KSB_FIELD(TextFieldOptions, FONTRESOURCE, 1)
+KSB_FIELD(TextFieldOptions, FONTNAME, 2)
+KSB_FIELD(TextFieldOptions, FONTSIZE, 3)
+KSB_FIELD(TextFieldOptions, TEXT, 4)
+KSB_FIELD(TextFieldOptions, PLACEHOLDER, 5)
+KSB_FIELD(TextFieldOptions, PASSWORDENABLE, 6)
+KSB_FIELD(TextFieldOptions, PASSWORDSTYLETEXT, 7)
+KSB_FIELD(TextFieldOptions, MAXLENGTHENABLE, 8)
+KSB_FIELD(TextFieldOptions, MAXLENGTH, 9)
+KSB_FIELD(TextFieldOptions, ISCUSTOMSIZE, 12)
+KSB_FIELD(GameMapOptions, NODEOPTIONS, 0)
+KSB_FIELD(GameMapOptions, FILEDATA, 1)
+KSB_FIELD(Sprite3DOptions, NODE3DOPTIONS, 0)
+KSB_FIELD(Sprite3DOptions, FILEDATA, 1)
+KSB_FIELD(Sprite3DOptions, RUNACTION3D, 2)
+KSB_FIELD(Particle3DOptions, NODE3DOPTIONS, 0)
+KSB_FIELD(Particle3DOptions, FILEDATA, 1)
 
 #undef KSB_FIELD
 
@@ -191,6 +218,7 @@ static_assert(sizeof(flatbuffers::Position) == 8 && sizeof(flatbuffers::SizeData
 static_assert(sizeof(flatbuffers::Color) == 4 && alignof(flatbuffers::Color) == 1, "four bytes a, r, g, b");
 static_assert(sizeof(flatbuffers::CapInsets) == 16 && alignof(flatbuffers::CapInsets) == 4, "four floats");
 static_assert(sizeof(flatbuffers::BlendFunc) == 8, "two ints");
+static_assert(sizeof(flatbuffers::Vector3) == 12 && alignof(flatbuffers::Vector3) == 4, "three floats");
 
 // A buffer holding one empty table of the type, read back in place.
 template <typename Table>
@@ -262,6 +290,15 @@ TEST(KsbSchemaTest, EmptyTablesReadTheFormatsDefaults) {
   const EmptyTable<flatbuffers::CheckBoxOptions> checkBox;
   EXPECT_TRUE(checkBox->selectedState());
   EXPECT_TRUE(checkBox->displayState());
+  const EmptyTable<flatbuffers::TextAtlasOptions> textAtlas;
+  EXPECT_EQ(textAtlas->itemWidth() + textAtlas->itemHeight(), 0);
+  EXPECT_EQ(textAtlas->stringValue(), nullptr);
+  const EmptyTable<flatbuffers::TextFieldOptions> textField;
+  EXPECT_EQ(textField->fontSize() + textField->maxLength(), 0);
+  EXPECT_FALSE(textField->passwordEnable() || textField->maxLengthEnable() || textField->isCustomSize());
+  EXPECT_FALSE(EmptyTable<flatbuffers::Sprite3DOptions>()->runAction3D());
+  EXPECT_EQ(EmptyTable<flatbuffers::Node3DOptions>()->cameraFlagMode(), 0);
+  EXPECT_EQ(EmptyTable<flatbuffers::Node3DOptions>()->scale3D(), nullptr);
 }
 
 TEST(KsbSchemaTest, AccessHelpersReadAbsentPartsAsEmpty) {

@@ -115,7 +115,9 @@ TEST_F(UserCameraReaderTest, SkyBoxOnlyWhenEnabledWithAllSixFaces) {
   kite::Camera* camera = load(table);
   auto* skybox = dynamic_cast<kite::Skybox*>(camera->getChildByName(editor::UserCameraReader::kSkyBoxName));
   ASSERT_NE(skybox, nullptr);
-  EXPECT_EQ(skybox->getCameraMask(), 4);
+  // The flag's mask, then the 3D node part's (0 here), which reaches the
+  // camera's children too.
+  EXPECT_EQ(skybox->getCameraMask(), camera->getCameraMask());
   EXPECT_EQ(skybox->getLocalZOrder(), 0);
 
   table.faces[3].reset();

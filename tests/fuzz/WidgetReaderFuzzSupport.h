@@ -1,8 +1,9 @@
 #pragma once
 // Shared by the widget reader fuzz targets: one offscreen GL view for the
-// whole run, an image "fuzz_image.png" on the search path and a frame
-// "fuzz_frame.png" in the frame cache (the names the seeds use), and the
-// reader and fresh widget the input's first byte picks.
+// whole run, an image "fuzz_image.png" on the search path, a frame
+// "fuzz_frame.png" in the frame cache, a font "fuzz_font.fnt" and a map
+// "fuzz_map.tmx" (the names the seeds use), and the reader and fresh widget
+// the input's first byte picks.
 #include <cstdint>
 #include <cstdlib>
 
@@ -16,13 +17,20 @@
 #include "editor-support/CheckBoxReader.h"
 #include "editor-support/ComAudio.h"
 #include "editor-support/ComAudioReader.h"
+#include "editor-support/GameMapReader.h"
 #include "editor-support/ImageViewReader.h"
 #include "editor-support/LoadingBarReader.h"
+#include "editor-support/Node3DReader.h"
+#include "editor-support/Particle3DReader.h"
 #include "editor-support/ParticleReader.h"
 #include "editor-support/ProjectNodeReader.h"
 #include "editor-support/SkeletonNodeReader.h"
 #include "editor-support/SliderReader.h"
+#include "editor-support/Sprite3DReader.h"
 #include "editor-support/SpriteReader.h"
+#include "editor-support/TextAtlasReader.h"
+#include "editor-support/TextBMFontReader.h"
+#include "editor-support/TextFieldReader.h"
 #include "editor-support/UserCameraReader.h"
 #include "editor-support/WidgetReader.h"
 #include "platform/FileUtils.h"
@@ -33,6 +41,9 @@
 #include "ui/ImageView.h"
 #include "ui/LoadingBar.h"
 #include "ui/Slider.h"
+#include "ui/TextAtlas.h"
+#include "ui/TextBMFont.h"
+#include "ui/TextField.h"
 
 namespace widget_reader_fuzz {
 
@@ -67,6 +78,20 @@ inline void initialise(const char* name) {
   sheet["frames"] = kite::Value(frames);
   sheet["metadata"] = kite::Value(metadata);
   if (texture != nullptr) kite::SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(sheet, texture);
+
+  // A bitmap font and a tile map over the same image.
+  const std::string font =
+      "info face=\"fuzz\" size=8 padding=0,0,0,0\n"
+      "common lineHeight=8 base=6 scaleW=16 scaleH=16 pages=1 packed=0\n"
+      "page id=0 file=\"fuzz_image.png\"\nchars count=1\n"
+      "char id=49 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=15\n";
+  fuzz_support::writeFile("fuzz_font.fnt", reinterpret_cast<const uint8_t*>(font.data()), font.size());
+  const std::string map =
+      R"(<?xml version="1.0"?><map version="1.0" orientation="orthogonal" width="2" height="2" tilewidth="8")"
+      R"( tileheight="8"><tileset firstgid="1" name="t" tilewidth="8" tileheight="8">)"
+      R"(<image source="fuzz_image.png" width="16" height="16"/></tileset><layer name="ground" width="2" height="2">)"
+      R"(<data><tile gid="1"/><tile gid="0"/><tile gid="2147483650"/><tile gid="4"/></data></layer></map>)";
+  fuzz_support::writeFile("fuzz_map.tmx", reinterpret_cast<const uint8_t*>(map.data()), map.size());
 }
 
 // The reader an input's first byte picks, with a fresh widget of its kind.
@@ -77,7 +102,7 @@ struct Choice {
 };
 
 inline Choice choose(uint8_t byte) {
-  switch (byte % 6) {
+  switch (byte % 9) {
     case 1:
       return {editor::ButtonReader::getInstance(),
               [] { return static_cast<kite::ui::Widget*>(kite::ui::Button::create()); }, "Button"};
@@ -93,6 +118,15 @@ inline Choice choose(uint8_t byte) {
     case 5:
       return {editor::CheckBoxReader::getInstance(),
               [] { return static_cast<kite::ui::Widget*>(kite::ui::CheckBox::create()); }, "CheckBox"};
+    case 6:
+      return {editor::TextAtlasReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::TextAtlas::create()); }, "TextAtlas"};
+    case 7:
+      return {editor::TextBMFontReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::TextBMFont::create()); }, "TextBMFont"};
+    case 8:
+      return {editor::TextFieldReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::TextField::create()); }, "TextField"};
     default:
       return {editor::WidgetReader::getInstance(), [] { return kite::ui::Widget::create(); }, "Widget"};
   }
@@ -100,14 +134,15 @@ inline Choice choose(uint8_t byte) {
 
 // The .ksb and XML targets also reach the node readers: bytes 0 to 5 pick
 // as choose() does, then sprite, particle, user camera, sound, nested file,
-// bone and skeleton.
+// bone and skeleton; 13 to 15 the text readers of choose()'s 6 to 8, then
+// tile map, 3D node, 3D sprite and 3D particle system.
 struct NodeChoice {
   editor::NodeReaderProtocol* reader;
   const char* className;
 };
 
 inline NodeChoice chooseNodeReader(uint8_t byte) {
-  const uint8_t pick = byte % 13;
+  const uint8_t pick = byte % 20;
   switch (pick) {
     case 6:
       return {editor::SpriteReader::getInstance(), "Sprite"};
@@ -123,6 +158,20 @@ inline NodeChoice chooseNodeReader(uint8_t byte) {
       return {BoneNodeReader::getInstance(), "BoneNode"};
     case 12:
       return {SkeletonNodeReader::getInstance(), "SkeletonNode"};
+    case 13:
+    case 14:
+    case 15: {
+      const Choice choice = choose(pick - 7);
+      return {choice.reader, choice.className};
+    }
+    case 16:
+      return {editor::GameMapReader::getInstance(), "GameMap"};
+    case 17:
+      return {editor::Node3DReader::getInstance(), "Node3D"};
+    case 18:
+      return {editor::Sprite3DReader::getInstance(), "Sprite3D"};
+    case 19:
+      return {editor::Particle3DReader::getInstance(), "Particle3D"};
     default: {
       const Choice choice = choose(pick);
       return {choice.reader, choice.className};

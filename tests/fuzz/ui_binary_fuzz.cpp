@@ -1,6 +1,7 @@
 // The older binary export through a widget reader: the first byte picks the
-// reader (widget, button, image view, loading bar, slider, check box); the rest is read as a container,
-// and each child of its root as one widget's options node.
+// reader (widget, button, image view, loading bar, slider, check box,
+// character-map text, bitmap-font text, text field); the rest is read as a
+// container, and each child of its root as one widget's options node.
 #include "WidgetReaderFuzzSupport.h"
 #include "editor-support/KiteLoader.h"
 

@@ -1,6 +1,7 @@
 // The older JSON export through a widget reader: the first byte picks the
-// reader (widget, button, image view, loading bar, slider, check box); the rest is parsed and, when it is
-// an object, read as a new widget's options.
+// reader (widget, button, image view, loading bar, slider, check box,
+// character-map text, bitmap-font text, text field); the rest is parsed and,
+// when it is an object, read as a new widget's options.
 #include <rapidjson/document.h>
 
 #include "WidgetReaderFuzzSupport.h"

@@ -281,6 +281,86 @@ ClassTableWriter checkBoxTable(const CheckBoxTable& table) {
   };
 }
 
+ClassTableWriter textAtlasTable(const TextAtlasTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto image = optionalResource(builder, table.charMapFileData);
+    const auto stringValue = optionalString(builder, table.stringValue);
+    const auto startCharMap = optionalString(builder, table.startCharMap);
+    const auto options = flatbuffers::CreateTextAtlasOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), image, stringValue,
+        startCharMap, table.itemWidth, table.itemHeight);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
+ClassTableWriter textBMFontTable(const TextBMFontTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto font = optionalResource(builder, table.fileNameData);
+    const auto text = optionalString(builder, table.text);
+    const auto options = flatbuffers::CreateTextBMFontOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), font, text);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
+ClassTableWriter textFieldTable(const TextFieldTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto font = optionalResource(builder, table.fontResource);
+    const auto fontName = optionalString(builder, table.fontName);
+    const auto text = optionalString(builder, table.text);
+    const auto placeHolder = optionalString(builder, table.placeHolder);
+    const auto passwordStyleText = optionalString(builder, table.passwordStyleText);
+    const auto options = flatbuffers::CreateTextFieldOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), font, fontName,
+        table.fontSize, text, placeHolder, table.passwordEnable, passwordStyleText, table.maxLengthEnable,
+        table.maxLength, table.isCustomSize);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
+ClassTableWriter gameMapTable(const GameMapTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto map = optionalResource(builder, table.fileData);
+    const auto options = flatbuffers::CreateGameMapOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), map);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
+namespace {
+
+Offset<flatbuffers::Node3DOptions> writeNode3D(FlatBufferBuilder& builder, const std::optional<Node3DTable>& table,
+                                               Offset<flatbuffers::WidgetOptions> common) {
+  if (!table) return Offset<flatbuffers::Node3DOptions>();
+  return flatbuffers::CreateNode3DOptions(builder, table->withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(),
+                                          optionalStruct(table->position3D), optionalStruct(table->rotation3D),
+                                          optionalStruct(table->scale3D), table->cameraFlagMode);
+}
+
+}  // namespace
+
+ClassTableWriter node3DTable(const Node3DTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    return Offset<flatbuffers::Table>(writeNode3D(builder, table, common).o);
+  };
+}
+
+ClassTableWriter sprite3DTable(const Sprite3DTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto node3D = writeNode3D(builder, table.node3D, common);
+    const auto model = optionalResource(builder, table.fileData);
+    return Offset<flatbuffers::Table>(flatbuffers::CreateSprite3DOptions(builder, node3D, model, table.runAction3D).o);
+  };
+}
+
+ClassTableWriter particle3DTable(const Particle3DTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto node3D = writeNode3D(builder, table.node3D, common);
+    const auto script = optionalResource(builder, table.fileData);
+    return Offset<flatbuffers::Table>(flatbuffers::CreateParticle3DOptions(builder, node3D, script).o);
+  };
+}
+
 Offset<flatbuffers::ResourceData> writeResource(FlatBufferBuilder& builder, const Resource& resource) {
   const auto path = builder.CreateString(resource.path);
   const auto plist = builder.CreateString(resource.plistFile);

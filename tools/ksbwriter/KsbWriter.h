@@ -180,6 +180,68 @@ struct BoneTable {
   std::optional<flatbuffers::BlendFunc> blendFunc = flatbuffers::BlendFunc(1, 771);
 };
 
+// A character-map text's own fields, as ButtonTable.
+struct TextAtlasTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> charMapFileData = Resource();
+  std::optional<std::string> stringValue = std::string("0123456789");
+  std::optional<std::string> startCharMap = std::string();
+  int itemWidth = 0;
+  int itemHeight = 0;
+};
+
+// A bitmap-font text's own fields, as ButtonTable.
+struct TextBMFontTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> fileNameData = Resource();
+  std::optional<std::string> text = std::string("Fnt Text Label");
+};
+
+// A text field's own fields, as ButtonTable.
+struct TextFieldTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> fontResource = Resource();
+  std::optional<std::string> fontName = std::string();
+  int fontSize = 20;
+  std::optional<std::string> text = std::string();
+  std::optional<std::string> placeHolder = std::string("Text Field");
+  bool passwordEnable = false;
+  std::optional<std::string> passwordStyleText = std::string("*");
+  bool maxLengthEnable = false;
+  int maxLength = 10;
+  bool isCustomSize = false;
+};
+
+// A tile map's own fields, as ButtonTable.
+struct GameMapTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> fileData = Resource();
+};
+
+// The 3D node part of the 3D tables; the node's common options go inside
+// it. An empty optional leaves its vector out. The scale starts at 1, not
+// at the (0, 0, 0) the editor's converter writes for a bare element.
+struct Node3DTable {
+  bool withCommonOptions = true;
+  std::optional<flatbuffers::Vector3> position3D = flatbuffers::Vector3(0, 0, 0);
+  std::optional<flatbuffers::Vector3> rotation3D = flatbuffers::Vector3(0, 0, 0);
+  std::optional<flatbuffers::Vector3> scale3D = flatbuffers::Vector3(1, 1, 1);
+  int cameraFlagMode = 0;
+};
+
+// A 3D sprite's own fields; `node3D` empty leaves out field 0.
+struct Sprite3DTable {
+  std::optional<Node3DTable> node3D = Node3DTable();
+  std::optional<Resource> fileData = Resource();
+  bool runAction3D = false;
+};
+
+// A 3D particle system's own fields, as Sprite3DTable.
+struct Particle3DTable {
+  std::optional<Node3DTable> node3D = Node3DTable();
+  std::optional<Resource> fileData = Resource();
+};
+
 // The typed helpers of the class tables.
 ClassTableWriter singleNodeTable();
 ClassTableWriter buttonTable(const ButtonTable& table);
@@ -193,6 +255,13 @@ ClassTableWriter comAudioTable(const ComAudioTable& table);
 ClassTableWriter projectNodeTable(const ProjectNodeTable& table);
 ClassTableWriter userCameraTable(const UserCameraTable& table);
 ClassTableWriter boneTable(const BoneTable& table);
+ClassTableWriter textAtlasTable(const TextAtlasTable& table);
+ClassTableWriter textBMFontTable(const TextBMFontTable& table);
+ClassTableWriter textFieldTable(const TextFieldTable& table);
+ClassTableWriter gameMapTable(const GameMapTable& table);
+ClassTableWriter node3DTable(const Node3DTable& table);
+ClassTableWriter sprite3DTable(const Sprite3DTable& table);
+ClassTableWriter particle3DTable(const Particle3DTable& table);
 
 struct TreeNode {
   std::optional<std::string> className = std::string("Node");

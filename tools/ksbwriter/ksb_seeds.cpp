@@ -186,6 +186,59 @@ ksbwriter::Document allTimelines() {
   return document;
 }
 
+// The text widgets, a tile map and the 3D nodes, their files missing.
+ksbwriter::Document textsAndMaps() {
+  TreeNode root = node("Node", "texts");
+  TreeNode atlas = node("TextAtlas", "score");
+  ksbwriter::TextAtlasTable atlasTable;
+  atlasTable.charMapFileData = ksbwriter::Resource{"digits.png", "", 0};
+  atlasTable.stringValue = "1024";
+  atlasTable.startCharMap = "0";
+  atlasTable.itemWidth = 8;
+  atlasTable.itemHeight = 12;
+  atlas.classTable = ksbwriter::textAtlasTable(atlasTable);
+  root.children.push_back(atlas);
+  TreeNode font = node("TextBMFont", "coins");
+  ksbwriter::TextBMFontTable fontTable;
+  fontTable.fileNameData = ksbwriter::Resource{"digits.fnt", "", 0};
+  fontTable.text = "x 12";
+  font.classTable = ksbwriter::textBMFontTable(fontTable);
+  root.children.push_back(font);
+  TreeNode field = node("TextField", "level name");
+  ksbwriter::TextFieldTable fieldTable;
+  fieldTable.maxLengthEnable = true;
+  fieldTable.maxLength = 12;
+  fieldTable.passwordEnable = true;
+  field.options.size = flatbuffers::SizeData(200, 40);
+  field.classTable = ksbwriter::textFieldTable(fieldTable);
+  root.children.push_back(field);
+  TreeNode map = node("GameMap", "map");
+  ksbwriter::GameMapTable mapTable;
+  mapTable.fileData = ksbwriter::Resource{"stage.tmx", "", 0};
+  map.classTable = ksbwriter::gameMapTable(mapTable);
+  root.children.push_back(map);
+  TreeNode node3D = node("Node3D", "holder");
+  ksbwriter::Node3DTable node3DTable;
+  node3DTable.position3D = flatbuffers::Vector3(1, 2, 3);
+  node3DTable.cameraFlagMode = 65537;
+  node3D.classTable = ksbwriter::node3DTable(node3DTable);
+  TreeNode sprite3D = node("Sprite3D", "model");
+  ksbwriter::Sprite3DTable spriteTable;
+  spriteTable.fileData = ksbwriter::Resource{"model.k3t", "", 1};
+  spriteTable.runAction3D = true;
+  sprite3D.classTable = ksbwriter::sprite3DTable(spriteTable);
+  node3D.children.push_back(sprite3D);
+  TreeNode particle3D = node("Particle3D", "smoke");
+  ksbwriter::Particle3DTable particleTable;
+  particleTable.fileData = ksbwriter::Resource{"smoke.pu", "", 1};
+  particle3D.classTable = ksbwriter::particle3DTable(particleTable);
+  node3D.children.push_back(particle3D);
+  root.children.push_back(node3D);
+  ksbwriter::Document document;
+  document.root = root;
+  return document;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,6 +263,7 @@ int main(int argc, char** argv) {
   ksbwriter::Document actionOnly = timelines;
   actionOnly.root.reset();
   writeSeedFile(folder, "timeline_only.ksb", ksbwriter::write(actionOnly));
+  writeSeedFile(folder, "texts_and_maps.ksb", ksbwriter::write(textsAndMaps()));
 
   for (size_t length : {size_t(0), size_t(3), size_t(4), size_t(16), valid.size() / 2, valid.size() - 1}) {
     writeSeedFile(folder, "truncated_" + std::to_string(length) + ".ksb",

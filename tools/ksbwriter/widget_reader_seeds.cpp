@@ -1,11 +1,9 @@
 // Writes the seed corpora of the widget reader fuzz targets, one folder per
 // target under the given corpus folder. Every seed starts with the byte
-// that picks the reader (0 widget, 1 button, 2 image view, 3 loading bar,
-// 4 slider, 5 check box; the .ksb and XML targets also 6 sprite, 7
-// particle, 8 user camera, 9 sound, 10 nested file, 11 bone, 12 skeleton).
-// The images named are the ones the targets make: "fuzz_image.png" on the
-// search path and the frame "fuzz_frame.png". Run it again after changing it (the test
-// build makes it):
+// that picks the reader (tests/fuzz/WidgetReaderFuzzSupport.h). The files
+// named are the ones the targets make: "fuzz_image.png" on the search path,
+// the frame "fuzz_frame.png", "fuzz_font.fnt" and "fuzz_map.tmx". Run it
+// again after changing it (the test build makes it):
 //   build/test/tools/ksbwriter/widget-reader-seeds tests/fuzz/corpus
 #include <sys/stat.h>
 
@@ -139,6 +137,47 @@ void ksbOptionsSeeds(const std::string& folder) {
   checkBox.backGroundBoxDisabledData.reset();
   checkBox.selectedState = false;
   writeSeedFile(folder, "check_box.bin", withReader(5, table(common(), ksbwriter::checkBoxTable(checkBox))));
+  ksbwriter::TextAtlasTable atlas;
+  atlas.charMapFileData = ksbwriter::Resource{"fuzz_image.png", "", 0};
+  atlas.stringValue = "1/0";
+  atlas.startCharMap = "/";
+  atlas.itemWidth = 8;
+  atlas.itemHeight = 8;
+  writeSeedFile(folder, "text_atlas.bin", withReader(13, table(common(), ksbwriter::textAtlasTable(atlas))));
+  ksbwriter::TextBMFontTable font;
+  font.fileNameData = ksbwriter::Resource{"fuzz_font.fnt", "", 0};
+  font.text = "111";
+  writeSeedFile(folder, "text_bmfont.bin", withReader(14, table(common(), ksbwriter::textBMFontTable(font))));
+  ksbwriter::TextBMFontTable brokenFont;
+  brokenFont.fileNameData = ksbwriter::Resource{"fuzz_image.png", "", 0};
+  writeSeedFile(folder, "text_bmfont_broken.bin",
+                withReader(14, table(common(), ksbwriter::textBMFontTable(brokenFont))));
+  ksbwriter::TextFieldTable field;
+  field.text = "name";
+  field.maxLengthEnable = true;
+  field.maxLength = 3;
+  field.passwordEnable = true;
+  field.fontResource = ksbwriter::Resource{"missing.ttf", "", 0};
+  writeSeedFile(folder, "text_field.bin", withReader(15, table(common(), ksbwriter::textFieldTable(field))));
+  ksbwriter::GameMapTable map;
+  map.fileData = ksbwriter::Resource{"fuzz_map.tmx", "", 0};
+  writeSeedFile(folder, "game_map.bin", withReader(16, table(common(), ksbwriter::gameMapTable(map))));
+  ksbwriter::GameMapTable imageAsMap;
+  imageAsMap.fileData = ksbwriter::Resource{"fuzz_image.png", "", 0};
+  writeSeedFile(folder, "game_map_unparsable.bin",
+                withReader(16, table(common(), ksbwriter::gameMapTable(imageAsMap))));
+  ksbwriter::Node3DTable node3D;
+  node3D.position3D = flatbuffers::Vector3(1, 2, 3);
+  node3D.rotation3D = flatbuffers::Vector3(0, 90, 0);
+  node3D.cameraFlagMode = 65537;
+  writeSeedFile(folder, "node3d.bin", withReader(17, table(common(), ksbwriter::node3DTable(node3D))));
+  ksbwriter::Sprite3DTable sprite3D;
+  sprite3D.fileData = ksbwriter::Resource{"fuzz_image.png", "", 1};
+  sprite3D.runAction3D = true;
+  writeSeedFile(folder, "sprite3d.bin", withReader(18, table(common(), ksbwriter::sprite3DTable(sprite3D))));
+  ksbwriter::Particle3DTable particle3D;
+  particle3D.fileData = ksbwriter::Resource{"missing.pu", "", 1};
+  writeSeedFile(folder, "particle3d.bin", withReader(19, table(common(), ksbwriter::particle3DTable(particle3D))));
   // A button table read as an image view's, a truncation and flipped bytes.
   Bytes mismatched = buttonSeed;
   mismatched[0] = 2;
@@ -226,6 +265,37 @@ void editorXmlSeeds(const std::string& folder) {
                                      <NodeNormalFileData Type="MarkedSubImage" Path="fuzz_frame.png" Plist="sheet.plist" />
                                      <NormalBackFileData Type="PlistSubImage" Path="fuzz_frame.png" />
                                      </AbstractNodeData>)"));
+  writeSeedFile(folder, "text_atlas.xml",
+                withReader(13, "<AbstractNodeData " + common + R"( LabelText="1/0" CharWidth="8" CharHeight="8"
+                                   StartChar="/">)" + children +
+                                   R"(<LabelAtlasFileImage_CNB Type="Normal" Path="fuzz_image.png" Plist="" />
+                                      </AbstractNodeData>)"));
+  writeSeedFile(folder, "text_bmfont.xml",
+                withReader(14, "<AbstractNodeData " + common + R"( LabelText="111">)" + children +
+                                   R"(<LabelBMFontFile_CNB Type="Normal" Path="fuzz_font.fnt" Plist="" />
+                                      </AbstractNodeData>)"));
+  writeSeedFile(folder, "text_field.xml",
+                withReader(15, "<AbstractNodeData " + common +
+                                   R"( PlaceHolderText="name" LabelText="abc" FontSize="12" FontName="Sans"
+                                       MaxLengthEnable="True" MaxLengthText="2" PasswordEnable="True"
+                                       PasswordStyleText="#" IsCustomSize="True">)" +
+                                   children + R"(<FontResource Type="Normal" Path="missing.ttf" Plist="" />
+                                                </AbstractNodeData>)"));
+  writeSeedFile(folder, "game_map.xml",
+                withReader(16, "<AbstractNodeData " + common + ">" + children +
+                                   R"(<FileData Type="Normal" Path="fuzz_map.tmx" Plist="" /></AbstractNodeData>)"));
+  const std::string children3D =
+      R"(<Position3D X="1" Y="2" Z="3" /><Rotation3D X="0" Y="90" Z="0" /><Scale3D X="2" Y="2" Z="2" />
+         <CColor A="128" R="10" G="20" B="30" />)";
+  writeSeedFile(folder, "node3d.xml",
+                withReader(17, R"(<AbstractNodeData Name="n" ActionTag="7" CameraFlagMode="65537">)" + children3D +
+                                   "</AbstractNodeData>"));
+  writeSeedFile(folder, "sprite3d.xml",
+                withReader(18, R"(<AbstractNodeData RunAction3D="True" Name="s">)" + children3D +
+                                   R"(<FileData Type="Normal" Path="fuzz_image.png" /></AbstractNodeData>)"));
+  writeSeedFile(folder, "particle3d.xml",
+                withReader(19, R"(<AbstractNodeData Name="p"><FileData Type="Default" Path="missing.pu" />
+                                  </AbstractNodeData>)"));
 }
 
 const char* const kJsonWidget = R"({"ignoreSize": false, "sizeType": 0, "positionType": 1, "sizePercentX": 0.5,
@@ -260,6 +330,16 @@ void uiJsonSeeds(const std::string& folder) {
   writeSeedFile(folder, "check_box.json",
                 withReader(5, std::string(R"({"name": "c", "backGroundBoxData": {"path": "fuzz_image.png"},
                     "frontCrossData": {"path": "fuzz_frame.png", "resourceType": 1}})")));
+  writeSeedFile(folder, "text_atlas.json",
+                withReader(6, std::string(R"({"name": "a", "charMapFileData": {"path": "fuzz_image.png"},
+                    "stringValue": "1/0", "itemWidth": 8, "itemHeight": 8, "startCharMap": "/"})")));
+  writeSeedFile(folder, "text_bmfont.json",
+                withReader(7, std::string(R"({"name": "f", "fileNameData": {"path": "fuzz_font.fnt"},
+                    "text": "111"})")));
+  writeSeedFile(folder, "text_field.json",
+                withReader(8, std::string(R"({"name": "t", "placeHolder": null, "text": "abc", "fontSize": 12,
+                    "fontName": "Sans", "touchSizeWidth": 40, "touchSizeHeight": 20, "maxLengthEnable": true,
+                    "passwordEnable": true, "passwordStyleText": "#"})")));
 }
 
 // The export writes every value as text; the container's root holds one
@@ -285,6 +365,14 @@ void uiBinarySeeds(const std::string& folder) {
   const std::string sliders = R"({"slider": {"scale9Enable": "1", "length": "120", "percent": "25",
       "barFileNameData": {"path": "fuzz_image.png", "plistFile": "", "resourceType": "0"},
       "ballNormalData": {"path": "fuzz_frame.png"}}})";
+  const std::string texts = R"({"atlas": {"charMapFileData": {"path": "fuzz_image.png", "plistFile": "",
+      "resourceType": "0"}, "stringValue": "1/0", "itemWidth": "8.9", "itemHeight": "8", "startCharMap": "/"},
+    "short": {"charMapFileData": {"path": "ab"}}})";
+  const std::string fonts = R"({"font": {"text": "111", "fileNameData": {"path": "fuzz_font.fnt", "plistFile": "",
+      "resourceType": "0"}, "colorR": "10"}})";
+  const std::string fields = R"({"field": {"maxLength": "3", "maxLengthEnable": "1", "placeHolder": "name",
+      "text": "abcdef", "fontSize": "12", "fontName": "Sans", "touchSizeWidth": "40", "passwordEnable": "1",
+      "passwordStyleText": "#", "width": "100", "height": "20"}})";
   const struct {
     const char* name;
     uint8_t reader;
@@ -298,6 +386,9 @@ void uiBinarySeeds(const std::string& folder) {
       {"loading_bars.bin", 3, loadingBars, false},
       {"sliders.bin", 4, sliders, false},
       {"check_boxes.bin", 5, checkBoxes, false},
+      {"text_atlases.bin", 6, texts, false},
+      {"text_bmfonts.bin", 7, fonts, false},
+      {"text_fields.bin", 8, fields, false},
   };
   for (const auto& seed : seeds) {
     std::string container;
