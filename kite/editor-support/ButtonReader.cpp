@@ -25,19 +25,6 @@ const KsbVerifier::Registration buttonOptionsVerify("Button", &KsbVerifier::veri
 using kite::ui::Button;
 using TextureResType = kite::ui::Widget::TextureResType;
 
-kite::Color4B color4(const flatbuffers::Color& color) {
-  return kite::Color4B(color.r(), color.g(), color.b(), color.a());
-}
-
-void readColorElement(const tinyxml2::XMLElement* element, flatbuffers::Color* color) {
-  uint8_t a = color->a(), r = color->r(), g = color->g(), b = color->b();
-  readByteAttribute(element, "A", &a);
-  readByteAttribute(element, "R", &r);
-  readByteAttribute(element, "G", &g);
-  readByteAttribute(element, "B", &b);
-  *color = flatbuffers::Color(a, r, g, b);
-}
-
 }  // namespace button_reader_detail
 
 ButtonReader* ButtonReader::getInstance() { return readerInstance<ButtonReader>(); }
@@ -100,9 +87,9 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::createOptionsWithFlatBuffe
     } else if (name == "FontResource") {
       font.read(child, resourceTypeOf);
     } else if (name == "OutlineColor") {
-      button_reader_detail::readColorElement(child, &outlineColor);
+      readColorElement(child, &outlineColor);
     } else if (name == "ShadowColor") {
-      button_reader_detail::readColorElement(child, &shadowColor);
+      readColorElement(child, &shadowColor);
     }
   }
 
@@ -158,10 +145,10 @@ void ButtonReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::
   button->setEnabled(displayState);
   if (kite::Label* title = button->getTitleRenderer()) {
     if (options->outlineEnabled() && options->outlineColor() != nullptr) {
-      title->enableOutline(button_reader_detail::color4(*options->outlineColor()), options->outlineSize());
+      title->enableOutline(colorFromKsb(*options->outlineColor()), options->outlineSize());
     }
     if (options->shadowEnabled() && options->shadowColor() != nullptr) {
-      title->enableShadow(button_reader_detail::color4(*options->shadowColor()),
+      title->enableShadow(colorFromKsb(*options->shadowColor()),
                           kite::Size(options->shadowOffsetX(), options->shadowOffsetY()), options->shadowBlurRadius());
     }
   }

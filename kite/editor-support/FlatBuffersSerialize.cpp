@@ -11,6 +11,7 @@
 #include "editor-support/SingleNodeReader.h"
 #include "editor-support/SliderReader.h"
 #include "editor-support/SpriteReader.h"
+#include "editor-support/TextReader.h"
 
 namespace editor {
 
@@ -28,7 +29,7 @@ const FlatBuffersSerialize::ReaderRegistration kBasicReaders[] = {
     {"CheckBoxReader", &CheckBoxReader::createInstance},
     {"ImageViewReader", &ImageViewReader::createInstance},
     {"TextBMFontReader", nullptr},
-    {"TextReader", nullptr},
+    {"TextReader", &TextReader::createInstance},
     {"TextFieldReader", nullptr},
     {"TextAtlasReader", nullptr},
     {"LoadingBarReader", &LoadingBarReader::createInstance},

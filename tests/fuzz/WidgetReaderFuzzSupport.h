@@ -21,6 +21,7 @@
 #include "editor-support/ProjectNodeReader.h"
 #include "editor-support/SliderReader.h"
 #include "editor-support/SpriteReader.h"
+#include "editor-support/TextReader.h"
 #include "editor-support/UserCameraReader.h"
 #include "editor-support/WidgetReader.h"
 #include "platform/FileUtils.h"
@@ -97,15 +98,15 @@ inline Choice choose(uint8_t byte) {
 }
 
 // The .ksb and XML targets also reach the node readers: bytes 0 to 5 pick
-// as choose() does, then sprite, particle, user camera, sound and nested
-// file.
+// as choose() does, then sprite, particle, user camera, sound, nested file
+// and text.
 struct NodeChoice {
   editor::NodeReaderProtocol* reader;
   const char* className;
 };
 
 inline NodeChoice chooseNodeReader(uint8_t byte) {
-  const uint8_t pick = byte % 11;
+  const uint8_t pick = byte % 12;
   switch (pick) {
     case 6:
       return {editor::SpriteReader::getInstance(), "Sprite"};
@@ -117,6 +118,8 @@ inline NodeChoice chooseNodeReader(uint8_t byte) {
       return {editor::ComAudioReader::getInstance(), "SimpleAudio"};
     case 10:
       return {editor::ProjectNodeReader::getInstance(), "ProjectNode"};
+    case 11:
+      return {editor::TextReader::getInstance(), "Text"};
     default: {
       const Choice choice = choose(pick);
       return {choice.reader, choice.className};

@@ -1,6 +1,6 @@
 // A reader's .ksb options table: the first byte picks the reader (widget,
 // button, image view, loading bar, slider, check box, sprite, particle, user
-// camera, sound, nested file); the rest is verified as that reader's table
+// camera, sound, nested file, text); the rest is verified as that reader's table
 // and, when it verifies, applied to a new node.
 #include <vector>
 
