@@ -13,6 +13,7 @@
 #include "editor-support/KsbVerifier.h"
 #include "editor-support/NineSliceXml.h"
 #include "editor-support/ResourceDataXml.h"
+#include "editor-support/TextEffectsXml.h"
 #include "ui/Button.h"
 
 namespace editor {
@@ -44,31 +45,19 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::createOptionsWithFlatBuffe
   std::string fontName;
   int fontSize = 14;
   bool displayState = true;
-  bool outlineEnabled = false;
-  int outlineSize = 1;
-  bool shadowEnabled = false;
-  float shadowOffsetX = 2.0f, shadowOffsetY = -2.0f;
-  int shadowBlurRadius = 0;
+  TextEffectsXml effects;
   const tinyxml2::XMLAttribute* attribute = objectData != nullptr ? objectData->FirstAttribute() : nullptr;
   for (; attribute != nullptr; attribute = attribute->Next()) {
     const std::string name = attribute->Name();
     const char* value = attribute->Value();
-    if (nineSlice.readAttribute(name, value)) continue;
+    if (nineSlice.readAttribute(name, value) || effects.readAttribute(name, value)) continue;
     if (name == "ButtonText") text = value;
     else if (name == "FontSize") fontSize = std::atoi(value);
     else if (name == "FontName") fontName = value;
     else if (name == "DisplayState") displayState = isEditorTrue(value);
-    else if (name == "OutlineEnabled") outlineEnabled = isEditorTrue(value);
-    else if (name == "OutlineSize") outlineSize = std::atoi(value);
-    else if (name == "ShadowEnabled") shadowEnabled = isEditorTrue(value);
-    else if (name == "ShadowOffsetX") shadowOffsetX = static_cast<float>(std::atof(value));
-    else if (name == "ShadowOffsetY") shadowOffsetY = static_cast<float>(std::atof(value));
-    else if (name == "ShadowBlurRadius") shadowBlurRadius = std::atoi(value);
   }
 
   uint8_t textR = 255, textG = 255, textB = 255;
-  flatbuffers::Color outlineColor(255, 0, 0, 0);
-  flatbuffers::Color shadowColor(255, 0, 0, 0);
   ResourceDataXml normal, pressed, disabled, font;
   const auto resourceTypeOf = [this](const std::string& type) { return getResourceType(type); };
   const tinyxml2::XMLElement* child = objectData != nullptr ? objectData->FirstChildElement() : nullptr;
@@ -86,10 +75,8 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::createOptionsWithFlatBuffe
       image.addSpriteSheet(*builder);
     } else if (name == "FontResource") {
       font.read(child, resourceTypeOf);
-    } else if (name == "OutlineColor") {
-      readColorElement(child, &outlineColor);
-    } else if (name == "ShadowColor") {
-      readColorElement(child, &shadowColor);
+    } else {
+      effects.readChild(child);
     }
   }
 
@@ -105,8 +92,8 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::createOptionsWithFlatBuffe
   const auto options = flatbuffers::CreateButtonOptions(
       *builder, widgetOptions, normalData, pressedData, disabledData, fontData, textString, fontNameString, fontSize,
       &textColor, &capInsets, &scale9Size, nineSlice.enabled,
-      displayState, outlineEnabled, &outlineColor, outlineSize, shadowEnabled, &shadowColor, shadowOffsetX,
-      shadowOffsetY, shadowBlurRadius);
+      displayState, effects.outlineEnabled, &effects.outlineColor, effects.outlineSize, effects.shadowEnabled,
+      &effects.shadowColor, effects.shadowOffsetX, effects.shadowOffsetY, effects.shadowBlurRadius);
   return flatbuffers::Offset<flatbuffers::Table>(options.o);
 }
 

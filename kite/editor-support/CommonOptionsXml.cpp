@@ -35,15 +35,6 @@ void readByteAttribute(const tinyxml2::XMLElement* element, const char* name, ui
   if (const char* value = element->Attribute(name)) *target = static_cast<uint8_t>(std::atoi(value));
 }
 
-void readColorElement(const tinyxml2::XMLElement* element, flatbuffers::Color* color) {
-  uint8_t a = color->a(), r = color->r(), g = color->g(), b = color->b();
-  readByteAttribute(element, "A", &a);
-  readByteAttribute(element, "R", &r);
-  readByteAttribute(element, "G", &g);
-  readByteAttribute(element, "B", &b);
-  *color = flatbuffers::Color(a, r, g, b);
-}
-
 bool isEditorTrue(const char* text) { return text != nullptr && std::strcmp(text, "True") == 0; }
 
 void CommonOptionsXml::read(const tinyxml2::XMLElement* element) {

@@ -56,8 +56,5 @@ bool isEditorTrue(const char* text);
 // when the element has it.
 void readFloatAttribute(const tinyxml2::XMLElement* element, const char* name, float* target);
 void readByteAttribute(const tinyxml2::XMLElement* element, const char* name, uint8_t* target);
-// A colour element's "A", "R", "G" and "B" over `color`, each as
-// readByteAttribute reads it.
-void readColorElement(const tinyxml2::XMLElement* element, flatbuffers::Color* color);
 
 }  // namespace editor

@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "base/ObjectFactory.h"
 #include "editor-support/CommonOptionsXml.h"
@@ -11,6 +12,7 @@
 #include "editor-support/KiteLoader.h"
 #include "editor-support/KsbVerifier.h"
 #include "editor-support/ResourceDataXml.h"
+#include "editor-support/TextEffectsXml.h"
 #include "ui/Text.h"
 
 namespace editor {
@@ -61,15 +63,12 @@ flatbuffers::Offset<flatbuffers::Table> TextReader::createOptionsWithFlatBuffers
   int hAlignment = 0, vAlignment = 0;
   bool touchScaleEnabled = false;
   bool isCustomSize = false;
-  bool outlineEnabled = false;
-  int outlineSize = 1;
-  bool shadowEnabled = false;
-  float shadowOffsetX = 2.0f, shadowOffsetY = -2.0f;
-  int shadowBlurRadius = 0;
+  TextEffectsXml effects;
   const tinyxml2::XMLAttribute* attribute = objectData != nullptr ? objectData->FirstAttribute() : nullptr;
   for (; attribute != nullptr; attribute = attribute->Next()) {
     const std::string name = attribute->Name();
     const char* value = attribute->Value();
+    if (effects.readAttribute(name, value)) continue;
     if (name == "TouchScaleChangeAble") touchScaleEnabled = isEditorTrue(value);
     else if (name == "LabelText") text = value;
     else if (name == "FontSize") fontSize = std::atoi(value);
@@ -79,24 +78,14 @@ flatbuffers::Offset<flatbuffers::Table> TextReader::createOptionsWithFlatBuffers
     else if (name == "HorizontalAlignmentType") text_reader_detail::readHorizontalAlignment(value, &hAlignment);
     else if (name == "VerticalAlignmentType") text_reader_detail::readVerticalAlignment(value, &vAlignment);
     else if (name == "IsCustomSize") isCustomSize = isEditorTrue(value);
-    else if (name == "OutlineEnabled") outlineEnabled = isEditorTrue(value);
-    else if (name == "OutlineSize") outlineSize = std::atoi(value);
-    else if (name == "ShadowEnabled") shadowEnabled = isEditorTrue(value);
-    else if (name == "ShadowOffsetX") shadowOffsetX = static_cast<float>(std::atof(value));
-    else if (name == "ShadowOffsetY") shadowOffsetY = static_cast<float>(std::atof(value));
-    else if (name == "ShadowBlurRadius") shadowBlurRadius = std::atoi(value);
   }
 
   // The font file is always a plain file: its "Type" plays no part.
   ResourceDataXml font;
-  flatbuffers::Color outlineColor(255, 0, 0, 0);
-  flatbuffers::Color shadowColor(255, 0, 0, 0);
   const tinyxml2::XMLElement* child = objectData != nullptr ? objectData->FirstChildElement() : nullptr;
   for (; child != nullptr; child = child->NextSiblingElement()) {
-    const std::string name = child->Name();
-    if (name == "FontResource") font.read(child, [](const std::string&) { return 0; });
-    else if (name == "OutlineColor") readColorElement(child, &outlineColor);
-    else if (name == "ShadowColor") readColorElement(child, &shadowColor);
+    if (std::strcmp(child->Name(), "FontResource") == 0) font.read(child, [](const std::string&) { return 0; });
+    else effects.readChild(child);
   }
 
   const auto fontData = font.write(*builder);
@@ -104,8 +93,9 @@ flatbuffers::Offset<flatbuffers::Table> TextReader::createOptionsWithFlatBuffers
   const auto textString = builder->CreateString(text);
   const auto options = flatbuffers::CreateTextOptions(
       *builder, widgetOptions, fontData, fontNameString, fontSize, textString, areaWidth, areaHeight, hAlignment,
-      vAlignment, touchScaleEnabled, isCustomSize, outlineEnabled, &outlineColor, outlineSize, shadowEnabled,
-      &shadowColor, shadowOffsetX, shadowOffsetY, shadowBlurRadius);
+      vAlignment, touchScaleEnabled, isCustomSize, effects.outlineEnabled, &effects.outlineColor, effects.outlineSize,
+      effects.shadowEnabled, &effects.shadowColor, effects.shadowOffsetX, effects.shadowOffsetY,
+      effects.shadowBlurRadius);
   return flatbuffers::Offset<flatbuffers::Table>(options.o);
 }
 
