@@ -42,9 +42,8 @@ void forEachNamedChild(KiteLoader* loader, KiteBinaryNode* node, Visit visit) {
 }  // namespace widget_properties_reader_detail
 
 bool WidgetPropertiesReader0300::enterWidget() {
-  if (_depth >= kMaxDepth || _widgets >= kMaxWidgets) return false;
+  if (_depth >= kMaxDepth) return false;
   ++_depth;
-  ++_widgets;
   return true;
 }
 
@@ -65,7 +64,6 @@ kite::ui::Widget* WidgetPropertiesReader0300::createWidget(const rapidjson::Valu
   DictionaryHelper* dict = DictionaryHelper::getInstance();
   if (dict == nullptr) return nullptr;
   _depth = 0;
-  _widgets = 0;
   const std::string folder = fullPath != nullptr ? fullPath : "";
   const int sheetCount = dict->getArrayCountJson(document, "textures");
   for (int i = 0; i < sheetCount; ++i) {
@@ -140,7 +138,7 @@ kite::ui::Widget* WidgetPropertiesReader0300::createWidgetFromBinary(KiteLoader*
                                                                      const char* fileName) {
   using widget_properties_reader_detail::forEachNamedChild;
   _depth = 0;
-  _widgets = 0;
+  _builtRecords.clear();
   float width = 0.0f;
   float height = 0.0f;
   kite::ui::Widget* rootWidget = nullptr;
@@ -173,26 +171,25 @@ kite::ui::Widget* WidgetPropertiesReader0300::createWidgetFromBinary(KiteLoader*
 kite::ui::Widget* WidgetPropertiesReader0300::widgetFromBinary(KiteLoader* loader, KiteBinaryNode* node) {
   using widget_properties_reader_detail::forEachNamedChild;
   GUIReader* gui = GUIReader::getInstance();
-  if (gui == nullptr || loader == nullptr || node == nullptr || !enterWidget()) return nullptr;
+  if (gui == nullptr || loader == nullptr || node == nullptr) return nullptr;
+  if (!_builtRecords.insert(node).second || !enterWidget()) return nullptr;
   const widget_properties_reader_detail::WidgetLevel level(&_depth);
 
+  // The last non-empty class name counts.
   std::string className;
-  kite::ui::Widget* widget = nullptr;
   KiteBinaryNode* children = nullptr;
   KiteBinaryNode* options = nullptr;
   forEachNamedChild(loader, node, [&](KiteBinaryNode* child, const char* name) {
     if (std::strcmp(name, "classname") == 0) {
       const char* value = child->getValue(loader);
-      if (value[0] != '\0') {
-        className = value;
-        widget = gui->createGUI(className);
-      }
+      if (value[0] != '\0') className = value;
     } else if (std::strcmp(name, "children") == 0) {
       children = child;
     } else if (std::strcmp(name, "options") == 0) {
       options = child;
     }
   });
+  kite::ui::Widget* widget = className.empty() ? nullptr : gui->createGUI(className);
   if (widget == nullptr) return nullptr;
 
   if (WidgetReaderProtocol* reader = gui->createWidgetReaderProtocol(GUIReader::getWidgetReaderClassName(className))) {

@@ -14,8 +14,10 @@
 //
 // The files come from outside: a widget without a class name, or of a
 // class that makes no widget, is dropped with its subtree, and the walk
-// stops at kMaxDepth levels and kMaxWidgets widgets (binary containers can
-// loop back on themselves).
+// stops at kMaxDepth levels. Records of a binary container can be shared or
+// loop back on themselves: each record builds at most one widget per file.
+#include <unordered_set>
+
 #include "editor-support/WidgetPropertiesReader.h"
 
 namespace editor {
@@ -23,7 +25,6 @@ namespace editor {
 class WidgetPropertiesReader0300 : public WidgetPropertiesReader {
  public:
   static constexpr int kMaxDepth = 256;
-  static constexpr int kMaxWidgets = 65536;
 
   WidgetPropertiesReader0300() = default;
   ~WidgetPropertiesReader0300() override = default;
@@ -42,8 +43,8 @@ class WidgetPropertiesReader0300 : public WidgetPropertiesReader {
                                       KiteBinaryNode* options) override;
 
  private:
-  // Counts the levels and widgets of one walk; false when the limits are
-  // reached, and nothing more is built.
+  // Counts the levels of one walk; false at the limit, and nothing more is
+  // built there.
   bool enterWidget();
   void leaveWidget() { --_depth; }
 
@@ -57,7 +58,8 @@ class WidgetPropertiesReader0300 : public WidgetPropertiesReader {
   static void attachChild(kite::ui::Widget* parent, kite::ui::Widget* child);
 
   int _depth = 0;
-  int _widgets = 0;
+  // The binary widget records read so far.
+  std::unordered_set<const KiteBinaryNode*> _builtRecords;
 };
 
 }  // namespace editor

@@ -331,26 +331,46 @@ TEST_F(OldUiLoaderTest, WidgetsWithoutClassOrRootGiveNull) {
   }
 }
 
-TEST_F(OldUiLoaderTest, BinaryTreesThatLoopBackStopAtTheDepthLimit) {
-  // A child array whose record points back at the widget holding it.
-  widget_reader_test::BinaryOptions file(R"({"widgetTree": )" + entry("Panel", "{}", entry("Panel")) + "}");
+// Records of a container can be shared or loop back; each builds one widget.
+TEST_F(OldUiLoaderTest, BinaryRecordsThatLoopBackBuildOnce) {
+  // The inner panel's children are made the outer panel's: itself among them.
+  widget_reader_test::BinaryOptions file(R"({"widgetTree": )" +
+                                         entry("Panel", "{}", entry("Panel", "{}", entry("Button"))) + "}");
   editor::KiteLoader* loader = file.loader();
-  editor::KiteBinaryNode* tree = &file.root()->getChildArray(loader)[0];
-  editor::KiteBinaryNode* children = nullptr;
-  for (int i = 0; i < tree->getChildNum(loader); ++i) {
-    if (std::string(tree->getChildArray(loader)[i].getName(loader)) == "children") children = &tree->getChildArray(loader)[i];
-  }
-  ASSERT_NE(children, nullptr);
-  // Node records hold the children's offset in their last four bytes.
-  editor::KiteBinaryNode* inner = &children->getChildArray(loader)[0];
-  inner->bytes[4] = tree->bytes[4];
-  std::memcpy(&inner->bytes[12], &tree->bytes[12], 4);
+  const auto childNamed = [loader](editor::KiteBinaryNode* node, const char* name) -> editor::KiteBinaryNode* {
+    for (int i = 0; i < node->getChildNum(loader); ++i) {
+      if (std::string(node->getChildArray(loader)[i].getName(loader)) == name) return &node->getChildArray(loader)[i];
+    }
+    return nullptr;
+  };
+  editor::KiteBinaryNode* outer = childNamed(file.root(), "widgetTree");
+  ASSERT_NE(outer, nullptr);
+  editor::KiteBinaryNode* inner = &childNamed(outer, "children")->getChildArray(loader)[0];
+  // Node records hold their child count in byte 4 and their children's offset in the last four bytes.
+  inner->bytes[4] = outer->bytes[4];
+  std::memcpy(&inner->bytes[12], &outer->bytes[12], 4);
   editor::WidgetPropertiesReader0300 reader;
   kite::ui::Widget* root = reader.createWidgetFromBinary(loader, file.root(), "loop.bin");
   ASSERT_NE(root, nullptr);
-  int depth = 0;
-  for (kite::Node* node = root; node != nullptr && node->getChildrenCount() > 0; node = node->getChildren().at(0)) ++depth;
-  EXPECT_EQ(depth, editor::WidgetPropertiesReader0300::kMaxDepth - 1);
+  ASSERT_EQ(root->getChildrenCount(), 1);
+  EXPECT_EQ(root->getChildren().at(0)->getChildrenCount(), 0);
+
+  // Reading the file again builds the same tree.
+  kite::ui::Widget* again = reader.createWidgetFromBinary(loader, file.root(), "loop.bin");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->getChildrenCount(), 1);
+}
+
+TEST_F(OldUiLoaderTest, DeepTreesStopAtTheDepthLimit) {
+  std::string tree = entry("Panel");
+  for (int i = 0; i < 299; ++i) tree = entry("Panel", "{}", tree);
+  const std::string file = R"({"widgetTree": )" + tree + "}";
+  for (kite::ui::Widget* root : {loadJson(file), loadBinary(file)}) {
+    ASSERT_NE(root, nullptr);
+    int levels = 1;
+    for (kite::Node* node = root; node->getChildrenCount() > 0; node = node->getChildren().at(0)) ++levels;
+    EXPECT_EQ(levels, editor::WidgetPropertiesReader0300::kMaxDepth);
+  }
 }
 
 TEST_F(OldUiLoaderTest, CustomClassesGoToTheirRegisteredCallback) {
