@@ -13,6 +13,7 @@
 #include "editor-support/KsbVerifier.h"
 #include "editor-support/NineSliceXml.h"
 #include "editor-support/ResourceDataXml.h"
+#include "editor-support/TextEffectsXml.h"
 #include "ui/Button.h"
 
 namespace editor {
@@ -24,19 +25,6 @@ const KsbVerifier::Registration buttonOptionsVerify("Button", &KsbVerifier::veri
 
 using kite::ui::Button;
 using TextureResType = kite::ui::Widget::TextureResType;
-
-kite::Color4B color4(const flatbuffers::Color& color) {
-  return kite::Color4B(color.r(), color.g(), color.b(), color.a());
-}
-
-void readColorElement(const tinyxml2::XMLElement* element, flatbuffers::Color* color) {
-  uint8_t a = color->a(), r = color->r(), g = color->g(), b = color->b();
-  readByteAttribute(element, "A", &a);
-  readByteAttribute(element, "R", &r);
-  readByteAttribute(element, "G", &g);
-  readByteAttribute(element, "B", &b);
-  *color = flatbuffers::Color(a, r, g, b);
-}
 
 }  // namespace button_reader_detail
 
@@ -57,31 +45,19 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::createOptionsWithFlatBuffe
   std::string fontName;
   int fontSize = 14;
   bool displayState = true;
-  bool outlineEnabled = false;
-  int outlineSize = 1;
-  bool shadowEnabled = false;
-  float shadowOffsetX = 2.0f, shadowOffsetY = -2.0f;
-  int shadowBlurRadius = 0;
+  TextEffectsXml effects;
   const tinyxml2::XMLAttribute* attribute = objectData != nullptr ? objectData->FirstAttribute() : nullptr;
   for (; attribute != nullptr; attribute = attribute->Next()) {
     const std::string name = attribute->Name();
     const char* value = attribute->Value();
-    if (nineSlice.readAttribute(name, value)) continue;
+    if (nineSlice.readAttribute(name, value) || effects.readAttribute(name, value)) continue;
     if (name == "ButtonText") text = value;
     else if (name == "FontSize") fontSize = std::atoi(value);
     else if (name == "FontName") fontName = value;
     else if (name == "DisplayState") displayState = isEditorTrue(value);
-    else if (name == "OutlineEnabled") outlineEnabled = isEditorTrue(value);
-    else if (name == "OutlineSize") outlineSize = std::atoi(value);
-    else if (name == "ShadowEnabled") shadowEnabled = isEditorTrue(value);
-    else if (name == "ShadowOffsetX") shadowOffsetX = static_cast<float>(std::atof(value));
-    else if (name == "ShadowOffsetY") shadowOffsetY = static_cast<float>(std::atof(value));
-    else if (name == "ShadowBlurRadius") shadowBlurRadius = std::atoi(value);
   }
 
   uint8_t textR = 255, textG = 255, textB = 255;
-  flatbuffers::Color outlineColor(255, 0, 0, 0);
-  flatbuffers::Color shadowColor(255, 0, 0, 0);
   ResourceDataXml normal, pressed, disabled, font;
   const auto resourceTypeOf = [this](const std::string& type) { return getResourceType(type); };
   const tinyxml2::XMLElement* child = objectData != nullptr ? objectData->FirstChildElement() : nullptr;
@@ -99,10 +75,8 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::createOptionsWithFlatBuffe
       image.addSpriteSheet(*builder);
     } else if (name == "FontResource") {
       font.read(child, resourceTypeOf);
-    } else if (name == "OutlineColor") {
-      button_reader_detail::readColorElement(child, &outlineColor);
-    } else if (name == "ShadowColor") {
-      button_reader_detail::readColorElement(child, &shadowColor);
+    } else {
+      effects.readChild(child);
     }
   }
 
@@ -118,8 +92,8 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::createOptionsWithFlatBuffe
   const auto options = flatbuffers::CreateButtonOptions(
       *builder, widgetOptions, normalData, pressedData, disabledData, fontData, textString, fontNameString, fontSize,
       &textColor, &capInsets, &scale9Size, nineSlice.enabled,
-      displayState, outlineEnabled, &outlineColor, outlineSize, shadowEnabled, &shadowColor, shadowOffsetX,
-      shadowOffsetY, shadowBlurRadius);
+      displayState, effects.outlineEnabled, &effects.outlineColor, effects.outlineSize, effects.shadowEnabled,
+      &effects.shadowColor, effects.shadowOffsetX, effects.shadowOffsetY, effects.shadowBlurRadius);
   return flatbuffers::Offset<flatbuffers::Table>(options.o);
 }
 
@@ -158,10 +132,10 @@ void ButtonReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::
   button->setEnabled(displayState);
   if (kite::Label* title = button->getTitleRenderer()) {
     if (options->outlineEnabled() && options->outlineColor() != nullptr) {
-      title->enableOutline(button_reader_detail::color4(*options->outlineColor()), options->outlineSize());
+      title->enableOutline(colorFromKsb(*options->outlineColor()), options->outlineSize());
     }
     if (options->shadowEnabled() && options->shadowColor() != nullptr) {
-      title->enableShadow(button_reader_detail::color4(*options->shadowColor()),
+      title->enableShadow(colorFromKsb(*options->shadowColor()),
                           kite::Size(options->shadowOffsetX(), options->shadowOffsetY()), options->shadowBlurRadius());
     }
   }

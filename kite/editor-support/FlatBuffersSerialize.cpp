@@ -15,6 +15,7 @@
 #include "editor-support/TextAtlasReader.h"
 #include "editor-support/TextBMFontReader.h"
 #include "editor-support/TextFieldReader.h"
+#include "editor-support/TextReader.h"
 
 namespace editor {
 
@@ -32,7 +33,7 @@ const FlatBuffersSerialize::ReaderRegistration kBasicReaders[] = {
     {"CheckBoxReader", &CheckBoxReader::createInstance},
     {"ImageViewReader", &ImageViewReader::createInstance},
     {"TextBMFontReader", &TextBMFontReader::createInstance},
-    {"TextReader", nullptr},
+    {"TextReader", &TextReader::createInstance},
     {"TextFieldReader", &TextFieldReader::createInstance},
     {"TextAtlasReader", &TextAtlasReader::createInstance},
     {"LoadingBarReader", &LoadingBarReader::createInstance},

@@ -105,6 +105,11 @@ class WidgetReader : public kite::Ref, public WidgetReaderProtocol, public NodeR
   // fewer children (a short entry must not read its neighbours).
   static const char* binaryChildValue(KiteLoader* loader, KiteBinaryNode* entry, int index);
 
+  // A .ksb colour (alpha first in the file) as the engine's.
+  static kite::Color4B colorFromKsb(const flatbuffers::Color& color) {
+    return kite::Color4B(color.r(), color.g(), color.b(), color.a());
+  }
+
   void setAnchorPointFromJson(kite::ui::Widget* widget, const rapidjson::Value& options);
   // For the widget readers: the shared part of their XML conversion and of
   // their .ksb apply, through the base singleton. An absent table skips

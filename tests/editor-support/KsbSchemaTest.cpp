@@ -210,6 +210,25 @@ KSB_FIELD(Sprite3DOptions, FILEDATA, 1)
 KSB_FIELD(Sprite3DOptions, RUNACTION3D, 2)
 KSB_FIELD(Particle3DOptions, NODE3DOPTIONS, 0)
 KSB_FIELD(Particle3DOptions, FILEDATA, 1)
+KSB_FIELD(TextOptions, WIDGETOPTIONS, 0)
+KSB_FIELD(TextOptions, FONTRESOURCE, 1)
+KSB_FIELD(TextOptions, FONTNAME, 2)
+KSB_FIELD(TextOptions, FONTSIZE, 3)
+KSB_FIELD(TextOptions, TEXT, 4)
+KSB_FIELD(TextOptions, AREAWIDTH, 5)
+KSB_FIELD(TextOptions, AREAHEIGHT, 6)
+KSB_FIELD(TextOptions, HALIGNMENT, 7)
+KSB_FIELD(TextOptions, VALIGNMENT, 8)
+KSB_FIELD(TextOptions, TOUCHSCALEENABLE, 9)
+KSB_FIELD(TextOptions, ISCUSTOMSIZE, 10)
+KSB_FIELD(TextOptions, OUTLINEENABLED, 11)
+KSB_FIELD(TextOptions, OUTLINECOLOR, 12)
+KSB_FIELD(TextOptions, OUTLINESIZE, 13)
+KSB_FIELD(TextOptions, SHADOWENABLED, 14)
+KSB_FIELD(TextOptions, SHADOWCOLOR, 15)
+KSB_FIELD(TextOptions, SHADOWOFFSETX, 16)
+KSB_FIELD(TextOptions, SHADOWOFFSETY, 17)
+KSB_FIELD(TextOptions, SHADOWBLURRADIUS, 18)
 
 #undef KSB_FIELD
 
@@ -299,6 +318,15 @@ TEST(KsbSchemaTest, EmptyTablesReadTheFormatsDefaults) {
   EXPECT_FALSE(EmptyTable<flatbuffers::Sprite3DOptions>()->runAction3D());
   EXPECT_EQ(EmptyTable<flatbuffers::Node3DOptions>()->cameraFlagMode(), 0);
   EXPECT_EQ(EmptyTable<flatbuffers::Node3DOptions>()->scale3D(), nullptr);
+  const EmptyTable<flatbuffers::TextOptions> text;
+  EXPECT_EQ(text->fontSize() + text->areaWidth() + text->areaHeight() + text->hAlignment() + text->vAlignment() +
+                text->shadowBlurRadius(),
+            0);
+  EXPECT_FALSE(text->touchScaleEnable() || text->isCustomSize() || text->outlineEnabled() || text->shadowEnabled());
+  EXPECT_EQ(text->outlineSize(), 1);
+  EXPECT_EQ(text->shadowOffsetX(), 2.0f);
+  EXPECT_EQ(text->shadowOffsetY(), -2.0f);
+  EXPECT_EQ(text->outlineColor(), nullptr);
 }
 
 TEST(KsbSchemaTest, AccessHelpersReadAbsentPartsAsEmpty) {

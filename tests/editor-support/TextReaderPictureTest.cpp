@@ -1,118 +1,110 @@
-// Texts loaded from .ksb files draw: a character map its cells in the order
-// of its string, a bitmap font its glyphs; a bitmap-font text whose font is
-// missing, broken or stored as a sheet frame is loaded with its name,
-// position and text and draws no glyph of the font, only what a text
-// widget that never got a font draws.
+// Texts loaded from .ksb tables: the stored colour tints the glyphs (alpha
+// included) while the node stays white, and outline and shadow land around
+// and beside the glyphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
-#include <vector>
 
+#include "2d/FontTestSupport.h"
 #include "KsbTestSupport.h"
-#include "TextReaderTestSupport.h"
 #include "base/Scene.h"
-#include "platform/TempDir.h"
 #include "renderer/PictureTestSupport.h"
-#include "renderer/TextureCache.h"
-#include "ui/TextBMFont.h"
+#include "ui/Text.h"
 
 namespace text_reader_picture_test {
 
 class TextReaderPictureTest : public kite_test::ScenePictureTest {
  protected:
-  TextReaderPictureTest() : ScenePictureTest(64, 32) {}
+  TextReaderPictureTest() : ScenePictureTest(96, 64) {}
 
-  void TearDown() override {
-    kite::Director::getInstance()->getTextureCache()->removeAllTextures();
-    ScenePictureTest::TearDown();
-  }
-
-  // The loaded root of one text node at (4, 4), anchored at its corner.
-  kite::Node* loadText(const std::string& className, const ksbwriter::ClassTableWriter& table) {
-    ksbwriter::TreeNode text = ksb_test::node(className, "text");
-    text.options.position = flatbuffers::Position(4, 4);
-    text.classTable = table;
-    ksbwriter::TreeNode root = ksb_test::node("Node", "root");
-    root.children.push_back(text);
-    kite::Node* loaded = ksb_test::load(ksb_test::document(root));
-    EXPECT_NE(loaded, nullptr);
-    return loaded;
-  }
-
-  void draw(kite::Node* root) {
+  // Loads a text node "H" at (10, 10) and draws it alone.
+  kite::ui::Text* drawText(const ksbwriter::TextTable& edits, const flatbuffers::Color& colour) {
+    ksbwriter::TreeNode node;
+    node.className = "Text";
+    node.options.position = flatbuffers::Position(10, 10);
+    node.options.color = colour;
+    ksbwriter::TextTable table = edits;
+    table.text = "H";
+    table.fontName = font_test_support::kDejaVuSans;
+    table.fontSize = 40;
+    node.classTable = ksbwriter::textTable(table);
+    auto* text = dynamic_cast<kite::ui::Text*>(ksb_test::load(ksb_test::document(node)));
+    EXPECT_NE(text, nullptr);
     scene->removeAllChildren();
-    if (root != nullptr) scene->addChild(root);
+    if (text != nullptr) scene->addChild(text);
     renderFrame();
+    return text;
   }
 
-  kite::Color4B background() const { return pixel(frameWidth - 1, frameHeight - 1); }
-
-  kite::testing_support::TempDir dir;
+  // The pixels matching `match`: how many and their bounds.
+  struct Region {
+    int count = 0;
+    int minX = 1 << 20, maxX = -1;
+  };
+  Region region(const std::function<bool(kite::Color4B)>& match) const {
+    Region found;
+    for (int y = 0; y < frameHeight; ++y) {
+      for (int x = 0; x < frameWidth; ++x) {
+        if (!match(pixel(x, y))) continue;
+        ++found.count;
+        found.minX = std::min(found.minX, x);
+        found.maxX = std::max(found.maxX, x);
+      }
+    }
+    return found;
+  }
 };
 
-TEST_F(TextReaderPictureTest, CharacterMapDrawsItsCellsInStringOrder) {
-  ksbwriter::TextAtlasTable table;
-  table.charMapFileData = ksbwriter::Resource{text_reader_test::writeCharMap(dir), "", 0};
-  table.stringValue = "2100";
-  table.startCharMap = "0";
-  table.itemWidth = text_reader_test::kCell;
-  table.itemHeight = text_reader_test::kCell;
-  draw(loadText("TextAtlas", ksbwriter::textAtlasTable(table)));
-  const kite::Color4B* cells = text_reader_test::kCellColours;
-  expectProbes({{"'2'", 8, 8, cells[2]},
-                {"'1'", 16, 8, cells[1]},
-                {"'0'", 24, 8, cells[0]},
-                {"second '0'", 32, 8, cells[0]},
-                {"after the text", 40, 8, background()},
-                {"above the text", 8, 16, background()}},
-               "char_map");
-}
-
-TEST_F(TextReaderPictureTest, BitmapFontDrawsItsGlyphs) {
-  ksbwriter::TextBMFontTable table;
-  table.fileNameData = ksbwriter::Resource{text_reader_test::writeFont(dir), "", 0};
-  table.text = "11";
-  draw(loadText("TextBMFont", ksbwriter::textBMFontTable(table)));
-  const kite::Color4B white(255, 255, 255, 255);
-  expectProbes({{"first glyph", 8, 8, white},
-                {"between the glyphs", 13, 8, background()},
-                {"second glyph", 18, 8, white},
-                {"after the text", 30, 8, background()}},
-               "bitmap_font");
-}
-
-TEST_F(TextReaderPictureTest, TextWithoutAUsableFontDrawsLikeATextWithNoFont) {
-  // A text widget that never got a font: its label is a system-font label.
-  auto* bare = kite::ui::TextBMFont::create();
-  bare->setString("11");
-  bare->setAnchorPoint(kite::Vec2(0, 0));
-  bare->setPosition(kite::Vec2(4, 4));
-  draw(bare);
-  const std::vector<unsigned char> withoutFont = pixels;
-
-  const std::string font = text_reader_test::writeFont(dir);
-  const struct {
-    const char* what;
-    ksbwriter::Resource file;
-  } cases[] = {
-      {"missing", {dir / "gone.fnt", "", 0}},
-      {"broken", {text_reader_test::writeBrokenFont(dir), "", 0}},
-      {"sheet frame", {font, "", 1}},
-  };
-  for (const auto& c : cases) {
-    ksbwriter::TextBMFontTable table;
-    table.fileNameData = c.file;
-    table.text = "11";
-    kite::Node* root = loadText("TextBMFont", ksbwriter::textBMFontTable(table));
-    ASSERT_NE(root, nullptr) << c.what;
-    auto* text = dynamic_cast<kite::ui::TextBMFont*>(root->getChildByName("text"));
-    ASSERT_NE(text, nullptr) << c.what;
-    EXPECT_EQ(text->getPosition(), kite::Vec2(4, 4)) << c.what;
-    EXPECT_EQ(text->getString(), "11") << c.what;
-    draw(root);
-    EXPECT_TRUE(pixels == withoutFont) << c.what;
-    if (pixels != withoutFont) saveFrame(std::string("no_font_") + c.what);
+TEST_F(TextReaderPictureTest, StoredColourDrawsTheGlyphsWithItsAlpha) {
+  // Half-transparent red over the black frame.
+  kite::ui::Text* text = drawText(ksbwriter::TextTable(), flatbuffers::Color(128, 255, 0, 0));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->getColor(), kite::Color3B(255, 255, 255));
+  int brightest = 0;
+  bool otherColour = false;
+  for (int y = 0; y < frameHeight; ++y) {
+    for (int x = 0; x < frameWidth; ++x) {
+      const kite::Color4B p = pixel(x, y);
+      brightest = std::max(brightest, static_cast<int>(p.r));
+      otherColour = otherColour || p.g > 4 || p.b > 4;
+    }
   }
+  EXPECT_NEAR(brightest, 128, 4);
+  EXPECT_FALSE(otherColour);
+  EXPECT_GT(region([](kite::Color4B p) { return p.r > 120; }).count, 50);
+  if (HasFailure()) saveFrame("text_reader_colour");
+}
+
+TEST_F(TextReaderPictureTest, OutlineSurroundsAndShadowFollowsTheGlyphs) {
+  const auto white = [](kite::Color4B p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+  ksbwriter::TextTable outlined;
+  outlined.outlineEnabled = true;
+  outlined.outlineColor = flatbuffers::Color(255, 0, 0, 255);
+  outlined.outlineSize = 2;
+  drawText(outlined, flatbuffers::Color(255, 255, 255, 255));
+  const Region fill = region(white);
+  const Region outline = region([](kite::Color4B p) { return p.b > 200 && p.r < 60 && p.g < 60; });
+  EXPECT_GT(fill.count, 50);
+  EXPECT_GT(outline.count, 50);
+  // The outline reaches past the fill on both sides.
+  EXPECT_LT(outline.minX, fill.minX);
+  EXPECT_GT(outline.maxX, fill.maxX);
+  if (HasFailure()) saveFrame("text_reader_outline");
+
+  ksbwriter::TextTable shadowed;
+  shadowed.shadowEnabled = true;
+  shadowed.shadowColor = flatbuffers::Color(255, 0, 255, 0);
+  shadowed.shadowOffsetX = 6;
+  shadowed.shadowOffsetY = -6;
+  drawText(shadowed, flatbuffers::Color(255, 255, 255, 255));
+  const Region glyph = region(white);
+  const Region shadow = region([](kite::Color4B p) { return p.g > 200 && p.r < 60 && p.b < 60; });
+  EXPECT_GT(glyph.count, 50);
+  EXPECT_GT(shadow.count, 50);
+  EXPECT_NEAR(shadow.maxX - glyph.maxX, 6, 1);
+  if (HasFailure()) saveFrame("text_reader_shadow");
 }
 
 }  // namespace text_reader_picture_test

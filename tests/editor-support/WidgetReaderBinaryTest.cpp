@@ -99,6 +99,8 @@ TEST_F(WidgetReaderBinaryTest, CommonKeysEdgeCases) {
        }},
       {R"({"layoutParameter": {"gravity": "2", "marginLeft": "10"}})",
        [](kite::ui::Widget* w) { EXPECT_EQ(parameterState(w), "none"); }},
+      {R"({"layoutParameter": {"type": "0", "gravity": "2", "marginLeft": "10"}})",
+       [](kite::ui::Widget* w) { EXPECT_EQ(parameterState(w), "none"); }},
       {R"({"layoutParameter": {"type": "1", "relativeToName": "other", "marginLeft": "10"}})",
        [](kite::ui::Widget* w) { EXPECT_EQ(parameterState(w), "linear gravity 0 margin 10 0 0 0"); }},
       {R"({"layoutParameter": {"type": "2", "relativeToName": "other", "marginLeft": "10"}})",

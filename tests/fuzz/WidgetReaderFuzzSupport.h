@@ -31,6 +31,7 @@
 #include "editor-support/TextAtlasReader.h"
 #include "editor-support/TextBMFontReader.h"
 #include "editor-support/TextFieldReader.h"
+#include "editor-support/TextReader.h"
 #include "editor-support/UserCameraReader.h"
 #include "editor-support/WidgetReader.h"
 #include "platform/FileUtils.h"
@@ -135,14 +136,14 @@ inline Choice choose(uint8_t byte) {
 // The .ksb and XML targets also reach the node readers: bytes 0 to 5 pick
 // as choose() does, then sprite, particle, user camera, sound, nested file,
 // bone and skeleton; 13 to 15 the text readers of choose()'s 6 to 8, then
-// tile map, 3D node, 3D sprite and 3D particle system.
+// tile map, 3D node, 3D sprite, 3D particle system and text.
 struct NodeChoice {
   editor::NodeReaderProtocol* reader;
   const char* className;
 };
 
 inline NodeChoice chooseNodeReader(uint8_t byte) {
-  const uint8_t pick = byte % 20;
+  const uint8_t pick = byte % 21;
   switch (pick) {
     case 6:
       return {editor::SpriteReader::getInstance(), "Sprite"};
@@ -172,6 +173,8 @@ inline NodeChoice chooseNodeReader(uint8_t byte) {
       return {editor::Sprite3DReader::getInstance(), "Sprite3D"};
     case 19:
       return {editor::Particle3DReader::getInstance(), "Particle3D"};
+    case 20:
+      return {editor::TextReader::getInstance(), "Text"};
     default: {
       const Choice choice = choose(pick);
       return {choice.reader, choice.className};

@@ -1,7 +1,5 @@
 // The editor's XML through a reader: the first byte picks the reader
-// (widget, button, image view, loading bar, slider, check box, sprite,
-// particle, user camera, sound, nested file, the three text readers, tile
-// map, 3D node, 3D sprite, 3D particle system); the rest is parsed, the root
+// (chooseNodeReader); the rest is parsed, the root
 // element converted into the reader's table, which must verify, and applied.
 #include <tinyxml2.h>
 

@@ -1,7 +1,5 @@
-// A reader's .ksb options table: the first byte picks the reader (widget,
-// button, image view, loading bar, slider, check box, sprite, particle, user
-// camera, sound, nested file, the three text readers, tile map, 3D node, 3D
-// sprite, 3D particle system); the rest is verified as that reader's table
+// A reader's .ksb options table: the first byte picks the reader
+// (chooseNodeReader); the rest is verified as that reader's table
 // and, when it verifies, applied to a new node.
 #include <vector>
 

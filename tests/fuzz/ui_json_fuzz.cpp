@@ -1,10 +1,10 @@
-// The older JSON export through a widget reader: the first byte picks the
-// reader (widget, button, image view, loading bar, slider, check box,
-// character-map text, bitmap-font text, text field); the rest is parsed and,
-// when it is an object, read as a new widget's options.
+// A whole older UI file in its JSON form: sheets, design size, the widget
+// tree (whose class names pick the readers) and the action list, read as
+// the file of a folder holding the fuzz images.
 #include <rapidjson/document.h>
 
 #include "WidgetReaderFuzzSupport.h"
+#include "editor-support/WidgetPropertiesReader0300.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   widget_reader_fuzz::initialise("kite-fuzz-ui-json");
@@ -12,12 +12,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
-  const widget_reader_fuzz::Choice choice = widget_reader_fuzz::choose(data[0]);
   rapidjson::Document document;
-  document.Parse(reinterpret_cast<const char*>(data + 1), size - 1);
-  if (document.HasParseError() || !document.IsObject()) return 0;
-  if (kite::ui::Widget* widget = choice.create()) choice.reader->setPropsFromJsonDictionary(widget, document);
+  document.Parse(reinterpret_cast<const char*>(data), size);
+  if (document.HasParseError()) return 0;
+  editor::WidgetPropertiesReader0300 reader;
+  reader.createWidget(document, (fuzz_support::scratchDir() + "/").c_str(), "fuzz.json");
   widget_reader_fuzz::endInput();
   return 0;
 }

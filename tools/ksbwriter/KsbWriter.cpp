@@ -361,6 +361,21 @@ ClassTableWriter particle3DTable(const Particle3DTable& table) {
   };
 }
 
+ClassTableWriter textTable(const TextTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto font = optionalResource(builder, table.fontResource);
+    const auto fontName = optionalString(builder, table.fontName);
+    const auto text = optionalString(builder, table.text);
+    const auto options = flatbuffers::CreateTextOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), font, fontName,
+        table.fontSize, text, table.areaWidth, table.areaHeight, table.hAlignment, table.vAlignment,
+        table.touchScaleEnable, table.isCustomSize, table.outlineEnabled, optionalStruct(table.outlineColor),
+        table.outlineSize, table.shadowEnabled, optionalStruct(table.shadowColor), table.shadowOffsetX,
+        table.shadowOffsetY, table.shadowBlurRadius);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
 Offset<flatbuffers::ResourceData> writeResource(FlatBufferBuilder& builder, const Resource& resource) {
   const auto path = builder.CreateString(resource.path);
   const auto plist = builder.CreateString(resource.plistFile);

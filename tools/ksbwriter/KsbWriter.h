@@ -242,6 +242,29 @@ struct Particle3DTable {
   std::optional<Resource> fileData = Resource();
 };
 
+// A text's own fields, as ButtonTable.
+struct TextTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> fontResource = Resource();
+  std::optional<std::string> fontName = std::string();
+  int fontSize = 20;
+  std::optional<std::string> text = std::string("Text Label");
+  int areaWidth = 0;
+  int areaHeight = 0;
+  int hAlignment = 0;
+  int vAlignment = 0;
+  bool touchScaleEnable = false;
+  bool isCustomSize = false;
+  bool outlineEnabled = false;
+  std::optional<flatbuffers::Color> outlineColor = flatbuffers::Color(255, 0, 0, 0);
+  int outlineSize = 1;
+  bool shadowEnabled = false;
+  std::optional<flatbuffers::Color> shadowColor = flatbuffers::Color(255, 0, 0, 0);
+  float shadowOffsetX = 2.0f;
+  float shadowOffsetY = -2.0f;
+  int shadowBlurRadius = 0;
+};
+
 // The typed helpers of the class tables.
 ClassTableWriter singleNodeTable();
 ClassTableWriter buttonTable(const ButtonTable& table);
@@ -262,6 +285,7 @@ ClassTableWriter gameMapTable(const GameMapTable& table);
 ClassTableWriter node3DTable(const Node3DTable& table);
 ClassTableWriter sprite3DTable(const Sprite3DTable& table);
 ClassTableWriter particle3DTable(const Particle3DTable& table);
+ClassTableWriter textTable(const TextTable& table);
 
 struct TreeNode {
   std::optional<std::string> className = std::string("Node");

@@ -1,9 +1,10 @@
 // Writes the seed corpora of the widget reader fuzz targets, one folder per
-// target under the given corpus folder. Every seed starts with the byte
-// that picks the reader (tests/fuzz/WidgetReaderFuzzSupport.h). The files
-// named are the ones the targets make: "fuzz_image.png" on the search path,
-// the frame "fuzz_frame.png", "fuzz_font.fnt" and "fuzz_map.tmx". Run it
-// again after changing it (the test build makes it):
+// target under the given corpus folder. The .ksb and XML seeds start with
+// the byte that picks the reader (see WidgetReaderFuzzSupport.h's
+// chooseNodeReader); the older UI seeds are whole layout files. The images
+// named are the ones the targets make: "fuzz_image.png" on the search path
+// and the frame "fuzz_frame.png". Run it again after changing it (the test
+// build makes it):
 //   build/test/tools/ksbwriter/widget-reader-seeds tests/fuzz/corpus
 #include <sys/stat.h>
 
@@ -178,6 +179,25 @@ void ksbOptionsSeeds(const std::string& folder) {
   ksbwriter::Particle3DTable particle3D;
   particle3D.fileData = ksbwriter::Resource{"missing.pu", "", 1};
   writeSeedFile(folder, "particle3d.bin", withReader(19, table(common(), ksbwriter::particle3DTable(particle3D))));
+  ksbwriter::TextTable text;
+  text.fontResource = ksbwriter::Resource{"fuzz_image.png", "", 0};
+  text.fontName = "Sans";
+  text.text = "Hi";
+  text.areaWidth = 60;
+  text.areaHeight = 20;
+  text.hAlignment = 1;
+  text.isCustomSize = true;
+  text.outlineEnabled = true;
+  text.shadowEnabled = true;
+  text.shadowBlurRadius = 2;
+  writeSeedFile(folder, "text.bin", withReader(20, table(common(), ksbwriter::textTable(text))));
+  ksbwriter::TextTable bareText;
+  bareText.withCommonOptions = false;
+  bareText.fontResource.reset();
+  bareText.text.reset();
+  bareText.outlineColor.reset();
+  bareText.outlineEnabled = true;
+  writeSeedFile(folder, "text_bare.bin", withReader(20, table(common(), ksbwriter::textTable(bareText))));
   // A button table read as an image view's, a truncation and flipped bytes.
   Bytes mismatched = buttonSeed;
   mismatched[0] = 2;
@@ -296,6 +316,15 @@ void editorXmlSeeds(const std::string& folder) {
   writeSeedFile(folder, "particle3d.xml",
                 withReader(19, R"(<AbstractNodeData Name="p"><FileData Type="Default" Path="missing.pu" />
                                   </AbstractNodeData>)"));
+  writeSeedFile(folder, "text.xml",
+                withReader(20, "<AbstractNodeData " + common +
+                                   R"( LabelText="Hi" FontSize="18" FontName="Sans" AreaWidth="60.7" AreaHeight="20"
+                                       HorizontalAlignmentType="HT_Right" VerticalAlignmentType="VT_Odd"
+                                       IsCustomSize="True" TouchScaleChangeAble="true" OutlineEnabled="True"
+                                       OutlineSize="2" ShadowEnabled="True" ShadowOffsetX="1" ShadowBlurRadius="1">)" +
+                                   children +
+                                   R"(<FontResource Type="Normal" Path="fuzz_image.png" Plist="" />
+                                      <OutlineColor A="128" R="0" G="0" B="300" /></AbstractNodeData>)"));
 }
 
 const char* const kJsonWidget = R"({"ignoreSize": false, "sizeType": 0, "positionType": 1, "sizePercentX": 0.5,
@@ -315,80 +344,143 @@ const char* const kJsonButton = R"({"name": "b", "width": 40, "height": 30, "sca
 const char* const kJsonImageView = R"({"name": "i", "fileNameData": {"path": "fuzz_image.png", "resourceType": 0},
     "scale9Enable": true, "capInsetsX": 2, "capInsetsY": 2})";
 
-void uiJsonSeeds(const std::string& folder) {
-  writeSeedFile(folder, "widget.json", withReader(0, std::string(kJsonWidget)));
-  writeSeedFile(folder, "button.json", withReader(1, std::string(kJsonButton)));
-  writeSeedFile(folder, "image_view.json", withReader(2, std::string(kJsonImageView)));
-  writeSeedFile(folder, "empty.json", withReader(2, std::string("{}")));
-  writeSeedFile(folder, "loading_bar.json",
-                withReader(3, std::string(R"({"name": "l", "textureData": {"path": "fuzz_image.png"}, "adaptScreen": true,
-                    "scale9Enable": true, "width": 40, "height": 8, "direction": 1, "percent": 30})")));
-  writeSeedFile(folder, "slider.json",
-                withReader(4, std::string(R"({"name": "s", "barFileNameData": {"path": "fuzz_image.png"},
-                    "ballNormalData": {"path": "fuzz_frame.png", "resourceType": 1}, "scale9Enable": true,
-                    "percent": 25})")));
-  writeSeedFile(folder, "check_box.json",
-                withReader(5, std::string(R"({"name": "c", "backGroundBoxData": {"path": "fuzz_image.png"},
-                    "frontCrossData": {"path": "fuzz_frame.png", "resourceType": 1}})")));
-  writeSeedFile(folder, "text_atlas.json",
-                withReader(6, std::string(R"({"name": "a", "charMapFileData": {"path": "fuzz_image.png"},
-                    "stringValue": "1/0", "itemWidth": 8, "itemHeight": 8, "startCharMap": "/"})")));
-  writeSeedFile(folder, "text_bmfont.json",
-                withReader(7, std::string(R"({"name": "f", "fileNameData": {"path": "fuzz_font.fnt"},
-                    "text": "111"})")));
-  writeSeedFile(folder, "text_field.json",
-                withReader(8, std::string(R"({"name": "t", "placeHolder": null, "text": "abc", "fontSize": 12,
-                    "fontName": "Sans", "touchSizeWidth": 40, "touchSizeHeight": 20, "maxLengthEnable": true,
-                    "passwordEnable": true, "passwordStyleText": "#"})")));
+const char* const kJsonLoadingBar = R"({"name": "l", "textureData": {"path": "fuzz_image.png"},
+    "adaptScreen": true, "scale9Enable": true, "width": 40, "height": 8, "direction": 1, "percent": 30})";
+
+const char* const kJsonSlider = R"({"name": "s", "barFileNameData": {"path": "fuzz_image.png"},
+    "ballNormalData": {"path": "fuzz_frame.png", "resourceType": 1}, "scale9Enable": true, "percent": 25})";
+
+const char* const kJsonCheckBox = R"({"name": "c", "backGroundBoxData": {"path": "fuzz_image.png"},
+    "frontCrossData": {"path": "fuzz_frame.png", "resourceType": 1}})";
+
+const char* const kJsonText = R"({"name": "t", "text": "Hi", "fontSize": 18, "fontName": "fuzz_image.png",
+    "areaWidth": 60, "areaHeight": 20, "hAlignment": 1, "vAlignment": 2, "touchScaleEnable": true,
+    "colorR": 200, "ignoreSize": false, "width": 60, "height": 20})";
+
+// One widget entry of a layout file's tree.
+std::string entry(const std::string& className, const std::string& options, const std::string& children = "") {
+  return R"({"classname": ")" + className + R"(", "options": )" + options + R"(, "children": [)" + children + "]}";
 }
 
-// The export writes every value as text; the container's root holds one
-// options object per widget.
+// A whole layout file around a widget tree.
+std::string layoutFile(const std::string& tree, const std::string& designWidth = "480",
+                       const std::string& designHeight = "320") {
+  return R"({"textures": ["sheet.plist"], "designWidth": )" + designWidth + R"(, "designHeight": )" + designHeight +
+         R"(, "widgetTree": )" + tree +
+         R"(, "animation": {"actionlist": [{"name": "show", "loop": true, "unittime": 0.1}]}})";
+}
+
+// Layout files as JSON text, each with every value in `values` form: the
+// JSON export's numbers and booleans, or the binary export's texts.
+struct UiFiles {
+  std::string widgets, views, nested, text, unknownClass;
+};
+
+UiFiles uiFiles(const char* widget, const char* button, const char* image, const char* loadingBar,
+                const char* slider, const char* checkBox, const char* text, const std::string& anchoredChild) {
+  const std::string leaves = entry("Button", button) + ", " + entry("ImageView", image) + ", " +
+                             entry("LoadingBar", loadingBar) + ", " + entry("Slider", slider) + ", " +
+                             entry("CheckBox", checkBox) + ", " + entry("Label", text) + ", " +
+                             entry("TextButton", button) + ", " + entry("TextArea", text);
+  UiFiles files;
+  files.widgets = layoutFile(entry("Panel", widget, leaves));
+  files.views = layoutFile(entry(
+      "Panel", "{}",
+      entry("PageView", widget, entry("Panel", widget, entry("Button", button)) + ", " + entry("Button", button)) +
+          ", " + entry("ListView", widget, entry("Button", button) + ", " + entry("Label", text)) + ", " +
+          entry("ScrollView", widget, entry("ImageView", image))));
+  files.nested = layoutFile(entry("Button", button, entry("ImageView", anchoredChild, entry("Label", text))), "0", "-5");
+  files.text = layoutFile(entry("Label", text));
+  files.unknownClass = layoutFile(entry("Panel", "{}", entry("MyWidget", widget, entry("Button", button)) + ", " +
+                                                           R"({"options": {}, "children": [{"classname": "Text"}]})"));
+  return files;
+}
+
+void uiJsonSeeds(const std::string& folder) {
+  const UiFiles files = uiFiles(kJsonWidget, kJsonButton, kJsonImageView, kJsonLoadingBar, kJsonSlider, kJsonCheckBox,
+                                kJsonText, R"({"positionType": 1, "positionPercentX": 0.1, "x": 3})");
+  writeSeedFile(folder, "widgets.json", files.widgets);
+  writeSeedFile(folder, "views.json", files.views);
+  writeSeedFile(folder, "nested.json", files.nested);
+  writeSeedFile(folder, "text.json", files.text);
+  writeSeedFile(folder, "unknown_class.json", files.unknownClass);
+  writeSeedFile(folder, "empty.json", std::string("{}"));
+  writeSeedFile(folder, "bitmap_texts.json",
+                layoutFile(entry("Panel", "{}",
+                                 entry("TextAtlas", R"({"name": "a", "charMapFileData": {"path": "fuzz_image.png"},
+                                       "stringValue": "1/0", "itemWidth": 8, "itemHeight": 8, "startCharMap": "/"})") +
+                                     ", " +
+                                     entry("TextBMFont", R"({"name": "f", "fileNameData": {"path": "fuzz_font.fnt"},
+                                       "text": "111"})") +
+                                     ", " +
+                                     entry("TextField", R"({"name": "t", "placeHolder": null, "text": "abc",
+                                       "fontSize": 12, "touchSizeWidth": 40, "touchSizeHeight": 20,
+                                       "maxLengthEnable": true, "passwordEnable": true, "passwordStyleText": "#"})"))));
+  // A font size far past int's range once crashed the button's title.
+  writeSeedFile(folder, "huge_font_size.json",
+                layoutFile(entry("Button", R"({"text": "Go", "fontSize": 2222222222222222222222222222222222222212})")));
+}
+
+// The export writes every value as text.
+const char* const kBinaryWidget = R"({"name": "w", "width": "200", "height": "50", "sizePercentX": "0.5",
+    "touchAble": "1", "visible": "true", "x": "10", "opacity": "300", "colorR": "-1", "flipX": "1",
+    "anchorPointX": "0.5", "layoutParameter": {"type": "2", "relativeToName": "other", "marginLeft": "10"}})";
+const char* const kBinaryButton = R"({"scale9Enable": "1",
+    "normalData": {"path": "fuzz_image.png", "plistFile": "", "resourceType": "0"},
+    "pressedData": {"path": "fuzz_frame.png", "plistFile": "sheet.plist", "resourceType": "1"},
+    "disabledData": {"path": "ab"}, "text": "Go", "fontSize": "12", "fontName": "Sans", "textColorR": "200",
+    "capInsetsX": "2", "capInsetsY": "2", "capInsetsWidth": "4", "capInsetsHeight": "4", "scale9Width": "50"})";
+const char* const kBinaryImageView = R"({"fileNameData": {"path": "fuzz_image.png", "plistFile": "",
+    "resourceType": "0"}, "scale9Enable": "1", "scale9Width": "30", "scale9Height": "20", "capInsetsX": "2"})";
+const char* const kBinaryLoadingBar = R"({"textureData": {"path": "fuzz_image.png", "plistFile": "",
+    "resourceType": "0"}, "scale9Enable": "1", "capInsetsX": "2", "direction": "1", "percent": "30"})";
+const char* const kBinaryCheckBox = R"({"colorR": "10", "flipX": "1",
+    "backGroundBoxData": {"path": "fuzz_image.png", "plistFile": "", "resourceType": "0"},
+    "frontCrossData": {"path": "fuzz_frame.png"}})";
+const char* const kBinarySlider = R"({"scale9Enable": "1", "length": "120", "percent": "25",
+    "barFileNameData": {"path": "fuzz_image.png", "plistFile": "", "resourceType": "0"},
+    "ballNormalData": {"path": "fuzz_frame.png"}})";
+const char* const kBinaryText = R"({"name": "t", "text": "Hi", "fontSize": "18", "fontName": "fuzz_image.png",
+    "areaWidth": "60", "hAlignment": "1", "vAlignment": "2", "touchScaleEnable": "1", "colorR": "200",
+    "ignoreSize": "0", "width": "60", "height": "20"})";
+
 void uiBinarySeeds(const std::string& folder) {
-  const std::string widgets = R"({"first": {"name": "w", "width": "200", "height": "50", "sizePercentX": "0.5",
-      "touchAble": "1", "visible": "true", "x": "10", "opacity": "300", "colorR": "-1", "flipX": "1",
-      "anchorPointX": "0.5", "layoutParameter": {"type": "2", "relativeToName": "other", "marginLeft": "10"}},
-    "second": {"name": "", "layoutParameter": {"gravity": "1"}}})";
-  const std::string buttons = R"({"button": {"scale9Enable": "1",
-      "normalData": {"path": "fuzz_image.png", "plistFile": "", "resourceType": "0"},
-      "pressedData": {"path": "fuzz_frame.png", "plistFile": "sheet.plist", "resourceType": "1"},
-      "disabledData": {"path": "ab"}, "text": "Go", "fontSize": "12", "fontName": "Sans", "textColorR": "200",
-      "capInsetsX": "2", "capInsetsY": "2", "capInsetsWidth": "4", "capInsetsHeight": "4", "scale9Width": "50"}})";
-  const std::string images = R"({"image": {"fileNameData": {"path": "fuzz_image.png", "plistFile": "",
-      "resourceType": "0"}, "scale9Enable": "1", "scale9Width": "30", "scale9Height": "20", "capInsetsX": "2"},
-    "short": {"fileNameData": {"path": "fuzz_frame.png"}, "next": {"a": "1", "b": "1", "c": "1"}}})";
-  const std::string loadingBars = R"({"bar": {"textureData": {"path": "fuzz_image.png", "plistFile": "",
-      "resourceType": "0"}, "scale9Enable": "1", "capInsetsX": "2", "direction": "1", "percent": "30"}})";
-  const std::string checkBoxes = R"({"box": {"colorR": "10", "flipX": "1",
-      "backGroundBoxData": {"path": "fuzz_image.png", "plistFile": "", "resourceType": "0"},
-      "frontCrossData": {"path": "fuzz_frame.png"}}})";
-  const std::string sliders = R"({"slider": {"scale9Enable": "1", "length": "120", "percent": "25",
-      "barFileNameData": {"path": "fuzz_image.png", "plistFile": "", "resourceType": "0"},
-      "ballNormalData": {"path": "fuzz_frame.png"}}})";
-  const std::string texts = R"({"atlas": {"charMapFileData": {"path": "fuzz_image.png", "plistFile": "",
-      "resourceType": "0"}, "stringValue": "1/0", "itemWidth": "8.9", "itemHeight": "8", "startCharMap": "/"},
-    "short": {"charMapFileData": {"path": "ab"}}})";
-  const std::string fonts = R"({"font": {"text": "111", "fileNameData": {"path": "fuzz_font.fnt", "plistFile": "",
-      "resourceType": "0"}, "colorR": "10"}})";
-  const std::string fields = R"({"field": {"maxLength": "3", "maxLengthEnable": "1", "placeHolder": "name",
-      "text": "abcdef", "fontSize": "12", "fontName": "Sans", "touchSizeWidth": "40", "passwordEnable": "1",
-      "passwordStyleText": "#", "width": "100", "height": "20"}})";
+  const UiFiles files = uiFiles(kBinaryWidget, kBinaryButton, kBinaryImageView, kBinaryLoadingBar, kBinarySlider,
+                                kBinaryCheckBox, kBinaryText,
+                                R"({"positionType": "1", "positionPercentX": "0.1", "x": "3"})");
   const struct {
     const char* name;
-    uint8_t reader;
-    const std::string& json;
+    const std::string json;
     bool compress;
   } seeds[] = {
-      {"widgets.bin", 0, widgets, false},
-      {"buttons.bin", 1, buttons, false},
-      {"buttons_compressed.bin", 1, buttons, true},
-      {"images.bin", 2, images, false},
-      {"loading_bars.bin", 3, loadingBars, false},
-      {"sliders.bin", 4, sliders, false},
-      {"check_boxes.bin", 5, checkBoxes, false},
-      {"text_atlases.bin", 6, texts, false},
-      {"text_bmfonts.bin", 7, fonts, false},
-      {"text_fields.bin", 8, fields, false},
+      {"widgets.bin", files.widgets, false},
+      {"widgets_compressed.bin", files.widgets, true},
+      {"views.bin", files.views, false},
+      {"nested.bin", files.nested, false},
+      {"text.bin", files.text, false},
+      {"bitmap_texts.bin",
+       layoutFile(entry("Panel", "{}",
+                        entry("TextAtlas", R"({"charMapFileData": {"path": "fuzz_image.png", "plistFile": "",
+                              "resourceType": "0"}, "stringValue": "1/0", "itemWidth": "8.9", "itemHeight": "8",
+                              "startCharMap": "/"})") +
+                            ", " + entry("TextAtlas", R"({"charMapFileData": {"path": "ab"}})") + ", " +
+                            entry("TextBMFont", R"({"text": "111", "fileNameData": {"path": "fuzz_font.fnt",
+                              "plistFile": "", "resourceType": "0"}, "colorR": "10"})") +
+                            ", " +
+                            entry("TextField", R"({"maxLength": "3", "maxLengthEnable": "1", "placeHolder": "name",
+                              "text": "abcdef", "fontSize": "12", "touchSizeWidth": "40", "passwordEnable": "1",
+                              "passwordStyleText": "#", "width": "100", "height": "20"})"))),
+       false},
+      {"unknown_class.bin", files.unknownClass, false},
+      // A "widgetTree" that is not an object and "children" that is not an array.
+      {"not_objects.bin", R"({"designWidth": "10", "widgetTree": ["Button"],
+          "animation": {"actionlist": [{"name": "a"}]}})", false},
+      {"children_not_array.bin", layoutFile(R"({"classname": "Button", "children": {"a": {"classname": "Button"}}})"),
+       false},
+      // A font size far past int's range once crashed the button's title.
+      {"huge_font_size.bin",
+       layoutFile(entry("Button", R"({"text": "Go", "fontSize": "77777777777777777777777777777777777777777777"})")),
+       false},
   };
   for (const auto& seed : seeds) {
     std::string container;
@@ -397,7 +489,7 @@ void uiBinarySeeds(const std::string& folder) {
       fprintf(stderr, "%s: %s\n", seed.name, error.c_str());
       continue;
     }
-    writeSeedFile(folder, seed.name, withReader(seed.reader, container));
+    writeSeedFile(folder, seed.name, container);
   }
 }
 
