@@ -16,9 +16,13 @@
 #include "editor-support/ComAudio.h"
 #include "editor-support/ComAudioReader.h"
 #include "editor-support/ImageViewReader.h"
+#include "editor-support/LayoutReader.h"
+#include "editor-support/ListViewReader.h"
 #include "editor-support/LoadingBarReader.h"
+#include "editor-support/PageViewReader.h"
 #include "editor-support/ParticleReader.h"
 #include "editor-support/ProjectNodeReader.h"
+#include "editor-support/ScrollViewReader.h"
 #include "editor-support/SliderReader.h"
 #include "editor-support/SpriteReader.h"
 #include "editor-support/UserCameraReader.h"
@@ -29,7 +33,9 @@
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
+#include "ui/ListView.h"
 #include "ui/LoadingBar.h"
+#include "ui/PageView.h"
 #include "ui/Slider.h"
 
 namespace widget_reader_fuzz {
@@ -75,7 +81,7 @@ struct Choice {
 };
 
 inline Choice choose(uint8_t byte) {
-  switch (byte % 6) {
+  switch (byte % 10) {
     case 1:
       return {editor::ButtonReader::getInstance(),
               [] { return static_cast<kite::ui::Widget*>(kite::ui::Button::create()); }, "Button"};
@@ -91,6 +97,18 @@ inline Choice choose(uint8_t byte) {
     case 5:
       return {editor::CheckBoxReader::getInstance(),
               [] { return static_cast<kite::ui::Widget*>(kite::ui::CheckBox::create()); }, "CheckBox"};
+    case 6:
+      return {editor::LayoutReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::Layout::create()); }, "Layout"};
+    case 7:
+      return {editor::ScrollViewReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::ScrollView::create()); }, "ScrollView"};
+    case 8:
+      return {editor::ListViewReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::ListView::create()); }, "ListView"};
+    case 9:
+      return {editor::PageViewReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::PageView::create()); }, "PageView"};
     default:
       return {editor::WidgetReader::getInstance(), [] { return kite::ui::Widget::create(); }, "Widget"};
   }
@@ -98,14 +116,14 @@ inline Choice choose(uint8_t byte) {
 
 // The .ksb and XML targets also reach the node readers: bytes 0 to 5 pick
 // as choose() does, then sprite, particle, user camera, sound and nested
-// file.
+// file, then 11 to 14 as choose()'s 6 to 9 (the containers).
 struct NodeChoice {
   editor::NodeReaderProtocol* reader;
   const char* className;
 };
 
 inline NodeChoice chooseNodeReader(uint8_t byte) {
-  const uint8_t pick = byte % 11;
+  const uint8_t pick = byte % 15;
   switch (pick) {
     case 6:
       return {editor::SpriteReader::getInstance(), "Sprite"};
@@ -118,7 +136,7 @@ inline NodeChoice chooseNodeReader(uint8_t byte) {
     case 10:
       return {editor::ProjectNodeReader::getInstance(), "ProjectNode"};
     default: {
-      const Choice choice = choose(pick);
+      const Choice choice = choose(pick > 10 ? pick - 5 : pick);
       return {choice.reader, choice.className};
     }
   }

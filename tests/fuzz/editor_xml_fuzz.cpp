@@ -1,6 +1,7 @@
 // The editor's XML through a reader: the first byte picks the reader
 // (widget, button, image view, loading bar, slider, check box, sprite,
-// particle, user camera, sound, nested file); the rest is parsed, the root
+// particle, user camera, sound, nested file, panel, scroll view, list view,
+// page view); the rest is parsed, the root
 // element converted into the reader's table, which must verify, and applied.
 #include <tinyxml2.h>
 

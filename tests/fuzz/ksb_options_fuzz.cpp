@@ -1,6 +1,7 @@
 // A reader's .ksb options table: the first byte picks the reader (widget,
 // button, image view, loading bar, slider, check box, sprite, particle, user
-// camera, sound, nested file); the rest is verified as that reader's table
+// camera, sound, nested file, panel, scroll view, list view, page view); the
+// rest is verified as that reader's table
 // and, when it verifies, applied to a new node.
 #include <vector>
 

@@ -1,5 +1,6 @@
 // The older binary export through a widget reader: the first byte picks the
-// reader (widget, button, image view, loading bar, slider, check box); the rest is read as a container,
+// reader (widget, button, image view, loading bar, slider, check box, panel,
+// scroll view, list view, page view); the rest is read as a container,
 // and each child of its root as one widget's options node.
 #include "WidgetReaderFuzzSupport.h"
 #include "editor-support/KiteLoader.h"

@@ -1,5 +1,6 @@
 // The older JSON export through a widget reader: the first byte picks the
-// reader (widget, button, image view, loading bar, slider, check box); the rest is parsed and, when it is
+// reader (widget, button, image view, loading bar, slider, check box, panel,
+// scroll view, list view, page view); the rest is parsed and, when it is
 // an object, read as a new widget's options.
 #include <rapidjson/document.h>
 

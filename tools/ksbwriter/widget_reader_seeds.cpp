@@ -131,6 +131,42 @@ void ksbOptionsSeeds(const std::string& folder) {
   checkBox.backGroundBoxDisabledData.reset();
   checkBox.selectedState = false;
   writeSeedFile(folder, "check_box.bin", withReader(5, table(common(), ksbwriter::checkBoxTable(checkBox))));
+  // Containers: .ksb and XML pick them with 11 to 14.
+  ksbwriter::PanelTable panel;
+  panel.backGroundImageData = ksbwriter::Resource{"fuzz_image.png", "", 0};
+  panel.clipAble = true;
+  panel.colorType = 2;
+  panel.bgColorOpacity = 128;
+  panel.bgStartColor = flatbuffers::Color(255, 255, 0, 0);
+  panel.colorVector = flatbuffers::ColorVector(1, 0);
+  panel.backGroundScale9Enable = true;
+  panel.capInsets = flatbuffers::CapInsets(2, 2, 4, 4);
+  panel.scale9Size = flatbuffers::SizeData(60, 40);
+  writeSeedFile(folder, "panel.bin", withReader(11, table(common(), ksbwriter::panelTable(panel))));
+  ksbwriter::PanelTable barePanel;
+  barePanel.withCommonOptions = false;
+  barePanel.backGroundImageData.reset();
+  barePanel.bgColor.reset();
+  barePanel.colorVector.reset();
+  barePanel.scale9Size.reset();
+  writeSeedFile(folder, "panel_bare.bin", withReader(11, table(common(), ksbwriter::panelTable(barePanel))));
+  ksbwriter::ScrollViewTable scroll;
+  scroll.panel.backGroundImageData = ksbwriter::Resource{"fuzz_frame.png", "sheet.plist", 1};
+  scroll.panel.colorType = 1;
+  scroll.direction = 3;
+  scroll.bounceEnable = true;
+  writeSeedFile(folder, "scroll_view.bin", withReader(12, table(common(), ksbwriter::scrollViewTable(scroll))));
+  ksbwriter::ListViewTable list;
+  list.itemMargin = 7;
+  list.directionType = "Vertical";
+  list.horizontalType = "Align_HorizontalCenter";
+  list.innerSize.reset();
+  writeSeedFile(folder, "list_view.bin", withReader(13, table(common(), ksbwriter::listViewTable(list))));
+  ksbwriter::ListViewTable listTexts;
+  listTexts.directionType.reset();
+  listTexts.verticalType = "Align_Bottom";
+  writeSeedFile(folder, "list_view_texts.bin", withReader(13, table(common(), ksbwriter::listViewTable(listTexts))));
+  writeSeedFile(folder, "page_view.bin", withReader(14, table(common(), ksbwriter::panelTable(panel))));
   // A button table read as an image view's, a truncation and flipped bytes.
   Bytes mismatched = buttonSeed;
   mismatched[0] = 2;
@@ -214,6 +250,29 @@ void editorXmlSeeds(const std::string& folder) {
                                      <NodeNormalFileData Type="MarkedSubImage" Path="fuzz_frame.png" Plist="sheet.plist" />
                                      <NormalBackFileData Type="PlistSubImage" Path="fuzz_frame.png" />
                                      </AbstractNodeData>)"));
+  const std::string panelAttributes =
+      R"( ClipAble="True" ComboBoxIndex="2" BackColorAlpha="300" Scale9Enable="True" Scale9OriginX="2"
+         Scale9OriginY="2" Scale9Width="4" Scale9Height="4")";
+  const std::string panelChildren =
+      R"(<Size X="60" Y="40" /><SingleColor A="255" R="10" G="20" B="30" /><EndColor R="255" />
+         <FirstColor G="255" /><ColorVector ScaleX="1" ScaleY="0.5" />
+         <FileData Type="Normal" Path="fuzz_image.png" Plist="" />)";
+  writeSeedFile(folder, "panel.xml",
+                withReader(11, "<AbstractNodeData " + common + panelAttributes + ">" + children + panelChildren +
+                                   "</AbstractNodeData>"));
+  writeSeedFile(folder, "scroll_view.xml",
+                withReader(12, "<AbstractNodeData " + common + panelAttributes +
+                                   R"( ScrollDirectionType="Vertical_Horizontal" IsBounceEnabled="True">)" +
+                                   R"(<InnerNodeSize Width="400" Height="500" />)" + panelChildren +
+                                   "</AbstractNodeData>"));
+  writeSeedFile(folder, "list_view.xml",
+                withReader(13, R"(<AbstractNodeData DirectionType="Vertical" HorizontalType="Align_Right"
+                                  ItemMargin="7.5" IsBounceEnabled="True"><InnerNodeSize Width="100" />
+                                  <FileData Type="MarkedSubImage" Path="fuzz_frame.png" Plist="sheet.plist" />
+                                  </AbstractNodeData>)"));
+  writeSeedFile(folder, "page_view.xml",
+                withReader(14, R"(<AbstractNodeData ClipAble="true" ComboBoxIndex="1"><Size X="9" Y="9" />
+                                  <SingleColor R="150" G="150" B="100" /></AbstractNodeData>)"));
 }
 
 const char* const kJsonWidget = R"({"ignoreSize": false, "sizeType": 0, "positionType": 1, "sizePercentX": 0.5,
@@ -248,6 +307,17 @@ void uiJsonSeeds(const std::string& folder) {
   writeSeedFile(folder, "check_box.json",
                 withReader(5, std::string(R"({"name": "c", "backGroundBoxData": {"path": "fuzz_image.png"},
                     "frontCrossData": {"path": "fuzz_frame.png", "resourceType": 1}})")));
+  const std::string panel = R"({"name": "p", "adaptScreen": true, "clipAble": true, "backGroundScale9Enable": true,
+      "bgColorR": 10, "bgStartColorG": 300, "bgEndColorB": -1, "vectorX": 1, "bgColorOpacity": 128, "colorType": 2,
+      "backGroundImageData": {"path": "fuzz_image.png", "resourceType": 0}, "capInsetsX": 2, "layoutType": 1,
+      "colorR": 200, "opacity": 100)";
+  writeSeedFile(folder, "panel.json", withReader(6, panel + "}"));
+  writeSeedFile(folder, "scroll_view.json",
+                withReader(7, panel + R"(, "innerWidth": 400, "direction": 2.9, "bounceEnable": true})"));
+  writeSeedFile(folder, "list_view.json",
+                withReader(8, std::string(R"({"direction": 1, "gravity": 2, "itemMargin": 7.5, "layoutType": 2,
+                    "backGroundImageData": {"path": "fuzz_frame.png", "resourceType": 1}})")));
+  writeSeedFile(folder, "page_view.json", withReader(9, std::string(R"({"width": 50, "height": 40})")));
 }
 
 // The export writes every value as text; the container's root holds one
@@ -273,6 +343,13 @@ void uiBinarySeeds(const std::string& folder) {
   const std::string sliders = R"({"slider": {"scale9Enable": "1", "length": "120", "percent": "25",
       "barFileNameData": {"path": "fuzz_image.png", "plistFile": "", "resourceType": "0"},
       "ballNormalData": {"path": "fuzz_frame.png"}}})";
+  // The second container is one with a short image entry.
+  const std::string panels = R"({"panel": {"adaptScreen": "1", "clipAble": "1", "backGroundScale9Enable": "1",
+      "bgColorR": "10", "bgStartColorG": "300", "vectorY": "-1", "bgColorOpacity": "128", "colorType": "2",
+      "backGroundImageData": {"path": "fuzz_image.png", "plistFile": "", "resourceType": "0"},
+      "capInsetsX": "2", "capInsetsWidth": "4", "layoutType": "3", "colorR": "200", "opacity": "100",
+      "innerWidth": "400", "direction": "3", "bounceEnable": "1", "gravity": "5", "itemMargin": "7.5"},
+    "short": {"backGroundImageData": {"path": "fuzz_frame.png"}, "adaptScreen": "0", "innerHeight": "50"}})";
   const struct {
     const char* name;
     uint8_t reader;
@@ -286,6 +363,10 @@ void uiBinarySeeds(const std::string& folder) {
       {"loading_bars.bin", 3, loadingBars, false},
       {"sliders.bin", 4, sliders, false},
       {"check_boxes.bin", 5, checkBoxes, false},
+      {"panels.bin", 6, panels, false},
+      {"scroll_views.bin", 7, panels, false},
+      {"list_views.bin", 8, panels, false},
+      {"page_views.bin", 9, panels, false},
   };
   for (const auto& seed : seeds) {
     std::string container;
