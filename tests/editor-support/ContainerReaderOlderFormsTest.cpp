@@ -21,7 +21,29 @@ namespace container_reader_older_forms_test {
 using container_reader_test::listState;
 using container_reader_test::panelState;
 using container_reader_test::scrollState;
-using widget_reader_test::BinaryOptions;
+using widget_reader_test::applyBinary;
+using widget_reader_test::applyJson;
+
+// A scroll or list view read from `json` by `reader`, and the scroll part
+// (and list part) it should end with.
+struct ViewCase {
+  editor::WidgetReader* reader;
+  bool list;
+  const char* json;
+  std::string expected;
+};
+
+template <size_t count>
+void expectViewStates(void (*apply)(editor::WidgetReader*, kite::ui::Widget*, const std::string&),
+                      const ViewCase (&cases)[count]) {
+  for (const ViewCase& c : cases) {
+    kite::ui::ScrollView* view = c.list ? kite::ui::ListView::create() : kite::ui::ScrollView::create();
+    apply(c.reader, view, c.json);
+    std::string state = scrollState(view);
+    if (c.list) state += " " + listState(static_cast<kite::ui::ListView*>(view));
+    EXPECT_EQ(state, c.expected) << c.json;
+  }
+}
 
 class ContainerReaderOlderFormsTest : public widget_reader_test::WidgetReaderFixture {
  protected:
@@ -32,17 +54,6 @@ class ContainerReaderOlderFormsTest : public widget_reader_test::WidgetReaderFix
   void TearDown() override {
     editor::GUIReader::getInstance()->setFilePath("");
     WidgetReaderFixture::TearDown();
-  }
-
-  static void applyJson(editor::WidgetReader* reader, kite::ui::Widget* widget, const std::string& json) {
-    rapidjson::Document document;
-    document.Parse(json.c_str());
-    ASSERT_FALSE(document.HasParseError()) << json;
-    reader->setPropsFromJsonDictionary(widget, document);
-  }
-  static void applyBinary(editor::WidgetReader* reader, kite::ui::Widget* widget, const std::string& json) {
-    BinaryOptions options(json);
-    reader->setPropsFromBinary(widget, options.loader(), options.root());
   }
 };
 
@@ -117,12 +128,7 @@ TEST_F(ContainerReaderOlderFormsTest, JsonPanelKeys) {
 }
 
 TEST_F(ContainerReaderOlderFormsTest, JsonScrollAndListViewKeys) {
-  const struct {
-    editor::WidgetReader* reader;
-    bool list;
-    const char* json;
-    std::string expected;
-  } cases[] = {
+  const ViewCase cases[] = {
       {editor::ScrollViewReader::getInstance(), false, "{}", "inner 200x200 direction 1 bounce 0"},
       {editor::ScrollViewReader::getInstance(), false,
        R"({"direction": 2.9, "innerWidth": 300, "innerHeight": 400, "bounceEnable": true})",
@@ -134,13 +140,7 @@ TEST_F(ContainerReaderOlderFormsTest, JsonScrollAndListViewKeys) {
       {editor::ListViewReader::getInstance(), true, R"({"direction": 1.7, "gravity": 2, "itemMargin": 7.5})",
        "inner 200x200 direction 1 bounce 0 direction 1 gravity 2 margin 7.5"},
   };
-  for (const auto& c : cases) {
-    kite::ui::ScrollView* view = c.list ? kite::ui::ListView::create() : kite::ui::ScrollView::create();
-    applyJson(c.reader, view, c.json);
-    std::string state = scrollState(view);
-    if (c.list) state += " " + listState(static_cast<kite::ui::ListView*>(view));
-    EXPECT_EQ(state, c.expected) << c.json;
-  }
+  expectViewStates(applyJson, cases);
 }
 
 TEST_F(ContainerReaderOlderFormsTest, BinaryPanelKeysAndClosingCalls) {
@@ -198,12 +198,7 @@ TEST_F(ContainerReaderOlderFormsTest, BinaryAdaptScreenTakesTheWindowSize) {
 }
 
 TEST_F(ContainerReaderOlderFormsTest, BinaryScrollAndListViewKeys) {
-  const struct {
-    editor::WidgetReader* reader;
-    bool list;
-    const char* json;
-    std::string expected;
-  } cases[] = {
+  const ViewCase cases[] = {
       // A dimension the node does not give is 200.
       {editor::ScrollViewReader::getInstance(), false, R"({"innerWidth": "300"})",
        "inner 300x200 direction 1 bounce 0"},
@@ -215,13 +210,7 @@ TEST_F(ContainerReaderOlderFormsTest, BinaryScrollAndListViewKeys) {
       {editor::ListViewReader::getInstance(), true, "{}",
        "inner 200x200 direction 1 bounce 0 direction 1 gravity 5 margin 0"},
   };
-  for (const auto& c : cases) {
-    kite::ui::ScrollView* view = c.list ? kite::ui::ListView::create() : kite::ui::ScrollView::create();
-    applyBinary(c.reader, view, c.json);
-    std::string state = scrollState(view);
-    if (c.list) state += " " + listState(static_cast<kite::ui::ListView*>(view));
-    EXPECT_EQ(state, c.expected) << c.json;
-  }
+  expectViewStates(applyBinary, cases);
 }
 
 }  // namespace container_reader_older_forms_test

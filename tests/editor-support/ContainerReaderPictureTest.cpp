@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "2d/SheetFixtures.h"
 #include "KsbTestSupport.h"
 #include "WidgetReaderTestSupport.h"
 #include "base/Scene.h"
@@ -58,21 +57,6 @@ ksbwriter::PanelTable solid(uint8_t r, uint8_t g, uint8_t b) {
   return table;
 }
 
-// 8 × 8: a 2-pixel red border around a blue centre.
-std::string framedPng() {
-  sheet_fixtures::Canvas canvas(8, 8);
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      const bool border = x < 2 || y < 2 || x >= 6 || y >= 6;
-      uint8_t* p = &canvas.pixels[static_cast<size_t>((y * 8 + x) * 4)];
-      p[0] = border ? 255 : 0;
-      p[2] = border ? 0 : 255;
-      p[3] = 255;
-    }
-  }
-  return canvas.png();
-}
-
 TEST_F(ContainerReaderPictureTest, SolidColourPanel) {
   kite::Node* panel = loadPanel("Panel", solid(0, 0, 255), 10, 8, 40, 30);
   ASSERT_NE(panel, nullptr);
@@ -110,7 +94,7 @@ TEST_F(ContainerReaderPictureTest, GradientAlongItsColourVector) {
 TEST_F(ContainerReaderPictureTest, NineSlicedBackgroundAtACustomSize) {
   kite::testing_support::TempDir dir;
   ksbwriter::PanelTable table;
-  table.backGroundImageData = ksbwriter::Resource{dir.write("framed.png", framedPng()), "", 0};
+  table.backGroundImageData = ksbwriter::Resource{dir.write("framed.png", widget_reader_test::framedPng()), "", 0};
   table.backGroundScale9Enable = true;
   table.capInsets = flatbuffers::CapInsets(2, 2, 4, 4);
   table.scale9Size = flatbuffers::SizeData(60, 40);
@@ -159,7 +143,7 @@ TEST_F(ContainerReaderPictureTest, ClippingPanelHidesWhatLiesOutside) {
 TEST_F(ContainerReaderPictureTest, PageViewDrawsLikeAPanelOfTheSameTable) {
   kite::testing_support::TempDir dir;
   ksbwriter::PanelTable table = solid(200, 100, 0);
-  table.backGroundImageData = ksbwriter::Resource{dir.write("framed.png", framedPng()), "", 0};
+  table.backGroundImageData = ksbwriter::Resource{dir.write("framed.png", widget_reader_test::framedPng()), "", 0};
   table.backGroundScale9Enable = true;
   table.capInsets = flatbuffers::CapInsets(2, 2, 4, 4);
   table.scale9Size = flatbuffers::SizeData(50, 30);

@@ -137,6 +137,8 @@ TEST_F(WidgetReaderBinaryTest, SizeAndPercentsCarryOverToTheNextWidgetOfTheSameR
 TEST_F(WidgetReaderBinaryTest, AdaptScreenFlagTakesTheWindowSize) {
   AdaptingReader reader;
   kite::ui::Widget* widget = kite::ui::Widget::create();
+  // A widget ignoring its custom size keeps its own whatever the flag says.
+  widget->ignoreContentAdaptWithSize(false);
   apply(&reader, widget, R"({"width": "1", "height": "2"})");
   EXPECT_EQ(widget->getContentSize(), kite::Director::getInstance()->getWinSize());
 }
