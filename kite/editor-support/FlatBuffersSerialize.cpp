@@ -6,9 +6,13 @@
 #include "editor-support/CheckBoxReader.h"
 #include "editor-support/GameMapReader.h"
 #include "editor-support/ImageViewReader.h"
+#include "editor-support/LayoutReader.h"
+#include "editor-support/ListViewReader.h"
 #include "editor-support/LoadingBarReader.h"
 #include "editor-support/NodeReader.h"
+#include "editor-support/PageViewReader.h"
 #include "editor-support/ParticleReader.h"
+#include "editor-support/ScrollViewReader.h"
 #include "editor-support/SingleNodeReader.h"
 #include "editor-support/SliderReader.h"
 #include "editor-support/SpriteReader.h"
@@ -38,10 +42,10 @@ const FlatBuffersSerialize::ReaderRegistration kBasicReaders[] = {
     {"TextAtlasReader", &TextAtlasReader::createInstance},
     {"LoadingBarReader", &LoadingBarReader::createInstance},
     {"SliderReader", &SliderReader::createInstance},
-    {"LayoutReader", nullptr},
-    {"ScrollViewReader", nullptr},
-    {"PageViewReader", nullptr},
-    {"ListViewReader", nullptr},
+    {"LayoutReader", &LayoutReader::createInstance},
+    {"ScrollViewReader", &ScrollViewReader::createInstance},
+    {"PageViewReader", &PageViewReader::createInstance},
+    {"ListViewReader", &ListViewReader::createInstance},
 };
 
 }  // namespace flatbuffers_serialize_detail

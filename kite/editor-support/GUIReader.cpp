@@ -8,8 +8,15 @@
 #include "editor-support/CheckBoxReader.h"
 #include "editor-support/FlatBuffersSerialize.h"
 #include "editor-support/ImageViewReader.h"
+#include "editor-support/LayoutReader.h"
+#include "editor-support/ListViewReader.h"
 #include "editor-support/LoadingBarReader.h"
+#include "editor-support/PageViewReader.h"
+#include "editor-support/ScrollViewReader.h"
 #include "editor-support/SliderReader.h"
+#include "editor-support/TextAtlasReader.h"
+#include "editor-support/TextBMFontReader.h"
+#include "editor-support/TextFieldReader.h"
 #include "editor-support/TextReader.h"
 #include "editor-support/WidgetReaderProtocol.h"
 #include "ui/Button.h"
@@ -30,22 +37,21 @@ namespace editor {
 
 namespace gui_reader_detail {
 
-// What the older files name, in registration order; a reader row without a
-// creator waits for its reader.
+// What the older files name, in registration order.
 const FlatBuffersSerialize::ReaderRegistration kOldUiClasses[] = {
     {"ButtonReader", &ButtonReader::createInstance},
     {"CheckBoxReader", &CheckBoxReader::createInstance},
     {"SliderReader", &SliderReader::createInstance},
     {"ImageViewReader", &ImageViewReader::createInstance},
     {"LoadingBarReader", &LoadingBarReader::createInstance},
-    {"TextAtlasReader", nullptr},
+    {"TextAtlasReader", &TextAtlasReader::createInstance},
     {"TextReader", &TextReader::createInstance},
-    {"TextBMFontReader", nullptr},
-    {"TextFieldReader", nullptr},
-    {"LayoutReader", nullptr},
-    {"PageViewReader", nullptr},
-    {"ScrollViewReader", nullptr},
-    {"ListViewReader", nullptr},
+    {"TextBMFontReader", &TextBMFontReader::createInstance},
+    {"TextFieldReader", &TextFieldReader::createInstance},
+    {"LayoutReader", &LayoutReader::createInstance},
+    {"PageViewReader", &PageViewReader::createInstance},
+    {"ScrollViewReader", &ScrollViewReader::createInstance},
+    {"ListViewReader", &ListViewReader::createInstance},
     {"Button", &kite::ui::Button::createInstance},
     {"CheckBox", &kite::ui::CheckBox::createInstance},
     {"ImageView", &kite::ui::ImageView::createInstance},

@@ -16,7 +16,8 @@
 
 namespace bar_reader_forms_test {
 
-using widget_reader_test::BinaryOptions;
+using widget_reader_test::applyBinary;
+using widget_reader_test::applyJson;
 using widget_reader_test::ConvertedXml;
 using widget_reader_test::storedField;
 using Direction = kite::ui::LoadingBar::Direction;
@@ -26,17 +27,6 @@ class BarReaderFormsTest : public widget_reader_test::WidgetReaderFixture {
   void TearDown() override {
     editor::GUIReader::getInstance()->setFilePath("");
     WidgetReaderFixture::TearDown();
-  }
-
-  static void applyJson(editor::WidgetReader* reader, kite::ui::Widget* widget, const std::string& json) {
-    rapidjson::Document document;
-    document.Parse(json.c_str());
-    ASSERT_FALSE(document.HasParseError()) << json;
-    reader->setPropsFromJsonDictionary(widget, document);
-  }
-  static void applyBinary(editor::WidgetReader* reader, kite::ui::Widget* widget, const std::string& json) {
-    BinaryOptions options(json);
-    reader->setPropsFromBinary(widget, options.loader(), options.root());
   }
 };
 

@@ -229,6 +229,52 @@ KSB_FIELD(TextOptions, SHADOWCOLOR, 15)
 KSB_FIELD(TextOptions, SHADOWOFFSETX, 16)
 KSB_FIELD(TextOptions, SHADOWOFFSETY, 17)
 KSB_FIELD(TextOptions, SHADOWBLURRADIUS, 18)
+KSB_FIELD(PanelOptions, WIDGETOPTIONS, 0)
+KSB_FIELD(PanelOptions, BACKGROUNDIMAGEDATA, 1)
+KSB_FIELD(PanelOptions, CLIPABLE, 2)
+KSB_FIELD(PanelOptions, BGCOLOR, 3)
+KSB_FIELD(PanelOptions, BGSTARTCOLOR, 4)
+KSB_FIELD(PanelOptions, BGENDCOLOR, 5)
+KSB_FIELD(PanelOptions, COLORTYPE, 6)
+KSB_FIELD(PanelOptions, BGCOLOROPACITY, 7)
+KSB_FIELD(PanelOptions, COLORVECTOR, 8)
+KSB_FIELD(PanelOptions, CAPINSETS, 9)
+KSB_FIELD(PanelOptions, SCALE9SIZE, 10)
+KSB_FIELD(PanelOptions, BACKGROUNDSCALE9ENABLE, 11)
+KSB_FIELD(ScrollViewOptions, WIDGETOPTIONS, 0)
+KSB_FIELD(ScrollViewOptions, BACKGROUNDIMAGEDATA, 1)
+KSB_FIELD(ScrollViewOptions, CLIPABLE, 2)
+KSB_FIELD(ScrollViewOptions, BGCOLOR, 3)
+KSB_FIELD(ScrollViewOptions, BGSTARTCOLOR, 4)
+KSB_FIELD(ScrollViewOptions, BGENDCOLOR, 5)
+KSB_FIELD(ScrollViewOptions, COLORTYPE, 6)
+KSB_FIELD(ScrollViewOptions, BGCOLOROPACITY, 7)
+KSB_FIELD(ScrollViewOptions, COLORVECTOR, 8)
+KSB_FIELD(ScrollViewOptions, CAPINSETS, 9)
+KSB_FIELD(ScrollViewOptions, SCALE9SIZE, 10)
+KSB_FIELD(ScrollViewOptions, BACKGROUNDSCALE9ENABLE, 11)
+KSB_FIELD(ScrollViewOptions, INNERSIZE, 12)
+KSB_FIELD(ScrollViewOptions, DIRECTION, 13)
+KSB_FIELD(ScrollViewOptions, BOUNCEENABLE, 14)
+KSB_FIELD(ListViewOptions, WIDGETOPTIONS, 0)
+KSB_FIELD(ListViewOptions, BACKGROUNDIMAGEDATA, 1)
+KSB_FIELD(ListViewOptions, CLIPABLE, 2)
+KSB_FIELD(ListViewOptions, BGCOLOR, 3)
+KSB_FIELD(ListViewOptions, BGSTARTCOLOR, 4)
+KSB_FIELD(ListViewOptions, BGENDCOLOR, 5)
+KSB_FIELD(ListViewOptions, COLORTYPE, 6)
+KSB_FIELD(ListViewOptions, BGCOLOROPACITY, 7)
+KSB_FIELD(ListViewOptions, COLORVECTOR, 8)
+KSB_FIELD(ListViewOptions, CAPINSETS, 9)
+KSB_FIELD(ListViewOptions, SCALE9SIZE, 10)
+KSB_FIELD(ListViewOptions, BACKGROUNDSCALE9ENABLE, 11)
+KSB_FIELD(ListViewOptions, INNERSIZE, 12)
+KSB_FIELD(ListViewOptions, DIRECTION, 13)
+KSB_FIELD(ListViewOptions, BOUNCEENABLE, 14)
+KSB_FIELD(ListViewOptions, ITEMMARGIN, 15)
+KSB_FIELD(ListViewOptions, DIRECTIONTYPE, 16)
+KSB_FIELD(ListViewOptions, HORIZONTALTYPE, 17)
+KSB_FIELD(ListViewOptions, VERTICALTYPE, 18)
 
 #undef KSB_FIELD
 
@@ -238,6 +284,7 @@ static_assert(sizeof(flatbuffers::Color) == 4 && alignof(flatbuffers::Color) == 
 static_assert(sizeof(flatbuffers::CapInsets) == 16 && alignof(flatbuffers::CapInsets) == 4, "four floats");
 static_assert(sizeof(flatbuffers::BlendFunc) == 8, "two ints");
 static_assert(sizeof(flatbuffers::Vector3) == 12 && alignof(flatbuffers::Vector3) == 4, "three floats");
+static_assert(sizeof(flatbuffers::ColorVector) == 8 && alignof(flatbuffers::ColorVector) == 4, "two floats");
 
 // A buffer holding one empty table of the type, read back in place.
 template <typename Table>
@@ -327,6 +374,18 @@ TEST(KsbSchemaTest, EmptyTablesReadTheFormatsDefaults) {
   EXPECT_EQ(text->shadowOffsetX(), 2.0f);
   EXPECT_EQ(text->shadowOffsetY(), -2.0f);
   EXPECT_EQ(text->outlineColor(), nullptr);
+  const EmptyTable<flatbuffers::PanelOptions> panel;
+  EXPECT_FALSE(panel->clipAble() || panel->backGroundScale9Enable());
+  EXPECT_EQ(panel->colorType(), 0);
+  EXPECT_EQ(panel->bgColorOpacity(), 255);
+  EXPECT_EQ(panel->colorVector(), nullptr);
+  const EmptyTable<flatbuffers::ScrollViewOptions> scrollView;
+  EXPECT_EQ(scrollView->direction(), 0);
+  EXPECT_FALSE(scrollView->bounceEnable());
+  EXPECT_EQ(scrollView->bgColorOpacity(), 255);
+  const EmptyTable<flatbuffers::ListViewOptions> listView;
+  EXPECT_EQ(listView->itemMargin(), 0);
+  EXPECT_EQ(listView->directionType(), nullptr);
 }
 
 TEST(KsbSchemaTest, AccessHelpersReadAbsentPartsAsEmpty) {

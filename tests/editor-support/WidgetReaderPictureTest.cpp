@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "2d/FontTestSupport.h"
-#include "2d/SheetFixtures.h"
 #include "KsbTestSupport.h"
 #include "WidgetReaderTestSupport.h"
 #include "base/Scene.h"
@@ -37,24 +36,9 @@ class WidgetReaderPictureTest : public kite_test::ScenePictureTest {
   }
 };
 
-// 8 × 8: a 2-pixel red border around a blue centre.
-std::string framedPng() {
-  sheet_fixtures::Canvas canvas(8, 8);
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      const bool border = x < 2 || y < 2 || x >= 6 || y >= 6;
-      uint8_t* p = &canvas.pixels[static_cast<size_t>((y * 8 + x) * 4)];
-      p[0] = border ? 255 : 0;
-      p[2] = border ? 0 : 255;
-      p[3] = 255;
-    }
-  }
-  return canvas.png();
-}
-
 TEST_F(WidgetReaderPictureTest, LoadedWidgetsDrawLikeHandBuiltOnes) {
   kite::testing_support::TempDir dir;
-  const std::string framed = dir.write("framed.png", framedPng());
+  const std::string framed = dir.write("framed.png", widget_reader_test::framedPng());
   const std::string green = dir.write("green.png", widget_reader_test::solidPng(8, 8, kite::Color4B(0, 255, 0, 255)));
 
   ksbwriter::TreeNode imageNode;

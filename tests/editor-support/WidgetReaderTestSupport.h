@@ -3,6 +3,7 @@
 // line, generated images and a sprite sheet on disk, options tables
 // converted from XML snippets, and older binary containers from JSON text.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <tinyxml2.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "base/Director.h"
 #include "editor-support/FlatBuffersSerialize.h"
 #include "editor-support/NodeReaderProtocol.h"
+#include "editor-support/WidgetReader.h"
 #include "platform/TempDir.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/TextureCache.h"
@@ -62,6 +64,21 @@ inline std::string solidPng(int width, int height, kite::Color4B colour) {
     canvas.pixels[i + 1] = colour.g;
     canvas.pixels[i + 2] = colour.b;
     canvas.pixels[i + 3] = colour.a;
+  }
+  return canvas.png();
+}
+
+// 8 × 8: a 2-pixel red border around a blue centre, for nine-slice pictures.
+inline std::string framedPng() {
+  sheet_fixtures::Canvas canvas(8, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool border = x < 2 || y < 2 || x >= 6 || y >= 6;
+      uint8_t* p = &canvas.pixels[static_cast<size_t>((y * 8 + x) * 4)];
+      p[0] = border ? 255 : 0;
+      p[2] = border ? 0 : 255;
+      p[3] = 255;
+    }
   }
   return canvas.png();
 }
@@ -152,5 +169,20 @@ class BinaryOptions {
   std::string _bytes;
   editor::KiteLoader _loader;
 };
+
+// Applies the JSON text through the reader's older JSON form.
+inline void applyJson(editor::WidgetReader* reader, kite::ui::Widget* widget, const std::string& json) {
+  rapidjson::Document document;
+  document.Parse(json.c_str());
+  ASSERT_FALSE(document.HasParseError()) << json;
+  reader->setPropsFromJsonDictionary(widget, document);
+}
+
+// Applies the JSON text, encoded as an older binary container, through the
+// reader's binary form.
+inline void applyBinary(editor::WidgetReader* reader, kite::ui::Widget* widget, const std::string& json) {
+  BinaryOptions options(json);
+  reader->setPropsFromBinary(widget, options.loader(), options.root());
+}
 
 }  // namespace widget_reader_test

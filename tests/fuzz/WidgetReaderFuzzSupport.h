@@ -19,12 +19,16 @@
 #include "editor-support/ComAudioReader.h"
 #include "editor-support/GameMapReader.h"
 #include "editor-support/ImageViewReader.h"
+#include "editor-support/LayoutReader.h"
+#include "editor-support/ListViewReader.h"
 #include "editor-support/LoadingBarReader.h"
 #include "editor-support/Node3DReader.h"
 #include "editor-support/Particle3DReader.h"
+#include "editor-support/PageViewReader.h"
 #include "editor-support/ParticleReader.h"
 #include "editor-support/ProjectNodeReader.h"
 #include "editor-support/SkeletonNodeReader.h"
+#include "editor-support/ScrollViewReader.h"
 #include "editor-support/SliderReader.h"
 #include "editor-support/Sprite3DReader.h"
 #include "editor-support/SpriteReader.h"
@@ -40,7 +44,9 @@
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
+#include "ui/ListView.h"
 #include "ui/LoadingBar.h"
+#include "ui/PageView.h"
 #include "ui/Slider.h"
 #include "ui/TextAtlas.h"
 #include "ui/TextBMFont.h"
@@ -103,7 +109,7 @@ struct Choice {
 };
 
 inline Choice choose(uint8_t byte) {
-  switch (byte % 9) {
+  switch (byte % 13) {
     case 1:
       return {editor::ButtonReader::getInstance(),
               [] { return static_cast<kite::ui::Widget*>(kite::ui::Button::create()); }, "Button"};
@@ -128,6 +134,18 @@ inline Choice choose(uint8_t byte) {
     case 8:
       return {editor::TextFieldReader::getInstance(),
               [] { return static_cast<kite::ui::Widget*>(kite::ui::TextField::create()); }, "TextField"};
+    case 9:
+      return {editor::LayoutReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::Layout::create()); }, "Layout"};
+    case 10:
+      return {editor::ScrollViewReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::ScrollView::create()); }, "ScrollView"};
+    case 11:
+      return {editor::ListViewReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::ListView::create()); }, "ListView"};
+    case 12:
+      return {editor::PageViewReader::getInstance(),
+              [] { return static_cast<kite::ui::Widget*>(kite::ui::PageView::create()); }, "PageView"};
     default:
       return {editor::WidgetReader::getInstance(), [] { return kite::ui::Widget::create(); }, "Widget"};
   }
@@ -136,14 +154,15 @@ inline Choice choose(uint8_t byte) {
 // The .ksb and XML targets also reach the node readers: bytes 0 to 5 pick
 // as choose() does, then sprite, particle, user camera, sound, nested file,
 // bone and skeleton; 13 to 15 the text readers of choose()'s 6 to 8, then
-// tile map, 3D node, 3D sprite, 3D particle system and text.
+// tile map, 3D node, 3D sprite, 3D particle system and text; 21 to 24 the
+// containers of choose()'s 9 to 12.
 struct NodeChoice {
   editor::NodeReaderProtocol* reader;
   const char* className;
 };
 
 inline NodeChoice chooseNodeReader(uint8_t byte) {
-  const uint8_t pick = byte % 21;
+  const uint8_t pick = byte % 25;
   switch (pick) {
     case 6:
       return {editor::SpriteReader::getInstance(), "Sprite"};
@@ -175,6 +194,13 @@ inline NodeChoice chooseNodeReader(uint8_t byte) {
       return {editor::Particle3DReader::getInstance(), "Particle3D"};
     case 20:
       return {editor::TextReader::getInstance(), "Text"};
+    case 21:
+    case 22:
+    case 23:
+    case 24: {
+      const Choice choice = choose(pick - 12);
+      return {choice.reader, choice.className};
+    }
     default: {
       const Choice choice = choose(pick);
       return {choice.reader, choice.className};

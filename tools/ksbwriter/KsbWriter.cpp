@@ -376,6 +376,68 @@ ClassTableWriter textTable(const TextTable& table) {
   };
 }
 
+namespace {
+
+// Fields 0 to 11, the same in the three container tables; the resource is
+// written before the table starts.
+template <typename TableBuilder>
+void addPanelFields(TableBuilder& options, const PanelTable& table, Offset<flatbuffers::WidgetOptions> common,
+                    Offset<flatbuffers::ResourceData> image) {
+  if (table.withCommonOptions) options.add_widgetOptions(common);
+  options.add_backGroundImageData(image);
+  options.add_clipAble(table.clipAble);
+  if (table.bgColor) options.add_bgColor(&*table.bgColor);
+  if (table.bgStartColor) options.add_bgStartColor(&*table.bgStartColor);
+  if (table.bgEndColor) options.add_bgEndColor(&*table.bgEndColor);
+  options.add_colorType(table.colorType);
+  options.add_bgColorOpacity(table.bgColorOpacity);
+  if (table.colorVector) options.add_colorVector(&*table.colorVector);
+  if (table.capInsets) options.add_capInsets(&*table.capInsets);
+  if (table.scale9Size) options.add_scale9Size(&*table.scale9Size);
+  options.add_backGroundScale9Enable(table.backGroundScale9Enable);
+}
+
+}  // namespace
+
+ClassTableWriter panelTable(const PanelTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto image = optionalResource(builder, table.backGroundImageData);
+    flatbuffers::PanelOptionsBuilder options(builder);
+    addPanelFields(options, table, common, image);
+    return Offset<flatbuffers::Table>(options.Finish().o);
+  };
+}
+
+ClassTableWriter scrollViewTable(const ScrollViewTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto image = optionalResource(builder, table.panel.backGroundImageData);
+    flatbuffers::ScrollViewOptionsBuilder options(builder);
+    addPanelFields(options, table.panel, common, image);
+    if (table.innerSize) options.add_innerSize(&*table.innerSize);
+    options.add_direction(table.direction);
+    options.add_bounceEnable(table.bounceEnable);
+    return Offset<flatbuffers::Table>(options.Finish().o);
+  };
+}
+
+ClassTableWriter listViewTable(const ListViewTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    const auto image = optionalResource(builder, table.panel.backGroundImageData);
+    const auto directionType = optionalString(builder, table.directionType);
+    const auto horizontalType = optionalString(builder, table.horizontalType);
+    const auto verticalType = optionalString(builder, table.verticalType);
+    flatbuffers::ListViewOptionsBuilder options(builder);
+    addPanelFields(options, table.panel, common, image);
+    if (table.innerSize) options.add_innerSize(&*table.innerSize);
+    options.add_bounceEnable(table.bounceEnable);
+    options.add_itemMargin(table.itemMargin);
+    options.add_directionType(directionType);
+    options.add_horizontalType(horizontalType);
+    options.add_verticalType(verticalType);
+    return Offset<flatbuffers::Table>(options.Finish().o);
+  };
+}
+
 Offset<flatbuffers::ResourceData> writeResource(FlatBufferBuilder& builder, const Resource& resource) {
   const auto path = builder.CreateString(resource.path);
   const auto plist = builder.CreateString(resource.plistFile);

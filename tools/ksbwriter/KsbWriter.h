@@ -265,6 +265,43 @@ struct TextTable {
   int shadowBlurRadius = 0;
 };
 
+// A panel's own fields (also a page view's), as ButtonTable; colours are
+// stored with alpha 255.
+struct PanelTable {
+  bool withCommonOptions = true;
+  std::optional<Resource> backGroundImageData = Resource();
+  bool clipAble = false;
+  std::optional<flatbuffers::Color> bgColor = flatbuffers::Color(255, 0, 0, 0);
+  std::optional<flatbuffers::Color> bgStartColor = flatbuffers::Color(255, 0, 0, 0);
+  std::optional<flatbuffers::Color> bgEndColor = flatbuffers::Color(255, 0, 0, 0);
+  int colorType = 0;
+  uint8_t bgColorOpacity = 255;
+  std::optional<flatbuffers::ColorVector> colorVector = flatbuffers::ColorVector(0, -0.5f);
+  std::optional<flatbuffers::CapInsets> capInsets = flatbuffers::CapInsets(0, 0, 0, 0);
+  std::optional<flatbuffers::SizeData> scale9Size = flatbuffers::SizeData(0, 0);
+  bool backGroundScale9Enable = false;
+};
+
+// A scroll view's own fields: the panel's, then its own.
+struct ScrollViewTable {
+  PanelTable panel;
+  std::optional<flatbuffers::SizeData> innerSize = flatbuffers::SizeData(200, 300);
+  int direction = 0;
+  bool bounceEnable = false;
+};
+
+// A list view's own fields: the panel's, then its own (no direction number:
+// the direction is the text).
+struct ListViewTable {
+  PanelTable panel;
+  std::optional<flatbuffers::SizeData> innerSize = flatbuffers::SizeData(200, 300);
+  bool bounceEnable = false;
+  int itemMargin = 0;
+  std::optional<std::string> directionType = std::string();
+  std::optional<std::string> horizontalType = std::string();
+  std::optional<std::string> verticalType = std::string();
+};
+
 // The typed helpers of the class tables.
 ClassTableWriter singleNodeTable();
 ClassTableWriter buttonTable(const ButtonTable& table);
@@ -272,6 +309,10 @@ ClassTableWriter imageViewTable(const ImageViewTable& table);
 ClassTableWriter loadingBarTable(const LoadingBarTable& table);
 ClassTableWriter sliderTable(const SliderTable& table);
 ClassTableWriter checkBoxTable(const CheckBoxTable& table);
+// Also the table of a page view.
+ClassTableWriter panelTable(const PanelTable& table);
+ClassTableWriter scrollViewTable(const ScrollViewTable& table);
+ClassTableWriter listViewTable(const ListViewTable& table);
 ClassTableWriter spriteTable(const SpriteTable& table);
 ClassTableWriter particleTable(const ParticleTable& table);
 ClassTableWriter comAudioTable(const ComAudioTable& table);

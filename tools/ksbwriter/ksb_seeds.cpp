@@ -239,6 +239,54 @@ ksbwriter::Document textsAndMaps() {
   return document;
 }
 
+// A screen panel (the older class name) holding a scroll view, a list view
+// with items and a page view whose children are pages and one non-page.
+ksbwriter::Document containers() {
+  TreeNode root = node("Panel", "screen");
+  ksbwriter::PanelTable panel;
+  panel.clipAble = true;
+  panel.colorType = 2;
+  panel.backGroundImageData = ksbwriter::Resource{"missing.png", "", 0};
+  root.options.size = flatbuffers::SizeData(320, 240);
+  root.classTable = ksbwriter::panelTable(panel);
+
+  TreeNode scroll = node("ScrollView", "scroll");
+  ksbwriter::ScrollViewTable scrollTable;
+  scrollTable.direction = 2;
+  scrollTable.panel.backGroundScale9Enable = true;
+  scrollTable.panel.scale9Size = flatbuffers::SizeData(100, 50);
+  scroll.classTable = ksbwriter::scrollViewTable(scrollTable);
+  scroll.children.push_back(node("Node", "content"));
+  root.children.push_back(scroll);
+
+  TreeNode list = node("ListView", "list");
+  ksbwriter::ListViewTable listTable;
+  listTable.directionType = "Vertical";
+  listTable.itemMargin = 4;
+  list.classTable = ksbwriter::listViewTable(listTable);
+  for (const char* name : {"first", "second"}) {
+    TreeNode item = node("Panel", name);
+    item.classTable = ksbwriter::panelTable(ksbwriter::PanelTable());
+    list.children.push_back(item);
+  }
+  list.children.push_back(node("Node", "not an item"));
+  root.children.push_back(list);
+
+  TreeNode pages = node("PageView", "pages");
+  pages.classTable = ksbwriter::panelTable(ksbwriter::PanelTable());
+  TreeNode page = node("Panel", "page");
+  page.classTable = ksbwriter::panelTable(ksbwriter::PanelTable());
+  pages.children.push_back(page);
+  TreeNode notPage = node("ImageView", "not a page");
+  notPage.classTable = ksbwriter::imageViewTable(ksbwriter::ImageViewTable());
+  pages.children.push_back(notPage);
+  root.children.push_back(pages);
+
+  ksbwriter::Document document;
+  document.root = root;
+  return document;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,6 +312,7 @@ int main(int argc, char** argv) {
   actionOnly.root.reset();
   writeSeedFile(folder, "timeline_only.ksb", ksbwriter::write(actionOnly));
   writeSeedFile(folder, "texts_and_maps.ksb", ksbwriter::write(textsAndMaps()));
+  writeSeedFile(folder, "containers.ksb", ksbwriter::write(containers()));
 
   for (size_t length : {size_t(0), size_t(3), size_t(4), size_t(16), valid.size() / 2, valid.size() - 1}) {
     writeSeedFile(folder, "truncated_" + std::to_string(length) + ".ksb",

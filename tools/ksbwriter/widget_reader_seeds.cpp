@@ -198,6 +198,42 @@ void ksbOptionsSeeds(const std::string& folder) {
   bareText.outlineColor.reset();
   bareText.outlineEnabled = true;
   writeSeedFile(folder, "text_bare.bin", withReader(20, table(common(), ksbwriter::textTable(bareText))));
+  // Containers: .ksb and XML pick them with 11 to 14.
+  ksbwriter::PanelTable panel;
+  panel.backGroundImageData = ksbwriter::Resource{"fuzz_image.png", "", 0};
+  panel.clipAble = true;
+  panel.colorType = 2;
+  panel.bgColorOpacity = 128;
+  panel.bgStartColor = flatbuffers::Color(255, 255, 0, 0);
+  panel.colorVector = flatbuffers::ColorVector(1, 0);
+  panel.backGroundScale9Enable = true;
+  panel.capInsets = flatbuffers::CapInsets(2, 2, 4, 4);
+  panel.scale9Size = flatbuffers::SizeData(60, 40);
+  writeSeedFile(folder, "panel.bin", withReader(21, table(common(), ksbwriter::panelTable(panel))));
+  ksbwriter::PanelTable barePanel;
+  barePanel.withCommonOptions = false;
+  barePanel.backGroundImageData.reset();
+  barePanel.bgColor.reset();
+  barePanel.colorVector.reset();
+  barePanel.scale9Size.reset();
+  writeSeedFile(folder, "panel_bare.bin", withReader(21, table(common(), ksbwriter::panelTable(barePanel))));
+  ksbwriter::ScrollViewTable scroll;
+  scroll.panel.backGroundImageData = ksbwriter::Resource{"fuzz_frame.png", "sheet.plist", 1};
+  scroll.panel.colorType = 1;
+  scroll.direction = 3;
+  scroll.bounceEnable = true;
+  writeSeedFile(folder, "scroll_view.bin", withReader(22, table(common(), ksbwriter::scrollViewTable(scroll))));
+  ksbwriter::ListViewTable list;
+  list.itemMargin = 7;
+  list.directionType = "Vertical";
+  list.horizontalType = "Align_HorizontalCenter";
+  list.innerSize.reset();
+  writeSeedFile(folder, "list_view.bin", withReader(23, table(common(), ksbwriter::listViewTable(list))));
+  ksbwriter::ListViewTable listTexts;
+  listTexts.directionType.reset();
+  listTexts.verticalType = "Align_Bottom";
+  writeSeedFile(folder, "list_view_texts.bin", withReader(23, table(common(), ksbwriter::listViewTable(listTexts))));
+  writeSeedFile(folder, "page_view.bin", withReader(24, table(common(), ksbwriter::panelTable(panel))));
   // A button table read as an image view's, a truncation and flipped bytes.
   Bytes mismatched = buttonSeed;
   mismatched[0] = 2;
@@ -325,6 +361,29 @@ void editorXmlSeeds(const std::string& folder) {
                                    children +
                                    R"(<FontResource Type="Normal" Path="fuzz_image.png" Plist="" />
                                       <OutlineColor A="128" R="0" G="0" B="300" /></AbstractNodeData>)"));
+  const std::string panelAttributes =
+      R"( ClipAble="True" ComboBoxIndex="2" BackColorAlpha="300" Scale9Enable="True" Scale9OriginX="2"
+         Scale9OriginY="2" Scale9Width="4" Scale9Height="4")";
+  const std::string panelChildren =
+      R"(<Size X="60" Y="40" /><SingleColor A="255" R="10" G="20" B="30" /><EndColor R="255" />
+         <FirstColor G="255" /><ColorVector ScaleX="1" ScaleY="0.5" />
+         <FileData Type="Normal" Path="fuzz_image.png" Plist="" />)";
+  writeSeedFile(folder, "panel.xml",
+                withReader(21, "<AbstractNodeData " + common + panelAttributes + ">" + children + panelChildren +
+                                   "</AbstractNodeData>"));
+  writeSeedFile(folder, "scroll_view.xml",
+                withReader(22, "<AbstractNodeData " + common + panelAttributes +
+                                   R"( ScrollDirectionType="Vertical_Horizontal" IsBounceEnabled="True">)" +
+                                   R"(<InnerNodeSize Width="400" Height="500" />)" + panelChildren +
+                                   "</AbstractNodeData>"));
+  writeSeedFile(folder, "list_view.xml",
+                withReader(23, R"(<AbstractNodeData DirectionType="Vertical" HorizontalType="Align_Right"
+                                  ItemMargin="7.5" IsBounceEnabled="True"><InnerNodeSize Width="100" />
+                                  <FileData Type="MarkedSubImage" Path="fuzz_frame.png" Plist="sheet.plist" />
+                                  </AbstractNodeData>)"));
+  writeSeedFile(folder, "page_view.xml",
+                withReader(24, R"(<AbstractNodeData ClipAble="true" ComboBoxIndex="1"><Size X="9" Y="9" />
+                                  <SingleColor R="150" G="150" B="100" /></AbstractNodeData>)"));
 }
 
 const char* const kJsonWidget = R"({"ignoreSize": false, "sizeType": 0, "positionType": 1, "sizePercentX": 0.5,
@@ -356,6 +415,28 @@ const char* const kJsonCheckBox = R"({"name": "c", "backGroundBoxData": {"path":
 const char* const kJsonText = R"({"name": "t", "text": "Hi", "fontSize": 18, "fontName": "fuzz_image.png",
     "areaWidth": 60, "areaHeight": 20, "hAlignment": 1, "vAlignment": 2, "touchScaleEnable": true,
     "colorR": 200, "ignoreSize": false, "width": 60, "height": 20})";
+
+// A panel root holding a scroll view, a list view and a page view.
+const char* const kJsonContainers = R"({"designWidth": 480, "designHeight": 320, "textures": [], "widgetTree":
+    {"classname": "Panel", "options": {"adaptScreen": true, "clipAble": true, "colorType": 2, "bgColorOpacity": 128,
+      "backGroundImageData": {"path": "fuzz_image.png", "resourceType": 0}, "layoutType": 1}, "children": [
+    {"classname": "ScrollView", "options": {"width": 100, "height": 80, "innerWidth": 300, "direction": 2.9,
+      "bounceEnable": true}, "children": [{"classname": "Button", "options": {}}]},
+    {"classname": "ListView", "options": {"direction": 1, "gravity": 2, "itemMargin": 4}, "children": [
+      {"classname": "Panel", "options": {}}, {"classname": "ImageView", "options": {}}]},
+    {"classname": "PageView", "options": {"width": 100, "height": 80}, "children": [
+      {"classname": "Panel", "options": {}}, {"classname": "Button", "options": {}}]}]}})";
+
+// The same in the binary export's text values, the panel's image entry cut short.
+const char* const kBinaryContainers = R"({"designWidth": "480", "designHeight": "320", "widgetTree":
+    {"classname": "Panel", "options": {"adaptScreen": "1", "clipAble": "1", "colorType": "2",
+      "bgColorOpacity": "128", "backGroundImageData": {"path": "fuzz_image.png"}, "layoutType": "1"}, "children": [
+    {"classname": "ScrollView", "options": {"width": "100", "height": "80", "innerWidth": "300",
+      "direction": "2", "bounceEnable": "1"}, "children": [{"classname": "Button", "options": {}}]},
+    {"classname": "ListView", "options": {"direction": "1", "gravity": "2", "itemMargin": "4"}, "children": [
+      {"classname": "Panel", "options": {}}, {"classname": "ImageView", "options": {}}]},
+    {"classname": "PageView", "options": {"width": "100", "height": "80"}, "children": [
+      {"classname": "Panel", "options": {}}, {"classname": "Button", "options": {}}]}]}})";
 
 // One widget entry of a layout file's tree.
 std::string entry(const std::string& className, const std::string& options, const std::string& children = "") {
@@ -405,6 +486,7 @@ void uiJsonSeeds(const std::string& folder) {
   writeSeedFile(folder, "text.json", files.text);
   writeSeedFile(folder, "unknown_class.json", files.unknownClass);
   writeSeedFile(folder, "empty.json", std::string("{}"));
+  writeSeedFile(folder, "containers.json", kJsonContainers);
   writeSeedFile(folder, "bitmap_texts.json",
                 layoutFile(entry("Panel", "{}",
                                  entry("TextAtlas", R"({"name": "a", "charMapFileData": {"path": "fuzz_image.png"},
@@ -471,6 +553,7 @@ void uiBinarySeeds(const std::string& folder) {
                               "text": "abcdef", "fontSize": "12", "touchSizeWidth": "40", "passwordEnable": "1",
                               "passwordStyleText": "#", "width": "100", "height": "20"})"))),
        false},
+      {"containers.bin", kBinaryContainers, false},
       {"unknown_class.bin", files.unknownClass, false},
       // A "widgetTree" that is not an object and "children" that is not an array.
       {"not_objects.bin", R"({"designWidth": "10", "widgetTree": ["Button"],
