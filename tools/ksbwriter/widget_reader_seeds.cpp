@@ -486,7 +486,7 @@ void uiJsonSeeds(const std::string& folder) {
   writeSeedFile(folder, "text.json", files.text);
   writeSeedFile(folder, "unknown_class.json", files.unknownClass);
   writeSeedFile(folder, "empty.json", std::string("{}"));
-  writeSeedFile(folder, "containers.json", kJsonContainers);
+  writeSeedFile(folder, "containers.json", std::string(kJsonContainers));
   writeSeedFile(folder, "bitmap_texts.json",
                 layoutFile(entry("Panel", "{}",
                                  entry("TextAtlas", R"({"name": "a", "charMapFileData": {"path": "fuzz_image.png"},
