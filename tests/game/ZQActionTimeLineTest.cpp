@@ -122,7 +122,7 @@ TEST_F(ZQActionTimeLineTest, UnreadableFileGivesAnEmptyTimelineAndALogLine) {
   } cases[] = {
       {"missing", nullptr, ""},
       {"empty", "empty.ksb", ""},
-      {"truncated", "truncated.ksb", valid.substr(0, valid.size() / 2)},
+      {"truncated", "truncated.ksb", valid.substr(0, 12)},
       {"bad root offset", "flipped.ksb", flipped},
       {"not a .ksb", "text.ksb", "this is plain text, not a flat buffer"},
   };
