@@ -11,3 +11,5 @@ target_include_directories(kite-gamelib PUBLIC ${CMAKE_SOURCE_DIR}/Classes ${CMA
                            $<TARGET_PROPERTY:kite,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(kite-gamelib PUBLIC kite_deps PkgConfig::BOX2D)
 set_target_properties(kite-gamelib PROPERTIES UNITY_BUILD ${KITE_UNITY} UNITY_BUILD_BATCH_SIZE 12)
+# Its sources include the engine's generated headers (the .ksb schema).
+add_dependencies(kite-gamelib kite)

@@ -3,6 +3,8 @@
 // checked in under tests/fuzz/corpus/ksb_tree; run it again after changing
 // it (the test build makes it):
 //   build/test/tools/ksbwriter/ksb-seeds tests/fuzz/corpus/ksb_tree
+// Its screen, single-node, no-tree and timeline files, truncations and
+// flips also seed tests/fuzz/corpus/zq_timeline.
 #include <cstdio>
 #include <string>
 #include <vector>
