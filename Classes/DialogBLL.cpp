@@ -3,20 +3,6 @@
 #include "DataFile.h"
 #include "DialogModelBLL.h"
 
-DialogBLL* DialogBLL::s_instance = nullptr;
-
-DialogBLL* DialogBLL::getInstance() {
-  if (s_instance == nullptr) s_instance = new DialogBLL();
-  return s_instance;
-}
-
-void DialogBLL::destroyInstance() {
-  if (s_instance == nullptr) return;
-  DialogBLL* instance = s_instance;
-  s_instance = nullptr;
-  instance->release();
-}
-
 DialogBLL::DialogBLL() {
   dialogModelBLL = DialogModelBLL::create(dataFilePath(kDataFileVersion));
   if (dialogModelBLL != nullptr) dialogModelBLL->retain();

@@ -2,20 +2,17 @@
 // The level-start dialogue lines: which a level still has to show, and
 // marking each one shown, so every line is shown once in the life of the
 // data file.
+// The singleton loads its table from the data file when it is made.
 #include <vector>
 
 #include "DataModels.h"
+#include "GameSingleton.h"
 #include "base/Ref.h"
 
 class DialogModelBLL;
 
-class DialogBLL : public kite::Ref {
+class DialogBLL : public kite::Ref, public GameSingleton<DialogBLL> {
  public:
-  // Loads the dialogue table of the data file on first use.
-  static DialogBLL* getInstance();
-  // Lets go of the singleton; the next getInstance reads the file again.
-  static void destroyInstance();
-
   // The level's lines not yet shown, in table order, appended.
   void getDialogs(int level, std::vector<DialogModel*>& dialogs);
   bool hasDialog(int level);
@@ -23,9 +20,9 @@ class DialogBLL : public kite::Ref {
   void setDialogShown(int i);
 
  private:
+  friend class GameSingleton<DialogBLL>;
   DialogBLL();
   ~DialogBLL() override;
 
   DialogModelBLL* dialogModelBLL = nullptr;
-  static DialogBLL* s_instance;
 };

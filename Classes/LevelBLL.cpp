@@ -5,20 +5,6 @@
 #include "DataFile.h"
 #include "LevelModelBLL.h"
 
-LevelBLL* LevelBLL::s_instance = nullptr;
-
-LevelBLL* LevelBLL::getInstance() {
-  if (s_instance == nullptr) s_instance = new LevelBLL();
-  return s_instance;
-}
-
-void LevelBLL::destroyInstance() {
-  if (s_instance == nullptr) return;
-  LevelBLL* instance = s_instance;
-  s_instance = nullptr;
-  instance->release();
-}
-
 LevelBLL::LevelBLL() {
   levelModelBLL = LevelModelBLL::create(dataFilePath(kDataFileVersion));
   if (levelModelBLL != nullptr) levelModelBLL->retain();

@@ -2,20 +2,17 @@
 // The level table for the whole run: the stage map's queries, grading, and
 // recording a finished level with the unlocking of the next one. Lists hold
 // pointers into the table, valid while the singleton lives.
+// The singleton loads its table from the data file when it is made.
 #include <vector>
 
 #include "DataModels.h"
+#include "GameSingleton.h"
 #include "base/Ref.h"
 
 class LevelModelBLL;
 
-class LevelBLL : public kite::Ref {
+class LevelBLL : public kite::Ref, public GameSingleton<LevelBLL> {
  public:
-  // Loads the level table of the data file on first use.
-  static LevelBLL* getInstance();
-  // Lets go of the singleton; the next getInstance reads the file again.
-  static void destroyInstance();
-
   // The stage map's entries: records without a parent.
   void getMainLevels(std::vector<LevelModel*>& levels);
   // The largest area number, 0 when every record's is negative.
@@ -36,11 +33,11 @@ class LevelBLL : public kite::Ref {
   bool isAreaLocked(int area);
 
  private:
+  friend class GameSingleton<LevelBLL>;
   LevelBLL();
   ~LevelBLL() override;
   // The area's first record in table order, or null.
   LevelModel* firstLevelOfArea(int area);
 
   LevelModelBLL* levelModelBLL = nullptr;
-  static LevelBLL* s_instance;
 };

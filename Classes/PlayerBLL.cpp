@@ -6,20 +6,6 @@
 #include "PlayerModelBLL.h"
 #include "ZQUtils.h"
 
-PlayerBLL* PlayerBLL::s_instance = nullptr;
-
-PlayerBLL* PlayerBLL::getInstance() {
-  if (s_instance == nullptr) s_instance = new PlayerBLL();
-  return s_instance;
-}
-
-void PlayerBLL::destroyInstance() {
-  if (s_instance == nullptr) return;
-  PlayerBLL* instance = s_instance;
-  s_instance = nullptr;
-  instance->release();
-}
-
 PlayerBLL::PlayerBLL() {
   playerModelBLL = PlayerModelBLL::create(dataFilePath(kDataFileVersion));
   if (playerModelBLL != nullptr) playerModelBLL->retain();

@@ -2,21 +2,18 @@
 // The player's purse, chosen fairy and action points. Action points are one
 // time stamp: each 900 seconds since it is one point, up to 100, so nothing
 // runs or is saved while the game is closed. Every change is saved at once.
+// The singleton loads its table from the data file when it is made.
 #include "DataModels.h"
+#include "GameSingleton.h"
 #include "base/Ref.h"
 
 class PlayerModelBLL;
 
-class PlayerBLL : public kite::Ref {
+class PlayerBLL : public kite::Ref, public GameSingleton<PlayerBLL> {
  public:
   static constexpr int kSecondsPerActionPoint = 900;
   static constexpr int kMaxActionPoints = 100;
   static constexpr int kSecondsToFull = kSecondsPerActionPoint * kMaxActionPoints;
-
-  // Loads the player record of the data file on first use.
-  static PlayerBLL* getInstance();
-  // Lets go of the singleton; the next getInstance reads the file again.
-  static void destroyInstance();
 
   PlayerModel* getPlayerModel();
   // n < 0 spends; callers check the purse first.
@@ -30,10 +27,10 @@ class PlayerBLL : public kite::Ref {
   void setSelectedSprite(int i);
 
  private:
+  friend class GameSingleton<PlayerBLL>;
   PlayerBLL();
   ~PlayerBLL() override;
   void save();
 
   PlayerModelBLL* playerModelBLL = nullptr;
-  static PlayerBLL* s_instance;
 };

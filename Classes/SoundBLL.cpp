@@ -4,24 +4,10 @@
 #include "base/ktString.h"
 #include "platform/AudioPlayer.h"
 
-SoundBLL* SoundBLL::s_instance = nullptr;
-
 namespace {
 // The slider works in percent.
 constexpr float kSliderScale = 100.0f;
 }  // namespace
-
-SoundBLL* SoundBLL::getInstance() {
-  if (s_instance == nullptr) s_instance = new SoundBLL();
-  return s_instance;
-}
-
-void SoundBLL::destroyInstance() {
-  if (s_instance == nullptr) return;
-  SoundBLL* instance = s_instance;
-  s_instance = nullptr;
-  instance->release();
-}
 
 SoundBLL::SoundBLL() { setCurrentMusic(kite::__String::create("0")); }
 
@@ -38,34 +24,35 @@ void SoundBLL::setCurrentMusic(kite::__String* music) {
   currentMusic = music;
 }
 
-bool SoundBLL::isEffectOff() {
+// A switch reads as off only once it has been set.
+static bool isSoundSwitchOff(const char* setKey, const char* volumeKey) {
   kite::UserDefault* store = kite::UserDefault::getInstance();
-  return store->getBoolForKey(kEffectSetKey) && !store->getBoolForKey(kEffectVolumeKey);
+  return store->getBoolForKey(setKey) && !store->getBoolForKey(volumeKey);
 }
+
+// Stores the switch's volume (0 or 1) and marks it set, flushing each write.
+static void storeSoundSwitch(const char* setKey, const char* volumeKey, float volume) {
+  kite::UserDefault* store = kite::UserDefault::getInstance();
+  store->setIntegerForKey(volumeKey, static_cast<int>(volume));
+  store->flush();
+  store->setIntegerForKey(setKey, 1);
+  store->flush();
+}
+
+bool SoundBLL::isEffectOff() { return isSoundSwitchOff(kEffectSetKey, kEffectVolumeKey); }
 
 void SoundBLL::setEffectOff(bool off) {
   const float volume = off ? 0.0f : 1.0f;
   kite::AudioPlayer::getInstance()->setEffectsVolume(volume);
-  kite::UserDefault* store = kite::UserDefault::getInstance();
-  store->setIntegerForKey(kEffectVolumeKey, static_cast<int>(volume));
-  store->flush();
-  store->setIntegerForKey(kEffectSetKey, 1);
-  store->flush();
+  storeSoundSwitch(kEffectSetKey, kEffectVolumeKey, volume);
 }
 
-bool SoundBLL::isMusicOff() {
-  kite::UserDefault* store = kite::UserDefault::getInstance();
-  return store->getBoolForKey(kMusicSetKey) && !store->getBoolForKey(kMusicVolumeKey);
-}
+bool SoundBLL::isMusicOff() { return isSoundSwitchOff(kMusicSetKey, kMusicVolumeKey); }
 
 void SoundBLL::setMusicOff(bool off) {
   const float volume = off ? 0.0f : 1.0f;
   kite::AudioPlayer::getInstance()->setBackgroundMusicVolume(volume);
-  kite::UserDefault* store = kite::UserDefault::getInstance();
-  store->setIntegerForKey(kMusicVolumeKey, static_cast<int>(volume));
-  store->flush();
-  store->setIntegerForKey(kMusicSetKey, 1);
-  store->flush();
+  storeSoundSwitch(kMusicSetKey, kMusicVolumeKey, volume);
 }
 
 void SoundBLL::playMusic(const std::string& file) {

@@ -4,24 +4,20 @@
 // track that already plays does not restart it.
 #include <string>
 
+#include "GameSingleton.h"
 #include "base/Ref.h"
 
 namespace kite {
 class __String;
 }
 
-class SoundBLL : public kite::Ref {
+class SoundBLL : public kite::Ref, public GameSingleton<SoundBLL> {
  public:
   // Preference keys, read as booleans (missing = false).
   static constexpr const char* kEffectSetKey = "kFirstRunSoundSet";
   static constexpr const char* kEffectVolumeKey = "effectVol";
   static constexpr const char* kMusicSetKey = "kFirstSoundRunSoundSet";
   static constexpr const char* kMusicVolumeKey = "musicVol";
-
-  // Created on first use, with current music "0".
-  static SoundBLL* getInstance();
-  // Lets go of the singleton; the next getInstance starts afresh.
-  static void destroyInstance();
 
   // A switch never set reads as on.
   bool isEffectOff();
@@ -42,9 +38,9 @@ class SoundBLL : public kite::Ref {
   virtual void setCurrentMusic(kite::__String* music);
 
  private:
+  friend class GameSingleton<SoundBLL>;
   SoundBLL();
   ~SoundBLL() override;
 
   kite::__String* currentMusic = nullptr;
-  static SoundBLL* s_instance;
 };
