@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/AudioPlayerTestSupport.h"
+#include "platform/AudioPlayerTestSupport.h"
 #include "GameTestSupport.h"
 #include "SoundBLL.h"
 #include "base/UserDefault.h"
