@@ -19,10 +19,12 @@ class LevelBLL : public kite::Ref, public GameSingleton<LevelBLL> {
   int getMaxArea();
   void getLevelsOfArea(int area, std::vector<LevelModel*>& levels);
   void getChildLevels(int level, std::vector<LevelModel*>& levels);
+  // Null outside the table.
   LevelModel* getLevel(int i);
   // Stores the result in record result.LevelIndex and makes it playable;
   // with unlockNext also the next main level of its area, or else the
-  // first record of the next area. Always saves.
+  // first record of the next area. Always saves; a result for a record
+  // outside the table is ignored.
   void finishLevel(const LevelModel& result, bool unlockNext);
   // Makes the area's first record playable and saves; nothing when the
   // area has no record.

@@ -37,7 +37,7 @@ bool PlayerBLL::useActionPoints(int n) {
   const uint32_t base = secondsSinceStamp(now, player->ActionPointTime) > kSecondsToFull
                             ? static_cast<uint32_t>(now) - kSecondsToFull
                             : player->ActionPointTime;
-  const uint32_t stamp = base + static_cast<uint32_t>(kSecondsPerActionPoint * n);
+  const uint32_t stamp = base + static_cast<uint32_t>(n) * kSecondsPerActionPoint;
   // Exactly n points banked are enough.
   if (secondsSinceStamp(now, stamp) < 0) return false;
   player->ActionPointTime = stamp;

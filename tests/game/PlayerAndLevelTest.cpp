@@ -197,4 +197,12 @@ TEST_F(PlayerAndLevelTest, FinishingALevelStoresItsResultAndUnlocksTheNext) {
   }
 }
 
+TEST_F(PlayerAndLevelTest, AResultForARecordOutsideTheTableChangesNothing) {
+  writeLevels({{-1, 1, 0}});
+  LevelBLL::getInstance()->finishLevel(resultFor(96, 1800), true);
+  LevelBLL::getInstance()->finishLevel(resultFor(-1, 1800), true);
+  EXPECT_EQ(storedLevel(0).LevelState, 0);
+  EXPECT_EQ(LevelBLL::getInstance()->getLevel(96), nullptr);
+}
+
 }  // namespace
