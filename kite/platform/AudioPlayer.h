@@ -29,6 +29,15 @@ class AudioPlayer {
   virtual void stopAllEffects() = 0;
   // Loads the file as a sound effect, kept by path for later plays.
   virtual void preloadEffect(const std::string& path) = 0;
+  // True while a music track plays (not after a stop or its last loop).
+  virtual bool isBackgroundMusicPlaying() const = 0;
+
+  // Volumes from 0 (silent) to 1 (full, the start value); values outside
+  // are clamped. The music volume answers the value last set.
+  virtual float getBackgroundMusicVolume() const = 0;
+  virtual void setBackgroundMusicVolume(float volume) = 0;
+  // Applies to every effect channel.
+  virtual void setEffectsVolume(float volume) = 0;
 
  protected:
   AudioPlayer() = default;

@@ -6,34 +6,15 @@
 #include <cstdlib>
 #include <string>
 
+#include <SDL2/SDL_mixer.h>
+
 #include "AudioPlayerTestSupport.h"
 #include "TempDir.h"
 #include "platform/linux/AudioPlayerLinux.h"
 
 namespace {
 
-void appendLittleEndian(std::string* out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A mono 16-bit PCM RIFF file of `samples` samples of a square wave.
-std::string makeWave(int samples) {
-  const uint32_t dataSize = static_cast<uint32_t>(samples) * 2;
-  std::string wave = "RIFF";
-  appendLittleEndian(&wave, 36 + dataSize, 4);
-  wave += "WAVEfmt ";
-  appendLittleEndian(&wave, 16, 4);
-  appendLittleEndian(&wave, 1, 2);          // PCM
-  appendLittleEndian(&wave, 1, 2);          // channels
-  appendLittleEndian(&wave, 22050, 4);      // sample rate
-  appendLittleEndian(&wave, 22050 * 2, 4);  // byte rate
-  appendLittleEndian(&wave, 2, 2);          // block align
-  appendLittleEndian(&wave, 16, 2);         // bits per sample
-  wave += "data";
-  appendLittleEndian(&wave, dataSize, 4);
-  for (int i = 0; i < samples; ++i) appendLittleEndian(&wave, (i / 50) % 2 ? 0x2000 : 0xE000, 2);
-  return wave;
-}
+using kite_test::makeSquareWave;
 
 class AudioPlayerLinuxTest : public ::testing::Test {
  protected:
@@ -43,7 +24,7 @@ class AudioPlayerLinuxTest : public ::testing::Test {
 
 TEST_F(AudioPlayerLinuxTest, DecodesByContentWhateverTheExtension) {
   // No ".wav": the mixer has to look at the bytes.
-  const std::string tone = _dir.write("tone.snd", makeWave(22050));
+  const std::string tone = _dir.write("tone.snd", makeSquareWave(22050));
   _player.preloadEffect(tone);
   EXPECT_TRUE(_player.isEffectLoaded(tone));
 
@@ -62,7 +43,7 @@ TEST_F(AudioPlayerLinuxTest, DecodesByContentWhateverTheExtension) {
 }
 
 TEST_F(AudioPlayerLinuxTest, PreloadedMusicIsPlayedWithoutReloading) {
-  const std::string tone = _dir.write("theme.wav", makeWave(2205));
+  const std::string tone = _dir.write("theme.wav", makeSquareWave(2205));
   _player.preloadBackgroundMusic(tone);
   EXPECT_TRUE(_player.isBackgroundMusicLoaded(tone));
   EXPECT_FALSE(_player.isBackgroundMusicPlaying());
@@ -70,7 +51,7 @@ TEST_F(AudioPlayerLinuxTest, PreloadedMusicIsPlayedWithoutReloading) {
   EXPECT_TRUE(_player.isBackgroundMusicPlaying());
 
   // A second track takes the first one's place.
-  const std::string other = _dir.write("other.wav", makeWave(2205));
+  const std::string other = _dir.write("other.wav", makeSquareWave(2205));
   _player.playBackgroundMusic(other, false);
   EXPECT_TRUE(_player.isBackgroundMusicLoaded(other));
   EXPECT_FALSE(_player.isBackgroundMusicLoaded(tone));
@@ -87,16 +68,38 @@ TEST_F(AudioPlayerLinuxTest, UnreadableOrUndecodableFilesStaySilent) {
     EXPECT_FALSE(_player.isBackgroundMusicPlaying()) << path;
   }
   // A failed load leaves the music that was there.
-  const std::string tone = _dir.write("tone.wav", makeWave(22050));
+  const std::string tone = _dir.write("tone.wav", makeSquareWave(22050));
   _player.playBackgroundMusic(tone, true);
   _player.preloadBackgroundMusic(noise);
   EXPECT_TRUE(_player.isBackgroundMusicLoaded(tone));
   EXPECT_TRUE(_player.isBackgroundMusicPlaying());
 }
 
+TEST_F(AudioPlayerLinuxTest, VolumesReachTheMixerSetBeforeOrAfterItOpens) {
+  EXPECT_FLOAT_EQ(_player.getBackgroundMusicVolume(), 1.0f);
+  // Set before the mixer opens: applied when it does.
+  _player.setBackgroundMusicVolume(0.5f);
+  _player.setEffectsVolume(0.25f);
+  _player.playBackgroundMusic(_dir.write("tone.wav", makeSquareWave(22050)), true);
+  EXPECT_FLOAT_EQ(_player.getBackgroundMusicVolume(), 0.5f);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+  EXPECT_EQ(Mix_Volume(0, -1), 32);
+  EXPECT_EQ(Mix_Volume(MIX_CHANNELS - 1, -1), 32);
+
+  const float cases[][3] = {{0.0f, 0.0f, 0}, {1.0f, 1.0f, MIX_MAX_VOLUME}, {2.0f, 1.0f, MIX_MAX_VOLUME}, {-1.0f, 0.0f, 0}};
+  for (const auto& c : cases) {
+    _player.setBackgroundMusicVolume(c[0]);
+    _player.setEffectsVolume(c[0]);
+    EXPECT_FLOAT_EQ(_player.getBackgroundMusicVolume(), c[1]) << c[0];
+    EXPECT_EQ(Mix_VolumeMusic(-1), static_cast<int>(c[2])) << c[0];
+    EXPECT_EQ(Mix_Volume(1, -1), static_cast<int>(c[2])) << c[0];
+  }
+  EXPECT_TRUE(_player.isBackgroundMusicPlaying());
+}
+
 TEST(AudioPlayerLinuxWithoutDevice, EveryCallIsSilent) {
   kite::testing_support::TempDir dir;
-  const std::string tone = dir.write("tone.wav", makeWave(2205));
+  const std::string tone = dir.write("tone.wav", makeSquareWave(2205));
   // Each player quits SDL's audio when it goes, so the driver is chosen
   // afresh here.
   const char* saved = getenv("SDL_AUDIODRIVER");
@@ -108,6 +111,9 @@ TEST(AudioPlayerLinuxWithoutDevice, EveryCallIsSilent) {
     player.playBackgroundMusic(tone, true);
     player.stopBackgroundMusic(true);
     player.stopAllEffects();
+    player.setBackgroundMusicVolume(0.5f);
+    player.setEffectsVolume(0.5f);
+    EXPECT_FLOAT_EQ(player.getBackgroundMusicVolume(), 0.5f);
     EXPECT_FALSE(player.isEffectLoaded(tone));
     EXPECT_FALSE(player.isBackgroundMusicPlaying());
   }

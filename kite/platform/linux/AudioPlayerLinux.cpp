@@ -1,6 +1,8 @@
 #include "platform/linux/AudioPlayerLinux.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 
 #include <SDL2/SDL.h>
@@ -25,6 +27,12 @@ Data readSoundFile(const std::string& path) {
   if (bytes.isNull()) log("AudioPlayer: cannot read \"%s\"", path.c_str());
   return bytes;
 }
+
+// 0..1 as the mixer's 0..MIX_MAX_VOLUME.
+int sdlMixerVolume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
+
+// Clamped to 0..1; NaN reads as silent.
+float clampedAudioVolume(float volume) { return volume > 0.0f ? std::min(volume, 1.0f) : 0.0f; }
 
 }  // namespace
 
@@ -54,6 +62,8 @@ bool AudioPlayerLinux::openMixer() {
     return false;
   }
   _mixerState = MixerState::kOpen;
+  Mix_VolumeMusic(sdlMixerVolume(_musicVolume));
+  Mix_Volume(-1, sdlMixerVolume(_effectsVolume));
   return true;
 }
 
@@ -127,5 +137,15 @@ bool AudioPlayerLinux::isBackgroundMusicPlaying() const {
 }
 
 bool AudioPlayerLinux::isEffectLoaded(const std::string& path) const { return _effects.count(path) != 0; }
+
+void AudioPlayerLinux::setBackgroundMusicVolume(float volume) {
+  _musicVolume = clampedAudioVolume(volume);
+  if (_mixerState == MixerState::kOpen) Mix_VolumeMusic(sdlMixerVolume(_musicVolume));
+}
+
+void AudioPlayerLinux::setEffectsVolume(float volume) {
+  _effectsVolume = clampedAudioVolume(volume);
+  if (_mixerState == MixerState::kOpen) Mix_Volume(-1, sdlMixerVolume(_effectsVolume));
+}
 
 }  // namespace kite

@@ -28,10 +28,13 @@ class AudioPlayerLinux : public AudioPlayer {
   void stopBackgroundMusic(bool releaseData) override;
   void stopAllEffects() override;
   void preloadEffect(const std::string& path) override;
+  bool isBackgroundMusicPlaying() const override;
+  float getBackgroundMusicVolume() const override { return _musicVolume; }
+  void setBackgroundMusicVolume(float volume) override;
+  void setEffectsVolume(float volume) override;
 
   // What is loaded and playing, for callers that need to know.
   bool isBackgroundMusicLoaded(const std::string& path) const;
-  bool isBackgroundMusicPlaying() const;
   bool isEffectLoaded(const std::string& path) const;
 
  private:
@@ -52,6 +55,10 @@ class AudioPlayerLinux : public AudioPlayer {
   std::string _musicPath;
 
   std::map<std::string, Mix_Chunk*> _effects;
+
+  // Kept so they hold from the moment the mixer opens.
+  float _musicVolume = 1.0f;
+  float _effectsVolume = 1.0f;
 };
 
 }  // namespace kite
