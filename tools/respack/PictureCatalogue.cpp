@@ -1,7 +1,10 @@
 #include "PictureCatalogue.h"
 
 #include "GameTables.h"
+#include "HeroArmature.h"
 #include "PackPaths.h"
+#include "SkeletonFiles.h"
+#include "TimelineFiles.h"
 
 namespace respack {
 
@@ -157,6 +160,9 @@ std::vector<PictureSpec> pictureCatalogue() {
   addInterface(list);
   addDataFilePictures(list);
   addBackgrounds(list);
+  addTimelinePictures(list);
+  addHeroPictures(list);
+  addSkeletonPictures(list);
   return list;
 }
 
