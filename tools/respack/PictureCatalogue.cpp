@@ -1,6 +1,7 @@
 #include "PictureCatalogue.h"
 
 #include "GameTables.h"
+#include "LayoutTable.h"
 #include "PackPaths.h"
 
 namespace respack {
@@ -157,6 +158,8 @@ std::vector<PictureSpec> pictureCatalogue() {
   addInterface(list);
   addDataFilePictures(list);
   addBackgrounds(list);
+  addPlayScreenPictures(list);
+  addMenuScreenPictures(list);
   return list;
 }
 
