@@ -13,6 +13,7 @@ namespace respack {
 
 class Manifest;
 class StagingFolder;
+struct PictureSpec;
 
 struct LayoutEntry {
   std::string path;
@@ -23,6 +24,16 @@ struct LayoutEntry {
 };
 
 std::vector<LayoutEntry> layoutTable();
+
+// The three parts of the table, each in a file of its own: the in-game
+// screens and popups, the town and editor screens, one map per child level.
+std::vector<LayoutEntry> playScreenLayouts();
+std::vector<LayoutEntry> menuScreenLayouts();
+std::vector<LayoutEntry> mapLayouts();
+
+// The pictures the widgets of each part draw, beyond the backgrounds.
+void addPlayScreenPictures(std::vector<PictureSpec>& list);
+void addMenuScreenPictures(std::vector<PictureSpec>& list);
 
 void writeLayouts(StagingFolder& folder, Manifest& manifest);
 

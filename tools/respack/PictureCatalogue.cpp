@@ -2,6 +2,7 @@
 
 #include "GameTables.h"
 #include "HeroArmature.h"
+#include "LayoutTable.h"
 #include "PackPaths.h"
 #include "SkeletonFiles.h"
 #include "TimelineFiles.h"
@@ -160,6 +161,8 @@ std::vector<PictureSpec> pictureCatalogue() {
   addInterface(list);
   addDataFilePictures(list);
   addBackgrounds(list);
+  addPlayScreenPictures(list);
+  addMenuScreenPictures(list);
   addTimelinePictures(list);
   addHeroPictures(list);
   addSkeletonPictures(list);
