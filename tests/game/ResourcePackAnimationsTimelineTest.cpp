@@ -173,20 +173,24 @@ TEST_F(ResourcePackAnimationsTimelineTest, EachObjectsPlayCallFiresItsEventsAndE
     root->runAction(timeline);
     call.start(timeline);
 
-    // Two passes and a little more.
-    const int passLength = timeline->getEndFrame() - timeline->getStartFrame() + 1;
+    // Two passes and a little more; a loop drops back to its start frame
+    // (a finite pass may step back by one from its overshoot, never further).
+    const int first = timeline->getStartFrame(), last = timeline->getEndFrame();
     bool wrapped = false;
     int previous = timeline->getCurrentFrame();
-    for (int step = 0; step < 2 * passLength + 3; ++step) {
+    std::string seen;
+    for (int step = 0; step < 2 * (last - first + 1) + 3; ++step) {
       timeline->step(kFrameDelta);
-      wrapped = wrapped || timeline->getCurrentFrame() < previous;
-      previous = timeline->getCurrentFrame();
+      const int frame = timeline->getCurrentFrame();
+      wrapped = wrapped || (frame < previous && frame <= first);
+      previous = frame;
+      seen += std::to_string(frame) + " ";
     }
     std::sort(events.begin(), events.end());
     EXPECT_EQ(events, call.events);
     EXPECT_GE(lastFrames, 1);
     EXPECT_EQ(timeline->isPlaying(), call.loops);
-    EXPECT_EQ(wrapped, call.loops);
+    EXPECT_EQ(wrapped, call.loops) << seen;
     root->stopAllActions();
   }
 }
