@@ -9,28 +9,46 @@
 
 #include "PackTestSupport.h"
 #include "base/AutoreleasePool.h"
-#include "base/Director.h"
+#include "base/Types.h"
 #include "platform/FileUtils.h"
 #include "renderer/GLTestSupport.h"
 
 namespace animation_pack_test_support {
+
+// The pack's folders are the search paths while it lives.
+class PackSearchPaths {
+ public:
+  PackSearchPaths() : _previous(kite::FileUtils::getInstance()->getSearchPaths()) {
+    kite::FileUtils::getInstance()->setSearchPaths(
+        {pack_test_support::packPath(""), pack_test_support::packPath("KiteRes")});
+  }
+  ~PackSearchPaths() { kite::FileUtils::getInstance()->setSearchPaths(_previous); }
+  PackSearchPaths(const PackSearchPaths&) = delete;
+  PackSearchPaths& operator=(const PackSearchPaths&) = delete;
+
+ private:
+  std::vector<std::string> _previous;
+};
 
 class AnimationPackTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);
     kite_test::gatherGPUInfo();
-    kite::FileUtils* files = kite::FileUtils::getInstance();
-    _searchPaths = files->getSearchPaths();
-    files->setSearchPaths({pack_test_support::packPath(""), pack_test_support::packPath("KiteRes")});
   }
-  void TearDown() override {
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-    kite::FileUtils::getInstance()->setSearchPaths(_searchPaths);
-  }
+  void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
- private:
-  std::vector<std::string> _searchPaths;
+  PackSearchPaths searchPaths;
 };
+
+// The opaque signature colour the manifest gives a picture; transparent
+// black when the picture is not listed.
+inline kite::Color4B signatureColour(const std::string& picture) {
+  for (const auto& entry : pack_test_support::manifestOfKind("picture")) {
+    if (entry.path == picture)
+      return kite::Color4B(entry.rgb >> 16, (entry.rgb >> 8) & 0xff, entry.rgb & 0xff, 255);
+  }
+  return kite::Color4B(0, 0, 0, 0);
+}
 
 }  // namespace animation_pack_test_support

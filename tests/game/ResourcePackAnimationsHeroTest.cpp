@@ -5,17 +5,16 @@
 
 #include <string>
 
+#include "2d/SpriteFrameCache.h"
 #include "AnimationPackTestSupport.h"
 #include "HeroArmature.h"
-#include "PackTestSupport.h"
-#include "2d/SpriteFrameCache.h"
-#include "renderer/TextureCache.h"
 #include "editor-support/armature/AnimationData.h"
 #include "editor-support/armature/Armature.h"
 #include "editor-support/armature/ArmatureAnimation.h"
 #include "editor-support/armature/ArmatureDataManager.h"
 #include "editor-support/armature/MovementData.h"
 #include "renderer/PictureTestSupport.h"
+#include "renderer/TextureCache.h"
 
 namespace resource_pack_animations_hero_test {
 
@@ -71,9 +70,6 @@ class ResourcePackAnimationsHeroPictureTest : public kite_test::ScenePictureTest
   void SetUp() override {
     ScenePictureTest::SetUp();
     if (HasFatalFailure()) return;
-    kite::FileUtils* files = kite::FileUtils::getInstance();
-    _searchPaths = files->getSearchPaths();
-    files->setSearchPaths({pack_test_support::packPath("")});
     editor::ArmatureDataManager::getInstance()->addArmatureFileInfo("arm/NewAnimation.ksb");
   }
   void TearDown() override {
@@ -81,21 +77,16 @@ class ResourcePackAnimationsHeroPictureTest : public kite_test::ScenePictureTest
     editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo("arm/NewAnimation.ksb");
     kite::SpriteFrameCache::destroyInstance();
     kite::Director::getInstance()->getTextureCache()->removeAllTextures();
-    kite::FileUtils::getInstance()->setSearchPaths(_searchPaths);
   }
 
- private:
-  std::vector<std::string> _searchPaths;
+  animation_pack_test_support::PackSearchPaths searchPaths;
 };
 
 // The sheet's slices put back together draw the sheet picture: the
 // signature colour fills legs, body and head, nothing shows beside them.
 TEST_F(ResourcePackAnimationsHeroPictureTest, StandingHeroDrawsItsBodyInTheSheetColour) {
-  unsigned rgb = 0;
-  for (const auto& entry : pack_test_support::manifestOfKind("picture"))
-    if (entry.path == respack::kHeroSheetPicture) rgb = entry.rgb;
-  ASSERT_NE(rgb, 0u);
-  const kite::Color4B fill(rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff, 255);
+  const kite::Color4B fill = animation_pack_test_support::signatureColour(respack::kHeroSheetPicture);
+  ASSERT_EQ(fill.a, 255);
 
   editor::Armature* hero = editor::Armature::create("NewAnimation");
   ASSERT_NE(hero, nullptr);

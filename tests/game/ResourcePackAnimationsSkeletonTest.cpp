@@ -2,16 +2,14 @@
 // its named animation and draws its page's signature colour.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "PackTestSupport.h"
+#include "AnimationPackTestSupport.h"
 #include "editor-support/rig/Animation.h"
 #include "editor-support/rig/Skeleton.h"
 #include "editor-support/rig/SkeletonAnimation.h"
 #include "editor-support/rig/SkeletonData.h"
-#include "platform/FileUtils.h"
 #include "renderer/PictureTestSupport.h"
 #include "renderer/TextureCache.h"
 
@@ -20,21 +18,12 @@ namespace resource_pack_animations_skeleton_test {
 class ResourcePackAnimationsSkeletonTest : public kite_test::ScenePictureTest {
  protected:
   ResourcePackAnimationsSkeletonTest() : ScenePictureTest(96, 96) {}
-  void SetUp() override {
-    ScenePictureTest::SetUp();
-    if (HasFatalFailure()) return;
-    kite::FileUtils* files = kite::FileUtils::getInstance();
-    _searchPaths = files->getSearchPaths();
-    files->setSearchPaths({pack_test_support::packPath("")});
-  }
   void TearDown() override {
     ScenePictureTest::TearDown();
     kite::Director::getInstance()->getTextureCache()->removeAllTextures();
-    kite::FileUtils::getInstance()->setSearchPaths(_searchPaths);
   }
 
- private:
-  std::vector<std::string> _searchPaths;
+  animation_pack_test_support::PackSearchPaths searchPaths;
 };
 
 TEST_F(ResourcePackAnimationsSkeletonTest, EachStartsItsAnimationAndDrawsItsPage) {
@@ -59,14 +48,11 @@ TEST_F(ResourcePackAnimationsSkeletonTest, EachStartsItsAnimationAndDrawsItsPage
   };
   cases.insert(cases.end(), screens.begin(), screens.end());
 
-  std::map<std::string, unsigned> colours;
-  for (const auto& entry : pack_test_support::manifestOfKind("picture")) colours[entry.path] = entry.rgb;
-
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     const std::string base = "rig/" + c.folder + "/skeleton";
-    ASSERT_EQ(colours.count(base + ".png"), 1u);
-    const unsigned rgb = colours[base + ".png"];
+    const kite::Color4B fill = animation_pack_test_support::signatureColour(base + ".png");
+    ASSERT_EQ(fill.a, 255);
     rig::SkeletonAnimation* node = rig::SkeletonAnimation::createWithFile(base + ".json", base + ".atlas", 1.0f);
     ASSERT_NE(node, nullptr);
     ASSERT_NE(node->getSkeleton(), nullptr);
@@ -82,7 +68,6 @@ TEST_F(ResourcePackAnimationsSkeletonTest, EachStartsItsAnimationAndDrawsItsPage
     scene->removeAllChildren();
     scene->addChild(node);
     renderFrame();
-    const kite::Color4B fill(rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff, 255);
     expectProbes({{"the region's centre", 48, 48, fill}}, "skeleton_" + c.folder);
   }
 }
