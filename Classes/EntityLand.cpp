@@ -47,24 +47,14 @@ b2Body* EntityLand::createBody() {
     kite::log("EntityLand: both end points at (%g, %g); no body", endPoints[0].x, endPoints[0].y);
     return nullptr;
   }
-  b2BodyDef bodyDef;
-  bodyDef.type = b2_staticBody;
-  bodyDef.position.Set(0.0f, 0.0f);
-  bodyDef.angle = 0.0f;
-  box2d_compat::setUserEntity(bodyDef, this);
-  _body = world->CreateBody(&bodyDef);
-
-  b2EdgeShape edge;
-  box2d_compat::setEdge(edge, from, to);
-  edge.m_radius = 0.01f;
+  _body = ZQBox2d::createStaticBody(world, this);
   b2FixtureDef fixtureDef;
-  fixtureDef.shape = &edge;
   fixtureDef.friction = 0.2f;
   fixtureDef.restitution = 0.0f;
   fixtureDef.density = 0.0f;
   fixtureDef.isSensor = false;
   GameEnum::applyEntityFilter(fixtureDef, this);
-  _body->CreateFixture(&fixtureDef);
+  ZQBox2d::createEdgeFixture(_body, from, to, fixtureDef);
   return _body;
 }
 

@@ -38,31 +38,19 @@ b2Body* EntityWorldFrame::createBody() {
   const float w = layer->getMapSize().width;
   const float h = layer->getMapSize().height + kHeadroom;
 
-  b2BodyDef bodyDef;
-  bodyDef.type = b2_staticBody;
-  bodyDef.position.Set(0.0f, 0.0f);
-  bodyDef.angle = 0.0f;
-  box2d_compat::setUserEntity(bodyDef, this);
-  _body = world->CreateBody(&bodyDef);
-
+  _body = ZQBox2d::createStaticBody(world, this);
   const b2Vec2 a = ZQBox2d::pixelsToMetres(kite::Vec2(x, y));
   const b2Vec2 b = ZQBox2d::pixelsToMetres(kite::Vec2(x + w, y));
   const b2Vec2 c = ZQBox2d::pixelsToMetres(kite::Vec2(x, y + h));
   const b2Vec2 d = ZQBox2d::pixelsToMetres(kite::Vec2(x + w, y + h));
+  b2FixtureDef fixtureDef;
+  fixtureDef.friction = 0.0f;
+  fixtureDef.restitution = 0.0f;
+  fixtureDef.density = 1.0f;
+  fixtureDef.isSensor = false;
+  GameEnum::applyEntityFilter(fixtureDef, this);
   // Left, bottom, top, right.
   const b2Vec2 sides[4][2] = {{a, c}, {a, b}, {c, d}, {d, b}};
-  for (const auto& side : sides) {
-    b2EdgeShape edge;
-    box2d_compat::setEdge(edge, side[0], side[1]);
-    edge.m_radius = 0.01f;
-    b2FixtureDef fixtureDef;
-    fixtureDef.shape = &edge;
-    fixtureDef.friction = 0.0f;
-    fixtureDef.restitution = 0.0f;
-    fixtureDef.density = 1.0f;
-    fixtureDef.isSensor = false;
-    GameEnum::applyEntityFilter(fixtureDef, this);
-    _body->CreateFixture(&fixtureDef);
-  }
+  for (const auto& side : sides) ZQBox2d::createEdgeFixture(_body, side[0], side[1], fixtureDef);
   return _body;
 }

@@ -33,11 +33,13 @@
 #include "base/Create.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
+#include "base/Touch.h"
 
 // An entity that schedules itself and reads its body every frame, as wind
 // zones do; it counts its frames.
 class StageProbeEntity : public EntityBase {
  public:
+  StageProbeEntity() { _draggable = true; }
   static StageProbeEntity* create() {
     return kite::finishCreate(new (std::nothrow) StageProbeEntity(), [](StageProbeEntity* probe) {
       if (!probe->init()) return false;
@@ -194,9 +196,11 @@ TEST_F(GameBLLTest, PassingTheMapEndLoadsEachNextChildLevelUntilTheLast) {
     tick(kFrame);
     EXPECT_FALSE(scene->isVisible());
 
+    EXPECT_TRUE(hud->goShown);
     tick(kFrame, 40);
     EXPECT_EQ(state(), GameStateRun::Instance());
     EXPECT_TRUE(scene->isVisible());
+    EXPECT_FALSE(hud->goShown);
     ASSERT_NE(controller->getHero(), nullptr);
     EXPECT_EQ(controller->getHero()->getPositionX(), heroX[child]);
     EXPECT_EQ(controller->getHero()->getParent(), controller->getGameLayer());
@@ -435,6 +439,31 @@ TEST_F(GameBLLTest, AStageWithoutChildLevelsOrRecordIsNotBuilt) {
   EXPECT_EQ(startStage(kNextMainLevel), nullptr);
   GameBLL::destroyInstance();
   EXPECT_EQ(startStage(200), nullptr);
+}
+
+TEST_F(GameBLLTest, TouchesDragBodiesInThePlayLayersSpace) {
+  startStage();
+  // The camera moved: the probe at (200, 300) in the layer shows at (100, 250).
+  controller->getGameLayer()->setPosition(-100, -50);
+  auto* touch = new kite::Touch();
+  touch->setTouchInfo(0, 600, 100);
+  EXPECT_FALSE(controller->onTouchBegan(touch, nullptr));
+  touch->release();
+
+  touch = new kite::Touch();
+  touch->setTouchInfo(0, 100, 720 - 250);
+  ASSERT_TRUE(controller->onTouchBegan(touch, nullptr));
+  b2MouseJoint* joint = controller->getBox2d()->getDragJoint();
+  ASSERT_NE(joint, nullptr);
+  EXPECT_EQ(box2d_compat::userEntity(joint->GetBodyB()), probe());
+  touch->setTouchInfo(0, 132, 720 - 250);
+  controller->onTouchMoved(touch, nullptr);
+  // The director's projection leaves a fraction of a pixel.
+  EXPECT_NEAR(joint->GetTarget().x * 32, 232.0f, 1.0f);
+  EXPECT_NEAR(joint->GetTarget().y * 32, 300.0f, 1.0f);
+  controller->onTouchEnded(touch, nullptr);
+  EXPECT_EQ(controller->getBox2d()->getDragJoint(), nullptr);
+  touch->release();
 }
 
 TEST_F(GameBLLTest, RemovedEntitiesGetNoMoreUpdates) {
