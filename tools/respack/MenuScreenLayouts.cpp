@@ -76,7 +76,7 @@ TreeNode stagePage() {
     difficulties.push_back(panelNode(formatName("page_difficult_%d", level), {240, 60}, kOrigin,
                                      menuPicture(formatName("difficult_%d", level))));
   TreeNode difficultyPager =
-      withChildren(pageViewNode("pageview_difficult", {240, 60}, {380, 40}), std::move(difficulties));
+      withChildren(pageViewNode("pageview_difficult", {240, 60}, {380, 40}, true), std::move(difficulties));
   return withChildren(panelNode("page_stage", {760, 480}, kOrigin), {std::move(demo), std::move(difficultyPager)});
 }
 
@@ -87,7 +87,7 @@ ksbwriter::Document stageLayer() {
           imageNode("img_stage_bg", screenBackgroundPath("StageLayer"), kScreen, kScreenCentre),
           backButton({80, 660}),
           listViewNode("list_chapter_btn", {180, 440}, {30, 120, 0, 0}, "Vertical", 10),
-          withChildren(pageViewNode("PageView_1", {760, 480}, {700, 380}), {stagePage()}),
+          withChildren(pageViewNode("PageView_1", {760, 480}, {700, 380}, true), {stagePage()}),
           arrowButton("btn_laststage", {280, 380}),
           arrowButton("btn_nextstage", {1120, 380}),
           // Either side of the focused page's difficulty pager.
@@ -193,7 +193,7 @@ void addSetupAttributes(std::vector<TreeNode>& children) {
   for (int row = 0; row < 6; ++row) {
     const AttributeRow& attribute = kSetupRows[row];
     const float y = 600.0f - 70.0f * static_cast<float>(row);
-    children.push_back(textNode(formatName("text_attribute_%d", row + 1), attribute.label, 22, {900, y}));
+    children.push_back(textNode(formatName("text_attribute_%d", row + 1), attribute.label, 22, {880, y}));
     children.push_back(
         loadingBarNode(formatName("LoadingBar_green_%s", attribute.bar), menuPicture("bar_green"), {240, 32}, {1060, y}));
     // The page moves the tail along the bar in the bar's own space.
@@ -285,7 +285,8 @@ ksbwriter::Document selectSpriteScene() {
   // into the left half of the window.
   std::vector<TreeNode> children = {
       panelNode("layout_2", kScreen, {-300, 344, 0, 0}),
-      withChildren(pageViewNode("PageView_sprits", {300, 300}, {340, 360}), std::move(pages)),
+      // The layer keeps the fairy pager hidden.
+      hidden(withChildren(pageViewNode("PageView_sprits", {300, 300}, {340, 360}, true), std::move(pages))),
       arrowButton("btn_left", {60, 220}),
       arrowButton("btn_right", {620, 220}),
       backButton({80, 660}),
@@ -306,7 +307,7 @@ ksbwriter::Document selectSpriteScene() {
   }
   for (int row = 0; row < 6; ++row) {
     const float y = 380.0f - 46.0f * static_cast<float>(row);
-    children.push_back(textNode(formatName("text_bar_%d", row + 1), kSelectLabels[row], 20, {800, y}));
+    children.push_back(textNode(formatName("text_bar_%d", row + 1), kSelectLabels[row], 20, {820, y}));
     children.push_back(withChildren(
         loadingBarNode(std::string("LoadingBar_") + kSelectBars[row], menuPicture("bar_yellow"), {240, 33}, {1000, y}),
         {imageNode(formatName("img_tail_%d", row + 1), menuPicture("bar_tail"), {12, 40}, {0, 16.5f})}));
