@@ -173,14 +173,7 @@ void ArmatureAnimation::gotoAndPlay(int frameIndex) {
   if (_movementData == nullptr || frameIndex < 0 || frameIndex >= _movementData->duration) return;
   const bool ignoreFrameEvent = _ignoreFrameEvent;
   _ignoreFrameEvent = true;
-  _isPlaying = true;
-  _isComplete = false;
-  _isPause = false;
-  ProcessBase::gotoFrame(frameIndex);
-  // A movement of one frame has only frame 0.
-  const int lastFrame = _movementData->duration - 1;
-  _currentPercent = lastFrame > 0 ? static_cast<float>(_curFrameIndex) / static_cast<float>(lastFrame) : 0.0f;
-  _currentFrame = static_cast<float>(_nextFrameIndex) * _currentPercent;
+  jumpToFrame(frameIndex, _movementData->duration - 1);
   for (Tween* tween : _tweenList) tween->gotoAndPlay(frameIndex);
   _armature->update(0.0f);
   _ignoreFrameEvent = ignoreFrameEvent;
@@ -196,9 +189,7 @@ void ArmatureAnimation::updateHandler() {
   switch (_loopType) {
     case kProcessSingleFrame:
     case kProcessOnceBody:
-      _currentPercent = 1.0f;
-      _isComplete = true;
-      _isPlaying = false;
+      finishAtEnd();
       movementEvent(_armature, MovementEventType::COMPLETE, _movementID);
       updateMovementList();
       break;

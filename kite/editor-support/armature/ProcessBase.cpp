@@ -67,4 +67,19 @@ void ProcessBase::gotoFrame(int frameIndex) {
   _nextFrameIndex = _durationTween;
 }
 
+void ProcessBase::jumpToFrame(int frameIndex, int lastFrame) {
+  _isPlaying = true;
+  _isComplete = false;
+  _isPause = false;
+  gotoFrame(frameIndex);
+  _currentPercent = lastFrame > 0 ? static_cast<float>(_curFrameIndex) / static_cast<float>(lastFrame) : 0.0f;
+  _currentFrame = static_cast<float>(_nextFrameIndex) * _currentPercent;
+}
+
+void ProcessBase::finishAtEnd() {
+  _currentPercent = 1.0f;
+  _isComplete = true;
+  _isPlaying = false;
+}
+
 }  // namespace editor

@@ -55,6 +55,12 @@ class ProcessBase : public kite::Ref {
   // Called after every advance of the clock.
   virtual void updateHandler() {}
 
+  // Playing from frameIndex of a movement whose last frame is lastFrame (a
+  // movement of one frame has only frame 0, at percent 0).
+  void jumpToFrame(int frameIndex, int lastFrame);
+  // The end of the last pass: complete at percent 1.
+  void finishAtEnd();
+
   // Frames counted in floats as whole frames: truncated toward zero, kept
   // inside int (NaN gives 0), since the data may hold any number.
   static int wholeFrames(float frames);

@@ -92,9 +92,13 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int duratio
       setBetween(_tweenData, first);
     }
     _frameTweenEasing = static_cast<int>(kite::TweenType::Linear);
-  } else if (_movementBoneData->frames.size() > 1) {
-    _durationTween = wholeFrames(static_cast<float>(durationTween) * _movementBoneData->scale);
-    if (loop != 0 && _movementBoneData->delay != 0.0f) {
+  } else {
+    // A single key frame also blends toward itself: left unprepared, the
+    // blend-in would run along the last movement's segment (or, on a first
+    // play, grow the bone's scales from 1 to 2).
+    const bool severalFrames = _movementBoneData->frames.size() > 1;
+    if (severalFrames) _durationTween = wholeFrames(static_cast<float>(durationTween) * _movementBoneData->scale);
+    if (severalFrames && loop != 0 && _movementBoneData->delay != 0.0f) {
       // A delayed bone starts looping part-way into its track.
       const float percent = updateFrameData(1.0f - _movementBoneData->delay);
       setBetween(_tweenData, tweenNodeTo(percent, _between));
@@ -108,15 +112,8 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int duratio
 }
 
 void Tween::gotoAndPlay(int frameIndex) {
-  ProcessBase::gotoFrame(frameIndex);
+  jumpToFrame(frameIndex, _rawDuration - 1);
   resetSegment();
-  _isPlaying = true;
-  _isComplete = false;
-  _isPause = false;
-  // A movement of one frame has only frame 0.
-  _currentPercent =
-      _rawDuration > 1 ? static_cast<float>(_curFrameIndex) / static_cast<float>(_rawDuration - 1) : 0.0f;
-  _currentFrame = static_cast<float>(_nextFrameIndex) * _currentPercent;
 }
 
 void Tween::gotoAndPause(int frameIndex) {
@@ -129,24 +126,18 @@ void Tween::updateHandler() {
     switch (_loopType) {
       case kProcessSingleFrame:
       case kProcessOnceBody:
-        _currentPercent = 1.0f;
-        _isComplete = true;
-        _isPlaying = false;
+        finishAtEnd();
         break;
       case kProcessOnceBlendIn:
         _loopType = kProcessOnceBody;
         if (_durationTween <= 0) {
-          _currentPercent = 1.0f;
-          _isComplete = true;
-          _isPlaying = false;
+          finishAtEnd();
           break;
         }
         _currentPercent = (_currentPercent - 1.0f) * static_cast<float>(_nextFrameIndex) /
                           static_cast<float>(_durationTween);
         if (_currentPercent >= 1.0f) {
-          _currentPercent = 1.0f;
-          _isComplete = true;
-          _isPlaying = false;
+          finishAtEnd();
         } else {
           _nextFrameIndex = _durationTween;
           _currentFrame = _currentPercent * static_cast<float>(_durationTween);

@@ -30,6 +30,18 @@ constexpr float kQuarterTurn = 1.5707964f;
 class TweenTest : public PlaybackTest {
  protected:
   float bodyX(Armature* armature) { return armature->getBone("body")->getTweenData()->x; }
+
+  // Key frames at 0, 2 (event "a"), 3 (event "b") and 10, played one frame
+  // in.
+  Armature* playEventTrack() {
+    Armature* armature = build({movement("walk", 11, 0, 10, true,
+                                         {track("body", {keyFrame(0, 0), keyFrame(2, 20, "a"), keyFrame(3, 30, "b"),
+                                                         keyFrame(10, 100)})})});
+    armature->getAnimation()->play("walk");
+    step(armature);
+    takeEvents();
+    return armature;
+  }
 };
 
 TEST_F(TweenTest, ThePoseFollowsTheSegmentAroundThePlayedTime) {
@@ -48,24 +60,14 @@ TEST_F(TweenTest, ThePoseFollowsTheSegmentAroundThePlayedTime) {
 }
 
 TEST_F(TweenTest, EventsPassedInOneStepArriveInOrderWithTheSameFrame) {
-  Armature* armature = build({movement("walk", 11, 0, 10, true,
-                                       {track("body", {keyFrame(0, 0), keyFrame(2, 20, "a"), keyFrame(3, 30, "b"),
-                                                       keyFrame(10, 100)})})});
-  armature->getAnimation()->play("walk");
-  step(armature);
-  takeEvents();
+  Armature* armature = playEventTrack();
   armature->update(4 * kFrame);
   EXPECT_EQ(takeEvents(), (Events{"frame body a 2/5 @1", "frame body b 3/5 @1"}));
   EXPECT_FLOAT_EQ(bodyX(armature), 50);
 }
 
 TEST_F(TweenTest, JumpsReportNoFrameEvents) {
-  Armature* armature = build({movement("walk", 11, 0, 10, true,
-                                       {track("body", {keyFrame(0, 0), keyFrame(2, 20, "a"), keyFrame(3, 30, "b"),
-                                                       keyFrame(10, 100)})})});
-  armature->getAnimation()->play("walk");
-  step(armature);
-  takeEvents();
+  Armature* armature = playEventTrack();
   armature->getAnimation()->gotoAndPlay(5);
   EXPECT_TRUE(events.empty());
   EXPECT_FALSE(armature->getAnimation()->isIgnoreFrameEvent());
@@ -117,16 +119,23 @@ TEST_F(TweenTest, SegmentKinds) {
 }
 
 TEST_F(TweenTest, TheBlendInEasesOutFromThePoseAtPlay) {
-  Armature* armature =
-      build({movement("idle", 1, 0, 1, true, {track("body", {keyFrame(0, 0)})}),
-             movement("walk", 21, 10, 20, true, {track("body", {keyFrame(0, 100), keyFrame(20, 200)})})});
+  // The arm has a single key frame: it blends toward it the same way, from
+  // its empty pose less its rest transform (1 along the body).
+  Armature* armature = build({movement("idle", 1, 0, 1, true, {track("body", {keyFrame(0, 0)})}),
+                              movement("walk", 21, 10, 20, true,
+                                       {track("body", {keyFrame(0, 100), keyFrame(20, 200)}),
+                                        track("arm", {keyFrame(0, 50)})})});
   armature->getAnimation()->play("walk");
   editor::Tween* tween = armature->getBone("body")->getTween();
+  const editor::FrameData* arm = armature->getBone("arm")->getTweenData();
   step(armature, 5);
   EXPECT_NEAR(tween->getCurrentPercent(), 0.70710678, 1e-6);
   EXPECT_NEAR(bodyX(armature), 70.710678, 1e-4);
+  EXPECT_NEAR(arm->x, -1 + 51 * 0.70710678, 1e-4);
+  EXPECT_FLOAT_EQ(arm->scaleX, 1);
   step(armature, 5);
   EXPECT_FLOAT_EQ(bodyX(armature), 100);
+  EXPECT_FLOAT_EQ(arm->x, 50);
 }
 
 TEST_F(TweenTest, FromVersion03PlayTakesTheRestTransformOffThePose) {
