@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/Node.h"
 #include "base/ObjectFactory.h"
+#include "editor-support/ArmatureNodeReader.h"
 #include "editor-support/BoneNodeReader.h"
 #include "editor-support/ComAudio.h"
 #include "editor-support/ComAudioReader.h"
@@ -37,7 +38,7 @@ namespace scene_loader_detail {
 // in registration order. A reader fills in its creator when it exists;
 // until then its row registers nothing.
 const editor::FlatBuffersSerialize::ReaderRegistration kFurtherReaders[] = {
-    {"ArmatureNodeReader", nullptr},
+    {"ArmatureNodeReader", &ArmatureNodeReader::createInstance},
     {"Node3DReader", &editor::Node3DReader::createInstance},
     {"Sprite3DReader", &editor::Sprite3DReader::createInstance},
     {"UserCameraReader", &editor::UserCameraReader::createInstance},
@@ -53,20 +54,6 @@ std::string fileSuffix(const std::string& filename) {
   const size_t dot = filename.rfind('.');
   return dot == std::string::npos ? filename : filename.substr(dot + 1);
 }
-
-// Keeps a file on the loader's list of files being built while in scope.
-class FileBeingLoaded {
- public:
-  FileBeingLoaded(std::vector<std::string>* files, const std::string& fullPath) : _files(files) {
-    _files->push_back(fullPath);
-  }
-  ~FileBeingLoaded() { _files->pop_back(); }
-  FileBeingLoaded(const FileBeingLoaded&) = delete;
-  FileBeingLoaded& operator=(const FileBeingLoaded&) = delete;
-
- private:
-  std::vector<std::string>* _files;
-};
 
 }  // namespace scene_loader_detail
 
@@ -84,9 +71,6 @@ SceneLoader::SceneLoader() {
   editor::FlatBuffersSerialize::registerReaders(scene_loader_detail::kFurtherReaders,
                                                 std::size(scene_loader_detail::kFurtherReaders));
 }
-
-// The JSON loader tables are filled here once the JSON node loaders exist.
-void SceneLoader::init() {}
 
 Node* SceneLoader::createNode(const std::string& filename) {
   const std::string suffix = scene_loader_detail::fileSuffix(filename);
@@ -118,7 +102,7 @@ Node* SceneLoader::nodeWithFlatBuffersFile(const std::string& filename, const No
     return nullptr;
   }
   // The tables are read in place; the buffer goes when the tree is built.
-  const scene_loader_detail::FileBeingLoaded loading(&_filesLoading, fullPath);
+  const FileBeingLoaded loading(&_filesLoading, fullPath);
   return buildFromBuffer(data.getBytes(), static_cast<size_t>(data.getSize()), callback, filename);
 }
 
@@ -248,7 +232,7 @@ Node* SceneLoader::projectNode(const flatbuffers::Table* options, const NodeLoad
   editor::timeline::ActionTimeline* action = nullptr;
   if (!fileName.empty() && fileUtils->isFileExist(fileName)) {
     const std::string fullPath = fileUtils->fullPathForFilename(fileName);
-    if (std::find(_filesLoading.begin(), _filesLoading.end(), fullPath) != _filesLoading.end()) {
+    if (isFileLoading(fullPath)) {
       log("SceneLoader: \"%s\" nests itself; left empty", fileName.c_str());
     } else {
       node = createNodeWithFlatBuffersFile(fileName, callback);
@@ -269,6 +253,10 @@ Node* SceneLoader::projectNode(const flatbuffers::Table* options, const NodeLoad
   return node;
 }
 
+bool SceneLoader::isFileLoading(const std::string& fullPath) const {
+  return std::find(_filesLoading.begin(), _filesLoading.end(), fullPath) != _filesLoading.end();
+}
+
 void SceneLoader::attachChild(Node* parent, Node* child) {
   // Pages must be layouts and list items widgets; others are left out.
   if (auto* pageView = dynamic_cast<ui::PageView*>(parent)) {
@@ -279,8 +267,6 @@ void SceneLoader::attachChild(Node* parent, Node* child) {
     parent->addChild(child);
   }
 }
-
-Node* SceneLoader::createNodeFromJson(const std::string&) { return nullptr; }
 
 editor::timeline::ActionTimeline* SceneLoader::createTimeline(const std::string& filename) {
   const std::string suffix = scene_loader_detail::fileSuffix(filename);

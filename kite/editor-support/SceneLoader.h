@@ -12,11 +12,21 @@
 // Failures answer null (with a log line for files that cannot be read or
 // do not verify); a node whose class has no reader or no options verifier
 // is dropped with its subtree.
+//
+// A JSON node file (".json", ".ExportJson") is built by loading functions
+// registered by class name ("Node", "Sprite", the widget classes, ...) and
+// by component type ("ComAudio"); widgets take their options through the
+// older UI readers. Text that does not parse, or a node, sheet or component
+// missing a value it needs, gives null for that part; trees deeper than
+// kMaxJsonNodeDepth are cut there.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include <rapidjson/fwd.h>
 
 #include "base/Vector.h"
 
@@ -34,6 +44,7 @@ class ActionTimeline;
 
 namespace kite {
 
+class Component;
 class Node;
 class Ref;
 
@@ -75,8 +86,39 @@ class SceneLoader {
   // null.
   editor::timeline::ActionTimeline* createTimeline(const std::string& filename);
 
-  // JSON node files: null until their loaders exist.
+  // JSON node files: the levels of nodes built below one another, nested
+  // files included; deeper subtrees are dropped.
+  static constexpr int kMaxJsonNodeDepth = 256;
+
+  // The root of a JSON node file, or null. Its folder becomes the base path
+  // of its images and the older UI readers' file path.
   Node* createNodeFromJson(const std::string& filename);
+  // Builds the file's text and hands the text to the timeline cache.
+  Node* loadNodeWithFile(const std::string& filename);
+  // The tree of a JSON text (its sprite sheets loaded first), or null.
+  Node* loadNodeWithContent(const std::string& content);
+  // One node object with its components and children, or null.
+  Node* loadNode(const rapidjson::Value& json);
+  Component* loadComponent(const rapidjson::Value& json);
+  // Applies the common keys of an options object.
+  void initNode(Node* node, const rapidjson::Value& options);
+
+  // The loaders of the node-loader table, each given the options object.
+  Node* loadSimpleNode(const rapidjson::Value& options);
+  Node* loadSubGraph(const rapidjson::Value& options);
+  Node* loadSprite(const rapidjson::Value& options);
+  Node* loadParticle(const rapidjson::Value& options);
+  Node* loadTMXTiledMap(const rapidjson::Value& options);
+  Node* loadWidget(const rapidjson::Value& options);
+  // The loader of the component-loader table's "ComAudio".
+  Component* loadComAudio(const rapidjson::Value& json);
+
+  // One of the 18 widget class names of JSON node files.
+  static bool isWidget(const std::string& name);
+  // Whether the object factory makes a widget under `name`.
+  static bool isCustomWidget(const std::string& name);
+  // The reader class of a widget's own class; "" for null.
+  static std::string getWidgetReaderClassName(ui::Widget* widget);
 
   // True when `handler` supplied a callback of `callbackType` ("Click",
   // "Touch" or "Event") under `callbackName` and it was set on `sender`.
@@ -108,6 +150,23 @@ class SceneLoader {
     editor::NodeReaderProtocol* reader = nullptr;  // for Kind::READER; null when none
   };
 
+  // Keeps a file on the list of files being built while in scope.
+  class FileBeingLoaded {
+   public:
+    FileBeingLoaded(std::vector<std::string>* files, const std::string& fullPath) : _files(files) {
+      _files->push_back(fullPath);
+    }
+    ~FileBeingLoaded() { _files->pop_back(); }
+    FileBeingLoaded(const FileBeingLoaded&) = delete;
+    FileBeingLoaded& operator=(const FileBeingLoaded&) = delete;
+
+   private:
+    std::vector<std::string>* _files;
+  };
+
+  using JsonNodeLoader = Node* (SceneLoader::*)(const rapidjson::Value&);
+  using JsonComponentLoader = Component* (SceneLoader::*)(const rapidjson::Value&);
+
   SceneLoader();
   void init();
   const ClassEntry& classEntry(const flatbuffers::NodeTree* nodeTree);
@@ -120,6 +179,10 @@ class SceneLoader {
   // either way with the project node's own properties.
   Node* projectNode(const flatbuffers::Table* options, const NodeLoadCallback& callback);
   void attachChild(Node* parent, Node* child);
+  // attachChild for views; other widget children of older files move from
+  // their parent's anchor point to its origin.
+  void attachJsonChild(Node* parent, Node* child);
+  bool isFileLoading(const std::string& fullPath) const;
 
   SceneLoader(const SceneLoader&) = delete;
   SceneLoader& operator=(const SceneLoader&) = delete;
@@ -134,6 +197,14 @@ class SceneLoader {
   // Full paths of the files being built, outermost first: a nested file
   // naming one of them would never end.
   std::vector<std::string> _filesLoading;
+
+  std::unordered_map<std::string, JsonNodeLoader> _jsonNodeLoaders;
+  std::unordered_map<std::string, JsonComponentLoader> _jsonComponentLoaders;
+  // The folder of the JSON file being loaded, ending in "/" (or empty), and
+  // its "kiteVersion" text.
+  std::string _jsonBasePath;
+  std::string _jsonEngineVersion;
+  int _jsonNodeDepth = 0;
 };
 
 }  // namespace kite

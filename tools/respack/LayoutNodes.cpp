@@ -43,10 +43,12 @@ TreeNode panelNode(const std::string& name, Size size, At at, const std::string&
   return node("Panel", placed(name, size, at), ksbwriter::panelTable(panelWith(background)));
 }
 
-TreeNode pageViewNode(const std::string& name, Size size, At at) {
+TreeNode pageViewNode(const std::string& name, Size size, At at, bool clipped) {
   ksbwriter::CommonOptions options = placed(name, size, at);
   options.touchEnabled = true;
-  return node("PageView", options, ksbwriter::panelTable(panelWith("")));
+  ksbwriter::PanelTable table = panelWith("");
+  table.clipAble = clipped;
+  return node("PageView", options, ksbwriter::panelTable(table));
 }
 
 TreeNode scrollViewNode(const std::string& name, Size size, Size inner, At at, int direction) {

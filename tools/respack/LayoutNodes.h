@@ -29,7 +29,8 @@ struct Size {
 
 // A plain Layout ("Panel"); `background` is an optional picture.
 TreeNode panelNode(const std::string& name, Size size, At at, const std::string& background = "");
-TreeNode pageViewNode(const std::string& name, Size size, At at);
+// `clipped` hides the pages beside the current one.
+TreeNode pageViewNode(const std::string& name, Size size, At at, bool clipped = false);
 // Direction 1 vertical, 2 horizontal, 3 both.
 TreeNode scrollViewNode(const std::string& name, Size size, Size inner, At at, int direction = 1);
 // Direction "Vertical" or "Horizontal"; `margin` between items.

@@ -136,6 +136,12 @@ void addBackgrounds(std::vector<PictureSpec>& list) {
       list.push_back({screenBackgroundPath(screen), 1280, 96, Shape::Rect});
     } else if (fullScreen || screen == "StageLayer") {
       list.push_back({screenBackgroundPath(screen), 1280, 720, Shape::Rect});
+    } else if (screen == "DialogLayer") {
+      // A strip along the bottom of the screen.
+      list.push_back({screenBackgroundPath(screen), 1200, 240, Shape::RoundRect});
+    } else if (screen == "HistoryLayer") {
+      // The small panel that slides in on the stage map.
+      list.push_back({screenBackgroundPath(screen), 320, 440, Shape::RoundRect});
     } else {
       list.push_back({screenBackgroundPath(screen), 800, 480, Shape::RoundRect});
     }

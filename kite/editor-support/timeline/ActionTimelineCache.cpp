@@ -311,7 +311,8 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithJsonContent(const st
                                                                         const std::string& content) {
   if (ActionTimeline* cached = _loadedActions.at(fileName)) return cached;
   rapidjson::Document document;
-  document.Parse(content.data(), content.size());
+  // Iteratively: deep nesting must not exhaust the stack.
+  document.Parse<rapidjson::kParseIterativeFlag>(content.data(), content.size());
   // Text that does not parse is an empty document.
   if (document.HasParseError()) document.SetObject();
 

@@ -1,0 +1,383 @@
+// The JSON node files of kite::SceneLoader: the loader tables, the file and
+// text entry points, and one loading function per node class.
+#include <rapidjson/document.h>
+
+#include <string>
+
+#include "2d/ParticleSystemQuad.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
+#include "2d/TMXTiledMap.h"
+#include "base/Log.h"
+#include "base/Node.h"
+#include "base/ObjectFactory.h"
+#include "editor-support/ComAudio.h"
+#include "editor-support/DictionaryHelper.h"
+#include "editor-support/GUIReader.h"
+#include "editor-support/SceneLoader.h"
+#include "editor-support/WidgetPropertiesReader0300.h"
+#include "editor-support/WidgetReaderProtocol.h"
+#include "editor-support/timeline/ActionTimeline.h"
+#include "editor-support/timeline/ActionTimelineCache.h"
+#include "platform/FileUtils.h"
+#include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
+#include "ui/Widget.h"
+
+namespace kite {
+
+namespace scene_loader_json_detail {
+
+const char* const kJsonWidgetClassNames[] = {
+    "LabelAtlas", "LabelBMFont", "Panel",      "Button",    "CheckBox", "ImageView",
+    "TextAtlas",  "TextBMFont",  "Text",       "LoadingBar", "TextField", "Slider",
+    "Layout",     "ScrollView",  "ListView",   "PageView",  "Widget",   "Label",
+};
+
+// Files of this version place widget children from their parent's origin
+// already.
+const char* const kOriginPlacedVersion = "3.x";
+
+constexpr size_t kJsonParseStackCapacity = 1024;
+constexpr unsigned kJsonParseFlags = rapidjson::kParseIterativeFlag;
+
+// The folder part of a file name with its "/", or "" without one.
+std::string jsonFolderOf(const std::string& filename) {
+  const size_t slash = filename.rfind('/');
+  return slash == std::string::npos ? std::string() : filename.substr(0, slash + 1);
+}
+
+const char* jsonText(const rapidjson::Value& json, const char* key) {
+  return editor::DictionaryHelper::getInstance()->getStringValueJson(json, key, nullptr);
+}
+
+// One level of JSON nodes being built while in scope.
+class JsonNodeLevel {
+ public:
+  explicit JsonNodeLevel(int* depth) : _depth(depth) { ++*_depth; }
+  ~JsonNodeLevel() { --*_depth; }
+  JsonNodeLevel(const JsonNodeLevel&) = delete;
+  JsonNodeLevel& operator=(const JsonNodeLevel&) = delete;
+
+ private:
+  int* _depth;
+};
+
+}  // namespace scene_loader_json_detail
+
+void SceneLoader::init() {
+  _jsonNodeLoaders["Node"] = &SceneLoader::loadSimpleNode;
+  _jsonNodeLoaders["SubGraph"] = &SceneLoader::loadSubGraph;
+  _jsonNodeLoaders["Sprite"] = &SceneLoader::loadSprite;
+  _jsonNodeLoaders["Particle"] = &SceneLoader::loadParticle;
+  _jsonNodeLoaders["TMXTiledMap"] = &SceneLoader::loadTMXTiledMap;
+  for (const char* name : scene_loader_json_detail::kJsonWidgetClassNames) {
+    _jsonNodeLoaders[name] = &SceneLoader::loadWidget;
+  }
+  _jsonComponentLoaders["ComAudio"] = &SceneLoader::loadComAudio;
+}
+
+Node* SceneLoader::createNodeFromJson(const std::string& filename) {
+  _jsonBasePath = scene_loader_json_detail::jsonFolderOf(filename);
+  if (editor::GUIReader* gui = editor::GUIReader::getInstance()) gui->setFilePath(_jsonBasePath);
+  return loadNodeWithFile(filename);
+}
+
+Node* SceneLoader::loadNodeWithFile(const std::string& filename) {
+  FileUtils* fileUtils = FileUtils::getInstance();
+  const std::string fullPath = fileUtils->fullPathForFilename(filename);
+  if (fullPath.empty() || !fileUtils->isFileExist(fullPath)) {
+    log("SceneLoader: cannot read \"%s\"", filename.c_str());
+    return nullptr;
+  }
+  const std::string content = fileUtils->getStringFromFile(fullPath);
+  Node* root = nullptr;
+  {
+    const FileBeingLoaded loading(&_filesLoading, fullPath);
+    root = loadNodeWithContent(content);
+  }
+  if (editor::timeline::ActionTimelineCache* cache = editor::timeline::ActionTimelineCache::getInstance()) {
+    cache->loadAnimationActionWithJsonContent(filename, content);
+  }
+  return root;
+}
+
+Node* SceneLoader::loadNodeWithContent(const std::string& content) {
+  using namespace scene_loader_json_detail;
+  rapidjson::Document document(nullptr, kJsonParseStackCapacity);
+  document.Parse<kJsonParseFlags>(content.data(), content.size());
+  if (document.HasParseError()) {
+    log("SceneLoader: JSON node text does not parse (error %d at %zu)", static_cast<int>(document.GetParseError()),
+        document.GetErrorOffset());
+    return nullptr;
+  }
+  editor::DictionaryHelper* dict = editor::DictionaryHelper::getInstance();
+  const char* version = jsonText(document, "kiteVersion");
+  _jsonEngineVersion = version != nullptr ? version : "";
+
+  // Readers look frames up by name while the tree is built.
+  const int sheetCount = dict->getArrayCountJson(document, "textures");
+  for (int i = 0; i < sheetCount; ++i) {
+    const auto index = static_cast<uint32_t>(i);
+    const char* plist = dict->getStringValueFromArrayJson(document, "textures", index, nullptr);
+    const char* image = dict->getStringValueFromArrayJson(document, "texturesPng", index, nullptr);
+    if (plist == nullptr || image == nullptr) {
+      log("SceneLoader: sprite sheet %d of a JSON node file lacks its list or image; skipped", i);
+      continue;
+    }
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(_jsonBasePath + plist, _jsonBasePath + image);
+  }
+  return loadNode(dict->getSubDictionaryJson(document, "nodeTree"));
+}
+
+Node* SceneLoader::loadNode(const rapidjson::Value& json) {
+  if (_jsonNodeDepth >= kMaxJsonNodeDepth) {
+    log("SceneLoader: JSON node tree deeper than %d levels; subtree dropped", kMaxJsonNodeDepth);
+    return nullptr;
+  }
+  const scene_loader_json_detail::JsonNodeLevel level(&_jsonNodeDepth);
+  editor::DictionaryHelper* dict = editor::DictionaryHelper::getInstance();
+  const char* className = scene_loader_json_detail::jsonText(json, "classname");
+  if (className == nullptr) return nullptr;
+  const auto loader = _jsonNodeLoaders.find(className);
+  if (loader == _jsonNodeLoaders.end()) return nullptr;
+
+  const rapidjson::Value& options = dict->getSubDictionaryJson(json, "options");
+  Node* node = (this->*(loader->second))(options);
+  if (node == nullptr) return nullptr;
+
+  const int componentCount = dict->getArrayCountJson(options, "components");
+  for (int i = 0; i < componentCount; ++i) {
+    if (Component* component = loadComponent(dict->getSubDictionaryJson(options, "components", i))) {
+      node->addComponent(component);
+    }
+  }
+  const int childCount = dict->getArrayCountJson(json, "children");
+  for (int i = 0; i < childCount; ++i) {
+    if (Node* child = loadNode(dict->getSubDictionaryJson(json, "children", i))) attachJsonChild(node, child);
+  }
+  return node;
+}
+
+void SceneLoader::attachJsonChild(Node* parent, Node* child) {
+  if (dynamic_cast<ui::PageView*>(parent) != nullptr || dynamic_cast<ui::ListView*>(parent) != nullptr) {
+    attachChild(parent, child);
+    return;
+  }
+  auto* childWidget = dynamic_cast<ui::Widget*>(child);
+  auto* parentWidget = dynamic_cast<ui::Widget*>(parent);
+  // Older files place a widget's children from its origin, while a widget
+  // that is not a layout holds them from its anchor point.
+  if (_jsonEngineVersion != scene_loader_json_detail::kOriginPlacedVersion && childWidget != nullptr &&
+      parentWidget != nullptr && dynamic_cast<ui::Layout*>(parent) == nullptr) {
+    if (childWidget->getPositionType() == ui::Widget::PositionType::PERCENT) {
+      childWidget->setPositionPercent(childWidget->getPositionPercent() + parentWidget->getAnchorPoint());
+    }
+    childWidget->setPosition(childWidget->getPosition() + parentWidget->getAnchorPointInPoints());
+  }
+  parent->addChild(child);
+}
+
+Component* SceneLoader::loadComponent(const rapidjson::Value& json) {
+  const char* type = scene_loader_json_detail::jsonText(json, "componentType");
+  if (type == nullptr) return nullptr;
+  const auto loader = _jsonComponentLoaders.find(type);
+  if (loader == _jsonComponentLoaders.end()) return nullptr;
+  return (this->*(loader->second))(json);
+}
+
+void SceneLoader::initNode(Node* node, const rapidjson::Value& options) {
+  editor::DictionaryHelper* dict = editor::DictionaryHelper::getInstance();
+  const float x = dict->getFloatValueJson(options, "x");
+  const float y = dict->getFloatValueJson(options, "y");
+  const float scaleX = dict->getFloatValueJson(options, "scaleX", 1.0f);
+  const float scaleY = dict->getFloatValueJson(options, "scaleY", 1.0f);
+  const float rotation = dict->getFloatValueJson(options, "rotation");
+  const float rotationSkewX = dict->getFloatValueJson(options, "rotationSkewX");
+  const float rotationSkewY = dict->getFloatValueJson(options, "rotationSkewY");
+  const float skewX = dict->getFloatValueJson(options, "skewX");
+  const float skewY = dict->getFloatValueJson(options, "skewY");
+  const float anchorX = dict->getFloatValueJson(options, "anchorPointX", 0.5f);
+  const float anchorY = dict->getFloatValueJson(options, "anchorPointY", 0.5f);
+  const float width = dict->getFloatValueJson(options, "width");
+  const float height = dict->getFloatValueJson(options, "height");
+  const int zOrder = dict->getIntValueJson(options, "ZOrder");
+  const bool visible = dict->getBooleanValueJson(options, "visible");
+  const auto opacity = static_cast<GLubyte>(dict->getIntValueJson(options, "opacity", 255));
+  const auto red = static_cast<GLubyte>(dict->getIntValueJson(options, "colorR", 255));
+  const auto green = static_cast<GLubyte>(dict->getIntValueJson(options, "colorG", 255));
+  const auto blue = static_cast<GLubyte>(dict->getIntValueJson(options, "colorB", 255));
+  const int tag = dict->getIntValueJson(options, "tag");
+  const int actionTag = dict->getIntValueJson(options, "actionTag");
+
+  if (x != 0.0f || y != 0.0f) node->setPosition(x, y);
+  if (scaleX != 1.0f) node->setScaleX(scaleX);
+  if (scaleY != 1.0f) node->setScaleY(scaleY);
+  if (rotation != 0.0f) node->setRotation(rotation);
+  if (rotationSkewX != 0.0f) node->setRotationSkewX(rotationSkewX);
+  if (rotationSkewY != 0.0f) node->setRotationSkewY(rotationSkewY);
+  if (skewX != 0.0f) node->setSkewX(skewX);
+  if (skewY != 0.0f) node->setSkewY(skewY);
+  if (anchorX != 0.5f || anchorY != 0.5f) node->setAnchorPoint(Vec2(anchorX, anchorY));
+  if (width != 0.0f || height != 0.0f) node->setContentSize(Size(width, height));
+  if (zOrder != 0) node->setLocalZOrder(zOrder);
+  if (!visible) node->setVisible(false);
+  if (opacity != 255) node->setOpacity(opacity);
+  if (red != 255 || green != 255 || blue != 255) node->setColor(Color3B(red, green, blue));
+  node->setTag(tag);
+  node->setUserObject(editor::timeline::ActionTimelineData::create(actionTag));
+}
+
+Node* SceneLoader::loadSimpleNode(const rapidjson::Value& options) {
+  Node* node = Node::create();
+  if (node != nullptr) initNode(node, options);
+  return node;
+}
+
+Node* SceneLoader::loadSubGraph(const rapidjson::Value& options) {
+  const char* fileName = scene_loader_json_detail::jsonText(options, "fileName");
+  Node* node = nullptr;
+  if (fileName != nullptr && fileName[0] != '\0') {
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(fileName);
+    if (!fullPath.empty() && isFileLoading(fullPath)) {
+      log("SceneLoader: \"%s\" nests itself; left empty", fileName);
+    } else {
+      // The nested file replaces the values the rest of this file is read by.
+      editor::GUIReader* gui = editor::GUIReader::getInstance();
+      const std::string basePath = _jsonBasePath;
+      const std::string engineVersion = _jsonEngineVersion;
+      const std::string guiFilePath = gui != nullptr ? gui->getFilePath() : std::string();
+      node = createNode(fileName);
+      _jsonBasePath = basePath;
+      _jsonEngineVersion = engineVersion;
+      if (gui != nullptr) gui->setFilePath(guiFilePath);
+    }
+  }
+  if (node == nullptr) node = Node::create();
+  if (node != nullptr) initNode(node, options);
+  return node;
+}
+
+Node* SceneLoader::loadSprite(const rapidjson::Value& options) {
+  editor::DictionaryHelper* dict = editor::DictionaryHelper::getInstance();
+  const char* fileName = scene_loader_json_detail::jsonText(options, "fileName");
+  Sprite* sprite = nullptr;
+  if (fileName != nullptr) {
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(fileName)) {
+      sprite = Sprite::createWithSpriteFrame(frame);
+    } else {
+      sprite = Sprite::create(_jsonBasePath + fileName);
+    }
+  }
+  if (sprite == nullptr) sprite = Sprite::create();
+  if (sprite == nullptr) return nullptr;
+  initNode(sprite, options);
+  if (dict->getBooleanValueJson(options, "flipX")) sprite->setFlippedX(true);
+  if (dict->getBooleanValueJson(options, "flipY")) sprite->setFlippedY(true);
+  return sprite;
+}
+
+Node* SceneLoader::loadParticle(const rapidjson::Value& options) {
+  const char* plistFile = scene_loader_json_detail::jsonText(options, "plistFile");
+  if (plistFile == nullptr) {
+    log("SceneLoader: a JSON particle node has no \"plistFile\"; node dropped");
+    return nullptr;
+  }
+  ParticleSystemQuad* particle = ParticleSystemQuad::create(plistFile);
+  if (particle == nullptr) return nullptr;
+  particle->setTotalParticles(editor::DictionaryHelper::getInstance()->getIntValueJson(options, "particleNum"));
+  initNode(particle, options);
+  return particle;
+}
+
+Node* SceneLoader::loadTMXTiledMap(const rapidjson::Value& options) {
+  using scene_loader_json_detail::jsonText;
+  const char* tmxFile = jsonText(options, "tmxFile");
+  const char* tmxString = jsonText(options, "tmxString");
+  const char* resourcePath = jsonText(options, "resourcePath");
+  if (tmxFile != nullptr && tmxFile[0] != '\0') return TMXTiledMap::create(tmxFile);
+  if (tmxString != nullptr && tmxString[0] != '\0' && resourcePath != nullptr && resourcePath[0] != '\0') {
+    return TMXTiledMap::createWithXML(tmxString, resourcePath);
+  }
+  return nullptr;
+}
+
+Node* SceneLoader::loadWidget(const rapidjson::Value& options) {
+  using namespace scene_loader_json_detail;
+  editor::DictionaryHelper* dict = editor::DictionaryHelper::getInstance();
+  // Registers the widget and reader names with the object factory.
+  editor::GUIReader* gui = editor::GUIReader::getInstance();
+  const char* name = jsonText(options, "classname");
+  if (name == nullptr || gui == nullptr) return nullptr;
+  editor::WidgetPropertiesReader0300 propertiesReader;
+
+  ui::Widget* widget = nullptr;
+  if (isWidget(name)) {
+    widget = gui->createGUI(name);
+    editor::WidgetReaderProtocol* reader = gui->createWidgetReaderProtocol(getGUIClassName(name) + "Reader");
+    if (widget != nullptr && reader != nullptr) {
+      propertiesReader.setPropsForAllWidgetFromJsonDictionary(reader, widget, options);
+    }
+  } else if (isCustomWidget(name)) {
+    widget = dynamic_cast<ui::Widget*>(ObjectFactory::getInstance()->createObject(name));
+    editor::WidgetReaderProtocol* reader = gui->createWidgetReaderProtocol(getWidgetReaderClassName(widget));
+    if (widget != nullptr && reader != nullptr) {
+      const char* customProperty = jsonText(options, "customProperty");
+      rapidjson::Document customOptions(nullptr, kJsonParseStackCapacity);
+      if (customProperty != nullptr) customOptions.Parse<kJsonParseFlags>(customProperty);
+      if (customProperty == nullptr || customOptions.HasParseError()) {
+        log("SceneLoader: custom widget \"%s\" has no readable \"customProperty\"; node dropped", name);
+        return nullptr;
+      }
+      propertiesReader.setPropsForAllWidgetFromJsonDictionary(reader, widget, options);
+      propertiesReader.setPropsForAllCustomWidgetFromJsonDictionary(name, widget, customOptions);
+    }
+  }
+  if (widget == nullptr) return nullptr;
+
+  const float rotationSkewX = dict->getFloatValueJson(options, "rotationSkewX");
+  const float rotationSkewY = dict->getFloatValueJson(options, "rotationSkewY");
+  const float skewX = dict->getFloatValueJson(options, "skewX");
+  const float skewY = dict->getFloatValueJson(options, "skewY");
+  if (rotationSkewX != 0.0f) widget->setRotationSkewX(rotationSkewX);
+  if (rotationSkewY != 0.0f) widget->setRotationSkewY(rotationSkewY);
+  if (skewX != 0.0f) widget->setSkewX(skewX);
+  if (skewY != 0.0f) widget->setSkewY(skewY);
+  widget->setUserObject(editor::timeline::ActionTimelineData::create(dict->getIntValueJson(options, "actionTag")));
+  return widget;
+}
+
+Component* SceneLoader::loadComAudio(const rapidjson::Value& json) {
+  editor::DictionaryHelper* dict = editor::DictionaryHelper::getInstance();
+  const char* name = scene_loader_json_detail::jsonText(json, "componentName");
+  if (name == nullptr) {
+    log("SceneLoader: a JSON sound component has no \"componentName\"; dropped");
+    return nullptr;
+  }
+  editor::ComAudio* audio = editor::ComAudio::create();
+  if (audio == nullptr) return nullptr;
+  audio->setName(name);
+  audio->setEnabled(dict->getBooleanValueJson(json, "componentEnabled"));
+  audio->setFile(scene_loader_json_detail::jsonText(json, "comAudioFilePath"));
+  audio->setLoop(dict->getBooleanValueJson(json, "comAudioloop"));
+  return audio;
+}
+
+bool SceneLoader::isWidget(const std::string& name) {
+  for (const char* widgetName : scene_loader_json_detail::kJsonWidgetClassNames) {
+    if (name == widgetName) return true;
+  }
+  return false;
+}
+
+bool SceneLoader::isCustomWidget(const std::string& name) {
+  // The probe is autoreleased and goes with the pool.
+  return dynamic_cast<ui::Widget*>(ObjectFactory::getInstance()->createObject(name)) != nullptr;
+}
+
+std::string SceneLoader::getWidgetReaderClassName(ui::Widget* widget) {
+  return editor::GUIReader::getWidgetReaderClassName(widget);
+}
+
+}  // namespace kite
