@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "2d/SpriteFrameCache.h"
 #include "AnimationPackTestSupport.h"
@@ -62,6 +64,33 @@ TEST_F(ResourcePackAnimationsHeroTest, ArmatureHasTheTenMovementsWithTheirLoopsA
   EXPECT_FLOAT_EQ(box.origin.y, 15.0f);
   EXPECT_FLOAT_EQ(box.size.width, 50.0f);
   EXPECT_FLOAT_EQ(box.size.height, 90.0f);
+}
+
+// Played as the hero plays them (the file's own blend time and loop), each
+// movement runs: the looping ones finish passes, the others complete once;
+// the end of test_beattack is what takes the hero out of being hit.
+TEST_F(ResourcePackAnimationsHeroTest, EachMovementPlaysAndTheFiniteOnesComplete) {
+  for (const respack::HeroMovement& movement : respack::heroMovements()) {
+    SCOPED_TRACE(movement.name);
+    editor::Armature* hero = editor::Armature::create("NewAnimation");
+    ASSERT_NE(hero, nullptr);
+    std::vector<std::pair<editor::MovementEventType, std::string>> events;
+    hero->getAnimation()->setMovementEventCallFunc(
+        [&events](editor::Armature*, editor::MovementEventType type, const std::string& name) {
+          events.emplace_back(type, name);
+        });
+    hero->getAnimation()->play(movement.name);
+    EXPECT_EQ(hero->getAnimation()->getCurrentMovementID(), movement.name);
+    for (int frame = 0; frame < 2 * movement.duration + 10; ++frame) hero->update(1.0f / 60.0f);
+    const auto ending = movement.loop ? editor::MovementEventType::LOOP_COMPLETE : editor::MovementEventType::COMPLETE;
+    int endings = 0;
+    for (const auto& [type, name] : events) endings += type == ending && name == movement.name ? 1 : 0;
+    if (movement.loop) {
+      EXPECT_GE(endings, 1);
+    } else {
+      EXPECT_EQ(endings, 1);
+    }
+  }
 }
 
 class ResourcePackAnimationsHeroPictureTest : public kite_test::ScenePictureTest {
