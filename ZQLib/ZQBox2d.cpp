@@ -25,6 +25,23 @@ void zqSetDragEffect(b2Body* body, bool dragged) {
 
 }  // namespace
 
+b2Body* ZQBox2d::createStaticBody(b2World* world, EntityBase* entity) {
+  b2BodyDef bodyDef;
+  bodyDef.type = b2_staticBody;
+  bodyDef.position.Set(0.0f, 0.0f);
+  bodyDef.angle = 0.0f;
+  box2d_compat::setUserEntity(bodyDef, entity);
+  return world->CreateBody(&bodyDef);
+}
+
+b2Fixture* ZQBox2d::createEdgeFixture(b2Body* body, const b2Vec2& a, const b2Vec2& b, b2FixtureDef def) {
+  b2EdgeShape edge;
+  box2d_compat::setEdge(edge, a, b);
+  edge.m_radius = 0.01f;
+  def.shape = &edge;
+  return body->CreateFixture(&def);
+}
+
 ZQBox2d::ZQBox2d() { createWorld(); }
 
 ZQBox2d::~ZQBox2d() {
@@ -50,9 +67,7 @@ void ZQBox2d::createWorld() {
 }
 
 b2Body* ZQBox2d::createBoundary(const kite::Rect& rect) {
-  b2BodyDef bodyDef;
-  bodyDef.position.Set(0.0f, 0.0f);
-  b2Body* body = _world->CreateBody(&bodyDef);
+  b2Body* body = createStaticBody(_world, nullptr);
 
   const float x = rect.origin.x;
   const float y = rect.origin.y;
@@ -62,23 +77,17 @@ b2Body* ZQBox2d::createBoundary(const kite::Rect& rect) {
   const b2Vec2 bottomRight = pixelsToMetres(kite::Vec2(x + w, y));
   const b2Vec2 topLeft = pixelsToMetres(kite::Vec2(x, y + h));
   const b2Vec2 topRight = pixelsToMetres(kite::Vec2(x + w, y + h));
+  b2FixtureDef fixtureDef;
+  fixtureDef.friction = 0.2f;
+  fixtureDef.restitution = 0.0f;
+  fixtureDef.density = 0.0f;
+  fixtureDef.filter.categoryBits = 1;
+  fixtureDef.filter.maskBits = 0xFFFF;
+  fixtureDef.filter.groupIndex = 0;
   // Bottom, left, right, top.
   const b2Vec2 sides[4][2] = {
       {bottomLeft, bottomRight}, {bottomLeft, topLeft}, {bottomRight, topRight}, {topLeft, topRight}};
-  for (const auto& side : sides) {
-    b2EdgeShape edge;
-    box2d_compat::setEdge(edge, side[0], side[1]);
-    edge.m_radius = 0.01f;
-    b2FixtureDef fixtureDef;
-    fixtureDef.shape = &edge;
-    fixtureDef.friction = 0.2f;
-    fixtureDef.restitution = 0.0f;
-    fixtureDef.density = 0.0f;
-    fixtureDef.filter.categoryBits = 1;
-    fixtureDef.filter.maskBits = 0xFFFF;
-    fixtureDef.filter.groupIndex = 0;
-    body->CreateFixture(&fixtureDef);
-  }
+  for (const auto& side : sides) createEdgeFixture(body, side[0], side[1], fixtureDef);
   _groundBody = body;
   return body;
 }

@@ -15,6 +15,7 @@
 namespace kite {
 class Rect;
 }
+class EntityBase;
 class ZQBox2dContactListener;
 
 class ZQBox2d {
@@ -27,6 +28,12 @@ class ZQBox2d {
   static b2Vec2 pixelsToMetres(const kite::Vec2& pixels) {
     return b2Vec2(pixels.x * kMetresPerPixel, pixels.y * kMetresPerPixel);
   }
+
+  // A static body at the origin, angle 0, whose user data is `entity`.
+  static b2Body* createStaticBody(b2World* world, EntityBase* entity);
+  // A two-sided edge fixture from a to b (metres, edge radius 0.01); the
+  // rest comes from `def`.
+  static b2Fixture* createEdgeFixture(b2Body* body, const b2Vec2& a, const b2Vec2& b, b2FixtureDef def);
 
   ZQBox2d();
   // Deletes the world, and every body and joint in it.

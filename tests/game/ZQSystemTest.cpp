@@ -5,16 +5,21 @@
 
 #include <functional>
 
+#include "DialogBLL.h"
 #include "EditorSelectScene.h"
 #include "GameBLL.h"
 #include "GameLayer/EditorScene.h"
+#include "GameLayer/GameLayer.h"
 #include "HelloScene.h"
+#include "LevelBLL.h"
 #include "LevelSelectInfo.h"
 #include "LogoScene.h"
 #include "MenuScene.h"
 #include "SelectSpriteScene.h"
 #include "SetupScene.h"
+#include "SoundBLL.h"
 #include "StageScene.h"
+#include "StageTestSupport.h"
 #include "ZQSystem.h"
 #include "2d/TransitionScene.h"
 #include "base/AutoreleasePool.h"
@@ -39,6 +44,15 @@ bool holds(kite::Scene* scene) {
 class ZQSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Stage 4 has one child level, whose map and level file are missing:
+    // it plays on an empty map.
+    std::vector<stage_test_support::LevelRecord> levels(6, {-2, -1, -1});
+    levels[4] = {-1, 0, 1};
+    levels[5] = {4, 0, 0, 0, "maps/none.ksb", "levels/none.plist"};
+    scratch.writeDataFile(stage_test_support::dataFileWith(levels));
+    // A stage draws its frame and lines with the GL context.
+    ASSERT_NE(kite_test::glContext(), nullptr);
+    kite_test::gatherGPUInfo();
     director = Director::getInstance();
     start = kite::Scene::create();
     director->runWithScene(start);
@@ -47,6 +61,9 @@ class ZQSystemTest : public ::testing::Test {
 
   void TearDown() override {
     GameBLL::destroyInstance();
+    LevelBLL::destroyInstance();
+    DialogBLL::destroyInstance();
+    SoundBLL::destroyInstance();
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     director->end();
     director->mainLoop();
@@ -54,6 +71,7 @@ class ZQSystemTest : public ::testing::Test {
 
   void tick(float seconds) { director->getScheduler()->update(seconds); }
 
+  game_test_support::ScratchWritable scratch;
   Director* director = nullptr;
   kite::Scene* start = nullptr;
 };
@@ -67,8 +85,8 @@ TEST_F(ZQSystemTest, EachNumberShowsItsScreenAndTheControllerGoesWhereStagesChan
   };
   const Case cases[] = {
       {0, holds<MenuScene>, false, true},
-      {1, [](kite::Scene*) { return true; }, false, true},
-      {2, [](kite::Scene*) { return true; }, false, true},
+      {1, holds<GameLayer>, false, true},
+      {2, holds<GameLayer>, false, true},
       {3, holds<HelloScene>, false, false},
       {4, holds<SetupScene>, true, false},
       {5, holds<StageScene>, true, true},
@@ -138,6 +156,14 @@ TEST_F(ZQSystemTest, OtherNumbersAndMissingArgumentsChangeNothing) {
     EXPECT_EQ(director->getRunningScene(), start) << c.id;
     EXPECT_EQ(GameBLL::getInstanceIfExists(), controller) << c.id;
   }
+}
+
+TEST_F(ZQSystemTest, AStageThatCannotBeBuiltKeepsTheRunningScene) {
+  LevelSelectInfo* info = LevelSelectInfo::create();
+  info->LevelIndex = 0;
+  ZQSystem::getInstance()->changeScene(1, info);
+  director->mainLoop();
+  EXPECT_EQ(director->getRunningScene(), start);
 }
 
 }  // namespace zqsystem_test
