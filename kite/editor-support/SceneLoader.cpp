@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/Node.h"
 #include "base/ObjectFactory.h"
+#include "editor-support/ArmatureNodeReader.h"
 #include "editor-support/BoneNodeReader.h"
 #include "editor-support/ComAudio.h"
 #include "editor-support/ComAudioReader.h"
@@ -37,7 +38,7 @@ namespace scene_loader_detail {
 // in registration order. A reader fills in its creator when it exists;
 // until then its row registers nothing.
 const editor::FlatBuffersSerialize::ReaderRegistration kFurtherReaders[] = {
-    {"ArmatureNodeReader", nullptr},
+    {"ArmatureNodeReader", &ArmatureNodeReader::createInstance},
     {"Node3DReader", &editor::Node3DReader::createInstance},
     {"Sprite3DReader", &editor::Sprite3DReader::createInstance},
     {"UserCameraReader", &editor::UserCameraReader::createInstance},

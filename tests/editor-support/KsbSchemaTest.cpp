@@ -275,6 +275,13 @@ KSB_FIELD(ListViewOptions, ITEMMARGIN, 15)
 KSB_FIELD(ListViewOptions, DIRECTIONTYPE, 16)
 KSB_FIELD(ListViewOptions, HORIZONTALTYPE, 17)
 KSB_FIELD(ListViewOptions, VERTICALTYPE, 18)
+KSB_FIELD(ArmatureNodeOptions, NODEOPTIONS, 0)
+KSB_FIELD(ArmatureNodeOptions, FILEDATA, 1)
+KSB_FIELD(ArmatureNodeOptions, ISLOOP, 2)
+KSB_FIELD(ArmatureNodeOptions, ISAUTOPLAY, 3)
+KSB_FIELD(ArmatureNodeOptions, CURRENTANIMATIONNAME, 4)
+KSB_FIELD(ArmatureFileData, TYPE, 0)
+KSB_FIELD(ArmatureFileData, PATH, 1)
 
 #undef KSB_FIELD
 
@@ -386,6 +393,10 @@ TEST(KsbSchemaTest, EmptyTablesReadTheFormatsDefaults) {
   const EmptyTable<flatbuffers::ListViewOptions> listView;
   EXPECT_EQ(listView->itemMargin(), 0);
   EXPECT_EQ(listView->directionType(), nullptr);
+  const EmptyTable<flatbuffers::ArmatureNodeOptions> armatureNode;
+  EXPECT_TRUE(armatureNode->isLoop() && armatureNode->isAutoPlay());
+  EXPECT_EQ(armatureNode->fileData(), nullptr);
+  EXPECT_EQ(EmptyTable<flatbuffers::ArmatureFileData>()->type(), 0);
 }
 
 TEST(KsbSchemaTest, AccessHelpersReadAbsentPartsAsEmpty) {

@@ -12,6 +12,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "base/Director.h"
+#include "editor-support/ArmatureNodeReader.h"
 #include "editor-support/BoneNodeReader.h"
 #include "editor-support/ButtonReader.h"
 #include "editor-support/CheckBoxReader.h"
@@ -155,14 +156,37 @@ inline Choice choose(uint8_t byte) {
 // as choose() does, then sprite, particle, user camera, sound, nested file,
 // bone and skeleton; 13 to 15 the text readers of choose()'s 6 to 8, then
 // tile map, 3D node, 3D sprite, 3D particle system and text; 21 to 24 the
-// containers of choose()'s 9 to 12.
+// containers of choose()'s 9 to 12; 25 the armature node.
 struct NodeChoice {
   editor::NodeReaderProtocol* reader;
   const char* className;
 };
 
+// The armature export the armature node seeds name ("fuzz_armature.ExportJson":
+// two bones, a looping movement "walk" with an event, a hidden display and a
+// short custom curve), written on first use.
+inline void writeFuzzArmature() {
+  static const bool written = [] {
+    const std::string bone = R"("x":0,"y":0,"z":0,"kX":0,"kY":0,"cX":1,"cY":1)";
+    const std::string exportJson =
+        R"({"content_scale":1.0,"armature_data":[{"kind":"armature","version":1.1,"name":"fuzz_armature",)"
+        R"("bone_data":[{"name":"body","parent":"",)" + bone +
+        R"(,"display_data":[{"name":"fuzz_frame.png","displayType":0,"skin_data":[{"x":0,"y":0,"cX":1,"cY":1,)"
+        R"("kX":0,"kY":0}]}]},{"name":"arm","parent":"body",)" + bone +
+        R"(,"display_data":[]}]}],"animation_data":[{"name":"fuzz_armature","mov_data":[{"name":"walk",)"
+        R"("lp":true,"drTW":8,"to":2,"dr":9,"sc":1,"twE":0,"mov_bone_data":[{"name":"body","dl":0,)"
+        R"("frame_data":[{)" + bone + R"(,"twE":-1,"twEP":[0.25,0.75],"dI":0,"evt":"step","dr":4,"fi":0},)"
+        R"({"x":8,"y":0,"z":1,"kX":1,"kY":-1,"cX":1,"cY":1,"twE":0,"dI":-1,"dr":4,"fi":4},)"
+        R"({)" + bone + R"(,"twE":4,"dI":0,"dr":1,"fi":8}]}]}]}],"texture_data":[]})";
+    fuzz_support::writeFile("fuzz_armature.ExportJson", reinterpret_cast<const uint8_t*>(exportJson.data()),
+                            exportJson.size());
+    return true;
+  }();
+  (void)written;
+}
+
 inline NodeChoice chooseNodeReader(uint8_t byte) {
-  const uint8_t pick = byte % 25;
+  const uint8_t pick = byte % 26;
   switch (pick) {
     case 6:
       return {editor::SpriteReader::getInstance(), "Sprite"};
@@ -201,6 +225,9 @@ inline NodeChoice chooseNodeReader(uint8_t byte) {
       const Choice choice = choose(pick - 12);
       return {choice.reader, choice.className};
     }
+    case 25:
+      writeFuzzArmature();
+      return {ArmatureNodeReader::getInstance(), "ArmatureNode"};
     default: {
       const Choice choice = choose(pick);
       return {choice.reader, choice.className};

@@ -438,6 +438,21 @@ ClassTableWriter listViewTable(const ListViewTable& table) {
   };
 }
 
+ClassTableWriter armatureNodeTable(const ArmatureNodeTable& table) {
+  return [table](FlatBufferBuilder& builder, Offset<flatbuffers::WidgetOptions> common) {
+    Offset<flatbuffers::ArmatureFileData> fileData;
+    if (table.withFileData) {
+      const auto path = optionalString(builder, table.path);
+      fileData = flatbuffers::CreateArmatureFileData(builder, 0, path);
+    }
+    const auto name = optionalString(builder, table.currentAnimationName);
+    const auto options = flatbuffers::CreateArmatureNodeOptions(
+        builder, table.withCommonOptions ? common : Offset<flatbuffers::WidgetOptions>(), fileData, table.isLoop,
+        table.isAutoPlay, name);
+    return Offset<flatbuffers::Table>(options.o);
+  };
+}
+
 Offset<flatbuffers::ResourceData> writeResource(FlatBufferBuilder& builder, const Resource& resource) {
   const auto path = builder.CreateString(resource.path);
   const auto plist = builder.CreateString(resource.plistFile);

@@ -302,6 +302,17 @@ struct ListViewTable {
   std::optional<std::string> verticalType = std::string();
 };
 
+// An armature node's own fields, as ButtonTable; without `withFileData` the
+// file table is left out, and an empty optional `path` leaves out its path.
+struct ArmatureNodeTable {
+  bool withCommonOptions = true;
+  bool withFileData = true;
+  std::optional<std::string> path = std::string();
+  bool isLoop = true;
+  bool isAutoPlay = true;
+  std::optional<std::string> currentAnimationName = std::string();
+};
+
 // The typed helpers of the class tables.
 ClassTableWriter singleNodeTable();
 ClassTableWriter buttonTable(const ButtonTable& table);
@@ -327,6 +338,7 @@ ClassTableWriter node3DTable(const Node3DTable& table);
 ClassTableWriter sprite3DTable(const Sprite3DTable& table);
 ClassTableWriter particle3DTable(const Particle3DTable& table);
 ClassTableWriter textTable(const TextTable& table);
+ClassTableWriter armatureNodeTable(const ArmatureNodeTable& table);
 
 struct TreeNode {
   std::optional<std::string> className = std::string("Node");

@@ -315,6 +315,14 @@ int main(int argc, char** argv) {
   writeSeedFile(folder, "timeline_only.ksb", ksbwriter::write(actionOnly));
   writeSeedFile(folder, "texts_and_maps.ksb", ksbwriter::write(textsAndMaps()));
   writeSeedFile(folder, "containers.ksb", ksbwriter::write(containers()));
+  TreeNode armatureNode = node("ArmatureNode", "hero");
+  ksbwriter::ArmatureNodeTable armatureTable;
+  armatureTable.path = "arm/hero.ExportJson";
+  armatureTable.currentAnimationName = "run";
+  armatureNode.classTable = ksbwriter::armatureNodeTable(armatureTable);
+  TreeNode armatureRoot = node("Node", "root");
+  armatureRoot.children.push_back(armatureNode);
+  writeSeedFile(folder, "armature_node.ksb", ksbwriter::write(ksbwriter::Document{{}, armatureRoot, {}, {}}));
 
   for (size_t length : {size_t(0), size_t(3), size_t(4), size_t(16), valid.size() / 2, valid.size() - 1}) {
     writeSeedFile(folder, "truncated_" + std::to_string(length) + ".ksb",

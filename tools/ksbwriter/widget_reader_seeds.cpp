@@ -242,6 +242,16 @@ void ksbOptionsSeeds(const std::string& folder) {
   Bytes flipped = buttonSeed;
   for (size_t i = 5; i < flipped.size(); i += 37) flipped[i] ^= 0x5A;
   writeSeedFile(folder, "button_flipped.bin", flipped);
+  // Armature nodes: 25.
+  ksbwriter::ArmatureNodeTable armatureNode;
+  armatureNode.path = "fuzz_armature.ExportJson";
+  armatureNode.currentAnimationName = "walk";
+  armatureNode.isLoop = false;
+  writeSeedFile(folder, "armature_node.bin", withReader(25, table(common(), ksbwriter::armatureNodeTable(armatureNode))));
+  armatureNode.isAutoPlay = false;
+  armatureNode.currentAnimationName = "missing";
+  writeSeedFile(folder, "armature_node_paused.bin",
+                withReader(25, table(common(), ksbwriter::armatureNodeTable(armatureNode))));
 }
 
 void editorXmlSeeds(const std::string& folder) {
@@ -384,6 +394,10 @@ void editorXmlSeeds(const std::string& folder) {
   writeSeedFile(folder, "page_view.xml",
                 withReader(24, R"(<AbstractNodeData ClipAble="true" ComboBoxIndex="1"><Size X="9" Y="9" />
                                   <SingleColor R="150" G="150" B="100" /></AbstractNodeData>)"));
+  writeSeedFile(folder, "armature_node.xml",
+                withReader(25, "<AbstractNodeData " + common +
+                                   R"( IsLoop="True" IsAutoPlay="true" CurrentAnimationName="walk">)" + children +
+                                   R"(<FileData Type="Normal" Path="fuzz_armature.ExportJson" /></AbstractNodeData>)"));
 }
 
 const char* const kJsonWidget = R"({"ignoreSize": false, "sizeType": 0, "positionType": 1, "sizePercentX": 0.5,

@@ -183,6 +183,8 @@ void Armature::addBone(Bone* bone, const std::string& parentName) {
 void Armature::removeBone(Bone* bone, bool recursion) {
   if (bone == nullptr) return;
   bone->retain();  // the containers below may hold its last references
+  // The tween dies with the bone: the player must not step it afterwards.
+  if (_animation != nullptr) _animation->removeTween(bone->getTween());
   bone->setArmature(nullptr);
   bone->removeFromParent(recursion);
   if (_topBoneList.contains(bone)) _topBoneList.eraseObject(bone);
