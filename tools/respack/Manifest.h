@@ -3,6 +3,8 @@
 // separated by tabs, in the order the files were written:
 //   picture <path> <width> <height> <#rrggbb signature colour>
 //   font <path> | music <path> | data <path> | level <path> | layout <path>
+//   timeline <path> | armature <path> | sheet <path> | skeleton <path>
+//   (the pictures an animation file draws with are listed as pictures)
 // The signature colour is the one a picture shows at its centre, unique to
 // the picture, so tests can tell on screen which picture they see.
 #include <string>

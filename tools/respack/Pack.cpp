@@ -2,13 +2,16 @@
 
 #include "BitmapFontWriter.h"
 #include "DataFileWriter.h"
+#include "HeroArmature.h"
 #include "LayoutTable.h"
 #include "LevelFileWriter.h"
 #include "Manifest.h"
 #include "MusicWriter.h"
 #include "PackPaths.h"
 #include "PictureWriter.h"
+#include "SkeletonFiles.h"
 #include "StagingFolder.h"
+#include "TimelineFiles.h"
 
 namespace respack {
 
@@ -32,6 +35,9 @@ const PackSection kSections[] = {
     writeMusic,
     writeLevelFiles,
     writeLayouts,
+    writeTimelineFiles,
+    writeHeroArmature,
+    writeSkeletons,
 };
 
 }  // namespace pack_detail

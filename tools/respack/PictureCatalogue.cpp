@@ -1,8 +1,11 @@
 #include "PictureCatalogue.h"
 
 #include "GameTables.h"
+#include "HeroArmature.h"
 #include "LayoutTable.h"
 #include "PackPaths.h"
+#include "SkeletonFiles.h"
+#include "TimelineFiles.h"
 
 namespace respack {
 
@@ -160,6 +163,9 @@ std::vector<PictureSpec> pictureCatalogue() {
   addBackgrounds(list);
   addPlayScreenPictures(list);
   addMenuScreenPictures(list);
+  addTimelinePictures(list);
+  addHeroPictures(list);
+  addSkeletonPictures(list);
   return list;
 }
 
