@@ -18,6 +18,12 @@
 #include "TestEntity.h"
 #include "ZQActionTimeLine.h"
 #include "2d/Sprite.h"
+#include "base/Director.h"
+#include "platform/FileUtils.h"
+#include "platform/TempDir.h"
+#include "renderer/Image.h"
+#include "renderer/PictureTestSupport.h"
+#include "renderer/TextureCache.h"
 #include "base/NotificationCenter.h"
 
 namespace terrain_and_pickup_test {
@@ -254,6 +260,55 @@ TEST_F(TerrainAndPickupTest, ExitIsASensorThatOnlyTheHeroTriggers) {
   // The pulse: 10 % larger after 1 s.
   frames(58);
   EXPECT_NEAR(exit->getSprite()->getScale(), 1.1f, 0.01f);
+}
+
+// A block wider than its texture repeats it: the block's picture is put in
+// the cache as 64 px of red then blue columns, 32 px each.
+class TiledBlockPictureTest : public kite_test::ScenePictureTest {
+ protected:
+  TiledBlockPictureTest() : ScenePictureTest(240, 80) {}
+  void TearDown() override {
+    ScenePictureTest::TearDown();
+    kite::Director::getInstance()->getTextureCache()->removeAllTextures();
+    kite::FileUtils::getInstance()->setSearchPaths({});
+    kite::FileUtils::getInstance()->init();
+  }
+
+  kite::testing_support::TempDir folder;
+};
+
+TEST_F(TiledBlockPictureTest, WideBlockRepeatsItsTextureInsteadOfStretchingIt) {
+  std::vector<unsigned char> pixels(64 * 64 * 4);
+  for (size_t i = 0; i < 64 * 64; ++i) {
+    const bool red = (i % 64) < 32;
+    pixels[i * 4 + 0] = red ? 255 : 0;
+    pixels[i * 4 + 2] = red ? 0 : 255;
+    pixels[i * 4 + 3] = 255;
+  }
+  auto* image = new kite::Image();
+  ASSERT_TRUE(image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), 64, 64, 8, false));
+  kite::FileUtils::getInstance()->createDirectory(folder / "KiteRes/imgs/objects");
+  const bool saved = image->saveToFile(folder / EntityBlock::kTexture, false);
+  image->release();
+  ASSERT_TRUE(saved);
+  kite::FileUtils::getInstance()->addSearchPath(folder.path(), true);
+
+  EntityBlock* block = EntityBlock::create();
+  kite::ValueMap config{{"x", kite::Value(120.0f)}, {"y", kite::Value(40.0f)}, {"TileWidth", kite::Value(200.0f)},
+                        {"TileHeight", kite::Value(40.0f)}};
+  block->loadConfig(config);
+  scene->addChild(block);
+  renderFrame();
+  const kite::Color4B red(255, 0, 0, 255), blue(0, 0, 255, 255), none = pixel(5, 5);
+  // The rectangle spans x 20 to 220 and y 20 to 60.
+  expectProbes({{"first red", 36, 40, red},
+                {"first blue", 68, 40, blue},
+                {"second red", 100, 40, red},
+                {"second blue", 132, 40, blue},
+                {"fourth red", 212, 40, red},
+                {"left of the block", 15, 40, none},
+                {"above the block", 36, 65, none}},
+               "block_repeated");
 }
 
 }  // namespace terrain_and_pickup_test
