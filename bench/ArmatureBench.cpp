@@ -249,7 +249,7 @@ void BM_ArmatureHandWritten(benchmark::State& state) {
           vertices[v]->vertices = kite::Vec3(m.m[0] * cx + m.m[4] * cy + m.m[12], m.m[1] * cx + m.m[5] * cy + m.m[13],
                                              0.0f);
           vertices[v]->colors = kite::Color4B(255, 255, 255, 255);
-          vertices[v]->texCoords = kite::Tex2F(v >= 2 ? 1.0f : 0.0f, v % 2 ? 1.0f : 0.0f);
+          vertices[v]->texCoords = kite::Tex2F{v >= 2 ? 1.0f : 0.0f, v % 2 ? 1.0f : 0.0f};
         }
       }
     }
