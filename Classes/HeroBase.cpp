@@ -198,7 +198,9 @@ void HeroBase::applyImpulse(const b2Vec2& impulse) {
 }
 
 void HeroBase::move(int direction) {
-  if (direction != 0 && direction != lastDirection) {
+  // The first move sets the facing too, whichever way it goes: the push
+  // test and the push itself read it.
+  if (direction != 0 && (direction != lastDirection || facing.x == 0.0f)) {
     lastDirection = direction;
     facing = kite::Vec2(static_cast<float>(direction), 0.0f);
     setFacing(facing);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EntityLadder.h"
+#include "GameEnum.h"
 #include "HeroBehaviourConditions.h"
 #include "HeroBehaviourLeaves.h"
 #include "HeroBehaviourTree.h"
@@ -202,6 +203,39 @@ TEST_F(HeroBehaviourTreeTest, LeftWinsOverRight) {
   EXPECT_EQ(output().direction, -1);
   EXPECT_EQ(hero->getFacing(), kite::Vec2(-1, 0));
   EXPECT_LT(heroVelocity().x, 0.0f);
+}
+
+// From the start, walking right into a box pushes it at the push speed.
+TEST_F(HeroBehaviourTreeTest, WalkingIntoABoxPushesIt) {
+  standOnLand();
+  TestEntity* crate = TestEntity::create(3);
+  layer->addChild(crate);
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.position = ZQBox2d::pixelsToMetres(kite::Vec2(300, 64 + 32));
+  b2Body* body = controller->getWorld()->CreateBody(&def);
+  b2PolygonShape box;
+  box.SetAsBox(1.0f, 1.0f);
+  b2FixtureDef fixture;
+  fixture.shape = &box;
+  fixture.density = 0.1f;
+  fixture.friction = 0.2f;
+  GameEnum::applyEntityFilter(fixture, crate);
+  body->CreateFixture(&fixture);
+
+  hold({IUIControl::kRightBit});
+  for (int i = 0; i < 60 && state() != HeroActionState::Push; ++i) frames(1);
+  ASSERT_EQ(state(), HeroActionState::Push);
+  EXPECT_EQ(crate->getHeroContactNormal(), kite::Vec2(1, 0));
+  EXPECT_EQ(hero->getCurrentAnimation(), "test_push");
+  frames(10);
+  EXPECT_EQ(state(), HeroActionState::Push);
+  EXPECT_NEAR(heroVelocity().x, HeroBase::kPushSpeed, 1e-3);
+  EXPECT_GT(body->GetPosition().x * 32, 300.0f);
+  // Letting go ends the push.
+  release({IUIControl::kRightBit});
+  frames(1);
+  EXPECT_EQ(state(), HeroActionState::Stand);
 }
 
 TEST_F(HeroBehaviourTreeTest, CrouchLowersTheBoxAndStandRestoresIt) {

@@ -188,9 +188,11 @@ TEST_F(TerrainAndPickupTest, StarAndCoinCountOnceEvenWithTwoContactsInOneStep) {
   EntityStar* star = place(EntityStar::create(), 200, 120);
   EntityGoldCoin* coin = place(EntityGoldCoin::create(), 210, 130);
   // A box touching a coin leaves it be.
-  dropBox(27, 210, 130);
+  EntityGoldCoin* boxed = place(EntityGoldCoin::create(), 1000, 130);
+  dropBox(27, 1000, 130);
   const int32 bodies = controller->getWorld()->GetBodyCount();
   frames(1);
+  EXPECT_TRUE(boxed->isCollectable());
   EXPECT_EQ(controller->getStarCount(), 1);
   EXPECT_EQ(controller->getGoldCount(), 1);
   EXPECT_EQ(hud->stars, std::vector<int>{1});
