@@ -15,6 +15,12 @@ EntityExit* EntityExit::create() {
   return kite::finishCreate(new (std::nothrow) EntityExit(), [](EntityExit* exit) { return exit->init(); });
 }
 
+// An exit that never reached a stage (the start-up catalogue check makes
+// one of each class) would leave its picture held by the running pulse.
+EntityExit::~EntityExit() {
+  if (sprite != nullptr) sprite->stopAllActions();
+}
+
 bool EntityExit::init() {
   if (!EntityBase::init()) return false;
   sprite = kite::Sprite::create(kPicture);

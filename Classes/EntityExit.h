@@ -13,6 +13,8 @@ class EntityExit : public EntityBase {
 
   static EntityExit* create();
 
+  ~EntityExit() override;
+
   // The picture and its pulse: 10 % larger and 5 px higher over 1 s, then
   // back.
   bool init() override;

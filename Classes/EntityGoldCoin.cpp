@@ -14,6 +14,8 @@ EntityGoldCoin* EntityGoldCoin::create() {
 }
 
 EntityGoldCoin::~EntityGoldCoin() {
+  // A coin that never reached a stage still runs its shine on shineNode.
+  if (shineNode != nullptr) shineNode->stopAllActions();
   if (shineTimeline != nullptr) shineTimeline->release();
 }
 

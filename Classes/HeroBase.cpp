@@ -15,13 +15,14 @@
 #include "HeroBuffManager.h"
 #include "HeroModelBLL.h"
 #include "PetBase.h"
-#include "PlayerBLL.h"
+#include "PlayerModelBLL.h"
 #include "ZQBox2d.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "base/Create.h"
 #include "base/Log.h"
 #include "editor-support/armature/Armature.h"
+#include "platform/FileUtils.h"
 #include "editor-support/armature/ArmatureAnimation.h"
 #include "editor-support/armature/ArmatureDataManager.h"
 
@@ -60,7 +61,10 @@ HeroBase::~HeroBase() {
 
 bool HeroBase::init() {
   if (!EntityBase::init()) return false;
-  editor::ArmatureDataManager::getInstance()->addArmatureFileInfo(kArmatureFile);
+  // Registered only when present: a file once registered is never read
+  // again, and a later stage may find it.
+  if (!kite::FileUtils::getInstance()->fullPathForFilename(kArmatureFile).empty())
+    editor::ArmatureDataManager::getInstance()->addArmatureFileInfo(kArmatureFile);
   armature = editor::Armature::create(kArmatureName);
   if (armature != nullptr) {
     armature->setPosition(kite::Vec2(0.0f, kArmatureOffsetY));
@@ -72,7 +76,10 @@ bool HeroBase::init() {
   } else {
     kite::log("HeroBase: no armature \"%s\" in %s", kArmatureName, kArmatureFile);
   }
-  const PlayerModel* player = PlayerBLL::getInstance()->getPlayerModel();
+  // The chosen fairy straight from the data file, which the player's
+  // choices are saved to at once.
+  PlayerModelBLL* players = PlayerModelBLL::create(dataFilePath(kDataFileVersion));
+  const PlayerModel* player = players != nullptr ? players->getModel() : nullptr;
   pet = player != nullptr ? createPetByIndex(player->SpriteIndex) : nullptr;
   if (pet != nullptr) pet->retain();
   heroModel.Hp = heroModel.MaxHp;
@@ -102,6 +109,11 @@ b2Body* HeroBase::createBody() {
   _body = world->CreateBody(&def);
   _body->SetFixedRotation(true);
 
+  // A box without area would abort inside the physics library.
+  if (_entityModel.EntitySizeWidth <= 0.0f || _entityModel.EntitySizeHeigth <= 0.0f) {
+    kite::log("HeroBase: record size %g x %g; no fixture", _entityModel.EntitySizeWidth, _entityModel.EntitySizeHeigth);
+    return _body;
+  }
   b2PolygonShape box;
   box.SetAsBox(_entityModel.EntitySizeWidth / ZQBox2d::kPixelsPerMetre,
                _entityModel.EntitySizeHeigth / ZQBox2d::kPixelsPerMetre);

@@ -207,6 +207,20 @@ TEST_F(HeroBaseTest, PlayingTheCurrentAnimationDoesNotRestartIt) {
   EXPECT_EQ(animation->getCurrentMovementID(), "test_run");
 }
 
+// A record without a height gives a body without a box instead of an abort.
+TEST_F(HeroBaseTest, RecordWithoutSizeGivesABodyWithoutFixture) {
+  game_test_support::DataFileBytes file;
+  file.withCatalogue();
+  scratch.writeDataFile(file.str());
+  placeHero(100, 100);
+  ASSERT_NE(hero->getBody(), nullptr);
+  EXPECT_EQ(hero->getBody()->GetFixtureList(), nullptr);
+  // It still plays, with nothing to stand on.
+  hold({IUIControl::kRightBit});
+  frames(5);
+  EXPECT_EQ(state(), HeroActionState::JumpFall);
+}
+
 TEST_F(HeroBaseTest, EditorHitRectangleStartsAtThePosition) {
   placeHero(100, 100);
   EXPECT_TRUE(hero->containsPoint(kite::Vec2(100, 100)));

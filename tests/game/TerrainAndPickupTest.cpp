@@ -72,9 +72,8 @@ TEST_F(TerrainAndPickupTest, FactoryBuildsTheSevenClassesWithTheirTypes) {
   for (const auto& c : classes) {
     EntityBase* entity = createEntityByClassName(c.name);
     ASSERT_NE(entity, nullptr) << c.name;
+    // Dropped without ever joining a stage: nothing may stay behind.
     EXPECT_EQ(entity->getType(), c.type) << c.name;
-    // On the running layer, so their actions stop with it.
-    layer->addChild(entity);
   }
 }
 
