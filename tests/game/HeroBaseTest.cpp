@@ -144,21 +144,8 @@ TEST_F(HeroGroundTest, ReleasingTheKeysOnABlockStopsTheHero) {
 TEST_F(HeroBaseTest, TouchingSetKeepsSolidEntitiesButNeverACard) {
   standOnLand();
   ASSERT_EQ(hero->inputRecord().touching.size(), 1u);
-  auto addSensor = [this](int type) {
-    auto* entity = game_test_support::TestEntity::create(type);
-    layer->addChild(entity);
-    b2BodyDef def;
-    def.position = hero->getBody()->GetPosition();
-    b2Body* body = controller->getWorld()->CreateBody(&def);
-    b2PolygonShape box;
-    box.SetAsBox(0.3f, 0.3f);
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    fixture.isSensor = true;
-    GameEnum::applyEntityFilter(fixture, entity);
-    body->CreateFixture(&fixture);
-    return body;
-  };
+  const kite::Vec2 at = hero->getPosition();
+  auto addSensor = [this, at](int type) { return addTestBody(type, at, 0.3f, b2_staticBody, true); };
   addSensor(1001);
   b2Body* other = addSensor(27);
   frames(2);

@@ -208,20 +208,8 @@ TEST_F(HeroBehaviourTreeTest, LeftWinsOverRight) {
 // From the start, walking right into a box pushes it at the push speed.
 TEST_F(HeroBehaviourTreeTest, WalkingIntoABoxPushesIt) {
   standOnLand();
-  TestEntity* crate = TestEntity::create(3);
-  layer->addChild(crate);
-  b2BodyDef def;
-  def.type = b2_dynamicBody;
-  def.position = ZQBox2d::pixelsToMetres(kite::Vec2(300, 64 + 32));
-  b2Body* body = controller->getWorld()->CreateBody(&def);
-  b2PolygonShape box;
-  box.SetAsBox(1.0f, 1.0f);
-  b2FixtureDef fixture;
-  fixture.shape = &box;
-  fixture.density = 0.1f;
-  fixture.friction = 0.2f;
-  GameEnum::applyEntityFilter(fixture, crate);
-  body->CreateFixture(&fixture);
+  b2Body* body = addTestBody(3, kite::Vec2(300, 64 + 32), 1.0f, b2_dynamicBody, false, 0.1f);
+  EntityBase* crate = box2d_compat::userEntity(body);
 
   hold({IUIControl::kRightBit});
   for (int i = 0; i < 60 && state() != HeroActionState::Push; ++i) frames(1);

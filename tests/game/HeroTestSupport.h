@@ -12,6 +12,7 @@
 #include "Box2dCompat.h"
 #include "EntityLand.h"
 #include "GameBLL.h"
+#include "GameEnum.h"
 #include "GameTestSupport.h"
 #include "HeroBase.h"
 #include "HeroBuffManager.h"
@@ -19,6 +20,7 @@
 #include "PlayerBLL.h"
 #include "RecordingGameUILayer.h"
 #include "StageTestSupport.h"
+#include "TestEntity.h"
 #include "ZQBox2d.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
@@ -126,6 +128,28 @@ class HeroWorldTest : public stage_test_support::StageTest {
     layer->addChild(land);
     land->createBody();
     return land;
+  }
+
+  // A square body of `half` metres' half-width at the point, for a test
+  // entity of the type, with that type's filter.
+  b2Body* addTestBody(int type, const kite::Vec2& at, float half, b2BodyType kind = b2_dynamicBody,
+                      bool sensor = false, float density = 1.0f) {
+    auto* entity = game_test_support::TestEntity::create(type);
+    layer->addChild(entity);
+    b2BodyDef def;
+    def.type = kind;
+    def.position = ZQBox2d::pixelsToMetres(at);
+    box2d_compat::setUserEntity(def, entity);
+    b2Body* body = controller->getWorld()->CreateBody(&def);
+    b2PolygonShape box;
+    box.SetAsBox(half, half);
+    b2FixtureDef fixture;
+    fixture.shape = &box;
+    fixture.isSensor = sensor;
+    fixture.density = density;
+    GameEnum::applyEntityFilter(fixture, entity);
+    body->CreateFixture(&fixture);
+    return body;
   }
 
   void hold(std::initializer_list<int> bits) {

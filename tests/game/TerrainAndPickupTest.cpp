@@ -39,23 +39,7 @@ class WinCounter : public kite::Ref {
 class TerrainAndPickupTest : public HeroWorldTest {
  protected:
   // A dynamic 1 × 1 m box of the given entity type, dropped at the point.
-  b2Body* dropBox(int type, float x, float y) {
-    auto* entity = game_test_support::TestEntity::create(type);
-    layer->addChild(entity);
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position = ZQBox2d::pixelsToMetres(kite::Vec2(x, y));
-    box2d_compat::setUserEntity(def, entity);
-    b2Body* body = controller->getWorld()->CreateBody(&def);
-    b2PolygonShape box;
-    box.SetAsBox(0.5f, 0.5f);
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    fixture.density = 1.0f;
-    GameEnum::applyEntityFilter(fixture, entity);
-    body->CreateFixture(&fixture);
-    return body;
-  }
+  b2Body* dropBox(int type, float x, float y) { return addTestBody(type, kite::Vec2(x, y), 0.5f); }
 
   static b2Vec2 fixtureSize(EntityBase* entity) {
     const b2AABB box = entity->getBody()->GetFixtureList()->GetAABB(0);
