@@ -10,6 +10,7 @@
 #include "HeroBase.h"
 #include "SoundBLL.h"
 #include "ZQBox2d.h"
+#include "base/Create.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "editor-support/SceneLoader.h"
@@ -29,13 +30,7 @@ kite::ui::Layout* findMapPanel(kite::Node* map) {
 }  // namespace
 
 GameLayer* GameLayer::create(LevelModel* level) {
-  GameLayer* layer = new (std::nothrow) GameLayer();
-  if (layer != nullptr && layer->init(level)) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
+  return kite::finishCreate(new (std::nothrow) GameLayer(), [level](GameLayer* layer) { return layer->init(level); });
 }
 
 GameLayer::GameLayer() = default;

@@ -193,6 +193,9 @@ TEST_F(GameBLLTest, PassingTheMapEndLoadsEachNextChildLevelUntilTheLast) {
   for (int child = 1; child <= 2; ++child) {
     SCOPED_TRACE(child);
     HeroBuffManager::getInstance()->addBuff(&buff);
+    // Colour switches of the level that goes keep bodies of its world.
+    controller->getColorBricks().pushBack(controller->getHero());
+    controller->getColorCtrls().pushBack(controller->getHero());
     b2World* oldWorld = controller->getWorld();
     moveHero(3790, 100);
     tick(kFrame);
@@ -213,6 +216,8 @@ TEST_F(GameBLLTest, PassingTheMapEndLoadsEachNextChildLevelUntilTheLast) {
     EXPECT_EQ(controller->getHero()->getParent(), controller->getGameLayer());
     EXPECT_EQ(controller->getGameLayer()->getParent(), scene);
     EXPECT_NE(controller->getWorld(), oldWorld);
+    EXPECT_TRUE(controller->getColorBricks().empty());
+    EXPECT_TRUE(controller->getColorCtrls().empty());
     EXPECT_EQ(box2d_compat::userEntity(controller->getGroundBody())->getParent(), controller->getGameLayer());
     EXPECT_EQ(controller->getWorld()->GetBodyCount(), 4);
     // The old play layer went.
