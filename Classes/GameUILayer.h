@@ -1,6 +1,8 @@
 #pragma once
 // The stage HUD over the play layer. For now a bare layer with the calls
 // the game controller and the play layer make; each shows nothing yet.
+#include <string>
+
 #include "DataModels.h"
 #include "2d/Layer.h"
 
@@ -20,4 +22,11 @@ class GameUILayer : public kite::Layer {
   // The "Go" hint near the map's end.
   virtual void showGoArmature() {}
   virtual void hideGoArmature() {}
+  // The hero's hit points and its fairy's skill energy, 0 to 100.
+  virtual void setHpPercent(float /*percent*/) {}
+  virtual void setSkillPercent(float /*percent*/) {}
+  // The skill button's normal and pressed pictures.
+  virtual void setSkillButtonTextures(const std::string& /*normal*/, const std::string& /*pressed*/) {}
+  // The flash when the hero is hit.
+  virtual void playHurtEffect() {}
 };

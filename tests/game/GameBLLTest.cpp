@@ -142,6 +142,13 @@ class GameBLLTest : public stage_test_support::StageTest {
     for (int i = 0; i < times; ++i) director->getScheduler()->update(dt);
   }
 
+  // The hero's node and body, so the next step keeps it there.
+  void moveHero(float x, float y) const {
+    HeroBase* hero = controller->getHero();
+    hero->setPosition(x, y);
+    hero->getBody()->SetTransform(ZQBox2d::pixelsToMetres(kite::Vec2(x, y)), 0.0f);
+  }
+
   State<GameBLL>* state() const { return controller->getStateMachine()->getCurrentState(); }
   StageProbeEntity* probe() const {
     for (EntityBase* entity : controller->getLevelConfig()->getEntities())
@@ -174,8 +181,8 @@ TEST_F(GameBLLTest, StageSceneHoldsTheFirstChildLevelAndRuns) {
   auto* frame = dynamic_cast<EntityWorldFrame*>(box2d_compat::userEntity(controller->getGroundBody()));
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->getParent(), layer);
-  // Frame, land and probe have bodies; the hero's comes with the hero.
-  EXPECT_EQ(controller->getWorld()->GetBodyCount(), 3);
+  // Frame, land, hero and probe.
+  EXPECT_EQ(controller->getWorld()->GetBodyCount(), 4);
 }
 
 TEST_F(GameBLLTest, PassingTheMapEndLoadsEachNextChildLevelUntilTheLast) {
@@ -190,7 +197,7 @@ TEST_F(GameBLLTest, PassingTheMapEndLoadsEachNextChildLevelUntilTheLast) {
     controller->getColorBricks().pushBack(controller->getHero());
     controller->getColorCtrls().pushBack(controller->getHero());
     b2World* oldWorld = controller->getWorld();
-    controller->getHero()->setPosition(3790, 100);
+    moveHero(3790, 100);
     tick(kFrame);
     EXPECT_EQ(state(), GameStatePause::Instance());
     EXPECT_EQ(controller->getChildIndex(), child);
@@ -212,13 +219,13 @@ TEST_F(GameBLLTest, PassingTheMapEndLoadsEachNextChildLevelUntilTheLast) {
     EXPECT_TRUE(controller->getColorBricks().empty());
     EXPECT_TRUE(controller->getColorCtrls().empty());
     EXPECT_EQ(box2d_compat::userEntity(controller->getGroundBody())->getParent(), controller->getGameLayer());
-    EXPECT_EQ(controller->getWorld()->GetBodyCount(), 3);
+    EXPECT_EQ(controller->getWorld()->GetBodyCount(), 4);
     // The old play layer went.
     int layers = 0;
     for (kite::Node* node : scene->getChildren()) layers += dynamic_cast<GameLayer*>(node) != nullptr ? 1 : 0;
     EXPECT_EQ(layers, 1);
   }
-  controller->getHero()->setPosition(3790, 100);
+  moveHero(3790, 100);
   tick(kFrame, 60);
   EXPECT_EQ(state(), GameStateRun::Instance());
   EXPECT_EQ(controller->getChildIndex(), 2);
@@ -420,10 +427,10 @@ TEST_F(GameBLLTest, LeavingTheStageStopsEntitiesBeforeTheWorldGoes) {
   tick(kFrame);
   // A blackout pending on the scene must not call back either; running
   // again, the probe updates itself.
-  controller->getHero()->setPosition(3790, 100);
+  moveHero(3790, 100);
   tick(kFrame);
   ASSERT_EQ(state(), GameStatePause::Instance());
-  controller->getHero()->setPosition(100, 100);
+  moveHero(100, 100);
   controller->startGame();
   int frames = entity->frames;
   tick(kFrame);

@@ -1,0 +1,60 @@
+#include "EntityPickupBase.h"
+
+#include "EntityPick.h"
+#include "GameBLL.h"
+#include "GameEnum.h"
+#include "StaticBoxBody.h"
+#include "2d/ActionInstant.h"
+#include "2d/ActionInterval.h"
+#include "2d/Sprite.h"
+
+bool EntityPickupBase::initPickup(const std::string& picture) {
+  if (!EntityBase::init()) return false;
+  pickupSprite = kite::Sprite::create(picture);
+  if (pickupSprite == nullptr) pickupSprite = kite::Sprite::create();
+  addChild(pickupSprite);
+  collectable = true;
+  return true;
+}
+
+b2Body* EntityPickupBase::createBody() {
+  b2FixtureDef def;
+  def.friction = 1.0f;
+  def.restitution = 0.0f;
+  def.density = 0.0f;
+  def.isSensor = _propertyFlag3;
+  def.filter = GameEnum::getb2Group(getType());
+  _body = createStaticBoxBody(this, pickupSprite->getBoundingBox().size, def);
+  return _body;
+}
+
+void EntityPickupBase::beginContact(EntityBase* other, b2Contact* /*contact*/) {
+  if (!collectable || other->getType() != 0) return;
+  collectable = false;
+  count();
+  remove();
+}
+
+void EntityPickupBase::remove() {
+  collectable = false;
+  if (_body != nullptr) {
+    // The step stops placing the node and a drag cannot find it; the fixture
+    // keeps its entity so the hero still hears the contact end.
+    box2d_compat::clearUserEntity(_body);
+    GameBLL::getInstance()->addBodyToDestroy(this);
+    // Gone after the step: a second remove must not queue it again.
+    _body = nullptr;
+  }
+  beforeBurst();
+  pickupSprite->runAction(kite::Sequence::create(
+      kite::Spawn::createWithTwoActions(kite::ScaleBy::create(kBurstSeconds, kBurstScale),
+                                        kite::FadeOut::create(kBurstSeconds)),
+      kite::CallFunc::create([this]() { afterBurst(); }), nullptr));
+  runAction(kite::Sequence::create(kite::DelayTime::create(kRemoveDelay), kite::RemoveSelf::create(true), nullptr));
+}
+
+void EntityPickupBase::afterBurst() { pickupSprite->setVisible(false); }
+
+bool EntityPickupBase::containsPoint(const kite::Vec2& point) {
+  return containsInCentredBox(getPosition(), pickupSprite->getBoundingBox().size, point);
+}

@@ -1,0 +1,18 @@
+#include "StaticBoxBody.h"
+
+#include "EntityBase.h"
+#include "GameBLL.h"
+#include "ZQBox2d.h"
+
+b2Body* createStaticBoxBody(EntityBase* entity, const kite::Size& pixels, b2FixtureDef def) {
+  b2World* world = GameBLL::getInstance()->getWorld();
+  if (world == nullptr) return nullptr;
+  b2Body* body = ZQBox2d::createStaticBody(world, entity);
+  body->SetTransform(ZQBox2d::pixelsToMetres(entity->getPosition()), 0.0f);
+  b2PolygonShape box;
+  box.SetAsBox(pixels.width * 0.5f / ZQBox2d::kPixelsPerMetre, pixels.height * 0.5f / ZQBox2d::kPixelsPerMetre);
+  def.shape = &box;
+  box2d_compat::setUserEntity(def, entity);
+  body->CreateFixture(&def);
+  return body;
+}

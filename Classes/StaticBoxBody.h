@@ -1,0 +1,12 @@
+#pragma once
+// The static box body most stage objects stand on: placed at the entity's
+// node position, angle 0, the entity as its user data, with one box fixture
+// of the given size in pixels centred on it.
+#include "Box2dCompat.h"
+#include "base/Types.h"
+
+class EntityBase;
+
+// Null without a world. `def` supplies friction, density, the sensor flag
+// and the filter; its shape and user data are set here.
+b2Body* createStaticBoxBody(EntityBase* entity, const kite::Size& pixels, b2FixtureDef def);
