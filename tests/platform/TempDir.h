@@ -16,9 +16,11 @@ class TempDir {
     char pattern[] = "/tmp/kite-files-XXXXXX";
     const char* made = mkdtemp(pattern);
     EXPECT_NE(made, nullptr);
-    _path = std::string(made ? made : "/tmp") + "/";
+    // Without a folder of our own there is nothing to remove later.
+    _path = made ? std::string(made) + "/" : std::string();
   }
   ~TempDir() {
+    if (_path.empty()) return;
     nftw(_path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
          FTW_DEPTH | FTW_PHYS);
   }
