@@ -69,9 +69,13 @@ TEST_F(ScreenFlowTest, LogoFadesInAndOutThenTheTitleIsAskedForOnce) {
   EXPECT_EQ(running<HelloScene>(), title);
 }
 
-TEST_F(ScreenFlowTest, FromTheTitleThroughTheTownToAStage) {
-  runScene(HelloScene::createScene());
+TEST_F(ScreenFlowTest, FromTheLogoThroughTheTownToAStage) {
+  runScene(kite::Scene::create());
   frame(0);
+  ZQSystem::getInstance()->changeScene(ZQSystem::kLogo);
+  frame(0);
+  run(3.0);
+  frame(1.0 / 60);
   HelloScene* title = running<HelloScene>();
   ASSERT_NE(title, nullptr);
   ASSERT_NE(title->getLogoRig(), nullptr);
