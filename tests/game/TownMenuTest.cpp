@@ -42,8 +42,7 @@ class TownMenuTest : public screen_test_support::ScreenTest {
   }
 
   bool playShows(const char* picture) {
-    return menu->getPlaySprite()->getTexture() ==
-           kite::Director::getInstance()->getTextureCache()->addImage(picture);
+    return menu->getPlaySprite()->getTexture() == kite::Director::getInstance()->getTextureCache()->addImage(picture);
   }
   kite::ui::Button* button(const char* name) { return find<kite::ui::Button>(menu->getRoot(), name); }
   template <typename Popup>
