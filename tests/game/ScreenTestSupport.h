@@ -41,6 +41,15 @@ inline kite::Color4B manifestColour(const std::string& picture) {
   return kite::Color4B(0, 0, 0, 0);
 }
 
+// The first child of the node of that class, or null.
+template <typename T>
+T* childOf(kite::Node* node) {
+  if (node == nullptr) return nullptr;
+  for (kite::Node* child : node->getChildren())
+    if (auto* found = dynamic_cast<T*>(child)) return found;
+  return nullptr;
+}
+
 // The image view shows the picture file.
 inline bool showsPicture(kite::ui::ImageView* image, const std::string& picture) {
   auto* renderer = image != nullptr ? dynamic_cast<kite::ui::Scale9Sprite*>(image->getVirtualRenderer()) : nullptr;

@@ -178,9 +178,7 @@ TEST_F(StageMapTest, StartWithTooFewPointsSaysSoAndSpendsNothing) {
   EXPECT_EQ(kite::Director::getInstance()->getRunningScene(), before);
   EXPECT_EQ(GameBLL::getInstanceIfExists(), nullptr);
   EXPECT_EQ(PlayerBLL::getInstance()->getActionPoints(), 3);
-  PopConfirmLayer* box = nullptr;
-  for (kite::Node* child : stage->getChildren())
-    if (auto* shown = dynamic_cast<PopConfirmLayer*>(child)) box = shown;
+  PopConfirmLayer* box = screen_test_support::childOf<PopConfirmLayer>(stage);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(find<kite::ui::Text>(box->getRoot(), "text_info")->getString(), StageScene::kShortOfPointsText);
 }

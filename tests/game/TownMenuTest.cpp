@@ -47,9 +47,7 @@ class TownMenuTest : public screen_test_support::ScreenTest {
   kite::ui::Button* button(const char* name) { return find<kite::ui::Button>(menu->getRoot(), name); }
   template <typename Popup>
   Popup* popupOf() {
-    for (kite::Node* child : menu->getChildren())
-      if (auto* popup = dynamic_cast<Popup*>(child)) return popup;
-    return nullptr;
+    return screen_test_support::childOf<Popup>(menu);
   }
 
   MenuScene* menu = nullptr;
