@@ -120,6 +120,13 @@ TEST_F(StageMapTest, ArrowsMoveTheFocusAndHideAtTheEnds) {
   EXPECT_TRUE(screen_test_support::showsPicture(find<kite::ui::ImageView>(pager()->getPage(1), "img_level_stage"),
                                                 "KiteRes/imgs/stageSelect/pic_scene02.png"));
   EXPECT_EQ(find<kite::ui::Text>(pager()->getPage(2), "text_xiaohaoAP")->getString(), "1");
+
+  // Any star won lights the page's star.
+  LevelBLL::getInstance()->getLevel(2)->StarCount = 2;
+  stage->showLayer();
+  auto star = [this](int page) { return find<kite::ui::ImageView>(pager()->getPage(page), "img_star_1"); };
+  EXPECT_TRUE(screen_test_support::showsPicture(star(2), "imgs/stageSelect/pic_star02.png"));
+  EXPECT_TRUE(screen_test_support::showsPicture(star(0), "imgs/stageSelect/pic_star.png"));
 }
 
 TEST_F(StageMapTest, HistoryPanelShowsOnlyForAStoredResult) {

@@ -104,6 +104,9 @@ TEST_F(TopBarTest, EndButtonAsksFirstAndOnlyOkEndsTheGame) {
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(find<kite::ui::Text>(box->getRoot(), "text_info")->getString(), TopBarLayer::kLeaveQuestion);
   run(1.6);
+  // Nothing beneath the box can be pressed while it is up.
+  tap(find(bar->getRoot(), "btn_settings"));
+  EXPECT_EQ(childOf<PopMusicLayer>(menu), nullptr);
   tap(find(box->getRoot(), "btn_close"));
   EXPECT_EQ(askedBox(), nullptr);
   frame(1.0 / 60);
