@@ -23,9 +23,9 @@ rig::SkeletonAnimation* titleRig(const char* folder, const char* animation, bool
 // The play picture bobs 30 points up and back and fades in and out in step.
 void pulse(kite::Node* picture) {
   kite::MoveBy* move = kite::MoveBy::create(0.8f, kite::Vec2(0, 30));
-  picture->runAction(kite::RepeatForever::create(
-      kite::Sequence::create(kite::EaseIn::create(move, 0.2f), kite::EaseOut::create(move->reverse(), 0.2f),
-                             kite::DelayTime::create(0.2f), nullptr)));
+  picture->runAction(kite::RepeatForever::create(kite::Sequence::create(kite::EaseIn::create(move, 0.2f),
+                                                                        kite::EaseOut::create(move->reverse(), 0.2f),
+                                                                        kite::DelayTime::create(0.2f), nullptr)));
   picture->runAction(kite::RepeatForever::create(kite::Sequence::create(
       kite::FadeIn::create(0.8f), kite::FadeOut::create(0.8f), kite::DelayTime::create(0.2f), nullptr)));
 }
@@ -38,9 +38,8 @@ bool HelloScene::init() {
   root = screen_widgets::loadLayout(kHelloLayout);
   if (root != nullptr) addChild(root);
   if (kite::ui::Button* start = screen_widgets::attach(
-          root, "btn_start", [this](kite::Ref* sender, kite::ui::Widget::TouchEventType type) {
-            startButtonOnTouch(sender, type);
-          }))
+          root, "btn_start",
+          [this](kite::Ref* sender, kite::ui::Widget::TouchEventType type) { startButtonOnTouch(sender, type); }))
     start->setLocalZOrder(10);
   return true;
 }
@@ -64,6 +63,6 @@ void HelloScene::onEnter() {
 void HelloScene::startButtonOnTouch(kite::Ref*, kite::ui::Widget::TouchEventType type) {
   if (type != kite::ui::Widget::TouchEventType::ENDED || root == nullptr) return;
   root->runAction(kite::Sequence::create(
-      kite::FadeOut::create(0.5f), kite::CallFunc::create([] { ZQSystem::getInstance()->changeScene(ZQSystem::kMenu); }),
-      nullptr));
+      kite::FadeOut::create(0.5f),
+      kite::CallFunc::create([] { ZQSystem::getInstance()->changeScene(ZQSystem::kMenu); }), nullptr));
 }

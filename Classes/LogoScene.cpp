@@ -27,7 +27,7 @@ void LogoScene::moviePart1() {
   logo->setPosition(kite::Vec2(640, 360));
   logo->setOpacity(0);
   kite::FadeIn* fadeIn = kite::FadeIn::create(kLogoFadeSeconds);
-  logo->runAction(kite::Sequence::create(fadeIn, fadeIn->reverse(), kite::CallFunc::create([] {
-    ZQSystem::getInstance()->changeScene(ZQSystem::kTitle);
-  }), nullptr));
+  logo->runAction(kite::Sequence::create(
+      fadeIn, fadeIn->reverse(), kite::CallFunc::create([] { ZQSystem::getInstance()->changeScene(ZQSystem::kTitle); }),
+      nullptr));
 }

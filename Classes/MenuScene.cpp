@@ -1,6 +1,5 @@
 #include "MenuScene.h"
 
-#include <cstdio>
 #include <string>
 
 #include "EventLayer.h"
@@ -36,12 +35,6 @@ constexpr float kWindowWidth = 1280;
 // Boards lie above the top bar, so its buttons cannot be pressed through them.
 constexpr int kBoardZ = 10000000;
 
-std::string fairyFile(const char* format, int n) {
-  char name[96];
-  snprintf(name, sizeof name, format, n);
-  return name;
-}
-
 kite::ActionInterval* swingIn(float dx) {
   return kite::EaseElasticOut::create(kite::MoveBy::create(0.9f, kite::Vec2(dx, 0)), 0.3f);
 }
@@ -60,21 +53,23 @@ bool MenuScene::init() {
 
   using Handler = void (MenuScene::*)(kite::Ref*, Widget::TouchEventType);
   const std::pair<const char*, Handler> buttons[] = {
-      {"btn_store", &MenuScene::onStoreButton},     {"btn_start", &MenuScene::onStartButton},
-      {"btn_setup", &MenuScene::onSetupButton},     {"btn_mission", &MenuScene::onMissionButton},
-      {"btn_notice", &MenuScene::onNoticeButton},   {"btn_event", &MenuScene::onEventButton},
+      {"btn_store", &MenuScene::onStoreButton},   {"btn_start", &MenuScene::onStartButton},
+      {"btn_setup", &MenuScene::onSetupButton},   {"btn_mission", &MenuScene::onMissionButton},
+      {"btn_notice", &MenuScene::onNoticeButton}, {"btn_event", &MenuScene::onEventButton},
   };
   for (const auto& [name, handler] : buttons) {
     const Handler member = handler;
     if (kite::ui::Button* button = screen_widgets::attach(
-            root, name, [this, member](kite::Ref* sender, Widget::TouchEventType type) { (this->*member)(sender, type); }))
+            root, name,
+            [this, member](kite::Ref* sender, Widget::TouchEventType type) { (this->*member)(sender, type); }))
       button->setLocalZOrder(10);
   }
 
   playSprite = kite::Sprite::create(kPlayPicture);
   if (playSprite != nullptr) {
     root->addChild(playSprite, 10);
-    if (auto* start = screen_widgets::find(root, "btn_start")) playSprite->setPosition(start->getPosition() + kite::Vec2(0, -50));
+    if (auto* start = screen_widgets::find(root, "btn_start"))
+      playSprite->setPosition(start->getPosition() + kite::Vec2(0, -50));
   }
 
   setupLayer = SetupScene::create();
@@ -152,10 +147,11 @@ void MenuScene::showFairy() {
   fairyPanel->removeAllChildren();
   fairyRig = nullptr;
   const int n = PlayerBLL::getInstance()->getPlayerModel()->SpriteIndex + 1;
-  fairyRig = rig::SkeletonAnimation::createWithFile(fairyFile("rig/fairy0%danimatior_main/skeleton.json", n),
-                                                    fairyFile("rig/fairy0%danimatior_main/skeleton.atlas", n), 1.0f);
+  fairyRig = rig::SkeletonAnimation::createWithFile(
+      screen_widgets::formatted("rig/fairy0%danimatior_main/skeleton.json", n),
+      screen_widgets::formatted("rig/fairy0%danimatior_main/skeleton.atlas", n), 1.0f);
   if (fairyRig == nullptr) return;
-  fairyRig->setAnimation(0, fairyFile("fairy0%danimatior_main", n), true);
+  fairyRig->setAnimation(0, screen_widgets::formatted("fairy0%danimatior_main", n), true);
   fairyPanel->addChild(fairyRig);
 }
 

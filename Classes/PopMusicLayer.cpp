@@ -32,8 +32,8 @@ bool PopMusicLayer::init() {
   }
   kite::MenuItemImage* off = kite::MenuItemImage::create(kEffectOffPicture, kEffectOffPicture);
   kite::MenuItemImage* on = kite::MenuItemImage::create(kEffectOnPicture, kEffectOnPicture);
-  effectToggle = kite::MenuItemToggle::createWithCallback([this](kite::Ref* sender) { onEffectToggle(sender); }, off,
-                                                          on, nullptr);
+  effectToggle =
+      kite::MenuItemToggle::createWithCallback([this](kite::Ref* sender) { onEffectToggle(sender); }, off, on, nullptr);
   if (effectToggle == nullptr) return false;
   // The switch opens on the stored state: the first picture when effects
   // are off, the second when they are on.

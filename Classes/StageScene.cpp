@@ -32,16 +32,12 @@ constexpr const char* kChapterLockPicture = "KiteRes/imgs/stageSelect/btn_chapte
 constexpr int kSidePageZ = 90;
 constexpr int kFocusedPageZ = 10000001;
 
-std::string chapterPicture(const char* format, int area) {
-  char name[96];
-  snprintf(name, sizeof name, format, area);
-  return name;
-}
-
 bool isEnded(Widget::TouchEventType type) { return type == Widget::TouchEventType::ENDED; }
 
 // The level record a page shows.
-LevelModel* pageLevel(kite::Node* page) { return page != nullptr ? static_cast<LevelModel*>(page->getUserData()) : nullptr; }
+LevelModel* pageLevel(kite::Node* page) {
+  return page != nullptr ? static_cast<LevelModel*>(page->getUserData()) : nullptr;
+}
 
 void showPageItems(kite::Node* page, bool visible) {
   if (auto* items = find(page, "lay_items")) items->setVisible(visible);
@@ -112,9 +108,9 @@ void StageScene::buildChapterList() {
   for (int area = 1; area <= areas; ++area) {
     kite::ui::Button* button = nullptr;
     if (!LevelBLL::getInstance()->isAreaLocked(area)) {
-      const std::string chapter = chapterPicture("KiteRes/imgs/stageSelect/btn_chapter%d.png", area);
-      button = kite::ui::Button::create(chapterPicture("KiteRes/imgs/stageSelect/btn_chapter%d_push.png", area),
-                                        chapter, chapter);
+      const std::string chapter = screen_widgets::formatted("KiteRes/imgs/stageSelect/btn_chapter%d.png", area);
+      button = kite::ui::Button::create(
+          screen_widgets::formatted("KiteRes/imgs/stageSelect/btn_chapter%d_push.png", area), chapter, chapter);
       if (button != nullptr)
         button->addTouchEventListener(
             [this](kite::Ref* sender, Widget::TouchEventType type) { onChapterButton(sender, type); });
@@ -161,7 +157,8 @@ void StageScene::addNewPage(int area) {
     if (picture != nullptr) picture->loadTexture(recordText(level->StageImage));
     if (auto* title = find<kite::ui::ImageView>(page, "img_title")) title->loadTexture(recordText(level->TitleImage));
     showPageItems(page, false);
-    if (auto* cost = find<kite::ui::Text>(page, "text_xiaohaoAP")) cost->setString(std::to_string(level->ActionPointCost));
+    if (auto* cost = find<kite::ui::Text>(page, "text_xiaohaoAP"))
+      cost->setString(std::to_string(level->ActionPointCost));
     kite::log("currStarCount=%d", level->StarCount);
     if (auto* star = find<kite::ui::ImageView>(page, "img_star_1"))
       star->loadTexture(level->StarCount != 0 ? "imgs/stageSelect/pic_star02.png" : "imgs/stageSelect/pic_star.png");
@@ -175,9 +172,9 @@ void StageScene::addNewPage(int area) {
     pageView->addPage(page);
   }
   kite::ui::PageView* pager = pageView;
-  pageView->runAction(kite::Sequence::create(kite::DelayTime::create(0.01f), kite::CallFunc::create([this, pager] {
-    turnStagePage(-static_cast<int>(pager->getCurPageIndex()));
-  }), nullptr));
+  pageView->runAction(kite::Sequence::create(
+      kite::DelayTime::create(0.01f),
+      kite::CallFunc::create([this, pager] { turnStagePage(-static_cast<int>(pager->getCurPageIndex())); }), nullptr));
 }
 
 void StageScene::turnStagePage(int delta) {

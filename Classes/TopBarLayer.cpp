@@ -1,6 +1,5 @@
 #include "TopBarLayer.h"
 
-#include <cstdio>
 #include <new>
 #include <string>
 
@@ -22,13 +21,9 @@
 
 namespace {
 
-constexpr const char* kTopBarLayout = "KiteRes/TopBarLayer.ksb";
+using screen_widgets::formatted;
 
-std::string formatted(const char* format, int value) {
-  char text[64];
-  snprintf(text, sizeof text, format, value);
-  return text;
-}
+constexpr const char* kTopBarLayout = "KiteRes/TopBarLayer.ksb";
 
 // Two digits, zero-padded below 10.
 std::string twoDigits(int value) { return formatted(value <= 9 ? "0%d" : "%d", value); }
@@ -72,14 +67,16 @@ void TopBarLayer::onEnter() {
 void TopBarLayer::refresh(kite::Ref*) {
   if (HeroModelBLL* heroes = HeroModelBLL::create(dataFilePath(kDataFileVersion))) {
     const HeroModel* hero = heroes->getModel();
-    if (auto* name = screen_widgets::find<kite::ui::Text>(root, "text_mingzi")) name->setString(recordText(hero->HeroName));
+    if (auto* name = screen_widgets::find<kite::ui::Text>(root, "text_mingzi"))
+      name->setString(recordText(hero->HeroName));
     if (auto* level = screen_widgets::find<kite::ui::Text>(root, "Text_lv"))
       level->setString(formatted("LV.%d", hero->HeroLevel));
   }
   const PlayerModel* player = PlayerBLL::getInstance()->getPlayerModel();
   if (auto* icon = screen_widgets::find<kite::ui::ImageView>(root, "img_sprite_icon"))
     icon->loadTexture(formatted("imgs/pic_fairy0%d.png", player->SpriteIndex + 1));
-  if (auto* gold = screen_widgets::find<kite::ui::Text>(root, "Text_gold")) gold->setString(formatted("%d", player->Gold));
+  if (auto* gold = screen_widgets::find<kite::ui::Text>(root, "Text_gold"))
+    gold->setString(formatted("%d", player->Gold));
   if (auto* diamonds = screen_widgets::find<kite::ui::Text>(root, "Text_dia"))
     diamonds->setString(formatted("%d", player->Diamond));
 }

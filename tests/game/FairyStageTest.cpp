@@ -3,6 +3,8 @@
 // level's enemies; and the fairy drawn behind and above the hero.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,14 +15,14 @@
 #include "GameLayer/GameLayer.h"
 #include "IUIControl.h"
 #include "LevelConfigInfo.h"
-#include "PackStageTestSupport.h"
+#include "HeroStageTestSupport.h"
 #include "YellowCard.h"
 #include "HeroArmature.h"
 
 namespace fairy_stage_test {
 
 using fairy_test_support::FairyRecordingHud;
-using pack_stage_test_support::groundLine;
+using hero_stage_support::groundLine;
 using stage_test_support::levelEntity;
 
 // A stand-in enemy of any type ("kind"), counting the kills it receives.
@@ -47,15 +49,31 @@ class FairyStrikeTarget : public EntityBase {
 
 KITE_REGISTER_ENTITY(FairyStrikeTarget)
 
-// The stage's map and level, and a data file choosing the fairy, whose
-// energy is 100 when full.
+// The stage's map and level, and its data file with the fairies, the
+// player's choosing `fairy`, whose energy is 100 when full.
 inline void writeFairyStage(const std::string& resources, const game_test_support::ScratchWritable& scratch,
                             int fairy, const std::vector<kite::Value>& entities) {
-  scratch.writeDataFile(fairy_test_support::fairyDataFile(
-      fairy, 100.0f, pack_stage_test_support::writeOneChildStage(resources, entities)));
+  hero_stage_support::writeHeroStage(resources, scratch, entities);
+  std::ifstream written(scratch.dataFile(), std::ios::binary);
+  const std::string stage((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  scratch.writeDataFile(fairy_test_support::withFairies(stage, fairy, 100.0f));
 }
 
-class FairyStageTest : public pack_stage_test_support::PackStageTest {};
+class FairyStageTest : public hero_stage_support::PackStageTest {
+ protected:
+  // Runs the stage's scene; its hero, or null.
+  HeroBase* runStage(GameUILayer* hud) {
+    kite::Scene* scene = hero_stage_support::startHeroStage(hud);
+    if (scene == nullptr) return nullptr;
+    director->runWithScene(scene);
+    director->mainLoop();
+    return GameBLL::getInstance()->getHero();
+  }
+  // n frames of the scheduler: the controller, actions and animations.
+  void play(int frames) {
+    for (int i = 0; i < frames; ++i) director->getScheduler()->update(hero_test_support::kFrame);
+  }
+};
 
 class FairyStagePlayTest : public FairyStageTest, public ::testing::WithParamInterface<int> {};
 
@@ -151,7 +169,10 @@ TEST_F(FairyStageTest, StrikeKillsTheEnemiesInReachOfTheHerosFacing) {
   }
 }
 
-class FairyStagePictureTest : public pack_stage_test_support::PackStagePictureTest {};
+class FairyStagePictureTest : public hero_stage_support::PackStagePictureTest {
+ protected:
+  FairyStagePictureTest() : PackStagePictureTest(320, 240, 320, 240) {}
+};
 
 // The standing hero faces right: its fairy settles 50 px behind and 100 px
 // above it, drawn in its skeleton's colour, with the hero's own colour
@@ -159,9 +180,19 @@ class FairyStagePictureTest : public pack_stage_test_support::PackStagePictureTe
 TEST_F(FairyStagePictureTest, FairyIsDrawnBehindAndAboveTheHero) {
   // Land low enough that the fairy stays inside the 240 px window.
   writeFairyStage(resources(), scratch, 0,
-                  {groundLine(10.0f), levelEntity("HeroBase", 160, 56)});
+                  {levelEntity("EntityLand", 0, 10, {{"x1", kite::Value(3840.0f)}, {"y1", kite::Value(10.0f)}}),
+                   levelEntity("HeroBase", 160, 56)});
   FairyRecordingHud* hud = FairyRecordingHud::create();
-  HeroBase* hero = runStage(hud, 900);
+  // The HUD's joypad would cover the corner the hero stands in.
+  hud->setVisible(false);
+  kite::Scene* scene = hero_stage_support::startHeroStage(hud);
+  ASSERT_NE(scene, nullptr);
+  runScene(scene);
+  kite::Director::getInstance()->mainLoop();
+  for (int i = 0; i < 900; ++i) kite::Director::getInstance()->getScheduler()->update(hero_test_support::kFrame);
+  renderFrame();
+
+  HeroBase* hero = GameBLL::getInstance()->getHero();
   ASSERT_NE(hero, nullptr);
   PetBase* pet = hero->getPet();
   ASSERT_NE(pet, nullptr);

@@ -37,11 +37,9 @@ class FairyRecordingHud : public hero_test_support::HeroRecordingHud {
   std::vector<std::string> textures;
 };
 
-// The hero's data file with the player's fairy, the four fairy records
-// (full energy `maxEnergy`, stored energy 1) and three skill records each.
-inline std::string fairyDataFile(int chosen, float maxEnergy,
-                                 const std::vector<stage_test_support::LevelRecord>& levels = {}) {
-  const std::string base = hero_test_support::heroDataFile(levels);
+// The data file with the player's fairy, the four fairy records (full
+// energy `maxEnergy`, stored energy 1) and three skill records each.
+inline std::string withFairies(const std::string& base, int chosen, float maxEnergy) {
   game_test_support::DataFileBytes file;
   file.bytes.assign(base.begin(), base.end());
   file.putI32(layout::kPlayerRegion.offset + layout::player::kSpriteIndex, chosen);
@@ -60,6 +58,11 @@ inline std::string fairyDataFile(int chosen, float maxEnergy,
     }
   }
   return file.str();
+}
+
+// The hero's data file with the fairies.
+inline std::string fairyDataFile(int chosen, float maxEnergy) {
+  return withFairies(hero_test_support::heroDataFile(), chosen, maxEnergy);
 }
 
 // A hero standing on a ground line with its fairy on the layer.

@@ -7,25 +7,29 @@
 #include <vector>
 
 #include "AnimationPackTestSupport.h"
+#include "DialogBLL.h"
+#include "GameLayer/GameLayer.h"
 #include "GameStates.h"
+#include "HeroStageTestSupport.h"
+#include "HeroTestSupport.h"
 #include "IUIControl.h"
-#include "PackStageTestSupport.h"
+#include "LevelBLL.h"
+#include "LevelSelectInfo.h"
+#include "PlayerModelBLL.h"
+#include "SoundBLL.h"
+#include "renderer/PictureTestSupport.h"
 #include "HeroArmature.h"
 
 namespace hero_stage_test {
 
 using hero_test_support::HeroRecordingHud;
-using pack_stage_test_support::groundLine;
 using stage_test_support::levelEntity;
 
-// The stage's map and level, and the hero's data file.
-inline void writeHeroStage(const std::string& resources, const game_test_support::ScratchWritable& scratch,
-                           const std::vector<kite::Value>& entities) {
-  scratch.writeDataFile(
-      hero_test_support::heroDataFile(pack_stage_test_support::writeOneChildStage(resources, entities)));
-}
+using hero_stage_support::groundLine;
+using hero_stage_support::startHeroStage;
+using hero_stage_support::writeHeroStage;
 
-class HeroStageTest : public pack_stage_test_support::PackStageTest {};
+using HeroStageTest = hero_stage_support::PackStageTest;
 
 TEST_F(HeroStageTest, RunningRightCollectsThePickupsAndWinsOnce) {
   writeHeroStage(resources(), scratch,
@@ -33,12 +37,16 @@ TEST_F(HeroStageTest, RunningRightCollectsThePickupsAndWinsOnce) {
                   levelEntity("EntityGoldCoin", 360, 110), levelEntity("EntityStar", 450, 110),
                   levelEntity("EntityExit", 700, 130)});
   HeroRecordingHud* hud = HeroRecordingHud::create();
-  ASSERT_NE(runStage(hud), nullptr);
+  kite::Scene* scene = startHeroStage(hud);
+  ASSERT_NE(scene, nullptr);
+  director->runWithScene(scene);
+  director->mainLoop();
   GameBLL* controller = GameBLL::getInstance();
+  ASSERT_NE(controller->getHero(), nullptr);
 
   controller->setKeyByTouchEvent(IUIControl::kRightBit, kite::ui::Widget::TouchEventType::BEGAN);
   int frame = 0;
-  for (; frame < 600 && hud->winResults == 0; ++frame) play(1);
+  for (; frame < 600 && hud->winResults == 0; ++frame) director->getScheduler()->update(hero_test_support::kFrame);
   EXPECT_EQ(hud->winResults, 1);
   // 600 px at 4 m/s (128 px/s) is under five seconds.
   EXPECT_LT(frame, 300);
@@ -47,20 +55,32 @@ TEST_F(HeroStageTest, RunningRightCollectsThePickupsAndWinsOnce) {
   EXPECT_EQ(controller->getStateMachine()->getCurrentState(), GameStateFinish::Instance());
   EXPECT_EQ(PlayerBLL::getInstance()->getPlayerModel()->Gold, 2);
   // Left and right over the exit: the stage stays won once.
-  play(120);
+  for (int i = 0; i < 120; ++i) director->getScheduler()->update(hero_test_support::kFrame);
   controller->setKeyByTouchEvent(IUIControl::kLeftBit, kite::ui::Widget::TouchEventType::BEGAN);
-  play(120);
+  for (int i = 0; i < 120; ++i) director->getScheduler()->update(hero_test_support::kFrame);
   EXPECT_EQ(hud->winResults, 1);
 }
 
-class HeroStagePictureTest : public pack_stage_test_support::PackStagePictureTest {};
+class HeroStagePictureTest : public hero_stage_support::PackStagePictureTest {
+ protected:
+  HeroStagePictureTest() : PackStagePictureTest(320, 240, 320, 240) {}
+};
 
 // The hero stands on the land; its armature, drawn in the sheet's colour,
 // covers the body's box around the body's position and nothing beside it.
 TEST_F(HeroStagePictureTest, StandingHeroIsDrawnAtItsBody) {
   writeHeroStage(resources(), scratch, {groundLine(), levelEntity("HeroBase", 160, 140)});
   HeroRecordingHud* hud = HeroRecordingHud::create();
-  HeroBase* hero = runStage(hud, 60);
+  // The HUD's joypad would cover the corner the hero stands in.
+  hud->setVisible(false);
+  kite::Scene* scene = startHeroStage(hud);
+  ASSERT_NE(scene, nullptr);
+  runScene(scene);
+  kite::Director::getInstance()->mainLoop();
+  for (int i = 0; i < 60; ++i) kite::Director::getInstance()->getScheduler()->update(hero_test_support::kFrame);
+  renderFrame();
+
+  HeroBase* hero = GameBLL::getInstance()->getHero();
   ASSERT_NE(hero, nullptr);
   ASSERT_EQ(hero->getActionState(), HeroActionState::Stand);
   // Resting on the land: the body's centre half its height above y 64.

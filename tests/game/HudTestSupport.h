@@ -82,6 +82,8 @@ class HudTest : public stage_test_support::StageTest {
     StageTest::SetUp();
     if (HasFatalFailure()) return;
     hero_test_support::addPackSearchPaths();
+    // Touches land on their design points to the last bit.
+    director->setProjection(kite::Director::Projection::_2D);
     scene = kite::Scene::create();
     director->runWithScene(scene);
     director->mainLoop();

@@ -23,19 +23,11 @@ namespace screen_flow_test {
 using screen_test_support::manifestColour;
 using screen_widgets::find;
 
-template <typename Layer>
-Layer* screenOf(kite::Scene* scene) {
-  if (scene == nullptr) return nullptr;
-  for (kite::Node* child : scene->getChildren())
-    if (auto* layer = dynamic_cast<Layer*>(child)) return layer;
-  return nullptr;
-}
-
 class ScreenFlowTest : public screen_test_support::ScreenTest {
  protected:
   template <typename Layer>
   Layer* running() {
-    return screenOf<Layer>(kite::Director::getInstance()->getRunningScene());
+    return screen_test_support::childOf<Layer>(kite::Director::getInstance()->getRunningScene());
   }
   // A point no widget of the town or the stage map covers.
   const kite::Vec2 kBackdrop{1230, 590};
@@ -69,9 +61,13 @@ TEST_F(ScreenFlowTest, LogoFadesInAndOutThenTheTitleIsAskedForOnce) {
   EXPECT_EQ(running<HelloScene>(), title);
 }
 
-TEST_F(ScreenFlowTest, FromTheTitleThroughTheTownToAStage) {
-  runScene(HelloScene::createScene());
+TEST_F(ScreenFlowTest, FromTheLogoThroughTheTownToAStage) {
+  runScene(kite::Scene::create());
   frame(0);
+  ZQSystem::getInstance()->changeScene(ZQSystem::kLogo);
+  frame(0);
+  run(3.0);
+  frame(1.0 / 60);
   HelloScene* title = running<HelloScene>();
   ASSERT_NE(title, nullptr);
   ASSERT_NE(title->getLogoRig(), nullptr);

@@ -36,10 +36,18 @@ namespace screen_test_support {
 // the picture is not listed.
 inline kite::Color4B manifestColour(const std::string& picture) {
   for (const auto& entry : pack_test_support::manifestOfKind("picture")) {
-    if (entry.path == picture)
-      return kite::Color4B(entry.rgb >> 16, (entry.rgb >> 8) & 0xff, entry.rgb & 0xff, 255);
+    if (entry.path == picture) return kite::Color4B(entry.rgb >> 16, (entry.rgb >> 8) & 0xff, entry.rgb & 0xff, 255);
   }
   return kite::Color4B(0, 0, 0, 0);
+}
+
+// The first child of the node of that class, or null.
+template <typename T>
+T* childOf(kite::Node* node) {
+  if (node == nullptr) return nullptr;
+  for (kite::Node* child : node->getChildren())
+    if (auto* found = dynamic_cast<T*>(child)) return found;
+  return nullptr;
 }
 
 // The image view shows the picture file.
@@ -62,7 +70,8 @@ class ScreenTest : public kite_test::PictureTest {
     PictureTest::SetUp();
     if (HasFatalFailure()) return;
     savedSearchPaths = kite::FileUtils::getInstance()->getSearchPaths();
-    kite::FileUtils::getInstance()->setSearchPaths({pack_test_support::packPath(""), pack_test_support::packPath("KiteRes")});
+    kite::FileUtils::getInstance()->setSearchPaths(
+        {pack_test_support::packPath(""), pack_test_support::packPath("KiteRes")});
     std::ifstream pack(pack_test_support::packPath("data/data.db"), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(pack)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());

@@ -120,6 +120,13 @@ TEST_F(StageMapTest, ArrowsMoveTheFocusAndHideAtTheEnds) {
   EXPECT_TRUE(screen_test_support::showsPicture(find<kite::ui::ImageView>(pager()->getPage(1), "img_level_stage"),
                                                 "KiteRes/imgs/stageSelect/pic_scene02.png"));
   EXPECT_EQ(find<kite::ui::Text>(pager()->getPage(2), "text_xiaohaoAP")->getString(), "1");
+
+  // Any star won lights the page's star.
+  LevelBLL::getInstance()->getLevel(2)->StarCount = 2;
+  stage->showLayer();
+  auto star = [this](int page) { return find<kite::ui::ImageView>(pager()->getPage(page), "img_star_1"); };
+  EXPECT_TRUE(screen_test_support::showsPicture(star(2), "imgs/stageSelect/pic_star02.png"));
+  EXPECT_TRUE(screen_test_support::showsPicture(star(0), "imgs/stageSelect/pic_star.png"));
 }
 
 TEST_F(StageMapTest, HistoryPanelShowsOnlyForAStoredResult) {
@@ -178,9 +185,7 @@ TEST_F(StageMapTest, StartWithTooFewPointsSaysSoAndSpendsNothing) {
   EXPECT_EQ(kite::Director::getInstance()->getRunningScene(), before);
   EXPECT_EQ(GameBLL::getInstanceIfExists(), nullptr);
   EXPECT_EQ(PlayerBLL::getInstance()->getActionPoints(), 3);
-  PopConfirmLayer* box = nullptr;
-  for (kite::Node* child : stage->getChildren())
-    if (auto* shown = dynamic_cast<PopConfirmLayer*>(child)) box = shown;
+  PopConfirmLayer* box = screen_test_support::childOf<PopConfirmLayer>(stage);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(find<kite::ui::Text>(box->getRoot(), "text_info")->getString(), StageScene::kShortOfPointsText);
 }

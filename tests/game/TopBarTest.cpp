@@ -18,6 +18,7 @@
 
 namespace top_bar_test {
 
+using screen_test_support::childOf;
 using screen_widgets::find;
 
 class TopBarTest : public screen_test_support::ScreenTest {
@@ -97,16 +98,15 @@ TEST_F(TopBarTest, EnteringFillsTheNumbersAndTheTimerTicksEverySecond) {
 
 TEST_F(TopBarTest, EndButtonAsksFirstAndOnlyOkEndsTheGame) {
   show(menu);
-  auto askedBox = [this]() -> PopConfirmLayer* {
-    for (kite::Node* child : menu->getChildren())
-      if (auto* box = dynamic_cast<PopConfirmLayer*>(child)) return box;
-    return nullptr;
-  };
+  auto askedBox = [this] { return childOf<PopConfirmLayer>(menu); };
   tap(find(bar->getRoot(), "btn_end"));
   PopConfirmLayer* box = askedBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(find<kite::ui::Text>(box->getRoot(), "text_info")->getString(), TopBarLayer::kLeaveQuestion);
   run(1.6);
+  // Nothing beneath the box can be pressed while it is up.
+  tap(find(bar->getRoot(), "btn_settings"));
+  EXPECT_EQ(childOf<PopMusicLayer>(menu), nullptr);
   tap(find(box->getRoot(), "btn_close"));
   EXPECT_EQ(askedBox(), nullptr);
   frame(1.0 / 60);
@@ -124,9 +124,7 @@ TEST_F(TopBarTest, EndButtonAsksFirstAndOnlyOkEndsTheGame) {
 TEST_F(TopBarTest, SettingsAndShopButtonsOpenTheirPopups) {
   show(menu);
   tap(find(bar->getRoot(), "btn_settings"));
-  PopMusicLayer* settings = nullptr;
-  for (kite::Node* child : menu->getChildren())
-    if (auto* popup = dynamic_cast<PopMusicLayer*>(child)) settings = popup;
+  PopMusicLayer* settings = childOf<PopMusicLayer>(menu);
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->getLocalZOrder(), 10000000);
   settings->removeFromParentAndCleanup(true);
@@ -134,9 +132,7 @@ TEST_F(TopBarTest, SettingsAndShopButtonsOpenTheirPopups) {
   for (const char* button : {"btn_gold_plus", "btn_diamond_plus"}) {
     SCOPED_TRACE(button);
     tap(find(bar->getRoot(), button));
-    StoreLayer* store = nullptr;
-    for (kite::Node* child : bar->getChildren())
-      if (auto* shop = dynamic_cast<StoreLayer*>(child)) store = shop;
+    StoreLayer* store = childOf<StoreLayer>(bar);
     ASSERT_NE(store, nullptr);
     // At the window origin.
     EXPECT_EQ(store->convertToWorldSpace(kite::Vec2::ZERO), kite::Vec2::ZERO);

@@ -42,15 +42,12 @@ class TownMenuTest : public screen_test_support::ScreenTest {
   }
 
   bool playShows(const char* picture) {
-    return menu->getPlaySprite()->getTexture() ==
-           kite::Director::getInstance()->getTextureCache()->addImage(picture);
+    return menu->getPlaySprite()->getTexture() == kite::Director::getInstance()->getTextureCache()->addImage(picture);
   }
   kite::ui::Button* button(const char* name) { return find<kite::ui::Button>(menu->getRoot(), name); }
   template <typename Popup>
   Popup* popupOf() {
-    for (kite::Node* child : menu->getChildren())
-      if (auto* popup = dynamic_cast<Popup*>(child)) return popup;
-    return nullptr;
+    return screen_test_support::childOf<Popup>(menu);
   }
 
   MenuScene* menu = nullptr;
