@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Box2dCompat.h"
+#include "EntityBody.h"
 #include "GameBLL.h"
 #include "GameEnum.h"
 #include "HeroBase.h"
@@ -44,32 +45,20 @@ bool BulletBase::init() {
 }
 
 void BulletBase::createBodyAt(const kite::Vec2& point) {
-  b2World* world = GameBLL::getInstance()->getWorld();
-  if (world == nullptr) return;
-  b2BodyDef def;
-  def.type = b2_dynamicBody;
-  def.position = ZQBox2d::pixelsToMetres(point);
-  def.angle = 0.0f;
-  def.allowSleep = true;
-  def.awake = true;
-  box2d_compat::setActive(def, true);
-  def.fixedRotation = false;
+  // b2BodyDef's defaults: asleep allowed, awake, active, upright.
+  b2BodyDef body;
+  body.type = b2_dynamicBody;
+  body.position = ZQBox2d::pixelsToMetres(point);
   // Fast: continuous collision keeps it from tunnelling through thin walls.
-  def.bullet = true;
-  box2d_compat::setUserEntity(def, this);
-  _body = world->CreateBody(&def);
-  _body->SetGravityScale(0.0f);
-
+  body.bullet = true;
   b2CircleShape circle;
   circle.m_radius = sprite->getContentSize().width / ZQBox2d::kPixelsPerMetre * 0.5f;
   b2FixtureDef fixture;
-  fixture.shape = &circle;
   fixture.friction = 1.0f;
   fixture.restitution = 0.0f;
   fixture.density = 1.0f;
-  fixture.isSensor = false;
-  GameEnum::applyEntityFilter(fixture, this);
-  _body->CreateFixture(&fixture);
+  _body = createEntityBody(this, body, circle, fixture);
+  if (_body != nullptr) _body->SetGravityScale(0.0f);
 }
 
 void BulletBase::setVelocity(const b2Vec2& velocity) {

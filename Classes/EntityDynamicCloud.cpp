@@ -3,12 +3,10 @@
 #include <cmath>
 #include <new>
 
-#include "Box2dCompat.h"
+#include "EntityBody.h"
 #include "EntityFactory.h"
 #include "EntityFadeOut.h"
 #include "EntityPick.h"
-#include "GameBLL.h"
-#include "GameEnum.h"
 #include "PowerSensor.h"
 #include "ZQBox2d.h"
 #include "2d/ActionInstant.h"
@@ -100,31 +98,16 @@ void EntityDynamicCloud::setFlipX(bool flip) {
 }
 
 b2Body* EntityDynamicCloud::createBody() {
-  b2World* world = GameBLL::getInstance()->getWorld();
-  if (world == nullptr) return nullptr;
-  b2BodyDef def;
-  def.type = b2_kinematicBody;
-  def.position = ZQBox2d::pixelsToMetres(getPosition());
-  def.angle = static_cast<float>(-getRotation() * kCloudPi / 180.0);
-  def.fixedRotation = false;
-  def.bullet = false;
-  def.allowSleep = true;
-  def.awake = true;
-  box2d_compat::setActive(def, true);
-  def.gravityScale = 1.0f;
-  box2d_compat::setUserEntity(def, this);
-  _body = world->CreateBody(&def);
-
-  b2PolygonShape box;
-  box.SetAsBox(bodySize.width * 0.5f / ZQBox2d::kPixelsPerMetre, bodySize.height * 0.5f / ZQBox2d::kPixelsPerMetre);
+  b2BodyDef body;
+  body.type = b2_kinematicBody;
+  body.position = ZQBox2d::pixelsToMetres(getPosition());
+  body.angle = static_cast<float>(-getRotation() * kCloudPi / 180.0);
   b2FixtureDef fixture;
-  fixture.shape = &box;
   fixture.isSensor = true;
   fixture.friction = 1.0f;
   fixture.restitution = 0.0f;
   fixture.density = 0.0f;
-  GameEnum::applyEntityFilter(fixture, this);
-  _body->CreateFixture(&fixture);
+  _body = createEntityBody(this, body, entityBoxShape(bodySize.width, bodySize.height), fixture);
   return _body;
 }
 

@@ -3,10 +3,8 @@
 #include <cmath>
 
 #include "BulletBase.h"
-#include "Box2dCompat.h"
+#include "EntityBody.h"
 #include "EntityPick.h"
-#include "GameBLL.h"
-#include "GameEnum.h"
 #include "ZQActionTimeLine.h"
 #include "ZQBox2d.h"
 #include "2d/Sprite.h"
@@ -144,30 +142,16 @@ void EntityShooterBase::onFrameEvent(editor::timeline::Frame* frame) {
 
 b2Body* EntityShooterBase::createShooterBody(b2BodyType type, float halfWidth, float halfHeight, float density,
                                              float restitution) {
-  b2World* world = GameBLL::getInstance()->getWorld();
-  if (world == nullptr) return nullptr;
-  b2BodyDef def;
-  def.type = type;
-  def.position = ZQBox2d::pixelsToMetres(getPosition());
-  def.angle = 0.0f;
-  def.fixedRotation = true;
-  def.bullet = false;
-  def.allowSleep = true;
-  def.awake = true;
-  box2d_compat::setActive(def, true);
-  def.gravityScale = 1.0f;
-  box2d_compat::setUserEntity(def, this);
-  _body = world->CreateBody(&def);
-
+  b2BodyDef body;
+  body.type = type;
+  body.position = ZQBox2d::pixelsToMetres(getPosition());
+  body.fixedRotation = true;
   b2PolygonShape box;
   box.SetAsBox(halfWidth, halfHeight);
   b2FixtureDef fixture;
-  fixture.shape = &box;
   fixture.friction = 1.0f;
   fixture.density = density;
   fixture.restitution = restitution;
-  fixture.isSensor = false;
-  GameEnum::applyEntityFilter(fixture, this);
-  _body->CreateFixture(&fixture);
+  _body = createEntityBody(this, body, box, fixture);
   return _body;
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Box2dCompat.h"
+#include "EntityBody.h"
 #include "GameBLL.h"
 #include "GameEnum.h"
 #include "GameStates.h"
@@ -57,31 +58,17 @@ bool PowerSensor::init() {
 void PowerSensor::setRotationFromBody(float degrees) { sprite->setRotation(degrees); }
 
 void PowerSensor::createBodyAt(const kite::Vec2& point, const kite::Size& size) {
-  b2World* world = GameBLL::getInstance()->getWorld();
-  if (world == nullptr) return;
-  b2BodyDef def;
-  def.type = b2_kinematicBody;
-  def.position = ZQBox2d::pixelsToMetres(point);
-  def.angle = 0.0f;
-  def.fixedRotation = true;
-  def.bullet = true;
-  def.allowSleep = true;
-  def.awake = true;
-  box2d_compat::setActive(def, true);
-  def.gravityScale = 1.0f;
-  box2d_compat::setUserEntity(def, this);
-  _body = world->CreateBody(&def);
-
-  b2PolygonShape box;
-  box.SetAsBox(size.width * 0.5f / ZQBox2d::kPixelsPerMetre, size.height * 0.5f / ZQBox2d::kPixelsPerMetre);
+  b2BodyDef body;
+  body.type = b2_kinematicBody;
+  body.position = ZQBox2d::pixelsToMetres(point);
+  body.fixedRotation = true;
+  body.bullet = true;
   b2FixtureDef fixture;
-  fixture.shape = &box;
   fixture.isSensor = true;
   fixture.friction = 0.0f;
   fixture.restitution = 0.0f;
   fixture.density = 0.0f;
-  GameEnum::applyEntityFilter(fixture, this);
-  _body->CreateFixture(&fixture);
+  _body = createEntityBody(this, body, entityBoxShape(size.width, size.height), fixture);
 }
 
 void PowerSensor::startMoving(float vx, float vy) {
