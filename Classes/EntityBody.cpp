@@ -1,0 +1,23 @@
+#include "EntityBody.h"
+
+#include "EntityBase.h"
+#include "GameBLL.h"
+#include "GameEnum.h"
+#include "ZQBox2d.h"
+
+b2Body* createEntityBody(EntityBase* entity, b2BodyDef body, const b2Shape& shape, b2FixtureDef fixture) {
+  b2World* world = GameBLL::getInstance()->getWorld();
+  if (world == nullptr) return nullptr;
+  box2d_compat::setUserEntity(body, entity);
+  b2Body* created = world->CreateBody(&body);
+  fixture.shape = &shape;
+  GameEnum::applyEntityFilter(fixture, entity);
+  created->CreateFixture(&fixture);
+  return created;
+}
+
+b2PolygonShape entityBoxShape(float widthPixels, float heightPixels) {
+  b2PolygonShape box;
+  box.SetAsBox(widthPixels * 0.5f / ZQBox2d::kPixelsPerMetre, heightPixels * 0.5f / ZQBox2d::kPixelsPerMetre);
+  return box;
+}
