@@ -59,16 +59,10 @@ void EntityArrow::setFlipX(bool flip) {
 }
 
 b2Body* EntityArrow::createBody() {
-  const b2Vec2 half = stage_object::halfExtentsOf(arrowSprite->getBoundingBox().size, kSensorShare / 2);
-  b2PolygonShape shape;
-  shape.SetAsBox(half.x, half.y);
-  b2FixtureDef def;
-  def.friction = 1.0f;
-  def.restitution = 0.0f;
-  def.density = 0.0f;
-  def.isSensor = true;
-  def.filter = GameEnum::getb2Group(getType());
-  _body = stage_object::createEntityBody(this, b2_staticBody, stage_object::bodyAngleOf(this), shape, def);
+  using namespace stage_object;
+  _body = createEntityBoxBody(this, b2_staticBody, bodyAngleOf(this),
+                              halfExtentsOf(arrowSprite->getBoundingBox().size, kSensorShare / 2),
+                              entityFixtureDef(this, 1.0f, 0.0f, true));
   return _body;
 }
 

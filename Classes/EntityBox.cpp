@@ -54,16 +54,9 @@ void EntityBox::showPicture() {
 }
 
 b2Body* EntityBox::createBody() {
-  b2PolygonShape shape;
-  const b2Vec2 half = stage_object::halfExtentsOf(boxSprite->getBoundingBox().size);
-  shape.SetAsBox(half.x, half.y);
-  b2FixtureDef def;
-  def.friction = 0.5f;
-  def.restitution = 0.0f;
-  def.density = 1.0f;
-  def.isSensor = false;
-  def.filter = GameEnum::getb2Group(getType());
-  _body = stage_object::createEntityBody(this, b2_dynamicBody, 0.0f, shape, def);
+  using namespace stage_object;
+  _body = createEntityBoxBody(this, b2_dynamicBody, 0.0f, halfExtentsOf(boxSprite->getBoundingBox().size),
+                              entityFixtureDef(this, 0.5f, 1.0f, false));
   if (_body == nullptr) return nullptr;
   _body->SetFixedRotation(true);
   _boxFixture = _body->GetFixtureList();

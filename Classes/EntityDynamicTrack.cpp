@@ -8,7 +8,6 @@
 #include "GameEnum.h"
 #include "HeroBase.h"
 #include "StageObjectSupport.h"
-#include "StaticBoxBody.h"
 #include "ZQBox2d.h"
 #include "2d/Sprite.h"
 #include "base/Create.h"
@@ -92,14 +91,11 @@ void EntityDynamicTrack::update(float /*dt*/) {
 }
 
 b2Body* EntityDynamicTrack::createBody() {
-  b2FixtureDef def;
-  def.friction = 1.0f;
-  def.restitution = 0.0f;
-  def.density = 0.0f;
-  def.filter = GameEnum::getb2Group(getType());
-  // The record holds half sizes.
-  const kite::Size size(_entityModel.EntitySizeWidth * 2, _entityModel.EntitySizeHeigth * 2);
-  _body = createStaticBoxBody(this, size, def);
+  // The record holds half sizes, in pixels.
+  const b2Vec2 half(_entityModel.EntitySizeWidth / ZQBox2d::kPixelsPerMetre,
+                    _entityModel.EntitySizeHeigth / ZQBox2d::kPixelsPerMetre);
+  _body = stage_object::createEntityBoxBody(this, b2_staticBody, 0.0f, half,
+                                            stage_object::entityFixtureDef(this, 1.0f, 0.0f, false));
   return _body;
 }
 

@@ -7,7 +7,6 @@
 #include "GameEnum.h"
 #include "HeroBase.h"
 #include "StageObjectSupport.h"
-#include "StaticBoxBody.h"
 #include "ZQActionTimeLine.h"
 #include "2d/Sprite.h"
 #include "base/Create.h"
@@ -93,13 +92,9 @@ void EntityFireFlower::setFlipX(bool flip) {
 }
 
 b2Body* EntityFireFlower::createBody() {
-  b2FixtureDef def;
-  def.friction = 1.0f;
-  def.restitution = 0.0f;
-  def.density = 0.0f;
-  def.isSensor = true;
-  def.filter = GameEnum::getb2Group(getType());
-  _body = createStaticBoxBody(this, flowerSprite->getBoundingBox().size, def);
+  using namespace stage_object;
+  _body = createEntityBoxBody(this, b2_staticBody, 0.0f, halfExtentsOf(flowerSprite->getBoundingBox().size),
+                              entityFixtureDef(this, 1.0f, 0.0f, true));
   return _body;
 }
 

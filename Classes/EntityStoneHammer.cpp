@@ -4,7 +4,6 @@
 
 #include "EntityFactory.h"
 #include "EntityPick.h"
-#include "GameEnum.h"
 #include "StageObjectSupport.h"
 #include "2d/Sprite.h"
 #include "base/Create.h"
@@ -68,15 +67,9 @@ void EntityStoneHammer::setPositionFromBody(const kite::Vec2& position) {
 }
 
 b2Body* EntityStoneHammer::createBody() {
-  b2PolygonShape shape;
-  const b2Vec2 half = stage_object::halfExtentsOf(hammerSprite->getBoundingBox().size);
-  shape.SetAsBox(half.x, half.y);
-  b2FixtureDef def;
-  def.friction = 1.0f;
-  def.restitution = 0.0f;
-  def.density = 1.0f;
-  def.filter = GameEnum::getb2Group(getType());
-  _body = stage_object::createEntityBody(this, b2_kinematicBody, 0.0f, shape, def);
+  using namespace stage_object;
+  _body = createEntityBoxBody(this, b2_kinematicBody, 0.0f, halfExtentsOf(hammerSprite->getBoundingBox().size),
+                              entityFixtureDef(this, 1.0f, 1.0f, false));
   return _body;
 }
 

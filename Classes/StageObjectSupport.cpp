@@ -2,6 +2,7 @@
 
 #include "EntityBase.h"
 #include "GameBLL.h"
+#include "GameEnum.h"
 #include "ZQBox2d.h"
 #include "2d/Sprite.h"
 #include "base/Node.h"
@@ -59,6 +60,23 @@ b2Body* createEntityBody(EntityBase* entity, b2BodyType type, float angle, const
   box2d_compat::setUserEntity(def, entity);
   body->CreateFixture(&def);
   return body;
+}
+
+b2FixtureDef entityFixtureDef(EntityBase* entity, float friction, float density, bool sensor) {
+  b2FixtureDef def;
+  def.friction = friction;
+  def.restitution = 0.0f;
+  def.density = density;
+  def.isSensor = sensor;
+  def.filter = GameEnum::getb2Group(entity->getType());
+  return def;
+}
+
+b2Body* createEntityBoxBody(EntityBase* entity, b2BodyType type, float angle, const b2Vec2& halfExtents,
+                            const b2FixtureDef& def) {
+  b2PolygonShape shape;
+  shape.SetAsBox(halfExtents.x, halfExtents.y);
+  return createEntityBody(entity, type, angle, shape, def);
 }
 
 void driveBody(b2Body* body, const b2Vec2& velocity) {

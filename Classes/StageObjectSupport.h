@@ -41,6 +41,15 @@ float bodyAngleOf(const kite::Node* node);
 b2Body* createEntityBody(EntityBase* entity, b2BodyType type, float angle, const b2Shape& shape,
                          b2FixtureDef def);
 
+// A fixture definition with the friction, density and sensor flag, no
+// restitution, and the filter of the entity's type (a box takes a new group).
+b2FixtureDef entityFixtureDef(EntityBase* entity, float friction, float density, bool sensor);
+
+// createEntityBody with a box of the half extents (metres) centred on the
+// body.
+b2Body* createEntityBoxBody(EntityBase* entity, b2BodyType type, float angle, const b2Vec2& halfExtents,
+                            const b2FixtureDef& def);
+
 // Sets the velocity of a body that can move, waking it unless the velocity
 // is zero. No body or a static one: nothing.
 void driveBody(b2Body* body, const b2Vec2& velocity);

@@ -19,6 +19,7 @@
 #include "GameStates.h"
 #include "HeroBase.h"
 #include "HeroBuffManager.h"
+#include "HeroTestSupport.h"
 #include "LevelBLL.h"
 #include "LevelConfigInfo.h"
 #include "LevelModelBLL.h"
@@ -100,12 +101,7 @@ class GameBLLTest : public stage_test_support::StageTest {
   }
 
   void TearDown() override {
-    GameBLL::destroyInstance();
-    LevelBLL::destroyInstance();
-    PlayerBLL::destroyInstance();
-    DialogBLL::destroyInstance();
-    SoundBLL::destroyInstance();
-    HeroBuffManager::getInstance()->clear();
+    hero_test_support::tearDownStage();
     StageTest::TearDown();
   }
 

@@ -28,13 +28,6 @@ constexpr float kGroundY = 64.0f;
 
 class HammerAndTrackTest : public HeroWorldTest {
  protected:
-  template <class T>
-  T* placeConfigured(T* entity, float x, float y, kite::ValueMap config) {
-    config["x"] = x;
-    config["y"] = y;
-    entity->loadConfig(config);
-    return place(entity, x, y);
-  }
   // The track's catalogue record given the 432 × 55 px of its picture.
   void useFullSizeTrackRecord() {
     const std::string base = hero_test_support::heroDataFile();

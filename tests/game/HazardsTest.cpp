@@ -20,13 +20,6 @@ constexpr int kSlimeType = 12;
 
 class HazardsTest : public HeroWorldTest {
  protected:
-  template <class T>
-  T* placeConfigured(T* entity, float x, float y, kite::ValueMap config) {
-    config["x"] = x;
-    config["y"] = y;
-    entity->loadConfig(config);
-    return place(entity, x, y);
-  }
   // Runs frames until the given second after the first frame.
   void runUntil(float second) {
     const int until = static_cast<int>(std::lround(second * 60));

@@ -11,12 +11,8 @@ using hero_test_support::HeroWorldTest;
 
 class MovingPlatformTest : public HeroWorldTest {
  protected:
-  EntityPlatform* placePlatform(float x, float y, kite::ValueMap config) {
-    EntityPlatform* platform = EntityPlatform::create();
-    config["x"] = x;
-    config["y"] = y;
-    platform->loadConfig(config);
-    return place(platform, x, y);
+  EntityPlatform* placePlatform(float x, float y, const kite::ValueMap& config) {
+    return placeConfigured(EntityPlatform::create(), x, y, config);
   }
   float speedBonus() const { return HeroBuffManager::getInstance()->getTotalSpeed(); }
 };

@@ -22,12 +22,7 @@ constexpr float kGroundY = 64.0f;
 
 class PushableBoxTest : public HeroWorldTest {
  protected:
-  EntityBox* placeBox(float x, float y, int textureID = 1) {
-    EntityBox* box = EntityBox::create();
-    kite::ValueMap config{{"x", kite::Value(x)}, {"y", kite::Value(y)}, {"TextureID", kite::Value(textureID)}};
-    box->loadConfig(config);
-    return place(box, x, y);
-  }
+  EntityBox* placeBox(float x, float y) { return placeConfigured(EntityBox::create(), x, y, {}); }
   void steps(int n) {
     for (int i = 0; i < n; ++i) controller->getBox2d()->step(kFrame);
   }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "AnimationPackTestSupport.h"
-#include "DialogBLL.h"
 #include "EntityArrow.h"
 #include "EntityBox.h"
 #include "EntityDynamicTrack.h"
@@ -16,11 +15,9 @@
 #include "EntityStoneHammer.h"
 #include "GameTables.h"
 #include "HeroTestSupport.h"
-#include "LevelBLL.h"
 #include "LevelConfigInfo.h"
 #include "LevelSelectInfo.h"
 #include "PackPaths.h"
-#include "SoundBLL.h"
 #include "TextureObjGrass.h"
 #include "2d/Sprite.h"
 #include "platform/TempDir.h"
@@ -125,13 +122,7 @@ class ShowcaseObjectsStageTest : public stage_test_support::StageTest {
     scratch.writeDataFile(kite::testing_support::TempDir::read(pack_test_support::packPath(respack::kDataFile)));
   }
   void TearDown() override {
-    GameBLL::destroyInstance();
-    LevelBLL::destroyInstance();
-    PlayerBLL::destroyInstance();
-    DialogBLL::destroyInstance();
-    SoundBLL::destroyInstance();
-    HeroBuffManager::getInstance()->clear();
-    editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(HeroBase::kArmatureFile);
+    hero_test_support::tearDownStage();
     StageTest::TearDown();
   }
 };
