@@ -93,4 +93,17 @@ TEST_F(MovingPlatformTest, CarriedHeroGetsThePlatformSpeedTimesHisFacing) {
   EXPECT_TRUE(HeroBuffManager::getInstance()->getBuffs().empty());
 }
 
+// The manager keeps sums incrementally, so a buff it still listed after its
+// platform went could later be taken out by a new object at its address.
+TEST_F(MovingPlatformTest, APlatformThatGoesTakesItsBuffWithIt) {
+  EntityPlatform* platform = EntityPlatform::create();
+  platform->retain();
+  platform->setCarrySpeed(3.0f);
+  EXPECT_FLOAT_EQ(speedBonus(), 3.0f);
+  platform->release();
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  EXPECT_TRUE(HeroBuffManager::getInstance()->getBuffs().empty());
+  EXPECT_FLOAT_EQ(speedBonus(), 0.0f);
+}
+
 }  // namespace moving_platform_test
