@@ -39,15 +39,7 @@ inline kite::Value groundLine() {
                                          {{"x1", kite::Value(3840.0f)}, {"y1", kite::Value(64.0f)}});
 }
 
-inline void tearDownStage() {
-  GameBLL::destroyInstance();
-  LevelBLL::destroyInstance();
-  PlayerBLL::destroyInstance();
-  DialogBLL::destroyInstance();
-  SoundBLL::destroyInstance();
-  HeroBuffManager::getInstance()->clear();
-  editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(HeroBase::kArmatureFile);
-}
+using hero_test_support::tearDownStage;
 
 // The stage scene of the written stage; the controller makes its own HUD
 // unless one is given.

@@ -10,15 +10,18 @@
 #include <vector>
 
 #include "Box2dCompat.h"
+#include "DialogBLL.h"
 #include "EntityLand.h"
 #include "GameBLL.h"
 #include "GameEnum.h"
 #include "GameTestSupport.h"
 #include "HeroBase.h"
 #include "HeroBuffManager.h"
+#include "LevelBLL.h"
 #include "PackTestSupport.h"
 #include "PlayerBLL.h"
 #include "RecordingGameUILayer.h"
+#include "SoundBLL.h"
 #include "StageTestSupport.h"
 #include "TestEntity.h"
 #include "ZQBox2d.h"
@@ -72,6 +75,19 @@ inline void addPackSearchPaths() {
   kite::FileUtils::getInstance()->addSearchPath(pack_test_support::packPath("KiteRes"));
 }
 
+// Drops what a stage started through the game controller left behind: the
+// controller, the business-logic singletons, the buffs and the hero's
+// armature data.
+inline void tearDownStage() {
+  GameBLL::destroyInstance();
+  LevelBLL::destroyInstance();
+  PlayerBLL::destroyInstance();
+  DialogBLL::destroyInstance();
+  SoundBLL::destroyInstance();
+  HeroBuffManager::getInstance()->clear();
+  editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(HeroBase::kArmatureFile);
+}
+
 class HeroWorldTest : public stage_test_support::StageTest {
  protected:
   void SetUp() override {
@@ -112,6 +128,15 @@ class HeroWorldTest : public stage_test_support::StageTest {
     entity->createBody();
     updated.push_back(entity);
     return entity;
+  }
+
+  // Configured from the keys, with "x" and "y" set to the point, then placed.
+  template <class T>
+  T* placeConfigured(T* entity, float x, float y, kite::ValueMap config) {
+    config["x"] = x;
+    config["y"] = y;
+    entity->loadConfig(config);
+    return place(entity, x, y);
   }
 
   HeroBase* placeHero(float x, float y) {

@@ -80,8 +80,9 @@ void spikePit(LevelBuilder& level, float width) {
 
 // One entity of every class, left to right in type order.
 void showcase(LevelBuilder& level, float width) {
-  // Heights that stand each object on the ground line (or hang it up).
-  const float kHeights[entity_class_names::kCount] = {200, 144, kGround, 112, 108, 400, 144, 128, 128, 450,
+  // Heights that stand each object on the ground line (or hang it up); the
+  // box stands on the belt beside it.
+  const float kHeights[entity_class_names::kCount] = {200, 144, kGround, 168, 108, 400, 144, 128, 128, 450,
                                                       112, 104, 112,     200, 300, 112, 400, 220, 120, 112,
                                                       300, 112, 250,     104, 112, 96,  200, 128, 96};
   for (int type = 0; type < entity_class_names::kCount; ++type) {
