@@ -16,3 +16,10 @@ b2Body* createStaticBoxBody(EntityBase* entity, const kite::Size& pixels, b2Fixt
   body->CreateFixture(&def);
   return body;
 }
+
+b2Body* createTurnedStaticBoxBody(EntityBase* entity, const kite::Size& pixels, b2FixtureDef def) {
+  constexpr float kClockwiseDegreesToRadians = -0.017453292f;
+  b2Body* body = createStaticBoxBody(entity, pixels, def);
+  if (body != nullptr) body->SetTransform(body->GetPosition(), entity->getRotation() * kClockwiseDegreesToRadians);
+  return body;
+}
