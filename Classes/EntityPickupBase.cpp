@@ -46,11 +46,14 @@ void EntityPickupBase::remove() {
     _body = nullptr;
   }
   beforeBurst();
-  pickupSprite->runAction(kite::Sequence::create(
-      kite::Spawn::createWithTwoActions(kite::ScaleBy::create(kBurstSeconds, kBurstScale),
-                                        kite::FadeOut::create(kBurstSeconds)),
-      kite::CallFunc::create([this]() { afterBurst(); }), nullptr));
+  pickupSprite->runAction(
+      kite::Sequence::create(createBurst(), kite::CallFunc::create([this]() { afterBurst(); }), nullptr));
   runAction(kite::Sequence::create(kite::DelayTime::create(kRemoveDelay), kite::RemoveSelf::create(true), nullptr));
+}
+
+kite::FiniteTimeAction* EntityPickupBase::createBurst() {
+  return kite::Spawn::createWithTwoActions(kite::ScaleBy::create(kBurstSeconds, kBurstScale),
+                                           kite::FadeOut::create(kBurstSeconds));
 }
 
 void EntityPickupBase::afterBurst() { pickupSprite->setVisible(false); }
