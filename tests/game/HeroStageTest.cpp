@@ -22,6 +22,7 @@
 namespace hero_stage_test {
 
 using hero_test_support::HeroRecordingHud;
+using hero_test_support::tearDownStage;
 using stage_test_support::LevelRecord;
 using stage_test_support::levelEntity;
 
@@ -44,16 +45,6 @@ inline void writeHeroStage(const std::string& resources, const game_test_support
 
 inline kite::Value groundLine() {
   return levelEntity("EntityLand", 0, 64, {{"x1", kite::Value(3840.0f)}, {"y1", kite::Value(64.0f)}});
-}
-
-inline void tearDownStage() {
-  GameBLL::destroyInstance();
-  LevelBLL::destroyInstance();
-  PlayerBLL::destroyInstance();
-  DialogBLL::destroyInstance();
-  SoundBLL::destroyInstance();
-  HeroBuffManager::getInstance()->clear();
-  editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(HeroBase::kArmatureFile);
 }
 
 inline kite::Scene* startHeroStage(HeroRecordingHud* hud) {
