@@ -51,14 +51,8 @@ void EntityBook::setFlipX(bool flip) {
 
 b2Body* EntityBook::createBody() {
   const kite::Size closed = picture->getBoundingBox().size;
-  b2FixtureDef def;
-  def.friction = 1.0f;
-  def.restitution = 0.0f;
-  def.density = 0.0f;
-  def.isSensor = false;
-  def.filter = GameEnum::getb2Group(getType());
   _body = createStaticBoxBody(this, kite::Size(closed.width * 2 * kClosedHalfWidth, closed.height * 2 * kHalfHeight),
-                              def);
+                              staticBoxFixture(getType(), 0.0f, false));
   return _body;
 }
 

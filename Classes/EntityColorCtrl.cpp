@@ -23,13 +23,7 @@ bool EntityColorCtrl::init() {
 }
 
 b2Body* EntityColorCtrl::createBody() {
-  b2FixtureDef def;
-  def.friction = 1.0f;
-  def.restitution = 0.0f;
-  def.density = 0.0f;
-  def.isSensor = true;
-  def.filter = GameEnum::getb2Group(getType());
-  _body = createTurnedStaticBoxBody(this, picture->getBoundingBox().size, def);
+  _body = createTurnedStaticBoxBody(this, picture->getBoundingBox().size, staticBoxFixture(getType(), 0.0f, true));
   return _body;
 }
 

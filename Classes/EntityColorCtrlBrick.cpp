@@ -3,7 +3,6 @@
 #include <new>
 
 #include "EntityFactory.h"
-#include "GameEnum.h"
 #include "StaticBoxBody.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
@@ -32,13 +31,7 @@ bool EntityColorCtrlBrick::init() {
 }
 
 b2Body* EntityColorCtrlBrick::createBody() {
-  b2FixtureDef def;
-  def.friction = 1.0f;
-  def.restitution = 0.0f;
-  def.density = 1.0f;
-  def.isSensor = false;
-  def.filter = GameEnum::getb2Group(getType());
-  _body = createStaticBoxBody(this, picture->getBoundingBox().size, def);
+  _body = createStaticBoxBody(this, picture->getBoundingBox().size, staticBoxFixture(getType(), 1.0f, false));
   return _body;
 }
 

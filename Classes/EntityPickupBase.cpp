@@ -2,7 +2,6 @@
 
 #include "EntityPick.h"
 #include "GameBLL.h"
-#include "GameEnum.h"
 #include "StaticBoxBody.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
@@ -18,13 +17,8 @@ bool EntityPickupBase::initPickup(const std::string& picture) {
 }
 
 b2Body* EntityPickupBase::createBody() {
-  b2FixtureDef def;
-  def.friction = 1.0f;
-  def.restitution = 0.0f;
-  def.density = 0.0f;
-  def.isSensor = _propertyFlag3;
-  def.filter = GameEnum::getb2Group(getType());
-  _body = createStaticBoxBody(this, pickupSprite->getBoundingBox().size, def);
+  _body =
+      createStaticBoxBody(this, pickupSprite->getBoundingBox().size, staticBoxFixture(getType(), 0.0f, _propertyFlag3));
   return _body;
 }
 

@@ -8,7 +8,6 @@
 #include "EntityFactory.h"
 #include "EntityPick.h"
 #include "GameBLL.h"
-#include "GameEnum.h"
 #include "HeroBase.h"
 #include "StaticBoxBody.h"
 #include "2d/Sprite.h"
@@ -42,13 +41,8 @@ void EntityUnrealBrick::update(float /*dt*/) {
 
 b2Body* EntityUnrealBrick::createBody() {
   if (decoy) return nullptr;
-  b2FixtureDef def;
-  def.friction = 1.0f;
-  def.restitution = 0.0f;
-  def.density = 0.0f;
-  def.isSensor = decoy;
-  def.filter = GameEnum::getb2Group(getType());
-  _body = createTurnedStaticBoxBody(this, picture->getBoundingBox().size, def);
+  _body =
+      createTurnedStaticBoxBody(this, picture->getBoundingBox().size, staticBoxFixture(getType(), 0.0f, decoy));
   return _body;
 }
 

@@ -2,7 +2,18 @@
 
 #include "EntityBase.h"
 #include "GameBLL.h"
+#include "GameEnum.h"
 #include "ZQBox2d.h"
+
+b2FixtureDef staticBoxFixture(int type, float density, bool sensor) {
+  b2FixtureDef def;
+  def.friction = 1.0f;
+  def.restitution = 0.0f;
+  def.density = density;
+  def.isSensor = sensor;
+  def.filter = GameEnum::getb2Group(type);
+  return def;
+}
 
 b2Body* createStaticBoxBody(EntityBase* entity, const kite::Size& pixels, b2FixtureDef def) {
   b2World* world = GameBLL::getInstance()->getWorld();

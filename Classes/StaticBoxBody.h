@@ -7,6 +7,10 @@
 
 class EntityBase;
 
+// The fixture of an entity of type `type`: friction 1, no bounce, the
+// type's filter.
+b2FixtureDef staticBoxFixture(int type, float density, bool sensor);
+
 // Null without a world. `def` supplies friction, density, the sensor flag
 // and the filter; its shape and user data are set here.
 b2Body* createStaticBoxBody(EntityBase* entity, const kite::Size& pixels, b2FixtureDef def);

@@ -109,13 +109,17 @@ TEST_F(ColorSwitchTest, LoadedColourBelongsToItsSwitchAloneUntilTheNextTouch) {
     EXPECT_EQ(b->getPicture()->getOpacity(), 255);
   }
 
+  // Both switches show the colour; only its bricks are solid.
+  auto expectSwitchedTo = [&](int color) {
+    EXPECT_EQ(first->getColor(), color);
+    EXPECT_EQ(second->getColor(), color);
+    EXPECT_EQ(red->isUnreal(), color != 0);
+    EXPECT_EQ(blue->isUnreal(), color != 1);
+  };
   b2Body* standIn = addStandIn();
   touch(standIn, second);
   afterFades();
-  EXPECT_EQ(first->getColor(), 1);
-  EXPECT_EQ(second->getColor(), 1);
-  EXPECT_TRUE(red->isUnreal());
-  EXPECT_FALSE(blue->isUnreal());
+  expectSwitchedTo(1);
 
   // A colour outside 0 and 1 switches to 0; the stored value leaves the
   // picture alone.
@@ -123,10 +127,7 @@ TEST_F(ColorSwitchTest, LoadedColourBelongsToItsSwitchAloneUntilTheNextTouch) {
   EXPECT_TRUE(shows(first->getPicture(), EntityColorCtrl::kPicturePattern, 1));
   touch(standIn, first);
   afterFades();
-  EXPECT_EQ(first->getColor(), 0);
-  EXPECT_EQ(second->getColor(), 0);
-  EXPECT_FALSE(red->isUnreal());
-  EXPECT_TRUE(blue->isUnreal());
+  expectSwitchedTo(0);
 
   // Only the hero switches.
   b2Body* box = addTestBody(kOtherType, kite::Vec2(-3000, 0), 0.5f);
