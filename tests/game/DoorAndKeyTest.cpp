@@ -6,9 +6,15 @@
 
 #include "EntityDoor.h"
 #include "EntityKey.h"
+#include "GameUILayer.h"
+#include "HeroStageTestSupport.h"
 #include "IUIControl.h"
 #include "PuzzleTestSupport.h"
 #include "2d/Sprite.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+#include "renderer/TextureCache.h"
+#include "ui/ImageView.h"
 
 namespace door_and_key_test {
 
@@ -91,6 +97,47 @@ TEST_F(DoorAndKeyTest, EachDoorUsesOneKeyAndOnlyTheHeroCountsOrOpens) {
   EXPECT_EQ(firstDoor->getParent(), layer);
   frames(290);
   EXPECT_EQ(firstDoor->getParent(), nullptr);
+}
+
+// A stage with the game's own HUD: the hero runs right over its keys and
+// through a door. The key picture goes with the last key only.
+class DoorAndKeyHudTest : public hero_stage_support::PackStageTest {
+ protected:
+  void runThroughDoorWithKeys(int keys) {
+    std::vector<kite::Value> entities = {hero_stage_support::groundLine(), levelEntity("HeroBase", 100, 120),
+                                         levelEntity("EntityDoor", 500, 112)};
+    for (int i = 0; i < keys; ++i) entities.push_back(levelEntity("EntityKey", 250.0f + 60.0f * i, 109));
+    hero_stage_support::writeHeroStage(resources(), scratch, entities);
+    kite::Scene* scene = hero_stage_support::startHeroStage();
+    ASSERT_NE(scene, nullptr);
+    director->runWithScene(scene);
+    director->mainLoop();
+    GameBLL* controller = GameBLL::getInstance();
+    keyHolder = controller->getGameUILayer()->getItemBack();
+    ASSERT_NE(keyHolder, nullptr);
+    controller->setKeyByTouchEvent(IUIControl::kRightBit, kite::ui::Widget::TouchEventType::BEGAN);
+    for (int i = 0; i < 240; ++i) director->getScheduler()->update(hero_test_support::kFrame);
+    // Through the door.
+    EXPECT_GT(controller->getHero()->getPositionX(), 560);
+    EXPECT_EQ(controller->getKeyCount(), keys - 1);
+  }
+
+  kite::ui::ImageView* keyHolder = nullptr;
+};
+
+TEST_F(DoorAndKeyHudTest, KeyPictureIsGoneAfterTheOnlyKeyOpensADoor) {
+  runThroughDoorWithKeys(1);
+  EXPECT_EQ(keyHolder->getChildrenCount(), 0);
+}
+
+TEST_F(DoorAndKeyHudTest, KeyPictureStillShowsWhileAKeyIsLeft) {
+  runThroughDoorWithKeys(2);
+  ASSERT_GT(keyHolder->getChildrenCount(), 0);
+  for (kite::Node* icon : keyHolder->getChildren()) {
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(static_cast<kite::Sprite*>(icon)->getTexture(),
+              director->getTextureCache()->addImage(GameUILayer::kKeyPicture));
+  }
 }
 
 }  // namespace door_and_key_test

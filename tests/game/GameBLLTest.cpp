@@ -19,6 +19,7 @@
 #include "GameStates.h"
 #include "HeroBase.h"
 #include "HeroBuffManager.h"
+#include "HeroStageTestSupport.h"
 #include "LevelBLL.h"
 #include "LevelConfigInfo.h"
 #include "LevelModelBLL.h"
@@ -78,6 +79,19 @@ using stage_test_support::LevelRecord;
 using stage_test_support::levelEntity;
 using stage_test_support::RecordingGameUILayer;
 
+// The revive offer among the HUD's own layers; null when none is up.
+PopRebornLayer* rebornOffer(kite::Node* hud) {
+  PopRebornLayer* found = nullptr;
+  int count = 0;
+  for (kite::Node* child : hud->getChildren()) {
+    if (auto* popup = dynamic_cast<PopRebornLayer*>(child)) {
+      found = popup;
+      ++count;
+    }
+  }
+  return count == 1 ? found : nullptr;
+}
+
 constexpr int kMainLevel = 1;
 constexpr int kNextMainLevel = 5;
 constexpr float kFrame = 1.0f / 60;
@@ -100,12 +114,7 @@ class GameBLLTest : public stage_test_support::StageTest {
   }
 
   void TearDown() override {
-    GameBLL::destroyInstance();
-    LevelBLL::destroyInstance();
-    PlayerBLL::destroyInstance();
-    DialogBLL::destroyInstance();
-    SoundBLL::destroyInstance();
-    HeroBuffManager::getInstance()->clear();
+    hero_stage_support::tearDownStage();
     StageTest::TearDown();
   }
 
@@ -260,8 +269,7 @@ TEST_F(GameBLLTest, ScoreIsStoredWhenItBeatsTheStoredOneAndCoinsArePaidOnAWin) {
       EXPECT_EQ(hud->winResults, 1);
     } else {
       controller->heroDie();
-      ASSERT_EQ(hud->getChildrenCount(), 1);
-      auto* popup = dynamic_cast<PopRebornLayer*>(hud->getChildren().at(0));
+      auto* popup = rebornOffer(hud);
       ASSERT_NE(popup, nullptr);
       popup->getCancelCallback()(popup);
       EXPECT_EQ(hud->failResults, 1);
@@ -300,7 +308,7 @@ TEST_F(GameBLLTest, TimeCountsDownOnceASecondAndRunningOutKillsTheHero) {
   tick(1.0f, 3);
   EXPECT_EQ(controller->getLeftTime(), -1);
 
-  auto* popup = dynamic_cast<PopRebornLayer*>(hud->getChildren().at(0));
+  auto* popup = rebornOffer(hud);
   ASSERT_NE(popup, nullptr);
   controller->getHero()->getHeroModel().Hp = 1;
   popup->getRebornCallback()(popup);

@@ -10,6 +10,7 @@
 #include "DialogBLL.h"
 #include "GameLayer/GameLayer.h"
 #include "GameStates.h"
+#include "HeroStageTestSupport.h"
 #include "HeroTestSupport.h"
 #include "IUIControl.h"
 #include "LevelBLL.h"
@@ -22,52 +23,13 @@
 namespace hero_stage_test {
 
 using hero_test_support::HeroRecordingHud;
-using hero_test_support::tearDownStage;
-using stage_test_support::LevelRecord;
 using stage_test_support::levelEntity;
 
-constexpr int kStage = 1;
+using hero_stage_support::groundLine;
+using hero_stage_support::startHeroStage;
+using hero_stage_support::writeHeroStage;
 
-// Writes the map and the level of a one-child stage under `resources`, and
-// the data file; the level's entities are given.
-inline void writeHeroStage(const std::string& resources, const game_test_support::ScratchWritable& scratch,
-                           const std::vector<kite::Value>& entities) {
-  kite::FileUtils::getInstance()->createDirectory(resources + "maps");
-  kite::FileUtils::getInstance()->createDirectory(resources + "levels");
-  ASSERT_TRUE(stage_test_support::writeMap(resources + "maps/wide.ksb", 3840, 720));
-  ASSERT_TRUE(stage_test_support::writeLevelFile(resources + "levels/hero.plist", entities));
-  std::vector<LevelRecord> levels(3);
-  levels[0] = {-2, -1, -1};
-  levels[1] = {-1, 0, 1, 100};
-  levels[2] = {kStage, 0, 0, 0, "maps/wide.ksb", "levels/hero.plist"};
-  scratch.writeDataFile(hero_test_support::heroDataFile(levels));
-}
-
-inline kite::Value groundLine() {
-  return levelEntity("EntityLand", 0, 64, {{"x1", kite::Value(3840.0f)}, {"y1", kite::Value(64.0f)}});
-}
-
-inline kite::Scene* startHeroStage(HeroRecordingHud* hud) {
-  GameBLL* controller = GameBLL::getInstance();
-  controller->setGameUILayer(hud);
-  LevelSelectInfo* info = LevelSelectInfo::create();
-  info->LevelIndex = kStage;
-  info->Difficulty = 0;
-  return controller->createGameScene(info);
-}
-
-class HeroStageTest : public stage_test_support::StageTest {
- protected:
-  void SetUp() override {
-    StageTest::SetUp();
-    if (HasFatalFailure()) return;
-    hero_test_support::addPackSearchPaths();
-  }
-  void TearDown() override {
-    tearDownStage();
-    StageTest::TearDown();
-  }
-};
+using HeroStageTest = hero_stage_support::PackStageTest;
 
 TEST_F(HeroStageTest, RunningRightCollectsThePickupsAndWinsOnce) {
   writeHeroStage(resources(), scratch,
@@ -99,26 +61,9 @@ TEST_F(HeroStageTest, RunningRightCollectsThePickupsAndWinsOnce) {
   EXPECT_EQ(hud->winResults, 1);
 }
 
-class HeroStagePictureTest : public kite_test::PictureTest {
+class HeroStagePictureTest : public hero_stage_support::PackStagePictureTest {
  protected:
-  HeroStagePictureTest() : PictureTest(320, 240) {}
-  void SetUp() override {
-    PictureTest::SetUp();
-    if (HasFatalFailure()) return;
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-    attachView();
-    kite::FileUtils::getInstance()->addSearchPath(resources(), true);
-    hero_test_support::addPackSearchPaths();
-  }
-  void TearDown() override {
-    tearDownStage();
-    PictureTest::TearDown();
-    kite::FileUtils::getInstance()->setSearchPaths({});
-    kite::FileUtils::getInstance()->init();
-  }
-  std::string resources() const { return scratch.dir / "resources/"; }
-
-  game_test_support::ScratchWritable scratch;
+  HeroStagePictureTest() : PackStagePictureTest(320, 240, 320, 240) {}
 };
 
 // The hero stands on the land; its armature, drawn in the sheet's colour,
@@ -126,6 +71,8 @@ class HeroStagePictureTest : public kite_test::PictureTest {
 TEST_F(HeroStagePictureTest, StandingHeroIsDrawnAtItsBody) {
   writeHeroStage(resources(), scratch, {groundLine(), levelEntity("HeroBase", 160, 140)});
   HeroRecordingHud* hud = HeroRecordingHud::create();
+  // The HUD's joypad would cover the corner the hero stands in.
+  hud->setVisible(false);
   kite::Scene* scene = startHeroStage(hud);
   ASSERT_NE(scene, nullptr);
   runScene(scene);

@@ -10,18 +10,15 @@
 #include <vector>
 
 #include "Box2dCompat.h"
-#include "DialogBLL.h"
 #include "EntityLand.h"
 #include "GameBLL.h"
 #include "GameEnum.h"
 #include "GameTestSupport.h"
 #include "HeroBase.h"
 #include "HeroBuffManager.h"
-#include "LevelBLL.h"
 #include "PackTestSupport.h"
 #include "PlayerBLL.h"
 #include "RecordingGameUILayer.h"
-#include "SoundBLL.h"
 #include "StageTestSupport.h"
 #include "TestEntity.h"
 #include "ZQBox2d.h"
@@ -67,17 +64,6 @@ inline std::string heroDataFile(const std::vector<stage_test_support::LevelRecor
   file.putF32(record + layout::entity::kEntitySizeWidth, kHeroHalfWidth);
   file.putF32(record + layout::entity::kEntitySizeHeigth, kHeroHalfHeight);
   return file.str();
-}
-
-// Lets go of everything a stage built through the controller leaves behind.
-inline void tearDownStage() {
-  GameBLL::destroyInstance();
-  LevelBLL::destroyInstance();
-  PlayerBLL::destroyInstance();
-  DialogBLL::destroyInstance();
-  SoundBLL::destroyInstance();
-  HeroBuffManager::getInstance()->clear();
-  editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(HeroBase::kArmatureFile);
 }
 
 // The pack's folders searched after the test's own resources.

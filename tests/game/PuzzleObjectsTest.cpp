@@ -13,6 +13,7 @@
 #include "GameBLL.h"
 #include "GameLayer/GameLayer.h"
 #include "GameTables.h"
+#include "HeroStageTestSupport.h"
 #include "LevelConfigInfo.h"
 #include "LevelSelectInfo.h"
 #include "PuzzleTestSupport.h"
@@ -105,23 +106,15 @@ TEST_F(PuzzleObjectsTest, KeysRoundTripThroughSaveAndLoad) {
 // play layer moved to show the puzzle objects; each is drawn at its place in
 // its picture's manifest colour. The colour brick there was loaded before
 // the switch, which made it passable: only its outline shows.
-class PuzzleShowcasePictureTest : public kite_test::PictureTest {
+class PuzzleShowcasePictureTest : public hero_stage_support::PackStagePictureTest {
  protected:
   // Half the design size: one pixel for two points.
-  PuzzleShowcasePictureTest() : PictureTest(640, 360) {}
+  PuzzleShowcasePictureTest() : PackStagePictureTest(640, 360, 1280, 720) {}
   void SetUp() override {
-    PictureTest::SetUp();
+    PackStagePictureTest::SetUp();
     if (HasFatalFailure()) return;
-    attachView(1280, 720, kite::ResolutionPolicy::SHOW_ALL);
-    hero_test_support::addPackSearchPaths();
     std::ifstream pack(pack_test_support::packPath("data/data.db"), std::ios::binary);
     scratch.writeDataFile(std::string(std::istreambuf_iterator<char>(pack), {}));
-  }
-  void TearDown() override {
-    hero_test_support::tearDownStage();
-    PictureTest::TearDown();
-    kite::FileUtils::getInstance()->setSearchPaths({});
-    kite::FileUtils::getInstance()->init();
   }
 
   static int showcaseLevel() {
@@ -131,8 +124,6 @@ class PuzzleShowcasePictureTest : public kite_test::PictureTest {
     }
     return -1;
   }
-
-  game_test_support::ScratchWritable scratch;
 };
 
 TEST_F(PuzzleShowcasePictureTest, ShowcaseDrawsThePuzzleObjectsAtTheirPlaces) {

@@ -1,0 +1,171 @@
+// A generated stage with the real HUD, played headless through the GL
+// view: the pause menu's four ways out, and a run steered by the joypad and
+// the jump button to the result popup and back to the town menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "GameStates.h"
+#include "GameUILayer.h"
+#include "HeroStageTestSupport.h"
+#include "HudTestSupport.h"
+#include "PauseLayer.h"
+#include "PopResultLayer.h"
+#include "2d/ActionInterval.h"
+#include "ui/Helper.h"
+#include "ui/Text.h"
+
+namespace hud_stage_test {
+
+using hud_test_support::Phase;
+using hud_test_support::tap;
+using hud_test_support::touch;
+using stage_test_support::levelEntity;
+
+constexpr float kFrame = 1.0f / 60;
+const kite::Vec2 kPauseButton(1220, 670);
+const kite::Vec2 kJumpButton(1180, 110);
+// The pause menu's buttons and the result popup's, where the pack's
+// layouts put them once the entrance has ended.
+const kite::Vec2 kContinue(640, 440);
+const kite::Vec2 kRestart(640, 345);
+const kite::Vec2 kExit(640, 250);
+const kite::Vec2 kClose(1000, 560);
+const kite::Vec2 kBack(640, 180);
+
+template <typename T>
+T* childOfKind(kite::Node* parent) {
+  if (parent == nullptr) return nullptr;
+  for (kite::Node* child : parent->getChildren())
+    if (auto* found = dynamic_cast<T*>(child)) return found;
+  return nullptr;
+}
+
+class HudStageTest : public hero_stage_support::PackStageTest {
+ protected:
+
+  // Ground, the hero at x 100 and an exit at x 700.
+  void startStage() {
+    hero_stage_support::writeHeroStage(
+        resources(), scratch,
+        {hero_stage_support::groundLine(), levelEntity("HeroBase", 100, 120), levelEntity("EntityExit", 700, 130)});
+    stageScene = hero_stage_support::startHeroStage();
+    ASSERT_NE(stageScene, nullptr);
+    director->runWithScene(stageScene);
+    director->mainLoop();
+    controller = GameBLL::getInstance();
+    hud = controller->getGameUILayer();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(controller->getHero(), nullptr);
+    frames(30);
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) director->getScheduler()->update(kFrame);
+  }
+
+  // Opens the pause menu and waits for its entrance to end.
+  PauseLayer* openPauseMenu() {
+    tap(kPauseButton);
+    frames(95);
+    return childOfKind<PauseLayer>(hud);
+  }
+
+  State<GameBLL>* state() const { return controller->getStateMachine()->getCurrentState(); }
+
+  kite::Scene* stageScene = nullptr;
+  GameBLL* controller = nullptr;
+  GameUILayer* hud = nullptr;
+};
+
+// Closed, the menu leaves the stage frozen: no clock, no entity runs. Only
+// continue brings the run back, with the menu already gone.
+TEST_F(HudStageTest, PauseCloseKeepsThePauseAndContinueResumes) {
+  startStage();
+  HeroBase* hero = controller->getHero();
+  // An action of the hero's own, frozen with it.
+  hero->runAction(kite::ScaleTo::create(1.0f, 2.0f));
+  const int time = controller->getLeftTime();
+  ASSERT_NE(openPauseMenu(), nullptr);
+  EXPECT_EQ(state(), GameStatePause::Instance());
+
+  tap(kClose);
+  EXPECT_EQ(childOfKind<PauseLayer>(hud), nullptr);
+  frames(120);
+  EXPECT_EQ(state(), GameStatePause::Instance());
+  EXPECT_EQ(controller->getLeftTime(), time);
+  EXPECT_EQ(hero->getScale(), 1.0f);
+
+  ASSERT_NE(openPauseMenu(), nullptr);
+  tap(kContinue);
+  EXPECT_EQ(childOfKind<PauseLayer>(hud), nullptr);
+  EXPECT_EQ(state(), GameStateRun::Instance());
+  frames(70);
+  EXPECT_EQ(hero->getScale(), 2.0f);
+  EXPECT_EQ(controller->getLeftTime(), time - 1);
+}
+
+TEST_F(HudStageTest, PauseExitLeavesNoControllerForTheMenu) {
+  startStage();
+  ASSERT_NE(openPauseMenu(), nullptr);
+  tap(kExit);
+  EXPECT_EQ(GameBLL::getInstanceIfExists(), nullptr);
+  director->mainLoop();
+  EXPECT_NE(director->getRunningScene(), stageScene);
+  EXPECT_EQ(GameBLL::getInstanceIfExists(), nullptr);
+}
+
+TEST_F(HudStageTest, PauseRestartBuildsTheStageAnew) {
+  startStage();
+  ASSERT_NE(openPauseMenu(), nullptr);
+  tap(kRestart);
+  GameBLL* fresh = GameBLL::getInstanceIfExists();
+  ASSERT_NE(fresh, nullptr);
+  director->mainLoop();
+  EXPECT_EQ(director->getRunningScene(), fresh->getGameScene());
+  EXPECT_NE(director->getRunningScene(), stageScene);
+  EXPECT_EQ(fresh->getStateMachine()->getCurrentState(), GameStateRun::Instance());
+  EXPECT_EQ(childOfKind<PauseLayer>(fresh->getGameUILayer()), nullptr);
+}
+
+// The whole road: the finger on the joypad walks the hero right, a press
+// of the jump button lifts it on the way, the exit wins the stage, the
+// result popup shows the run, and its back button leaves for the menu.
+TEST_F(HudStageTest, JoypadAndJumpPlayTheStageToTheResultPopup) {
+  startStage();
+  HeroBase* hero = controller->getHero();
+  const float groundY = hero->getPositionY();
+  touch(Phase::BEGAN, 1, kite::Vec2(230, 150));
+  EXPECT_TRUE(controller->isKeyDown(IUIControl::kRightBit));
+  frames(30);
+  touch(Phase::BEGAN, 2, kJumpButton);
+  float highest = groundY;
+  for (int i = 0; i < 20; ++i) {
+    frames(1);
+    highest = std::max(highest, hero->getPositionY());
+  }
+  touch(Phase::ENDED, 2, kJumpButton);
+  EXPECT_GT(highest, groundY + 20);
+
+  PopResultLayer* result = nullptr;
+  for (int frame = 0; frame < 600 && result == nullptr; ++frame) {
+    frames(1);
+    result = childOfKind<PopResultLayer>(hud);
+  }
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(state(), GameStateFinish::Instance());
+  touch(Phase::ENDED, 1, kite::Vec2(230, 150));
+  EXPECT_FALSE(controller->isKeyDown(IUIControl::kRightBit));
+  auto* total = dynamic_cast<kite::ui::Text*>(kite::ui::Helper::seekWidgetByName(result->getRoot(), "text_defen"));
+  ASSERT_NE(total, nullptr);
+  // 500 for the stage and 100 unhurt.
+  EXPECT_EQ(total->getString(), "600");
+
+  frames(95);
+  tap(kBack);
+  EXPECT_EQ(GameBLL::getInstanceIfExists(), nullptr);
+  director->mainLoop();
+  EXPECT_NE(director->getRunningScene(), stageScene);
+}
+
+}  // namespace hud_stage_test
