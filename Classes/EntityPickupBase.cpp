@@ -2,7 +2,6 @@
 
 #include "EntityPick.h"
 #include "GameBLL.h"
-#include "GameEnum.h"
 #include "StaticBoxBody.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
@@ -18,13 +17,8 @@ bool EntityPickupBase::initPickup(const std::string& picture) {
 }
 
 b2Body* EntityPickupBase::createBody() {
-  b2FixtureDef def;
-  def.friction = 1.0f;
-  def.restitution = 0.0f;
-  def.density = 0.0f;
-  def.isSensor = _propertyFlag3;
-  def.filter = GameEnum::getb2Group(getType());
-  _body = createStaticBoxBody(this, pickupSprite->getBoundingBox().size, def);
+  _body =
+      createStaticBoxBody(this, pickupSprite->getBoundingBox().size, staticBoxFixture(getType(), 0.0f, _propertyFlag3));
   return _body;
 }
 
@@ -46,11 +40,14 @@ void EntityPickupBase::remove() {
     _body = nullptr;
   }
   beforeBurst();
-  pickupSprite->runAction(kite::Sequence::create(
-      kite::Spawn::createWithTwoActions(kite::ScaleBy::create(kBurstSeconds, kBurstScale),
-                                        kite::FadeOut::create(kBurstSeconds)),
-      kite::CallFunc::create([this]() { afterBurst(); }), nullptr));
+  pickupSprite->runAction(
+      kite::Sequence::create(createBurst(), kite::CallFunc::create([this]() { afterBurst(); }), nullptr));
   runAction(kite::Sequence::create(kite::DelayTime::create(kRemoveDelay), kite::RemoveSelf::create(true), nullptr));
+}
+
+kite::FiniteTimeAction* EntityPickupBase::createBurst() {
+  return kite::Spawn::createWithTwoActions(kite::ScaleBy::create(kBurstSeconds, kBurstScale),
+                                           kite::FadeOut::create(kBurstSeconds));
 }
 
 void EntityPickupBase::afterBurst() { pickupSprite->setVisible(false); }

@@ -2,14 +2,16 @@
 // A pickup of a stage: a static sensor whose first overlap with the hero
 // counts it once, bursts its picture (2.5 times larger, fading out in
 // 0.3 s), hands its body to the destroy queue and takes the node off the
-// play layer 5 s later. The entity stays in the level's list.
+// play layer 5 s later. The entity stays in the level's list. A door is one
+// that blocks (not a sensor) and bursts in its own way.
 #include <string>
 
 #include "EntityBase.h"
 
 namespace kite {
+class FiniteTimeAction;
 class Sprite;
-}
+}  // namespace kite
 
 class EntityPickupBase : public EntityBase {
  public:
@@ -40,6 +42,9 @@ class EntityPickupBase : public EntityBase {
   virtual void beforeBurst() {}
   // When the burst ends.
   virtual void afterBurst();
+  // What the picture does before afterBurst: by default it grows 2.5 times
+  // while it fades out.
+  virtual kite::FiniteTimeAction* createBurst();
 
   bool collectable = false;
   kite::Sprite* pickupSprite = nullptr;

@@ -2,7 +2,18 @@
 
 #include "EntityBase.h"
 #include "GameBLL.h"
+#include "GameEnum.h"
 #include "ZQBox2d.h"
+
+b2FixtureDef staticBoxFixture(int type, float density, bool sensor) {
+  b2FixtureDef def;
+  def.friction = 1.0f;
+  def.restitution = 0.0f;
+  def.density = density;
+  def.isSensor = sensor;
+  def.filter = GameEnum::getb2Group(type);
+  return def;
+}
 
 b2Body* createStaticBoxBody(EntityBase* entity, const kite::Size& pixels, b2FixtureDef def) {
   b2World* world = GameBLL::getInstance()->getWorld();
@@ -14,5 +25,12 @@ b2Body* createStaticBoxBody(EntityBase* entity, const kite::Size& pixels, b2Fixt
   def.shape = &box;
   box2d_compat::setUserEntity(def, entity);
   body->CreateFixture(&def);
+  return body;
+}
+
+b2Body* createTurnedStaticBoxBody(EntityBase* entity, const kite::Size& pixels, b2FixtureDef def) {
+  constexpr float kClockwiseDegreesToRadians = -0.017453292f;
+  b2Body* body = createStaticBoxBody(entity, pixels, def);
+  if (body != nullptr) body->SetTransform(body->GetPosition(), entity->getRotation() * kClockwiseDegreesToRadians);
   return body;
 }

@@ -1,0 +1,34 @@
+#include "EntityColorPiece.h"
+
+#include "EntityConfigValues.h"
+#include "EntityPick.h"
+#include "2d/Sprite.h"
+#include "base/StringUtils.h"
+
+void EntityColorPiece::loadConfig(kite::ValueMap& config) {
+  EntityBase::loadConfig(config);
+  loadNodeScale(config, picture);
+  setFlipX(configInt(config, "IsFlipX", 0) != 0);
+  color = configInt(config, "Color", color);
+  showColor(color);
+}
+
+void EntityColorPiece::saveConfig(kite::ValueMap& config) {
+  EntityBase::saveConfig(config);
+  saveNodeScale(config, picture);
+  config["IsFlipX"] = isFlipX() ? 1 : 0;
+  config["Color"] = color;
+}
+
+bool EntityColorPiece::containsPoint(const kite::Vec2& point) {
+  return containsInCentredBox(getPosition(), picture->getBoundingBox().size, point);
+}
+
+std::string EntityColorPiece::colorFile(const char* pattern, int value) {
+  return kite::StringUtils::format(pattern, value);
+}
+
+kite::Sprite* EntityColorPiece::createColorSprite(const char* pattern, int value) {
+  kite::Sprite* sprite = kite::Sprite::create(colorFile(pattern, value));
+  return sprite != nullptr ? sprite : kite::Sprite::create();
+}
