@@ -3,6 +3,10 @@
 #include <unordered_map>
 
 #include "EntityBase.h"
+#include "EntityDogSprite.h"
+#include "EntityMagicSprite.h"
+#include "EntitySprite.h"
+#include "EntityTimeSprite.h"
 #include "base/Log.h"
 
 namespace entity_factory_detail {
@@ -34,7 +38,17 @@ EntityBase* createEntityByClassName(const std::string& className) {
   return creator != nullptr ? creator() : nullptr;
 }
 
-PetBase* createPetByIndex(int /*index*/) {
-  // No fairy class exists yet; the hero plays on without one.
-  return nullptr;
+PetBase* createPetByIndex(int index) {
+  switch (index) {
+    case 0:
+      return EntitySprite::create();
+    case 1:
+      return EntityDogSprite::create();
+    case 2:
+      return EntityMagicSprite::create();
+    case 3:
+      return EntityTimeSprite::create();
+    default:
+      return nullptr;
+  }
 }

@@ -27,6 +27,8 @@ class GameUILayer : public kite::Layer {
   virtual void setSkillPercent(float /*percent*/) {}
   // The skill button's normal and pressed pictures.
   virtual void setSkillButtonTextures(const std::string& /*normal*/, const std::string& /*pressed*/) {}
+  // The skill button bright and touchable, or dimmed and not.
+  virtual void setSkillButtonEnabled(bool /*enabled*/) {}
   // The flash when the hero is hit.
   virtual void playHurtEffect() {}
 };

@@ -1,9 +1,20 @@
 #pragma once
-// The logo screen shown at launch; it hands over to the title screen.
-// For now an empty layer that logs its arrival.
+// The logo screen shown at launch: the logo fades in and out over white,
+// then the title screen is asked for, 3 s in all.
 #include "ScreenLayer.h"
+
+namespace kite {
+class LayerColor;
+}
 
 class LogoScene : public ScreenLayer<LogoScene> {
  public:
   bool init() override;
+  // Starts the logo's fade in, fade out and hand-over.
+  void moviePart1();
+
+  kite::LayerColor* getBackground() const { return background; }
+
+ private:
+  kite::LayerColor* background = nullptr;
 };

@@ -1,9 +1,15 @@
 #include "SetupScene.h"
 
-#include "base/Log.h"
+#include "ScreenWidgets.h"
 
 bool SetupScene::init() {
   if (!kite::Layer::init()) return false;
-  kite::log("SetupScene: placeholder");
+  root = screen_widgets::loadLayout("KiteRes/SetupScene.ksb");
+  if (root != nullptr) addChild(root, 100);
+  backButton = screen_widgets::find<kite::ui::Button>(root, "btn_back");
   return true;
 }
+
+void SetupScene::showLayer() {}
+
+void SetupScene::hideLayer() {}

@@ -116,7 +116,7 @@ TEST_F(EntityBaseTest, FactoryBuildsRegisteredClassesByNameOnly) {
   EXPECT_FALSE(EntityFactory::registerClass("StaticallyRegisteredEntityProbe",
                                             []() -> EntityBase* { return nullptr; }));
   EXPECT_NE(createEntityByClassName("StaticallyRegisteredEntityProbe"), nullptr);
-  for (int index : {-1, 0, 3, 4}) EXPECT_EQ(createPetByIndex(index), nullptr) << index;
+  for (int index : {-1, 4}) EXPECT_EQ(createPetByIndex(index), nullptr) << index;
 }
 
 TEST(GameEnumFilter, GroupsFollowTheTypeAndEveryBoxGetsItsOwn) {

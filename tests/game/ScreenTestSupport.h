@@ -1,0 +1,153 @@
+#pragma once
+// The game's screens on the pack: the pack's folders searched, a writable
+// copy of its data file, the game clock and the director's wall clock in
+// the test's hands, a 320 × 180 headless view of the 1280 × 720 design
+// space, touches sent through the view as a finger would, and the frame
+// read back in design points.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "GameBLL.h"
+#include "GameTestSupport.h"
+#include "InjectedClockAndRandom.h"
+#include "LevelBLL.h"
+#include "PackTestSupport.h"
+#include "PlayerBLL.h"
+#include "SoundBLL.h"
+#include "base/UserDefault.h"
+#include "platform/AudioPlayerTestSupport.h"
+#include "base/Director.h"
+#include "base/Scene.h"
+#include "platform/FileUtils.h"
+#include "platform/GLView.h"
+#include "renderer/PictureTestSupport.h"
+#include "renderer/TextureCache.h"
+#include "ui/ImageView.h"
+#include "2d/Sprite.h"
+#include "ui/Scale9Sprite.h"
+
+namespace screen_test_support {
+
+// A picture's signature colour from the manifest; transparent black when
+// the picture is not listed.
+inline kite::Color4B manifestColour(const std::string& picture) {
+  for (const auto& entry : pack_test_support::manifestOfKind("picture")) {
+    if (entry.path == picture)
+      return kite::Color4B(entry.rgb >> 16, (entry.rgb >> 8) & 0xff, entry.rgb & 0xff, 255);
+  }
+  return kite::Color4B(0, 0, 0, 0);
+}
+
+// The image view shows the picture file.
+inline bool showsPicture(kite::ui::ImageView* image, const std::string& picture) {
+  auto* renderer = image != nullptr ? dynamic_cast<kite::ui::Scale9Sprite*>(image->getVirtualRenderer()) : nullptr;
+  if (renderer == nullptr || renderer->getSprite() == nullptr) return false;
+  kite::Texture2D* texture = kite::Director::getInstance()->getTextureCache()->addImage(picture);
+  return texture != nullptr && renderer->getSprite()->getTexture() == texture;
+}
+
+class ScreenTest : public kite_test::PictureTest {
+ protected:
+  static constexpr float kScale = 0.25f;
+  static constexpr int32_t kNow = 1700000000;
+
+  ScreenTest() : PictureTest(320, 180) {}
+
+  void SetUp() override {
+    kite::UserDefault::destroyInstance();
+    PictureTest::SetUp();
+    if (HasFatalFailure()) return;
+    savedSearchPaths = kite::FileUtils::getInstance()->getSearchPaths();
+    kite::FileUtils::getInstance()->setSearchPaths({pack_test_support::packPath(""), pack_test_support::packPath("KiteRes")});
+    std::ifstream pack(pack_test_support::packPath("data/data.db"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(pack)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    scratch.writeDataFile(bytes);
+    kite::Director::setWallClock([this](long* seconds, long* microseconds) {
+      *seconds = static_cast<long>(wallMicros / 1000000);
+      *microseconds = static_cast<long>(wallMicros % 1000000);
+      return true;
+    });
+    kite::Director::getInstance()->setContentScaleFactor(1.0f);
+    attachView(1280, 720, kite::ResolutionPolicy::SHOW_ALL);
+  }
+
+  void TearDown() override {
+    GameBLL::destroyInstance();
+    PlayerBLL::destroyInstance();
+    LevelBLL::destroyInstance();
+    SoundBLL::destroyInstance();
+    PictureTest::TearDown();
+    kite::UserDefault::destroyInstance();
+    kite::Director::setWallClock(nullptr);
+    kite::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
+  }
+
+  // Runs (or replaces the running one with) a scene holding the layer, and
+  // draws its first frame.
+  void show(kite::Node* layer) {
+    kite::Scene* scene = kite::Scene::create();
+    scene->addChild(layer);
+    kite::Director* director = kite::Director::getInstance();
+    if (director->getRunningScene() == nullptr) {
+      runScene(scene);
+    } else {
+      director->replaceScene(scene);
+    }
+    frame(0);
+  }
+
+  // One main loop after the wall clock moved on by the seconds.
+  void frame(double seconds) {
+    wallMicros += static_cast<long long>(seconds * 1e6 + 0.5);
+    kite::Director::getInstance()->mainLoop();
+  }
+  // Frames of 1/60 s for the seconds.
+  void run(double seconds) {
+    for (int i = static_cast<int>(seconds * 60 + 0.5); i > 0; --i) frame(1.0 / 60);
+  }
+
+  // Touches in design points.
+  void touch(void (kite::GLView::*phase)(int, intptr_t[], float[], float[]), kite::Vec2 at) {
+    intptr_t ids[1] = {7};
+    float xs[1] = {at.x * kScale};
+    float ys[1] = {static_cast<float>(frameHeight) - at.y * kScale};
+    (kite::Director::getInstance()->getOpenGLView()->*phase)(1, ids, xs, ys);
+  }
+  void tap(kite::Vec2 at) {
+    touch(&kite::GLView::handleTouchesBegin, at);
+    touch(&kite::GLView::handleTouchesEnd, at);
+  }
+  // The world centre of a node.
+  static kite::Vec2 centreOf(kite::Node* node) {
+    const kite::Size size = node->getContentSize();
+    return node->convertToWorldSpace(kite::Vec2(size.width / 2, size.height / 2));
+  }
+  void tap(kite::Node* node) { tap(centreOf(node)); }
+
+  // The drawn colour at a design point of the frame last read.
+  kite::Color4B colourAt(kite::Vec2 at) const {
+    return pixel(static_cast<int>(at.x * kScale), static_cast<int>(at.y * kScale));
+  }
+  // Draws a frame and tells whether the point shows the colour.
+  bool shows(kite::Vec2 at, const kite::Color4B& colour, const std::string& name) {
+    renderFrame();
+    const kite::Color4B seen = colourAt(at);
+    const bool same = seen.r == colour.r && seen.g == colour.g && seen.b == colour.b;
+    if (!same) saveFrame(name);
+    return same;
+  }
+
+  kite_test::RecordingAudioPlayer audio;
+  long long wallMicros = 1000000;
+  int32_t now = kNow;
+  game_test_support::ScratchWritable scratch;
+  game_test_support::InjectedClockAndRandom clock{{[this] { return now; }, [] { return 0; }}};
+  std::vector<std::string> savedSearchPaths;
+};
+
+}  // namespace screen_test_support
