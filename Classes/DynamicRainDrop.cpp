@@ -6,13 +6,13 @@
 #include "GameBLL.h"
 #include "GameEnum.h"
 #include "HeroBase.h"
+#include "TimelineDisplay.h"
 #include "ZQActionTimeLine.h"
 #include "ZQBox2d.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Sprite.h"
 #include "base/Create.h"
-#include "editor-support/SceneLoader.h"
 
 namespace {
 
@@ -41,16 +41,10 @@ DynamicRainDrop::~DynamicRainDrop() {
 
 bool DynamicRainDrop::init() {
   if (!kite::Node::init()) return false;
-  editorSprite = kite::Sprite::create(kPicture);
-  if (editorSprite == nullptr) editorSprite = kite::Sprite::create();
-  editorSprite->setVisible(false);
-  addChild(editorSprite);
-  armature = kite::SceneLoader::getInstance()->createNode(kArmatureFile);
-  if (armature == nullptr) armature = kite::Node::create();
-  addChild(armature);
-  timeline = ZQActionTimeLine::createForFile(kArmatureFile);
-  timeline->retain();
-  armature->runAction(timeline);
+  editorSprite = addHiddenPicture(this, kPicture);
+  const TimelineDisplay display = addTimelineDisplay(this, kArmatureFile);
+  armature = display.tree;
+  timeline = display.timeline;
   timeline->gotoFrameAndPlay(0, false);
   timeline->setTargetChildrenVisible(false);
   falling = true;

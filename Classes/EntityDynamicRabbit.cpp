@@ -8,13 +8,13 @@
 #include "GameEnum.h"
 #include "HeroActionState.h"
 #include "HeroBase.h"
+#include "TimelineDisplay.h"
 #include "ZQActionTimeLine.h"
 #include "ZQUtils.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Sprite.h"
 #include "base/Create.h"
-#include "editor-support/SceneLoader.h"
 
 namespace {
 
@@ -36,22 +36,16 @@ EntityDynamicRabbit::~EntityDynamicRabbit() {
 
 bool EntityDynamicRabbit::init() {
   if (!EntityBase::init()) return false;
-  editorSprite = kite::Sprite::create(kPicture);
-  if (editorSprite == nullptr) editorSprite = kite::Sprite::create();
-  editorSprite->setVisible(false);
-  addChild(editorSprite);
-  armature = kite::SceneLoader::getInstance()->createNode(kArmatureFile);
-  if (armature == nullptr) armature = kite::Node::create();
-  addChild(armature);
+  editorSprite = addHiddenPicture(this, kPicture);
+  const TimelineDisplay display = addTimelineDisplay(this, kArmatureFile);
+  armature = display.tree;
+  timeline = display.timeline;
   // setFlipX mirrors the animation.
   _displayNode = armature;
   frameCounter = 0;
   standFrames = randomInt(kStandFramesMin, kStandFramesMax);
   jumpCount = 0;
   direction = -1;
-  timeline = ZQActionTimeLine::createForFile(kArmatureFile);
-  timeline->retain();
-  armature->runAction(timeline);
   timeline->gotoFrameAndPlay(0, true);
   timeline->setTargetChildrenVisible(false);
   stand();

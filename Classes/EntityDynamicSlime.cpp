@@ -8,6 +8,7 @@
 #include "GameEnum.h"
 #include "HeroActionState.h"
 #include "HeroBase.h"
+#include "TimelineDisplay.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Sprite.h"
@@ -29,10 +30,7 @@ EntityDynamicSlime* EntityDynamicSlime::create() {
 
 bool EntityDynamicSlime::init() {
   if (!EntityBase::init()) return false;
-  editorSprite = kite::Sprite::create(kPicture);
-  if (editorSprite == nullptr) editorSprite = kite::Sprite::create();
-  editorSprite->setVisible(false);
-  addChild(editorSprite);
+  editorSprite = addHiddenPicture(this, kPicture);
   // Drawn above the picture.
   skeleton = rig::SkeletonAnimation::createWithFile(kSkeletonFile, kAtlasFile, 1.0f);
   if (skeleton != nullptr) {

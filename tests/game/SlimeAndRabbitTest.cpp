@@ -10,8 +10,10 @@
 #include "EntityFactory.h"
 #include "HeroTestSupport.h"
 #include "InjectedClockAndRandom.h"
+#include "YellowCard.h"
 #include "ZQActionTimeLine.h"
 #include "2d/Sprite.h"
+#include "editor-support/rig/Skeleton.h"
 #include "editor-support/rig/SkeletonAnimation.h"
 
 namespace slime_and_rabbit_test {
@@ -205,27 +207,62 @@ TEST_F(SlimeAndRabbitTest, HeroLandingOnASlimeKillsIt) {
   EXPECT_EQ(slime->getParent(), nullptr);
 }
 
+// A card thrown at the enemy from its right, at its body's height.
 TEST_F(SlimeAndRabbitTest, ACardStunsFiveSecondsAndASecondCardDoesNotExtendIt) {
+  // The longest stand: the rabbit is still counting when the card comes.
+  InjectedClockAndRandom random({nullptr, [] { return 0x7fffffff; }});
   auto* slime = place(EntityDynamicSlime::create(), 300, kGroundY + 15);
-  auto* rabbit = place(EntityDynamicRabbit::create(), 600, kGroundY + 20);
-  b2Body* cardBody = nullptr;
-  EntityBase* card = floating(kCardType, 450, 300, &cardBody);
-  frames(30);
+  auto* rabbit = place(EntityDynamicRabbit::create(), 900, kGroundY + 20);
+  frames(10);
   ASSERT_EQ(slime->getState(), SlimeState::Walk);
-  touch(slime, card, cardBody, 0.0f, true);
-  touch(rabbit, card, cardBody, 0.0f, false);
-  EXPECT_EQ(slime->getState(), SlimeState::Stunned);
-  EXPECT_EQ(rabbit->getState(), RabbitState::Stunned);
-  EXPECT_EQ(slime->getContacts().count(card), 0u);
-  EXPECT_EQ(rabbit->getContacts().count(card), 0u);
-  const int counted = rabbit->getFrameCounter();
-  frames(180);
-  // Frozen: the slime no longer walks, the rabbit no longer counts.
-  EXPECT_NEAR(slime->getBody()->GetLinearVelocity().x, 0.0f, 0.01f);
-  EXPECT_EQ(rabbit->getFrameCounter(), counted);
-  touch(slime, card, cardBody, 0.0f, true);
-  touch(rabbit, card, cardBody, 0.0f, false);
-  frames(121);
+  auto throwCard = [this](EntityBase* at) {
+    YellowCard* card = YellowCard::create();
+    const b2Vec2 body = at->getBody()->GetPosition();
+    card->createBodyAt(kite::Vec2(body.x * 32 + 150, body.y * 32));
+    card->setVelocity(kite::Vec2(-12, 0));
+    layer->addChild(card);
+    return card;
+  };
+  Held<YellowCard> first(throwCard(slime));
+  Held<YellowCard> second(throwCard(rabbit));
+  // Frames since the first cards; when each enemy was stunned and woke.
+  int slimeStunned = -1, rabbitStunned = -1, slimeWoke = -1, rabbitWoke = -1;
+  int counted = -1;
+  YellowCard* later[2] = {nullptr, nullptr};
+  for (int frame = 1; frame <= 500 && (slimeWoke < 0 || rabbitWoke < 0); ++frame) {
+    frames(1);
+    const bool slimeStill = slime->getState() == SlimeState::Stunned;
+    const bool rabbitStill = rabbit->getState() == RabbitState::Stunned;
+    if (slimeStunned < 0 && slimeStill) slimeStunned = frame;
+    if (rabbitStunned < 0 && rabbitStill) rabbitStunned = frame;
+    if (slimeStunned >= 0 && slimeWoke < 0 && !slimeStill) slimeWoke = frame;
+    if (rabbitStunned >= 0 && rabbitWoke < 0 && !rabbitStill) rabbitWoke = frame;
+    if (frame == 60) {
+      ASSERT_TRUE(slimeStill && rabbitStill);
+      EXPECT_FALSE(first->isAlive());
+      EXPECT_FALSE(second->isAlive());
+      // A card is never among what the enemy touches.
+      EXPECT_EQ(slime->getContacts().count(first.get()), 0u);
+      EXPECT_EQ(rabbit->getContacts().count(second.get()), 0u);
+      counted = rabbit->getFrameCounter();
+    }
+    if (frame == 180) {
+      // Frozen: the slime no longer walks, the rabbit no longer counts.
+      EXPECT_NEAR(slime->getBody()->GetLinearVelocity().x, 0.0f, 0.01f);
+      EXPECT_EQ(rabbit->getFrameCounter(), counted);
+      later[0] = throwCard(slime);
+      later[1] = throwCard(rabbit);
+      for (YellowCard* card : later) card->retain();
+    }
+  }
+  for (YellowCard* card : later) {
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->isAlive());
+    card->release();
+  }
+  // Both wake 5 s after the first card, as if the second had not come.
+  EXPECT_NEAR(slimeWoke - slimeStunned, 300, 1);
+  EXPECT_NEAR(rabbitWoke - rabbitStunned, 300, 1);
   EXPECT_EQ(slime->getState(), SlimeState::Walk);
   EXPECT_EQ(rabbit->getState(), RabbitState::Jump);
 }
