@@ -46,24 +46,9 @@ inline kite::Value groundLine() {
   return levelEntity("EntityLand", 0, 64, {{"x1", kite::Value(3840.0f)}, {"y1", kite::Value(64.0f)}});
 }
 
-inline void tearDownStage() {
-  GameBLL::destroyInstance();
-  LevelBLL::destroyInstance();
-  PlayerBLL::destroyInstance();
-  DialogBLL::destroyInstance();
-  SoundBLL::destroyInstance();
-  HeroBuffManager::getInstance()->clear();
-  editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(HeroBase::kArmatureFile);
-}
+using hero_test_support::tearDownStage;
 
-inline kite::Scene* startHeroStage(HeroRecordingHud* hud) {
-  GameBLL* controller = GameBLL::getInstance();
-  controller->setGameUILayer(hud);
-  LevelSelectInfo* info = LevelSelectInfo::create();
-  info->LevelIndex = kStage;
-  info->Difficulty = 0;
-  return controller->createGameScene(info);
-}
+inline kite::Scene* startHeroStage(HeroRecordingHud* hud) { return hero_test_support::startStage(hud, kStage); }
 
 class HeroStageTest : public stage_test_support::StageTest {
  protected:
