@@ -1,5 +1,7 @@
 #include "EnemySupport.h"
 
+#include <limits>
+
 #include "EntityBase.h"
 #include "GameBLL.h"
 #include "GameEnum.h"
@@ -11,7 +13,10 @@
 namespace enemy_support {
 
 float contactNormalY(EntityBase* self, b2Contact* contact) {
-  const float y = contact->GetManifold()->localNormal.y;
+  const b2Manifold* manifold = contact->GetManifold();
+  // A sensor's overlap fills no manifold, so its normal was never written.
+  if (manifold->pointCount == 0) return std::numeric_limits<float>::quiet_NaN();
+  const float y = manifold->localNormal.y;
   return box2d_compat::userEntity(contact->GetFixtureA()) == self ? y : -y;
 }
 

@@ -12,7 +12,8 @@ class EntityBase;
 namespace enemy_support {
 
 // The y of the contact manifold's local normal, turned so that a positive
-// value means the other entity lies above `self`.
+// value means the other entity lies above `self`. NaN for a contact without
+// manifold points (a sensor's): neither a stomp nor a side hit.
 float contactNormalY(EntityBase* self, b2Contact* contact);
 // A hero landing on an enemy from above: normal y strictly above 0.9.
 bool isStomp(float normalY);

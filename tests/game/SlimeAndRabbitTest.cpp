@@ -35,6 +35,7 @@ class ScriptedContact : public b2Contact {
  public:
   ScriptedContact(b2Fixture* a, b2Fixture* b, float normalY) : b2Contact(a, 0, b, 0) {
     m_manifold.type = b2Manifold::e_faceA;
+    m_manifold.pointCount = 1;
     m_manifold.localNormal.Set(0.0f, normalY);
   }
   void Evaluate(b2Manifold* /*manifold*/, const b2Transform& /*xfA*/, const b2Transform& /*xfB*/) override {}
