@@ -11,7 +11,6 @@
 #include "EntitySpiderNet.h"
 #include "HeroTestSupport.h"
 #include "InjectedClockAndRandom.h"
-#include "2d/Sprite.h"
 
 namespace rain_cloud_and_net_test {
 

@@ -3,7 +3,9 @@
 // the contact's normal, the card's stun and the two ways of dying.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 
 #include "EntityDynamicRabbit.h"
 #include "EntityDynamicSlime.h"
