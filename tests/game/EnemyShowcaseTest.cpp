@@ -181,7 +181,7 @@ TEST_F(EnemyShowcasePictureTest, ObjectsAreDrawnWhereTheLevelPutsThem) {
       {"rabbit", findInLevel<EntityDynamicRabbit>(), "KiteRes/Armatures/RabbitArmatures/line_stand.png", 1088, 48},
       {"slime", findInLevel<EntityDynamicSlime>(), "rig/slime/skeleton.png", 1600, 32},
       {"net", findInLevel<EntitySpiderNet>(), EntitySpiderNet::kPicture, 1856, 48},
-      {"cloud", findInLevel<EntityRainyCloud>(), EntityRainyCloud::kPicture, 2112, 40},
+      {"cloud", findInLevel<EntityRainyCloud>(), EntityRainyCloud::kPicture, 2112, 24},
   };
   for (const auto& o : objects) {
     SCOPED_TRACE(o.name);

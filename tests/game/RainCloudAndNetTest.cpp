@@ -22,9 +22,9 @@ constexpr float kGroundY = 64.0f;
 // The hero standing on the land at x 400.
 constexpr float kHeroX = 400.0f;
 constexpr float kHeroY = kGroundY + hero_test_support::kHeroHalfHeight;
-// The pack's cloud picture is 160 × 80 px.
+// The pack's cloud picture is 160 × 48 px.
 constexpr float kCloudWidth = 160.0f;
-constexpr float kCloudHeight = 80.0f;
+constexpr float kCloudHeight = 48.0f;
 // The slowing buff of the test hero: half of 4 m/s, a quarter of 12 m/s.
 constexpr float kSlowSpeed = -2.0f;
 constexpr float kSlowJump = -3.0f;
@@ -98,7 +98,7 @@ TEST_F(RainCloudAndNetTest, FactoryAndBodies) {
     float width, height;
     int group;
   } bodies[] = {{"net", net, b2_staticBody, true, 3.0f, 3.0f, -15},
-                {"cloud", cloud, b2_staticBody, false, 5.0f, 1.25f, -17},
+                {"cloud", cloud, b2_staticBody, false, 5.0f, 0.75f, -17},
                 {"drop", drop, b2_dynamicBody, true, 41.0f / 32, 52.0f / 32, -1001}};
   for (const auto& b : bodies) {
     b2Body* body = b.entity->getBody();
@@ -120,8 +120,8 @@ TEST_F(RainCloudAndNetTest, FactoryAndBodies) {
   // The editor picks nets and clouds by their picture, edges included; never a drop.
   EXPECT_TRUE(net->containsPoint(kite::Vec2(248, 348)));
   EXPECT_FALSE(net->containsPoint(kite::Vec2(249, 300)));
-  EXPECT_TRUE(cloud->containsPoint(kite::Vec2(520, 260)));
-  EXPECT_FALSE(cloud->containsPoint(kite::Vec2(600, 341)));
+  EXPECT_TRUE(cloud->containsPoint(kite::Vec2(520, 276)));
+  EXPECT_FALSE(cloud->containsPoint(kite::Vec2(600, 325)));
   EXPECT_FALSE(drop->containsPoint(drop->getPosition()));
 }
 
@@ -184,21 +184,21 @@ TEST_F(RainCloudAndNetTest, NetAndDropTornDownWithTheHeroInsideLeaveNoBuff) {
   EXPECT_EQ(totalJump(), 0.0f);
 }
 
-// Cloud at (600, 300): its box's top is at y 320, and it holds only bodies
-// whose node is at or above y 380.
+// Cloud at (600, 300): its box's top is at y 312, and it holds only bodies
+// whose node is at or above y 348.
 TEST_F(RainCloudAndNetTest, CloudHoldsOnlyBodiesAPictureHeightAboveIt) {
   auto* cloud = place(EntityRainyCloud::create(), 600, 300);
-  // Half 0.5 m: it would rest at 336, below the line, so it falls through.
+  // Half 0.5 m: it would rest at 328, below the line, so it falls through.
   b2Body* small = addTestBody(21, kite::Vec2(660, 420), 0.5f);
   frames(60);
   EXPECT_NEAR(small->GetPosition().y * 32, kGroundY + 16, 1.0f);
   EXPECT_FALSE(cloud->isSolidForHero());
   EXPECT_FALSE(cloud->isContactEnabled());
 
-  // Half 2 m: resting on the cloud, the node is at 384.
+  // Half 2 m: resting on the cloud, the node is at 376.
   b2Body* tall = addTestBody(20, kite::Vec2(560, 450), 2.0f);
   frames(60);
-  EXPECT_NEAR(tall->GetPosition().y * 32, 384.0f, 1.0f);
+  EXPECT_NEAR(tall->GetPosition().y * 32, 376.0f, 1.0f);
   EXPECT_TRUE(cloud->isSolidForHero());
   EXPECT_TRUE(cloud->isContactEnabled());
 
@@ -211,7 +211,34 @@ TEST_F(RainCloudAndNetTest, CloudHoldsOnlyBodiesAPictureHeightAboveIt) {
     highest = std::max(highest, tall->GetPosition().y * 32);
   }
   EXPECT_GT(highest, 400.0f);
-  EXPECT_NEAR(tall->GetPosition().y * 32, 384.0f, 1.0f);
+  EXPECT_NEAR(tall->GetPosition().y * 32, 376.0f, 1.0f);
+}
+
+// The hero's node is its body's centre: on the pack's cloud it rests high
+// enough to be held, and from below it jumps into the cloud and falls back.
+TEST_F(RainCloudAndNetTest, HeroStandsOnTheCloudAndJumpsIntoItFromBelow) {
+  place(EntityRainyCloud::create(), 600, 300);
+  placeHero(600, 420);
+  frames(60);
+  EXPECT_NEAR(hero->getPositionY(), 300 + kCloudHeight / 4 + hero_test_support::kHeroHalfHeight, 1.0f);
+  EXPECT_EQ(state(), HeroActionState::Stand);
+  EXPECT_TRUE(hero->isTouchingType(16));
+
+  // A low cloud over the land: the jump takes the hero's head into it.
+  moveBody(hero->getBody(), 1000, kHeroY);
+  auto* low = place(EntityRainyCloud::create(), 1000, kHeroY + 70);
+  frames(30);
+  ASSERT_EQ(state(), HeroActionState::Stand);
+  hold({IUIControl::kJumpBit});
+  float highest = 0;
+  for (int i = 0; i < 60; ++i) {
+    frames(1);
+    highest = std::max(highest, hero->getPositionY());
+  }
+  release({IUIControl::kJumpBit});
+  frames(60);
+  EXPECT_GT(highest + hero_test_support::kHeroHalfHeight, low->getPositionY() - kCloudHeight / 4);
+  EXPECT_NEAR(hero->getPositionY(), kHeroY, 1.0f);
 }
 
 TEST_F(RainCloudAndNetTest, DropsFallEvery180UpdatesAtARandomPointBelowTheCloud) {
@@ -227,7 +254,7 @@ TEST_F(RainCloudAndNetTest, DropsFallEvery180UpdatesAtARandomPointBelowTheCloud)
   EXPECT_EQ(cloud->getFrameCounter(), 0);
   DynamicRainDrop* drop = drops()[0];
   // 5 px below the picture's lower edge, 40 px right of the middle.
-  EXPECT_EQ(drop->getBody()->GetPosition(), ZQBox2d::pixelsToMetres(kite::Vec2(2040, 255)));
+  EXPECT_EQ(drop->getBody()->GetPosition(), ZQBox2d::pixelsToMetres(kite::Vec2(2040, 271)));
   // -12 N·s on 2.082 kg.
   EXPECT_NEAR(drop->getBody()->GetLinearVelocity().y, -5.763f, 0.002f);
   // Off stage until the first step, then hanging 50 px below its body.
