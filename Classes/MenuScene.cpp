@@ -31,7 +31,7 @@ constexpr const char* kMenuLayout = "KiteRes/MenuScene.ksb";
 constexpr const char* kPlayPicture = "KiteRes/imgs/ui/btn_Play.png";
 const kite::Vec2 kHeroOut(69.57f, 234.95f);
 const kite::Vec2 kFairyOut(1200, -200);
-constexpr float kSlideSeconds = 0.2f;
+constexpr float kMenuSlideSeconds = 0.2f;
 constexpr float kWindowWidth = 1280;
 // Boards lie above the top bar, so its buttons cannot be pressed through them.
 constexpr int kBoardZ = 10000000;
@@ -125,13 +125,13 @@ void MenuScene::changeLayer(MenuLayerType type) {
   } else {
     return;
   }
-  root->runAction(kite::Sequence::create(kite::MoveTo::create(kSlideSeconds, kite::Vec2(x, 0)), show,
+  root->runAction(kite::Sequence::create(kite::MoveTo::create(kMenuSlideSeconds, kite::Vec2(x, 0)), show,
                                          kite::CallFunc::create([this] { resetHeroAndFairy(); }), nullptr));
 }
 
 void MenuScene::backLayer(kite::Ref*, Widget::TouchEventType type) {
   if (type != Widget::TouchEventType::ENDED) return;
-  root->runAction(kite::Sequence::create(kite::MoveTo::create(kSlideSeconds, kite::Vec2(0, 0)),
+  root->runAction(kite::Sequence::create(kite::MoveTo::create(kMenuSlideSeconds, kite::Vec2(0, 0)),
                                          kite::CallFunc::create([this] { slideInHeroAndFairy(); }),
                                          kite::CallFunc::create([this] {
                                            if (currentLayer != nullptr && currentLayer == stageLayer)

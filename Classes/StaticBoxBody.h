@@ -4,6 +4,7 @@
 // of the given size in pixels centred on it.
 #include "Box2dCompat.h"
 #include "base/Types.h"
+#include "math/Geometry.h"
 
 class EntityBase;
 

@@ -18,8 +18,8 @@
 #include "HeroTestSupport.h"
 #include "InjectedClockAndRandom.h"
 #include "LevelConfigInfo.h"
+#include "PackStageTestSupport.h"
 #include "PetBase.h"
-#include "renderer/PictureTestSupport.h"
 
 namespace enemy_showcase_test {
 
@@ -53,21 +53,21 @@ inline bool inLevel(EntityBase* entity) {
   return GameBLL::getInstance()->getLevelConfig()->getEntities().contains(entity);
 }
 
-class EnemyShowcaseTest : public stage_test_support::StageTest {
+// The showcase's scene with the HUD given to a new controller, or null.
+inline kite::Scene* startShowcase(GameUILayer* hud) {
+  GameBLL::getInstance()->setGameUILayer(hud);
+  LevelSelectInfo* info = LevelSelectInfo::create();
+  info->LevelIndex = kShowcaseLevel;
+  info->Difficulty = 0;
+  return GameBLL::getInstance()->createGameScene(info);
+}
+
+class EnemyShowcaseTest : public pack_stage_test_support::PackStageTest {
  protected:
   void SetUp() override {
-    StageTest::SetUp();
+    PackStageTest::SetUp();
     if (HasFatalFailure()) return;
-    hero_test_support::addPackSearchPaths();
     scratch.writeDataFile(showcaseDataFile(kStrikeFairy));
-  }
-  void TearDown() override {
-    hero_test_support::tearDownStage();
-    StageTest::TearDown();
-  }
-
-  void play(int frames) {
-    for (int i = 0; i < frames; ++i) director->getScheduler()->update(kFrame);
   }
 
   // Stands the hero on the land at x, still.
@@ -80,12 +80,11 @@ class EnemyShowcaseTest : public stage_test_support::StageTest {
 TEST_F(EnemyShowcaseTest, StrikeKillsTheEnemiesAndTheCloudRainsOnTheHero) {
   // Drops fall from the cloud's middle.
   game_test_support::InjectedClockAndRandom random({nullptr, [] { return 0x40000000; }});
-  kite::Scene* scene = hero_test_support::startStage(HeroRecordingHud::create(), kShowcaseLevel);
+  kite::Scene* scene = startShowcase(HeroRecordingHud::create());
   ASSERT_NE(scene, nullptr);
   director->runWithScene(scene);
   director->mainLoop();
-  GameBLL* controller = GameBLL::getInstance();
-  HeroBase* hero = controller->getHero();
+  HeroBase* hero = GameBLL::getInstance()->getHero();
   ASSERT_NE(hero, nullptr);
   ASSERT_NE(hero->getPet(), nullptr);
   Held<EntityDynamicSlime> slime(findInLevel<EntityDynamicSlime>());
@@ -132,35 +131,20 @@ TEST_F(EnemyShowcaseTest, StrikeKillsTheEnemiesAndTheCloudRainsOnTheHero) {
   EXPECT_EQ(buffs->getTotalSpeed(), 0.0f);
 }
 
-class EnemyShowcasePictureTest : public kite_test::PictureTest {
+class EnemyShowcasePictureTest : public pack_stage_test_support::PackStagePictureTest {
  protected:
-  // The test context's whole window.
-  EnemyShowcasePictureTest() : PictureTest(kWidth, kHeight) {}
-  static constexpr int kWidth = 960;
-  static constexpr int kHeight = 640;
   void SetUp() override {
-    PictureTest::SetUp();
+    PackStagePictureTest::SetUp();
     if (HasFatalFailure()) return;
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-    attachView();
-    hero_test_support::addPackSearchPaths();
     scratch.writeDataFile(showcaseDataFile(kStrikeFairy));
   }
-  void TearDown() override {
-    hero_test_support::tearDownStage();
-    PictureTest::TearDown();
-    kite::FileUtils::getInstance()->setSearchPaths({});
-    kite::FileUtils::getInstance()->init();
-  }
-
-  game_test_support::ScratchWritable scratch;
 };
 
 // Each object in turn brought to the middle of the window by moving the play
 // layer: its picture's colour shows at its node, and not just above its
 // picture.
 TEST_F(EnemyShowcasePictureTest, ObjectsAreDrawnWhereTheLevelPutsThem) {
-  kite::Scene* scene = hero_test_support::startStage(HeroRecordingHud::create(), kShowcaseLevel);
+  kite::Scene* scene = startShowcase(HeroRecordingHud::create());
   ASSERT_NE(scene, nullptr);
   runScene(scene);
   kite::Director* director = kite::Director::getInstance();
@@ -191,11 +175,13 @@ TEST_F(EnemyShowcasePictureTest, ObjectsAreDrawnWhereTheLevelPutsThem) {
     const kite::Color4B fill = animation_pack_test_support::signatureColour(o.picture);
     ASSERT_EQ(fill.a, 255);
     const kite::Vec2 at = o.entity->getPosition();
-    layer->setPosition(kite::Vec2(kWidth / 2 - at.x, kHeight / 2 - at.y));
+    layer->setPosition(kite::Vec2(frameWidth / 2 - at.x, frameHeight / 2 - at.y));
     renderFrame();
-    const kite::Color4B above = pixel(kWidth / 2, kHeight / 2 + static_cast<int>(o.halfHeight) + 12);
+    const int x = frameWidth / 2;
+    const int y = frameHeight / 2;
+    const kite::Color4B above = pixel(x, y + static_cast<int>(o.halfHeight) + 12);
     EXPECT_FALSE(above == fill);
-    expectProbes({{o.name, kWidth / 2, kHeight / 2, fill}}, std::string("enemy_showcase_") + o.name);
+    expectProbes({{o.name, x, y, fill}}, std::string("enemy_showcase_") + o.name);
   }
 }
 

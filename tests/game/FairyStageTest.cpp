@@ -8,27 +8,20 @@
 #include <vector>
 
 #include "AnimationPackTestSupport.h"
-#include "DialogBLL.h"
 #include "EntityFactory.h"
 #include "FairyTestSupport.h"
 #include "GameLayer/GameLayer.h"
 #include "IUIControl.h"
-#include "LevelBLL.h"
 #include "LevelConfigInfo.h"
-#include "LevelSelectInfo.h"
-#include "SoundBLL.h"
+#include "PackStageTestSupport.h"
 #include "YellowCard.h"
-#include "renderer/PictureTestSupport.h"
 #include "HeroArmature.h"
 
 namespace fairy_stage_test {
 
 using fairy_test_support::FairyRecordingHud;
-using hero_test_support::kFrame;
-using stage_test_support::LevelRecord;
+using pack_stage_test_support::groundLine;
 using stage_test_support::levelEntity;
-
-constexpr int kStage = 1;
 
 // A stand-in enemy of any type ("kind"), counting the kills it receives.
 class FairyStrikeTarget : public EntityBase {
@@ -54,58 +47,15 @@ class FairyStrikeTarget : public EntityBase {
 
 KITE_REGISTER_ENTITY(FairyStrikeTarget)
 
+// The stage's map and level, and a data file choosing the fairy, whose
+// energy is 100 when full.
 inline void writeFairyStage(const std::string& resources, const game_test_support::ScratchWritable& scratch,
                             int fairy, const std::vector<kite::Value>& entities) {
-  kite::FileUtils::getInstance()->createDirectory(resources + "maps");
-  kite::FileUtils::getInstance()->createDirectory(resources + "levels");
-  ASSERT_TRUE(stage_test_support::writeMap(resources + "maps/wide.ksb", 3840, 720));
-  ASSERT_TRUE(stage_test_support::writeLevelFile(resources + "levels/fairy.plist", entities));
-  std::vector<LevelRecord> levels(3);
-  levels[0] = {-2, -1, -1};
-  levels[1] = {-1, 0, 1, 100};
-  levels[2] = {kStage, 0, 0, 0, "maps/wide.ksb", "levels/fairy.plist"};
-  scratch.writeDataFile(fairy_test_support::fairyDataFile(fairy, 100.0f, levels));
+  scratch.writeDataFile(fairy_test_support::fairyDataFile(
+      fairy, 100.0f, pack_stage_test_support::writeOneChildStage(resources, entities)));
 }
 
-inline kite::Value groundLine() {
-  return levelEntity("EntityLand", 0, 64, {{"x1", kite::Value(3840.0f)}, {"y1", kite::Value(64.0f)}});
-}
-
-inline kite::Scene* startFairyStage(FairyRecordingHud* hud) {
-  GameBLL* controller = GameBLL::getInstance();
-  controller->setGameUILayer(hud);
-  LevelSelectInfo* info = LevelSelectInfo::create();
-  info->LevelIndex = kStage;
-  info->Difficulty = 0;
-  return controller->createGameScene(info);
-}
-
-inline void tearDownFairyStage() {
-  GameBLL::destroyInstance();
-  LevelBLL::destroyInstance();
-  PlayerBLL::destroyInstance();
-  DialogBLL::destroyInstance();
-  SoundBLL::destroyInstance();
-  HeroBuffManager::getInstance()->clear();
-  editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(HeroBase::kArmatureFile);
-}
-
-class FairyStageTest : public stage_test_support::StageTest {
- protected:
-  void SetUp() override {
-    StageTest::SetUp();
-    if (HasFatalFailure()) return;
-    hero_test_support::addPackSearchPaths();
-  }
-  void TearDown() override {
-    tearDownFairyStage();
-    StageTest::TearDown();
-  }
-
-  void play(int frames) {
-    for (int i = 0; i < frames; ++i) director->getScheduler()->update(kFrame);
-  }
-};
+class FairyStageTest : public pack_stage_test_support::PackStageTest {};
 
 class FairyStagePlayTest : public FairyStageTest, public ::testing::WithParamInterface<int> {};
 
@@ -115,13 +65,9 @@ TEST_P(FairyStagePlayTest, StageIsWonWithTheFairyFiringItsSkill) {
                   {groundLine(), levelEntity("HeroBase", 100, 120), levelEntity("EntityGoldCoin", 300, 110),
                    levelEntity("EntityExit", 900, 130)});
   FairyRecordingHud* hud = FairyRecordingHud::create();
-  kite::Scene* scene = startFairyStage(hud);
-  ASSERT_NE(scene, nullptr);
-  director->runWithScene(scene);
-  director->mainLoop();
-  GameBLL* controller = GameBLL::getInstance();
-  HeroBase* hero = controller->getHero();
+  HeroBase* hero = runStage(hud);
   ASSERT_NE(hero, nullptr);
+  GameBLL* controller = GameBLL::getInstance();
   PetBase* pet = hero->getPet();
   ASSERT_NE(pet, nullptr);
   EXPECT_EQ(pet->getSkillMode(), fairy);
@@ -178,13 +124,9 @@ TEST_F(FairyStageTest, StrikeKillsTheEnemiesInReachOfTheHerosFacing) {
                                    {{"kind", kite::Value(t.kind)}, {"label", kite::Value(t.label)}}));
   writeFairyStage(resources(), scratch, 1, entities);
   FairyRecordingHud* hud = FairyRecordingHud::create();
-  kite::Scene* scene = startFairyStage(hud);
-  ASSERT_NE(scene, nullptr);
-  director->runWithScene(scene);
-  director->mainLoop();
-  GameBLL* controller = GameBLL::getInstance();
-  HeroBase* hero = controller->getHero();
+  HeroBase* hero = runStage(hud);
   ASSERT_NE(hero, nullptr);
+  GameBLL* controller = GameBLL::getInstance();
   play(60);
   ASSERT_NEAR(hero->getPositionX(), hx, 0.5f);
   ASSERT_NEAR(hero->getPositionY(), hy, 1.5f);
@@ -209,27 +151,7 @@ TEST_F(FairyStageTest, StrikeKillsTheEnemiesInReachOfTheHerosFacing) {
   }
 }
 
-class FairyStagePictureTest : public kite_test::PictureTest {
- protected:
-  FairyStagePictureTest() : PictureTest(320, 240) {}
-  void SetUp() override {
-    PictureTest::SetUp();
-    if (HasFatalFailure()) return;
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
-    attachView();
-    kite::FileUtils::getInstance()->addSearchPath(resources(), true);
-    hero_test_support::addPackSearchPaths();
-  }
-  void TearDown() override {
-    tearDownFairyStage();
-    PictureTest::TearDown();
-    kite::FileUtils::getInstance()->setSearchPaths({});
-    kite::FileUtils::getInstance()->init();
-  }
-  std::string resources() const { return scratch.dir / "resources/"; }
-
-  game_test_support::ScratchWritable scratch;
-};
+class FairyStagePictureTest : public pack_stage_test_support::PackStagePictureTest {};
 
 // The standing hero faces right: its fairy settles 50 px behind and 100 px
 // above it, drawn in its skeleton's colour, with the hero's own colour
@@ -237,17 +159,9 @@ class FairyStagePictureTest : public kite_test::PictureTest {
 TEST_F(FairyStagePictureTest, FairyIsDrawnBehindAndAboveTheHero) {
   // Land low enough that the fairy stays inside the 240 px window.
   writeFairyStage(resources(), scratch, 0,
-                  {levelEntity("EntityLand", 0, 10, {{"x1", kite::Value(3840.0f)}, {"y1", kite::Value(10.0f)}}),
-                   levelEntity("HeroBase", 160, 56)});
+                  {groundLine(10.0f), levelEntity("HeroBase", 160, 56)});
   FairyRecordingHud* hud = FairyRecordingHud::create();
-  kite::Scene* scene = startFairyStage(hud);
-  ASSERT_NE(scene, nullptr);
-  runScene(scene);
-  kite::Director::getInstance()->mainLoop();
-  for (int i = 0; i < 900; ++i) kite::Director::getInstance()->getScheduler()->update(kFrame);
-  renderFrame();
-
-  HeroBase* hero = GameBLL::getInstance()->getHero();
+  HeroBase* hero = runStage(hud, 900);
   ASSERT_NE(hero, nullptr);
   PetBase* pet = hero->getPet();
   ASSERT_NE(pet, nullptr);

@@ -11,19 +11,15 @@
 #include <vector>
 
 #include "Box2dCompat.h"
-#include "DialogBLL.h"
 #include "EntityLand.h"
 #include "GameBLL.h"
 #include "GameEnum.h"
 #include "GameTestSupport.h"
 #include "HeroBase.h"
 #include "HeroBuffManager.h"
-#include "LevelBLL.h"
-#include "LevelSelectInfo.h"
 #include "PackTestSupport.h"
 #include "PlayerBLL.h"
 #include "RecordingGameUILayer.h"
-#include "SoundBLL.h"
 #include "StageTestSupport.h"
 #include "TestEntity.h"
 #include "ZQBox2d.h"
@@ -94,28 +90,6 @@ inline std::string heroDataFile(const std::vector<stage_test_support::LevelRecor
 inline void addPackSearchPaths() {
   kite::FileUtils::getInstance()->addSearchPath(pack_test_support::packPath(""));
   kite::FileUtils::getInstance()->addSearchPath(pack_test_support::packPath("KiteRes"));
-}
-
-// The stage scene of level `levelIndex` (difficulty 0) from the data file,
-// with the HUD given; null when the level cannot be built.
-inline kite::Scene* startStage(GameUILayer* hud, int levelIndex) {
-  GameBLL* controller = GameBLL::getInstance();
-  controller->setGameUILayer(hud);
-  LevelSelectInfo* info = LevelSelectInfo::create();
-  info->LevelIndex = levelIndex;
-  info->Difficulty = 0;
-  return controller->createGameScene(info);
-}
-
-// Everything a stage leaves behind in the process's singletons.
-inline void tearDownStage() {
-  GameBLL::destroyInstance();
-  LevelBLL::destroyInstance();
-  PlayerBLL::destroyInstance();
-  DialogBLL::destroyInstance();
-  SoundBLL::destroyInstance();
-  HeroBuffManager::getInstance()->clear();
-  editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(HeroBase::kArmatureFile);
 }
 
 class HeroWorldTest : public stage_test_support::StageTest {

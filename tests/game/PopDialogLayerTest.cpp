@@ -8,6 +8,8 @@
 
 #include "DialogBLL.h"
 #include "DialogModelBLL.h"
+#include "GameBLL.h"
+#include "GameUILayer.h"
 #include "HudTestSupport.h"
 #include "LayoutPoints.h"
 #include "PopDialogLayer.h"
@@ -61,6 +63,7 @@ class PopDialogLayerTest : public hud_test_support::HudTest {
     scratch.writeDataFile(dialogueDataFile());
   }
   void TearDown() override {
+    GameBLL::destroyInstance();
     DialogBLL::destroyInstance();
     HudTest::TearDown();
   }
@@ -129,6 +132,35 @@ TEST_F(PopDialogLayerTest, EachTapShowsOneLineAndStoresItAsSeen) {
   EXPECT_FALSE(DialogBLL::getInstance()->hasDialog(kLevel));
   DialogBLL::destroyInstance();
   EXPECT_FALSE(DialogBLL::getInstance()->hasDialog(kLevel));
+}
+
+// The controller opens the box on the HUD when the level starts, and only
+// while it has unseen lines.
+TEST_F(PopDialogLayerTest, LevelStartOpensTheBoxOnceInTheLifeOfTheDataFile) {
+  auto dialogBoxes = [](kite::Node* hud) {
+    std::vector<PopDialogLayer*> boxes;
+    for (kite::Node* child : hud->getChildren())
+      if (auto* box = dynamic_cast<PopDialogLayer*>(child)) boxes.push_back(box);
+    return boxes;
+  };
+  GameUILayer* hud = GameUILayer::create();
+  scene->addChild(hud);
+  GameBLL* controller = GameBLL::getInstance();
+  controller->setGameUILayer(hud);
+  controller->getLevelModel().LevelIndex = kLevel;
+  controller->startGame();
+  std::vector<PopDialogLayer*> boxes = dialogBoxes(hud);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->getLocalZOrder(), 10000000);
+  EXPECT_EQ(boxes[0]->getTextLabel()->getString(), "first");
+  for (int i = 0; i < 3; ++i) tap(kite::Vec2(640, 400));
+  EXPECT_TRUE(dialogBoxes(hud).empty());
+
+  controller->startGame();
+  EXPECT_TRUE(dialogBoxes(hud).empty());
+  DialogBLL::destroyInstance();
+  controller->startGame();
+  EXPECT_TRUE(dialogBoxes(hud).empty());
 }
 
 TEST_F(PopDialogLayerTest, LevelWithoutUnseenLinesClosesTheBoxAtOnce) {
