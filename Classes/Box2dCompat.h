@@ -43,3 +43,19 @@ inline void setSpring(b2MouseJointDef& def, float frequencyHz, float dampingRati
 }
 
 }  // namespace box2d_compat
+
+namespace box2d_compat {
+
+// A dynamic body whose fixtures have no density gets 1 kg and no rotational
+// inertia, as older Box2D gave it; this one would leave it massless, so that
+// neither gravity nor impulses move it.
+inline void giveDefaultMass(b2Body* body) {
+  if (body->GetType() != b2_dynamicBody || body->GetMass() > 0.0f) return;
+  b2MassData mass;
+  mass.mass = 1.0f;
+  mass.center = body->GetLocalCenter();
+  mass.I = 0.0f;
+  body->SetMassData(&mass);
+}
+
+}  // namespace box2d_compat

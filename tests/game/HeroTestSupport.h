@@ -5,6 +5,7 @@
 // frames() runs the game's frame: the world step, then every entity's update.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -39,6 +40,25 @@ constexpr float kHeroHalfHeight = 45.0f;
 constexpr float kJumpHeight = 12.0f;
 constexpr float kMoveSpeed = 4.0f;
 constexpr float kDownSpeed = 1.5f;
+
+// Keeps a node alive past its removal, so a test can look at it after.
+template <class T>
+class Held {
+ public:
+  explicit Held(T* node) : node(node) {
+    if (node != nullptr) node->retain();
+  }
+  ~Held() {
+    if (node != nullptr) node->release();
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  T* operator->() const { return node; }
+  T* get() const { return node; }
+
+ private:
+  T* node;
+};
 
 class HeroRecordingHud : public stage_test_support::RecordingGameUILayer {
  public:
@@ -193,6 +213,9 @@ class HeroWorldTest : public stage_test_support::StageTest {
       director->getScheduler()->update(kFrame);
     }
   }
+
+  // Out of frames(), before the entity leaves its parent.
+  void forget(EntityBase* entity) { updated.erase(std::remove(updated.begin(), updated.end(), entity), updated.end()); }
 
   b2Vec2 heroVelocity() const { return hero->getBody()->GetLinearVelocity(); }
   int state() const { return hero->getActionState(); }

@@ -39,7 +39,9 @@ void addStageObjects(std::vector<PictureSpec>& list) {
       {"KiteRes/imgs/objects/goldcoin/pic_gold06.png", 32, 32, Shape::Ellipse},
       {"KiteRes/imgs/objects/item_fireflower.png", 48, 64, Shape::Diamond},
       {"KiteRes/imgs/objects/item_platform.png", 192, 32, Shape::RoundRect},
-      {"KiteRes/imgs/objects/item_rainycloud.png", 160, 80, Shape::Ellipse},
+      // Flat enough that the hero, whose node is its body's centre, stands a
+      // picture height above it when it rests on the cloud.
+      {"KiteRes/imgs/objects/item_rainycloud.png", 160, 48, Shape::Ellipse},
       {"KiteRes/imgs/objects/item_rig.png", 64, 48, Shape::Triangle},
       {"KiteRes/imgs/objects/item_spidernet.png", 96, 96, Shape::Diamond},
       {"KiteRes/imgs/objects/item_unrealbrick.png", 64, 64, Shape::Rect},
