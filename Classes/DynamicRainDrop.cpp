@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Box2dCompat.h"
+#include "EntityBody.h"
 #include "GameBLL.h"
 #include "GameEnum.h"
 #include "HeroBase.h"
@@ -122,13 +123,6 @@ void DynamicRainDrop::onSplashEnd() {
   // No end of contact reaches the drop from here on, so the hero is let go
   // now rather than slowed by a drop that is gone.
   slowing.release();
-  if (_body != nullptr) {
-    box2d_compat::clearUserEntity(_body);
-    if (fixture != nullptr) box2d_compat::clearUserEntity(fixture);
-    GameBLL::getInstance()->addBodyToDestroy(this);
-    // Destroyed after the next step.
-    _body = nullptr;
-    fixture = nullptr;
-  }
+  releaseEntityBody(this, _body, fixture);
   runAction(kite::Sequence::create(kite::DelayTime::create(kRemoveDelay), kite::RemoveSelf::create(true), nullptr));
 }

@@ -21,3 +21,12 @@ b2PolygonShape entityBoxShape(float widthPixels, float heightPixels) {
   box.SetAsBox(widthPixels * 0.5f / ZQBox2d::kPixelsPerMetre, heightPixels * 0.5f / ZQBox2d::kPixelsPerMetre);
   return box;
 }
+
+void releaseEntityBody(EntityBase* entity, b2Body*& body, b2Fixture*& fixture) {
+  if (body == nullptr) return;
+  box2d_compat::clearUserEntity(body);
+  if (fixture != nullptr) box2d_compat::clearUserEntity(fixture);
+  GameBLL::getInstance()->addBodyToDestroy(entity);
+  body = nullptr;
+  fixture = nullptr;
+}

@@ -12,3 +12,8 @@ b2Body* createEntityBody(EntityBase* entity, b2BodyDef body, const b2Shape& shap
 
 // A box of the given size in pixels, centred on the body.
 b2PolygonShape entityBoxShape(float widthPixels, float heightPixels);
+
+// Hands `body` to the game controller, which destroys it after the step, and
+// makes the body and `fixture` forget the entity so no later contact or step
+// reaches it; both pointers are cleared. Nothing happens without a body.
+void releaseEntityBody(EntityBase* entity, b2Body*& body, b2Fixture*& fixture);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Box2dCompat.h"
+#include "EntityBody.h"
 #include "GameBLL.h"
 #include "GameEnum.h"
 #include "ZQActionTimeLine.h"
@@ -99,13 +100,6 @@ void YellowCard::explode() {
 
 void YellowCard::leaveStage() {
   cardTimeline->clearLastFrameCallFunc();
-  if (_body != nullptr) {
-    box2d_compat::clearUserEntity(_body);
-    if (fixture != nullptr) box2d_compat::clearUserEntity(fixture);
-    GameBLL::getInstance()->addBodyToDestroy(this);
-    // The world destroys the body after its step.
-    _body = nullptr;
-    fixture = nullptr;
-  }
+  releaseEntityBody(this, _body, fixture);
   runAction(kite::Sequence::create(kite::DelayTime::create(kRemoveDelay), kite::RemoveSelf::create(true), nullptr));
 }

@@ -8,23 +8,18 @@
 #include <string>
 
 #include "AnimationPackTestSupport.h"
-#include "DialogBLL.h"
 #include "EntityBase.h"
 #include "GameBLL.h"
 #include "GameLayer/GameLayer.h"
 #include "GameTestSupport.h"
 #include "HeroBase.h"
-#include "HeroBuffManager.h"
-#include "LevelBLL.h"
+#include "HeroTestSupport.h"
 #include "LevelConfigInfo.h"
 #include "LevelSelectInfo.h"
-#include "PlayerBLL.h"
 #include "RecordingGameUILayer.h"
-#include "SoundBLL.h"
 #include "TimelineFiles.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
-#include "editor-support/armature/ArmatureDataManager.h"
 #include "platform/FileUtils.h"
 #include "renderer/PictureTestSupport.h"
 
@@ -51,13 +46,7 @@ class ShowcaseShootersPictureTest : public kite_test::PictureTest {
   }
 
   void TearDown() override {
-    GameBLL::destroyInstance();
-    LevelBLL::destroyInstance();
-    PlayerBLL::destroyInstance();
-    DialogBLL::destroyInstance();
-    SoundBLL::destroyInstance();
-    HeroBuffManager::getInstance()->clear();
-    editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(HeroBase::kArmatureFile);
+    hero_test_support::tearDownStage();
     PictureTest::TearDown();
     kite::FileUtils::getInstance()->setSearchPaths({});
     kite::FileUtils::getInstance()->init();
