@@ -8,6 +8,7 @@
 #include "GameEnum.h"
 #include "HeroBase.h"
 #include "ZQBox2d.h"
+#include "StageObjectSupport.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Sprite.h"
@@ -38,8 +39,7 @@ BulletBase::BulletBase() {
 
 bool BulletBase::init() {
   if (!kite::Node::init()) return false;
-  sprite = kite::Sprite::create(kPeaPicture);
-  if (sprite == nullptr) sprite = kite::Sprite::create();
+  sprite = stage_object::createPicture(kPeaPicture);
   addChild(sprite);
   return true;
 }

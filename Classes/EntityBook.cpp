@@ -10,6 +10,7 @@
 #include "StaticBoxBody.h"
 #include "ZQActionTimeLine.h"
 #include "ZQBox2d.h"
+#include "StageObjectSupport.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Sprite.h"
@@ -35,8 +36,7 @@ bool EntityBook::init() {
   armature->runAction(timeline);
   timeline->gotoFrameAndPlay(0, true);
   timeline->setTargetChildrenVisible(false);
-  picture = kite::Sprite::create(kPicture);
-  if (picture == nullptr) picture = kite::Sprite::create();
+  picture = stage_object::createPicture(kPicture);
   addChild(picture, kPictureZOrder);
   stand();
   return true;

@@ -1,21 +1,21 @@
 #include "EntityColorPiece.h"
 
-#include "EntityConfigValues.h"
+#include "StageObjectSupport.h"
 #include "EntityPick.h"
 #include "2d/Sprite.h"
 #include "base/StringUtils.h"
 
 void EntityColorPiece::loadConfig(kite::ValueMap& config) {
   EntityBase::loadConfig(config);
-  loadNodeScale(config, picture);
-  setFlipX(configInt(config, "IsFlipX", 0) != 0);
-  color = configInt(config, "Color", color);
+  stage_object::loadScale(config, picture);
+  setFlipX(stage_object::configInt(config, "IsFlipX", 0) != 0);
+  color = stage_object::configInt(config, "Color", color);
   showColor(color);
 }
 
 void EntityColorPiece::saveConfig(kite::ValueMap& config) {
   EntityBase::saveConfig(config);
-  saveNodeScale(config, picture);
+  stage_object::saveScale(config, picture);
   config["IsFlipX"] = isFlipX() ? 1 : 0;
   config["Color"] = color;
 }
@@ -29,6 +29,5 @@ std::string EntityColorPiece::colorFile(const char* pattern, int value) {
 }
 
 kite::Sprite* EntityColorPiece::createColorSprite(const char* pattern, int value) {
-  kite::Sprite* sprite = kite::Sprite::create(colorFile(pattern, value));
-  return sprite != nullptr ? sprite : kite::Sprite::create();
+  return stage_object::createPicture(colorFile(pattern, value));
 }

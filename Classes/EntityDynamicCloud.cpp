@@ -9,6 +9,7 @@
 #include "EntityPick.h"
 #include "PowerSensor.h"
 #include "ZQBox2d.h"
+#include "StageObjectSupport.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Sprite.h"
@@ -59,8 +60,7 @@ EntityDynamicCloud::~EntityDynamicCloud() {
 
 bool EntityDynamicCloud::init() {
   if (!EntityBase::init()) return false;
-  editorSprite = kite::Sprite::create(kPicture);
-  if (editorSprite == nullptr) editorSprite = kite::Sprite::create();
+  editorSprite = stage_object::createPicture(kPicture);
   editorSprite->setVisible(false);
   addChild(editorSprite);
   armature = kite::SceneLoader::getInstance()->createNode(kArmatureFile);

@@ -6,6 +6,7 @@
 #include "EntityPick.h"
 #include "GameBLL.h"
 #include "StaticBoxBody.h"
+#include "StageObjectSupport.h"
 #include "2d/ActionInterval.h"
 #include "2d/Sprite.h"
 #include "base/Create.h"
@@ -23,8 +24,7 @@ EntityExit::~EntityExit() {
 
 bool EntityExit::init() {
   if (!EntityBase::init()) return false;
-  sprite = kite::Sprite::create(kPicture);
-  if (sprite == nullptr) sprite = kite::Sprite::create();
+  sprite = stage_object::createPicture(kPicture);
   addChild(sprite);
   auto* grow = kite::ScaleBy::create(1.0f, 1.1f);
   auto* rise = kite::MoveBy::create(1.0f, kite::Vec2(0.0f, 5.0f));

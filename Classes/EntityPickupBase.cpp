@@ -3,14 +3,14 @@
 #include "EntityPick.h"
 #include "GameBLL.h"
 #include "StaticBoxBody.h"
+#include "StageObjectSupport.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Sprite.h"
 
 bool EntityPickupBase::initPickup(const std::string& picture) {
   if (!EntityBase::init()) return false;
-  pickupSprite = kite::Sprite::create(picture);
-  if (pickupSprite == nullptr) pickupSprite = kite::Sprite::create();
+  pickupSprite = stage_object::createPicture(picture);
   addChild(pickupSprite);
   collectable = true;
   return true;

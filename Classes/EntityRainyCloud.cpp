@@ -8,6 +8,7 @@
 #include "GameEnum.h"
 #include "StaticBoxBody.h"
 #include "ZQUtils.h"
+#include "StageObjectSupport.h"
 #include "2d/Sprite.h"
 #include "base/Create.h"
 
@@ -27,8 +28,7 @@ EntityRainyCloud::EntityRainyCloud() {
 bool EntityRainyCloud::init() {
   if (!EntityBase::init()) return false;
   frameCounter = 0;
-  sprite = kite::Sprite::create(kPicture);
-  if (sprite == nullptr) sprite = kite::Sprite::create();
+  sprite = stage_object::createPicture(kPicture);
   addChild(sprite);
   pictureSize = sprite->getBoundingBox().size;
   return true;

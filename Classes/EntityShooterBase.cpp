@@ -5,6 +5,7 @@
 #include "BulletBase.h"
 #include "EntityBody.h"
 #include "EntityPick.h"
+#include "StageObjectSupport.h"
 #include "ZQActionTimeLine.h"
 #include "ZQBox2d.h"
 #include "2d/Sprite.h"
@@ -14,12 +15,6 @@
 namespace {
 
 constexpr float kShooterPi = 3.14159265358979f;
-
-// The key's float, or `fallback` when it is absent or none.
-float shooterFloat(const kite::ValueMap& config, const char* key, float fallback) {
-  auto found = config.find(key);
-  return found == config.end() || found->second.isNull() ? fallback : found->second.asFloat();
-}
 
 }  // namespace
 
@@ -32,8 +27,7 @@ EntityShooterBase::~EntityShooterBase() {
 
 bool EntityShooterBase::init() {
   if (!EntityBase::init()) return false;
-  editorSprite = kite::Sprite::create(design.picture);
-  if (editorSprite == nullptr) editorSprite = kite::Sprite::create();
+  editorSprite = stage_object::createPicture(design.picture);
   editorSprite->setVisible(false);
   addChild(editorSprite);
   pictureSize = editorSprite->getBoundingBox().size;
@@ -72,14 +66,14 @@ bool EntityShooterBase::containsPoint(const kite::Vec2& point) {
 
 void EntityShooterBase::loadConfig(kite::ValueMap& config) {
   EntityBase::loadConfig(config);
-  const float sx = shooterFloat(config, "ScaleX", 1.0f);
-  const float sy = shooterFloat(config, "ScaleY", 1.0f);
+  const float sx = stage_object::configFloat(config, "ScaleX", 1.0f);
+  const float sy = stage_object::configFloat(config, "ScaleY", 1.0f);
   editorSprite->setScale(sx, sy);
   armature->setScale(sx, sy);
-  fireAngle = shooterFloat(config, "FireAngle", fireAngle);
-  firePower = shooterFloat(config, "FirePower", firePower);
-  delayTime = shooterFloat(config, "DelayTime", delayTime);
-  waitTime = shooterFloat(config, "WaitTime", waitTime);
+  fireAngle = stage_object::configFloat(config, "FireAngle", fireAngle);
+  firePower = stage_object::configFloat(config, "FirePower", firePower);
+  delayTime = stage_object::configFloat(config, "DelayTime", delayTime);
+  waitTime = stage_object::configFloat(config, "WaitTime", waitTime);
   // The first attack starts as soon as the wait is over.
   fireTimer = delayTime;
 }

@@ -7,6 +7,7 @@
 #include "GameEnum.h"
 #include "HeroBase.h"
 #include "StaticBoxBody.h"
+#include "StageObjectSupport.h"
 #include "2d/Sprite.h"
 #include "base/Create.h"
 
@@ -22,8 +23,7 @@ EntitySpiderNet::EntitySpiderNet() {
 
 bool EntitySpiderNet::init() {
   if (!EntityBase::init()) return false;
-  sprite = kite::Sprite::create(kPicture);
-  if (sprite == nullptr) sprite = kite::Sprite::create();
+  sprite = stage_object::createPicture(kPicture);
   addChild(sprite);
   return true;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "EntityConfigValues.h"
+#include "StageObjectSupport.h"
 #include "EntityFactory.h"
 #include "EntityPick.h"
 #include "GameBLL.h"
@@ -19,8 +19,7 @@ EntityUnrealBrick* EntityUnrealBrick::create() {
 
 bool EntityUnrealBrick::init() {
   if (!EntityBase::init()) return false;
-  picture = kite::Sprite::create(kPicture);
-  if (picture == nullptr) picture = kite::Sprite::create();
+  picture = stage_object::createPicture(kPicture);
   addChild(picture, kPictureZOrder);
   picture->setOpacity(static_cast<uint8_t>(kMaxOpacity));
   _solidForHero = true;
@@ -48,17 +47,17 @@ b2Body* EntityUnrealBrick::createBody() {
 
 void EntityUnrealBrick::loadConfig(kite::ValueMap& config) {
   EntityBase::loadConfig(config);
-  loadNodeScale(config, picture);
-  setFlipX(configInt(config, "IsFlipX", 0) != 0);
-  isReal = configInt(config, "IsReal", 1);
+  stage_object::loadScale(config, picture);
+  setFlipX(stage_object::configInt(config, "IsFlipX", 0) != 0);
+  isReal = stage_object::configInt(config, "IsReal", 1);
   decoy = isReal != 1;
-  triggerX = configFloat(config, "TriggerX", triggerX);
-  opacityDelta = configFloat(config, "OpaciDelta", opacityDelta);
+  triggerX = stage_object::configFloat(config, "TriggerX", triggerX);
+  opacityDelta = stage_object::configFloat(config, "OpaciDelta", opacityDelta);
 }
 
 void EntityUnrealBrick::saveConfig(kite::ValueMap& config) {
   EntityBase::saveConfig(config);
-  saveNodeScale(config, picture);
+  stage_object::saveScale(config, picture);
   config["IsReal"] = isReal;
   config["IsFlipX"] = isFlipX() ? 1 : 0;
   config["TriggerX"] = triggerX;

@@ -10,6 +10,7 @@
 #include "HeroBase.h"
 #include "HeroBuffManager.h"
 #include "ZQBox2d.h"
+#include "StageObjectSupport.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Sprite.h"
@@ -47,8 +48,7 @@ PowerSensor::~PowerSensor() {
 
 bool PowerSensor::init() {
   if (!kite::Node::init()) return false;
-  sprite = kite::Sprite::create(kPicture);
-  if (sprite == nullptr) sprite = kite::Sprite::create();
+  sprite = stage_object::createPicture(kPicture);
   sprite->setPosition(kite::Vec2::ZERO);
   addChild(sprite);
   scheduleUpdate();

@@ -1,12 +1,12 @@
 #include "TimelineDisplay.h"
 
 #include "ZQActionTimeLine.h"
+#include "StageObjectSupport.h"
 #include "2d/Sprite.h"
 #include "editor-support/SceneLoader.h"
 
 kite::Sprite* addHiddenPicture(kite::Node* owner, const std::string& picture) {
-  kite::Sprite* sprite = kite::Sprite::create(picture);
-  if (sprite == nullptr) sprite = kite::Sprite::create();
+  kite::Sprite* sprite = stage_object::createPicture(picture);
   sprite->setVisible(false);
   owner->addChild(sprite);
   return sprite;
