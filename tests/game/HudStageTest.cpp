@@ -5,12 +5,16 @@
 
 #include <algorithm>
 
+#include "GameLayer/GameLayer.h"
 #include "GameStates.h"
 #include "GameUILayer.h"
 #include "HeroStageTestSupport.h"
 #include "HudTestSupport.h"
 #include "PauseLayer.h"
 #include "PopResultLayer.h"
+#include "Box2dCompat.h"
+#include "EntityFactory.h"
+#include "ZQBox2d.h"
 #include "2d/ActionInterval.h"
 #include "ui/Helper.h"
 #include "ui/Text.h"
@@ -33,6 +37,31 @@ const kite::Vec2 kExit(640, 250);
 const kite::Vec2 kClose(1000, 560);
 const kite::Vec2 kBack(640, 180);
 
+// A 32-point crate a finger may drag.
+class HudDragProbe : public EntityBase {
+ public:
+  HudDragProbe() { _draggable = true; }
+  static HudDragProbe* create() {
+    return kite::finishCreate(new (std::nothrow) HudDragProbe(), [](HudDragProbe* probe) { return probe->init(); });
+  }
+  void setPositionFromBody(const kite::Vec2& position) override { setPosition(position); }
+  void setRotationFromBody(float /*degrees*/) override {}
+  int getType() override { return 3; }
+  b2Body* createBody() override {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = ZQBox2d::pixelsToMetres(getPosition());
+    box2d_compat::setUserEntity(def, this);
+    _body = GameBLL::getInstance()->getWorld()->CreateBody(&def);
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    _body->CreateFixture(&box, 1.0f);
+    return _body;
+  }
+};
+
+KITE_REGISTER_ENTITY(HudDragProbe)
+
 template <typename T>
 T* childOfKind(kite::Node* parent) {
   if (parent == nullptr) return nullptr;
@@ -44,11 +73,11 @@ T* childOfKind(kite::Node* parent) {
 class HudStageTest : public hero_stage_support::PackStageTest {
  protected:
 
-  // Ground, the hero at x 100 and an exit at x 700.
+  // Ground, the hero at x 100, an exit at x 700 and a crate at x 900.
   void startStage() {
-    hero_stage_support::writeHeroStage(
-        resources(), scratch,
-        {hero_stage_support::groundLine(), levelEntity("HeroBase", 100, 120), levelEntity("EntityExit", 700, 130)});
+    hero_stage_support::writeHeroStage(resources(), scratch,
+                                       {hero_stage_support::groundLine(), levelEntity("HeroBase", 100, 120),
+                                        levelEntity("EntityExit", 700, 130), levelEntity("HudDragProbe", 900, 80)});
     stageScene = hero_stage_support::startHeroStage();
     ASSERT_NE(stageScene, nullptr);
     director->runWithScene(stageScene);
@@ -77,6 +106,35 @@ class HudStageTest : public hero_stage_support::PackStageTest {
   GameBLL* controller = nullptr;
   GameUILayer* hud = nullptr;
 };
+
+// A finger on the play area goes past the HUD's widgets and the joypad to
+// the controller's drag, for all of its phases.
+TEST_F(HudStageTest, TouchOnThePlayAreaDragsThroughTheHud) {
+  startStage();
+  ZQBox2d* box2d = controller->getBox2d();
+  touch(Phase::BEGAN, 1, kite::Vec2(500, 400));
+  EXPECT_EQ(box2d->getDragJoint(), nullptr);
+  touch(Phase::ENDED, 1, kite::Vec2(500, 400));
+
+  touch(Phase::BEGAN, 1, kite::Vec2(900, 80));
+  b2MouseJoint* joint = box2d->getDragJoint();
+  ASSERT_NE(joint, nullptr);
+  EXPECT_NE(dynamic_cast<HudDragProbe*>(box2d_compat::userEntity(joint->GetBodyB())), nullptr);
+  touch(Phase::MOVED, 1, kite::Vec2(560, 300));
+  // The director's projection leaves a fraction of a point.
+  EXPECT_NEAR(joint->GetTarget().x * 32, 560.0f, 1.0f);
+  EXPECT_NEAR(joint->GetTarget().y * 32, 300.0f, 1.0f);
+  touch(Phase::ENDED, 1, kite::Vec2(560, 300));
+  EXPECT_EQ(box2d->getDragJoint(), nullptr);
+
+  // A cancelled drag lets go too.
+  frames(60);
+  const kite::Vec2 crate = childOfKind<HudDragProbe>(controller->getGameLayer())->getPosition();
+  touch(Phase::BEGAN, 2, crate);
+  ASSERT_NE(box2d->getDragJoint(), nullptr);
+  touch(Phase::CANCELLED, 2, crate);
+  EXPECT_EQ(box2d->getDragJoint(), nullptr);
+}
 
 // Closed, the menu leaves the stage frozen: no clock, no entity runs. Only
 // continue brings the run back, with the menu already gone.
@@ -156,6 +214,10 @@ TEST_F(HudStageTest, JoypadAndJumpPlayTheStageToTheResultPopup) {
   EXPECT_EQ(state(), GameStateFinish::Instance());
   touch(Phase::ENDED, 1, kite::Vec2(230, 150));
   EXPECT_FALSE(controller->isKeyDown(IUIControl::kRightBit));
+  // The popup lies over the joypad too.
+  touch(Phase::BEGAN, 3, kite::Vec2(110, 150));
+  EXPECT_EQ(controller->getKeys() & IUIControl::kDirectionMask, 0u);
+  touch(Phase::ENDED, 3, kite::Vec2(110, 150));
   auto* total = dynamic_cast<kite::ui::Text*>(kite::ui::Helper::seekWidgetByName(result->getRoot(), "text_defen"));
   ASSERT_NE(total, nullptr);
   // 500 for the stage and 100 unhurt.
