@@ -15,10 +15,10 @@
 #include "EntityRainyCloud.h"
 #include "EntitySpiderNet.h"
 #include "GameLayer/GameLayer.h"
+#include "HeroStageTestSupport.h"
 #include "HeroTestSupport.h"
 #include "InjectedClockAndRandom.h"
 #include "LevelConfigInfo.h"
-#include "PackStageTestSupport.h"
 #include "PetBase.h"
 
 namespace enemy_showcase_test {
@@ -62,12 +62,17 @@ inline kite::Scene* startShowcase(GameUILayer* hud) {
   return GameBLL::getInstance()->createGameScene(info);
 }
 
-class EnemyShowcaseTest : public pack_stage_test_support::PackStageTest {
+class EnemyShowcaseTest : public hero_stage_support::PackStageTest {
  protected:
   void SetUp() override {
     PackStageTest::SetUp();
     if (HasFatalFailure()) return;
     scratch.writeDataFile(showcaseDataFile(kStrikeFairy));
+  }
+
+  // n frames of the scheduler: the controller, actions and animations.
+  void play(int frames) {
+    for (int i = 0; i < frames; ++i) director->getScheduler()->update(kFrame);
   }
 
   // Stands the hero on the land at x, still.
@@ -131,8 +136,9 @@ TEST_F(EnemyShowcaseTest, StrikeKillsTheEnemiesAndTheCloudRainsOnTheHero) {
   EXPECT_EQ(buffs->getTotalSpeed(), 0.0f);
 }
 
-class EnemyShowcasePictureTest : public pack_stage_test_support::PackStagePictureTest {
+class EnemyShowcasePictureTest : public hero_stage_support::PackStagePictureTest {
  protected:
+  EnemyShowcasePictureTest() : PackStagePictureTest(320, 240, 320, 240) {}
   void SetUp() override {
     PackStagePictureTest::SetUp();
     if (HasFatalFailure()) return;
