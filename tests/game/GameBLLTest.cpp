@@ -52,14 +52,7 @@ class StageProbeEntity : public EntityBase {
   void setRotationFromBody(float /*degrees*/) override {}
   int getType() override { return 27; }
   b2Body* createBody() override {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position = ZQBox2d::pixelsToMetres(getPosition());
-    box2d_compat::setUserEntity(def, this);
-    _body = GameBLL::getInstance()->getWorld()->CreateBody(&def);
-    b2PolygonShape box;
-    box.SetAsBox(0.5f, 0.5f);
-    _body->CreateFixture(&box, 1.0f);
+    _body = hero_stage_support::testCrateBody(this);
     return _body;
   }
   void update(float /*dt*/) override {

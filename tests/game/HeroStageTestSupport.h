@@ -39,6 +39,20 @@ inline kite::Value groundLine() {
                                          {{"x1", kite::Value(3840.0f)}, {"y1", kite::Value(64.0f)}});
 }
 
+// A dynamic one-metre square body for a test entity, at its position in the
+// controller's world.
+inline b2Body* testCrateBody(EntityBase* entity) {
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.position = ZQBox2d::pixelsToMetres(entity->getPosition());
+  box2d_compat::setUserEntity(def, entity);
+  b2Body* body = GameBLL::getInstance()->getWorld()->CreateBody(&def);
+  b2PolygonShape box;
+  box.SetAsBox(0.5f, 0.5f);
+  body->CreateFixture(&box, 1.0f);
+  return body;
+}
+
 using hero_test_support::tearDownStage;
 
 // The stage scene of the written stage; the controller makes its own HUD

@@ -48,14 +48,7 @@ class HudDragProbe : public EntityBase {
   void setRotationFromBody(float /*degrees*/) override {}
   int getType() override { return 3; }
   b2Body* createBody() override {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position = ZQBox2d::pixelsToMetres(getPosition());
-    box2d_compat::setUserEntity(def, this);
-    _body = GameBLL::getInstance()->getWorld()->CreateBody(&def);
-    b2PolygonShape box;
-    box.SetAsBox(0.5f, 0.5f);
-    _body->CreateFixture(&box, 1.0f);
+    _body = hero_stage_support::testCrateBody(this);
     return _body;
   }
 };
