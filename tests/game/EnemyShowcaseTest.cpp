@@ -150,7 +150,10 @@ class EnemyShowcasePictureTest : public hero_stage_support::PackStagePictureTest
 // layer: its picture's colour shows at its node, and not just above its
 // picture.
 TEST_F(EnemyShowcasePictureTest, ObjectsAreDrawnWhereTheLevelPutsThem) {
-  kite::Scene* scene = startShowcase(HeroRecordingHud::create());
+  // The HUD's widgets would cover the objects.
+  HeroRecordingHud* hud = HeroRecordingHud::create();
+  hud->setVisible(false);
+  kite::Scene* scene = startShowcase(hud);
   ASSERT_NE(scene, nullptr);
   runScene(scene);
   kite::Director* director = kite::Director::getInstance();

@@ -86,7 +86,10 @@ class ShowcaseShootersPictureTest : public kite_test::PictureTest {
 
 TEST_F(ShowcaseShootersPictureTest, ShootersAndCloudAreDrawnAtTheirPlaces) {
   GameBLL* controller = GameBLL::getInstance();
-  controller->setGameUILayer(stage_test_support::RecordingGameUILayer::create());
+  // The HUD's widgets would cover the objects.
+  auto* hud = stage_test_support::RecordingGameUILayer::create();
+  hud->setVisible(false);
+  controller->setGameUILayer(hud);
   LevelSelectInfo* info = LevelSelectInfo::create();
   info->LevelIndex = kShowcaseLevel;
   info->Difficulty = 0;
