@@ -50,17 +50,14 @@ TEST_F(StageObjectKeysTest, GrassShowsItsPictureNumberCappedAt19AndIsNeverMirror
   EXPECT_EQ(grass->getBody(), nullptr);
 }
 
-TEST_F(StageObjectKeysTest, FactoryBuildsEachStageObjectWithItsType) {
-  const struct {
-    const char* name;
-    int type;
-  } classes[] = {{"EntityBox", 3},  {"EntityDynamicTrack", 4}, {"EntityStoneHammer", 5}, {"EntityRig", 11},
-                 {"EntityFireFlower", 15}, {"EntityArrow", 19}, {"EntityPlatform", 20}, {"TextureObjGrass", 25}};
-  for (const auto& c : classes) {
-    EntityBase* entity = createEntityByClassName(c.name);
-    ASSERT_NE(entity, nullptr) << c.name;
-    EXPECT_EQ(entity->getType(), c.type) << c.name;
-    EXPECT_STREQ(game_test_support::kCatalogueClassNames[c.type], c.name);
+// What the start-up catalogue check relies on: every class the catalogue
+// names is built by name and answers its catalogue index as its type.
+TEST_F(StageObjectKeysTest, FactoryBuildsEveryCatalogueClassWithItsType) {
+  for (int type = 0; type < entity_class_names::kCount; ++type) {
+    const char* name = game_test_support::kCatalogueClassNames[type];
+    EntityBase* entity = createEntityByClassName(name);
+    ASSERT_NE(entity, nullptr) << name;
+    EXPECT_EQ(entity->getType(), type) << name;
   }
 }
 
