@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "AttributeBar.h"
 #include "DataRecordCodec.h"
 #include "EllipseAction.h"
 #include "LayoutPoints.h"
@@ -9,7 +10,6 @@
 #include "PopConfirmLayer.h"
 #include "ScreenWidgets.h"
 #include "SpriteBLL.h"
-#include "ZQLoadingBarFromTo.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Layer.h"
@@ -19,7 +19,6 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
-#include "ui/LoadingBar.h"
 #include "ui/PageView.h"
 #include "ui/Text.h"
 #include "ui/TextBMFont.h"
@@ -27,27 +26,6 @@
 using kite::ui::Widget;
 using screen_widgets::find;
 using screen_widgets::formatted;
-
-namespace {
-
-// A bar filling to its percentage, its tail riding the end; tails of bars
-// under 5 % are hidden.
-void selectSpriteShowBar(kite::Node* root, const char* barName, const char* tailName, float percent) {
-  auto* bar = find<kite::ui::LoadingBar>(root, barName);
-  if (bar == nullptr) return;
-  bar->runAction(ZQLoadingBarFromTo::create(0.2f, 0, percent));
-  auto* tail = find(root, tailName);
-  if (tail == nullptr) return;
-  if (percent < 5.0f) {
-    tail->setVisible(false);
-    return;
-  }
-  tail->setVisible(true);
-  tail->setPosition(kite::Vec2(0, 16.5f));
-  tail->runAction(kite::MoveTo::create(0.2f, kite::Vec2(percent * bar->getContentSize().width / 100, 16.5f)));
-}
-
-}  // namespace
 
 SelectSpriteScene::~SelectSpriteScene() = default;
 
@@ -178,12 +156,12 @@ void SelectSpriteScene::updatePanel(int fairy) {
   }
   if (titleImage != nullptr) titleImage->loadTexture(formatted("imgs/pic_fairyname0%d.png", model.SpriteIndex + 1));
 
-  selectSpriteShowBar(root, "LoadingBar_HP", "img_tail_1", model.Hp / 100.0f * 100);
-  selectSpriteShowBar(root, "LoadingBar_SP", "img_tail_2", model.MaxEnergy / 100.0f * 100);
-  selectSpriteShowBar(root, "LoadingBar_Power", "img_tail_3", model.Power / 50.0f * 100);
-  selectSpriteShowBar(root, "LoadingBar_Speed", "img_tail_4", model.Speed / 50.0f * 100);
-  selectSpriteShowBar(root, "LoadingBar_Spiritual", "img_tail_5", model.Spiritual / 10.0f * 100);
-  selectSpriteShowBar(root, "LoadingBar_Jump", "img_tail_6", model.Jump / 50.0f * 100);
+  showAttributeBar(root, "LoadingBar_HP", model.Hp / 100.0f * 100, "img_tail_1", kTailY);
+  showAttributeBar(root, "LoadingBar_SP", model.MaxEnergy / 100.0f * 100, "img_tail_2", kTailY);
+  showAttributeBar(root, "LoadingBar_Power", model.Power / 50.0f * 100, "img_tail_3", kTailY);
+  showAttributeBar(root, "LoadingBar_Speed", model.Speed / 50.0f * 100, "img_tail_4", kTailY);
+  showAttributeBar(root, "LoadingBar_Spiritual", model.Spiritual / 10.0f * 100, "img_tail_5", kTailY);
+  showAttributeBar(root, "LoadingBar_Jump", model.Jump / 50.0f * 100, "img_tail_6", kTailY);
 }
 
 void SelectSpriteScene::selectButtonOnTouch(kite::Ref*, Widget::TouchEventType type) {

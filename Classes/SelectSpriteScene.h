@@ -22,6 +22,7 @@ class SelectSpriteScene : public ScreenLayer<SelectSpriteScene> {
   static constexpr float kTurnSeconds = 0.7f;
   static constexpr int kVeilZ = 95;
   static constexpr int kFrontZ = 100;
+  static constexpr float kTailY = 16.5f;
 
   ~SelectSpriteScene() override;
   bool init() override;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "AttributeBar.h"
 #include "DataFile.h"
 #include "DataRecordCodec.h"
 #include "EntityFactory.h"
@@ -13,7 +14,6 @@
 #include "ScreenWidgets.h"
 #include "SelectSpriteScene.h"
 #include "SpriteBLL.h"
-#include "ZQLoadingBarFromTo.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Layer.h"
@@ -23,7 +23,6 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
-#include "ui/LoadingBar.h"
 #include "ui/Text.h"
 
 using kite::ui::Widget;
@@ -40,19 +39,6 @@ kite::ui::Widget::TouchCallback setupHandler(SetupScene* page, TouchHandler hand
 
 const char* setupHalfUnitPicture(HalfUnit unit, const char* full, const char* half, const char* empty) {
   return unit == HalfUnit::Full ? full : unit == HalfUnit::Half ? half : empty;
-}
-
-// Runs the bar to its percentage; a yellow bar's tail rides its end and
-// hides under 5 %.
-void setupShowBar(kite::Node* root, const char* barName, float percent, const char* tailName = nullptr) {
-  auto* bar = find<kite::ui::LoadingBar>(root, barName);
-  if (bar == nullptr) return;
-  bar->runAction(ZQLoadingBarFromTo::create(0.2f, 0, percent));
-  kite::Node* tail = tailName != nullptr ? find(root, tailName) : nullptr;
-  if (tail == nullptr) return;
-  tail->setVisible(percent >= 5.0f);
-  tail->setPosition(kite::Vec2(0, 16));
-  tail->runAction(kite::MoveTo::create(0.2f, kite::Vec2(percent * bar->getContentSize().width / 100, 16)));
 }
 
 void setupSetText(kite::Node* root, const char* name, const std::string& text) {
@@ -194,18 +180,18 @@ void SetupScene::updateInfo() {
                                                "KiteRes/demoimgs/pic_emptylucky.png"));
   }
 
-  setupShowBar(root, "LoadingBar_green_HP", static_cast<float>(hero.MaxHp + model.Hp) / 400 * 100);
-  setupShowBar(root, "LoadingBar_yellow_HP", model.Hp / 100.0f * 100, "img_bar_tail_1");
-  setupShowBar(root, "LoadingBar_green_SP", (model.MaxEnergy + hero.Sp) / 400 * 100);
-  setupShowBar(root, "LoadingBar_yellow_SP", model.MaxEnergy / 100 * 100, "img_bar_tail_2");
-  setupShowBar(root, "LoadingBar_green_strength", (model.Power + hero.Strength) / 400 * 100);
-  setupShowBar(root, "LoadingBar_yellow_strength", model.Power / 50 * 100, "img_bar_tail_3");
-  setupShowBar(root, "LoadingBar_green_speed", (model.Speed + hero.Speed) / 400 * 100);
-  setupShowBar(root, "LoadingBar_yellow_speed", model.Speed / 50 * 100, "img_bar_tail_4");
-  setupShowBar(root, "LoadingBar_green_intelligence", (model.Spiritual + hero.Intelligence) / 25 * 100);
-  setupShowBar(root, "LoadingBar_yellow_intelligence", model.Spiritual / 10 * 100, "img_bar_tail_5");
-  setupShowBar(root, "LoadingBar_green_jump", (model.Jump + hero.Jump) / 400 * 100);
-  setupShowBar(root, "LoadingBar_yellow_jump", model.Jump / 50 * 100, "img_bar_tail_6");
+  showAttributeBar(root, "LoadingBar_green_HP", static_cast<float>(hero.MaxHp + model.Hp) / 400 * 100, nullptr, kTailY);
+  showAttributeBar(root, "LoadingBar_yellow_HP", model.Hp / 100.0f * 100, "img_bar_tail_1", kTailY);
+  showAttributeBar(root, "LoadingBar_green_SP", (model.MaxEnergy + hero.Sp) / 400 * 100, nullptr, kTailY);
+  showAttributeBar(root, "LoadingBar_yellow_SP", model.MaxEnergy / 100 * 100, "img_bar_tail_2", kTailY);
+  showAttributeBar(root, "LoadingBar_green_strength", (model.Power + hero.Strength) / 400 * 100, nullptr, kTailY);
+  showAttributeBar(root, "LoadingBar_yellow_strength", model.Power / 50 * 100, "img_bar_tail_3", kTailY);
+  showAttributeBar(root, "LoadingBar_green_speed", (model.Speed + hero.Speed) / 400 * 100, nullptr, kTailY);
+  showAttributeBar(root, "LoadingBar_yellow_speed", model.Speed / 50 * 100, "img_bar_tail_4", kTailY);
+  showAttributeBar(root, "LoadingBar_green_intelligence", (model.Spiritual + hero.Intelligence) / 25 * 100, nullptr, kTailY);
+  showAttributeBar(root, "LoadingBar_yellow_intelligence", model.Spiritual / 10 * 100, "img_bar_tail_5", kTailY);
+  showAttributeBar(root, "LoadingBar_green_jump", (model.Jump + hero.Jump) / 400 * 100, nullptr, kTailY);
+  showAttributeBar(root, "LoadingBar_yellow_jump", model.Jump / 50 * 100, "img_bar_tail_6", kTailY);
 
   setupSetText(root, "text_hp_add", formatted("+%d", model.Hp));
   setupSetText(root, "text_sp_add", setupPlusText(model.SpBonus));

@@ -24,6 +24,7 @@ class SetupScene : public ScreenLayer<SetupScene> {
   static constexpr float kSlideSeconds = 0.4f;
   static constexpr float kPageWidth = 1280;
   static constexpr float kSkillInfoOffset = 200;
+  static constexpr float kTailY = 16;
 
   ~SetupScene() override;
   bool init() override;
