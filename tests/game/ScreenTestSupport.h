@@ -6,11 +6,13 @@
 // read back in design points.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "DataFileLayout.h"
 #include "GameBLL.h"
 #include "GameTestSupport.h"
 #include "InjectedClockAndRandom.h"
@@ -149,6 +151,19 @@ class ScreenTest : public kite_test::PictureTest {
     const bool same = seen.r == colour.r && seen.g == colour.g && seen.b == colour.b;
     if (!same) saveFrame(name);
     return same;
+  }
+
+  // Rewrites one 4-byte field of fairy record i in the scratch data file.
+  template <typename T>
+  void patchFairy(int i, size_t field, T value) {
+    static_assert(sizeof(T) == 4, "fairy fields are 4 bytes");
+    std::ifstream in(scratch.dataFile(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t at = game_test_support::DataFileBytes::record(data_file_layout::kSpriteRegion, i) + field;
+    ASSERT_LE(at + 4, bytes.size());
+    std::memcpy(&bytes[at], &value, 4);
+    scratch.writeDataFile(bytes);
   }
 
   kite_test::RecordingAudioPlayer audio;

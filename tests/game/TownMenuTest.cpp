@@ -13,6 +13,7 @@
 #include "NoticeLayer.h"
 #include "ScreenTestSupport.h"
 #include "ScreenWidgets.h"
+#include "SelectSpriteScene.h"
 #include "SetupScene.h"
 #include "StageScene.h"
 #include "StoreLayer.h"
@@ -105,6 +106,23 @@ TEST_F(TownMenuTest, SetupSlidesTheOtherWayAndBack) {
   tap(menu->getSetupLayer()->backButton);
   run(0.25);
   EXPECT_EQ(menu->getRoot()->getPosition(), kite::Vec2(0, 0));
+}
+
+TEST_F(TownMenuTest, FairySelectionIsReachedThroughTheSetupPageAndItsChoiceReachesTheMenu) {
+  tap(button("btn_setup"));
+  run(0.5);
+  SetupScene* setup = menu->getSetupLayer();
+  tap(find(setup->getRoot(), "btn_change"));
+  run(0.5);
+  SelectSpriteScene* selection = setup->getSelectLayer();
+  ASSERT_NE(selection, nullptr);
+  EXPECT_EQ(selection->convertToWorldSpace(kite::Vec2::ZERO), kite::Vec2::ZERO);
+  rig::SkeletonAnimation* before = menu->getFairyRig();
+  tap(find(selection->getRoot(), "btn_left"));
+  run(0.8);
+  tap(find(selection->getRoot(), "btn_select"));
+  EXPECT_EQ(PlayerBLL::getInstance()->getPlayerModel()->SpriteIndex, 3);
+  EXPECT_NE(menu->getFairyRig(), before);
 }
 
 TEST_F(TownMenuTest, StartReleasedOffTheButtonOnlyRestoresThePicture) {
