@@ -3,13 +3,15 @@
 # frames, on a data folder of its own, and checks that it ends cleanly after
 # logging each of its 29 entity classes.
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
 game="$1"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 log="$data/game.log"
-XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
-  KITE_EXIT_AFTER_FRAMES=300 ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
-  xvfb-run -a -s "-screen 0 1280x720x24" "$game" >"$log" 2>&1
+# run-test.sh keeps the X11 driver asked for here and adds the sanitizer
+# settings every test runs with.
+XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 KITE_EXIT_AFTER_FRAMES=300 \
+  xvfb-run -a -s "-screen 0 1280x720x24" sh "$here/run-test.sh" "$game" >"$log" 2>&1
 status=$?
 classes=$(grep -c 'className:' "$log")
 if [ "$status" -ne 0 ] || [ "$classes" -ne 29 ]; then
