@@ -24,6 +24,7 @@
 #include "ScreenTestSupport.h"
 #include "StageScene.h"
 #include "ui/PageView.h"
+#include "ui/Text.h"
 
 namespace end_to_end_test {
 
@@ -84,8 +85,9 @@ TEST_F(EndToEnd, FromLaunchToTheFirstMainLevel) {
   steps(90);
   renderFrame();
   shoot("01-logo");
+  steps(88);
   EXPECT_NE(running<LogoScene>(), nullptr);
-  ASSERT_TRUE(runUntil([this] { return running<HelloScene>() != nullptr; }, 100, "title"));
+  ASSERT_TRUE(runUntil([this] { return running<HelloScene>() != nullptr; }, 4, "title"));
   steps(30);
   const kite::Vec2 backdrop{1230, 590};
   EXPECT_TRUE(shows({40, 700}, manifestColour("KiteRes/imgs/bg/HelloScene.png"), "title"));
@@ -138,6 +140,13 @@ TEST_F(EndToEnd, FromLaunchToTheFirstMainLevel) {
   GameBLL* controller = GameBLL::getInstance();
   const int firstChild = controller->getChildIndex();
   const std::string beforePlay = dataFileBytes();
+  auto hudText = [controller](const char* name) {
+    auto* text = dynamic_cast<kite::ui::Text*>(
+        kite::ui::Helper::seekWidgetByName(controller->getGameUILayer()->getUIRoot(), name));
+    return text != nullptr ? text->getString() : std::string("missing");
+  };
+  EXPECT_EQ(hudText("text_gold"), "X 0");
+  EXPECT_EQ(hudText("text_star"), "X 0");
   touch(&kite::GLView::handleTouchesBegin, kJoypadRight, 1);
   PopResultLayer* result = nullptr;
   int frame = 0;
@@ -156,6 +165,8 @@ TEST_F(EndToEnd, FromLaunchToTheFirstMainLevel) {
   touch(&kite::GLView::handleTouchesEnd, kJumpButton, 2);
   EXPECT_TRUE(sawNextChild);
   EXPECT_GT(controller->getGoldCount(), 0);
+  EXPECT_EQ(hudText("text_gold"), "X " + std::to_string(controller->getGoldCount()));
+  EXPECT_NE(hudText("text_star"), "X 0");
   steps(120);
   EXPECT_TRUE(shows(kResultPanel, manifestColour("KiteRes/imgs/bg/ResultLayer.png"), "result"));
   shoot("07-result");
