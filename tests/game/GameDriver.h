@@ -26,6 +26,7 @@
 #include "LevelBLL.h"
 #include "PackTestSupport.h"
 #include "PlayerBLL.h"
+#include "ScreenTestSupport.h"
 #include "SoundBLL.h"
 #include "base/Director.h"
 #include "base/Scene.h"
@@ -58,27 +59,14 @@ class GameDriver : public kite_test::PictureTest {
     // The folder the built game uses under XDG_DATA_HOME = the scratch folder.
     std::filesystem::create_directories(writableFolder());
     kite::FileUtils::getInstance()->setWritablePath(writableFolder());
-    savedSearchPaths = kite::FileUtils::getInstance()->getSearchPaths();
-    kite::FileUtils::getInstance()->setSearchPaths(
-        {pack_test_support::packPath(""), pack_test_support::packPath("KiteRes")});
-    kite::Director::setWallClock([this](long* seconds, long* microseconds) {
-      *seconds = static_cast<long>(wallMicros / 1000000);
-      *microseconds = static_cast<long>(wallMicros % 1000000);
-      return true;
-    });
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
+    savedSearchPaths = screen_test_support::searchPackWithWallClock(&wallMicros);
     attachView(1280, 720, kite::ResolutionPolicy::SHOW_ALL);
   }
 
   void TearDown() override {
-    GameBLL::destroyInstance();
-    PlayerBLL::destroyInstance();
-    LevelBLL::destroyInstance();
-    SoundBLL::destroyInstance();
+    screen_test_support::destroyGameControllers();
     PictureTest::TearDown();
-    kite::UserDefault::destroyInstance();
-    kite::Director::setWallClock(nullptr);
-    kite::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
+    screen_test_support::restoreAfterGame(savedSearchPaths);
   }
 
   // Launches the game as the binary does, keeping what it logs.
