@@ -60,6 +60,36 @@ inline bool showsPicture(kite::ui::ImageView* image, const std::string& picture)
   return texture != nullptr && renderer->getSprite()->getTexture() == texture;
 }
 
+// Searches the pack's folders and reads the director's wall clock from the
+// microseconds; returns the search paths it replaced.
+inline std::vector<std::string> searchPackWithWallClock(const long long* wallMicros) {
+  std::vector<std::string> saved = kite::FileUtils::getInstance()->getSearchPaths();
+  kite::FileUtils::getInstance()->setSearchPaths(
+      {pack_test_support::packPath(""), pack_test_support::packPath("KiteRes")});
+  kite::Director::setWallClock([wallMicros](long* seconds, long* microseconds) {
+    *seconds = static_cast<long>(*wallMicros / 1000000);
+    *microseconds = static_cast<long>(*wallMicros % 1000000);
+    return true;
+  });
+  kite::Director::getInstance()->setContentScaleFactor(1.0f);
+  return saved;
+}
+
+// The game's controllers go before the director ends.
+inline void destroyGameControllers() {
+  GameBLL::destroyInstance();
+  PlayerBLL::destroyInstance();
+  LevelBLL::destroyInstance();
+  SoundBLL::destroyInstance();
+}
+
+// After the director ended: settings, the real wall clock, the search paths.
+inline void restoreAfterGame(const std::vector<std::string>& savedSearchPaths) {
+  kite::UserDefault::destroyInstance();
+  kite::Director::setWallClock(nullptr);
+  kite::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
+}
+
 class ScreenTest : public kite_test::PictureTest {
  protected:
   static constexpr float kScale = 0.25f;
@@ -71,31 +101,18 @@ class ScreenTest : public kite_test::PictureTest {
     kite::UserDefault::destroyInstance();
     PictureTest::SetUp();
     if (HasFatalFailure()) return;
-    savedSearchPaths = kite::FileUtils::getInstance()->getSearchPaths();
-    kite::FileUtils::getInstance()->setSearchPaths(
-        {pack_test_support::packPath(""), pack_test_support::packPath("KiteRes")});
+    savedSearchPaths = searchPackWithWallClock(&wallMicros);
     std::ifstream pack(pack_test_support::packPath("data/data.db"), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(pack)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
     scratch.writeDataFile(bytes);
-    kite::Director::setWallClock([this](long* seconds, long* microseconds) {
-      *seconds = static_cast<long>(wallMicros / 1000000);
-      *microseconds = static_cast<long>(wallMicros % 1000000);
-      return true;
-    });
-    kite::Director::getInstance()->setContentScaleFactor(1.0f);
     attachView(1280, 720, kite::ResolutionPolicy::SHOW_ALL);
   }
 
   void TearDown() override {
-    GameBLL::destroyInstance();
-    PlayerBLL::destroyInstance();
-    LevelBLL::destroyInstance();
-    SoundBLL::destroyInstance();
+    destroyGameControllers();
     PictureTest::TearDown();
-    kite::UserDefault::destroyInstance();
-    kite::Director::setWallClock(nullptr);
-    kite::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
+    restoreAfterGame(savedSearchPaths);
   }
 
   // Runs (or replaces the running one with) a scene holding the layer, and

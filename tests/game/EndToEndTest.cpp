@@ -1,0 +1,250 @@
+// The whole game played headless from launch: the logo, the title, the town,
+// the stage map and the first main level with its dialogue, checked by the
+// frame's pixels, the running screens and the data file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DataFileLayout.h"
+#include "GameBLL.h"
+#include "GameLayer/GameLayer.h"
+#include "GameDriver.h"
+#include "GameUILayer.h"
+#include "HelloScene.h"
+#include "HeroBase.h"
+#include "LogoScene.h"
+#include "MenuScene.h"
+#include "PopDialogLayer.h"
+#include "PopRebornLayer.h"
+#include "PopResultLayer.h"
+#include "ScreenTestSupport.h"
+#include "StageScene.h"
+#include "ui/PageView.h"
+#include "ui/Text.h"
+
+namespace end_to_end_test {
+
+using screen_test_support::manifestColour;
+
+// Counts the lines of the log that start a class name check.
+size_t classNameLines(const std::string& log) {
+  size_t lines = 0;
+  for (size_t at = log.find("className:"); at != std::string::npos; at = log.find("className:", at + 1)) ++lines;
+  return lines;
+}
+
+// The dialogue records of a level and whether each is marked shown.
+std::vector<bool> dialogueShown(const std::string& file, int level) {
+  namespace layout = data_file_layout;
+  std::vector<bool> shown;
+  for (size_t i = 0; i < layout::kDialogRegion.count; ++i) {
+    const size_t record = layout::kDialogRegion.offset + i * layout::kDialogRegion.recordSize;
+    int32_t owner = 0, flag = 0;
+    std::memcpy(&owner, file.data() + record + layout::dialog::kLevelIndex, 4);
+    std::memcpy(&flag, file.data() + record + layout::dialog::kIsShown, 4);
+    if (owner == level) shown.push_back(flag != 0);
+  }
+  return shown;
+}
+
+int32_t fieldAt(const std::string& file, size_t at) {
+  int32_t value = 0;
+  std::memcpy(&value, file.data() + at, 4);
+  return value;
+}
+int32_t levelField(const std::string& file, int level, size_t field) {
+  return fieldAt(file, data_file_layout::kLevelRegion.offset + level * data_file_layout::kLevelRegion.recordSize + field);
+}
+int32_t playerGold(const std::string& file) {
+  return fieldAt(file, data_file_layout::kPlayerRegion.offset + data_file_layout::player::kGold);
+}
+
+// Where the HUD's joypad steers right, the jump button, and a corner of the
+// result popup's panel no line covers, in design points.
+const kite::Vec2 kJoypadRight(230, 150);
+const kite::Vec2 kJumpButton(1180, 110);
+const kite::Vec2 kResultPanel(300, 360);
+
+class EndToEnd : public game_driver::GameDriver {};
+
+TEST_F(EndToEnd, FromLaunchToTheFirstMainLevel) {
+  // Launch: the data file seeded from the pack byte for byte, every entity
+  // class checked, the logo and then the title 3 s later.
+  std::string log;
+  ASSERT_TRUE(launch(&log));
+  const std::string seeded = dataFileBytes();
+  ASSERT_EQ(seeded.size(), data_file_layout::kFileSize);
+  EXPECT_TRUE(seeded == game_driver::readBytes(pack_test_support::packPath("data/data.db")));
+  EXPECT_EQ(classNameLines(log), 29u) << log;
+  step();
+  ASSERT_NE(running<LogoScene>(), nullptr);
+  steps(90);
+  renderFrame();
+  shoot("01-logo");
+  steps(88);
+  EXPECT_NE(running<LogoScene>(), nullptr);
+  ASSERT_TRUE(runUntil([this] { return running<HelloScene>() != nullptr; }, 4, "title"));
+  steps(30);
+  const kite::Vec2 backdrop{1230, 590};
+  EXPECT_TRUE(shows({40, 700}, manifestColour("KiteRes/imgs/bg/HelloScene.png"), "title"));
+  shoot("02-title");
+
+  // Flow: title start, the town, its start, the stage map, the level's start.
+  ASSERT_TRUE(tap(running<HelloScene>()->getRoot(), "btn_start"));
+  ASSERT_TRUE(runUntil([this] { return running<MenuScene>() != nullptr; }, 60, "menu"));
+  steps(60);
+  EXPECT_TRUE(shows(backdrop, manifestColour("KiteRes/imgs/bg/MenuScene.png"), "menu"));
+  shoot("03-town");
+  ASSERT_TRUE(tap(running<MenuScene>()->getRoot(), "btn_start"));
+  steps(30);
+  EXPECT_TRUE(shows(backdrop, manifestColour("KiteRes/imgs/bg/StageLayer.png"), "stage_map"));
+  shoot("04-stage-map");
+  const int actionPoints = PlayerBLL::getInstance()->getActionPoints();
+  kite::ui::PageView* pages = running<MenuScene>()->getStageLayer()->getPageView();
+  ASSERT_TRUE(tap(pages->getPage(pages->getCurPageIndex()), "btn_start"));
+  ASSERT_TRUE(runUntil([this] { return running<GameLayer>() != nullptr; }, 60, "stage"));
+  EXPECT_LT(PlayerBLL::getInstance()->getActionPoints(), actionPoints);
+
+  // The dialogue shows; each tap marks the next line shown in the file.
+  std::vector<bool> lines = dialogueShown(seeded, 0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), true), 0);
+  PopDialogLayer* dialog = nullptr;
+  ASSERT_TRUE(runUntil(
+      [&dialog] {
+        GameUILayer* ui = GameBLL::getInstance()->getGameUILayer();
+        dialog = ui != nullptr ? screen_test_support::childOf<PopDialogLayer>(ui) : nullptr;
+        return dialog != nullptr;
+      },
+      60, "dialogue"));
+  steps(30);
+  renderFrame();
+  shoot("05-stage-dialogue");
+  for (size_t i = 0; i < lines.size() + 1; ++i) {
+    tap(kite::Vec2(640, 360));
+    steps(10);
+  }
+  const std::vector<bool> marked = dialogueShown(dataFileBytes(), 0);
+  EXPECT_EQ(std::count(marked.begin(), marked.end(), true), static_cast<long>(lines.size()));
+  EXPECT_EQ(screen_test_support::childOf<PopDialogLayer>(GameBLL::getInstance()->getGameUILayer()), nullptr);
+  steps(30);
+  renderFrame();
+  shoot("06-stage");
+
+  // Play: the joypad held right, a jump now and then, through the map end
+  // into the next child level and on to the exit's result popup.
+  GameBLL* controller = GameBLL::getInstance();
+  const int firstChild = controller->getChildIndex();
+  const std::string beforePlay = dataFileBytes();
+  auto hudText = [controller](const char* name) {
+    auto* text = dynamic_cast<kite::ui::Text*>(
+        kite::ui::Helper::seekWidgetByName(controller->getGameUILayer()->getUIRoot(), name));
+    return text != nullptr ? text->getString() : std::string("missing");
+  };
+  EXPECT_EQ(hudText("text_gold"), "X 0");
+  EXPECT_EQ(hudText("text_star"), "X 0");
+  touch(&kite::GLView::handleTouchesBegin, kJoypadRight, 1);
+  PopResultLayer* result = nullptr;
+  int frame = 0;
+  bool sawNextChild = false;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        if (frame % 45 == 0) touch(&kite::GLView::handleTouchesBegin, kJumpButton, 2);
+        if (frame % 45 == 20) touch(&kite::GLView::handleTouchesEnd, kJumpButton, 2);
+        ++frame;
+        sawNextChild = sawNextChild || controller->getChildIndex() != firstChild;
+        result = screen_test_support::childOf<PopResultLayer>(controller->getGameUILayer());
+        return result != nullptr;
+      },
+      3600, "result"));
+  touch(&kite::GLView::handleTouchesEnd, kJoypadRight, 1);
+  touch(&kite::GLView::handleTouchesEnd, kJumpButton, 2);
+  EXPECT_TRUE(sawNextChild);
+  EXPECT_GT(controller->getGoldCount(), 0);
+  EXPECT_EQ(hudText("text_gold"), "X " + std::to_string(controller->getGoldCount()));
+  EXPECT_NE(hudText("text_star"), "X 0");
+  steps(120);
+  EXPECT_TRUE(shows(kResultPanel, manifestColour("KiteRes/imgs/bg/ResultLayer.png"), "result"));
+  shoot("07-result");
+
+  // Progress in the file: level 0 done with its grade and score parts,
+  // main level 1 open, the coins added to the gold.
+  const std::string progress = dataFileBytes();
+  EXPECT_EQ(levelField(progress, 0, data_file_layout::level::kLevelState), 1);
+  EXPECT_GT(levelField(progress, 0, data_file_layout::level::kGrade), 0);
+  EXPECT_GT(levelField(progress, 0, data_file_layout::level::kBaseScore), 0);
+  EXPECT_GT(levelField(progress, 0, data_file_layout::level::kGoldScore), 0);
+  EXPECT_LT(levelField(beforePlay, 1, data_file_layout::level::kLevelState), 1);
+  EXPECT_EQ(levelField(progress, 1, data_file_layout::level::kLevelState), 1);
+  EXPECT_GT(playerGold(progress), playerGold(beforePlay));
+
+  ASSERT_TRUE(tap(result->getRoot(), "btn_back"));
+  ASSERT_TRUE(runUntil([this] { return running<MenuScene>() != nullptr; }, 120, "menu_after_stage"));
+
+  // Death on main level 1, the spike pit: hits to the revive popup, 500
+  // gold brings the hit points back, more hits and the countdown lose it.
+  ASSERT_TRUE(tap(running<MenuScene>()->getRoot(), "btn_start"));
+  steps(30);
+  StageScene* map = running<MenuScene>()->getStageLayer();
+  auto shownStart = [map] {
+    kite::ui::PageView* pager = map->getPageView();
+    kite::Node* page = pager->getPage(pager->getCurPageIndex());
+    return page != nullptr ? kite::ui::Helper::seekWidgetByName(page, "btn_start") : nullptr;
+  };
+  for (int turn = 0; turn < 5 && shownStart() != nullptr && shownStart()->getTag() != 1; ++turn) {
+    tap(centreOf(map->getNextStageButton()));
+    steps(60);
+  }
+  ASSERT_NE(shownStart(), nullptr);
+  ASSERT_EQ(shownStart()->getTag(), 1);
+  tap(centreOf(shownStart()));
+  ASSERT_TRUE(runUntil([this] { return running<GameLayer>() != nullptr; }, 60, "spike_pit"));
+  GameBLL* pit = GameBLL::getInstance();
+  auto revive = [pit] { return screen_test_support::childOf<PopRebornLayer>(pit->getGameUILayer()); };
+  ASSERT_TRUE(runUntil([&revive] { return revive() != nullptr; }, 1800, "revive"));
+  steps(100);
+  renderFrame();
+  shoot("08-revive");
+  const int goldBeforeRevive = PlayerBLL::getInstance()->getPlayerModel()->Gold;
+  ASSERT_GE(goldBeforeRevive, 500);
+  ASSERT_TRUE(tap(revive()->getRoot(), "btn_reborn"));
+  step();
+  EXPECT_EQ(revive(), nullptr);
+  EXPECT_EQ(PlayerBLL::getInstance()->getPlayerModel()->Gold, goldBeforeRevive - 500);
+  EXPECT_FLOAT_EQ(pit->getHero()->getHpPercent(), 100.0f);
+  ASSERT_TRUE(runUntil([&revive] { return revive() != nullptr; }, 1800, "revive_again"));
+  PopResultLayer* fail = nullptr;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        fail = screen_test_support::childOf<PopResultLayer>(pit->getGameUILayer());
+        return fail != nullptr;
+      },
+      60 * 12, "fail_result"));
+  steps(120);
+  renderFrame();
+  shoot("09-fail");
+  const std::string lost = dataFileBytes();
+  EXPECT_GT(levelField(lost, 1, data_file_layout::level::kBaseScore), 0);
+  for (int level = 2; level < 5; ++level)
+    EXPECT_EQ(levelField(lost, level, data_file_layout::level::kLevelState),
+              levelField(progress, level, data_file_layout::level::kLevelState))
+        << level;
+  ASSERT_TRUE(tap(fail->getRoot(), "btn_back"));
+  ASSERT_TRUE(runUntil([this] { return running<MenuScene>() != nullptr; }, 120, "menu_after_fail"));
+
+  // Relaunch: the built game on the same folder keeps the file as it is,
+  // the level's dialogue still marked shown.
+  const std::string kept = dataFileBytes();
+  std::string relaunchLog;
+  EXPECT_EQ(relaunch(60, &relaunchLog), 0) << relaunchLog;
+  EXPECT_EQ(classNameLines(relaunchLog), 29u) << relaunchLog;
+  EXPECT_TRUE(dataFileBytes() == kept);
+  const std::vector<bool> stillShown = dialogueShown(dataFileBytes(), 0);
+  EXPECT_EQ(std::count(stillShown.begin(), stillShown.end(), true), static_cast<long>(lines.size()));
+}
+
+}  // namespace end_to_end_test
