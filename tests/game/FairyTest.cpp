@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DataRecordCodec.h"
 #include "EntityDogSprite.h"
 #include "EntityFactory.h"
 #include "EntityMagicSprite.h"
