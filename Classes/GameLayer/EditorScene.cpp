@@ -46,7 +46,10 @@ EditorScene::EditorScene() { scheduleUpdate(); }
 EditorScene::~EditorScene() {
   unscheduleUpdate();
   if (levelConfig != nullptr) levelConfig->release();
-  if (touchListener != nullptr) _eventDispatcher->removeEventListener(touchListener);
+  if (touchListener != nullptr) {
+    _eventDispatcher->removeEventListener(touchListener);
+    touchListener->release();
+  }
 }
 
 bool EditorScene::init(int levelIndex) {
@@ -70,7 +73,9 @@ bool EditorScene::init(int levelIndex) {
   buildPalette();
   loadLevel();
 
+  // Kept: the director may drop every listener before the scene goes.
   touchListener = kite::EventListenerTouchOneByOne::create();
+  touchListener->retain();
   touchListener->setSwallowTouches(true);
   touchListener->onTouchBegan = [this](kite::Touch* touch, kite::Event* event) { return onTouchBegan(touch, event); };
   touchListener->onTouchMoved = [this](kite::Touch* touch, kite::Event* event) { onTouchMoved(touch, event); };
