@@ -58,13 +58,14 @@ bool EditorScene::init(int levelIndex) {
   if (levels != nullptr && levels->getModel(levelIndex) != nullptr) levelRecord = *levels->getModel(levelIndex);
 
   root = screen_widgets::loadLayout("KiteRes/EditorScene.ksb");
-  if (root == nullptr) return false;
-  addChild(root);
+  if (root != nullptr) addChild(root);
   itemList = screen_widgets::find<kite::ui::ListView>(root, "list_items");
   mapView = screen_widgets::find<kite::ui::ScrollView>(root, "scroll_map");
+  // Without its palette or map the editor opens empty rather than stopping
+  // the game: there is nowhere to show the level.
   if (itemList == nullptr || mapView == nullptr) {
-    kite::log("EditorScene: the layout lacks its palette or map view");
-    return false;
+    kite::log("EditorScene: the layout lacks its palette or map view; nothing to edit");
+    return true;
   }
   backButton = screen_widgets::onEnded(root, "btn_back", [this](kite::Ref* sender) { onBackButton(sender); });
   saveButton = screen_widgets::onEnded(root, "btn_save", [this](kite::Ref* sender) { onSaveButton(sender); });
