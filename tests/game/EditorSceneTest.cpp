@@ -193,6 +193,9 @@ TEST_F(EditorSceneTest, SheetResultsApplyDeleteOrLeaveTheEntityAndSaveShowsThem)
   EditorBodyInfoLayer* sheet = openSheet({500, 400});
   ASSERT_NE(sheet, nullptr);
   // The map under the sheet does not react while it is open.
+  const kite::Vec2 boxAt = entities().at(1)->getPosition();
+  tap(boxAt);
+  EXPECT_EQ(editor->getSelectedEntity(), platform);
   sheet->getField("WaitTime")->setString("7");
   tap(find(sheet->getRoot(), "btn_back"));
   EXPECT_EQ(platform->getWaitTime(), 1.5f);
@@ -217,6 +220,8 @@ TEST_F(EditorSceneTest, SheetResultsApplyDeleteOrLeaveTheEntityAndSaveShowsThem)
   tap(find(sheet->getRoot(), "Btn_Del"));
   EXPECT_EQ(box->getParent(), nullptr);
   box->release();
+  tap(boxAt);
+  EXPECT_EQ(editor->getSelectedEntity(), nullptr);
   EXPECT_EQ(editor->getSelectedEntity(), nullptr);
   ASSERT_EQ(entities().size(), 1);
 
