@@ -32,7 +32,12 @@ SelectSpriteScene::~SelectSpriteScene() = default;
 bool SelectSpriteScene::init() {
   if (!kite::Layer::init()) return false;
   root = screen_widgets::loadLayout("KiteRes/SelectSpriteScene.ksb");
-  if (root == nullptr) return false;
+  // Without its layout the page opens empty, with nothing to turn or press,
+  // as the other screens do.
+  if (root == nullptr) {
+    kite::log("SelectSpriteScene: no layout");
+    return true;
+  }
   addChild(root);
   carouselLayout = find<kite::ui::Layout>(root, "layout_2");
   if (carouselLayout == nullptr) return false;

@@ -63,7 +63,8 @@ bool SetupScene::fadesWithContent(kite::Node* child) const {
 bool SetupScene::init() {
   if (!kite::Layer::init()) return false;
   root = screen_widgets::loadLayout("KiteRes/SetupScene.ksb");
-  if (root == nullptr) return false;
+  // Without its layout the page opens empty, as the other screens do.
+  if (root == nullptr) root = kite::Node::create();
   addChild(root, 100);
   if (kite::Node* background = find(root, "img_bg")) background->addChild(kite::LayerColor::create(kite::Color4B(0, 0, 0, 125)));
 
