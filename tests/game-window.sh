@@ -4,7 +4,7 @@
 # logging each of its 29 entity classes, and that the window really showed
 # the logo: dumps of the window while the game runs must find the logo
 # picture's colour from the pack's manifest at the logo's centre, faded in
-# over the white background to half or more.
+# over the white background to a quarter or more.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 game="$1"

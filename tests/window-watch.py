@@ -6,8 +6,8 @@
 Starts COMMAND with its output in LOG, and while it runs dumps the window
 named TITLE (xwd, true-colour visuals) until the pixel at X, Y (from the
 window's top left) shows the colour RRGGBB drawn over BACKGROUND (RRGGBB) at
-half its opacity or more, every channel agreeing on the opacity; a fading
-picture is caught while it fades. Exits with the command's status when that
+a quarter of its opacity or more, every channel agreeing on the opacity: a
+fading picture is caught while it fades, even where few frames are drawn. Exits with the command's status when that
 is not 0, else 0 when the colour was seen and 1 when it was not.
 """
 import struct
@@ -17,7 +17,7 @@ import time
 
 HEADER_FIELDS = 25  # 32-bit big-endian fields before the window's name
 COLOUR_ENTRY_BYTES = 12
-MIN_OPACITY = 0.5
+MIN_OPACITY = 0.25
 # Per channel, what rounding of a faded colour may add.
 CHANNEL_SLACK = 3
 POLL_SECONDS = 0.1
