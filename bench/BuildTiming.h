@@ -41,10 +41,11 @@ BuildTiming measureBuild(Build build, ssize_t children) {
 }
 
 // Loads `bytes` against the same tree built by `handMade` (untimed) in every
-// round, and reports time and allocations per `unit` (`units` of them a tree).
+// round, and reports time and allocations per `unit` (`units` of them a tree),
+// and the time ratio beside its `target`.
 template <typename HandMade>
 void timeLoadAgainstHand(benchmark::State& state, const std::vector<uint8_t>& bytes, ssize_t children, double units,
-                         const std::string& unit, HandMade handMade) {
+                         const std::string& unit, double target, HandMade handMade) {
   kite::SceneLoader* loader = kite::SceneLoader::getInstance();
   BuildTiming loaded;
   BuildTiming byHand;
@@ -60,6 +61,7 @@ void timeLoadAgainstHand(benchmark::State& state, const std::vector<uint8_t>& by
   const double builds = double(state.iterations());
   state.counters["time/" + unit] = loaded.seconds / builds / units;
   state.counters["x by hand"] = loaded.seconds / byHand.seconds;
+  state.counters["x by hand target"] = target;
   state.counters["allocs/" + unit] = double(loaded.allocations) / builds / units;
   state.counters["by hand allocs/" + unit] = double(byHand.allocations) / builds / units;
 }

@@ -5,7 +5,8 @@
 // closed arena, so neither world ever falls asleep and every frame does the
 // same work. Reports allocations per frame of the wrapper (expected 0;
 // Box2D's own allocations go through malloc and are not counted) and the
-// wrapper's time relative to the hand loop (target at most 1.2).
+// wrapper's time relative to the hand loop (target at most 1.2, printed
+// beside it).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -139,6 +140,7 @@ void BM_ZQBox2dStep(benchmark::State& state) {
   state.counters["wrapper us/frame"] = wrapperSeconds / frames * 1e6;
   state.counters["hand us/frame"] = handSeconds / frames * 1e6;
   state.counters["wrapper/hand"] = wrapperSeconds / handSeconds;
+  state.counters["wrapper/hand target"] = 1.2;
   state.counters["awake bodies"] = [&] {
     int awake = 0;
     for (b2Body* body = wrapper.getWorld()->GetBodyList(); body != nullptr; body = body->GetNext())

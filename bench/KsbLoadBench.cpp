@@ -5,7 +5,7 @@
 // and extension component, most are scaled, anchored and faded, and every
 // tenth has a layout component.
 // Reported: time per node, the ratio to the hand-built tree (target 1.5 at
-// most), and allocations per node of both (the node, its extension
+// most, printed beside it), and allocations per node of both (the node, its extension
 // component and tag record, its layout component, its strings).
 #include <benchmark/benchmark.h>
 
@@ -104,7 +104,8 @@ void BM_KsbLoadScreen(benchmark::State& state) {
   ksbwriter::Document document;
   document.root = description;
   const std::vector<uint8_t> bytes = ksbwriter::write(document);
-  kite_bench::timeLoadAgainstHand(state, bytes, kPanels, kNodes, "node", [&] { return handBuilt(description); });
+  kite_bench::timeLoadAgainstHand(state, bytes, kPanels, kNodes, "node", 1.5,
+                                  [&] { return handBuilt(description); });
   state.counters["file bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_KsbLoadScreen)->Unit(benchmark::kMillisecond);

@@ -2,9 +2,12 @@
 // emitter gives it 20 particles per frame that live 0.8 s, so about 1,000
 // are alive and as many emitted as expire every frame; an affector and an
 // observer visit each live particle. No renderer (no GL). Reports the time
-// per frame and per live particle, and the allocations per frame once the
+// per frame and per live particle, the allocations per frame once the
 // technique is prepared (its pools are built then; emission and expiry only
-// move particles between lists, so there should be none).
+// move particles between lists, so there should be none), and the time per
+// live particle against a hand-written floor timed alternately in the same
+// run ("engine/floor time": the same emission, drag, expiry and move over a
+// plain array).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -64,6 +67,42 @@ class ExpiryObserver : public kite::PSObserver {
   uint64_t expired = 0;
 };
 
+// The same frames by hand: a plain array of live particles and a free
+// stack, 20 emitted per frame, aged, expired (counted as the observer does),
+// dragged and moved.
+struct SteadyParticle {
+  kite::Vec3 position, direction;
+  float timeToLive;
+};
+
+class SteadyFloor {
+ public:
+  SteadyFloor() { _live.reserve(2000); }
+  void frame(float dt) {
+    for (int i = 0; i < 20 && _live.size() < 2000; ++i) {
+      _live.push_back({kite::Vec3::ZERO, kite::Vec3(0.0f, 50.0f, 10.0f), 0.8f});
+    }
+    for (size_t i = 0; i < _live.size();) {
+      SteadyParticle& p = _live[i];
+      p.timeToLive -= dt;
+      if (p.timeToLive <= 0.0f) {
+        ++expired;
+        p = _live.back();
+        _live.pop_back();
+        continue;
+      }
+      p.direction *= 1.0f - 0.5f * dt;
+      p.position += p.direction * dt;
+      ++i;
+    }
+  }
+  size_t live() const { return _live.size(); }
+  uint64_t expired = 0;
+
+ private:
+  std::vector<SteadyParticle> _live;
+};
+
 void BM_PSParticleSystem3DFrames(benchmark::State& state) {
   auto* technique = new kite::PSParticleSystem3D();
   auto* emitter = new SteadyEmitter();
@@ -79,22 +118,39 @@ void BM_PSParticleSystem3DFrames(benchmark::State& state) {
   technique->startParticleSystem();
   technique->update(kDt);  // prepares: the pools are built here
 
+  SteadyFloor floor;
   uint64_t liveParticles = 0;
-  const uint64_t allocationsBefore = kite_bench::allocationCount();
+  uint64_t floorParticles = 0;
+  double engineSeconds = 0.0;
+  double floorSeconds = 0.0;
+  uint64_t allocations = 0;
   for (auto _ : state) {
+    const uint64_t allocationsBefore = kite_bench::allocationCount();
+    const auto engineStart = std::chrono::steady_clock::now();
     for (int frame = 0; frame < kFrames; ++frame) {
       technique->update(kDt);
       liveParticles += uint64_t(technique->getAliveParticleCount());
     }
     benchmark::ClobberMemory();
+    const auto floorStart = std::chrono::steady_clock::now();
+    allocations += kite_bench::allocationCount() - allocationsBefore;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      floor.frame(kDt);
+      floorParticles += floor.live();
+    }
+    benchmark::ClobberMemory();
+    engineSeconds += std::chrono::duration<double>(floorStart - engineStart).count();
+    floorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - floorStart).count();
   }
   const double frames = double(state.iterations()) * kFrames;
-  state.counters["allocs/frame"] = double(kite_bench::allocationCount() - allocationsBefore) / frames;
+  state.counters["engine/floor time"] =
+      (engineSeconds / double(liveParticles)) / (floorSeconds / double(floorParticles));
+  state.counters["allocs/frame"] = double(allocations) / frames;
   state.counters["live/frame"] = double(liveParticles) / frames;
   state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["particles"] = benchmark::Counter(double(liveParticles), benchmark::Counter::kIsRate |
                                                                              benchmark::Counter::kInvert);
-  if (observer->expired == 0) state.SkipWithError("nothing expired");
+  if (observer->expired == 0 || floor.expired == 0) state.SkipWithError("nothing expired");
   technique->release();
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
 }

@@ -3,12 +3,15 @@
 // touch without swallowing), so every listener hears the began and the ended
 // dispatch. A director frame runs between measured rounds, as in the game.
 // Reports allocations per dispatch (expected 0 once warm: the listener lists
-// are re-sorted only when the tree's drawing order changed) and the time per
-// dispatch.
+// are re-sorted only when the tree's drawing order changed), the time per
+// dispatch, and its ratio to a hand-written dispatch measured in the same
+// run: the same 2,000 callbacks called through their std::function from a
+// plain list, without the dispatcher's ordering and claim bookkeeping.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "base/AutoreleasePool.h"
@@ -27,6 +30,8 @@ constexpr int kRoundsPerIteration = 200;
 
 void BM_DispatchTouchThroughSceneGraphListeners(benchmark::State& state) {
   long heard = 0;
+  // The hand-written dispatch's list of listeners.
+  std::vector<const kite::EventListenerTouchOneByOne*> byHand;
   kite::Director* director = kite::Director::getInstance();
   kite::EventDispatcher* dispatcher = director->getEventDispatcher();
   dispatcher->setEnabled(true);
@@ -45,6 +50,7 @@ void BM_DispatchTouchThroughSceneGraphListeners(benchmark::State& state) {
       };
       listener->onTouchEnded = [&heard](kite::Touch*, kite::Event*) { ++heard; };
       dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
+      byHand.push_back(listener);
     }
   }
   director->runWithScene(scene);
@@ -65,6 +71,7 @@ void BM_DispatchTouchThroughSceneGraphListeners(benchmark::State& state) {
 
   std::uint64_t allocations = 0;
   double dispatchSeconds = 0.0;
+  double handSeconds = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     director->mainLoop();
@@ -76,14 +83,23 @@ void BM_DispatchTouchThroughSceneGraphListeners(benchmark::State& state) {
       dispatcher->dispatchEvent(&began);
       dispatcher->dispatchEvent(&ended);
     }
-    dispatchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto handStart = std::chrono::steady_clock::now();
     allocations += kite_bench::allocationCount() - before;
+    for (int i = 0; i < kRoundsPerIteration; ++i) {
+      for (const kite::EventListenerTouchOneByOne* listener : byHand) {
+        if (listener->onTouchBegan(touch, &began)) listener->onTouchEnded(touch, &ended);
+      }
+    }
+    benchmark::ClobberMemory();
+    dispatchSeconds += std::chrono::duration<double>(handStart - start).count();
+    handSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - handStart).count();
   }
   benchmark::DoNotOptimize(heard);
 
   const double dispatches = double(state.iterations()) * 2 * kRoundsPerIteration;
   state.counters["allocs_per_dispatch"] = double(allocations) / dispatches;
   state.counters["us_per_dispatch"] = dispatchSeconds * 1e6 / dispatches;
+  state.counters["x by hand"] = dispatchSeconds / handSeconds;
   touch->release();
   director->end();
   director->mainLoop();

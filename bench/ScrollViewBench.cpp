@@ -5,11 +5,13 @@
 //               visit through its stencil clipping and inner container
 //   PlainNode   the reference: a plain node holding the same sprites moved
 //               by the same offset, visited the same way
-// Reported per frame: allocations (expected 0); the ratio of the two times
-// per frame is the figure to watch (target within 1.3).
+// Both are timed in alternating frames of one run. Reported per frame:
+// allocations (expected 0) and the time of each; their ratio ("x plain
+// node") is the figure to watch (target within 1.3, printed beside it).
 // Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen) for the texture.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 
 #include "2d/Sprite.h"
@@ -124,31 +126,43 @@ class PlainNodeFrames : public Frames {
   SpriteGrid* _grid = nullptr;
 };
 
-template <typename FramesType>
-void runFrames(benchmark::State& state) {
+void BM_ScrollViewDragged(benchmark::State& state) {
   if (!haveGLContext()) {
     state.SkipWithError("no offscreen GL context");
     return;
   }
-  FramesType frames;
-  frames.drag();
-  frames.visit();  // first frame: sorting and buffer growth
+  ScrollViewFrames view;
+  PlainNodeFrames plain;
+  for (Frames* frames : {static_cast<Frames*>(&view), static_cast<Frames*>(&plain)}) {
+    frames->drag();
+    frames->visit();  // first frame: sorting and buffer growth
+  }
 
+  using Clock = std::chrono::steady_clock;
   std::uint64_t allocations = 0;
+  double viewSeconds = 0.0;
+  double plainSeconds = 0.0;
   for (auto _ : state) {
     const std::uint64_t before = kite_bench::allocationCount();
-    frames.drag();
-    frames.visit();
+    const auto start = Clock::now();
+    view.drag();
+    view.visit();
+    const auto plainStart = Clock::now();
     allocations += kite_bench::allocationCount() - before;
+    plain.drag();
+    plain.visit();
+    viewSeconds += std::chrono::duration<double>(plainStart - start).count();
+    plainSeconds += std::chrono::duration<double>(Clock::now() - plainStart).count();
   }
-  state.counters["allocs/frame"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+  const double frames = double(state.iterations());
+  state.counters["allocs/frame"] = double(allocations) / frames;
   state.counters["sprites"] = kSprites;
+  state.counters["view us/frame"] = viewSeconds / frames * 1e6;
+  state.counters["plain node us/frame"] = plainSeconds / frames * 1e6;
+  state.counters["x plain node"] = viewSeconds / plainSeconds;
+  state.counters["x plain node target"] = 1.3;
 }
 
-void BM_ScrollViewDragged(benchmark::State& state) { runFrames<ScrollViewFrames>(state); }
-void BM_ScrollViewReferencePlainNode(benchmark::State& state) { runFrames<PlainNodeFrames>(state); }
-
 BENCHMARK(BM_ScrollViewDragged)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScrollViewReferencePlainNode)->Unit(benchmark::kMicrosecond);
 
 }  // namespace scroll_view_bench

@@ -4,10 +4,14 @@
 //   Loose    each sprite queues its own triangles command
 //   Batched  the sprites are children of one batch node, which rewrites the
 //            moved quads in its atlas and queues one batch command
-// Reported per frame: allocations (expected 0) and the time per sprite.
+// Reported per frame: allocations (expected 0), the time per sprite, and its
+// ratio to a hand-written frame timed alternately in the same run: the same
+// moves written straight into one array of quads (corners, colour, texture
+// coordinates), as a renderer without a scene graph would fill its buffer.
 // Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen) for the texture.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +72,29 @@ class SpriteField {
   kite::Renderer* _renderer = kite::Director::getInstance()->getRenderer();
 };
 
+// The hand-written frame: every quad rewritten at its sprite's new place.
+class HandQuads {
+ public:
+  HandQuads() : _quads(kSprites) {}
+  void move(int frameNumber) {
+    const float shift = float(frameNumber & 7);
+    for (size_t i = 0; i < _quads.size(); ++i) {
+      const float x = float(i % 100) * 8.0f + shift - 8.0f;
+      const float y = float(i / 100) * 6.0f - 8.0f;
+      kite::V3F_C4B_T2F_Quad& quad = _quads[i];
+      quad.bl = {kite::Vec3(x, y, 0), kite::Color4B::WHITE, {0, 1}};
+      quad.br = {kite::Vec3(x + 16.0f, y, 0), kite::Color4B::WHITE, {1, 1}};
+      quad.tl = {kite::Vec3(x, y + 16.0f, 0), kite::Color4B::WHITE, {0, 0}};
+      quad.tr = {kite::Vec3(x + 16.0f, y + 16.0f, 0), kite::Color4B::WHITE, {1, 0}};
+    }
+    benchmark::DoNotOptimize(_quads.data());
+    benchmark::ClobberMemory();
+  }
+
+ private:
+  std::vector<kite::V3F_C4B_T2F_Quad> _quads;
+};
+
 void runFrames(benchmark::State& state, bool batched) {
   if (!haveGLContext()) {
     state.SkipWithError("no offscreen GL context");
@@ -78,17 +105,27 @@ void runFrames(benchmark::State& state, bool batched) {
   field.move(frameNumber++);
   field.visit();  // first frame: sorting and buffer growth
 
+  HandQuads hand;
+  hand.move(0);
   std::uint64_t allocations = 0;
+  double engineSeconds = 0.0;
+  double handSeconds = 0.0;
   for (auto _ : state) {
     const std::uint64_t before = kite_bench::allocationCount();
-    field.move(frameNumber++);
+    const auto start = std::chrono::steady_clock::now();
+    field.move(frameNumber);
     field.visit();
+    const auto handStart = std::chrono::steady_clock::now();
     allocations += kite_bench::allocationCount() - before;
+    hand.move(frameNumber++);
+    engineSeconds += std::chrono::duration<double>(handStart - start).count();
+    handSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - handStart).count();
   }
-  state.counters["allocs/frame"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+  const double frames = double(state.iterations());
+  state.counters["allocs/frame"] = double(allocations) / frames;
   state.counters["sprites"] = kSprites;
-  state.counters["time/sprite"] = benchmark::Counter(double(kSprites), benchmark::Counter::kIsIterationInvariantRate |
-                                                                            benchmark::Counter::kInvert);
+  state.counters["ns/sprite"] = engineSeconds / frames / kSprites * 1e9;
+  state.counters["x hand-written"] = engineSeconds / handSeconds;
 }
 
 void BM_SpritesLooseMoving(benchmark::State& state) { runFrames(state, false); }

@@ -5,7 +5,7 @@
 // cascading included (the readers turn it on for every widget). Textures
 // are in the cache before either runs.
 // Reported: time per widget, the ratio to the hand-made screen (target 1.25
-// at most), and allocations per widget of both.
+// at most, printed beside it), and allocations per widget of both.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -160,7 +160,8 @@ void BM_WidgetReaderScreen(benchmark::State& state) {
   ksbwriter::Document document;
   document.root = screen(images);
   const std::vector<uint8_t> bytes = ksbwriter::write(document);
-  kite_bench::timeLoadAgainstHand(state, bytes, kWidgets, kWidgets, "widget", [&] { return handMade(images); });
+  kite_bench::timeLoadAgainstHand(state, bytes, kWidgets, kWidgets, "widget", 1.25,
+                                  [&] { return handMade(images); });
 }
 BENCHMARK(BM_WidgetReaderScreen)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 
 #include "GLCallTimer.h"
 #include "base/Log.h"
+#include "renderer/GLFunctions.h"
 
 namespace bunnymark {
 
@@ -38,6 +39,15 @@ bool BenchView::pollWindow() {
 void BenchView::swapBuffers() {
   _swapStart = Clock::now();
   _driverAtSwap = GLCallTimer::driverNanoseconds();
+  if (_readBack != nullptr) {
+    const kite::Size size = getFrameSize();
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    _readBack->assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    kite::gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    kite::gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, _readBack->data());
+    _readBack = nullptr;
+  }
   GLViewImpl::swapBuffers();
 }
 

@@ -4,6 +4,7 @@
 // frame's drawing ends (just before the buffer swap).
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "platform/linux/GLViewImpl.h"
 
@@ -25,6 +26,9 @@ class BenchView : public kite::GLViewImpl {
   bool pollWindow();
 
   void swapBuffers() override;
+  // Reads the next frame back into the pixels (RGBA rows from the bottom,
+  // as GL gives them) just before its swap.
+  void readBackNextFrame(std::vector<uint8_t>* pixels) { _readBack = pixels; }
   // When the last swap began, and the driver time counted by then.
   Clock::time_point lastSwapStart() const { return _swapStart; }
   int64_t driverNanosecondsAtSwap() const { return _driverAtSwap; }
@@ -35,6 +39,7 @@ class BenchView : public kite::GLViewImpl {
   Clock::time_point _swapStart;
   int64_t _driverAtSwap = 0;
   bool _closeRequested = false;
+  std::vector<uint8_t>* _readBack = nullptr;
 };
 
 }  // namespace bunnymark

@@ -1,7 +1,7 @@
 // bunnymark: N bouncing 32 × 32 sprites, a fully fixed scene whose figures can
 // be compared with any other program that draws the same one.
 //
-//   bunnymark N F [plain|batch|raw] [W H]
+//   bunnymark N F [plain|batch|raw] [W H [FRAME]]
 //
 // plain: N sprites under the scene; batch: under one sprite batch node; raw:
 // the same simulation drawn by a hand-written loop straight on GL. After 60
@@ -9,7 +9,8 @@
 // of glFinish after the swap. Standard output gets the frame figures; standard
 // error the engine's own CPU time per frame (update, visit and render
 // submission, without the time inside GL calls) and the checksum of the final
-// positions, equal for every mode.
+// positions, equal for every mode. With FRAME, the last frame is read back
+// and written there as a binary PPM, so the modes' pictures can be compared.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -37,6 +38,8 @@ struct Options {
   Mode mode = Mode::PLAIN;
   int width = 1024;
   int height = 768;
+  // Where the last frame goes; none when empty.
+  const char* framePath = "";
 };
 
 constexpr int kWarmUpFrames = 60;
@@ -51,7 +54,7 @@ bool parsePositive(const char* text, int* value) {
 }
 
 bool parseOptions(int argc, char** argv, Options* options) {
-  if (argc != 3 && argc != 4 && argc != 6) return false;
+  if (argc != 3 && argc != 4 && argc != 6 && argc != 7) return false;
   if (!parsePositive(argv[1], &options->count) || !parsePositive(argv[2], &options->frames)) return false;
   if (argc >= 4) {
     if (std::strcmp(argv[3], "plain") == 0) {
@@ -64,9 +67,10 @@ bool parseOptions(int argc, char** argv, Options* options) {
       return false;
     }
   }
-  if (argc == 6 && (!parsePositive(argv[4], &options->width) || !parsePositive(argv[5], &options->height))) {
+  if (argc >= 6 && (!parsePositive(argv[4], &options->width) || !parsePositive(argv[5], &options->height))) {
     return false;
   }
+  if (argc == 7) options->framePath = argv[6];
   // The box must hold a bunny.
   return options->width >= BunnySimulation::kBunnySize && options->height >= BunnySimulation::kBunnySize;
 }
@@ -99,6 +103,20 @@ void report(const Options& options, FrameTimes times, double checksum) {
   std::fprintf(stderr, "checksum=%.6f\n", checksum);
 }
 
+// The RGBA rows GL read (bottom first) as a binary PPM, top row first.
+bool writeFrame(const char* path, const std::vector<uint8_t>& rgba, int width, int height) {
+  FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return false;
+  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+  for (int y = height - 1; y >= 0; --y) {
+    const uint8_t* in = &rgba[static_cast<size_t>(y) * static_cast<size_t>(width) * 4];
+    for (int x = 0; x < width; ++x) std::memcpy(&row[static_cast<size_t>(x) * 3], &in[x * 4], 3);
+    std::fwrite(row.data(), 1, row.size(), file);
+  }
+  return std::fclose(file) == 0;
+}
+
 int run(const Options& options) {
   BenchView* view = BenchView::create(options.width, options.height);
   if (!view) {
@@ -125,9 +143,11 @@ int run(const Options& options) {
   times.frameMs.reserve(static_cast<size_t>(options.frames));
   times.cpuMs.reserve(static_cast<size_t>(options.frames));
   const int total = kWarmUpFrames + options.frames;
+  std::vector<uint8_t> lastFrame;
   for (int frame = 0; ready && frame < total; ++frame) {
     if (!view->pollWindow()) ready = false;
     if (!ready) break;
+    if (frame == total - 1 && options.framePath[0] != '\0') view->readBackNextFrame(&lastFrame);
     const BenchView::Clock::time_point start = BenchView::Clock::now();
     const int64_t driverBefore = GLCallTimer::driverNanoseconds();
     simulation.step();
@@ -146,10 +166,15 @@ int run(const Options& options) {
     times.cpuMs.push_back(milliseconds(view->lastSwapStart() - start) - driverMs);
   }
 
-  if (ready) {
-    report(options, times, simulation.checksum());
-  } else {
+  bool frameWritten = true;
+  if (ready && options.framePath[0] != '\0') {
+    frameWritten = !lastFrame.empty() && writeFrame(options.framePath, lastFrame, options.width, options.height);
+    if (!frameWritten) std::fprintf(stderr, "bunnymark: cannot write the last frame to %s\n", options.framePath);
+  }
+  if (!ready) {
     std::fprintf(stderr, "bunnymark: stopped before the last frame\n");
+  } else if (frameWritten) {
+    report(options, times, simulation.checksum());
   }
   if (director != nullptr) {
     // The purge ends the view, which gives up the director's reference.
@@ -160,7 +185,7 @@ int run(const Options& options) {
     // Ending gives up the reference taken above.
     view->end();
   }
-  return ready ? 0 : 1;
+  return ready && frameWritten ? 0 : 1;
 }
 
 }  // namespace bunnymark
@@ -168,7 +193,7 @@ int run(const Options& options) {
 int main(int argc, char** argv) {
   bunnymark::Options options;
   if (!bunnymark::parseOptions(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: bunnymark N F [plain|batch|raw] [W H]\n");
+    std::fprintf(stderr, "usage: bunnymark N F [plain|batch|raw] [W H [FRAME]]\n");
     return 2;
   }
   return bunnymark::run(options);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -289,16 +290,38 @@ TEST_F(NodeTest, SchedulesWaitForEnterAndSurviveRemovalWithoutCleanup) {
   runningParent->onExit();
 }
 
+// A journal node that lives in storage the test owns, so that once it is
+// destroyed another node can be built at its very address.
+alignas(JournalNode) unsigned char ownedStorage[sizeof(JournalNode)];
+class OwnedStorageNode : public JournalNode {
+ public:
+  using JournalNode::JournalNode;
+  static void* operator new(size_t) { return ownedStorage; }
+  static void operator delete(void*) {}
+};
+static_assert(sizeof(OwnedStorageNode) == sizeof(JournalNode), "the heir must fill the same storage");
+
 TEST_F(NodeTest, NodeDestroyedWhileScheduledLeavesNothingBehind) {
   kite::Scheduler* scheduler = director->getScheduler();
-  auto* node = new JournalNode(&journal, "n");
+  auto* node = new OwnedStorageNode(&journal, "n");
   node->onEnter();
   node->scheduleUpdateWithPriority(-5);
   node->schedule(KT_SCHEDULE_SELECTOR(JournalNode::tick), 0.0f, kite::KT_REPEAT_FOREVER, 0.0f);
   scheduler->update(0.1f);
+  scheduler->update(0.1f);
+  ASSERT_EQ(node->updates, 2);
+  ASSERT_GT(node->ticks, 0);
   node->release();  // destroyed while both are still registered
+
+  // The scheduler knows targets by address only: a node built where the old
+  // one was gets every call the scheduler still holds for it.
+  auto* heir = new (ownedStorage) JournalNode(&journal, "heir");
   scheduler->update(0.1f);
   scheduler->update(0.1f);
+  EXPECT_EQ(heir->updates, 0);
+  EXPECT_EQ(heir->ticks, 0);
+  EXPECT_EQ(journal, Journal{"n:enter"});
+  heir->~JournalNode();
 }
 
 TEST_F(NodeTest, DestructionReleasesChildrenAndClearsTheirParent) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 namespace end_to_end_test {
 
 using screen_test_support::manifestColour;
+using screen_test_support::probeable;
 
 // Counts the lines of the log that start a class name check.
 size_t classNameLines(const std::string& log) {
@@ -90,6 +93,7 @@ TEST_F(EndToEnd, FromLaunchToTheFirstMainLevel) {
   ASSERT_TRUE(runUntil([this] { return running<HelloScene>() != nullptr; }, 4, "title"));
   steps(30);
   const kite::Vec2 backdrop{1230, 590};
+  EXPECT_TRUE(probeable("KiteRes/imgs/bg/HelloScene.png"));
   EXPECT_TRUE(shows({40, 700}, manifestColour("KiteRes/imgs/bg/HelloScene.png"), "title"));
   shoot("02-title");
 
@@ -97,10 +101,12 @@ TEST_F(EndToEnd, FromLaunchToTheFirstMainLevel) {
   ASSERT_TRUE(tap(running<HelloScene>()->getRoot(), "btn_start"));
   ASSERT_TRUE(runUntil([this] { return running<MenuScene>() != nullptr; }, 60, "menu"));
   steps(60);
+  EXPECT_TRUE(probeable("KiteRes/imgs/bg/MenuScene.png"));
   EXPECT_TRUE(shows(backdrop, manifestColour("KiteRes/imgs/bg/MenuScene.png"), "menu"));
   shoot("03-town");
   ASSERT_TRUE(tap(running<MenuScene>()->getRoot(), "btn_start"));
   steps(30);
+  EXPECT_TRUE(probeable("KiteRes/imgs/bg/StageLayer.png"));
   EXPECT_TRUE(shows(backdrop, manifestColour("KiteRes/imgs/bg/StageLayer.png"), "stage_map"));
   shoot("04-stage-map");
   const int actionPoints = PlayerBLL::getInstance()->getActionPoints();
@@ -168,6 +174,7 @@ TEST_F(EndToEnd, FromLaunchToTheFirstMainLevel) {
   EXPECT_EQ(hudText("text_gold"), "X " + std::to_string(controller->getGoldCount()));
   EXPECT_NE(hudText("text_star"), "X 0");
   steps(120);
+  EXPECT_TRUE(probeable("KiteRes/imgs/bg/ResultLayer.png"));
   EXPECT_TRUE(shows(kResultPanel, manifestColour("KiteRes/imgs/bg/ResultLayer.png"), "result"));
   shoot("07-result");
 
@@ -238,10 +245,15 @@ TEST_F(EndToEnd, FromLaunchToTheFirstMainLevel) {
 
   // Relaunch: the built game on the same folder keeps the file as it is,
   // the level's dialogue still marked shown.
+  // A save's leftover temporary, which only a launch on this folder removes,
+  // shows that the relaunch read this file and no other.
   const std::string kept = dataFileBytes();
+  const std::string leftover = scratch.dataFile() + ".tmp.e2e000";
+  { std::ofstream(leftover) << "interrupted save"; }
   std::string relaunchLog;
   EXPECT_EQ(relaunch(60, &relaunchLog), 0) << relaunchLog;
   EXPECT_EQ(classNameLines(relaunchLog), 29u) << relaunchLog;
+  EXPECT_FALSE(std::filesystem::exists(leftover)) << relaunchLog;
   EXPECT_TRUE(dataFileBytes() == kept);
   const std::vector<bool> stillShown = dialogueShown(dataFileBytes(), 0);
   EXPECT_EQ(std::count(stillShown.begin(), stillShown.end(), true), static_cast<long>(lines.size()));

@@ -34,29 +34,30 @@ int runTool(const std::string& root) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Two runs give the same bytes; a rerun over a pack replaces the folder
-// whole (a file the pack does not make is gone) and still gives them.
+// The build wrote the pack with this very tool; a second run over a copy of
+// that pack gives the same bytes and replaces the folder whole: a file the
+// pack does not make is gone and a damaged one is written again. (One run
+// under the sanitizers takes tens of seconds, so the build's run is the first.)
 TEST(ResourcePackToolTest, RunsWriteIdenticalBytesAndReplaceThePackWhole) {
-  TempDir first, second;
-  ASSERT_EQ(runTool(first.path()), 0);
-  ASSERT_EQ(runTool(second.path()), 0);
-  const auto reference = folderContents(second / "res");
-  EXPECT_GT(reference.size(), 200u);
-  auto expectSameAsReference = [&reference](const std::map<std::string, std::string>& files) {
-    ASSERT_EQ(files.size(), reference.size());
-    for (const auto& [name, bytes] : files) {
-      const auto other = reference.find(name);
-      ASSERT_NE(other, reference.end()) << name;
-      EXPECT_TRUE(bytes == other->second) << name << " differs";
-    }
-  };
-  expectSameAsReference(folderContents(first / "res"));
+  const auto reference = folderContents(KITE_PACK_DIR);
+  ASSERT_GT(reference.size(), 200u);
+  ASSERT_TRUE(reference.count("manifest.txt"));
+  TempDir root;
+  fs::copy(KITE_PACK_DIR, root / "res", fs::copy_options::recursive);
+  root.write("res/stale.png", "old");
+  root.write("res/manifest.txt", "damaged");
 
-  first.write("res/stale.png", "old");
-  ASSERT_EQ(runTool(first.path()), 0);
-  expectSameAsReference(folderContents(first / "res"));
+  ASSERT_EQ(runTool(root.path()), 0);
+  const auto files = folderContents(root / "res");
+  EXPECT_EQ(files.count("stale.png"), 0u);
+  EXPECT_EQ(files.size(), reference.size());
+  for (const auto& [name, bytes] : reference) {
+    const auto written = files.find(name);
+    ASSERT_NE(written, files.end()) << name;
+    EXPECT_TRUE(bytes == written->second) << name << " differs";
+  }
   // Nothing is left beside the pack.
-  EXPECT_EQ(std::distance(fs::directory_iterator(first.path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root.path()), fs::directory_iterator()), 1);
 }
 
 TEST(ResourcePackToolTest, UnwritableRootFailsWithoutAPack) {

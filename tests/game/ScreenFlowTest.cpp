@@ -21,6 +21,7 @@
 namespace screen_flow_test {
 
 using screen_test_support::manifestColour;
+using screen_test_support::probeable;
 using screen_widgets::find;
 
 class ScreenFlowTest : public screen_test_support::ScreenTest {
@@ -44,7 +45,9 @@ TEST_F(ScreenFlowTest, LogoFadesInAndOutThenTheTitleIsAskedForOnce) {
   kite::Node* picture = logo->getBackground()->getChildren().at(0);
   EXPECT_EQ(picture->getOpacity(), 0);
   const kite::Color4B white(255, 255, 255, 255);
+  ASSERT_TRUE(probeable("imgs/logo/img_logo1.png"));
   const kite::Color4B logoColour = manifestColour("imgs/logo/img_logo1.png");
+  ASSERT_FALSE(logoColour == white);
   EXPECT_TRUE(shows({640, 360}, white, "logo_start"));
   // Quarter-second frames land exactly on the fade's ends.
   for (int i = 0; i < 6; ++i) frame(0.25);
@@ -72,6 +75,7 @@ TEST_F(ScreenFlowTest, FromTheLogoThroughTheTownToAStage) {
   ASSERT_NE(title, nullptr);
   ASSERT_NE(title->getLogoRig(), nullptr);
   ASSERT_NE(title->getBackgroundRig(), nullptr);
+  ASSERT_TRUE(probeable("KiteRes/imgs/bg/HelloScene.png"));
   EXPECT_TRUE(shows({40, 700}, manifestColour("KiteRes/imgs/bg/HelloScene.png"), "title"));
 
   // Only the ended touch starts: a touch that leaves the button does not.
@@ -89,6 +93,8 @@ TEST_F(ScreenFlowTest, FromTheLogoThroughTheTownToAStage) {
   MenuScene* menu = running<MenuScene>();
   ASSERT_NE(menu, nullptr);
   run(1.0);
+  ASSERT_TRUE(probeable("KiteRes/imgs/bg/MenuScene.png"));
+  ASSERT_TRUE(probeable("KiteRes/imgs/bg/StageLayer.png"));
   const kite::Color4B town = manifestColour("KiteRes/imgs/bg/MenuScene.png");
   const kite::Color4B map = manifestColour("KiteRes/imgs/bg/StageLayer.png");
   ASSERT_FALSE(town == map);

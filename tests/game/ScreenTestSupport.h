@@ -26,6 +26,7 @@
 #include "base/Scene.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
+#include "renderer/FrameBuffer.h"
 #include "renderer/PictureTestSupport.h"
 #include "renderer/TextureCache.h"
 #include "ui/ImageView.h"
@@ -41,6 +42,19 @@ inline kite::Color4B manifestColour(const std::string& picture) {
     if (entry.path == picture) return kite::Color4B(entry.rgb >> 16, (entry.rgb >> 8) & 0xff, entry.rgb & 0xff, 255);
   }
   return kite::Color4B(0, 0, 0, 0);
+}
+
+// Whether a probe for the picture's colour can fail: the picture is in the
+// manifest (its colour opaque) and its colour is not the one the frame is
+// cleared to, which an empty frame shows everywhere.
+inline ::testing::AssertionResult probeable(const std::string& picture) {
+  const kite::Color4B colour = manifestColour(picture);
+  if (colour.a != 255) return ::testing::AssertionFailure() << picture << " is not in the manifest";
+  kite::GLView* view = kite::Director::getInstance()->getOpenGLView();
+  const kite::Color4B clear(kite::experimental::FrameBuffer::getOrCreateDefaultFBO(view)->getClearColor());
+  if (colour.r == clear.r && colour.g == clear.g && colour.b == clear.b)
+    return ::testing::AssertionFailure() << picture << " shows the clear colour";
+  return ::testing::AssertionSuccess();
 }
 
 // The first child of the node of that class, or null.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -130,10 +131,17 @@ class PictureTest : public ::testing::Test {
     if (failed) saveFrame(name);
   }
 
-  // Writes the frame as a PNG in the working directory, rows flipped so it
-  // looks like the view.
+  // Writes the frame as a PNG, rows flipped so it looks like the view: a
+  // relative name goes under the build tree's folder for failing frames,
+  // never into the working directory (which may be the source tree).
   void saveFrame(const std::string& name) const {
     if (pixels.empty()) return;
+    std::string path = name + ".png";
+    if (path.front() != '/') {
+      std::error_code ignored;
+      std::filesystem::create_directories(KITE_TEST_FRAMES_DIR, ignored);
+      path = std::string(KITE_TEST_FRAMES_DIR) + "/" + path;
+    }
     const size_t row = static_cast<size_t>(frameWidth * 4);
     std::vector<unsigned char> flipped(pixels.size());
     for (int y = 0; y < frameHeight; ++y) {
@@ -141,7 +149,7 @@ class PictureTest : public ::testing::Test {
     }
     auto* image = new kite::Image();
     if (image->initWithRawData(flipped.data(), static_cast<ssize_t>(flipped.size()), frameWidth, frameHeight, 8)) {
-      if (image->saveToFile(name + ".png", false)) std::cerr << "frame saved as " << name << ".png\n";
+      if (image->saveToFile(path, false)) std::cerr << "frame saved as " << path << "\n";
     }
     image->release();
   }
