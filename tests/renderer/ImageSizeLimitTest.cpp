@@ -77,11 +77,12 @@ TEST_F(ImageSizeLimit, TinyFileClaimingAHugeImageIsRefusedAtTheDefaultLimit) {
 }
 
 // Sides within the texture limit can still multiply to gigabytes: an 18-byte
-// TGA header claiming 16,384 x 16,384 used to decode into 1 GiB of zeros.
+// run-length TGA header claiming 16,384 x 16,384 used to decode into 1 GiB
+// of zeros.
 TEST_F(ImageSizeLimit, PixelsPastTheBudgetAreRefused) {
   Image::setMaxTextureSide(0);
   ImageHolder headerOnly;
-  EXPECT_FALSE(decode(headerOnly, tgaFile(2, 16384, 16384, 32, 0, {})));
+  EXPECT_FALSE(decode(headerOnly, tgaFile(10, 16384, 16384, 32, 0, {})));
   EXPECT_EQ(headerOnly->getData(), nullptr);
 
   struct Case {
