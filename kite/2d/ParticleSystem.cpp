@@ -21,12 +21,6 @@ namespace kite {
 
 namespace particle_system_detail {
 
-// Each particle slot costs its record, a quad of four 24-byte vertices and
-// six 16-bit indices; a count whose slots pass INT_MAX bytes is refused, as
-// decoded images are.
-constexpr long long kBytesPerSlot =
-    static_cast<long long>(sizeof(ParticleSystem::Particle) + sizeof(V3F_C4B_T2F_Quad) + 6 * sizeof(GLushort));
-
 Texture2D* textureFromCacheFile(const std::string& path) {
   return Director::getInstance()->getTextureCache()->addImage(path);
 }
@@ -64,8 +58,7 @@ ParticleSystem::TextureFromImage ParticleSystem::textureFromImageHook =
     &particle_system_detail::textureFromCacheImage;
 
 bool ParticleSystem::fitsInMemory(int numberOfParticles) {
-  return numberOfParticles >= 0 &&
-         static_cast<long long>(numberOfParticles) <= INT_MAX / particle_system_detail::kBytesPerSlot;
+  return numberOfParticles >= 0 && numberOfParticles <= kMaxParticleSlots;
 }
 
 ParticleSystem* ParticleSystem::create() { return createWithTotalParticles(150); }
@@ -98,7 +91,7 @@ bool ParticleSystem::init() { return initWithTotalParticles(150); }
 
 bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
   if (!fitsInMemory(numberOfParticles)) {
-    log("ParticleSystem: %d particles cannot be allocated", numberOfParticles);
+    log("ParticleSystem: %d particles refused, the budget is 0 to %d", numberOfParticles, kMaxParticleSlots);
     return false;
   }
   _totalParticles = numberOfParticles;

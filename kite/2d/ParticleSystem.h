@@ -76,8 +76,12 @@ class ParticleSystem : public Node, public TextureProtocol {
   // A system with 150 particle slots, autoreleased; null on failure.
   static ParticleSystem* create();
   static ParticleSystem* createWithTotalParticles(int numberOfParticles);
-  // False for a negative count or one whose records, quads and indices
-  // would pass INT_MAX bytes.
+  // The most particle slots one system may have: 100,000, about 30 MB of
+  // records, quads and indices. Hand-made effects use tens to a few
+  // thousand and the benchmarks 1,000; a list asking for ten million would
+  // take over 3 GB.
+  static constexpr int kMaxParticleSlots = 100000;
+  // False for a negative count or one over kMaxParticleSlots.
   static bool fitsInMemory(int numberOfParticles);
 
   ParticleSystem();

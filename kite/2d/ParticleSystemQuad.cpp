@@ -289,7 +289,7 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
 void ParticleSystemQuad::setTotalParticles(int tp) {
   if (tp > _allocatedParticles) {
     if (!fitsInMemory(tp)) {
-      log("ParticleSystemQuad: %d particles cannot be allocated", tp);
+      log("ParticleSystemQuad: %d particles refused, the budget is 0 to %d", tp, kMaxParticleSlots);
       return;
     }
     const auto slots = static_cast<size_t>(tp);

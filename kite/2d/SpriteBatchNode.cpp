@@ -105,7 +105,10 @@ void SpriteBatchNode::addChild(Node* child, int zOrder, const std::string& name)
 }
 
 bool SpriteBatchNode::increaseAtlasCapacity() {
-  const ssize_t quantity = (_textureAtlas->getCapacity() + 1) * 4 / 3;
+  const ssize_t capacity = _textureAtlas->getCapacity();
+  // The last step stops at the most an atlas takes, so that much still fits.
+  const ssize_t quantity =
+      capacity < TextureAtlas::kMaxQuads ? std::min((capacity + 1) * 4 / 3, TextureAtlas::kMaxQuads) : capacity + 1;
   if (!_textureAtlas->resizeCapacity(quantity)) {
     log("SpriteBatchNode: the atlas cannot grow to %zd quads", quantity);
     return false;

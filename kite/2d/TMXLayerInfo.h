@@ -22,8 +22,8 @@ class TMXLayerInfo : public Ref {
   void setProperties(const ValueMap& values) { properties = values; }
 
   // Number of cells, or -1 when the layer size is negative, fractional, not
-  // a number, or so large that its tile bytes would not fit an int: such a
-  // layer never gets a tile array.
+  // a number, or has more cells than one texture atlas takes quads
+  // (TextureAtlas::kMaxQuads): such a layer never gets a tile array.
   ssize_t getCellCount() const;
 
   // Takes over a malloc'd array of getCellCount() GIDs, freeing the one held.

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "base/Director.h"
+#include "base/Log.h"
 #include "base/ZipUtils.h"
 #include "base/base64.h"
 #include "platform/FileUtils.h"
+#include "renderer/TextureAtlas.h"
 
 namespace kite {
 
@@ -259,6 +261,11 @@ void TMXMapInfo::startLayer(const ValueMap& attributes) {
   if (layer == nullptr) return;
   layer->name = tmxAttribute(attributes, "name").asString();
   layer->layerSize = Size(tmxAttribute(attributes, "width").asFloat(), tmxAttribute(attributes, "height").asFloat());
+  if (layer->getCellCount() < 0) {
+    log("TMXMapInfo: layer \"%s\" of %g x %g tiles refused (whole sizes of at most %zd cells)", layer->name.c_str(),
+        static_cast<double>(layer->layerSize.width), static_cast<double>(layer->layerSize.height),
+        TextureAtlas::kMaxQuads);
+  }
   const Value& visible = tmxAttribute(attributes, "visible");
   layer->visible = visible.isNull() ? true : visible.asBool();
   const Value& opacity = tmxAttribute(attributes, "opacity");

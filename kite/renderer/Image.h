@@ -73,6 +73,15 @@ class Image : public Ref {
   static void setMaxTextureSide(int side);
   static int getMaxTextureSide();
   static bool exceedsMaxTextureSide(uint64_t width, uint64_t height);
+  // The most pixels a decoded image may have, whatever its shape: 4096 x
+  // 4096, 64 MiB as RGBA8888. The side limit alone lets a header of a few
+  // bytes claim 16,384 x 16,384 (1 GiB and seconds of decoding); the largest
+  // image the game ships is 1280 x 720, eighteen times smaller.
+  static constexpr uint64_t kMaxDecodedPixels = 4096ull * 4096ull;
+  // The check every decoder makes before allocating pixels: true, with a
+  // log line, when a side passes the largest texture or the image passes
+  // kMaxDecodedPixels.
+  static bool refusesSize(uint64_t width, uint64_t height);
 
   unsigned char* getData() const { return _data; }
   ssize_t getDataLen() const { return _dataLen; }

@@ -103,7 +103,7 @@ tImageTGA* tgaLoadBuffer(const uint8_t* buffer, size_t length) {
   size_t offset = kHeaderSize + idLength + (buffer[1] ? colourMapLength * colourMapEntryBytes : 0);
 
   // A few header bytes can claim an image of gigabytes.
-  if (Image::exceedsMaxTextureSide(uint64_t(tga->width), uint64_t(tga->height))) {
+  if (Image::refusesSize(uint64_t(tga->width), uint64_t(tga->height))) {
     tga->status = TGA_ERROR_MEMORY;
     return tga;
   }

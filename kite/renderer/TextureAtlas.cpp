@@ -24,6 +24,25 @@ static_assert(kQuadBytes == 96, "a quad is four 24-byte vertices");
 // 16-bit indices reach 65536 vertices, so the index pattern repeats every
 // this many quads.
 constexpr ssize_t kQuadsPerDraw = 65536 / 4;
+
+// Fills the buffer bound to `target`; false, logged, when GL refuses the
+// storage (out of memory above all), which leaves the buffer unusable.
+bool bufferData(GLenum target, size_t bytes, const void* data, GLenum usage) {
+  // An earlier error is reported here so that it does not fail this one.
+  const GLenum pending = gl.GetError();
+  if (pending != GL_NO_ERROR) log("TextureAtlas: OpenGL error 0x%04X before a buffer upload", pending);
+  gl.BufferData(target, static_cast<GLsizeiptr>(bytes), data, usage);
+  const GLenum error = gl.GetError();
+  if (error == GL_NO_ERROR) return true;
+  log("TextureAtlas: OpenGL refused a buffer of %zu bytes (error 0x%04X)", bytes, error);
+  return false;
+}
+
+bool refusesCapacity(ssize_t capacity) {
+  if (capacity <= TextureAtlas::kMaxQuads) return false;
+  log("TextureAtlas: %zd quads refused, over the budget of %zd", capacity, TextureAtlas::kMaxQuads);
+  return true;
+}
 }  // namespace texture_atlas_detail
 
 TextureAtlas* TextureAtlas::createWithTexture(Texture2D* texture, ssize_t capacity) {
@@ -64,7 +83,7 @@ void TextureAtlas::freeArrays() {
 bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity) {
   using texture_atlas_detail::kIndexBytes;
   using texture_atlas_detail::kQuadBytes;
-  if (capacity < 0) return false;
+  if (capacity < 0 || texture_atlas_detail::refusesCapacity(capacity)) return false;
   _totalQuads = 0;
   _capacity = capacity;
   setTexture(texture);
@@ -81,9 +100,8 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity) {
   }
 
   setupIndices();
-  setupBuffers();
   _dirty = true;
-  return true;
+  return setupBuffers();
 }
 
 void TextureAtlas::setTexture(Texture2D* texture) {
@@ -132,11 +150,12 @@ void TextureAtlas::drawSlices(ssize_t numberOfQuads, ssize_t start) {
   }
 }
 
-void TextureAtlas::setupBuffers() {
+bool TextureAtlas::setupBuffers() {
+  using texture_atlas_detail::bufferData;
   using texture_atlas_detail::kIndexBytes;
   using texture_atlas_detail::kQuadBytes;
-  const auto quadBytes = static_cast<GLsizeiptr>(kQuadBytes * static_cast<size_t>(_capacity));
-  const auto indexBytes = static_cast<GLsizeiptr>(kIndexBytes * static_cast<size_t>(_capacity));
+  const size_t quadBytes = kQuadBytes * static_cast<size_t>(_capacity);
+  const size_t indexBytes = kIndexBytes * static_cast<size_t>(_capacity);
 
   _usesVAO = Configuration::getInstance()->supportsShareableVAO() && gl.GenVertexArraysOES != nullptr;
   if (_usesVAO) {
@@ -148,7 +167,7 @@ void TextureAtlas::setupBuffers() {
   if (_buffersVBO[0] == 0) gl.GenBuffers(2, _buffersVBO);
 
   gl.BindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-  gl.BufferData(GL_ARRAY_BUFFER, quadBytes, _quads, GL_DYNAMIC_DRAW);
+  bool ready = bufferData(GL_ARRAY_BUFFER, quadBytes, _quads, GL_DYNAMIC_DRAW);
   if (_usesVAO) {
     gl.EnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
     gl.EnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
@@ -156,11 +175,13 @@ void TextureAtlas::setupBuffers() {
     setVertexAttribPointers(0);
   }
   gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices, GL_STATIC_DRAW);
+  ready = bufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices, GL_STATIC_DRAW) && ready;
 
   if (_usesVAO) GL::bindVAO(0);
   gl.BindBuffer(GL_ARRAY_BUFFER, 0);
   gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  _buffersReady = ready;
+  return ready;
 }
 
 void TextureAtlas::updateQuad(const V3F_C4B_T2F_Quad* quad, ssize_t index) {
@@ -212,7 +233,7 @@ bool TextureAtlas::resizeCapacity(ssize_t newCapacity) {
   using texture_atlas_detail::kIndexBytes;
   using texture_atlas_detail::kQuadBytes;
   if (newCapacity == _capacity) return true;
-  if (newCapacity < 0) return false;
+  if (newCapacity < 0 || texture_atlas_detail::refusesCapacity(newCapacity)) return false;
   const ssize_t oldCapacity = _capacity;
   _totalQuads = _totalQuads < newCapacity ? _totalQuads : newCapacity;
   _capacity = newCapacity;
@@ -234,15 +255,18 @@ bool TextureAtlas::resizeCapacity(ssize_t newCapacity) {
   }
 
   setupIndices();
-  setupBuffers();
   _dirty = true;
-  return true;
+  if (setupBuffers()) return true;
+  freeArrays();
+  _capacity = 0;
+  _totalQuads = 0;
+  return false;
 }
 
 void TextureAtlas::drawQuads() { drawNumberOfQuads(_totalQuads, 0); }
 
 void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start) {
-  if (numberOfQuads <= 0) return;
+  if (numberOfQuads <= 0 || !_buffersReady) return;
   GL::bindTexture2D(_texture != nullptr ? _texture->getName() : 0);
 
   const auto quadBytes = static_cast<size_t>(_totalQuads) * sizeof(V3F_C4B_T2F_Quad);
@@ -254,10 +278,14 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start) {
   if (_usesVAO) {
     if (_dirty) {
       gl.BindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-      const auto capacityBytes = static_cast<GLsizeiptr>(static_cast<size_t>(_capacity) * sizeof(V3F_C4B_T2F_Quad));
+      const size_t capacityBytes = static_cast<size_t>(_capacity) * sizeof(V3F_C4B_T2F_Quad);
       // Orphaning the old storage at its full size lets the driver keep
       // drawing from it; only the quads in use are sent.
-      gl.BufferData(GL_ARRAY_BUFFER, capacityBytes, nullptr, GL_DYNAMIC_DRAW);
+      if (!texture_atlas_detail::bufferData(GL_ARRAY_BUFFER, capacityBytes, nullptr, GL_DYNAMIC_DRAW)) {
+        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+        _buffersReady = false;
+        return;
+      }
       void* mapped = gl.MapBufferOES != nullptr ? gl.MapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES) : nullptr;
       if (mapped != nullptr) {
         std::memcpy(mapped, _quads, quadBytes);

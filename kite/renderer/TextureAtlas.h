@@ -17,6 +17,14 @@ class Texture2D;
 
 class TextureAtlas : public Ref {
  public:
+  // The most quads one atlas may hold: 1,048,576, which is 96 MiB of
+  // vertices and 12 MiB of indices, each kept on both sides of GL. Tile
+  // layers build one quad per cell, so this bounds them too; the largest in
+  // the benchmarks has 65,536 cells, and sprite batches, labels and
+  // particle batches of the game hold a few thousand at most. The 16-bit
+  // indices are drawn in slices, so they set no lower limit.
+  static constexpr ssize_t kMaxQuads = ssize_t(1) << 20;
+
   // A new autoreleased atlas, or null when initialisation fails.
   static TextureAtlas* createWithTexture(Texture2D* texture, ssize_t capacity);
   // Writes the six indices of each of quadCount quads of four vertices:
@@ -28,7 +36,8 @@ class TextureAtlas : public Ref {
 
   virtual std::string getDescription() const;
 
-  // The texture may be null; false when the arrays cannot be allocated.
+  // The texture may be null; false (logged past kMaxQuads) when the
+  // capacity is refused or its arrays or GL buffers cannot be allocated.
   bool initWithTexture(Texture2D* texture, ssize_t capacity);
 
   ssize_t getTotalQuads() const { return _totalQuads; }
@@ -51,7 +60,8 @@ class TextureAtlas : public Ref {
   // Refused (logged) when the total would pass the capacity.
   void increaseTotalQuadsWith(ssize_t amount);
   // Keeps the quads that still fit; false (and an empty atlas) when memory
-  // runs out.
+  // runs out or GL refuses the buffers. A capacity past kMaxQuads is
+  // refused (logged) and leaves the atlas as it was.
   bool resizeCapacity(ssize_t newCapacity);
 
   // Binds the texture and draws; the caller has set the program.
@@ -63,7 +73,9 @@ class TextureAtlas : public Ref {
   TextureAtlas& operator=(const TextureAtlas&) = delete;
 
   void setupIndices();
-  void setupBuffers();
+  // False when GL refuses either buffer; nothing is drawn until buffers
+  // are set up again.
+  bool setupBuffers();
   // Points attributes 0, 1 and 2 into the bound array buffer, at the quad.
   static void setVertexAttribPointers(size_t firstQuad);
   // Draws the quads in slices the 16-bit indices can reach; the array and
@@ -80,6 +92,9 @@ class TextureAtlas : public Ref {
   Texture2D* _texture = nullptr;          // one reference
   V3F_C4B_T2F_Quad* _quads = nullptr;     // capacity slots, owned
   bool _usesVAO = false;                  // decided when the buffers are made
+  // Cleared when GL refused the storage of a buffer: drawing from it would
+  // read past what the driver holds.
+  bool _buffersReady = false;
 };
 
 }  // namespace kite

@@ -320,9 +320,11 @@ TEST_F(ParticleSystemConfigTest, ParticleCountsBeyondMemoryAreRefused) {
     int maxParticles;
     bool loads;
   };
-  // Each slot takes over 200 bytes (record, quad, indices): eleven million
-  // slots pass INT_MAX bytes.
-  const Case cases[] = {{-1, false}, {INT_MIN, false}, {11000000, false}, {INT_MAX, false}, {0, true}, {5000, true}};
+  // Each slot takes over 200 bytes (record, quad, indices): ten million
+  // slots, which a 1.5 KB list can ask for, took over 3 GB.
+  const int most = ParticleSystem::kMaxParticleSlots;
+  const Case cases[] = {{-1, false},      {INT_MIN, false},  {11000000, false}, {INT_MAX, false},  {0, true},
+                        {5000, true},     {10000000, false}, {most, true},      {most + 1, false}};
   for (const Case& c : cases) {
     ValueMap list = gravityList();
     list["maxParticles"] = c.maxParticles;

@@ -318,6 +318,7 @@ TEST_F(TMXMapInfoTest, BadDataCostsOnlyItsLayer) {
       {"negative width, XML", layer("bad", -1, 4, {1, 2, 3, 4}, Encoding::XML)},
       {"cell count overflows", layerWith("bad", 65536, 65536, dataOfBytes(fourCells, Encoding::BASE64))},
       {"cell bytes overflow", layer("bad", 40000, 40000, {1}, Encoding::XML)},
+      {"more cells than an atlas draws", layer("bad", 1025, 1024, {1}, Encoding::XML)},
       {"fractional size", "<layer name=\"bad\" width=\"2.5\" height=\"2\">" +
                               tmx_fixtures::data({1, 2, 3, 4, 5}, Encoding::XML) + "</layer>"},
       {"XML tiles in a base64 layer", layerWith("bad", 2, 2, "<data encoding=\"base64\"><tile gid=\"3\"/></data>")},
@@ -331,6 +332,10 @@ TEST_F(TMXMapInfoTest, BadDataCostsOnlyItsLayer) {
     EXPECT_EQ(tilesOf(info->getLayers().at(0)), good);
     EXPECT_EQ(tilesOf(info->getLayers().at(2)), good);
   }
+  // The largest layer one atlas draws is read.
+  TMXMapInfo* largest = read(tmx_fixtures::orthogonal(2, 2, 8, layer("largest", 1024, 1024, {1}, Encoding::XML)));
+  ASSERT_NE(largest, nullptr);
+  EXPECT_NE(largest->getLayers().at(0)->tiles, nullptr);
 }
 
 TEST_F(TMXMapInfoTest, ElementsOutOfPlaceAreIgnored) {

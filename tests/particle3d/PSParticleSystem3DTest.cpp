@@ -11,6 +11,7 @@
 #include "particle3d/script/PSOnCountObserver.h"
 #include "particle3d/script/PSDynamicAttribute.h"
 #include "particle3d/script/PSParticleSystem3D.h"
+#include "particle3d/script/PSPointEmitter.h"
 #include "particle3d/script/PSScaleAffector.h"
 #include "particle3d/script/PSSlaveBehaviour.h"
 
@@ -197,6 +198,66 @@ TEST(PSParticleSystem3DTest, AliveCountAddsEveryPoolAndCarriedTechnique) {
     for (int i = 0; i < live; ++i) carried->getParticlePool().activateFirstFree();
   }
   EXPECT_EQ(technique->getAliveParticleCount(), 3 + 2 + 4 + 5);
+  PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// A technique of `system` emitting `count` clones of its sibling `target`
+// (none when empty), found by name as a script's would be.
+PSParticleSystem3D* emittingTechnique(PSParticleSystem3D* system, const char* name, uint32_t quota,
+                                      const char* target = "", uint32_t count = 0) {
+  PSParticleSystem3D* technique = PSParticleSystem3D::create();
+  technique->setName(name);
+  technique->setParticleQuota(quota);
+  technique->setEmittedSystemQuota(count);
+  if (*target != 0) {
+    PSPointEmitter* emitter = PSPointEmitter::create();
+    emitter->setEmitterType(PSPointEmitter::TYPE);
+    emitter->setEmitsType(PSEmitter::EMITS_TECHNIQUE_PARTICLE);
+    emitter->setEmitsName(target);
+    technique->addEmitter(emitter);
+  }
+  system->addChild(technique);
+  technique->setParentParticleSystem(system);
+  return technique;
+}
+
+// The technique clones carried by a technique's pool of `name`.
+std::vector<PSParticleSystem3D*> carriedBy(PSParticleSystem3D* technique, const std::string& name) {
+  std::vector<PSParticleSystem3D*> carried;
+  ParticlePool& pool = technique->getEmittedSystemPool(name);
+  for (Particle3D* p = pool.getFirstFree(); p != nullptr; p = ParticlePool::getNextInList(p))
+    carried.push_back(static_cast<PSParticleSystem3D*>(static_cast<PSParticle3D*>(p)->emittedObject));
+  return carried;
+}
+
+// Quotas set in code, and quotas that multiply down a chain of emitted
+// techniques, stop at the budgets: what does not fit is not built.
+TEST(PSParticleSystem3DTest, PoolsStopAtTheBudgets) {
+  PSParticleSystem3D* system = PSParticleSystem3D::create();
+  PSParticleSystem3D* huge = emittingTechnique(system, "huge", 4000000000u);
+  huge->prepare();
+  EXPECT_EQ(huge->getParticlePool().getFreeParticleCount(), 0u);
+
+  // Three clones of 100,000 particles: the third passes the budget.
+  emittingTechnique(system, "big", 100000);
+  PSParticleSystem3D* outer = emittingTechnique(system, "outer", 5, "big", 3);
+  outer->prepare();
+  std::vector<size_t> built;
+  for (PSParticleSystem3D* carried : carriedBy(outer, "big"))
+    built.push_back(carried->getParticlePool().getFreeParticleCount());
+  EXPECT_EQ(built, (std::vector<size_t>{100000, 100000, 0}));
+  EXPECT_EQ(outer->getParticlePool().getFreeParticleCount(), 5u);
+
+  // 40 clones each emitting 40 more: 1,640 techniques, 1,000 built.
+  emittingTechnique(system, "leaf", 0);
+  emittingTechnique(system, "middle", 0, "leaf", 40);
+  PSParticleSystem3D* root = emittingTechnique(system, "root", 0, "middle", 40);
+  root->prepare();
+  const std::vector<PSParticleSystem3D*> middles = carriedBy(root, "middle");
+  size_t leaves = 0;
+  for (PSParticleSystem3D* carried : middles) leaves += carriedBy(carried, "leaf").size();
+  EXPECT_EQ(middles.size(), 40u);
+  EXPECT_EQ(middles.size() + leaves, size_t(PSParticleSystem3D::kMaxEmittedTechniques));
   PoolManager::getInstance()->getCurrentPool()->clear();
 }
 

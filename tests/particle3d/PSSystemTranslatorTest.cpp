@@ -96,6 +96,27 @@ TEST_F(SystemTranslationFixture, TechniquePropertiesConfigureTheTechnique) {
   EXPECT_EQ(t->getPosition3D(), Vec3(0, 0, 0));
 }
 
+// A 109-byte script asking for four billion particles ended the process at
+// its first frame. Quotas past their budget are refused; the budget itself
+// is taken.
+TEST_F(SystemTranslationFixture, QuotasPastTheirBudgetAreRefused) {
+  PSParticleSystem3D* t = technique(translate(
+      "system s { technique t {\n visual_particle_quota 4000000000\n emitted_emitter_quota 10001\n"
+      " emitted_technique_quota 1001\n } }"));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->getParticleQuota(), 500u);
+  EXPECT_EQ(t->getEmittedEmitterQuota(), 50u);
+  EXPECT_EQ(t->getEmittedSystemQuota(), 10u);
+
+  t = technique(translate(
+      "system s { technique t {\n visual_particle_quota 250000\n emitted_emitter_quota 10000\n"
+      " emitted_technique_quota 1000\n } }"));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->getParticleQuota(), PSParticleSystem3D::kMaxParticles);
+  EXPECT_EQ(t->getEmittedEmitterQuota(), PSParticleSystem3D::kMaxEmittedEmitters);
+  EXPECT_EQ(t->getEmittedSystemQuota(), PSParticleSystem3D::kMaxEmittedTechniques);
+}
+
 TEST_F(SystemTranslationFixture, TechniqueTakesTheBlendOfALoadedMaterial) {
   auto* material = new PSMaterial();
   material->name = "TechniqueBlendTestMaterial";

@@ -1,5 +1,6 @@
-// Every decoder refuses an image wider or taller than the largest texture
-// before allocating its pixels: a few header bytes must not cost gigabytes.
+// Every decoder refuses an image wider or taller than the largest texture,
+// or with more pixels than the budget, before allocating its pixels: a few
+// header bytes must not cost gigabytes.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <tiffio.h>
@@ -73,6 +74,24 @@ TEST_F(ImageSizeLimit, TinyFileClaimingAHugeImageIsRefusedAtTheDefaultLimit) {
   EXPECT_FALSE(decode(image, bytes));
   // Within the limit, the same file shape still loads.
   EXPECT_TRUE(decode(image, tgaFile(10, 2, 2, 32, 0x20, {0x83, 1, 2, 3, 255})));
+}
+
+// Sides within the texture limit can still multiply to gigabytes: an 18-byte
+// run-length TGA header claiming 16,384 x 16,384 used to decode into 1 GiB
+// of zeros.
+TEST_F(ImageSizeLimit, PixelsPastTheBudgetAreRefused) {
+  Image::setMaxTextureSide(0);
+  ImageHolder headerOnly;
+  EXPECT_FALSE(decode(headerOnly, tgaFile(10, 16384, 16384, 32, 0, {})));
+  EXPECT_EQ(headerOnly->getData(), nullptr);
+
+  struct Case {
+    uint64_t width, height;
+    bool refused;
+  };
+  const Case cases[] = {{4096, 4096, false}, {4097, 4096, true}, {16384, 1024, false},
+                        {16384, 1025, true}, {16385, 1, true},   {1, 1, false}};
+  for (const Case& c : cases) EXPECT_EQ(Image::refusesSize(c.width, c.height), c.refused) << c.width << "x" << c.height;
 }
 
 TEST_F(ImageSizeLimit, TheGLContextSetsTheLimit) {

@@ -155,6 +155,45 @@ TEST_P(TextureAtlasTest, ResizeKeepsTheQuadsThatFitAndStillDraws) {
   EXPECT_EQ(target.pixel(1, 0), (Rgba{0, 0, 0, 0})) << "the right half was cut";
 }
 
+// A capacity past the budget, or a buffer GL refuses, fails where the owner
+// sees it; an atlas whose storage the driver does not hold draws nothing
+// until its buffers are set up again.
+TEST_P(TextureAtlasTest, RefusedCapacitiesAndBuffersFailAndDrawNothing) {
+  EXPECT_EQ(TextureAtlas::createWithTexture(nullptr, TextureAtlas::kMaxQuads + 1), nullptr);
+  TextureAtlas* atlas = TextureAtlas::createWithTexture(solidTexture({255, 255, 255, 255}), 2);
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_FALSE(atlas->resizeCapacity(TextureAtlas::kMaxQuads + 1));
+  EXPECT_EQ(atlas->getCapacity(), 2) << "a refused capacity leaves the atlas as it was";
+
+  const kite::GLFunctions real = gl;
+  gl.GetError = [] { return static_cast<GLenum>(GL_OUT_OF_MEMORY); };
+  EXPECT_EQ(TextureAtlas::createWithTexture(nullptr, 4), nullptr);
+  EXPECT_FALSE(atlas->resizeCapacity(3));
+  gl = real;
+  EXPECT_EQ(atlas->getCapacity(), 0);
+
+  ASSERT_TRUE(atlas->resizeCapacity(2));
+  const V3F_C4B_T2F_Quad quad = clipQuad(-1, -1, 1, 1);
+  atlas->updateQuad(&quad, 0);
+  texture_test_support::RenderTarget target(2);
+  texture_test_support::useTextureColorProgram();
+  {
+    // With vertex array objects a dirty atlas orphans its storage first.
+    GLCallRecorder recorder;
+    if (GetParam()) gl.GetError = [] { return static_cast<GLenum>(GL_OUT_OF_MEMORY); };
+    atlas->drawQuads();
+    EXPECT_EQ(recorder.count(GLCall::DrawElements), GetParam() ? 0 : 1);
+  }
+  GLCallRecorder recorder;
+  atlas->drawQuads();
+  EXPECT_EQ(recorder.count(GLCall::DrawElements), GetParam() ? 0 : 1);
+  ASSERT_TRUE(atlas->resizeCapacity(3));
+  recorder.clear();
+  atlas->drawQuads();
+  EXPECT_EQ(recorder.count(GLCall::DrawElements), 1);
+  EXPECT_EQ(target.pixel(1, 1), (Rgba{255, 255, 255, 255}));
+}
+
 TEST_P(TextureAtlasTest, QuadsGoUpOnceWhenDirtyAndNeverWhenClean) {
   TextureAtlas* atlas = TextureAtlas::createWithTexture(solidTexture({255, 255, 255, 255}), 4);
   const V3F_C4B_T2F_Quad quad = clipQuad(-1, -1, 1, 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "base/Log.h"
 #include "math/Mat4.h"
 #include "particle3d/script/PSAffector.h"
 #include "particle3d/script/PSAffectorManager.h"
@@ -284,17 +285,45 @@ std::vector<const PSParticleSystem3D*>& techniquesBeingCloned() {
   return chain;
 }
 
+// What is left of the budgets while an outermost technique builds its pools
+// and those of every technique it carries.
+struct PoolBudget {
+  uint64_t particles = 0;
+  uint64_t emitters = 0;
+  uint64_t techniques = 0;
+};
+
+PoolBudget& poolBudget() {
+  static PoolBudget budget;
+  return budget;
+}
+
+// Takes `count` from `left`; false, with a log line, when it does not fit.
+bool take(uint64_t& left, uint64_t count, const char* what, const std::string& technique) {
+  if (count <= left) {
+    left -= count;
+    return true;
+  }
+  log("PSParticleSystem3D: technique \"%s\" asks for %llu %s, over what its budget leaves (%llu); none built",
+      technique.c_str(), static_cast<unsigned long long>(count), what, static_cast<unsigned long long>(left));
+  return false;
+}
+
 }  // namespace ps_particle_system
 
 void PSParticleSystem3D::buildPools() {
+  using ps_particle_system::take;
+  auto& chain = ps_particle_system::techniquesBeingCloned();
+  ps_particle_system::PoolBudget& budget = ps_particle_system::poolBudget();
+  if (chain.empty()) budget = {kMaxParticles, kMaxEmittedEmitters, kMaxEmittedTechniques};
   for (PSEmitter* emitter : _emitters) {
     Ref* entity = emitter->getEmitsEntity();
     if (entity == nullptr) continue;
     if (emitter->getEmitsType() == PSEmitter::EMITS_TECHNIQUE_PARTICLE) {
       auto* target = static_cast<PSParticleSystem3D*>(entity);
       ParticlePool& pool = _emittedSystemPools[target->getName()];
-      auto& chain = ps_particle_system::techniquesBeingCloned();
       if (std::find(chain.begin(), chain.end(), target) != chain.end()) continue;
+      if (!take(budget.techniques, _emittedSystemQuota, "emitted techniques", getName())) continue;
       chain.push_back(target);
       for (uint32_t i = 0; i < _emittedSystemQuota; ++i) {
         PSParticleSystem3D* carried = target->clone();
@@ -311,6 +340,7 @@ void PSParticleSystem3D::buildPools() {
     } else if (emitter->getEmitsType() == PSEmitter::EMITS_EMITTER_PARTICLE) {
       auto* target = static_cast<PSEmitter*>(entity);
       ParticlePool& pool = _emittedEmitterPools[target->getName()];
+      if (!take(budget.emitters, _emittedEmitterQuota, "emitted emitters", getName())) continue;
       for (uint32_t i = 0; i < _emittedEmitterQuota; ++i) {
         PSEmitter* carried = target->clone();
         if (carried == nullptr) break;
@@ -323,6 +353,7 @@ void PSParticleSystem3D::buildPools() {
       }
     }
   }
+  if (!take(budget.particles, _particleQuota, "particles", getName())) return;
   PSParticle3D* particles = _particlePool.addFreeBlock<PSParticle3D>(_particleQuota);
   for (uint32_t i = 0; i < _particleQuota; ++i) particles[i].copyBehaviours(_behaviourTemplates);
 }

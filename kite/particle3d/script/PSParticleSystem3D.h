@@ -125,6 +125,22 @@ class PSParticleSystem3D : public ParticleSystem3D {
   void addListener(PSListener* listener);
   void removeListener(PSListener* listener);
 
+  // Budgets for what one technique builds when it is prepared, counting the
+  // pools of every technique it carries (each of those builds its own, so
+  // quotas multiply down a chain). A script asking for more is refused at
+  // translation, a pool that would pass what is left at preparation is not
+  // built; both say so in the log. The effects of the game ask for at most
+  // 200 particles, 7 emitted emitters and 3 emitted techniques; the
+  // benchmarks run 100,000 particles in one technique.
+  //
+  // Particles of all pools: a particle with its behaviours is a few hundred
+  // bytes, so this is on the order of 100 MB.
+  static constexpr uint32_t kMaxParticles = 250000;
+  // Emitted emitters: each carries a clone of its emitter.
+  static constexpr uint32_t kMaxEmittedEmitters = 10000;
+  // Emitted techniques: each carries a whole technique with its own pools.
+  static constexpr uint32_t kMaxEmittedTechniques = 1000;
+
   void setEmittedEmitterQuota(uint32_t quota) { _emittedEmitterQuota = quota; }
   uint32_t getEmittedEmitterQuota() const { return _emittedEmitterQuota; }
   void setEmittedSystemQuota(uint32_t quota) { _emittedSystemQuota = quota; }

@@ -1,5 +1,6 @@
 #include "particle3d/script/PSTechniqueTranslator.h"
 
+#include "base/Log.h"
 #include "particle3d/script/PSMaterial.h"
 #include "particle3d/script/PSMaterialCache.h"
 #include "particle3d/script/PSParticleSystem3D.h"
@@ -32,6 +33,20 @@ void PSTechniqueTranslator::translate(PSScriptCompiler* compiler, PSAbstractNode
   }
 }
 
+bool PSTechniqueTranslator::readQuota(PSScriptCompiler* compiler, PSPropertyAbstractNode* property, uint32_t most,
+                                      unsigned int* result) const {
+  unsigned int count = 0;
+  if (!readUInt(compiler, property, &count)) return false;
+  if (count > most) {
+    // The technique keeps the quota it had.
+    log("%s:%d: %s %u refused, over the budget of %u", property->file.c_str(), static_cast<int>(property->line),
+        property->name.c_str(), count, most);
+    return false;
+  }
+  *result = count;
+  return true;
+}
+
 bool PSTechniqueTranslator::translateProperty(PSScriptCompiler* compiler, PSPropertyAbstractNode* property,
                                               PSParticleSystem3D* technique) {
   const std::string& name = property->name;
@@ -49,11 +64,13 @@ bool PSTechniqueTranslator::translateProperty(PSScriptCompiler* compiler, PSProp
   } else if (is(PSK_KEEP_LOCAL)) {
     if (readBool(compiler, property, &flag)) technique->setKeepLocal(flag);
   } else if (is(PSK_VISUAL_PARTICLE_QUOTA)) {
-    if (readUInt(compiler, property, &count)) technique->setParticleQuota(count);
+    if (readQuota(compiler, property, PSParticleSystem3D::kMaxParticles, &count)) technique->setParticleQuota(count);
   } else if (is(PSK_EMITTED_EMITTER_QUOTA)) {
-    if (readUInt(compiler, property, &count)) technique->setEmittedEmitterQuota(count);
+    if (readQuota(compiler, property, PSParticleSystem3D::kMaxEmittedEmitters, &count))
+      technique->setEmittedEmitterQuota(count);
   } else if (is(PSK_EMITTED_TECHNIQUE_QUOTA)) {
-    if (readUInt(compiler, property, &count)) technique->setEmittedSystemQuota(count);
+    if (readQuota(compiler, property, PSParticleSystem3D::kMaxEmittedTechniques, &count))
+      technique->setEmittedSystemQuota(count);
   } else if (is(PSK_MATERIAL)) {
     if (readString(compiler, property, &text)) {
       technique->setMaterialName(text);
