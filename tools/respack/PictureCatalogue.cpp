@@ -80,7 +80,8 @@ void addInterface(std::vector<PictureSpec>& list) {
       {"KiteRes/imgs/stageSelect/pic_scene02.png", 480, 270, Shape::Rect},
       {"KiteRes/imgs/ui/btn_Play.png", 96, 96, Shape::Ellipse, 0, "PLAY"},
       {"KiteRes/imgs/ui/btn_PlayPush.png", 96, 96, Shape::Ellipse, 0, "PLAY"},
-      {"KiteRes/imgs/ui/btn_PlayPush02.png", 96, 96, Shape::Ellipse, 0, "PLAY"},
+      // The town shows it while the set-up button is held: no play mark.
+      {"KiteRes/imgs/ui/btn_PlayPush02.png", 96, 96, Shape::Ellipse},
       // The joypad takes touches that begin within 62 points right of its
       // centre and 55 above it: the pad, knob and arrows fit in that.
       {"KiteRes/imgs/ui/btn_controller01.png", 96, 96, Shape::Ellipse},
@@ -94,7 +95,7 @@ void addInterface(std::vector<PictureSpec>& list) {
       {"KiteRes/demoimgs/pic_halflucky.png", 40, 40, Shape::Ellipse},
       {"KiteRes/demoimgs/pic_emptylucky.png", 40, 40, Shape::Ellipse},
       {"imgs/hurt.png", 640, 360, Shape::Rect, 0xc81e1e},
-      {"imgs/logo/img_logo1.png", 512, 256, Shape::RoundRect},
+      {"imgs/logo/img_logo1.png", 512, 256, Shape::RoundRect, 0, "KITE"},
       {"imgs/stageSelect/pic_star.png", 48, 48, Shape::Diamond},
       {"imgs/stageSelect/pic_star02.png", 48, 48, Shape::Diamond},
   };

@@ -234,8 +234,8 @@ void addPlayScreenPictures(std::vector<PictureSpec>& list) {
       {play_screen_layouts_detail::kSliderBar, 400, 24, Shape::RoundRect},
       {play_screen_layouts_detail::kSliderProgress, 400, 24, Shape::RoundRect},
       {play_screen_layouts_detail::kSliderBall, 48, 48, Shape::Ellipse},
-      {"KiteRes/imgs/result/pic_title.png", 320, 80, Shape::RoundRect},
-      {"KiteRes/imgs/result/pic_jixu.png", 256, 48, Shape::RoundRect},
+      {"KiteRes/imgs/result/pic_title.png", 320, 80, Shape::RoundRect, 0, "RESULT"},
+      {"KiteRes/imgs/result/pic_jixu.png", 256, 48, Shape::RoundRect, 0, "CONTINUE"},
       {"KiteRes/imgs/dialog/pic_hero.png", 256, 256, Shape::RoundRect},
   };
   list.insert(list.end(), pictures.begin(), pictures.end());
