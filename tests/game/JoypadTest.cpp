@@ -114,7 +114,8 @@ TEST_F(JoypadTest, EveryDrawnArrowAndThePadsEdgeSteerTheirWay) {
     const kite::Size size = arrow->getContentSize();
     ASSERT_GT(size.width, 0);
     const kite::Vec2 middle = arrow->convertToWorldSpace(size / 2);
-    const kite::Vec2 way = (arrow->convertToWorldSpace(kite::Vec2(size.width, size.height / 2)) - middle).getNormalized();
+    const kite::Vec2 tip = arrow->convertToWorldSpace(kite::Vec2(size.width, size.height / 2));
+    const kite::Vec2 way = (tip - middle).getNormalized();
     SCOPED_TRACE(testing::Message() << "arrow at " << middle.x << ", " << middle.y);
     // Drawn on the side it points to.
     EXPECT_GT((middle - centre).getNormalized().dot(way), 0.99f);

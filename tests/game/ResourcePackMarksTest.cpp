@@ -113,7 +113,8 @@ TEST(ResourcePackMarksTest, GradesAndCountdownDigitsShowTheirCharacter) {
       EXPECT_GT(picture.lettered(), picture.width * picture.height / 20) << path;
       std::vector<bool> fill;
       for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) fill.push_back(picture.opaque(x, y) && picture.colour(x, y) == picture.rgb);
+        for (int x = 0; x < picture.width; ++x)
+          fill.push_back(picture.opaque(x, y) && picture.colour(x, y) == picture.rgb);
       fills.push_back(fill);
     }
     for (size_t a = 0; a < fills.size(); ++a) {

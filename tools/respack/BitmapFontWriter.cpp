@@ -20,10 +20,11 @@ const char* const* glyphOf(size_t index) { return glyphRows(kFontCharacters[inde
 
 constexpr size_t kGlyphCount = std::char_traits<char>::length(kFontCharacters);
 
-constexpr int kScale = 4;                  // pixels per glyph dot
-constexpr int kGlyphWidth = kGlyphColumns * kScale + 2;  // with a one-pixel outline each side
+constexpr int kScale = 4;  // pixels per glyph dot
+// With a one-pixel outline each side.
+constexpr int kGlyphWidth = kGlyphColumns * kScale + 2;
 constexpr int kGlyphHeight = kGlyphRows * kScale + 2;
-constexpr int kCell = 32;                  // glyphs sit in 32 × 32 cells
+constexpr int kCell = 32;  // glyphs sit in 32 × 32 cells
 constexpr int kColumns = 8;
 constexpr int kPageWidth = kCell * kColumns;  // 256 × 64: two rows of cells
 constexpr int kPageHeight = 64;

@@ -104,12 +104,14 @@ void addInterface(std::vector<PictureSpec>& list) {
     list.push_back({formatName("KiteRes/imgs/result/pic_%s.png", grade), 128, 128, Shape::RoundRect, 0, grade});
   for (int area = 1; area <= 2; ++area) {
     const std::string caption = formatName("CH %d", area);
-    list.push_back({formatName("KiteRes/imgs/stageSelect/btn_chapter%d.png", area), 160, 64, Shape::RoundRect, 0, caption});
+    list.push_back(
+        {formatName("KiteRes/imgs/stageSelect/btn_chapter%d.png", area), 160, 64, Shape::RoundRect, 0, caption});
     list.push_back(
         {formatName("KiteRes/imgs/stageSelect/btn_chapter%d_push.png", area), 160, 64, Shape::RoundRect, 0, caption});
   }
   for (int digit = 1; digit <= 9; ++digit)
-    list.push_back({formatName("fonts/reborn/pic_relive0%d.png", digit), 96, 128, Shape::RoundRect, 0, formatName("%d", digit)});
+    list.push_back(
+        {formatName("fonts/reborn/pic_relive0%d.png", digit), 96, 128, Shape::RoundRect, 0, formatName("%d", digit)});
   // Fairies are numbered from 1 in picture names.
   for (int n = 1; n <= 4; ++n) {
     list.push_back({formatName("imgs/pic_fairy0%d.png", n), 128, 128, Shape::Ellipse});

@@ -71,8 +71,9 @@ void drawLabel(std::vector<uint8_t>& rgba, int width, int height, const std::str
   using namespace picture_label_detail;
   if (text.empty()) return;
   const int dotsWide = static_cast<int>(text.size()) * (kGlyphColumns + 1) - 1;
-  const int scale = std::max(1, static_cast<int>(std::min(kShare * static_cast<float>(width) / static_cast<float>(dotsWide),
-                                                          kShare * static_cast<float>(height) / kGlyphRows)));
+  const float fitsWide = kShare * static_cast<float>(width) / static_cast<float>(dotsWide);
+  const float fitsHigh = kShare * static_cast<float>(height) / kGlyphRows;
+  const int scale = std::max(1, static_cast<int>(std::min(fitsWide, fitsHigh)));
   const Lettering lettering = letter(text, scale, std::max(1, scale / 3));
   const int centredLeft = (width - lettering.width) / 2, centredTop = (height - lettering.height) / 2;
   // The shortest shift that clears the centre, at most the one that takes
