@@ -42,9 +42,10 @@ TEST_F(HudPictureTest, JoypadBarsAndButtonsOverTheStage) {
   const std::string ui = "KiteRes/imgs/ui/";
   const std::string bars = "KiteRes/imgs/hud/";
   // The bars run from x 168 to 424: filled to 296, their frame beyond.
-  expectColours({at("pad", 230, 210, ui + "btn_controller01.png"),
+  // The joypad centres on (170, 150), its right arrow 43 points out.
+  expectColours({at("pad", 195, 125, ui + "btn_controller01.png"),
                  at("knob", 170, 150, ui + "btn_controller02.png"),
-                 at("right arrow", 285, 150, ui + "btn_controller03.png"),
+                 at("right arrow", 210, 150, ui + "btn_controller03.png"),
                  at("hit points", 232, 650, bars + "bar_hp.png"),
                  at("beyond the hit points", 360, 650, bars + "bar_bg.png"),
                  at("skill energy", 232, 610, bars + "bar_skill.png"),

@@ -1,6 +1,7 @@
 // The joypad through the GL view: the corner that takes touches, the
-// direction bit and the knob for each, a touch tracked out of the corner,
-// and the release and the cancel that bring the knob home.
+// direction bit and the knob for each, the drawn pad and arrows inside that
+// corner, a touch tracked out of the corner, and the release and the cancel
+// that bring the knob home.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "IUIControl.h"
 #include "Joypad.h"
 #include "2d/Sprite.h"
+#include "ui/Button.h"
 
 namespace joypad_test {
 
@@ -77,6 +79,59 @@ TEST_F(JoypadTest, TouchInTheCornerSetsItsDirectionAndLeansTheKnob) {
     EXPECT_EQ(direction(), 0u);
     EXPECT_EQ(knobOffset(), kite::Vec2::ZERO);
   }
+  EXPECT_EQ(beneath->began(), 0);
+}
+
+// The arrow pictures point right (checked with the pack): each arrow points
+// where its node turns its +x axis. A finger held on an arrow, at its centre,
+// its tip or any corner of its box, leans the knob that way and sets that
+// direction; so does a finger on the pad's outermost edge.
+TEST_F(JoypadTest, EveryDrawnArrowAndThePadsEdgeSteerTheirWay) {
+  kite::Sprite* pad = nullptr;
+  for (kite::Node* child : joypad->getChildren())
+    if (child != joypad->getKnob()) pad = dynamic_cast<kite::Sprite*>(child);
+  ASSERT_NE(pad, nullptr);
+  const kite::Vec2 centre = pad->convertToWorldSpace(pad->getContentSize() / 2);
+  auto bitOf = [](const kite::Vec2& way) {
+    if (std::fabs(way.x) > std::fabs(way.y)) return way.x > 0 ? IUIControl::kRightBit : IUIControl::kLeftBit;
+    return way.y > 0 ? IUIControl::kUpBit : IUIControl::kDownBit;
+  };
+  auto expectSteers = [&](const kite::Vec2& at, const kite::Vec2& way) {
+    SCOPED_TRACE(testing::Message() << "finger at " << at.x << ", " << at.y);
+    touch(Phase::BEGAN, 1, at);
+    EXPECT_EQ(direction(), 1u << bitOf(way));
+    // Within 45 degrees of the arrow's way.
+    EXPECT_GT(knobOffset().dot(way.getNormalized()), Joypad::kKnobReach * 0.7f);
+    touch(Phase::ENDED, 1, at);
+  };
+
+  int arrows = 0;
+  uint32_t ways = 0;
+  for (kite::Node* child : pad->getChildren()) {
+    auto* arrow = dynamic_cast<kite::ui::Button*>(child);
+    if (arrow == nullptr) continue;
+    ++arrows;
+    const kite::Size size = arrow->getContentSize();
+    ASSERT_GT(size.width, 0);
+    const kite::Vec2 middle = arrow->convertToWorldSpace(size / 2);
+    const kite::Vec2 tip = arrow->convertToWorldSpace(kite::Vec2(size.width, size.height / 2));
+    const kite::Vec2 way = (tip - middle).getNormalized();
+    SCOPED_TRACE(testing::Message() << "arrow at " << middle.x << ", " << middle.y);
+    // Drawn on the side it points to.
+    EXPECT_GT((middle - centre).getNormalized().dot(way), 0.99f);
+    ways |= 1u << bitOf(way);
+    expectSteers(middle, way);
+    expectSteers(arrow->convertToWorldSpace(kite::Vec2(size.width - 1, size.height / 2)), way);
+    for (const kite::Vec2& corner : {kite::Vec2(0, 0), kite::Vec2(size.width, 0), kite::Vec2(0, size.height),
+                                     kite::Vec2(size.width, size.height)})
+      expectSteers(arrow->convertToWorldSpace(corner), way);
+  }
+  EXPECT_EQ(arrows, 4);
+  EXPECT_EQ(ways, IUIControl::kDirectionMask);
+
+  const kite::Size padSize = pad->getContentSize();
+  expectSteers(pad->convertToWorldSpace(kite::Vec2(padSize.width, padSize.height / 2)), kite::Vec2(1, 0));
+  expectSteers(pad->convertToWorldSpace(kite::Vec2(padSize.width / 2, padSize.height)), kite::Vec2(0, 1));
   EXPECT_EQ(beneath->began(), 0);
 }
 

@@ -29,8 +29,17 @@ TreeNode roundButton(const std::string& name, At at, const std::string& title = 
   return buttonNode(name, menuPicture("btn_small"), menuPicture("btn_small_push"), {64, 64}, at, title);
 }
 
-TreeNode arrowButton(const std::string& name, At at) {
-  return buttonNode(name, menuPicture("btn_arrow"), menuPicture("btn_arrow_push"), {64, 96}, at);
+// The arrow points the way the button turns the pages.
+enum class Towards { Last, Next };
+
+TreeNode arrowButton(const std::string& name, At at, Towards towards) {
+  const std::string picture = towards == Towards::Next ? "btn_arrow" : "btn_arrow_left";
+  return buttonNode(name, menuPicture(picture), menuPicture(picture + "_push"), {64, 96}, at);
+}
+
+// A round button of the top bar that shows its own mark.
+TreeNode markedRoundButton(const std::string& name, At at) {
+  return buttonNode(name, menuPicture(name), menuPicture(name + "_push"), {64, 64}, at);
 }
 
 TreeNode backButton(At at) {
@@ -88,11 +97,11 @@ ksbwriter::Document stageLayer() {
           backButton({80, 660}),
           listViewNode("list_chapter_btn", {180, 440}, {30, 120, 0, 0}, "Vertical", 10),
           withChildren(pageViewNode("PageView_1", {760, 480}, {700, 380}, true), {stagePage()}),
-          arrowButton("btn_laststage", {280, 380}),
-          arrowButton("btn_nextstage", {1120, 380}),
+          arrowButton("btn_laststage", {280, 380}, Towards::Last),
+          arrowButton("btn_nextstage", {1120, 380}, Towards::Next),
           // Either side of the focused page's difficulty pager.
-          arrowButton("btn_level_lastdifficult", {540, 180}),
-          arrowButton("btn_level_nextdifficult", {860, 180}),
+          arrowButton("btn_level_lastdifficult", {540, 180}, Towards::Last),
+          arrowButton("btn_level_nextdifficult", {860, 180}, Towards::Next),
           roundButton("btn_zhufu", {1200, 80}),
           imageNode("img_zhufubeijing", menuPicture("pic_blessing"), {240, 160}, {1060, 220}),
       }));
@@ -136,9 +145,9 @@ ksbwriter::Document topBarLayer() {
           imageNode("img_diamond", menuPicture("pic_diamond"), {32, 32}, {880, middle}),
           textNode("Text_dia", "0", 24, {950, middle}),
           roundButton("btn_diamond_plus", {1030, middle}, "+"),
-          roundButton("btn_continue", {1100, middle}),
-          roundButton("btn_settings", {1170, middle}),
-          roundButton("btn_end", {1240, middle}),
+          markedRoundButton("btn_continue", {1100, middle}),
+          markedRoundButton("btn_settings", {1170, middle}),
+          markedRoundButton("btn_end", {1240, middle}),
       }));
 }
 
@@ -287,8 +296,8 @@ ksbwriter::Document selectSpriteScene() {
       panelNode("layout_2", kScreen, {-300, 344, 0, 0}),
       // The layer keeps the fairy pager hidden.
       hidden(withChildren(pageViewNode("PageView_sprits", {300, 300}, {340, 360}, true), std::move(pages))),
-      arrowButton("btn_left", {60, 220}),
-      arrowButton("btn_right", {620, 220}),
+      arrowButton("btn_left", {60, 220}, Towards::Last),
+      arrowButton("btn_right", {620, 220}, Towards::Next),
       backButton({80, 660}),
       imageNode("img_lock", menuPicture("pic_lock"), {96, 96}, {340, 200}),
       imageNode("img_title", "imgs/pic_fairyname01.png", {256, 64}, {960, 650}),
@@ -382,10 +391,19 @@ void addMenuScreenPictures(std::vector<PictureSpec>& list) {
       {menuPicture("btn_pressed"), 200, 64, Shape::RoundRect},
       {menuPicture("btn_small"), 64, 64, Shape::Ellipse},
       {menuPicture("btn_small_push"), 64, 64, Shape::Ellipse},
-      {menuPicture("btn_arrow"), 64, 96, Shape::Triangle},
-      {menuPicture("btn_arrow_push"), 64, 96, Shape::Triangle},
-      {menuPicture("btn_back"), 96, 64, Shape::Triangle},
-      {menuPicture("btn_back_push"), 96, 64, Shape::Triangle},
+      {menuPicture("btn_arrow"), 64, 96, Shape::RightArrow},
+      {menuPicture("btn_arrow_push"), 64, 96, Shape::RightArrow},
+      {menuPicture("btn_arrow_left"), 64, 96, Shape::LeftArrow},
+      {menuPicture("btn_arrow_left_push"), 64, 96, Shape::LeftArrow},
+      {menuPicture("btn_back"), 96, 64, Shape::LeftArrow},
+      {menuPicture("btn_back_push"), 96, 64, Shape::LeftArrow},
+      // The top bar's round buttons: go on, sound settings, leave the game.
+      {menuPicture("btn_continue"), 64, 64, Shape::Ellipse, 0, ">"},
+      {menuPicture("btn_continue_push"), 64, 64, Shape::Ellipse, 0, ">"},
+      {menuPicture("btn_settings"), 64, 64, Shape::Ellipse, 0, "~"},
+      {menuPicture("btn_settings_push"), 64, 64, Shape::Ellipse, 0, "~"},
+      {menuPicture("btn_end"), 64, 64, Shape::Ellipse, 0, "END"},
+      {menuPicture("btn_end_push"), 64, 64, Shape::Ellipse, 0, "END"},
       {menuPicture("btn_list"), 360, 56, Shape::RoundRect},
       {menuPicture("btn_list_push"), 360, 56, Shape::RoundRect},
       {menuPicture("btn_item"), 96, 96, Shape::RoundRect},
@@ -393,9 +411,9 @@ void addMenuScreenPictures(std::vector<PictureSpec>& list) {
       {menuPicture("btn_change"), 140, 90, Shape::Ellipse},
       {menuPicture("btn_change_push"), 140, 90, Shape::Ellipse},
       {menuPicture("stage_frame"), 520, 330, Shape::RoundRect},
-      {menuPicture("difficult_0"), 240, 60, Shape::RoundRect},
-      {menuPicture("difficult_1"), 240, 60, Shape::RoundRect},
-      {menuPicture("difficult_2"), 240, 60, Shape::RoundRect},
+      {menuPicture("difficult_0"), 240, 60, Shape::RoundRect, 0, "EASY"},
+      {menuPicture("difficult_1"), 240, 60, Shape::RoundRect, 0, "NORMAL"},
+      {menuPicture("difficult_2"), 240, 60, Shape::RoundRect, 0, "HARD"},
       {menuPicture("pic_blessing"), 240, 160, Shape::Ellipse},
       {menuPicture("img_hero"), 200, 300, Shape::RoundRect},
       {menuPicture("img_play"), 256, 64, Shape::RoundRect},

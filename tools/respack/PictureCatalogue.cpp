@@ -18,7 +18,7 @@ namespace picture_catalogue_detail {
 // sizes are powers of two.
 void addStageObjects(std::vector<PictureSpec>& list) {
   const std::vector<PictureSpec> objects = {
-      {"KiteRes/imgs/arrow/arrow.png", 64, 64, Shape::Triangle},
+      {"KiteRes/imgs/arrow/arrow.png", 64, 64, Shape::RightArrow},
       {"KiteRes/imgs/objects/S3_item02.png", 64, 96, Shape::Rect},
       {"KiteRes/imgs/objects/area06_key.png", 32, 32, Shape::Diamond},
       {"KiteRes/imgs/objects/S4_item04.png", 128, 32, Shape::Rect},
@@ -76,15 +76,18 @@ void addInterface(std::vector<PictureSpec>& list) {
       {"KiteRes/imgs/music/pic_on.png", 96, 48, Shape::RoundRect},
       {"KiteRes/imgs/spriteSelect/pic_bigstar.png", 64, 64, Shape::Diamond},
       {"KiteRes/imgs/spriteSelect/pic_bigstar02.png", 64, 64, Shape::Diamond},
-      {"KiteRes/imgs/stageSelect/btn_chapterlock.png", 160, 64, Shape::RoundRect},
+      {"KiteRes/imgs/stageSelect/btn_chapterlock.png", 160, 64, Shape::RoundRect, 0, "LOCK"},
       {"KiteRes/imgs/stageSelect/pic_scene02.png", 480, 270, Shape::Rect},
-      {"KiteRes/imgs/ui/btn_Play.png", 96, 96, Shape::Ellipse},
-      {"KiteRes/imgs/ui/btn_PlayPush.png", 96, 96, Shape::Ellipse},
+      {"KiteRes/imgs/ui/btn_Play.png", 96, 96, Shape::Ellipse, 0, "PLAY"},
+      {"KiteRes/imgs/ui/btn_PlayPush.png", 96, 96, Shape::Ellipse, 0, "PLAY"},
+      // The town shows it while the set-up button is held: no play mark.
       {"KiteRes/imgs/ui/btn_PlayPush02.png", 96, 96, Shape::Ellipse},
-      {"KiteRes/imgs/ui/btn_controller01.png", 256, 256, Shape::Ellipse},
-      {"KiteRes/imgs/ui/btn_controller02.png", 96, 96, Shape::Ellipse},
-      {"KiteRes/imgs/ui/btn_controller03.png", 64, 64, Shape::Triangle},
-      {"KiteRes/imgs/ui/btn_controller04.png", 64, 64, Shape::Triangle},
+      // The joypad takes touches that begin within 62 points right of its
+      // centre and 55 above it: the pad, knob and arrows fit in that.
+      {"KiteRes/imgs/ui/btn_controller01.png", 96, 96, Shape::Ellipse},
+      {"KiteRes/imgs/ui/btn_controller02.png", 40, 40, Shape::Ellipse},
+      {"KiteRes/imgs/ui/btn_controller03.png", 22, 22, Shape::RightArrow},
+      {"KiteRes/imgs/ui/btn_controller04.png", 22, 22, Shape::RightArrow},
       {"KiteRes/demoimgs/pic_heart.png", 40, 40, Shape::Diamond},
       {"KiteRes/demoimgs/pic_halfheart.png", 40, 40, Shape::Diamond},
       {"KiteRes/demoimgs/pic_emptyheart.png", 40, 40, Shape::Diamond},
@@ -92,19 +95,23 @@ void addInterface(std::vector<PictureSpec>& list) {
       {"KiteRes/demoimgs/pic_halflucky.png", 40, 40, Shape::Ellipse},
       {"KiteRes/demoimgs/pic_emptylucky.png", 40, 40, Shape::Ellipse},
       {"imgs/hurt.png", 640, 360, Shape::Rect, 0xc81e1e},
-      {"imgs/logo/img_logo1.png", 512, 256, Shape::RoundRect},
+      {"imgs/logo/img_logo1.png", 512, 256, Shape::RoundRect, 0, "KITE"},
       {"imgs/stageSelect/pic_star.png", 48, 48, Shape::Diamond},
       {"imgs/stageSelect/pic_star02.png", 48, 48, Shape::Diamond},
   };
   list.insert(list.end(), pictures.begin(), pictures.end());
   for (const char* grade : {"S", "A", "B", "C", "D"})
-    list.push_back({formatName("KiteRes/imgs/result/pic_%s.png", grade), 128, 128, Shape::RoundRect});
+    list.push_back({formatName("KiteRes/imgs/result/pic_%s.png", grade), 128, 128, Shape::RoundRect, 0, grade});
   for (int area = 1; area <= 2; ++area) {
-    list.push_back({formatName("KiteRes/imgs/stageSelect/btn_chapter%d.png", area), 160, 64, Shape::RoundRect});
-    list.push_back({formatName("KiteRes/imgs/stageSelect/btn_chapter%d_push.png", area), 160, 64, Shape::RoundRect});
+    const std::string caption = formatName("CH %d", area);
+    list.push_back(
+        {formatName("KiteRes/imgs/stageSelect/btn_chapter%d.png", area), 160, 64, Shape::RoundRect, 0, caption});
+    list.push_back(
+        {formatName("KiteRes/imgs/stageSelect/btn_chapter%d_push.png", area), 160, 64, Shape::RoundRect, 0, caption});
   }
   for (int digit = 1; digit <= 9; ++digit)
-    list.push_back({formatName("fonts/reborn/pic_relive0%d.png", digit), 96, 128, Shape::RoundRect});
+    list.push_back(
+        {formatName("fonts/reborn/pic_relive0%d.png", digit), 96, 128, Shape::RoundRect, 0, formatName("%d", digit)});
   // Fairies are numbered from 1 in picture names.
   for (int n = 1; n <= 4; ++n) {
     list.push_back({formatName("imgs/pic_fairy0%d.png", n), 128, 128, Shape::Ellipse});

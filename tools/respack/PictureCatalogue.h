@@ -1,13 +1,16 @@
 #pragma once
 // Every picture of the pack: the ones the game loads by name, the ones the
 // data file names (palette and skill icons, stage and title pictures), the
-// screen and map backgrounds. Each is a flat shape with an outline.
+// screen and map backgrounds. Each is a flat shape with an outline, and
+// those that tell the player something carry a caption or mark.
 #include <string>
 #include <vector>
 
 namespace respack {
 
-enum class Shape { Rect, RoundRect, Ellipse, Diamond, Triangle };
+// Triangle stands on its base, apex up; the arrows are triangles pointing
+// their way. Every arrow the game turns or mirrors is drawn pointing right.
+enum class Shape { Rect, RoundRect, Ellipse, Diamond, Triangle, RightArrow, LeftArrow, DownArrow };
 
 struct PictureSpec {
   std::string path;
@@ -16,6 +19,8 @@ struct PictureSpec {
   Shape shape;
   // 0xRRGGBB fill; 0 lets the pack choose a colour of the picture's own.
   unsigned rgb = 0;
+  // Lettered over the fill in the pack's lettering; empty for none.
+  std::string label = {};
 };
 
 std::vector<PictureSpec> pictureCatalogue();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Manifest.h"
+#include "PictureLabel.h"
 #include "StagingFolder.h"
 #include "renderer/Image.h"
 
@@ -66,6 +67,12 @@ bool insideShape(Shape shape, float x, float y, float left, float top, float rig
     case Shape::Triangle:
       // Apex at the top centre, base along the bottom.
       return dx <= hw * (y - top) / (bottom - top);
+    case Shape::RightArrow:
+      return dy <= hh * (right - x) / (right - left);
+    case Shape::LeftArrow:
+      return dy <= hh * (x - left) / (right - left);
+    case Shape::DownArrow:
+      return dx <= hw * (bottom - y) / (bottom - top);
   }
   return false;
 }
@@ -123,6 +130,7 @@ std::vector<uint8_t> drawPicture(const PictureSpec& picture) {
       }
     }
   }
+  drawLabel(rgba, w, h, picture.label, outline);
   return rgba;
 }
 

@@ -108,10 +108,11 @@ std::vector<TimelineFile> timelineFiles() {
        {{"fairy03skill02_bullet", 0, 2, {}}, {"fairy03skill02_boom", 3, 20, {}}}},
       // Played once from frame 0; its end removes it.
       {"fairy02skill01", 40, 200, 140, Shape::Ellipse, {{"fairy02skill01", 0, 40, {}}}},
-      // Looped from frame 0.
-      {"GoArmatures", 60, 128, 64, Shape::Triangle, {{"line_go", 0, 60, {}}}},
+      // Looped from frame 0; the arrow points on along the stage.
+      {"GoArmatures", 60, 128, 64, Shape::RightArrow, {{"line_go", 0, 60, {}}}},
       {"BoxArmatures", 40, 72, 72, Shape::RoundRect, {{"line_drag", 0, 40, {}}}},
-      {"DialogArrows", 30, 32, 32, Shape::Triangle, {{"line_arrow", 0, 30, {}}}},
+      // The marker that the dialogue goes on.
+      {"DialogArrows", 30, 32, 32, Shape::DownArrow, {{"line_arrow", 0, 30, {}}}},
   };
 }
 
