@@ -282,6 +282,25 @@ TEST_F(EditorSceneTest, PaletteAndSaveStayPressableOverAnEntity) {
   EXPECT_EQ(savedEntities().size(), 3u);
 }
 
+// Scrolled to its end, the palette's entries pass under the save button
+// but are cut off at the list's top: the button still shows.
+TEST_F(EditorSceneTest, ThePaletteScrollsUnderItsOwnEdgeOnly) {
+  writeLevel({});
+  openEditor();
+  kite::ui::ListView* palette = editor->getItemList();
+  EXPECT_TRUE(palette->isClippingEnabled());
+  frame(1.0 / 60);
+  palette->jumpToDestination(kite::Vec2::ZERO);
+  frame(1.0 / 60);
+  kite::Node* save = find(editor->getRoot(), "btn_save");
+  const kite::Vec2 beside = screen_test_support::worldBox(save).origin + kite::Vec2(15, 28);
+  bool entryUnder = false;
+  for (kite::ui::Widget* entry : palette->getItems())
+    entryUnder = entryUnder || screen_test_support::worldBox(entry).containsPoint(beside);
+  ASSERT_TRUE(entryUnder);
+  EXPECT_TRUE(shows(beside, screen_test_support::manifestColour("KiteRes/imgs/menu/btn_normal.png"), "palette"));
+}
+
 TEST_F(EditorSceneTest, TheGamePlaysTheLevelAsTheEditorSavedIt) {
   const size_t shipped = LevelConfigInfo::create(level.LevelFile)->getEntities().size();
   ASSERT_GT(shipped, 0u);
