@@ -282,8 +282,8 @@ TEST_F(EditorSceneTest, PaletteAndSaveStayPressableOverAnEntity) {
   EXPECT_EQ(savedEntities().size(), 3u);
 }
 
-// Scrolled to its end, the palette's entries pass under the save button
-// but are cut off at the list's top: the button still shows.
+// Scrolled to its end, the palette's entries pass above the list, round
+// the save and back buttons, but are cut off at the list's top edge.
 TEST_F(EditorSceneTest, ThePaletteScrollsUnderItsOwnEdgeOnly) {
   writeLevel({});
   openEditor();
@@ -292,13 +292,22 @@ TEST_F(EditorSceneTest, ThePaletteScrollsUnderItsOwnEdgeOnly) {
   frame(1.0 / 60);
   palette->jumpToDestination(kite::Vec2::ZERO);
   frame(1.0 / 60);
-  kite::Node* save = find(editor->getRoot(), "btn_save");
-  const kite::Vec2 beside = screen_test_support::worldBox(save).origin + kite::Vec2(15, 28);
-  bool entryUnder = false;
-  for (kite::ui::Widget* entry : palette->getItems())
-    entryUnder = entryUnder || screen_test_support::worldBox(entry).containsPoint(beside);
-  ASSERT_TRUE(entryUnder);
-  EXPECT_TRUE(shows(beside, screen_test_support::manifestColour("KiteRes/imgs/menu/btn_normal.png"), "palette"));
+  // Above the list, below the buttons: the middle of an entry's left end,
+  // clear of its icon and title.
+  const kite::Rect list = screen_test_support::worldBox(palette);
+  const kite::Vec2 probe(list.getMinX() + 24, list.getMaxY() + 30);
+  kite::Vec2 above;
+  for (kite::ui::Widget* entry : palette->getItems()) {
+    const kite::Rect box = screen_test_support::worldBox(entry);
+    if (box.containsPoint(probe)) above = kite::Vec2(probe.x, box.getMidY());
+  }
+  ASSERT_GT(above.y, list.getMaxY());
+  renderFrame();
+  const kite::Color4B seen = colourAt(above);
+  for (const char* picture : {"KiteRes/imgs/menu/btn_list.png", "KiteRes/imgs/menu/btn_list_push.png"}) {
+    const kite::Color4B entry = screen_test_support::manifestColour(picture);
+    EXPECT_FALSE(seen.r == entry.r && seen.g == entry.g && seen.b == entry.b) << picture;
+  }
 }
 
 TEST_F(EditorSceneTest, TheGamePlaysTheLevelAsTheEditorSavedIt) {
