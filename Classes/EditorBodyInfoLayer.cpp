@@ -90,8 +90,13 @@ void EditorBodyInfoLayer::addFields() {
     field->setString(editorFieldText(entry.second));
     const std::string caption = captionOf(entry.first);
     kite::log("fieldDes:%s", caption.c_str());
-    field->addChild(kite::Label::createWithSystemFont(caption, "", kFontSize));
-    field->getChildren().back()->setPosition(-60.0f, 15.0f);
+    kite::Label* label = kite::Label::createWithSystemFont(caption, "", kFontSize);
+    // The caption stands over its value, starting 60 points left of it: a
+    // caption beside the value would run into it, and into the value of
+    // the column before (the columns are 200 points apart).
+    label->setAnchorPoint(kite::Vec2(0, kCaptionRaise));
+    field->addChild(label);
+    label->setPosition(-60.0f, 15.0f);
     fields.insert(entry.first, field);
   }
   // Table order first, then any key the table lacks, by name.

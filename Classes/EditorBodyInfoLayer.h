@@ -29,6 +29,9 @@ class EditorBodyInfoLayer : public PopBase {
   static constexpr float kRowStep = 100.0f;
   static constexpr float kFirstRowY = 250.0f;
   static constexpr int kFontSize = 26;
+  // The caption's anchor height: put at 15 points, a line's height lifts
+  // it clear of the value's line below.
+  static constexpr float kCaptionRaise = -0.6f;
 
   static EditorBodyInfoLayer* create(EntityBase* entity);
   ~EditorBodyInfoLayer() override;

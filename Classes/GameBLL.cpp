@@ -273,7 +273,8 @@ void GameBLL::heroDie() {
   if (popup == nullptr) return;
   popup->setCancelCallback([this](kite::Ref* sender) { gameFail(sender); });
   popup->setRebornCallback([this](kite::Ref* sender) { heroReborn(sender); });
-  if (gameUILayer != nullptr) gameUILayer->addChild(popup);
+  // Above the joypad and the HUD's buttons, as the result popup.
+  if (gameUILayer != nullptr) gameUILayer->addChild(popup, GameUILayer::kPopupZOrder);
 }
 
 void GameBLL::gameFail(kite::Ref* /*sender*/) {

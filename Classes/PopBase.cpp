@@ -4,6 +4,7 @@
 #include "2d/ActionInterval.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouch.h"
+#include "base/Scene.h"
 
 void PopBase::removeFromParentAndCleanup(bool cleanup) { kite::Layer::removeFromParentAndCleanup(cleanup); }
 
@@ -33,4 +34,11 @@ void PopBase::runEnterAction(kite::Node* root) {
   const kite::Vec2 place = root->getPosition();
   root->setPosition(place.x, place.y + kEnterDrop);
   root->runAction(kite::EaseElasticOut::create(kite::MoveTo::create(kEnterSeconds, place)));
+}
+
+void PopBase::showOver(kite::Node* owner, PopBase* popup) {
+  if (owner == nullptr || popup == nullptr) return;
+  kite::Scene* scene = owner->getScene();
+  kite::Node* holder = scene != nullptr ? static_cast<kite::Node*>(scene) : owner;
+  holder->addChild(popup, kTopZOrder);
 }

@@ -33,6 +33,14 @@ class PopBase : public kite::Layer {
   // there with an elastic overshoot after kEnterSeconds.
   static void runEnterAction(kite::Node* root);
 
+  // Shows the popup over everything of the scene that holds `owner`, at
+  // kTopZOrder of the scene: a page nested in a screen lies under the
+  // screen's own later children (the town's top bar), which would stay
+  // bright and pressable over a popup added to the page. Outside a scene the
+  // popup goes to `owner` itself.
+  static constexpr int kTopZOrder = 10000000;
+  static void showOver(kite::Node* owner, PopBase* popup);
+
  protected:
   PopBase() = default;
 

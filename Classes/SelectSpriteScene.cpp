@@ -53,8 +53,13 @@ bool SelectSpriteScene::init() {
     carouselLayout->addChild(fairy);
     fairyRigs.pushBack(fairy);
   }
-  // The front fairy stands above the veil, the others behind it.
-  carouselLayout->addChild(kite::LayerColor::create(kite::Color4B(0, 0, 0, 125)), kVeilZ);
+  // The front fairy stands above the veil, the others behind it. The veil
+  // covers the window when the layer is in view: it starts at the layer's
+  // own origin, wherever the layout puts the carousel.
+  if (kite::LayerColor* veil = kite::LayerColor::create(kite::Color4B(0, 0, 0, 125))) {
+    veil->setPosition(carouselLayout->convertToNodeSpace(convertToWorldSpace(kite::Vec2::ZERO)));
+    carouselLayout->addChild(veil, kVeilZ);
+  }
 
   if (auto* pages = find<kite::ui::PageView>(root, "PageView_sprits")) {
     pages->setVisible(false);
@@ -183,7 +188,7 @@ void SelectSpriteScene::upgradeButtonOnTouch(kite::Ref* sender, Widget::TouchEve
       PopConfirmLayer::create("是否消耗" + (price != nullptr ? price->getString() : std::string()) + "金币升级精灵");
   if (question == nullptr) return;
   question->okCallback = [this](kite::Ref* box) { confirmUpgrade(box); };
-  addChild(question);
+  PopBase::showOver(this, question);
 }
 
 void SelectSpriteScene::confirmUpgrade(kite::Ref*) {
@@ -193,7 +198,7 @@ void SelectSpriteScene::confirmUpgrade(kite::Ref*) {
   const int cost = sprites->getNextLevelCost(fairy);
   PlayerBLL* player = PlayerBLL::getInstance();
   if (player->getPlayerModel()->Gold < cost) {
-    if (PopConfirmLayer* shortage = PopConfirmLayer::create("金币不足！")) addChild(shortage);
+    if (PopConfirmLayer* shortage = PopConfirmLayer::create("金币不足！")) PopBase::showOver(this, shortage);
     return;
   }
   sprites->levelUp(fairy);

@@ -117,4 +117,20 @@ TEST_F(EditorBodyInfoLayerTest, EachButtonReportsItsTypeAndLeavesTheSheetOpen) {
   }
 }
 
+// No value runs into a caption, its own or a neighbour's, even for a
+// far-off place with five digits before the point.
+TEST_F(EditorBodyInfoLayerTest, ValuesAndCaptionsKeepApart) {
+  EditorBodyInfoLayer* sheet = open(entity("EntityPlatform", {{"x", kite::Value(12345.0f)}, {"y", kite::Value(600.0f)},
+                                                             {"WaitTime", kite::Value(1.5f)}}));
+  std::vector<std::pair<std::string, kite::Rect>> values, captions;
+  for (const std::string& key : sheet->getFieldKeys()) {
+    kite::ui::TextField* field = sheet->getField(key);
+    values.push_back({key, screen_test_support::worldBox(field)});
+    captions.push_back({key, screen_test_support::worldBox(screen_test_support::childOf<kite::Label>(field))});
+  }
+  for (const auto& [valueKey, value] : values)
+    for (const auto& [captionKey, caption] : captions)
+      EXPECT_FALSE(screen_test_support::overlap(value, caption)) << valueKey << " value over " << captionKey << " caption";
+}
+
 }  // namespace editor_body_info_layer_test

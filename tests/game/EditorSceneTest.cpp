@@ -282,6 +282,34 @@ TEST_F(EditorSceneTest, PaletteAndSaveStayPressableOverAnEntity) {
   EXPECT_EQ(savedEntities().size(), 3u);
 }
 
+// Scrolled to its end, the palette's entries pass above the list, round
+// the save and back buttons, but are cut off at the list's top edge.
+TEST_F(EditorSceneTest, ThePaletteScrollsUnderItsOwnEdgeOnly) {
+  writeLevel({});
+  openEditor();
+  kite::ui::ListView* palette = editor->getItemList();
+  EXPECT_TRUE(palette->isClippingEnabled());
+  frame(1.0 / 60);
+  palette->jumpToDestination(kite::Vec2::ZERO);
+  frame(1.0 / 60);
+  // Above the list, below the buttons: the middle of an entry's left end,
+  // clear of its icon and title.
+  const kite::Rect list = screen_test_support::worldBox(palette);
+  const kite::Vec2 probe(list.getMinX() + 24, list.getMaxY() + 30);
+  kite::Vec2 above;
+  for (kite::ui::Widget* entry : palette->getItems()) {
+    const kite::Rect box = screen_test_support::worldBox(entry);
+    if (box.containsPoint(probe)) above = kite::Vec2(probe.x, box.getMidY());
+  }
+  ASSERT_GT(above.y, list.getMaxY());
+  renderFrame();
+  const kite::Color4B seen = colourAt(above);
+  for (const char* picture : {"KiteRes/imgs/menu/btn_list.png", "KiteRes/imgs/menu/btn_list_push.png"}) {
+    const kite::Color4B entry = screen_test_support::manifestColour(picture);
+    EXPECT_FALSE(seen.r == entry.r && seen.g == entry.g && seen.b == entry.b) << picture;
+  }
+}
+
 TEST_F(EditorSceneTest, TheGamePlaysTheLevelAsTheEditorSavedIt) {
   const size_t shipped = LevelConfigInfo::create(level.LevelFile)->getEntities().size();
   ASSERT_GT(shipped, 0u);

@@ -11,6 +11,7 @@
 #include "HeroStageTestSupport.h"
 #include "HudTestSupport.h"
 #include "PauseLayer.h"
+#include "PopRebornLayer.h"
 #include "PopResultLayer.h"
 #include "Box2dCompat.h"
 #include "EntityFactory.h"
@@ -35,7 +36,7 @@ const kite::Vec2 kContinue(640, 440);
 const kite::Vec2 kRestart(640, 345);
 const kite::Vec2 kExit(640, 250);
 const kite::Vec2 kClose(1000, 560);
-const kite::Vec2 kBack(640, 180);
+const kite::Vec2 kBack(860, 180);
 
 // A 32-point crate a finger may drag.
 class HudDragProbe : public EntityBase {
@@ -221,6 +222,25 @@ TEST_F(HudStageTest, JoypadAndJumpPlayTheStageToTheResultPopup) {
   EXPECT_EQ(GameBLL::getInstanceIfExists(), nullptr);
   director->mainLoop();
   EXPECT_NE(director->getRunningScene(), stageScene);
+}
+
+// The revive popup is modal over the whole HUD: while it is up, the
+// joypad, the jump button and the pause button do nothing.
+TEST_F(HudStageTest, RevivePopupLiesOverTheJoypadAndTheButtons) {
+  startStage();
+  controller->heroDie();
+  PopRebornLayer* popup = childOfKind<PopRebornLayer>(hud);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->getLocalZOrder(), GameUILayer::kPopupZOrder);
+  frames(95);
+  touch(Phase::BEGAN, 1, kite::Vec2(230, 150));
+  touch(Phase::BEGAN, 2, kJumpButton);
+  EXPECT_EQ(controller->getKeys(), 0u);
+  touch(Phase::ENDED, 2, kJumpButton);
+  touch(Phase::ENDED, 1, kite::Vec2(230, 150));
+  tap(kPauseButton);
+  EXPECT_EQ(childOfKind<PauseLayer>(hud), nullptr);
+  EXPECT_EQ(childOfKind<PopRebornLayer>(hud), popup);
 }
 
 }  // namespace hud_stage_test

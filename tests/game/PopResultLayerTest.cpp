@@ -6,6 +6,7 @@
 #include "GameBLL.h"
 #include "HudTestSupport.h"
 #include "PopResultLayer.h"
+#include "WorldBoxes.h"
 #include "editor-support/rig/Animation.h"
 #include "editor-support/rig/AnimationState.h"
 #include "editor-support/rig/SkeletonAnimation.h"
@@ -106,6 +107,42 @@ TEST_F(PopResultLayerTest, AnimationEntranceAndBlinkingHint) {
   }
 }
 
+// Grown to its full size, neither animation covers a score line, the
+// total, the grade or the way back.
+TEST_F(PopResultLayerTest, AnimationsLeaveEveryLineUncovered) {
+  for (bool win : {true, false}) {
+    SCOPED_TRACE(win ? "win" : "fail");
+    PopResultLayer* popup = PopResultLayer::create();
+    ASSERT_NE(popup, nullptr);
+    if (win) {
+      popup->showWinAnimation();
+    } else {
+      popup->showFailAnimation();
+    }
+    LevelModel record{};
+    record.BaseScore = 500;
+    record.GoldScore = 12345;
+    record.StarScore = 450;
+    record.NoHurtScore = 100;
+    record.Grade = 1;
+    popup->setResult(&record);
+    scene->addChild(popup, 10000000);
+    frames(20, 0.1f);
+    rig::SkeletonAnimation* played = animation(popup);
+    ASSERT_NE(played, nullptr);
+    const kite::Rect cover = world_boxes::worldBoxOfParentRect(played, played->getBoundingBox());
+    EXPECT_GE(cover.size.width, 400);
+    EXPECT_GE(cover.size.height, 200);
+    for (const char* name : {"text_fen_1", "text_fen_2", "text_fen_3", "text_fen_4", "text_defen", "img_pingjia",
+                             "btn_back"}) {
+      kite::Node* widget = kite::ui::Helper::seekWidgetByName(popup->getRoot(), name);
+      ASSERT_NE(widget, nullptr) << name;
+      EXPECT_FALSE(world_boxes::overlap(world_boxes::worldBox(widget), cover)) << name;
+    }
+    popup->removeFromParentAndCleanup(true);
+  }
+}
+
 TEST_F(PopResultLayerTest, BackButtonLeavesForTheTownMenu) {
   PopResultLayer* popup = PopResultLayer::create();
   ASSERT_NE(popup, nullptr);
@@ -114,8 +151,8 @@ TEST_F(PopResultLayerTest, BackButtonLeavesForTheTownMenu) {
   GameBLL::getInstance();
   popup->onBackButton(nullptr, kite::ui::Widget::TouchEventType::CANCELED);
   EXPECT_NE(GameBLL::getInstanceIfExists(), nullptr);
-  // The back button of the pack's layout, at (400, 60) of the panel.
-  hud_test_support::tap(kite::Vec2(640, 180));
+  // The back button of the pack's layout, at (620, 60) of the panel.
+  hud_test_support::tap(kite::Vec2(860, 180));
   EXPECT_EQ(GameBLL::getInstanceIfExists(), nullptr);
   director->mainLoop();
   EXPECT_NE(director->getRunningScene(), scene);

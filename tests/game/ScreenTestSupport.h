@@ -20,6 +20,7 @@
 #include "PackTestSupport.h"
 #include "PlayerBLL.h"
 #include "SoundBLL.h"
+#include "WorldBoxes.h"
 #include "base/UserDefault.h"
 #include "platform/AudioPlayerTestSupport.h"
 #include "base/Director.h"
@@ -65,6 +66,9 @@ T* childOf(kite::Node* node) {
     if (auto* found = dynamic_cast<T*>(child)) return found;
   return nullptr;
 }
+
+using world_boxes::overlap;
+using world_boxes::worldBox;
 
 // The image view shows the picture file.
 inline bool showsPicture(kite::ui::ImageView* image, const std::string& picture) {

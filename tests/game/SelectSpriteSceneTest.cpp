@@ -12,6 +12,7 @@
 #include "ScreenWidgets.h"
 #include "SelectSpriteScene.h"
 #include "SpriteBLL.h"
+#include "2d/Layer.h"
 #include "editor-support/rig/SkeletonAnimation.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -57,7 +58,8 @@ class SelectSpriteSceneTest : public screen_test_support::ScreenTest {
     ASSERT_NE(button, nullptr);
     tap(button);
   }
-  PopConfirmLayer* box() { return screen_test_support::childOf<PopConfirmLayer>(screen); }
+  // The layer's boxes go over the whole scene.
+  PopConfirmLayer* box() { return screen_test_support::childOf<PopConfirmLayer>(screen->getScene()); }
   std::string boxText() {
     auto* text = box() != nullptr ? find<kite::ui::Text>(box()->getRoot(), "text_info") : nullptr;
     return text != nullptr ? text->getString() : "";
@@ -170,6 +172,24 @@ TEST_F(SelectSpriteSceneTest, BarTailsHideBelowFivePercentAndRideTheEndAbove) {
   const float width = find(screen->getRoot(), "LoadingBar_Power")->getContentSize().width;
   EXPECT_NEAR(tail->getPositionX(), width / 2, 0.5f);
   EXPECT_FLOAT_EQ(tail->getPositionY(), 16.5f);
+}
+
+// In view, the veil covers the window: every fairy behind the front one
+// is dimmed, the front one stands above it.
+TEST_F(SelectSpriteSceneTest, VeilCoversTheWindowBetweenTheFrontFairyAndTheOthers) {
+  open();
+  auto* carousel = find(screen->getRoot(), "layout_2");
+  auto* veil = screen_test_support::childOf<kite::LayerColor>(carousel);
+  ASSERT_NE(veil, nullptr);
+  EXPECT_EQ(veil->getLocalZOrder(), SelectSpriteScene::kVeilZ);
+  EXPECT_EQ(screen_test_support::worldBox(veil), kite::Rect(0, 0, 1280, 720));
+  for (int i = 0; i < 4; ++i) {
+    rig::SkeletonAnimation* fairy = screen->rigAt(i);
+    const bool front = i == screen->getCarousel().frontRig();
+    EXPECT_EQ(fairy->getLocalZOrder() > veil->getLocalZOrder(), front) << i;
+    const kite::Vec2 foot = fairy->convertToWorldSpace(kite::Vec2(fairy->getContentSize().width / 2, 0));
+    EXPECT_TRUE(screen_test_support::worldBox(veil).containsPoint(foot)) << i;
+  }
 }
 
 }  // namespace select_sprite_scene_test

@@ -19,6 +19,7 @@
 #include "renderer/TextureCache.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Layout.h"
 #include "ui/LoadingBar.h"
 #include "ui/Text.h"
 
@@ -129,6 +130,47 @@ TEST_F(SetupSceneTest, HeartsCloversBarsAndTextsFollowTheFairyRecord) {
   EXPECT_GT(tail->getPositionX(), find(page->getRoot(), "LoadingBar_yellow_strength")->getContentSize().width);
   EXPECT_EQ(find<kite::ui::Text>(page->getRoot(), "text_hp_add")->getString(), "+40");
   EXPECT_EQ(find<kite::ui::Text>(page->getRoot(), "text_strength_add")->getString(), "+60");
+}
+
+// A tail past its bar's end is cut off at the end: what shows of it stays
+// on the bar, off the bonus text, and no pixel of it is drawn beyond.
+TEST_F(SetupSceneTest, TailsShowOnlyOnTheirBars) {
+  using screen_test_support::overlap;
+  using screen_test_support::worldBox;
+  patchFairy(0, layout::sprite::kPower, 60.0f);  // 120 % of 50
+  patchFairy(0, layout::sprite::kHp, 100);        // 100 % of 100
+  open();
+  // Past the end the marker is cut off whole; at the end it shows whole.
+  const struct {
+    const char* tail;
+    const char* bar;
+    const char* text;
+    float shownWidth;
+  } rows[] = {{"img_bar_tail_3", "LoadingBar_yellow_strength", "text_strength_add", 0},
+              {"img_bar_tail_1", "LoadingBar_yellow_HP", "text_hp_add", 12}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tail);
+    kite::Node* tail = find(page->getRoot(), row.tail);
+    ASSERT_TRUE(tail->isVisible());
+    auto* holder = dynamic_cast<kite::ui::Layout*>(tail->getParent());
+    ASSERT_NE(holder, nullptr);
+    EXPECT_TRUE(holder->isClippingEnabled());
+    const kite::Rect bar = worldBox(find(page->getRoot(), row.bar));
+    EXPECT_EQ(worldBox(holder).getMinX(), bar.getMinX());
+    EXPECT_EQ(worldBox(holder).getMaxX(), bar.getMaxX());
+    const kite::Rect shown = world_boxes::shared(worldBox(tail), worldBox(holder));
+    EXPECT_FLOAT_EQ(shown.size.width, row.shownWidth);
+    if (shown.size.width > 0) {
+      EXPECT_FALSE(overlap(shown, worldBox(find(page->getRoot(), row.text))));
+    }
+  }
+  const kite::Rect bar = worldBox(find(page->getRoot(), "LoadingBar_yellow_strength"));
+  const kite::Vec2 beyond(bar.getMaxX() + 40, bar.getMidY());
+  renderFrame();
+  const kite::Color4B seen = colourAt(beyond);
+  const kite::Color4B tailColour = screen_test_support::manifestColour("KiteRes/imgs/menu/bar_tail.png");
+  ASSERT_EQ(tailColour.a, 255);
+  EXPECT_FALSE(seen.r == tailColour.r && seen.g == tailColour.g && seen.b == tailColour.b);
 }
 
 TEST_F(SetupSceneTest, SkillPopupOpensLeftOfTheButtonClosesOnTheSameAndMovesToAnother) {

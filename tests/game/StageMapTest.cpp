@@ -149,6 +149,38 @@ TEST_F(StageMapTest, HistoryPanelShowsOnlyForAStoredResult) {
   EXPECT_FLOAT_EQ(panelX(), hidden);
 }
 
+// Slid in, the history panel stays inside the window, clear of the next
+// page's arrow and of the focused level; the blessing picture keeps off the
+// start button.
+TEST_F(StageMapTest, HistoryPanelAndBlessingLeaveTheArrowAndTheStartButtonFree) {
+  using screen_test_support::overlap;
+  using screen_test_support::worldBox;
+  LevelModel* stored = LevelBLL::getInstance()->getLevel(0);
+  stored->BaseScore = 500;
+  stored->GoldScore = 12345;
+  stored->Grade = 1;
+  turn(stage->getNextStageButton());
+  turn(stage->getLastStageButton());
+  run(1.3);
+  const kite::Rect panel = worldBox(stage->getHistoryLayer()->getPanel());
+  EXPECT_NEAR(panel.getMaxX(), 1280, 0.5f);
+  EXPECT_GE(panel.getMinY(), 0);
+  EXPECT_LE(panel.getMaxY(), 624);
+  EXPECT_FALSE(overlap(panel, worldBox(stage->getNextStageButton())));
+  EXPECT_FALSE(overlap(panel, worldBox(find(focusedPage(), "img_stage_demo"))));
+  for (const char* name : {"text_jichufen", "text_jinbifen", "text_zongfen", "img_pingjia"}) {
+    const kite::Rect line = worldBox(find(stage->getHistoryLayer(), name));
+    EXPECT_TRUE(panel.containsPoint(line.origin) && panel.containsPoint({line.getMaxX(), line.getMaxY()})) << name;
+  }
+
+  kite::Node* blessing = find(stage->getRoot(), "img_zhufubeijing");
+  stage->showLayer();
+  run(0.4);
+  ASSERT_TRUE(blessing->isVisible());
+  EXPECT_FALSE(overlap(worldBox(blessing), worldBox(find(focusedPage(), "btn_start"))));
+  EXPECT_FALSE(overlap(worldBox(blessing), panel));
+}
+
 TEST_F(StageMapTest, DifficultyArrowsStopAtTheEnds) {
   auto* difficulty = find<kite::ui::PageView>(focusedPage(), "pageview_difficult");
   auto* lower = find<kite::ui::Button>(stage->getRoot(), "btn_level_lastdifficult");

@@ -11,6 +11,8 @@
 #include "EventLayer.h"
 #include "MenuScene.h"
 #include "NoticeLayer.h"
+#include "PopConfirmLayer.h"
+#include "PopMusicLayer.h"
 #include "ScreenTestSupport.h"
 #include "ScreenWidgets.h"
 #include "SelectSpriteScene.h"
@@ -26,6 +28,7 @@
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
 #include "ui/PageView.h"
+#include "ui/Text.h"
 
 namespace town_menu_test {
 
@@ -49,6 +52,39 @@ class TownMenuTest : public screen_test_support::ScreenTest {
   template <typename Popup>
   Popup* popupOf() {
     return screen_test_support::childOf<Popup>(menu);
+  }
+
+  // Every visible node of the top bar, its own panel first.
+  std::vector<kite::Node*> topBarParts() {
+    std::vector<kite::Node*> parts;
+    std::function<void(kite::Node*)> collect = [&](kite::Node* node) {
+      if (!node->isVisible()) return;
+      parts.push_back(node);
+      for (kite::Node* child : node->getChildren()) collect(child);
+    };
+    collect(menu->getTopBar()->getRoot());
+    return parts;
+  }
+  // The names of the top-bar parts that cover the point.
+  std::string topBarPartsOver(kite::Vec2 point) {
+    std::string names;
+    for (kite::Node* part : topBarParts())
+      if (screen_test_support::worldBox(part).containsPoint(point)) names += " " + part->getName();
+    return names;
+  }
+  float topBarBottom() { return screen_test_support::worldBox(menu->getTopBar()->getRoot()).getMinY(); }
+
+  // Neither the settings nor the leave button of the top bar open their
+  // popup, which would go to the menu.
+  void expectTopBarDead() {
+    const ssize_t before = menu->getChildrenCount();
+    for (const char* name : {"btn_settings", "btn_end"}) {
+      auto* pressed = find<kite::ui::Button>(menu->getTopBar()->getRoot(), name);
+      ASSERT_NE(pressed, nullptr) << name;
+      tap(pressed);
+    }
+    EXPECT_EQ(menu->getChildrenCount(), before);
+    EXPECT_EQ(popupOf<PopMusicLayer>(), nullptr);
   }
 
   MenuScene* menu = nullptr;
@@ -176,6 +212,80 @@ TEST_F(TownMenuTest, ShopAndBoardsOpenOverTheMenuAndBlockIt) {
     tap(find(shown->getRoot(), "btn_close"));
     EXPECT_EQ(board.find(), nullptr);
   }
+}
+
+// The pages slid in under the top bar keep their way back, their star row,
+// the fairy's name and the focused level below it; each back button leads
+// back (the fairy page's to the set-up page, the others' to the town).
+TEST_F(TownMenuTest, PagesKeepTheirWayBackAndTheirTopRowBelowTheTopBar) {
+  using screen_test_support::worldBox;
+  EXPECT_FLOAT_EQ(topBarBottom(), 624);
+  tap(button("btn_setup"));
+  run(0.6);
+  SetupScene* setup = menu->getSetupLayer();
+  for (const char* name : {"img_sprite_name", "img_star_0", "img_star_4", "LoadingBar_yellow_HP"})
+    EXPECT_LE(worldBox(find(setup->getRoot(), name)).getMaxY(), topBarBottom()) << name;
+  EXPECT_EQ(topBarPartsOver(centreOf(setup->backButton)), "");
+
+  tap(find(setup->getRoot(), "btn_change"));
+  run(0.5);
+  SelectSpriteScene* selection = setup->getSelectLayer();
+  for (const char* name : {"img_title", "img_star_0", "img_skill_1"})
+    EXPECT_LE(worldBox(find(selection->getRoot(), name)).getMaxY(), topBarBottom()) << name;
+  EXPECT_EQ(topBarPartsOver(centreOf(selection->backButton)), "");
+  tap(selection->backButton);
+  run(0.5);
+  EXPECT_EQ(setup->getRoot()->getPosition(), kite::Vec2(0, 0));
+  tap(setup->backButton);
+  run(0.3);
+  EXPECT_EQ(menu->getRoot()->getPosition(), kite::Vec2(0, 0));
+
+  tap(button("btn_start"));
+  run(0.6);
+  StageScene* map = menu->getStageLayer();
+  kite::ui::PageView* pager = map->getPageView();
+  kite::Node* focused = find(pager->getPage(pager->getCurPageIndex()), "img_stage_demo");
+  EXPECT_FLOAT_EQ(focused->getScale(), 1.25f);
+  EXPECT_LE(worldBox(focused).getMaxY(), topBarBottom());
+  // Inside the pager, which clips what lies outside it.
+  EXPECT_LE(worldBox(focused).getMaxY(), worldBox(pager).getMaxY());
+  EXPECT_LE(worldBox(find(map->getRoot(), "list_chapter_btn")).getMaxY(), topBarBottom());
+  EXPECT_EQ(topBarPartsOver(centreOf(map->backButton)), "");
+  tap(map->backButton);
+  run(0.3);
+  EXPECT_EQ(menu->getRoot()->getPosition(), kite::Vec2(0, 0));
+}
+
+// The boxes the fairy page opens lie over the whole town, the top bar
+// included: it is dimmed with the rest and its buttons do nothing.
+TEST_F(TownMenuTest, FairyPageBoxesLieOverTheTopBar) {
+  const kite::Vec2 barPoint(600, 700);
+  renderFrame();
+  const kite::Color4B bright = colourAt(barPoint);
+  tap(button("btn_setup"));
+  run(0.6);
+  SetupScene* setup = menu->getSetupLayer();
+  tap(find(setup->getRoot(), "btn_change"));
+  run(0.5);
+  SelectSpriteScene* selection = setup->getSelectLayer();
+  PlayerBLL::getInstance()->addGold(-PlayerBLL::getInstance()->getPlayerModel()->Gold);
+
+  auto box = [this] { return screen_test_support::childOf<PopConfirmLayer>(menu->getScene()); };
+  tap(find(selection->getRoot(), "btn_upgrade"));
+  ASSERT_NE(box(), nullptr);
+  run(1.6);
+  renderFrame();
+  EXPECT_LT(colourAt(barPoint).r + colourAt(barPoint).g + colourAt(barPoint).b, bright.r + bright.g + bright.b);
+  expectTopBarDead();
+
+  // Too little gold: the second box is over the bar too.
+  tap(find(box()->getRoot(), "btn_ok"));
+  ASSERT_NE(box(), nullptr);
+  EXPECT_EQ(find<kite::ui::Text>(box()->getRoot(), "text_info")->getString(), "金币不足！");
+  run(1.6);
+  expectTopBarDead();
+  tap(find(box()->getRoot(), "btn_close"));
+  EXPECT_EQ(box(), nullptr);
 }
 
 }  // namespace town_menu_test

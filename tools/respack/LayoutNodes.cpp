@@ -39,8 +39,10 @@ ksbwriter::PanelTable panelWith(const std::string& background) {
 
 using namespace layout_nodes_detail;
 
-TreeNode panelNode(const std::string& name, Size size, At at, const std::string& background) {
-  return node("Panel", placed(name, size, at), ksbwriter::panelTable(panelWith(background)));
+TreeNode panelNode(const std::string& name, Size size, At at, const std::string& background, bool clipped) {
+  ksbwriter::PanelTable table = panelWith(background);
+  table.clipAble = clipped;
+  return node("Panel", placed(name, size, at), ksbwriter::panelTable(table));
 }
 
 TreeNode pageViewNode(const std::string& name, Size size, At at, bool clipped) {
@@ -60,8 +62,10 @@ TreeNode scrollViewNode(const std::string& name, Size size, Size inner, At at, i
   return node("ScrollView", options, ksbwriter::scrollViewTable(table));
 }
 
-TreeNode listViewNode(const std::string& name, Size size, At at, const std::string& direction, int margin) {
+TreeNode listViewNode(const std::string& name, Size size, At at, const std::string& direction, int margin,
+                      bool clipped) {
   ksbwriter::ListViewTable table;
+  table.panel.clipAble = clipped;
   table.innerSize = flatbuffers::SizeData(size.width, size.height);
   table.directionType = direction;
   table.itemMargin = margin;

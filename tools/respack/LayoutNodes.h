@@ -27,15 +27,18 @@ struct Size {
   float height = 0;
 };
 
-// A plain Layout ("Panel"); `background` is an optional picture.
-TreeNode panelNode(const std::string& name, Size size, At at, const std::string& background = "");
+// A plain Layout ("Panel"); `background` is an optional picture; `clipped`
+// hides whatever its children draw outside it.
+TreeNode panelNode(const std::string& name, Size size, At at, const std::string& background = "",
+                   bool clipped = false);
 // `clipped` hides the pages beside the current one.
 TreeNode pageViewNode(const std::string& name, Size size, At at, bool clipped = false);
 // Direction 1 vertical, 2 horizontal, 3 both.
 TreeNode scrollViewNode(const std::string& name, Size size, Size inner, At at, int direction = 1);
-// Direction "Vertical" or "Horizontal"; `margin` between items.
+// Direction "Vertical" or "Horizontal"; `margin` between items; `clipped`
+// hides the items scrolled out of the list.
 TreeNode listViewNode(const std::string& name, Size size, At at, const std::string& direction = "Vertical",
-                      int margin = 0);
+                      int margin = 0, bool clipped = false);
 
 TreeNode imageNode(const std::string& name, const std::string& picture, Size size, At at);
 // Touch enabled; `title` is drawn with the system font when not empty.

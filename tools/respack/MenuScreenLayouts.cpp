@@ -1,7 +1,8 @@
 // The town, stage selection, set-up and editor screens. Full screens are
 // 1280 × 720 panels at the origin: the town slides its root sideways, so
 // every root keeps the bottom-left anchor. A picture shows where a widget
-// is; the game fills in the real ones.
+// is; the game fills in the real ones. The town's top bar stays over the
+// pages it slides in, so their widgets keep below it.
 #include "LayoutNodes.h"
 #include "LayoutTable.h"
 #include "PackPaths.h"
@@ -13,6 +14,10 @@ namespace menu_screen_layouts_detail {
 
 constexpr Size kScreen{1280, 720};
 constexpr At kScreenCentre{640, 360};
+// The town's top bar covers the top 96 points of the window.
+constexpr float kTopBarBottom = 720 - 96;
+// Where the pages under the top bar put their way back.
+constexpr At kBackUnderBar{80, kTopBarBottom - 48};
 
 // The menu screens' own widget pictures.
 std::string menuPicture(const std::string& name) { return "KiteRes/imgs/menu/" + name + ".png"; }
@@ -63,8 +68,11 @@ TreeNode hidden(TreeNode node) {
   return node;
 }
 
-// One page of the stage pager: the level's picture group (scaled up when
-// focused) and, below it, the difficulty pager.
+// One page of the stage pager: the level's picture group (scaled up by a
+// quarter when focused, and then still inside the page) and, below it, the
+// difficulty pager.
+constexpr Size kStagePage{760, 560};
+
 TreeNode stagePage() {
   TreeNode items = withChildren(panelNode("lay_items", {480, 80}, {20, 0, 0, 0}),
                                 {
@@ -74,7 +82,7 @@ TreeNode stagePage() {
                                                "KiteRes/imgs/ui/btn_PlayPush.png", {96, 96}, {400, 40}),
                                 });
   TreeNode demo = withChildren(
-      imageNode("img_stage_demo", menuPicture("stage_frame"), {520, 330}, {380, 290}),
+      imageNode("img_stage_demo", menuPicture("stage_frame"), {520, 330}, {380, 320}),
       {
           imageNode("img_level_stage", "KiteRes/imgs/stageSelect/pic_scene02.png", {480, 270}, {260, 175}),
           imageNode("img_title", titleImagePath(0), {320, 64}, {260, 320}),
@@ -85,8 +93,8 @@ TreeNode stagePage() {
     difficulties.push_back(panelNode(formatName("page_difficult_%d", level), {240, 60}, kOrigin,
                                      menuPicture(formatName("difficult_%d", level))));
   TreeNode difficultyPager =
-      withChildren(pageViewNode("pageview_difficult", {240, 60}, {380, 40}, true), std::move(difficulties));
-  return withChildren(panelNode("page_stage", {760, 480}, kOrigin), {std::move(demo), std::move(difficultyPager)});
+      withChildren(pageViewNode("pageview_difficult", {240, 60}, {380, 50}, true), std::move(difficulties));
+  return withChildren(panelNode("page_stage", kStagePage, kOrigin), {std::move(demo), std::move(difficultyPager)});
 }
 
 ksbwriter::Document stageLayer() {
@@ -94,16 +102,20 @@ ksbwriter::Document stageLayer() {
       screenRoot("Panel_stage"),
       {
           imageNode("img_stage_bg", screenBackgroundPath("StageLayer"), kScreen, kScreenCentre),
-          backButton({80, 660}),
-          listViewNode("list_chapter_btn", {180, 440}, {30, 120, 0, 0}, "Vertical", 10),
-          withChildren(pageViewNode("PageView_1", {760, 480}, {700, 380}, true), {stagePage()}),
-          arrowButton("btn_laststage", {280, 380}, Towards::Last),
-          arrowButton("btn_nextstage", {1120, 380}, Towards::Next),
+          backButton(kBackUnderBar),
+          listViewNode("list_chapter_btn", {180, 400}, {30, 120, 0, 0}, "Vertical", 10),
+          // The pages' bottom 10 points above the window's.
+          withChildren(pageViewNode("PageView_1", kStagePage, {640, 10 + kStagePage.height / 2}, true), {stagePage()}),
+          // Either side of the focused page, left of the column where the
+          // history panel slides in (the right-hand 200 points).
+          arrowButton("btn_laststage", {245, 340}, Towards::Last),
+          arrowButton("btn_nextstage", {1035, 340}, Towards::Next),
           // Either side of the focused page's difficulty pager.
-          arrowButton("btn_level_lastdifficult", {540, 180}, Towards::Last),
-          arrowButton("btn_level_nextdifficult", {860, 180}, Towards::Next),
-          roundButton("btn_zhufu", {1200, 80}),
-          imageNode("img_zhufubeijing", menuPicture("pic_blessing"), {240, 160}, {1060, 220}),
+          arrowButton("btn_level_lastdifficult", {480, 60}, Towards::Last),
+          arrowButton("btn_level_nextdifficult", {800, 60}, Towards::Next),
+          roundButton("btn_zhufu", {1240, 40}),
+          // Under the history panel, clear of the start button.
+          imageNode("img_zhufubeijing", menuPicture("pic_blessing"), {200, 140}, {1170, 85}),
       }));
 }
 
@@ -185,6 +197,21 @@ ksbwriter::Document storeLayer() {
   return layoutDocument(withChildren(screenRoot("Panel_store"), {std::move(board)}));
 }
 
+// An attribute bar's end marker rides the filled end in the bar's space,
+// also past the bar's end for a value above the bar's scale: it sits in a
+// clipped holder over the bar, its right side on the filled end, so it
+// shows inside the bar only.
+TreeNode barWithTail(TreeNode bar, Size barSize, const std::string& tailName) {
+  const Size tail{12, 40};
+  const float below = (tail.height - barSize.height) / 2;
+  // The page puts the marker's anchor at the height of the bar's middle,
+  // counted from the holder's bottom: the marker then spans the holder.
+  TreeNode marker = imageNode(tailName, menuPicture("bar_tail"), tail, {0, 0, 1, barSize.height / 2 / tail.height});
+  TreeNode holder = withChildren(
+      panelNode(tailName + "_holder", {barSize.width, tail.height}, {0, -below, 0, 0}, "", true), {std::move(marker)});
+  return withChildren(std::move(bar), {std::move(holder)});
+}
+
 // The six attribute rows of the set-up page: a label, the green total bar,
 // the yellow bonus bar over it with its end marker, and the bonus text.
 struct AttributeRow {
@@ -201,15 +228,13 @@ const AttributeRow kSetupRows[] = {
 void addSetupAttributes(std::vector<TreeNode>& children) {
   for (int row = 0; row < 6; ++row) {
     const AttributeRow& attribute = kSetupRows[row];
-    const float y = 600.0f - 70.0f * static_cast<float>(row);
+    const float y = 570.0f - 66.0f * static_cast<float>(row);
     children.push_back(textNode(formatName("text_attribute_%d", row + 1), attribute.label, 22, {880, y}));
     children.push_back(
         loadingBarNode(formatName("LoadingBar_green_%s", attribute.bar), menuPicture("bar_green"), {240, 32}, {1060, y}));
-    // The page moves the tail along the bar in the bar's own space.
-    children.push_back(withChildren(loadingBarNode(formatName("LoadingBar_yellow_%s", attribute.bar),
-                                                   menuPicture("bar_yellow"), {240, 32}, {1060, y}),
-                                    {imageNode(formatName("img_bar_tail_%d", row + 1), menuPicture("bar_tail"),
-                                               {12, 40}, {0, 16})}));
+    children.push_back(barWithTail(loadingBarNode(formatName("LoadingBar_yellow_%s", attribute.bar),
+                                                  menuPicture("bar_yellow"), {240, 32}, {1060, y}),
+                                   {240, 32}, formatName("img_bar_tail_%d", row + 1)));
     if (attribute.bonusText != nullptr) children.push_back(textNode(attribute.bonusText, "+0", 20, {1224, y}));
   }
 }
@@ -239,10 +264,10 @@ TreeNode allSkillsPanel() {
 ksbwriter::Document setupScene() {
   std::vector<TreeNode> children = {
       imageNode("img_bg", screenBackgroundPath("SetupScene"), kScreen, kScreenCentre),
-      backButton({80, 660}),
+      backButton(kBackUnderBar),
       panelNode("lay_spr", {300, 300}, {110, 160, 0, 0}),
       panelNode("lay_sprite", {200, 200}, {420, 420}),
-      imageNode("img_sprite_name", "imgs/pic_name01.png", {256, 64}, {260, 600}),
+      imageNode("img_sprite_name", "imgs/pic_name01.png", {256, 64}, {280, kTopBarBottom - 48}),
       // The page runs a 140 × 90 animation at the button's centre.
       buttonNode("btn_change", menuPicture("btn_change"), menuPicture("btn_change_push"), {140, 90}, {260, 110}),
       buttonNode("btn_skill_currlevel", skillIconPath(0, 1, false), skillIconPath(0, 1, true), {96, 96}, {580, 390}),
@@ -254,9 +279,10 @@ ksbwriter::Document setupScene() {
   for (int i = 0; i < 5; ++i) {
     const float step = static_cast<float>(i);
     children.push_back(imageNode(formatName("img_star_%d", i), "KiteRes/imgs/spriteSelect/pic_bigstar02.png", {40, 40},
-                                 {520 + 48 * step, 620}));
+                                 {540 + 64 * step, kTopBarBottom - 40}));
+    // Left of the attribute labels.
     children.push_back(buttonNode(formatName("btn_level_%d", i), skillIconPath(0, i + 1, false),
-                                  skillIconPath(0, i + 1, true), {72, 72}, {540 + 84 * step, 510}));
+                                  skillIconPath(0, i + 1, true), {72, 72}, {500 + 80 * step, 500}));
   }
   for (int i = 0; i < 4; ++i) {
     const float x = 540 + 46 * static_cast<float>(i);
@@ -279,8 +305,7 @@ ksbwriter::Document skillInfoNode() {
                                      {textNode("text_jinengjieshao", " ", 20, {160, 60})}));
 }
 
-// The six bars of the fairy panel, each with its end marker at the bar's
-// left end, where the layer starts it.
+// The six bars of the fairy panel, each with its end marker.
 const char* const kSelectBars[] = {"HP", "SP", "Power", "Speed", "Spiritual", "Jump"};
 const char* const kSelectLabels[] = {"生命", "能量", "力量", "速度", "灵力", "跳跃"};
 
@@ -296,12 +321,13 @@ ksbwriter::Document selectSpriteScene() {
       panelNode("layout_2", kScreen, {-300, 344, 0, 0}),
       // The layer keeps the fairy pager hidden.
       hidden(withChildren(pageViewNode("PageView_sprits", {300, 300}, {340, 360}, true), std::move(pages))),
-      arrowButton("btn_left", {60, 220}, Towards::Last),
-      arrowButton("btn_right", {620, 220}, Towards::Next),
-      backButton({80, 660}),
+      // Below the two side fairies, either side of the front one.
+      arrowButton("btn_left", {60, 90}, Towards::Last),
+      arrowButton("btn_right", {620, 90}, Towards::Next),
+      backButton(kBackUnderBar),
       imageNode("img_lock", menuPicture("pic_lock"), {96, 96}, {340, 200}),
-      imageNode("img_title", "imgs/pic_fairyname01.png", {256, 64}, {960, 650}),
-      textNode("text_introduce", " ", 20, {960, 440}),
+      imageNode("img_title", "imgs/pic_fairyname01.png", {256, 64}, {960, kTopBarBottom - 48}),
+      textNode("text_introduce", " ", 20, {960, 395}),
       plainButton("btn_select", {960, 70}, "选择"),
       imageNode("img_selected", menuPicture("pic_selected"), {96, 64}, {820, 70}),
       withChildren(buttonNode("btn_upgrade", menuPicture("btn_normal"), menuPicture("btn_pressed"), {200, 64}, {1100, 70}),
@@ -310,16 +336,16 @@ ksbwriter::Document selectSpriteScene() {
   for (int i = 0; i < 5; ++i) {
     const float step = static_cast<float>(i);
     children.push_back(imageNode(formatName("img_star_%d", i), "KiteRes/imgs/spriteSelect/pic_bigstar02.png", {40, 40},
-                                 {864 + 48 * step, 590}));
+                                 {864 + 48 * step, 530}));
     children.push_back(
-        imageNode(formatName("img_skill_%d", i + 1), skillIconPath(0, i + 1, false), {64, 64}, {800 + 80 * step, 510}));
+        imageNode(formatName("img_skill_%d", i + 1), skillIconPath(0, i + 1, false), {64, 64}, {800 + 80 * step, 460}));
   }
   for (int row = 0; row < 6; ++row) {
-    const float y = 380.0f - 46.0f * static_cast<float>(row);
+    const float y = 345.0f - 44.0f * static_cast<float>(row);
     children.push_back(textNode(formatName("text_bar_%d", row + 1), kSelectLabels[row], 20, {820, y}));
-    children.push_back(withChildren(
+    children.push_back(barWithTail(
         loadingBarNode(std::string("LoadingBar_") + kSelectBars[row], menuPicture("bar_yellow"), {240, 33}, {1000, y}),
-        {imageNode(formatName("img_tail_%d", row + 1), menuPicture("bar_tail"), {12, 40}, {0, 16.5f})}));
+        {240, 33}, formatName("img_tail_%d", row + 1)));
   }
   return layoutDocument(withChildren(screenRoot("Panel_select", screenBackgroundPath("SelectSpriteScene")),
                                      std::move(children)));
@@ -342,7 +368,8 @@ ksbwriter::Document editorScene() {
                                      {
                                          // The editor sizes the inner map to the level.
                                          scrollViewNode("scroll_map", {960, 720}, {960, 720}, kOrigin, 3),
-                                         listViewNode("list_items", {280, 560}, {990, 20, 0, 0}, "Vertical", 4),
+                                         // Clipped: scrolled entries stay off the buttons above.
+                                         listViewNode("list_items", {280, 560}, {990, 20, 0, 0}, "Vertical", 4, true),
                                          backButton({1040, 660}),
                                          plainButton("btn_save", {1190, 660}, "保存", {120, 56}),
                                          listTemplate("btn_item_1", {260, 44}, ""),

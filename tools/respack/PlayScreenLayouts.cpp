@@ -109,16 +109,19 @@ ksbwriter::Document pauseLayer() {
                                                         })});
 }
 
-// The win or fail animation goes at (640, 510), over the title.
+// The win or fail animation (400 × 200) goes at (640, 510) of the screen,
+// over the title: (200, 290) to (600, 490) of the panel. Everything else
+// keeps below it: the lines on the left, the grade and the way back on the
+// right.
 ksbwriter::Document resultLayer() {
   std::vector<TreeNode> lines = {imageNode("img_title", "KiteRes/imgs/result/pic_title.png", {320, 80}, {400, 430})};
   addScoreLines(lines,
                 {{"基础分", "text_fen_1"}, {"金币分", "text_fen_2"}, {"星星分", "text_fen_3"}, {"无伤分", "text_fen_4"}},
-                160, 400, 350, 48, false);
-  lines.push_back(textNode("", "总分", 32, leftAt(160, 150)));
-  lines.push_back(textNode("text_defen", "0", 32, leftAt(400, 150)));
-  lines.push_back(imageNode("img_pingjia", kGradePicture, {128, 128}, {640, 260}));
-  lines.push_back(wideButton("btn_back", {400, 60}, "返回城镇"));
+                100, 300, 255, 40, false);
+  lines.push_back(textNode("", "总分", 32, leftAt(100, 80)));
+  lines.push_back(textNode("text_defen", "0", 32, leftAt(300, 80)));
+  lines.push_back(imageNode("img_pingjia", kGradePicture, {128, 128}, {620, 200}));
+  lines.push_back(wideButton("btn_back", {620, 60}, "返回城镇"));
   return screen("ResultLayer", {popupPanel("ResultLayer", std::move(lines)),
                                 imageNode("img_jixu", "KiteRes/imgs/result/pic_jixu.png", {256, 48}, {640, 80})});
 }
@@ -175,20 +178,22 @@ ksbwriter::Document boardLayer(const std::string& name, const std::string& title
 }
 
 // The panel sits on the right edge of the screen, anchored at its middle:
-// the code moves it out past the edge and slides it back in.
+// the code moves it out past the edge and slides it back in. The stage map
+// keeps that 200-point column free for it, under the town's top bar.
 ksbwriter::Document historyLayer() {
-  std::vector<TreeNode> lines = {textNode("", "最佳成绩", 30, {160, 405})};
+  constexpr Size kHistoryPanel{200, 400};
+  std::vector<TreeNode> lines = {textNode("", "最佳成绩", 28, {100, 372})};
   addScoreLines(lines,
                 {{"基础分", "text_jichufen"},
                  {"金币分", "text_jinbifen"},
                  {"星星分", "text_xingxingfen"},
                  {"无伤分", "text_wushangfen"},
                  {"总分", "text_zongfen"}},
-                40, 280, 345, 45, true);
-  lines.push_back(imageNode("img_pingjia", kGradePicture, {128, 128}, {160, 80}));
-  return screen("HistoryLayer",
-                {withChildren(imageNode("img_history_bg", screenBackgroundPath("HistoryLayer"), {320, 440}, {1120, 400}),
-                              std::move(lines))});
+                14, 186, 320, 42, true);
+  lines.push_back(imageNode("img_pingjia", kGradePicture, {96, 96}, {100, 62}));
+  return screen("HistoryLayer", {withChildren(imageNode("img_history_bg", screenBackgroundPath("HistoryLayer"),
+                                                        kHistoryPanel, {1280 - kHistoryPanel.width / 2, 380}),
+                                              std::move(lines))});
 }
 
 }  // namespace play_screen_layouts_detail
