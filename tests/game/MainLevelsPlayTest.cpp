@@ -65,7 +65,8 @@ class MainLevelPlay : public game_driver::GameDriver {
     HeroBase* hero = GameBLL::getInstance()->getHero();
     const kite::Rect box = hero->getArmature()->getBoundingBox();
     const kite::Vec2 low = hero->convertToWorldSpace(box.origin) * kScale;
-    const kite::Vec2 high = hero->convertToWorldSpace(box.origin + kite::Vec2(box.size.width, box.size.height)) * kScale;
+    const kite::Vec2 far = box.origin + kite::Vec2(box.size.width, box.size.height);
+    const kite::Vec2 high = hero->convertToWorldSpace(far) * kScale;
     return kite::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
   }
 
@@ -96,11 +97,15 @@ TEST_F(MainLevelPlay, HeroStartsClearOfTheControls) {
     ASSERT_GT(hero.size.width, 10.0f);
     ASSERT_GT(hero.size.height, 10.0f);
     const std::vector<kite::Color4B> withHud = pixelsIn(hero);
-    saveFrame("first_frame_" + std::to_string(level.record));
+    const std::vector<unsigned char> firstFrame = pixels;
     hud->setVisible(false);
     renderFrame();
     const std::vector<kite::Color4B> withoutHud = pixelsIn(hero);
     EXPECT_TRUE(withHud == withoutHud) << "the HUD covers the hero at x " << hero.getMinX() / kScale;
+    if (withHud != withoutHud) {
+      pixels = firstFrame;
+      saveFrame("hero_under_the_hud_" + std::to_string(level.record));
+    }
     GameBLL::getInstance()->getHero()->setVisible(false);
     renderFrame();
     const std::vector<kite::Color4B> withoutHero = pixelsIn(hero);
@@ -167,14 +172,18 @@ TEST_P(MainLevelWin, IsWonFromItsSpawnWithTheJoypadAndJump) {
   int frame = 0;
   const int limit = 60 * 90;
   for (; frame < limit && result == nullptr; ++frame) {
-    if (controller->getChildIndex() != child && controller->getStateMachine()->getCurrentState() ==
-                                                     GameStateRun::Instance()) {
+    const bool inPlay = controller->getStateMachine()->getCurrentState() == GameStateRun::Instance();
+    if (controller->getChildIndex() != child && inPlay) {
       child = controller->getChildIndex();
       ASSERT_LT(static_cast<size_t>(child), route.children.size());
-      if (direction != 0.0f) touch(&kite::GLView::handleTouchesEnd, direction > 0 ? kJoypadRight : kJoypadLeft, kStick);
+      if (direction != 0.0f) touch(&kite::GLView::handleTouchesEnd, kJoypadRight, kStick);
       direction = route.children[child].first;
       touch(&kite::GLView::handleTouchesBegin, direction > 0 ? kJoypadRight : kJoypadLeft, kStick);
       nextJump = 0;
+    }
+    if (child < 0) {
+      play(1);
+      continue;
     }
     HeroBase* hero = controller->getHero();
     const std::vector<float>& jumps = route.children[child].second;
@@ -192,7 +201,8 @@ TEST_P(MainLevelWin, IsWonFromItsSpawnWithTheJoypadAndJump) {
       stuck = std::abs(hero->getPositionX() - lastX) < 4.0f;
       lastX = hero->getPositionX();
     }
-    const bool past = nextJump < jumps.size() && (hero->getPositionX() - jumps[nextJump]) * direction >= 0;
+    const bool past =
+        hero != nullptr && nextJump < jumps.size() && (hero->getPositionX() - jumps[nextJump]) * direction >= 0;
     if (onFeet && jumpHeld == 0 && (past || stuck)) {
       stuck = false;
       touch(&kite::GLView::handleTouchesBegin, kJumpButton, kJump);
