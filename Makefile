@@ -11,8 +11,9 @@ build-run: deps
 	cmake -S . -B build/run $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKITE_TESTS=OFF
 	cmake --build build/run -j $(JOBS) --target kite-game
 
+# ARGS: switches for the game, e.g. `make run ARGS=--editor`.
 run: build-run
-	cd build/run && ./app/kite-game
+	cd build/run && ./app/kite-game $(ARGS)
 
 build-test: deps
 	cmake -S . -B build/test $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DKITE_SANITIZE=ON

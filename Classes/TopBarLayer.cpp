@@ -6,6 +6,7 @@
 #include "DataFile.h"
 #include "DataRecordCodec.h"
 #include "HeroModelBLL.h"
+#include "LaunchOptions.h"
 #include "PlayerBLL.h"
 #include "PopConfirmLayer.h"
 #include "PopMusicLayer.h"
@@ -47,8 +48,10 @@ bool TopBarLayer::init() {
   onEnded(root, "btn_continue", [this](kite::Ref* sender) { onContinueButton(sender); });
   onEnded(root, "btn_end", [this](kite::Ref* sender) { onEndButton(sender); });
   onEnded(root, "btn_settings", [this](kite::Ref* sender) { onSettingsButton(sender); });
+  // The editor is reached only from here, when the game was launched with
+  // --editor.
   if (kite::ui::Button* editor = onEnded(root, "btn_editor", [this](kite::Ref* sender) { onEditorButton(sender); }))
-    editor->setVisible(false);
+    editor->setVisible(launchOptions().editor);
   onEnded(root, "btn_gold_plus", [this](kite::Ref* sender) { onStoreButton(sender); });
   onEnded(root, "btn_diamond_plus", [this](kite::Ref* sender) { onStoreButton(sender); });
 

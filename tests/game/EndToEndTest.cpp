@@ -192,8 +192,9 @@ TEST_F(EndToEnd, FromLaunchToTheFirstMainLevel) {
   ASSERT_TRUE(tap(result->getRoot(), "btn_back"));
   ASSERT_TRUE(runUntil([this] { return running<MenuScene>() != nullptr; }, 120, "menu_after_stage"));
 
-  // Death on main level 1, the spike pit: hits to the revive popup, 500
-  // gold brings the hit points back, more hits and the countdown lose it.
+  // Death on main level 1: the hero walks into its first gap and stands on
+  // the spikes there; hits to the revive popup, 500 gold brings the hit
+  // points back, more hits and the countdown lose it.
   ASSERT_TRUE(tap(running<MenuScene>()->getRoot(), "btn_start"));
   steps(30);
   StageScene* map = running<MenuScene>()->getStageLayer();
@@ -211,6 +212,9 @@ TEST_F(EndToEnd, FromLaunchToTheFirstMainLevel) {
   tap(centreOf(shownStart()));
   ASSERT_TRUE(runUntil([this] { return running<GameLayer>() != nullptr; }, 60, "spike_pit"));
   GameBLL* pit = GameBLL::getInstance();
+  touch(&kite::GLView::handleTouchesBegin, kJoypadRight, 1);
+  ASSERT_TRUE(runUntil([pit] { return pit->getHero()->getHpPercent() < 100.0f; }, 600, "spikes"));
+  touch(&kite::GLView::handleTouchesEnd, kJoypadRight, 1);
   auto revive = [pit] { return screen_test_support::childOf<PopRebornLayer>(pit->getGameUILayer()); };
   ASSERT_TRUE(runUntil([&revive] { return revive() != nullptr; }, 1800, "revive"));
   steps(100);

@@ -129,13 +129,17 @@ TEST_F(ResourcePackLevelsTest, EveryLevelFileReadsBackWithItsClassesKeys) {
       const float x = entity.at("x").asFloat();
       EXPECT_GE(x, 0.0f);
       EXPECT_LE(x, mapWidth[i]);
+      // Clear of the joypad, whose arrows reach x 317.
+      if (className == "HeroBase") {
+        EXPECT_GE(x, 360.0f);
+      }
     }
   }
   EXPECT_EQ(files, static_cast<int>(mapWidth.size()));
 }
 
-// The first stage is played through three child levels, the second ends in
-// a spike pit, the showcase has one entity of every class.
+// The first stage is played through three child levels, the second has
+// gaps of spikes to jump, the showcase has one entity of every class.
 TEST_F(ResourcePackLevelsTest, DesignsOfTheStages) {
   std::map<int, std::vector<int>> children;
   for (int i = 0; i < levels->getModelCount(); ++i)
@@ -153,19 +157,12 @@ TEST_F(ResourcePackLevelsTest, DesignsOfTheStages) {
   auto third = classesOf(entitiesOf(*levels->getModel(children[0][2])));
   EXPECT_EQ(third["EntityExit"], 1);
 
-  // No ground, no exit: the hero falls onto spikes covering the floor.
+  // Ground in pieces, spikes below the gaps between them, an exit.
   ASSERT_EQ(children[1].size(), 1u);
-  const kite::ValueVector pit = entitiesOf(*levels->getModel(children[1][0]));
-  auto pitClasses = classesOf(pit);
-  EXPECT_EQ(pitClasses.count("EntityLand"), 0u);
-  EXPECT_EQ(pitClasses.count("EntityExit"), 0u);
-  EXPECT_GE(pitClasses["EntityRig"], 10);
-  for (const Value& entity : pit) {
-    const ValueMap& map = entity.asValueMap();
-    if (map.at("className").asString() == "HeroBase") {
-      EXPECT_GT(map.at("y").asFloat(), 200.0f);
-    }
-  }
+  auto spikes = classesOf(entitiesOf(*levels->getModel(children[1][0])));
+  EXPECT_GE(spikes["EntityBlock"], 3);
+  EXPECT_GE(spikes["EntityRig"], 2);
+  EXPECT_EQ(spikes["EntityExit"], 1);
 
   ASSERT_EQ(children[2].size(), 1u);
   auto showcase = classesOf(entitiesOf(*levels->getModel(children[2][0])));

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "EditorSelectScene.h"
+#include "LaunchOptions.h"
 #include "PopConfirmLayer.h"
 #include "PopMusicLayer.h"
 #include "ScreenTestSupport.h"
@@ -143,6 +145,25 @@ TEST_F(TopBarTest, SettingsAndShopButtonsOpenTheirPopups) {
               std::to_string(PlayerBLL::getInstance()->getPlayerModel()->Gold));
     store->removeFromParentAndCleanup(true);
   }
+}
+
+// Launched with --editor, the bar shows the editor's button, which opens the
+// editor's level chooser.
+TEST_F(TopBarTest, EditorButtonShowsWhenLaunchedForTheEditor) {
+  struct EditorSwitch {
+    EditorSwitch() { launchOptions().editor = true; }
+    ~EditorSwitch() { launchOptions().editor = false; }
+  } launchedForTheEditor;
+  TopBarLayer* editorBar = TopBarLayer::create();
+  ASSERT_NE(editorBar, nullptr);
+  menu->addChild(editorBar, 11);
+  show(menu);
+  EXPECT_FALSE(find(bar->getRoot(), "btn_editor")->isVisible());
+  kite::Node* button = find(editorBar->getRoot(), "btn_editor");
+  ASSERT_TRUE(button->isVisible());
+  tap(button);
+  run(0.5);
+  EXPECT_NE(childOf<EditorSelectScene>(kite::Director::getInstance()->getRunningScene()), nullptr);
 }
 
 }  // namespace top_bar_test

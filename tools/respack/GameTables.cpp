@@ -83,7 +83,7 @@ std::vector<EntityValues> entityValues() {
 }
 
 std::vector<MainLevel> mainLevels() {
-  // Area 1: the first level, the spike pit it unlocks, and the showcase of
+  // Area 1: the first level, the spike gaps it unlocks, and the showcase of
   // every entity class. Area 2 starts locked.
   std::vector<MainLevel> levels = {
       {0, 1, 1, 5, 180, "森林入口", {}},
@@ -96,7 +96,7 @@ std::vector<MainLevel> mainLevels() {
   const std::vector<std::vector<std::pair<float, LevelDesign>>> children = {
       {{1600.0f, LevelDesign::ForestStart}, {1600.0f, LevelDesign::ForestKeyAndDoor},
        {1600.0f, LevelDesign::ForestExit}},
-      {{2560.0f, LevelDesign::SpikePit}},
+      {{2560.0f, LevelDesign::SpikeGaps}},
       {{3840.0f, LevelDesign::Showcase}},
       {{2560.0f, LevelDesign::IcePath}},
       {{3200.0f, LevelDesign::CloudPath}},

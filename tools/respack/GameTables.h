@@ -54,7 +54,7 @@ struct EntityValues {
 };
 
 // The contents of a child level's file.
-enum class LevelDesign { ForestStart, ForestKeyAndDoor, ForestExit, SpikePit, Showcase, IcePath, CloudPath };
+enum class LevelDesign { ForestStart, ForestKeyAndDoor, ForestExit, SpikeGaps, Showcase, IcePath, CloudPath };
 
 struct ChildLevel {
   int record;

@@ -41,21 +41,30 @@ class LevelBuilder {
 };
 
 constexpr float kGround = 80.0f;
+// The joypad and its arrows reach x 317 of the screen: a hero placed right of
+// this starts in full view.
+constexpr float kHeroStartX = 400.0f;
+constexpr float kHeroStartY = 200.0f;
 
-// Land, coins, stars and one slime.
+// Land, coins, stars, and one slime walking to and fro between two blocks,
+// so it never comes near the start while the opening dialogue is read.
 void forestStart(LevelBuilder& level, float width) {
-  level.hero(150.0f, 200.0f);
+  level.hero(kHeroStartX, kHeroStartY);
   level.ground(width, kGround);
-  for (int i = 0; i < 5; ++i) level.add("EntityGoldCoin", 400.0f + 60.0f * static_cast<float>(i), 130.0f);
+  for (int i = 0; i < 5; ++i) level.add("EntityGoldCoin", 500.0f + 60.0f * static_cast<float>(i), 130.0f);
   level.add("EntityStar", 800.0f, 200.0f);
   level.add("EntityStar", 1250.0f, 220.0f);
-  level.add("EntityDynamicSlime", 1000.0f, 112.0f);
+  // Low enough to hop over, high enough to turn the slime.
+  const ValueMap tile = {{"TileWidth", Value(64.0f)}, {"TileHeight", Value(32.0f)}};
+  level.add("EntityBlock", 960.0f, 96.0f, tile);
+  level.add("EntityBlock", 1344.0f, 96.0f, tile);
+  level.add("EntityDynamicSlime", 1152.0f, 112.0f);
   level.add("TextureObjGrass", 300.0f, 96.0f, {{"TextureID", Value(2)}});
 }
 
 // Blocks with a key on top, and the door it opens.
 void forestKeyAndDoor(LevelBuilder& level, float width) {
-  level.hero(150.0f, 200.0f);
+  level.hero(kHeroStartX, kHeroStartY);
   level.ground(width, kGround);
   level.add("EntityBlock", 600.0f, 112.0f, {{"TileWidth", Value(192.0f)}, {"TileHeight", Value(64.0f)}});
   level.add("EntityBlock", 760.0f, 176.0f, {{"TileWidth", Value(128.0f)}, {"TileHeight", Value(64.0f)}});
@@ -65,20 +74,48 @@ void forestKeyAndDoor(LevelBuilder& level, float width) {
 }
 
 void forestExit(LevelBuilder& level, float width) {
-  level.hero(150.0f, 200.0f);
+  level.hero(kHeroStartX, kHeroStartY);
   level.ground(width, kGround);
   for (int i = 0; i < 3; ++i) level.add("EntityGoldCoin", 500.0f + 60.0f * static_cast<float>(i), 130.0f);
   level.add("EntityStar", 900.0f, 200.0f);
   level.add("EntityExit", 1400.0f, 144.0f);
 }
 
-// The hero drops onto a floor of spikes with no way out.
-void spikePit(LevelBuilder& level, float width) {
-  level.hero(300.0f, 500.0f);
-  for (float x = 32.0f; x < width; x += 64.0f) level.add("EntityRig", x, 24.0f);
+// Spike gaps: where the ground breaks, spikes line the floor below.
+struct Gap {
+  float start;
+  float width;
+};
+constexpr Gap kSpikeGaps[] = {{768, 128}, {1152, 64}, {1472, 128}, {1856, 128}};
+constexpr float kSpikeWidth = 64.0f;
+
+// Ground of blocks broken by gaps of spikes to jump, coins over the gaps and
+// the exit at the far end.
+void spikeGaps(LevelBuilder& level, float width) {
+  level.hero(kHeroStartX, kHeroStartY);
+  float from = 0.0f;
+  auto groundPiece = [&level](float left, float right) {
+    level.add("EntityBlock", (left + right) / 2, kGround / 2,
+              {{"TileWidth", Value(right - left)}, {"TileHeight", Value(kGround)}});
+  };
+  for (const Gap& gap : kSpikeGaps) {
+    groundPiece(from, gap.start);
+    for (float x = gap.start + kSpikeWidth / 2; x < gap.start + gap.width; x += kSpikeWidth)
+      level.add("EntityRig", x, 24.0f);
+    level.add("EntityGoldCoin", gap.start + gap.width / 2, 190.0f);
+    from = gap.start + gap.width;
+  }
+  groundPiece(from, width);
+  level.add("EntityStar", 1024.0f, 220.0f);
+  level.add("EntityStar", 2200.0f, 220.0f);
+  for (int i = 0; i < 3; ++i) level.add("EntityGoldCoin", 1280.0f + 60.0f * static_cast<float>(i), 130.0f);
+  level.add("EntityExit", width - 160.0f, kGround + 64.0f);
 }
 
-// One entity of every class, left to right in type order.
+// One entity of every class, left to right in type order, but for the hero:
+// he starts clear of the joypad between the ladder and the pea shooter, and
+// walks back over the belt and the box to the exit.
+constexpr float kShowcaseHeroX = 880.0f;
 void showcase(LevelBuilder& level, float width) {
   // Heights that stand each object on the ground line (or hang it up); the
   // box stands on the belt beside it.
@@ -88,7 +125,9 @@ void showcase(LevelBuilder& level, float width) {
   for (int type = 0; type < entity_class_names::kCount; ++type) {
     const std::string name = entity_class_names::kNames[type];
     const float x = 64.0f + 128.0f * static_cast<float>(type);
-    if (name == "EntityLand") {
+    if (name == "HeroBase") {
+      level.hero(kShowcaseHeroX, kHeights[type]);
+    } else if (name == "EntityLand") {
       level.ground(width, kGround);
     } else if (name == "EntityPlatform") {
       level.add(name, x, kHeights[type], {{"moveSpeed", Value(2.0f)}});
@@ -99,7 +138,7 @@ void showcase(LevelBuilder& level, float width) {
 }
 
 void icePath(LevelBuilder& level, float width) {
-  level.hero(150.0f, 200.0f);
+  level.hero(kHeroStartX, kHeroStartY);
   level.ground(width, kGround);
   level.add("EntityIceLand", 800.0f, 96.0f, {{"TileWidth", Value(512.0f)}, {"TileHeight", Value(32.0f)}});
   level.add("EntityLadder", 1500.0f, 144.0f);
@@ -109,7 +148,7 @@ void icePath(LevelBuilder& level, float width) {
 }
 
 void cloudPath(LevelBuilder& level, float width) {
-  level.hero(150.0f, 200.0f);
+  level.hero(kHeroStartX, kHeroStartY);
   level.ground(width, kGround);
   level.add("EntityRainyCloud", 900.0f, 300.0f);
   level.add("EntityPlatform", 1500.0f, 250.0f, {{"moveSpeed", Value(2.0f)}});
@@ -128,7 +167,7 @@ bool designEntities(LevelDesign design, float mapWidth, kite::ValueVector& entit
     case LevelDesign::ForestStart: forestStart(level, mapWidth); break;
     case LevelDesign::ForestKeyAndDoor: forestKeyAndDoor(level, mapWidth); break;
     case LevelDesign::ForestExit: forestExit(level, mapWidth); break;
-    case LevelDesign::SpikePit: spikePit(level, mapWidth); break;
+    case LevelDesign::SpikeGaps: spikeGaps(level, mapWidth); break;
     case LevelDesign::Showcase: showcase(level, mapWidth); break;
     case LevelDesign::IcePath: icePath(level, mapWidth); break;
     case LevelDesign::CloudPath: cloudPath(level, mapWidth); break;
