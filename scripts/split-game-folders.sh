@@ -69,7 +69,7 @@ tests lib: BevTreeTest.cpp Box2dCompatTest.cpp SmallActionsTest.cpp ZQActionTime
 tests data: AnimationPackTestSupport.h DataFileSeedingTest.cpp DataFileTest.cpp PackTestSupport.h
   PlayerAndLevelTest.cpp ResourcePackAnimationsHeroTest.cpp ResourcePackAnimationsSkeletonTest.cpp
   ResourcePackAnimationsTimelineTest.cpp ResourcePackDataTest.cpp ResourcePackFilesTest.cpp
-  ResourcePackLevelsTest.cpp ResourcePackMenuLayoutsTest.cpp ResourcePackPlayLayoutsTest.cpp
+  ResourcePackLevelsTest.cpp ResourcePackMarksTest.cpp ResourcePackMenuLayoutsTest.cpp ResourcePackPlayLayoutsTest.cpp
   ResourcePackToolTest.cpp SoundBLLTest.cpp SpriteAndDialogTest.cpp
 tests stage: EntityLandTest.cpp GameBLLTest.cpp GameLayerTest.cpp LevelConfigInfoTest.cpp StageTestSupport.h
 tests hero: ControlWordAndBuffsTest.cpp FairyStageTest.cpp FairyTest.cpp FairyTestSupport.h HeroBaseTest.cpp
