@@ -4,11 +4,13 @@
 #include "EntityBase.h"
 #include "EntityFactory.h"
 #include "EntityModelBLL.h"
+#include "GameScenes.h"
 #include "ZQSystem.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
-#include "platform/linux/GLViewImpl.h"
+#include "platform/GLView.h"
+#include "platform/GLViewFactory.h"
 
 void AppDelegate::initGLContextAttrs() {
   // RGBA8 colour, 24-bit depth, 8-bit stencil.
@@ -19,7 +21,7 @@ void AppDelegate::initGLContextAttrs() {
 bool AppDelegate::applicationDidFinishLaunching() {
   kite::Director* director = kite::Director::getInstance();
   if (!director->getOpenGLView()) {
-    kite::GLView* view = kite::GLViewImpl::createWithRect("Vimo3_7", kite::Rect(0, 0, 1280, 720), 1.0f);
+    kite::GLView* view = kite::createGLViewWithRect("Vimo3_7", kite::Rect(0, 0, 1280, 720), 1.0f);
     if (!view) return false;
     director->setOpenGLView(view);
   }
@@ -32,6 +34,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   files->addSearchPath("res/KiteRes");
   seedDataFile(dataFilePath(kDataFileVersion), kDataFileTemplate);
 
+  registerGameScenes();
   ZQSystem::getInstance()->changeScene(ZQSystem::kLogo);
   if (EntityModelBLL* catalogue = EntityModelBLL::create(dataFilePath(kDataFileVersion))) catalogue->printData();
   checkEntityCatalogue();

@@ -2,7 +2,7 @@
 // The game's application: configures the engine at launch, seeds the data
 // file, shows the logo scene and stops drawing while the window is out of
 // sight. The one instance is made in app/; tests make their own.
-#include "platform/linux/Application.h"
+#include "platform/Application.h"
 
 class AppDelegate : public kite::Application {
  public:

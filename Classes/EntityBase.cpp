@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Box2dCompat.h"
 #include "DataFile.h"
 #include "EntityModelBLL.h"
 
@@ -41,3 +42,17 @@ void EntityBase::saveConfig(kite::ValueMap& config) {
   config["r"] = getRotation();
   config["className"] = recordText(_entityModel.EntityClassName);
 }
+
+namespace box2d_compat {
+
+EntityBase* userEntity(b2Body* body) {
+  ZQBox2dEntityInterface* physics = userPhysics(body);
+  return physics != nullptr ? physics->asEntity() : nullptr;
+}
+
+EntityBase* userEntity(b2Fixture* fixture) {
+  ZQBox2dEntityInterface* physics = userPhysics(fixture);
+  return physics != nullptr ? physics->asEntity() : nullptr;
+}
+
+}  // namespace box2d_compat

@@ -38,6 +38,7 @@ class EntityBase : public kite::Node, public ZQGameConfigInterface, public ZQBox
   void endContact(EntityBase* /*other*/, b2Contact* /*contact*/) override {}
   void preSolve(EntityBase* /*other*/, b2Contact* /*contact*/, const b2Manifold* /*oldManifold*/) override {}
   void postSolve(EntityBase* /*other*/, b2Contact* /*contact*/, const b2ContactImpulse* /*impulse*/) override {}
+  EntityBase* asEntity() final { return this; }
   // "x", "y" (position), "z" (local z order) and "r" (rotation, cut to whole
   // degrees); absent keys read as 0.
   void loadConfig(kite::ValueMap& config) override;
@@ -62,3 +63,12 @@ class EntityBase : public kite::Node, public ZQGameConfigInterface, public ZQBox
   // The child that shows the object; set by the subclass.
   kite::Node* _displayNode = nullptr;
 };
+
+class b2Body;
+class b2Fixture;
+
+namespace box2d_compat {
+// The stage object a body or fixture belongs to; null when cleared or never set.
+EntityBase* userEntity(b2Body* body);
+EntityBase* userEntity(b2Fixture* fixture);
+}  // namespace box2d_compat

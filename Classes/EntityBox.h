@@ -43,6 +43,11 @@ class EntityBox : public EntityBase {
   void setSensor(bool sensor);
   // Shows or hides the drag highlight.
   virtual void setDragEffectVisible(bool visible);
+  // A dragged box passes through everything and shows its highlight.
+  void setDragged(bool dragged) override {
+    setSensor(dragged);
+    setDragEffectVisible(dragged);
+  }
 
   int getTextureID() const { return textureID; }
   kite::Sprite* getBoxSprite() const { return boxSprite; }

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "EntityBase.h"
-#include "EntityBox.h"
 #include "ZQBox2dContactListener.h"
+#include "ZQBox2dEntityInterface.h"
 #include "ZQQueryCallback.h"
 #include "math/Geometry.h"
 
@@ -16,16 +15,12 @@ constexpr int kZQPositionIterations = 1;
 constexpr float kZQDragQueryHalfSize = 0.001f;
 
 void zqSetDragEffect(b2Body* body, bool dragged) {
-  // Only a box shows that it is dragged; another draggable entity is just moved.
-  auto* box = dynamic_cast<EntityBox*>(box2d_compat::userEntity(body));
-  if (box == nullptr) return;
-  box->setSensor(dragged);
-  box->setDragEffectVisible(dragged);
+  if (ZQBox2dEntityInterface* entity = box2d_compat::userPhysics(body)) entity->setDragged(dragged);
 }
 
 }  // namespace
 
-b2Body* ZQBox2d::createStaticBody(b2World* world, EntityBase* entity) {
+b2Body* ZQBox2d::createStaticBody(b2World* world, ZQBox2dEntityInterface* entity) {
   b2BodyDef bodyDef;
   bodyDef.type = b2_staticBody;
   bodyDef.position.Set(0.0f, 0.0f);
@@ -97,11 +92,10 @@ void ZQBox2d::addBodyToDestroy(b2Body* body) { _destroyQueue.push_back(body); }
 void ZQBox2d::step(float dt) {
   _world->Step(dt, kZQVelocityIterations, kZQPositionIterations);
   for (b2Body* body = _world->GetBodyList(); body != nullptr; body = body->GetNext()) {
-    EntityBase* entity = box2d_compat::userEntity(body);
-    if (entity == nullptr) continue;
+    ZQBox2dEntityInterface* physics = box2d_compat::userPhysics(body);
+    if (physics == nullptr) continue;
     const b2Vec2& position = body->GetPosition();
-    entity->setPositionFromBody(kite::Vec2(position.x * kPixelsPerMetre, position.y * kPixelsPerMetre));
-    ZQBox2dEntityInterface* physics = entity;
+    physics->setPositionFromBody(kite::Vec2(position.x * kPixelsPerMetre, position.y * kPixelsPerMetre));
     physics->setAngleFromBody(body->GetAngle() * kRadiansToClockwiseDegrees);
     physics->onBodyStep(body);
   }

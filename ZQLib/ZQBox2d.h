@@ -15,8 +15,8 @@
 namespace kite {
 class Rect;
 }
-class EntityBase;
 class ZQBox2dContactListener;
+class ZQBox2dEntityInterface;
 
 class ZQBox2d {
  public:
@@ -30,7 +30,7 @@ class ZQBox2d {
   }
 
   // A static body at the origin, angle 0, whose user data is `entity`.
-  static b2Body* createStaticBody(b2World* world, EntityBase* entity);
+  static b2Body* createStaticBody(b2World* world, ZQBox2dEntityInterface* entity);
   // A two-sided edge fixture from a to b (metres, edge radius 0.01); the
   // rest comes from `def`.
   static b2Fixture* createEdgeFixture(b2Body* body, const b2Vec2& a, const b2Vec2& b, b2FixtureDef def);

@@ -1,6 +1,8 @@
 #pragma once
 // The physics face of a stage object: its body, what the contact listener
 // passes to it, and the hooks the physics step calls after each world step.
+// The physics wrapper sees stage objects through this face only; to it an
+// EntityBase is a handle it passes back to the other side of a contact.
 class EntityBase;
 class b2Body;
 class b2Contact;
@@ -29,6 +31,10 @@ class ZQBox2dEntityInterface {
   virtual bool isContactEnabled() { return _contactEnabled; }
   virtual bool isSolveEnabled() { return _solveEnabled; }
   virtual bool isDraggable() { return _draggable; }
+  // The stage object this face belongs to: the other side of a contact.
+  virtual EntityBase* asEntity() = 0;
+  // A touch starts (true) or ends (false) dragging the body; only a box shows it.
+  virtual void setDragged(bool /*dragged*/) {}
 
  protected:
   b2Body* _body = nullptr;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "2d/NinePatchImageParser.h"
+#include "renderer/NinePatchImageParser.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "math/Geometry.h"

@@ -2,13 +2,10 @@
 // Small number helpers shared across the engine.
 #include <cstdint>
 
+#include "math/TextNumber.h"  // utils::atof
+
 namespace kite {
 namespace utils {
-
-// Parses a number stored as text with limited precision: at most seven
-// characters after the first decimal point are read (exponent included).
-// A null text or a text without a number gives 0.0.
-double atof(const char* text);
 
 // The float as an int, truncated toward zero: values past the int range
 // saturate and NaN gives 0, where a plain conversion is undefined.

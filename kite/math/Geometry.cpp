@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "base/ktUtils.h"
+#include "math/TextNumber.h"
 
 namespace kite {
 

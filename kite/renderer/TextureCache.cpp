@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "2d/NinePatchImageParser.h"
+#include "renderer/NinePatchImageParser.h"
 #include "base/Director.h"
 #include "base/Macros.h"
 #include "base/Scheduler.h"

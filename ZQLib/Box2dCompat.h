@@ -1,29 +1,33 @@
 #pragma once
 // The few places where the installed Box2D (2.4) differs from the calls the
 // game is written against, mapped in one header; every other call keeps its
-// name. User data is always an EntityBase*, stored in the `pointer` word of
-// the definitions and read back the same way. Never call b2Body::SetUserData:
-// the header declares it but the library defines none.
+// name. User data is always the physics face (ZQBox2dEntityInterface*) of the
+// object a body belongs to, stored in the `pointer` word of the definitions
+// and read back the same way. Never call b2Body::SetUserData: the header
+// declares it but the library defines none.
 #include <box2d/box2d.h>
 
 #include <cstdint>
 
-class EntityBase;
+class ZQBox2dEntityInterface;
 
 namespace box2d_compat {
 
-inline void setUserEntity(b2BodyDef& def, EntityBase* entity) {
+inline void setUserEntity(b2BodyDef& def, ZQBox2dEntityInterface* entity) {
   def.userData.pointer = reinterpret_cast<uintptr_t>(entity);
 }
 
-inline void setUserEntity(b2FixtureDef& def, EntityBase* entity) {
+inline void setUserEntity(b2FixtureDef& def, ZQBox2dEntityInterface* entity) {
   def.userData.pointer = reinterpret_cast<uintptr_t>(entity);
 }
 
-// The entity a body or fixture belongs to; null when cleared or never set.
-inline EntityBase* userEntity(b2Body* body) { return reinterpret_cast<EntityBase*>(body->GetUserData().pointer); }
-inline EntityBase* userEntity(b2Fixture* fixture) {
-  return reinterpret_cast<EntityBase*>(fixture->GetUserData().pointer);
+// The physics face a body or fixture belongs to; null when cleared or never
+// set. The game reads its stage object with userEntity (EntityBase.h).
+inline ZQBox2dEntityInterface* userPhysics(b2Body* body) {
+  return reinterpret_cast<ZQBox2dEntityInterface*>(body->GetUserData().pointer);
+}
+inline ZQBox2dEntityInterface* userPhysics(b2Fixture* fixture) {
+  return reinterpret_cast<ZQBox2dEntityInterface*>(fixture->GetUserData().pointer);
 }
 
 // Makes a body or fixture harmless before it leaves the world.

@@ -1,0 +1,65 @@
+#include "GameScenes.h"
+
+#include "EditorSelectScene.h"
+#include "GameBLL.h"
+#include "GameLayer/EditorScene.h"
+#include "HelloScene.h"
+#include "LevelSelectInfo.h"
+#include "LogoScene.h"
+#include "MenuScene.h"
+#include "SelectSpriteScene.h"
+#include "SetupScene.h"
+#include "StageScene.h"
+#include "ZQSystem.h"
+#include "base/Log.h"
+#include "base/ktBoxed.h"
+
+namespace {
+
+// Leaving for the menu, a stage or the stage map ends the running stage's
+// controller before the new screen is built.
+template <typename Build>
+ZQSystem::SceneBuilder leavingTheStage(Build build) {
+  return [build](kite::Ref* argument) {
+    GameBLL::destroyInstance();
+    return build(argument);
+  };
+}
+
+kite::Scene* buildStage(int id, kite::Ref* argument) {
+  // Without its level there is nothing to build, and the stage that runs stays.
+  auto* info = dynamic_cast<LevelSelectInfo*>(argument);
+  if (info == nullptr) {
+    kite::log("ZQSystem: scene %d needs its level; the running scene stays", id);
+    return nullptr;
+  }
+  GameBLL::destroyInstance();
+  return GameBLL::getInstance()->createGameScene(info);
+}
+
+kite::Scene* buildEditor(kite::Ref* argument) {
+  auto* level = dynamic_cast<kite::__Integer*>(argument);
+  if (level == nullptr) {
+    kite::log("ZQSystem: scene %d needs its level; the running scene stays", ZQSystem::kEditor);
+    return nullptr;
+  }
+  return EditorScene::createScene(level->getValue());
+}
+
+}  // namespace
+
+void registerGameScenes() {
+  ZQSystem* router = ZQSystem::getInstance();
+  router->setSceneBuilder(ZQSystem::kMenu, leavingTheStage([](kite::Ref*) { return MenuScene::createScene(); }));
+  router->setSceneBuilder(ZQSystem::kStage, [](kite::Ref* argument) { return buildStage(ZQSystem::kStage, argument); });
+  router->setSceneBuilder(ZQSystem::kStageAgain,
+                          [](kite::Ref* argument) { return buildStage(ZQSystem::kStageAgain, argument); });
+  router->setSceneBuilder(ZQSystem::kTitle, [](kite::Ref*) { return HelloScene::createScene(); });
+  router->setSceneBuilder(ZQSystem::kSetup, [](kite::Ref*) { return SetupScene::createScene(); });
+  router->setSceneBuilder(ZQSystem::kStageSelect,
+                          leavingTheStage([](kite::Ref*) { return StageScene::createScene(); }));
+  router->setSceneBuilder(ZQSystem::kSpriteSelect, [](kite::Ref*) { return SelectSpriteScene::createScene(); });
+  router->setSceneBuilder(ZQSystem::kEditorSelect, [](kite::Ref*) { return EditorSelectScene::createScene(); });
+  router->setSceneBuilder(ZQSystem::kEditor, buildEditor);
+  router->setSceneBuilder(ZQSystem::kLogo, [](kite::Ref*) { return LogoScene::createScene(); });
+}
