@@ -11,9 +11,11 @@ constexpr const char* kDataFileTemplate = "data/data.db";
 std::string dataFilePath(const std::string& folder);
 
 // Makes sure the data file at `path` exists: a missing or empty file becomes a
-// copy of the resource `templateName`. A file shorter than a whole data file
-// cannot be read by every table, so it is moved aside as "<path>.bad" and
-// replaced the same way. A file of full length is never touched, and without
-// the resource nothing changes. The copy is written atomically. True when a
-// full-length file was already there or the copy was written.
+// copy of the resource `templateName`. A file shorter than the layout cannot
+// be read by every table and one longer is not a data file of this version:
+// either is moved aside as "<path>.bad" and replaced the same way. Only the
+// length is looked at. A file of the layout's length is never touched, and
+// without the resource (or with one longer than the layout) nothing changes.
+// The copy is written atomically. True when a file of the layout's length
+// was already there or the copy was written.
 bool seedDataFile(const std::string& path, const std::string& templateName);

@@ -8,12 +8,16 @@ namespace data_region_file {
 
 namespace data_region_file_detail {
 
-// The file's bytes when they hold the whole region; null otherwise. A file
-// cut short is always logged, a missing one when `missingIsNews`.
-kite::Data readHolding(const std::string& path, const data_file_layout::Region& region, const char* purpose,
-                       bool missingIsNews) {
+// The file's first `length` bytes (never more: bytes past the layout belong
+// to no table) when they hold the whole region; null otherwise. A file cut
+// short is always logged, a missing one when `missingIsNews`.
+kite::Data readHolding(const std::string& path, size_t length, const data_file_layout::Region& region,
+                       const char* purpose, bool missingIsNews) {
   kite::FileUtils* files = kite::FileUtils::getInstance();
-  kite::Data data = files ? files->getDataFromFile(path) : kite::Data();
+  const std::string fullPath = files ? files->fullPathForFilename(path) : std::string();
+  kite::Data data = fullPath.empty() ? kite::Data()
+                                     : kite::FileUtils::readRegularFilePrefix(files->toOpenablePath(fullPath),
+                                                                              static_cast<int64_t>(length));
   if (data.isNull()) {
     if (missingIsNews) kite::log("%s: %s is missing or empty", purpose, path.c_str());
     return kite::Data();
@@ -31,7 +35,7 @@ kite::Data readHolding(const std::string& path, const data_file_layout::Region& 
 bool readRegion(const std::string& path, const data_file_layout::Region& region,
                 const std::function<void(const uint8_t*)>& decode) {
   // A missing file is the normal state before the first launch's copy.
-  kite::Data data = data_region_file_detail::readHolding(path, region, "data file not loaded", false);
+  kite::Data data = data_region_file_detail::readHolding(path, region.end(), region, "data file not loaded", false);
   if (data.isNull()) return false;
   decode(data.getBytes() + region.offset);
   return true;
@@ -43,7 +47,8 @@ bool writeRegion(const std::string& path, const data_file_layout::Region& region
     kite::log("data file not saved: the table was never loaded");
     return false;
   }
-  kite::Data data = data_region_file_detail::readHolding(path, region, "data file not saved", true);
+  kite::Data data =
+      data_region_file_detail::readHolding(path, data_file_layout::kFileSize, region, "data file not saved", true);
   if (data.isNull()) return false;
   encode(data.getBytes() + region.offset);
   return kite::writeFileAtomically(path, data.getBytes(), static_cast<size_t>(data.getSize()));

@@ -1,8 +1,9 @@
 #pragma once
-// Whole-file access for the table loaders: every load reads the whole data
-// file and copies one region out; every save re-reads it, patches one region
-// and replaces the whole file atomically, so other regions (the reserved one
-// included) and other loaders' saves survive.
+// Region access for the table loaders: every load reads the data file up to
+// the end of its region and copies the region out; every save re-reads the
+// layout, patches one region and replaces the file atomically with the
+// layout, so other regions (the reserved one included) and other loaders'
+// saves survive. Bytes past the layout are never read and not written back.
 #include <cstdint>
 #include <functional>
 #include <string>

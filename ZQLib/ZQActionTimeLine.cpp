@@ -26,7 +26,7 @@ bool ZQActionTimeLine::loadFile(const std::string& fileName) {
   kite::FileUtils* files = kite::FileUtils::getInstance();
   const std::string fullPath = files->fullPathForFilename(fileName);
   if (fullPath.empty() || !files->isFileExist(fullPath)) return false;
-  const kite::Data data = files->getDataFromFile(fullPath);
+  const kite::Data data = files->getBoundedDataFromFile(fullPath, kite::FileUtils::kMaxSceneFileSize);
   if (data.isNull()) return false;
   // Outside bytes: nothing is read before the root, its action and its
   // animation list verify.

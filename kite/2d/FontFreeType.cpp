@@ -95,7 +95,7 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
   auto& cache = font_free_type_detail::fontDataCache();
   auto found = cache.find(fontName);
   if (found == cache.end()) {
-    Data bytes = FileUtils::getInstance()->getDataFromFile(fontName);
+    Data bytes = FileUtils::getInstance()->getBoundedDataFromFile(fontName, FileUtils::kMaxFontFileSize);
     if (bytes.isNull()) return false;
     found = cache.emplace(fontName, font_free_type_detail::FontDataEntry()).first;
     found->second.data = std::move(bytes);

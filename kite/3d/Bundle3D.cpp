@@ -77,7 +77,7 @@ bool Bundle3D::load(const std::string& path) {
 
 bool Bundle3D::loadJson(const std::string& path) {
   clear();
-  const Data data = FileUtils::getInstance()->getDataFromFile(path);
+  const Data data = FileUtils::getInstance()->getBoundedDataFromFile(path, FileUtils::kMaxModelFileSize);
   if (data.isNull()) return false;
   const size_t size = static_cast<size_t>(data.getSize());
   _jsonText.reset(new (std::nothrow) char[size + 1]);
@@ -107,7 +107,7 @@ bool Bundle3D::loadJson(const std::string& path) {
 
 bool Bundle3D::loadBinary(const std::string& path) {
   clear();
-  _binaryData = FileUtils::getInstance()->getDataFromFile(path);
+  _binaryData = FileUtils::getInstance()->getBoundedDataFromFile(path, FileUtils::kMaxModelFileSize);
   if (_binaryData.isNull()) {
     clear();
     return false;

@@ -52,8 +52,14 @@ class Bundle3D {
   virtual bool loadMaterials(MaterialDatas& materialDatas);
   virtual ~Bundle3D();
 
+  // Triangulating a polygon takes time that grows with the square of its
+  // corners: a model with a larger face is refused before triangulation.
+  static constexpr size_t kMaxObjFaceVertices = 1024;
+
   // Reads a Wavefront model with its material library. The material base
-  // path, when null, is the model's own folder.
+  // path, when null, is the model's own folder. Only regular files are
+  // read, the model within FileUtils::kMaxModelFileSize, its library within
+  // FileUtils::kMaxStructuredFileSize.
   static bool loadObj(MeshDatas& meshDatas, MaterialDatas& materialDatas, NodeDatas& nodeDatas,
                       const std::string& fullPath, const char* materialPath = nullptr);
 

@@ -3,12 +3,16 @@
 // index triple into the one interleaved list the meshes need. Every index the
 // library hands on is checked against its arrays first: it does not bound
 // them itself.
+#include <istream>
 #include <map>
+#include <streambuf>
 #include <tuple>
 
 #include <tiny_obj_loader.h>
 
 #include "3d/Bundle3D.h"
+#include "base/Log.h"
+#include "platform/FileUtils.h"
 
 namespace kite {
 
@@ -20,6 +24,68 @@ const size_t kObjVertexLimit = 65536;
 std::string objFolderOf(const std::string& path, const char* separators) {
   const size_t slash = path.find_last_of(separators);
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Lets the library parse bytes already in memory without a copy.
+class ObjByteStream : private std::streambuf, public std::istream {
+ public:
+  explicit ObjByteStream(const Data& data) : std::istream(this) {
+    char* begin = reinterpret_cast<char*>(data.getBytes());
+    setg(begin, begin, begin + data.getSize());
+  }
+};
+
+// The library's own material reader opens files itself; this one reads them
+// as every other reader does: regular files only, within the size limit.
+class ObjMaterialReader : public tinyobj::MaterialReader {
+ public:
+  explicit ObjMaterialReader(std::string folder) : _folder(std::move(folder)) {
+    if (!_folder.empty() && _folder.back() != '/') _folder += '/';
+  }
+  bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
+                  std::map<std::string, int>* materialMap, std::string* warnings, std::string* errors) override {
+    const Data data = FileUtils::readRegularFile(_folder + name, false, FileUtils::kMaxStructuredFileSize);
+    if (data.isNull()) {
+      // As the library does: a missing library is a warning, not a failure.
+      if (warnings != nullptr) *warnings += "Material file [ " + name + " ] not found in " + _folder + "\n";
+      return false;
+    }
+    ObjByteStream stream(data);
+    tinyobj::LoadMtl(materialMap, materials, &stream, warnings, errors);
+    return true;
+  }
+
+ private:
+  std::string _folder;
+};
+
+// True when no face has more corners than the triangulation is allowed to
+// take; otherwise logs the first such face. Counts the corners as the
+// library reads them: space- or tab-separated items after a leading "f".
+bool objFacesWithinLimit(const Data& data, const std::string& path) {
+  const char* p = reinterpret_cast<const char*>(data.getBytes());
+  const char* const end = p + data.getSize();
+  size_t line = 0;
+  while (p < end) {
+    ++line;
+    const char* lineEnd = p;
+    while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
+    while (p < lineEnd && (*p == ' ' || *p == '\t')) ++p;
+    if (lineEnd - p >= 2 && p[0] == 'f' && (p[1] == ' ' || p[1] == '\t')) {
+      size_t corners = 0;
+      for (const char* c = p + 1; c < lineEnd; ++c) {
+        if (*c != ' ' && *c != '\t' && (c[-1] == ' ' || c[-1] == '\t')) ++corners;
+      }
+      if (corners > Bundle3D::kMaxObjFaceVertices) {
+        kite::log("Bundle3D: %s line %zu has a face of %zu vertices, more than the %zu allowed; not read", path.c_str(),
+                  line, corners, Bundle3D::kMaxObjFaceVertices);
+        return false;
+      }
+    }
+    // A CR LF pair ends one line.
+    p = lineEnd < end && *lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? lineEnd + 2 : lineEnd + 1;
+  }
+  return true;
 }
 
 bool objIndexInRange(int index, size_t itemCount, bool optional) {
@@ -136,15 +202,22 @@ bool Bundle3D::loadObj(MeshDatas& meshDatas, MaterialDatas& materialDatas, NodeD
   materialDatas.resetData();
   nodeDatas.resetData();
 
+  // Read here, not by the library: a named pipe is refused rather than
+  // waited on, and faces are counted before anything is triangulated.
+  const Data data = FileUtils::readRegularFile(fullPath, false, FileUtils::kMaxModelFileSize);
+  if (data.isNull() || !objFacesWithinLimit(data, fullPath)) return false;
+
   const std::string materialBase = materialPath != nullptr ? std::string(materialPath) : objFolderOf(fullPath, "/\\");
   tinyobj::attrib_t attrib;
   std::vector<tinyobj::shape_t> shapes;
   std::vector<tinyobj::material_t> materials;
   std::string warnings;
   std::string errors;
+  ObjByteStream stream(data);
+  ObjMaterialReader materialReader(materialBase);
   // Warnings (a missing material library, for one) do not stop the model.
-  const bool loaded = tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, fullPath.c_str(),
-                                       materialBase.c_str(), true);
+  const bool loaded =
+      tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, &stream, &materialReader, true);
   if (!loaded || !errors.empty()) return false;
 
   const std::string textureFolder = objFolderOf(fullPath, "/");

@@ -59,6 +59,15 @@ const Value* UserDefault::find(const char* key) const {
 
 void UserDefault::set(const char* key, Value value) {
   if (key == nullptr) return;
+  // The store cannot carry such text, and one such entry would fail every
+  // later save: refused here, where the caller is still known.
+  const bool keyWritable = PlistIO::isWritableText(key);
+  if (!keyWritable ||
+      (value.getType() == Value::Type::STRING && !PlistIO::isWritableText(value.asString()))) {
+    kite::log("UserDefault: \"%s\" not set: its %s holds a NUL or is not UTF-8; the old value stays",
+              keyWritable ? key : "?", keyWritable ? "value" : "key");
+    return;
+  }
   _values[key] = std::move(value);
   _dirty = true;
 }

@@ -4,7 +4,9 @@
 // Values live in memory; `flush` saves them, replacing the store file
 // atomically (a crash mid-save leaves the previous settings). The store is an
 // XML property list in the writable directory. A damaged store is logged and
-// read as empty. Data values are kept as base64 text.
+// read as empty. Data values are kept as base64 text. A key or string the
+// store cannot carry (a NUL, bytes that are not UTF-8) is refused when set,
+// with a log line, and the old value stays.
 #include <string>
 
 #include "base/Data.h"

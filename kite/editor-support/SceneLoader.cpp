@@ -96,7 +96,8 @@ Node* SceneLoader::createNodeWithFlatBuffersFile(const std::string& filename, co
 Node* SceneLoader::nodeWithFlatBuffersFile(const std::string& filename, const NodeLoadCallback& callback) {
   FileUtils* fileUtils = FileUtils::getInstance();
   const std::string fullPath = fileUtils->fullPathForFilename(filename);
-  const Data data = fullPath.empty() ? Data() : fileUtils->getDataFromFile(fullPath);
+  const Data data =
+      fullPath.empty() ? Data() : fileUtils->getBoundedDataFromFile(fullPath, FileUtils::kMaxSceneFileSize);
   if (data.isNull()) {
     log("SceneLoader: cannot read \"%s\"", filename.c_str());
     return nullptr;

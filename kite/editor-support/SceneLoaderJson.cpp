@@ -91,7 +91,7 @@ Node* SceneLoader::loadNodeWithFile(const std::string& filename) {
     log("SceneLoader: cannot read \"%s\"", filename.c_str());
     return nullptr;
   }
-  const std::string content = fileUtils->getStringFromFile(fullPath);
+  const std::string content = fileUtils->getBoundedStringFromFile(fullPath, FileUtils::kMaxStructuredFileSize);
   Node* root = nullptr;
   {
     const FileBeingLoaded loading(&_filesLoading, fullPath);

@@ -6,6 +6,10 @@
 // fsync'ed in turn. A crash or power loss at any point leaves either the old
 // file or the new one, never a mix. On failure the temporary file is removed
 // and the target is untouched.
+//
+// A writer holds a lock on its temporary until the rename, so a temporary
+// nobody holds was left by a writer that died; each write removes those of
+// every file in its folder.
 #include <cstddef>
 #include <string>
 
@@ -15,7 +19,9 @@ namespace kite {
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t size);
 
 // Removes the temporary files that writes to `path` left behind when the
-// process was killed mid-write. Call it before the first write of a run.
+// process was killed mid-write; ones a live writer holds stay. Writes do it
+// for their whole folder; call it when opening a file that may not be
+// written for a while.
 void removeStaleTemporaries(const std::string& path);
 
 }  // namespace kite

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -72,16 +73,11 @@ bool FileUtils::init() {
 
 void FileUtils::purgeCachedEntries() { _fullPathCache.clear(); }
 
-Data FileUtils::readRegularFile(const std::string& path, bool text, int64_t maxSize) {
-  int64_t length = 0;
-  FILE* file = file_utils_detail::openRegularFile(path, &length);
-  if (file == nullptr) return Data();
-  if (maxSize >= 0 && length > maxSize) {
-    kite::log("FileUtils: %s has %lld bytes, more than the %lld allowed; not read", path.c_str(),
-              static_cast<long long>(length), static_cast<long long>(maxSize));
-    fclose(file);
-    return Data();
-  }
+namespace file_utils_detail {
+
+// Reads `length` bytes from the start of an open file and closes it; a text
+// read keeps a zero past the end.
+Data readOpenFile(FILE* file, int64_t length, bool text) {
   Data result;
   if (length > 0 && static_cast<uint64_t>(length) < SIZE_MAX) {
     const size_t capacity = static_cast<size_t>(length) + (text ? 1 : 0);
@@ -98,6 +94,28 @@ Data FileUtils::readRegularFile(const std::string& path, bool text, int64_t maxS
   }
   fclose(file);
   return result;
+}
+
+}  // namespace file_utils_detail
+
+Data FileUtils::readRegularFile(const std::string& path, bool text, int64_t maxSize) {
+  int64_t length = 0;
+  FILE* file = file_utils_detail::openRegularFile(path, &length);
+  if (file == nullptr) return Data();
+  if (maxSize >= 0 && length > maxSize) {
+    kite::log("FileUtils: %s has %lld bytes, more than the %lld allowed; not read", path.c_str(),
+              static_cast<long long>(length), static_cast<long long>(maxSize));
+    fclose(file);
+    return Data();
+  }
+  return file_utils_detail::readOpenFile(file, length, text);
+}
+
+Data FileUtils::readRegularFilePrefix(const std::string& path, int64_t length) {
+  int64_t size = 0;
+  FILE* file = file_utils_detail::openRegularFile(path, &size);
+  if (file == nullptr) return Data();
+  return file_utils_detail::readOpenFile(file, std::min(size, std::max<int64_t>(length, 0)), false);
 }
 
 Data FileUtils::readWholeFile(const std::string& filename, bool text, int64_t maxSize) {
@@ -117,8 +135,18 @@ std::string FileUtils::getStringFromFile(const std::string& filename) {
 
 Data FileUtils::getDataFromFile(const std::string& filename) { return readWholeFile(filename, false); }
 
+Data FileUtils::getBoundedDataFromFile(const std::string& filename, int64_t maxSize) {
+  return readWholeFile(filename, false, maxSize);
+}
+
+std::string FileUtils::getBoundedStringFromFile(const std::string& filename, int64_t maxSize) {
+  Data data = readWholeFile(filename, true, maxSize);
+  if (data.isNull()) return std::string();
+  return std::string(reinterpret_cast<const char*>(data.getBytes()));
+}
+
 Data FileUtils::getStructuredDataFromFile(const std::string& filename) {
-  return readWholeFile(filename, false, kMaxStructuredFileSize);
+  return getBoundedDataFromFile(filename, kMaxStructuredFileSize);
 }
 
 unsigned char* FileUtils::getFileData(const std::string& filename, const char* mode, ssize_t* size) {

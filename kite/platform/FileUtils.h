@@ -45,11 +45,32 @@ class FileUtils {
   // Whole file; null when the name is empty, the file cannot be opened, is
   // not a regular file or is empty.
   virtual Data getDataFromFile(const std::string& filename);
-  // Files of structured text (property lists, font descriptions, JSON,
-  // atlases, sprite sheets) above this size are refused before reading.
-  static constexpr int64_t kMaxStructuredFileSize = 64 * 1024 * 1024;
-  // getDataFromFile for a file of structured text: null, with a log line,
-  // when the file is larger than kMaxStructuredFileSize.
+
+  // The largest file each kind of reader takes: far above any real file of
+  // its kind, far below what would stall a load or exhaust memory. Larger
+  // files are refused before reading, with a log line.
+  //
+  // Structured text: property lists, font descriptions, JSON and XML node
+  // files, timelines and armatures, atlases, sprite sheets.
+  static constexpr int64_t kMaxStructuredFileSize = int64_t{64} << 20;
+  // Encoded pictures; an uncompressed 4096 x 4096 RGBA picture fits twice.
+  static constexpr int64_t kMaxImageFileSize = int64_t{128} << 20;
+  // TrueType and OpenType fonts, large CJK collections included.
+  static constexpr int64_t kMaxFontFileSize = int64_t{64} << 20;
+  // Binary scene files (.ksb) with their timelines and armatures.
+  static constexpr int64_t kMaxSceneFileSize = int64_t{64} << 20;
+  // 3D models (.k3b, .k3t, .obj).
+  static constexpr int64_t kMaxModelFileSize = int64_t{128} << 20;
+  // Particle scripts: a few kilobytes of text each.
+  static constexpr int64_t kMaxScriptFileSize = int64_t{4} << 20;
+  // Sound effects and music, uncompressed ones included.
+  static constexpr int64_t kMaxSoundFileSize = int64_t{256} << 20;
+
+  // getDataFromFile and getStringFromFile for a reader of one kind: null or
+  // empty, with a log line, when the file is larger than `maxSize` bytes.
+  Data getBoundedDataFromFile(const std::string& filename, int64_t maxSize);
+  std::string getBoundedStringFromFile(const std::string& filename, int64_t maxSize);
+  // getBoundedDataFromFile with kMaxStructuredFileSize.
   Data getStructuredDataFromFile(const std::string& filename);
   // Reads a whole regular file at a full path; null when it cannot be opened,
   // is not a regular file (a directory, a named pipe or a device, refused
@@ -57,6 +78,9 @@ class FileUtils {
   // is larger than `maxSize` bytes (with a log line). A text read stops at
   // the first zero byte and keeps a zero past the end.
   static Data readRegularFile(const std::string& path, bool text, int64_t maxSize = -1);
+  // The first `length` bytes of a regular file at a full path, or all of a
+  // shorter one; never more. Null as for readRegularFile.
+  static Data readRegularFilePrefix(const std::string& path, int64_t length);
 
   // Whole file in a malloc'd buffer the caller frees; null on failure.
   virtual unsigned char* getFileData(const std::string& filename, const char* mode, ssize_t* size);

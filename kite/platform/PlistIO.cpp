@@ -205,7 +205,7 @@ class PlistPrinter : public tinyxml2::XMLPrinter {
 // blank-only text go out as character references. False for what XML
 // cannot carry: NUL and bytes that are not UTF-8.
 bool escapeText(const std::string& text, std::string& out) {
-  if (text.find('\0') != std::string::npos || !StringUtils::isValidUTF8(text.data(), text.size())) return false;
+  if (!PlistIO::isWritableText(text)) return false;
   const bool onlyBlanks =
       std::all_of(text.begin(), text.end(), [](char c) { return isspace(static_cast<unsigned char>(c)) != 0; });
   out.clear();
@@ -326,6 +326,10 @@ bool read(const char* data, size_t size, Value& root) {
   if (!plist_io_detail::readElement(top, value)) return false;
   root = std::move(value);
   return true;
+}
+
+bool isWritableText(const std::string& text) {
+  return text.find('\0') == std::string::npos && StringUtils::isValidUTF8(text.data(), text.size());
 }
 
 bool write(const Value& root, std::string& document) {

@@ -36,5 +36,8 @@ bool read(const char* data, size_t size, Value& root);
 // log line and an empty document, when some text cannot be written.
 bool write(const Value& root, std::string& document);
 
+// Whether a key or string can be written: no NUL and valid UTF-8.
+bool isWritableText(const std::string& text);
+
 }  // namespace PlistIO
 }  // namespace kite

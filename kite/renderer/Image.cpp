@@ -204,7 +204,7 @@ bool Image::initWithImageFile(const std::string& path) {
   FileUtils* files = FileUtils::getInstance();
   if (!files) return false;
   _filePath = files->fullPathForFilename(path);
-  Data data = files->getDataFromFile(_filePath);
+  Data data = files->getBoundedDataFromFile(_filePath, FileUtils::kMaxImageFileSize);
   return !data.isNull() && initWithImageData(data.getBytes(), data.getSize());
 }
 
@@ -212,7 +212,7 @@ bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
   FileUtils* files = FileUtils::getInstance();
   if (!files) return false;
   _filePath = fullPath;
-  Data data = files->getDataFromFile(fullPath);
+  Data data = files->getBoundedDataFromFile(fullPath, FileUtils::kMaxImageFileSize);
   return !data.isNull() && initWithImageData(data.getBytes(), data.getSize());
 }
 

@@ -9,6 +9,8 @@
 #include "2d/FontAtlas.h"
 #include "2d/FontTestSupport.h"
 #include "base/Director.h"
+#include "platform/FileUtils.h"
+#include "platform/OversizeFile.h"
 
 namespace font_free_type_test {
 
@@ -44,6 +46,10 @@ TEST_F(FontFreeTypeTest, UnusableFilesMakeNoFont) {
   const std::string notAFont = font_test_support::writeFile("not-a-font.ttf", "these bytes are no font");
   EXPECT_EQ(makeFont(notAFont, 12), nullptr);
   EXPECT_EQ(makeFont(kDejaVuSans, 0), nullptr);
+  kite::testing_support::TempDir dir;
+  kite::testing_support::expectOversizeFileRefused(
+      dir, "huge.ttf", kite::FileUtils::kMaxFontFileSize,
+      [](const std::string& path) { return makeFont(path, 12) == nullptr; });
 }
 
 TEST_F(FontFreeTypeTest, SizesFollowTheContentScale) {

@@ -2,6 +2,7 @@
 
 #include "3d/ModelFixtures.h"
 #include "platform/FileUtils.h"
+#include "platform/OversizeFile.h"
 
 using namespace model_fixtures;
 
@@ -78,4 +79,23 @@ TEST(Bundle3DLoad, TextFileVersions) {
   ASSERT_TRUE(old.bundle->loadNodes(nodes));
   EXPECT_EQ(nodes.nodes.size(), 1u);
   EXPECT_EQ(nodes.nodes[0]->models.size(), 1u);
+}
+
+TEST(Bundle3DLoad, ModelsAboveTheLimitAreRefusedUnread) {
+  kite::testing_support::TempDir dir;
+  const int64_t limit = kite::FileUtils::kMaxModelFileSize;
+  for (const char* name : {"huge.k3b", "huge.k3t"}) {
+    kite::testing_support::expectOversizeFileRefused(dir, name, limit, [](const std::string& path) {
+      kite::Bundle3D* bundle = kite::Bundle3D::createBundle();
+      const bool failed = !bundle->load(path);
+      kite::Bundle3D::destroyBundle(bundle);
+      return failed;
+    });
+  }
+  kite::testing_support::expectOversizeFileRefused(dir, "huge.obj", limit, [](const std::string& path) {
+    kite::MeshDatas meshes;
+    kite::MaterialDatas materials;
+    kite::NodeDatas nodes;
+    return !kite::Bundle3D::loadObj(meshes, materials, nodes, path);
+  });
 }

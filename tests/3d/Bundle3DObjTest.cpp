@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "3d/ModelFixtures.h"
 
 using namespace model_fixtures;
@@ -115,6 +118,41 @@ TEST(Bundle3DObj, BadIndicesAndOversizedModelsAreRefused) {
   ObjResult tooBig;
   loadObjText(tooBig, big + "f 65536 65537 1\n");
   EXPECT_FALSE(tooBig.loaded);
+}
+
+// Every corner of a face counts, however it is written; the limit is on
+// the face, not the line or the model.
+TEST(Bundle3DObj, FacesWithMoreCornersThanTheLimitAreRefusedBeforeTriangulation) {
+  const size_t limit = kite::Bundle3D::kMaxObjFaceVertices;
+  auto polygon = [](size_t corners, const char* lead, const char* separator) {
+    std::string obj;
+    for (size_t c = 0; c < corners; ++c) {
+      const double angle = 6.283185307 * static_cast<double>(c) / static_cast<double>(corners);
+      obj += "v " + std::to_string(std::cos(angle)) + " " + std::to_string(std::sin(angle)) + " 0\n";
+    }
+    obj += "vt 0 0\n";
+    obj += lead;
+    for (size_t c = 1; c <= corners; ++c) obj += separator + std::to_string(c) + "/1";
+    return obj + "\r\nf 1/1 2/1 3/1\n";
+  };
+  ObjResult fits;
+  loadObjText(fits, polygon(limit, "f", " "));
+  ASSERT_TRUE(fits.loaded);
+  EXPECT_EQ(fits.meshes.meshDatas[0]->indexLists[0].size(), 3 * (limit - 2) + 3);
+
+  const std::pair<const char*, const char*> forms[] = {{"f", " "}, {"  \tf", "\t "}};
+  for (const auto& form : forms) {
+    ObjResult tooMany;
+    testing::internal::CaptureStdout();
+    loadObjText(tooMany, polygon(limit + 1, form.first, form.second));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(tooMany.loaded);
+    EXPECT_TRUE(tooMany.meshes.meshDatas.empty() && tooMany.nodes.nodes.empty());
+    EXPECT_NE(log.find("line " + std::to_string(limit + 3) + " has a face of " + std::to_string(limit + 1) +
+                       " vertices, more than the " + std::to_string(limit) + " allowed"),
+              std::string::npos)
+        << log;
+  }
 }
 
 TEST(Bundle3DObj, MissingFileFails) {

@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "3d/AttachNode.h"
 #include "3d/Bone3D.h"
+#include "3d/Bundle3D.h"
 #include "3d/K3bWriter.h"
 #include "3d/Mesh.h"
 #include "3d/MeshFixtures.h"
@@ -192,6 +199,28 @@ TEST_F(Sprite3DTest, BadModelsLoadNothingAndCacheNothing) {
       EXPECT_NE(kite::Sprite3D::create(path), nullptr) << path;
     }
   }
+}
+
+// The model library opens the path itself; a named pipe there would block
+// that open until a writer came.
+TEST_F(Sprite3DTest, APipeNamedLikeAModelIsRefusedNeverWaitedOn) {
+  const std::string fifo = files / "model.obj";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Sprite3D::create reads .obj models through this reader.
+  auto load = std::async(std::launch::async, [&] {
+    kite::MeshDatas meshes;
+    kite::MaterialDatas materials;
+    kite::NodeDatas nodes;
+    return kite::Bundle3D::loadObj(meshes, materials, nodes, fifo);
+  });
+  if (load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    // Let the blocked open go before failing.
+    close(open(fifo.c_str(), O_WRONLY));
+    load.wait();
+    FAIL() << "loading a named pipe blocked";
+  }
+  EXPECT_FALSE(load.get());
+  EXPECT_EQ(kite::Sprite3D::create(fifo), nullptr);
 }
 
 // Attributes of one vertex: position, then what the row adds.

@@ -151,6 +151,36 @@ TEST_F(UserDefaultTest, OpeningTheStoreRemovesTemporariesOfKilledSaves) {
   EXPECT_EQ(stat((tmp / "UserDefault.xml.tmp.dir000").c_str(), &info), 0);
 }
 
+// A property list cannot carry a NUL or bytes that are not UTF-8; such a
+// value is refused when set, so it never stops later settings being saved.
+TEST_F(UserDefaultTest, TextThatCannotBeSavedIsRefusedWhenSetAndTheRestIsSaved) {
+  const std::string bad[] = {std::string("a\0b", 3), "\xff\xfe", "caf\xc3", "\xc0\xaf"};
+  for (const std::string& text : bad) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    UserDefault* store = reopen();
+    store->setStringForKey("name", "before");
+    testing::internal::CaptureStdout();
+    store->setStringForKey("name", text);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("\"name\""), std::string::npos) << log;
+    EXPECT_EQ(store->getStringForKey("name"), "before");
+    store->setIntegerForKey("later", 3);
+    ASSERT_TRUE(store->flush());
+
+    store = reopen();
+    EXPECT_EQ(store->getStringForKey("name"), "before");
+    EXPECT_EQ(store->getIntegerForKey("later"), 3);
+  }
+  // The same holds for a key: nothing is stored under it.
+  UserDefault* store = reopen();
+  store->setIntegerForKey("\xff", 1);
+  store->setIntegerForKey("after", 2);
+  ASSERT_TRUE(store->flush());
+  store = reopen();
+  EXPECT_EQ(store->getIntegerForKey("\xff", -1), -1);
+  EXPECT_EQ(store->getIntegerForKey("after"), 2);
+}
+
 TEST_F(UserDefaultTest, FailedFlushIsReported) {
   UserDefault::destroyInstance();
   FileUtils::getInstance()->setWritablePath("/proc/self/");  // refuses new files, even for root

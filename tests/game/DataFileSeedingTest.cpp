@@ -1,6 +1,6 @@
 // The first copy of the data file: made when missing or empty, made afresh
-// (the old file kept aside) when too short for any table, otherwise left
-// alone.
+// (the old file kept aside) when shorter or longer than the layout,
+// otherwise left alone.
 #include <gtest/gtest.h>
 
 #include "GameTestSupport.h"
@@ -11,7 +11,7 @@ using game_test_support::DataFileBytes;
 using game_test_support::ScratchWritable;
 using kite::testing_support::TempDir;
 
-TEST(DataFileSeeding, MissingEmptyAndShortFilesBecomeTheTemplateOthersStay) {
+TEST(DataFileSeeding, MissingEmptyShortAndLongFilesBecomeTheTemplateOthersStay) {
   DataFileBytes seed;
   seed.withCatalogue().withReservedPattern();
   DataFileBytes played = seed;
@@ -31,7 +31,7 @@ TEST(DataFileSeeding, MissingEmptyAndShortFilesBecomeTheTemplateOthersStay) {
       {"short", "x", played.str().substr(0, 71411), true, true},
       {"one byte short", "x", played.str().substr(0, data_file_layout::kFileSize - 1), true, true},
       {"full length", "x", played.str(), false, false},
-      {"longer", "x", longer, false, false},
+      {"longer", "x", longer, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -334,6 +334,20 @@ TEST_F(DataFileTest, ASaveOfAFileCutShortSinceTheLoadWritesNothing) {
   EXPECT_TRUE(kite::testing_support::TempDir::read(path) == cut);
 }
 
+// Bytes past the layout belong to no table: a save writes the layout back
+// alone.
+TEST_F(DataFileTest, ASaveOfAFileLongerThanTheLayoutWritesTheLayoutOnly) {
+  DataFileBytes file;
+  file.withCatalogue().withReservedPattern();
+  const std::string path = scratch.writeDataFile(file.str() + "padding");
+  PlayerModelBLL* player = PlayerModelBLL::create(path);
+  ASSERT_FALSE(player->getPath().empty());
+  player->getModel()->Gold = 77;
+  EXPECT_EQ(player->saveData(), 0);
+  file.putI32(layout::kPlayerRegion.offset + layout::player::kGold, 77);
+  EXPECT_TRUE(kite::testing_support::TempDir::read(path) == file.str());
+}
+
 TEST_F(DataFileTest, CatalogueDumpPrintsEveryRecordInItsFormat) {
   DataFileBytes file;
   file.withCatalogue();

@@ -13,6 +13,8 @@
 #include "editor-support/SceneLoader.h"
 #include "editor-support/timeline/ActionTimelineCache.h"
 #include "editor-support/timeline/Timeline.h"
+#include "platform/FileUtils.h"
+#include "platform/OversizeFile.h"
 #include "platform/TempDir.h"
 
 namespace zq_action_timeline_test {
@@ -140,6 +142,14 @@ TEST_F(ZQActionTimeLineTest, UnreadableFileGivesAnEmptyTimelineAndALogLine) {
               std::string::npos)
         << c.what << ": " << printed;
   }
+}
+
+TEST_F(ZQActionTimeLineTest, FilesAboveTheSceneLimitAreRefusedUnread) {
+  kite::testing_support::expectOversizeFileRefused(dir, "huge.ksb", kite::FileUtils::kMaxSceneFileSize,
+                                                   [](const std::string& path) {
+                                                     ZQActionTimeLine* timeline = ZQActionTimeLine::createForFile(path);
+                                                     return timeline != nullptr && timeline->getDuration() == 0;
+                                                   });
 }
 
 TEST_F(ZQActionTimeLineTest, SetTargetChildrenVisibleReachesEveryChildOfTheTarget) {

@@ -7,6 +7,8 @@
 #include "base/Ref.h"
 #include "particle3d/script/PSScriptCompiler.h"
 #include "particle3d/script/PSScriptParser.h"
+#include "platform/FileUtils.h"
+#include "platform/OversizeFile.h"
 #include "platform/TempDir.h"
 
 namespace kite {
@@ -230,6 +232,17 @@ TEST(PSScriptCompilerTest, ClonesAreDeepAndOnlyObjectsKeepTheirContext) {
   EXPECT_EQ(copy->getValue(), "system");
   delete rateCopy;
   delete copy;
+}
+
+TEST(PSScriptCompilerTest, ScriptsAboveTheLimitAreRefusedUnread) {
+  testing_support::TempDir dir;
+  PSScriptCompiler compiler;
+  testing_support::expectOversizeFileRefused(dir, "huge.pu", FileUtils::kMaxScriptFileSize,
+                                             [&compiler](const std::string& path) {
+                                               bool first = false;
+                                               const PSAbstractNodeList* nodes = compiler.compile(path, first);
+                                               return nodes == nullptr || nodes->empty();
+                                             });
 }
 
 }  // namespace ps_script_compiler_test

@@ -1,7 +1,9 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +51,30 @@ TEST(AtomicWrite, ReplacesContentKeepsModeLeavesNoTemporary) {
 
   EXPECT_FALSE(writeFileAtomically(tmp / "no/such/dir/x", "x", 1));
   EXPECT_FALSE(writeFileAtomically(tmp.path(), "x", 1));
+}
+
+// A save killed mid-write leaves its temporary beside the file. The next
+// write into that folder removes it, and those of the folder's other files,
+// but not one a live writer still holds nor files merely named alike.
+TEST(AtomicWrite, WritesRemoveStaleTemporariesOfTheirFolder) {
+  TempDir tmp;
+  tmp.write("levels/3.plist", "level");
+  const char* stale[] = {"3.plist.tmp.AbC123", "7.plist.tmp.x1Y2z3", "never-saved.plist.tmp.000000"};
+  for (const char* name : stale) tmp.write(std::string("levels/") + name, "half a save");
+  const char* kept[] = {"notes.tmp.txt", "7.plist.tmp.toolong1", ".tmp.abcdef", "3.plist.tmp.ab-123"};
+  for (const char* name : kept) tmp.write(std::string("levels/") + name, "keep");
+  const std::string live = tmp.write("levels/5.plist.tmp.LiVe00", "being written");
+  const int liveFd = open(live.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(liveFd, 0);
+  ASSERT_EQ(flock(liveFd, LOCK_EX), 0);
+
+  ASSERT_TRUE(writeFileAtomically(tmp / "levels/9.plist", "new", 3));
+  for (const char* name : stale) EXPECT_EQ(TempDir::read(tmp / "levels/" + name), "<missing>") << name;
+  for (const char* name : kept) EXPECT_EQ(TempDir::read(tmp / "levels/" + name), "keep") << name;
+  EXPECT_EQ(TempDir::read(live), "being written");
+  close(liveFd);
+  EXPECT_EQ(TempDir::read(tmp / "levels/3.plist"), "level");
+  EXPECT_EQ(TempDir::read(tmp / "levels/9.plist"), "new");
 }
 
 TEST(AtomicWrite, ReadOnlyDirectoryReportsFailure) {

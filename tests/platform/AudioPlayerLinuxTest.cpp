@@ -9,7 +9,9 @@
 #include <SDL2/SDL_mixer.h>
 
 #include "AudioPlayerTestSupport.h"
+#include "OversizeFile.h"
 #include "TempDir.h"
+#include "platform/FileUtils.h"
 #include "platform/linux/AudioPlayerLinux.h"
 
 namespace {
@@ -73,6 +75,14 @@ TEST_F(AudioPlayerLinuxTest, UnreadableOrUndecodableFilesStaySilent) {
   _player.preloadBackgroundMusic(noise);
   EXPECT_TRUE(_player.isBackgroundMusicLoaded(tone));
   EXPECT_TRUE(_player.isBackgroundMusicPlaying());
+}
+
+TEST_F(AudioPlayerLinuxTest, FilesAboveTheSoundLimitAreRefusedUnread) {
+  kite::testing_support::expectOversizeFileRefused(_dir, "huge.ogg", kite::FileUtils::kMaxSoundFileSize,
+                                                   [this](const std::string& path) {
+                                                     _player.preloadEffect(path);
+                                                     return !_player.isEffectLoaded(path);
+                                                   });
 }
 
 TEST_F(AudioPlayerLinuxTest, VolumesReachTheMixerSetBeforeOrAfterItOpens) {

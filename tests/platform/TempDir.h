@@ -3,6 +3,7 @@
 #include <ftw.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -38,6 +39,14 @@ class TempDir {
       fwrite(bytes.data(), 1, bytes.size(), f);
       fclose(f);
     }
+    return full;
+  }
+
+  // A sparse file of `size` zero bytes: the length is there without the
+  // disk space, so readers can be shown huge files cheaply.
+  std::string sparse(const std::string& name, long long size) const {
+    const std::string full = write(name, "");
+    EXPECT_EQ(truncate(full.c_str(), static_cast<off_t>(size)), 0) << full;
     return full;
   }
 

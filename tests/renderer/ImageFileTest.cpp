@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/FileUtils.h"
+#include "platform/OversizeFile.h"
 #include "platform/TempDir.h"
 #include "renderer/ImageTestSupport.h"
 
@@ -102,4 +104,18 @@ TEST(ImageFileTest, SavingFailsCleanly) {
   ImageHolder grey;
   ASSERT_TRUE(decode(grey, encodePng(1, 1, PNG_COLOR_TYPE_GRAY, 8, {5})));
   EXPECT_FALSE(grey->saveToFile(dir / "grey.png"));
+}
+
+TEST(ImageFileTest, FilesAboveTheImageLimitAreRefusedUnread) {
+  TempDir dir;
+  kite::testing_support::expectOversizeFileRefused(dir, "huge.png", FileUtils::kMaxImageFileSize,
+                                                   [](const std::string& path) {
+                                                     ImageHolder image;
+                                                     return !image->initWithImageFile(path);
+                                                   });
+  kite::testing_support::expectOversizeFileRefused(dir, "huge.tga", FileUtils::kMaxImageFileSize,
+                                                   [](const std::string& path) {
+                                                     ImageHolder image;
+                                                     return !image->initWithImageFileThreadSafe(path);
+                                                   });
 }

@@ -37,15 +37,14 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath) {
   const size_t dot = filePath.find_last_of('.');
   const std::string extension = dot == std::string::npos ? std::string() : filePath.substr(dot);
 
-  const char* mode = extension == ".ksb" ? "rb" : "r";
+  const int64_t maxSize =
+      extension == ".ksb" ? kite::FileUtils::kMaxSceneFileSize : kite::FileUtils::kMaxStructuredFileSize;
   std::string content;
   {
     std::lock_guard<std::mutex> lock(_dataReaderMutex);
-    ssize_t size = 0;
-    unsigned char* bytes = kite::FileUtils::getInstance()->getFileData(filePath, mode, &size);
-    if (bytes != nullptr) {
-      if (size > 0) content.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
-      free(bytes);
+    const kite::Data bytes = kite::FileUtils::getInstance()->getBoundedDataFromFile(filePath, maxSize);
+    if (!bytes.isNull()) {
+      content.assign(reinterpret_cast<const char*>(bytes.getBytes()), static_cast<size_t>(bytes.getSize()));
     }
   }
 

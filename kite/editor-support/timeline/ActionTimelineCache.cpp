@@ -98,7 +98,8 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithFlatBuffersFile(cons
   if (ActionTimeline* cached = _loadedActions.at(fileName)) return cached;
   kite::FileUtils* fileUtils = kite::FileUtils::getInstance();
   const std::string fullPath = fileUtils->fullPathForFilename(fileName);
-  const kite::Data data = fullPath.empty() ? kite::Data() : fileUtils->getDataFromFile(fullPath);
+  const kite::Data data =
+      fullPath.empty() ? kite::Data() : fileUtils->getBoundedDataFromFile(fullPath, kite::FileUtils::kMaxSceneFileSize);
   if (data.isNull()) {
     kite::log("ActionTimelineCache: cannot read \"%s\"", fileName.c_str());
     return nullptr;
@@ -304,7 +305,8 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithJsonFile(const std::
     kite::log("ActionTimelineCache: cannot read \"%s\"", fileName.c_str());
     return nullptr;
   }
-  return loadAnimationActionWithJsonContent(fileName, fileUtils->getStringFromFile(fullPath));
+  return loadAnimationActionWithJsonContent(
+      fileName, fileUtils->getBoundedStringFromFile(fullPath, kite::FileUtils::kMaxStructuredFileSize));
 }
 
 ActionTimeline* ActionTimelineCache::loadAnimationActionWithJsonContent(const std::string& fileName,

@@ -42,7 +42,8 @@ const PSAbstractNodeList* PSScriptCompiler::compile(const std::string& path, boo
   }
 
   FileUtils* files = FileUtils::getInstance();
-  const std::string text = files != nullptr ? files->getStringFromFile(path) : std::string();
+  const std::string text =
+      files != nullptr ? files->getBoundedStringFromFile(path, FileUtils::kMaxScriptFileSize) : std::string();
   std::vector<PSScriptToken*> tokens;
   PSScriptLexer().tokenize(text, path, tokens);
   PSConcreteNodeList nodes;
