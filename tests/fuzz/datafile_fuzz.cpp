@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "DataFileLayout.h"
 #include "DialogModelBLL.h"
 #include "EntityModelBLL.h"
 #include "FuzzSupport.h"
@@ -61,12 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   loadChecked<LevelModelBLL>(path, size)->saveData();
   loadChecked<DialogModelBLL>(path, size)->saveData();
 
+  // A save writes the layout only: bytes past it are dropped, the rest stays.
+  const size_t kept = size < data_file_layout::kFileSize ? size : data_file_layout::kFileSize;
   FILE* file = fopen(path.c_str(), "rb");
   if (file == nullptr) abort();
   std::string after(size + 1, '\0');
   const size_t read = fread(&after[0], 1, after.size(), file);
   fclose(file);
-  if (read != size || (size > 0 && std::memcmp(after.data(), data, size) != 0)) abort();
+  if (read != kept || (kept > 0 && std::memcmp(after.data(), data, kept) != 0)) abort();
 
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
   return 0;
