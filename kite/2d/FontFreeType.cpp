@@ -197,8 +197,9 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short code, long& outWidth,
   // Copy the glyph before the outline load replaces the slot's bitmap.
   const long glyphWidth = outWidth;
   const long glyphRows = outHeight;
-  auto* copy = static_cast<unsigned char*>(malloc(std::max(1L, glyphWidth * glyphRows)));
-  for (long row = 0; row < glyphRows; ++row) {
+  auto* copy = static_cast<unsigned char*>(calloc(std::max(1L, glyphWidth * glyphRows), 1));
+  // A glyph of no width renders rows without a buffer: nothing to copy.
+  for (long row = 0; slot->bitmap.buffer != nullptr && row < glyphRows; ++row) {
     // Rows may be padded: the pitch is the row stride.
     std::memcpy(copy + row * glyphWidth, slot->bitmap.buffer + row * slot->bitmap.pitch, glyphWidth);
   }

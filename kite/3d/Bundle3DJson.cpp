@@ -42,6 +42,13 @@ bool readJsonString(const JsonValue& object, const char* key, std::string& out) 
   return true;
 }
 
+// A string member that may be left out: absent reads as the empty text,
+// present must be a string.
+bool optionalString(const JsonValue& object, const char* key, std::string& out) {
+  out.clear();
+  return findMember(object, key) == nullptr || readJsonString(object, key, out);
+}
+
 // A number that a float holds; one beyond its range is no model value.
 bool toFloat(const JsonValue& value, float& out) {
   if (!value.IsNumber()) return false;
@@ -258,8 +265,10 @@ bool Bundle3D::loadMaterialsJson(MaterialDatas& materialDatas) {
       std::string usage;
       std::string wrapU;
       std::string wrapV;
-      if (!readJsonString(object, "filename", name) || !readJsonString(object, "type", usage) ||
-          !readJsonString(object, "wrapModeU", wrapU) || !readJsonString(object, "wrapModeV", wrapV)) {
+      // Usage and wrap modes may be left out: an empty name, as the binary
+      // form reads a missing one, which the tables map to none.
+      if (!readJsonString(object, "filename", name) || !optionalString(object, "type", usage) ||
+          !optionalString(object, "wrapModeU", wrapU) || !optionalString(object, "wrapModeV", wrapV)) {
         return false;
       }
       TextureData texture;

@@ -25,8 +25,7 @@ namespace editor {
 
 namespace flatbuffers_serialize_detail {
 
-// The basic readers, in registration order. Each reader fills in its
-// creator when it exists; until then its row registers nothing.
+// The basic readers, in registration order.
 const FlatBuffersSerialize::ReaderRegistration kBasicReaders[] = {
     {"NodeReader", &NodeReader::createInstance},
     {"SingleNodeReader", &SingleNodeReader::createInstance},

@@ -116,11 +116,16 @@ TEST(Bundle3DJson, MaterialsOfLaterVersions) {
   TextModel file(R"({"version": "0.5", "materials": [
     {"id": "body", "textures": [{"filename": "d.png", "type": "DIFFUSE", "wrapModeU": "REPEAT", "wrapModeV": "CLAMP"},
                                 {"filename": "", "type": "NORMAL", "wrapModeU": "MIRROR", "wrapModeV": "REPEAT"}]},
-    {"id": "plain"}]})");
+    {"id": "plain"},
+    {"id": "bare", "textures": [{"filename": "b.png"}, {"filename": "c.png", "type": "DIFFUSE", "wrapModeV": "REPEAT"}]}]})");
   kite::MaterialDatas materials;
   ASSERT_TRUE(file.bundle->loadMaterials(materials));
+  // Usage and wrap modes may be left out: read as empty names, as the
+  // binary form reads a missing one.
   EXPECT_EQ(dump(materials), "material 'body'\n texture '' '" + file.dir.path() +
-                                 "d.png' 2 10497 33071\n texture '' '' 7 0 10497\nmaterial 'plain'\n");
+                                 "d.png' 2 10497 33071\n texture '' '' 7 0 10497\nmaterial 'plain'\n"
+                                 "material 'bare'\n texture '' '" + file.dir.path() + "b.png' 0 0 0\n texture '' '" +
+                                 file.dir.path() + "c.png' 2 0 10497\n");
 }
 
 TEST(Bundle3DJson, TransformRuleByVersion) {
@@ -248,9 +253,9 @@ TEST(Bundle3DJson, MalformedDocumentsFailCleanly) {
       {R"({"version": "0.4", "materials": [{"textures": []}]})", Materials},
       {R"({"version": "0.4", "materials": [{"id": "m", "textures": {}}]})", Materials},
       {R"({"version": "0.4", "materials": [{"id": "m", "textures": [{"type": "DIFFUSE", "wrapModeU": "REPEAT", "wrapModeV": "REPEAT"}]}]})", Materials},
-      {R"({"version": "0.4", "materials": [{"id": "m", "textures": [{"filename": "a", "wrapModeU": "REPEAT", "wrapModeV": "REPEAT"}]}]})", Materials},
-      {R"({"version": "0.4", "materials": [{"id": "m", "textures": [{"filename": "a", "type": "DIFFUSE", "wrapModeV": "REPEAT"}]}]})", Materials},
-      {R"({"version": "0.4", "materials": [{"id": "m", "textures": [{"filename": "a", "type": "DIFFUSE", "wrapModeU": "REPEAT"}]}]})", Materials},
+      {R"({"version": "0.4", "materials": [{"id": "m", "textures": [{"filename": "a", "type": 2}]}]})", Materials},
+      {R"({"version": "0.4", "materials": [{"id": "m", "textures": [{"filename": "a", "wrapModeU": 10497}]}]})", Materials},
+      {R"({"version": "0.4", "materials": [{"id": "m", "textures": [{"filename": "a", "wrapModeV": null}]}]})", Materials},
       // Nodes.
       {R"({"version": "0.4"})", Nodes},
       {R"({"version": "0.4", "nodes": {}})", Nodes},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <climits>
 #include <string>
 
 #include "KsbTestSupport.h"
@@ -66,6 +67,9 @@ TEST_F(BoneNodeReaderTest, XmlConversion) {
       // A later element wins, each read from the defaults.
       {R"(<N><BlendFunc Src="770" Dst="1"/><BlendFunc Dst="772"/></N>)", 0.0f, false, 1, 772, 0},
       {R"(<N Length="abc"><Other Src="5"/></N>)", 0.0f, false, 1, 771, 0},
+      // Lengths past the int range saturate the marker's length.
+      {R"(<N Length="1e30"/>)", 1e30f, true, 1, 771, INT_MAX},
+      {R"(<N Length="-3e9"/>)", -3e9f, true, 1, 771, INT_MIN},
   };
   for (const auto& c : cases) {
     const ConvertedBone converted(c.xml);

@@ -388,8 +388,9 @@ put("fntatlas", "binary.fnt", bmf)
 
 
 # A tiny TrueType font: glyphs .notdef, A and V, a format 4 character map
-# and a kerning pair A-V.
-def truetype():
+# and a kerning pair A-V. A glyph of points on one vertical line renders to
+# rows without a buffer.
+def truetype(thin_a=False):
     def simple_glyph(points):
         xs = [p[0] for p in points]
         ys = [p[1] for p in points]
@@ -404,7 +405,8 @@ def truetype():
             py = y
         return out + (b"\0" if len(out) % 2 else b"")
 
-    glyphs = [b"", simple_glyph([(0, 0), (300, 700), (600, 0)]), simple_glyph([(0, 700), (600, 700), (300, 0)])]
+    a = [(0, 0), (0, 350), (0, 700)] if thin_a else [(0, 0), (300, 700), (600, 0)]
+    glyphs = [b"", simple_glyph(a), simple_glyph([(0, 700), (600, 700), (300, 0)])]
     loca, offset = b"", 0
     for g in glyphs:
         loca += struct.pack(">H", offset // 2)
@@ -446,6 +448,8 @@ put("truetype", "tiny_cut.ttf", ttf[: len(ttf) * 2 // 3])
 put("truetype", "tiny_distance_field.ttf", ttf + b"\0")  # length picks the glyph form
 put("truetype", "tiny_outline.ttf", ttf + b"\0\0")
 put("truetype", "not_a_font.ttf", b"\0\1\0\0" + b"\xff" * 40)
+thin = truetype(thin_a=True)
+put("truetype", "thin_glyph_outline.ttf", thin + b"\0" * ((2 - len(thin)) % 3))
 
 # File-name lookup dictionaries
 def lookup(version, names):

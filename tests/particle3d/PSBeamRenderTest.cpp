@@ -116,6 +116,24 @@ TEST_F(BeamTest, DrawLaysTheElementsAlongTheCurveShortOfTheParticle) {
   EXPECT_EQ(chain->getElement(c, 5).colour, Vec4(0, 1, 0, 1));
 }
 
+// The elements hold world positions (the curve is laid relative to the
+// system and then placed at it), not positions relative to the system.
+TEST_F(BeamTest, ElementsAreWrittenInWorldSpace) {
+  beam->setJump(true);
+  beam->setDeviation(0.0f);
+  technique->setPosition3D(Vec3(100, 50, 0));
+  particle->position = Vec3(130, 50, 0);
+  beam->updateForParticle(particle, 0.1f, true);
+  beam->render(Director::getInstance()->getRenderer(), Mat4::IDENTITY, technique);
+  Director::getInstance()->getRenderer()->clean();
+  const size_t c = dataOf(particle)->chainIndex;
+  EXPECT_EQ(beam->getChain()->getElement(c, 0).position, Vec3(100, 50, 0));
+  const Vec3 last = beam->getChain()->getElement(c, 9).position;
+  EXPECT_GT(last.x, 125.0f);
+  EXPECT_LT(last.x, 129.0f);
+  EXPECT_NEAR(last.y, 50.0f, 1e-4f);
+}
+
 class PSBeamPictureTest : public PSRenderPictureFixture {};
 
 // The system away from the world's origin: the beam starts at the system.

@@ -138,6 +138,25 @@ TEST_F(HandlerScripts, ScaleShortensLifeOrSpeedsUpByFractionTimesStep) {
   }
 }
 
+TEST_F(HandlerScripts, FrozenParticleStaysWhileAnUnfrozenOneMoves) {
+  load("system s {\n technique t {\n observer OnEmission { handler DoFreeze { } }\n}\n technique u { }\n}");
+  for (const char* name : {"t", "u"}) emitterIn(name, "e", 1, true)->direction = Vec3(10, 0, 0);
+  system->startParticleSystem();
+  // The emission frame, then three frames of movement.
+  for (int frame = 0; frame < 4; ++frame) {
+    technique("t")->update(0.1f);
+    technique("u")->update(0.1f);
+  }
+  const std::vector<PSParticle3D*> frozen = live(technique("t")->getParticlePool());
+  const std::vector<PSParticle3D*> moving = live(technique("u")->getParticlePool());
+  ASSERT_EQ(frozen.size(), 1u);
+  ASSERT_EQ(moving.size(), 1u);
+  EXPECT_TRUE(frozen[0]->frozen);
+  EXPECT_EQ(frozen[0]->position, Vec3(0, 0, 0));
+  EXPECT_FALSE(moving[0]->frozen);
+  EXPECT_NEAR(moving[0]->position.x, 3.0f, 1e-5f);
+}
+
 TEST_F(HandlerScripts, StopSystemStopsTheSystemAndEveryTechnique) {
   load(
       "system s {\n technique t {\n observer OnCount { count_threshold equals 2\n handler DoStopSystem { } }\n}\n"

@@ -1,7 +1,7 @@
 // The ribbon trail following nodes, and the ribbon-trail renderer that
 // gives every particle a node: element spacing, the kept length, fading
-// per trail, fresh trails for re-emitted particles, a picture, and a
-// restart of a running system.
+// per trail, fresh trails for re-emitted particles, a picture, a restart
+// of a running system, and the holder node leaving with the renderer.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -239,15 +239,39 @@ TEST_F(PSRibbonTrailPictureTest, RestartingARunningSystemGivesFreshTrails) {
       EXPECT_NE(render->getTrail()->getChainIndexOfNode(data->node), PSRibbonTrail::EMPTY);
     }
     EXPECT_EQ(render->getHolderNode()->getParent(), system);
+    // The holders of the earlier runs are gone.
+    EXPECT_EQ(system->getChildrenCount(), 2) << "the technique and one holder";
   }
-  // A renderer that goes leaves its holder, emptied, to the parent.
+  // A renderer that goes takes its holder out at the end of the frame.
   Node* holder = render->getHolderNode();
   holder->retain();
   technique->setRender(nullptr);
   EXPECT_EQ(holder->getParent(), system);
   EXPECT_EQ(holder->getChildrenCount(), 0);
-  EXPECT_EQ(holder->getReferenceCount(), 2u);
+  renderFrame();
+  EXPECT_EQ(holder->getParent(), nullptr);
+  EXPECT_EQ(holder->getReferenceCount(), 1u);
+  EXPECT_EQ(system->getChildrenCount(), 1);
   holder->release();
+}
+
+// The system drops the technique, and the renderer with it, while it takes
+// the technique out of the child list that holds the holder: that list is
+// left alone until the frame has ended.
+TEST_F(PSRibbonTrailPictureTest, TechniqueRemovedFromItsSystemLeavesNoHolder) {
+  material("Removed", "");
+  PSParticleSystem3D* system =
+      load("Removed", "RibbonTrail", "", "emitter Point { emission_rate 40\n time_to_live 0.25\n velocity 30 }");
+  scene->addChild(system);
+  PSParticleSystem3D* technique = techniqueOf(system);
+  system->startParticleSystem();
+  technique->update(0.1f);
+  renderFrame();
+  ASSERT_NE(renderOf(technique)->getHolderNode(), nullptr);
+  ASSERT_EQ(system->getChildrenCount(), 2);
+  system->removeChild(technique);
+  renderFrame();
+  EXPECT_EQ(system->getChildrenCount(), 0);
 }
 
 }  // namespace

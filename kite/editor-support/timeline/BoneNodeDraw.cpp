@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/Director.h"
+#include "base/ktUtils.h"
 #include "editor-support/timeline/BoneNode.h"
 #include "editor-support/timeline/SkeletonNode.h"
 #include "math/AffineTransform.h"
@@ -19,12 +20,13 @@ namespace timeline {
 // The rack
 
 void BoneNode::setDebugDrawLength(float length) {
-  _rackLength = static_cast<int>(length);
+  // The length comes from files: one past the int range saturates.
+  _rackLength = kite::utils::toIntSaturated(length);
   updateVertices();
 }
 
 void BoneNode::setDebugDrawWidth(float width) {
-  _rackWidth = static_cast<int>(width);
+  _rackWidth = kite::utils::toIntSaturated(width);
   updateVertices();
 }
 

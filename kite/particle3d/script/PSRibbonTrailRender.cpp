@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/Director.h"
 #include "base/Node.h"
+#include "base/Scheduler.h"
 #include "particle3d/script/PSParticle3D.h"
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "particle3d/script/PSRibbonTrail.h"
@@ -22,10 +24,24 @@ PSRibbonTrailRender* PSRibbonTrailRender::create(const std::string& textureFile)
 PSRibbonTrailRender::~PSRibbonTrailRender() {
   // Only while prepared: a system that went first has unprepared it.
   if (_trail != nullptr) unprepareRender();
-  // The renderer may go while its technique is being taken out of the very
-  // child list that holds the holder node, so the holder is not taken out
-  // here: its parent keeps the empty node.
-  if (_childNode != nullptr) _childNode->release();
+  if (_childNode != nullptr) dropHolderNode();
+}
+
+void PSRibbonTrailRender::dropHolderNode() {
+  // The renderer may stop or go while its parent walks the child list that
+  // holds the holder (a restart walks the techniques, a removal erases one),
+  // so the holder leaves that list once the frame's update has ended.
+  Node* holder = _childNode;
+  _childNode = nullptr;
+  // Out already (its parent is going): nothing to wait for.
+  if (holder->getParent() == nullptr) {
+    holder->release();
+    return;
+  }
+  Director::getInstance()->getScheduler()->performFunctionInMainThread([holder] {
+    holder->removeFromParent();
+    holder->release();
+  });
 }
 
 PSRender* PSRibbonTrailRender::clone() {
@@ -112,10 +128,8 @@ void PSRibbonTrailRender::unprepareRender() {
   for (PSRibbonTrailVisualData* data : _allVisualData) data->release();
   _allVisualData.clear();
   _freeVisualData.clear();
-  // The holder stays for the next preparation: taking it out of its parent
-  // here would change a child list the system may be walking (a restart
-  // walks its techniques).
   _childNode->removeAllChildren();
+  dropHolderNode();
 }
 
 void PSRibbonTrailRender::notifyRescaled(const Vec3& scale) {

@@ -27,12 +27,12 @@ class PSRibbonTrailRender : public PSRender, public PSListener {
 
   void render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) override;
   void notifyRescaled(const Vec3& scale) override;
-  // Makes the holder node the first time (under the system's parent;
-  // nothing without one), the trail and a node and visual-data object per
+  // Makes the holder node (under the system's parent; nothing without
+  // one), the trail and a node and visual-data object per
   // slot.
   void prepareRender() override;
-  // Takes the visual data back from every particle and frees it all but
-  // the (emptied) holder node.
+  // Takes the visual data back from every particle and frees it all; the
+  // emptied holder node leaves its parent at the end of the frame's update.
   void unprepareRender() override;
   // Updates the trail once per frame, on the frame's first particle.
   void updateForParticle(PSParticle3D* particle, float deltaTime, bool firstParticle) override;
@@ -67,6 +67,8 @@ class PSRibbonTrailRender : public PSRender, public PSListener {
   // Gives visual data to the pool's live particles and moves their nodes;
   // true when the pool had live particles.
   bool track(const ParticlePool& pool);
+  // Forgets the holder node and takes it out of its parent later.
+  void dropHolderNode();
 
   std::vector<PSRibbonTrailVisualData*> _allVisualData;
   std::vector<PSRibbonTrailVisualData*> _freeVisualData;
@@ -81,8 +83,8 @@ class PSRibbonTrailRender : public PSRender, public PSListener {
   bool _trailWidthSet = false;
   Vec4 _initialColour{1.0f, 1.0f, 1.0f, 1.0f};
   Vec4 _colourChange{0.5f, 0.5f, 0.5f, 0.5f};
-  // Retained; a child of the system's parent from the first preparation
-  // on, left there (empty) when the renderer goes.
+  // Retained; a child of the system's parent from a preparation until the
+  // renderer stops or goes.
   Node* _childNode = nullptr;
   std::string _textureFile;
 };

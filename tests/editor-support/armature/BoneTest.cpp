@@ -81,6 +81,23 @@ TEST_F(BoneTest, WorldInfoAddsTheRestTransformFromDataVersion03) {
   }
 }
 
+// Bone space is taken to armature space first, then to the world: the
+// armature's node-to-world matrix times the bone's.
+TEST_F(BoneTest, NodeToWorldIsTheArmaturesTransformTimesTheBones) {
+  aw::Export data;
+  data.armatures = {support::armature("Placed", {support::bone("b", "", 10, 0)})};
+  data.animations = {support::showing("Placed", {"b"})};
+  load(data);
+  editor::Armature* armature = editor::Armature::create("Placed");
+  ASSERT_NE(armature, nullptr);
+  armature->setPosition(100, 0);
+  armature->setScale(2);
+  kite::Vec3 origin;
+  armature->getBone("b")->getNodeToWorldTransform().transformPoint(&origin);
+  EXPECT_FLOAT_EQ(origin.x, 120) << "bone times armature would give 110";
+  EXPECT_FLOAT_EQ(origin.y, 0);
+}
+
 TEST_F(BoneTest, NodeRotationSkewsTurnToRadiansWhileNodeSkewsAddAsTheyAre) {
   struct Case {
     float rotationSkewX, rotationSkewY, skewX, skewY;

@@ -343,6 +343,12 @@ TEST_F(BoneNodeTest, RackPointsFollowLengthWidthAndAnchor) {
   bone->setContentSize(kite::Size(10, 6));
   bone->setAnchorPoint(kite::Vec2(0.5f, 0.5f));
   EXPECT_EQ(bone->rack(), "6.2,-1.0 5.0,3.0 6.2,7.0 17.0,3.0") << "shifted by the anchor in points";
+
+  // Past the int range (a file's numbers): saturated.
+  bone->setDebugDrawLength(1e30f);
+  bone->setDebugDrawWidth(-3e9f);
+  EXPECT_EQ(bone->getDebugDrawLength(), 2147483648.0f);
+  EXPECT_EQ(bone->getDebugDrawWidth(), -2147483648.0f);
 }
 
 TEST_F(BoneNodeTest, TheSkeletonBatchGrowsInStepsOfAHundredPoints) {
