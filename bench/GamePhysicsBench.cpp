@@ -16,8 +16,8 @@
 
 #include "AllocationCounter.h"
 #include "Box2dCompat.h"
-#include "EntityBase.h"
 #include "ZQBox2d.h"
+#include "entities/EntityBase.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 

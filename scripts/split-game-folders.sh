@@ -17,7 +17,7 @@ git rev-parse --is-inside-work-tree >/dev/null
 # room: files (Classes/ first, then tests/game/). The room "." is the
 # folder itself: the application and its start-up wiring.
 rooms=$(cat <<'EOF'
-classes .: AppDelegate.cpp AppDelegate.h GameScenes.cpp GameScenes.h
+classes .: AppDelegate.cpp AppDelegate.h GameScenes.cpp GameScenes.h LaunchOptions.cpp LaunchOptions.h
 classes data: DataFile.cpp DataFile.h DataFileLayout.h DataModels.h DataRecordCodec.h DataRegionFile.cpp
   DataRegionFile.h DialogBLL.cpp DialogBLL.h DialogModelBLL.h EntityClassNames.h EntityModelBLL.cpp
   EntityModelBLL.h GameSingleton.h HeroModelBLL.h LevelBLL.cpp LevelBLL.h LevelModelBLL.h ModelLoader.h
@@ -62,7 +62,7 @@ classes screens: AttributeBar.h EventLayer.h FairyCarousel.cpp FairyCarousel.h H
 classes editor: EditorBodyInfoLayer.cpp EditorBodyInfoLayer.h EditorSelectScene.cpp EditorSelectScene.h
   GameLayer/EditorScene.cpp GameLayer/EditorScene.h
 tests .: AppDelegateTest.cpp EndToEndTest.cpp GameDriver.h GameScenesEnvironment.cpp GameTestSupport.h
-  InjectedClockAndRandom.h
+  InjectedClockAndRandom.h LaunchOptionsTest.cpp WorldBoxes.h
 tests lib: BevTreeTest.cpp Box2dCompatTest.cpp SmallActionsTest.cpp ZQActionTimeLineTest.cpp ZQBox2dTest.cpp
   ZQSystemBuildersTest.cpp
   ZQSystemTest.cpp
@@ -71,7 +71,8 @@ tests data: AnimationPackTestSupport.h DataFileSeedingTest.cpp DataFileTest.cpp 
   ResourcePackAnimationsTimelineTest.cpp ResourcePackDataTest.cpp ResourcePackFilesTest.cpp
   ResourcePackLevelsTest.cpp ResourcePackMarksTest.cpp ResourcePackMenuLayoutsTest.cpp ResourcePackPlayLayoutsTest.cpp
   ResourcePackToolTest.cpp SoundBLLTest.cpp SpriteAndDialogTest.cpp
-tests stage: EntityLandTest.cpp GameBLLTest.cpp GameLayerTest.cpp LevelConfigInfoTest.cpp StageTestSupport.h
+tests stage: EntityLandTest.cpp GameBLLTest.cpp GameLayerTest.cpp LevelConfigInfoTest.cpp MainLevelsPlayTest.cpp
+  StageTestSupport.h
 tests hero: ControlWordAndBuffsTest.cpp FairyStageTest.cpp FairyTest.cpp FairyTestSupport.h HeroBaseTest.cpp
   HeroBehaviourTreeTest.cpp HeroStageTest.cpp HeroStageTestSupport.h HeroTestSupport.h YellowCardTest.cpp
 tests entities: BookTest.cpp BulletTest.cpp ColorSwitchTest.cpp DoorAndKeyTest.cpp EnemyShowcaseTest.cpp

@@ -4,8 +4,8 @@
 // linking.
 #include <new>
 
-#include "EntityBase.h"
-#include "EntityFactory.h"
+#include "entities/EntityBase.h"
+#include "entities/EntityFactory.h"
 #include "base/Create.h"
 
 class StaticallyRegisteredEntityProbe : public EntityBase {

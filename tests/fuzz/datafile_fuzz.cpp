@@ -11,15 +11,15 @@
 #include <cstring>
 #include <string>
 
-#include "DataFileLayout.h"
-#include "DialogModelBLL.h"
-#include "EntityModelBLL.h"
 #include "FuzzSupport.h"
-#include "HeroModelBLL.h"
-#include "LevelModelBLL.h"
-#include "PlayerModelBLL.h"
-#include "SkillModelBLL.h"
-#include "SpriteModelBLL.h"
+#include "data/DataFileLayout.h"
+#include "data/DialogModelBLL.h"
+#include "data/EntityModelBLL.h"
+#include "data/HeroModelBLL.h"
+#include "data/LevelModelBLL.h"
+#include "data/PlayerModelBLL.h"
+#include "data/SkillModelBLL.h"
+#include "data/SpriteModelBLL.h"
 #include "base/AutoreleasePool.h"
 
 namespace datafile_fuzz {

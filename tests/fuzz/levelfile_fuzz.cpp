@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "DataFileLayout.h"
-#include "EntityClassNames.h"
 #include "FuzzSupport.h"
-#include "GameBLL.h"
-#include "LevelConfigInfo.h"
+#include "data/DataFileLayout.h"
+#include "data/EntityClassNames.h"
+#include "stage/GameBLL.h"
+#include "stage/LevelConfigInfo.h"
 #include "base/AutoreleasePool.h"
 #include "platform/FileUtils.h"
 

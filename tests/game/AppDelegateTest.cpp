@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "AppDelegate.h"
-#include "GameTestSupport.h"
-#include "LogoScene.h"
+#include "game/GameTestSupport.h"
+#include "screens/LogoScene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scene.h"

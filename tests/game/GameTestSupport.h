@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "DataFile.h"
-#include "DataFileLayout.h"
-#include "EntityClassNames.h"
+#include "data/DataFile.h"
+#include "data/DataFileLayout.h"
+#include "data/EntityClassNames.h"
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
 

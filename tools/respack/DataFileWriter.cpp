@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "DataFileLayout.h"
 #include "GameTables.h"
 #include "PackPaths.h"
+#include "data/DataFileLayout.h"
 
 namespace respack {
 

@@ -1,7 +1,7 @@
 #include "GameTables.h"
 
-#include "EntityClassNames.h"
 #include "PackPaths.h"
+#include "data/EntityClassNames.h"
 
 namespace respack {
 

@@ -1,10 +1,10 @@
 #include "LevelFileWriter.h"
 
-#include "EntityClassNames.h"
 #include "EntityKeys.h"
 #include "Manifest.h"
 #include "PackPaths.h"
 #include "StagingFolder.h"
+#include "data/EntityClassNames.h"
 #include "platform/FileUtils.h"
 
 namespace respack {

@@ -1,8 +1,0 @@
-#pragma once
-// The town menu's event board.
-#include "MenuBoardLayer.h"
-
-class EventLayer : public MenuBoard<EventLayer> {
- public:
-  static constexpr const char* kLayout = "KiteRes/EventLayer.ksb";
-};

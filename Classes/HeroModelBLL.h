@@ -1,5 +1,0 @@
-#pragma once
-// Loader of the data file's table of the hero's attributes.
-#include "ModelLoader.h"
-
-class HeroModelBLL : public ModelLoader<HeroModelBLL, HeroModel> {};

@@ -1,9 +1,0 @@
-#pragma once
-// Loader of the data file's table of the 96 level records, with their
-// scores and lock states.
-#include "ModelLoader.h"
-
-class LevelModelBLL : public ModelLoader<LevelModelBLL, LevelModel> {
- public:
-  using ModelLoader::saveData;
-};

@@ -1,8 +1,0 @@
-#pragma once
-// The town menu's notice board.
-#include "MenuBoardLayer.h"
-
-class NoticeLayer : public MenuBoard<NoticeLayer> {
- public:
-  static constexpr const char* kLayout = "KiteRes/NoticeLayer.ksb";
-};

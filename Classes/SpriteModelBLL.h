@@ -1,8 +1,0 @@
-#pragma once
-// Loader of the data file's table of the four fairies.
-#include "ModelLoader.h"
-
-class SpriteModelBLL : public ModelLoader<SpriteModelBLL, SpriteModel> {
- public:
-  using ModelLoader::saveData;
-};

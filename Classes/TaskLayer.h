@@ -1,8 +1,0 @@
-#pragma once
-// The town menu's task board.
-#include "MenuBoardLayer.h"
-
-class TaskLayer : public MenuBoard<TaskLayer> {
- public:
-  static constexpr const char* kLayout = "KiteRes/TaskLayer.ksb";
-};

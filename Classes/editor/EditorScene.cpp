@@ -1,0 +1,241 @@
+#include "editor/EditorScene.h"
+
+#include <algorithm>
+#include <new>
+
+#include "data/DataFile.h"
+#include "data/EntityModelBLL.h"
+#include "data/LevelModelBLL.h"
+#include "entities/EntityBase.h"
+#include "entities/EntityFactory.h"
+#include "screens/MenuScene.h"
+#include "screens/SceneHolding.h"
+#include "screens/ScreenWidgets.h"
+#include "stage/EntityLand.h"
+#include "stage/GameLayer.h"
+#include "stage/LevelConfigInfo.h"
+#include "2d/Sprite.h"
+#include "base/Create.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/Log.h"
+#include "base/Touch.h"
+#include "renderer/Texture2D.h"
+
+namespace {
+
+constexpr int kEditorLandType = 2;
+constexpr float kEditorMarkerAngle = 20.0f;
+constexpr unsigned int kEditorMarkerSegments = 36;
+
+bool editorTouchesWidget(kite::ui::Widget* widget, const kite::Vec2& location) {
+  return widget != nullptr && widget->isVisible() && widget->hitTest(location);
+}
+
+}  // namespace
+
+kite::Scene* EditorScene::createScene(int levelIndex) { return sceneHolding(create(levelIndex)); }
+
+EditorScene* EditorScene::create(int levelIndex) {
+  return kite::finishCreate(new (std::nothrow) EditorScene(),
+                            [levelIndex](EditorScene* layer) { return layer->init(levelIndex); });
+}
+
+EditorScene::EditorScene() { scheduleUpdate(); }
+
+EditorScene::~EditorScene() {
+  unscheduleUpdate();
+  if (levelConfig != nullptr) levelConfig->release();
+  if (touchListener != nullptr) {
+    _eventDispatcher->removeEventListener(touchListener);
+    touchListener->release();
+  }
+}
+
+bool EditorScene::init(int levelIndex) {
+  if (!kite::Layer::init()) return false;
+  LevelModelBLL* levels = LevelModelBLL::create(dataFilePath(kDataFileVersion));
+  if (levels != nullptr && levels->getModel(levelIndex) != nullptr) levelRecord = *levels->getModel(levelIndex);
+
+  root = screen_widgets::loadLayout("KiteRes/EditorScene.ksb");
+  if (root != nullptr) addChild(root);
+  itemList = screen_widgets::find<kite::ui::ListView>(root, "list_items");
+  mapView = screen_widgets::find<kite::ui::ScrollView>(root, "scroll_map");
+  // Without its palette or map the editor opens empty rather than stopping
+  // the game: there is nowhere to show the level.
+  if (itemList == nullptr || mapView == nullptr) {
+    kite::log("EditorScene: the layout lacks its palette or map view; nothing to edit");
+    return true;
+  }
+  backButton = screen_widgets::onEnded(root, "btn_back", [this](kite::Ref* sender) { onBackButton(sender); });
+  saveButton = screen_widgets::onEnded(root, "btn_save", [this](kite::Ref* sender) { onSaveButton(sender); });
+  itemTemplate = screen_widgets::onEnded(root, "btn_item_1", [this](kite::Ref* sender) { onItemButton(sender); });
+
+  buildPalette();
+  loadLevel();
+
+  // Kept: the director may drop every listener before the scene goes.
+  touchListener = kite::EventListenerTouchOneByOne::create();
+  touchListener->retain();
+  touchListener->setSwallowTouches(true);
+  touchListener->onTouchBegan = [this](kite::Touch* touch, kite::Event* event) { return onTouchBegan(touch, event); };
+  touchListener->onTouchMoved = [this](kite::Touch* touch, kite::Event* event) { onTouchMoved(touch, event); };
+  touchListener->onTouchEnded = [this](kite::Touch* touch, kite::Event* event) { onTouchEnded(touch, event); };
+  _eventDispatcher->addEventListenerWithFixedPriority(touchListener, -1);
+
+  highlight = kite::DrawNode::create();
+  gameLayer->addChild(highlight, kMarkerZOrder, kMarkerTag);
+  highlight->setVisible(false);
+  return true;
+}
+
+void EditorScene::buildPalette() {
+  if (itemTemplate == nullptr) return;
+  EntityModelBLL* catalogue = EntityModelBLL::create(dataFilePath(kDataFileVersion));
+  if (catalogue == nullptr) return;
+  for (int i = 0; i < kPaletteSize; ++i) {
+    auto* entry = dynamic_cast<kite::ui::Button*>(itemTemplate->clone());
+    const EntityModel* record = catalogue->getModel(i);
+    if (entry == nullptr || record == nullptr) break;
+    entry->setTag(i);
+    screen_widgets::onEnded(entry, [this](kite::Ref* sender) { onItemButton(sender); });
+    itemList->pushBackCustomItem(entry);
+    kite::log("entity->IconPath[%d]:%s", i, record->IconPath);
+    if (kite::Sprite* icon = kite::Sprite::create(record->IconPath)) {
+      const kite::Texture2D* texture = icon->getTexture();
+      const int longer = std::max(texture->getPixelsWide(), texture->getPixelsHigh());
+      if (longer > 0) icon->setScale(kIconBox / static_cast<float>(longer));
+      icon->setPosition(kIconX, entry->getContentSize().height / 2);
+      entry->addChild(icon);
+    }
+    entry->setTitleText(record->EntityName);
+    entry->setTitleColor(kite::Color3B::WHITE);
+  }
+}
+
+void EditorScene::loadLevel() {
+  gameLayer = GameLayer::create(&levelRecord);
+  levelConfig = LevelConfigInfo::create(levelRecord.LevelFile);
+  if (levelConfig != nullptr) {
+    levelConfig->retain();
+    for (EntityBase* entity : levelConfig->getEntities()) {
+      gameLayer->addChild(entity);
+      entity->setEditorMode(true);
+    }
+  }
+  mapView->getInnerContainer()->addChild(gameLayer, kGameLayerZOrder);
+  const kite::Size& map = gameLayer->getMapSize();
+  mapView->setInnerContainerSize(kite::Size(map.width + kMapMargin, map.height + kMapMargin));
+  mapView->jumpToBottomLeft();
+}
+
+void EditorScene::update(float dt) { selectTime += dt; }
+
+void EditorScene::onBackButton(kite::Ref*) { kite::Director::getInstance()->replaceScene(MenuScene::createScene()); }
+
+void EditorScene::onSaveButton(kite::Ref*) {
+  if (levelConfig != nullptr) levelConfig->save();
+}
+
+void EditorScene::onItemButton(kite::Ref* sender) {
+  auto* pressed = dynamic_cast<kite::ui::Widget*>(sender);
+  if (pressed == nullptr || levelConfig == nullptr) return;
+  for (kite::ui::Widget* entry : itemList->getItems()) entry->setBright(true);
+  pressed->setBright(false);
+  const EntityModel* record = EntityModelBLL::create(dataFilePath(kDataFileVersion))->getModel(pressed->getTag());
+  EntityBase* entity = record != nullptr ? createEntityByClassName(record->EntityClassName) : nullptr;
+  if (entity == nullptr) return;
+  const kite::Vec2 inner = mapView->getInnerContainer()->getPosition();
+  entity->setPosition(kNewEntityX - inner.x, inner.y + kNewEntityY);
+  gameLayer->addChild(entity);
+  levelConfig->getEntities().pushBack(entity);
+  entity->setEditorMode(true);
+}
+
+kite::Vec2 EditorScene::toMap(const kite::Vec2& location) const {
+  return mapView->getInnerContainer()->convertToNodeSpace(location);
+}
+
+bool EditorScene::isOnControls(const kite::Vec2& location) const {
+  return editorTouchesWidget(itemList, location) || editorTouchesWidget(backButton, location) ||
+         editorTouchesWidget(saveButton, location);
+}
+
+bool EditorScene::onTouchBegan(kite::Touch* touch, kite::Event*) {
+  if (!editing || levelConfig == nullptr) return false;
+  const kite::Vec2 location = touch->getLocation();
+  if (isOnControls(location)) return false;
+  const kite::Vec2 p = toMap(location);
+  if (selectedEntity != nullptr && selectedEntity->containsPoint(p) && selectTime < kDoubleTapSeconds) {
+    openPanel(selectedEntity);
+    return true;
+  }
+  for (EntityBase* entity : levelConfig->getEntities()) {
+    if (entity->containsPoint(p)) {
+      selectedEntity = entity;
+      selectTime = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+void EditorScene::onTouchMoved(kite::Touch* touch, kite::Event*) {
+  if (selectedEntity == nullptr || !editing) return;
+  const kite::Vec2 p = gameLayer->convertToNodeSpace(touch->getPreviousLocation());
+  selectedEntity->setEditorPosition(p);
+  if (selectedEntity->getType() != kEditorLandType) return;
+  for (EntityBase* entity : levelConfig->getEntities()) {
+    auto* land = entity->getType() == kEditorLandType ? dynamic_cast<EntityLand*>(entity) : nullptr;
+    if (land == nullptr) continue;
+    if (p.distance(land->getEndPoint(0)) < kSnapDistance) {
+      markSnapPoint(land->getEndPoint(0));
+    } else if (p.distance(land->getEndPoint(1)) < kSnapDistance) {
+      markSnapPoint(land->getEndPoint(1));
+    }
+  }
+}
+
+void EditorScene::markSnapPoint(const kite::Vec2& point) {
+  highlight->clear();
+  highlight->setVisible(true);
+  highlight->drawCircle(point, kMarkerRadius, kEditorMarkerAngle, kEditorMarkerSegments, false, kite::Color4F(1, 1, 1, 1));
+  snapPoint = point;
+}
+
+void EditorScene::onTouchEnded(kite::Touch*, kite::Event*) {
+  if (selectedEntity == nullptr || !editing || selectedEntity->getType() != kEditorLandType) return;
+  auto* land = dynamic_cast<EntityLand*>(selectedEntity);
+  if (land == nullptr) return;
+  if (land->getSelectedPoint().distance(snapPoint) < kSnapDistance) {
+    land->setSelectedPoint(snapPoint);
+    land->drawLine();
+  }
+}
+
+void EditorScene::openPanel(EntityBase* entity) {
+  EditorBodyInfoLayer* sheet = EditorBodyInfoLayer::create(entity);
+  if (sheet == nullptr) return;
+  editing = false;
+  panel = sheet;
+  sheet->setCallback([this](EditorBodyInfoLayer* from, EditorBodyInfoLayer::ButtonType type) {
+    onBodyInfoButton(from, type);
+  });
+  addChild(sheet, kSheetZOrder);
+}
+
+void EditorScene::onBodyInfoButton(EditorBodyInfoLayer* from, EditorBodyInfoLayer::ButtonType type) {
+  editing = true;
+  EntityBase* entity = from->getEntity();
+  if (type == EditorBodyInfoLayer::kOk && entity != nullptr) {
+    entity->loadConfig(from->getValueMap());
+  } else if (type == EditorBodyInfoLayer::kDelete && entity != nullptr) {
+    entity->retain();
+    entity->removeFromParentAndCleanup(true);
+    if (levelConfig != nullptr) levelConfig->getEntities().eraseObject(entity);
+    entity->release();
+    selectedEntity = nullptr;
+  }
+  if (panel == from) panel = nullptr;
+  from->removeFromParentAndCleanup(true);
+}

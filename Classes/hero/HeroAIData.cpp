@@ -1,0 +1,28 @@
+#include "hero/HeroAIData.h"
+
+#include <algorithm>
+
+#include "entities/EntityBase.h"
+#include "hud/IUIControl.h"
+
+bool HeroAIInput::isTouching(const EntityBase* entity) const {
+  return std::find(touching.begin(), touching.end(), entity) != touching.end();
+}
+
+bool HeroAIInput::addTouching(EntityBase* entity) {
+  if (entity == nullptr || isTouching(entity)) return false;
+  touching.push_back(entity);
+  return true;
+}
+
+void HeroAIInput::removeTouching(const EntityBase* entity) {
+  touching.erase(std::remove(touching.begin(), touching.end(), entity), touching.end());
+}
+
+EntityBase* HeroAIInput::findTouchingOfType(int type) const {
+  for (EntityBase* entity : touching)
+    if (entity->getType() == type) return entity;
+  return nullptr;
+}
+
+bool HeroAIInput::isKeyDown(int bit) const { return control != nullptr && control->isKeyDown(bit); }

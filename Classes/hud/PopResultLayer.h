@@ -1,0 +1,44 @@
+#pragma once
+// The end-of-stage popup: the success or failure animation, the run's four
+// score parts, their total and the grade picture, a blinking continue hint,
+// and one button back to the town menu. It stays until the stage goes.
+#include "data/DataModels.h"
+#include "screens/PopBase.h"
+#include "ui/Widget.h"
+
+namespace kite {
+namespace ui {
+class ImageView;
+class Text;
+}  // namespace ui
+}  // namespace kite
+
+class PopResultLayer : public PopBase {
+ public:
+  static PopResultLayer* create();
+
+  ~PopResultLayer() override;
+  void onEnter() override;
+  void update(float /*dt*/) override {}
+  bool init() override;
+
+  // The animation plays once over the panel and stays on its last frame.
+  void showWinAnimation();
+  void showFailAnimation();
+  // Reads the record during the call only; missing widgets are skipped.
+  void setResult(const LevelModel* level);
+  // On release: the town menu replaces the stage.
+  void onBackButton(kite::Ref* sender, kite::ui::Widget::TouchEventType type);
+
+  kite::Node* getRoot() const { return root; }
+
+ private:
+  PopResultLayer() = default;
+
+  void addAnimation(const char* folder, const char* name);
+
+  kite::Node* root = nullptr;
+  kite::ui::Text* scoreTexts[4] = {nullptr, nullptr, nullptr, nullptr};
+  kite::ui::Text* totalText = nullptr;
+  kite::ui::ImageView* gradeImage = nullptr;
+};

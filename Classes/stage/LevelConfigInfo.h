@@ -1,0 +1,49 @@
+#pragma once
+// A child level's entities as stored in its level file: a property list
+// whose "EntityList" holds one property map per entity, in creation and
+// drawing order. Loading creates and configures the entities (no layer, no
+// body); saving writes them to the writable copy, which takes precedence
+// over the shipped resource from then on. The resource is never written.
+#include <string>
+
+#include "entities/EntityBase.h"
+#include "base/Ref.h"
+#include "base/Vector.h"
+#include "platform/SAXParser.h"
+
+class LevelConfigInfo : public kite::Ref, public kite::SAXDelegator {
+ public:
+  // `path` is a level record's LevelFile, such as "levels/level05.plist".
+  static LevelConfigInfo* create(const std::string& path);
+
+  // Splits the path at its last "/" (no "/": both parts are the whole path)
+  // and loads the entities.
+  virtual bool init(const std::string& path);
+  // The writable copy when it exists, else the resource; a missing or
+  // unreadable file gives no entities. Always true.
+  virtual bool loadEntities();
+  // <writable>/2.03/<directory>/<fileName>; creates the directory.
+  std::string getWritableFilePath();
+  // Writes every entity's properties to the writable copy and logs what the
+  // file then holds.
+  void save();
+
+  // The XML element face: an element other than "Level" and "image" names an
+  // entity class, its attributes are the properties. Nothing feeds it.
+  void startElement(void* ctx, const char* name, const char** atts) override;
+  void endElement(void* ctx, const char* name) override;
+  void textHandler(void* ctx, const char* s, size_t len) override;
+
+  kite::Vector<EntityBase*>& getEntities() { return entities; }
+  const std::string& getDirectory() const { return directory; }
+  const std::string& getFileName() const { return fileName; }
+
+ private:
+  // Configures a new entity of the class from the map and appends it;
+  // unknown classes are skipped. Null when skipped.
+  EntityBase* addEntity(const std::string& className, kite::ValueMap& config);
+
+  kite::Vector<EntityBase*> entities;
+  std::string directory;
+  std::string fileName;
+};

@@ -1,0 +1,340 @@
+// The level editor on a pack level: the palette and placing, selecting,
+// dragging, the double tap opening the property sheet and its results,
+// land end points snapping, saving into the writable copy that the game
+// then loads, and the controls staying pressable over entities.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ZQSystem.h"
+#include "data/DataFile.h"
+#include "data/EntityModelBLL.h"
+#include "data/LevelBLL.h"
+#include "editor/EditorScene.h"
+#include "entities/EntityFactory.h"
+#include "entities/EntityPlatform.h"
+#include "game/screens/ScreenTestSupport.h"
+#include "game/stage/StageTestSupport.h"
+#include "screens/MenuScene.h"
+#include "screens/ScreenWidgets.h"
+#include "stage/EntityLand.h"
+#include "stage/GameBLL.h"
+#include "stage/GameLayer.h"
+#include "stage/LevelConfigInfo.h"
+#include "stage/LevelSelectInfo.h"
+#include "2d/Sprite.h"
+#include "platform/FileUtils.h"
+
+namespace editor_scene_test {
+
+using screen_widgets::find;
+using stage_test_support::levelEntity;
+
+class EditorSceneTest : public screen_test_support::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    std::vector<LevelModel*> mains;
+    std::vector<LevelModel*> children;
+    LevelBLL::getInstance()->getMainLevels(mains);
+    ASSERT_FALSE(mains.empty());
+    LevelBLL::getInstance()->getChildLevels(mains[0]->LevelIndex, children);
+    ASSERT_FALSE(children.empty());
+    level = *children[0];
+  }
+  // Makes the level's writable copy hold just these entities.
+  void writeLevel(const std::vector<kite::Value>& entities) {
+    const std::string path = LevelConfigInfo::create(level.LevelFile)->getWritableFilePath();
+    ASSERT_TRUE(stage_test_support::writeLevelFile(path, entities));
+  }
+  EditorScene* openEditor() {
+    editor = EditorScene::create(level.LevelIndex);
+    EXPECT_NE(editor, nullptr);
+    show(editor);
+    frame(1.0 / 60);
+    return editor;
+  }
+  kite::Vector<EntityBase*>& entities() { return editor->getLevelConfig()->getEntities(); }
+  kite::ValueVector savedEntities() {
+    const std::string path = LevelConfigInfo::create(level.LevelFile)->getWritableFilePath();
+    return kite::FileUtils::getInstance()->getValueMapFromFile(path)["EntityList"].asValueVector();
+  }
+  // A drag whose last move leaves the entity at `to` (moves follow the
+  // finger's previous place).
+  void drag(kite::Vec2 from, kite::Vec2 to) {
+    touch(&kite::GLView::handleTouchesBegin, from);
+    touch(&kite::GLView::handleTouchesMove, to);
+    touch(&kite::GLView::handleTouchesMove, to + kite::Vec2(5, 5));
+    touch(&kite::GLView::handleTouchesEnd, to + kite::Vec2(5, 5));
+  }
+  void press(const char* button) { tap(find(editor->getRoot(), button)); }
+
+  LevelModel level{};
+  EditorScene* editor = nullptr;
+};
+
+TEST_F(EditorSceneTest, OpensTheLevelWithoutBodiesInAMapSizedToItAndAPaletteOf29) {
+  const size_t shipped = LevelConfigInfo::create(level.LevelFile)->getEntities().size();
+  openEditor();
+  ASSERT_NE(editor->getGameLayer(), nullptr);
+  EXPECT_EQ(editor->getLevelIndex(), level.LevelIndex);
+  EXPECT_EQ(static_cast<size_t>(entities().size()), shipped);
+  for (EntityBase* entity : entities()) {
+    EXPECT_EQ(entity->getParent(), editor->getGameLayer());
+    EXPECT_EQ(entity->getBody(), nullptr);
+  }
+  kite::ui::ScrollView* map = editor->getMapView();
+  EXPECT_EQ(editor->getGameLayer()->getParent(), map->getInnerContainer());
+  EXPECT_EQ(editor->getGameLayer()->getLocalZOrder(), 10000000);
+  const kite::Size mapSize = editor->getGameLayer()->getMapSize();
+  EXPECT_EQ(map->getInnerContainerSize(), kite::Size(mapSize.width + 200, mapSize.height + 200));
+  EXPECT_EQ(map->getInnerContainer()->getPosition(), kite::Vec2::ZERO);
+
+  EntityModelBLL* catalogue = EntityModelBLL::create(dataFilePath(kDataFileVersion));
+  const auto& items = editor->getItemList()->getItems();
+  ASSERT_EQ(items.size(), 29);
+  for (int i = 0; i < 29; ++i) {
+    SCOPED_TRACE(i);
+    auto* entry = dynamic_cast<kite::ui::Button*>(items.at(i));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->getTag(), i);
+    EXPECT_EQ(entry->getTitleText(), catalogue->getModel(i)->EntityName);
+    auto* icon = screen_test_support::childOf<kite::Sprite>(entry);
+    ASSERT_NE(icon, nullptr);
+    const kite::Size box = icon->getBoundingBox().size;
+    EXPECT_NEAR(std::max(box.width, box.height), 30.0f, 0.01f);
+  }
+}
+
+TEST_F(EditorSceneTest, PaletteEntryAddsItsClassInTheVisibleMapAndSaveWritesOnlyTheWritableCopy) {
+  writeLevel({});
+  openEditor();
+  EntityModelBLL* catalogue = EntityModelBLL::create(dataFilePath(kDataFileVersion));
+  const std::string className = catalogue->getModel(3)->EntityClassName;
+  const std::string shippedPath = kite::FileUtils::getInstance()->fullPathForFilename(level.LevelFile);
+  const std::string shippedBytes = kite::FileUtils::getInstance()->getStringFromFile(shippedPath);
+
+  kite::ui::Widget* entry = editor->getItemList()->getItems().at(3);
+  tap(entry);
+  ASSERT_EQ(entities().size(), 1);
+  EXPECT_EQ(entities().at(0)->getEntityModel().EntityClassName, className);
+  EXPECT_EQ(entities().at(0)->getPosition(), kite::Vec2(400, 300));
+  EXPECT_EQ(entities().at(0)->getParent(), editor->getGameLayer());
+  EXPECT_FALSE(entry->isBright());
+  EXPECT_EQ(editor->getSelectedEntity(), nullptr);
+  // Scrolled 1,000 points to the right.
+  editor->getMapView()->getInnerContainer()->setPosition(kite::Vec2(-1000, 0));
+  editor->onItemButton(entry);
+  ASSERT_EQ(entities().size(), 2);
+  EXPECT_EQ(entities().at(1)->getPosition(), kite::Vec2(1400, 300));
+
+  press("btn_save");
+  const kite::ValueVector saved = savedEntities();
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[1].asValueMap().at("className").asString(), className);
+  EXPECT_EQ(saved[1].asValueMap().at("x").asFloat(), 1400.0f);
+  EXPECT_EQ(kite::FileUtils::getInstance()->getStringFromFile(shippedPath), shippedBytes);
+
+  // Back leaves at once without saving.
+  editor->onItemButton(entry);
+  press("btn_back");
+  frame(1.0 / 60);
+  EXPECT_NE(screen_test_support::childOf<MenuScene>(kite::Director::getInstance()->getRunningScene()), nullptr);
+  EXPECT_EQ(savedEntities().size(), 2u);
+}
+
+TEST_F(EditorSceneTest, TouchSelectsDragsAndADoubleTapWithinASecondOpensTheSheet) {
+  writeLevel({levelEntity("EntityPlatform", 500, 400, {{"WaitTime", kite::Value(1.5f)}})});
+  openEditor();
+  auto* platform = dynamic_cast<EntityPlatform*>(entities().at(0));
+  ASSERT_NE(platform, nullptr);
+  // Empty map selects nothing.
+  tap(kite::Vec2(100, 650));
+  EXPECT_EQ(editor->getSelectedEntity(), nullptr);
+
+  drag({500, 400}, {520, 380});
+  EXPECT_EQ(editor->getSelectedEntity(), platform);
+  EXPECT_EQ(platform->getPosition(), kite::Vec2(520, 380));
+  // The old place is empty now.
+  frame(2.0);
+  tap(kite::Vec2(470, 420));
+  frame(0.1);
+  EXPECT_EQ(editor->getPanel(), nullptr);
+
+  // Past the window a touch only selects again and restarts it.
+  tap(kite::Vec2(520, 380));
+  frame(1.1);
+  tap(kite::Vec2(520, 380));
+  EXPECT_EQ(editor->getPanel(), nullptr);
+  frame(0.9);
+  tap(kite::Vec2(520, 380));
+  EditorBodyInfoLayer* sheet = editor->getPanel();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_FALSE(editor->isEditing());
+  EXPECT_EQ(sheet->getEntity(), platform);
+}
+
+TEST_F(EditorSceneTest, SheetResultsApplyDeleteOrLeaveTheEntityAndSaveShowsThem) {
+  writeLevel({levelEntity("EntityPlatform", 500, 400, {{"WaitTime", kite::Value(1.5f)}}),
+              levelEntity("EntityBox", 200, 300)});
+  openEditor();
+  auto* platform = dynamic_cast<EntityPlatform*>(entities().at(0));
+  ASSERT_NE(platform, nullptr);
+  auto openSheet = [this](kite::Vec2 at) {
+    tap(at);
+    frame(0.2);
+    tap(at);
+    frame(1.0 / 60);
+    return editor->getPanel();
+  };
+  EditorBodyInfoLayer* sheet = openSheet({500, 400});
+  ASSERT_NE(sheet, nullptr);
+  // The map under the sheet does not react while it is open.
+  const kite::Vec2 boxAt = entities().at(1)->getPosition();
+  tap(boxAt);
+  EXPECT_EQ(editor->getSelectedEntity(), platform);
+  sheet->getField("WaitTime")->setString("7");
+  tap(find(sheet->getRoot(), "btn_back"));
+  EXPECT_EQ(platform->getWaitTime(), 1.5f);
+  EXPECT_EQ(editor->getPanel(), nullptr);
+  EXPECT_TRUE(editor->isEditing());
+
+  frame(2.0);
+  sheet = openSheet({500, 400});
+  ASSERT_NE(sheet, nullptr);
+  sheet->getField("WaitTime")->setString("3");
+  sheet->getField("IsFlipX")->setString("2.7");
+  tap(find(sheet->getRoot(), "Btn_OK"));
+  EXPECT_EQ(platform->getWaitTime(), 3.0f);
+  EXPECT_TRUE(platform->isFlipX());
+  EXPECT_EQ(editor->getPanel(), nullptr);
+
+  frame(2.0);
+  EntityBase* box = entities().at(1);
+  box->retain();
+  sheet = openSheet(box->getPosition());
+  ASSERT_NE(sheet, nullptr);
+  tap(find(sheet->getRoot(), "Btn_Del"));
+  EXPECT_EQ(box->getParent(), nullptr);
+  box->release();
+  tap(boxAt);
+  EXPECT_EQ(editor->getSelectedEntity(), nullptr);
+  EXPECT_EQ(editor->getSelectedEntity(), nullptr);
+  ASSERT_EQ(entities().size(), 1);
+
+  press("btn_save");
+  const kite::ValueVector saved = savedEntities();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].asValueMap().at("className").asString(), "EntityPlatform");
+  EXPECT_EQ(saved[0].asValueMap().at("WaitTime").asFloat(), 3.0f);
+  EXPECT_EQ(saved[0].asValueMap().at("IsFlipX").asInt(), 1);
+}
+
+TEST_F(EditorSceneTest, ADraggedLandEndSnapsOntoALaterLandsEndWithin20) {
+  const struct {
+    const char* name;
+    kite::Vec2 dragFrom;
+    kite::Vec2 dropAt;
+    int dragged;
+    kite::Vec2 endsAt;
+  } cases[] = {
+      {"19 towards a later land joins", {300, 100}, {581, 100}, 0, {600, 100}},
+      {"21 stays", {300, 100}, {579, 100}, 0, {579, 100}},
+      {"towards an earlier land stays", {600, 100}, {319, 100}, 1, {319, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeLevel({levelEntity("EntityLand", 100, 100, {{"x1", kite::Value(300.0f)}, {"y1", kite::Value(100.0f)}}),
+                levelEntity("EntityLand", 600, 100, {{"x1", kite::Value(800.0f)}, {"y1", kite::Value(100.0f)}})});
+    openEditor();
+    auto* land = dynamic_cast<EntityLand*>(entities().at(c.dragged));
+    ASSERT_NE(land, nullptr);
+    drag(c.dragFrom, c.dropAt);
+    EXPECT_EQ(editor->getSelectedEntity(), land);
+    EXPECT_EQ(land->getSelectedPoint(), c.endsAt);
+    EXPECT_TRUE(editor->getHighlight()->isVisible());
+    EXPECT_EQ(editor->getHighlight()->getParent(), editor->getGameLayer());
+  }
+}
+
+TEST_F(EditorSceneTest, PaletteAndSaveStayPressableOverAnEntity) {
+  writeLevel({});
+  openEditor();
+  kite::ui::Widget* entry = editor->getItemList()->getItems().at(0);
+  const kite::Vec2 entryAt = centreOf(entry);
+  const kite::Vec2 saveAt = centreOf(find(editor->getRoot(), "btn_save"));
+  // Entities lying under the palette entry and the save button.
+  for (kite::Vec2 at : {entryAt, saveAt}) {
+    EntityBase* box = createEntityByClassName("EntityBox");
+    box->setPosition(editor->getGameLayer()->convertToNodeSpace(at));
+    editor->getGameLayer()->addChild(box);
+    entities().pushBack(box);
+    box->setEditorMode(true);
+  }
+  ASSERT_TRUE(entities().at(0)->containsPoint(editor->getGameLayer()->convertToNodeSpace(entryAt)));
+  tap(entryAt);
+  EXPECT_EQ(entities().size(), 3);
+  EXPECT_EQ(editor->getSelectedEntity(), nullptr);
+  tap(saveAt);
+  EXPECT_EQ(savedEntities().size(), 3u);
+}
+
+// Scrolled to its end, the palette's entries pass above the list, round
+// the save and back buttons, but are cut off at the list's top edge.
+TEST_F(EditorSceneTest, ThePaletteScrollsUnderItsOwnEdgeOnly) {
+  writeLevel({});
+  openEditor();
+  kite::ui::ListView* palette = editor->getItemList();
+  EXPECT_TRUE(palette->isClippingEnabled());
+  frame(1.0 / 60);
+  palette->jumpToDestination(kite::Vec2::ZERO);
+  frame(1.0 / 60);
+  // Above the list, below the buttons: the middle of an entry's left end,
+  // clear of its icon and title.
+  const kite::Rect list = screen_test_support::worldBox(palette);
+  const kite::Vec2 probe(list.getMinX() + 24, list.getMaxY() + 30);
+  kite::Vec2 above;
+  for (kite::ui::Widget* entry : palette->getItems()) {
+    const kite::Rect box = screen_test_support::worldBox(entry);
+    if (box.containsPoint(probe)) above = kite::Vec2(probe.x, box.getMidY());
+  }
+  ASSERT_GT(above.y, list.getMaxY());
+  renderFrame();
+  const kite::Color4B seen = colourAt(above);
+  for (const char* picture : {"KiteRes/imgs/menu/btn_list.png", "KiteRes/imgs/menu/btn_list_push.png"}) {
+    const kite::Color4B entry = screen_test_support::manifestColour(picture);
+    EXPECT_FALSE(seen.r == entry.r && seen.g == entry.g && seen.b == entry.b) << picture;
+  }
+}
+
+TEST_F(EditorSceneTest, TheGamePlaysTheLevelAsTheEditorSavedIt) {
+  const size_t shipped = LevelConfigInfo::create(level.LevelFile)->getEntities().size();
+  ASSERT_GT(shipped, 0u);
+  openEditor();
+  // Entry 20 of the catalogue is the moving platform.
+  editor->onItemButton(editor->getItemList()->getItems().at(20));
+  EntityBase* first = entities().at(0);
+  first->setPosition(first->getPosition() + kite::Vec2(40, 0));
+  const kite::Vec2 moved = first->getPosition();
+  press("btn_save");
+
+  LevelSelectInfo* info = LevelSelectInfo::create();
+  info->LevelIndex = level.ParentIndex;
+  info->Difficulty = 0;
+  // The stage as the player opens it; read before its first step moves anything.
+  ZQSystem::getInstance()->changeScene(ZQSystem::kStage, info);
+  LevelConfigInfo* played = GameBLL::getInstance()->getLevelConfig();
+  ASSERT_NE(played, nullptr);
+  ASSERT_EQ(static_cast<size_t>(played->getEntities().size()), shipped + 1);
+  EXPECT_EQ(played->getEntities().at(0)->getPosition(), moved);
+  EntityBase* added = played->getEntities().back();
+  EXPECT_NE(dynamic_cast<EntityPlatform*>(added), nullptr);
+  EXPECT_EQ(added->getPosition(), kite::Vec2(400, 300));
+  EXPECT_NE(added->getBody(), nullptr);
+  frame(1.0 / 60);
+}
+
+}  // namespace editor_scene_test

@@ -1,0 +1,459 @@
+// The slime and the rabbit on a real world with the hero: waiting for a
+// first contact, walking and hopping, turning, stomps and attacks read from
+// the contact's normal, the card's stun and the two ways of dying.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "ZQActionTimeLine.h"
+#include "entities/EntityDynamicRabbit.h"
+#include "entities/EntityDynamicSlime.h"
+#include "entities/EntityFactory.h"
+#include "game/InjectedClockAndRandom.h"
+#include "game/hero/HeroTestSupport.h"
+#include "hero/YellowCard.h"
+#include "2d/Sprite.h"
+#include "editor-support/rig/Skeleton.h"
+#include "editor-support/rig/SkeletonAnimation.h"
+
+namespace slime_and_rabbit_test {
+
+using hero_test_support::Held;
+using hero_test_support::HeroWorldTest;
+using game_test_support::InjectedClockAndRandom;
+using SlimeState = EntityDynamicSlime::SlimeState;
+using RabbitState = EntityDynamicRabbit::RabbitState;
+
+constexpr float kGroundY = 64.0f;
+constexpr int kCardType = 1001;
+// randomInt(20, 60) answers 20 for a random source of 0.
+constexpr int kShortStand = 20;
+
+// A contact between two fixtures whose manifold's local normal is set by the
+// test: `normalY` is the y seen from fixture A.
+class ScriptedContact : public b2Contact {
+ public:
+  ScriptedContact(b2Fixture* a, b2Fixture* b, float normalY) : b2Contact(a, 0, b, 0) {
+    m_manifold.type = b2Manifold::e_faceA;
+    m_manifold.pointCount = 1;
+    m_manifold.localNormal.Set(0.0f, normalY);
+  }
+  void Evaluate(b2Manifold* /*manifold*/, const b2Transform& /*xfA*/, const b2Transform& /*xfB*/) override {}
+};
+
+class SlimeAndRabbitTest : public HeroWorldTest {
+ protected:
+  void SetUp() override {
+    HeroWorldTest::SetUp();
+    if (HasFatalFailure()) return;
+    placeLand(0, 1600, kGroundY);
+  }
+
+  // Calls the enemy's begin contact with the other entity; `aboveY` is the
+  // normal's y from the enemy's side (positive: the other is above), and the
+  // enemy is fixture A or B as asked.
+  static void touch(EntityBase* enemy, EntityBase* other, b2Body* otherBody, float aboveY, bool enemyFirst) {
+    b2Fixture* mine = enemy->getBody()->GetFixtureList();
+    b2Fixture* theirs = otherBody->GetFixtureList();
+    ScriptedContact contact(enemyFirst ? mine : theirs, enemyFirst ? theirs : mine, enemyFirst ? aboveY : -aboveY);
+    enemy->beginContact(other, &contact);
+  }
+
+  // A test entity of the type with a body, standing still in the air.
+  EntityBase* floating(int type, float x, float y, b2Body** body = nullptr) {
+    b2Body* made = addTestBody(type, kite::Vec2(x, y), 0.3f);
+    made->SetGravityScale(0.0f);
+    if (body != nullptr) *body = made;
+    return box2d_compat::userEntity(made);
+  }
+
+  // Frames until the condition holds, at most `limit`; answers how many ran.
+  int framesUntil(const std::function<bool()>& done, int limit) {
+    int n = 0;
+    for (; n < limit && !done(); ++n) frames(1);
+    return n;
+  }
+
+  // A hurt hero blinks, taking no damage for 3 s: each case has its own.
+  HeroBase* freshHero() {
+    if (hero != nullptr) {
+      forget(hero);
+      hero->getBody()->GetWorld()->DestroyBody(hero->getBody());
+      hero->removeFromParent();
+    }
+    return placeHero(900, kGroundY + 45);
+  }
+};
+
+// --- Slime -------------------------------------------------------------------
+
+TEST_F(SlimeAndRabbitTest, SlimeWaitsInTheAirThenWalksRightOnItsFirstContact) {
+  auto* slime = dynamic_cast<EntityDynamicSlime*>(createEntityByClassName("EntityDynamicSlime"));
+  ASSERT_NE(slime, nullptr);
+  EXPECT_EQ(slime->getType(), 12);
+  place(slime, 400, 300);
+  b2Body* body = slime->getBody();
+  const b2Fixture* fixture = body->GetFixtureList();
+  // The 80 × 64 px picture less 35 px each way; Box2D's default 1 kg.
+  const b2AABB box = fixture->GetAABB(0);
+  EXPECT_NEAR(box.upperBound.x - box.lowerBound.x, 45.0f / 32 + 2 * b2_polygonRadius, 1e-4f);
+  EXPECT_NEAR(box.upperBound.y - box.lowerBound.y, 29.0f / 32 + 2 * b2_polygonRadius, 1e-4f);
+  EXPECT_FLOAT_EQ(body->GetMass(), 1.0f);
+  EXPECT_EQ(fixture->GetFilterData().groupIndex, -13);
+
+  frames(10);
+  EXPECT_EQ(slime->getState(), SlimeState::Idle);
+  EXPECT_EQ(body->GetLinearVelocity().x, 0.0f);
+  framesUntil([&] { return slime->getState() == SlimeState::Walk; }, 120);
+  frames(5);
+  EXPECT_EQ(slime->getDirection(), 1);
+  EXPECT_NEAR(body->GetLinearVelocity().x, 3.0f, 1e-4f);
+  EXPECT_EQ(slime->getSkeleton()->getScaleX(), -1.0f);
+  const b2Vec2 p = body->GetPosition();
+  EXPECT_EQ(slime->getPosition(), kite::Vec2(p.x * 32, p.y * 32 - 30));
+}
+
+TEST_F(SlimeAndRabbitTest, SlimeTurnsAtTheSideOfABlockButNotAtANetOrTheFloor) {
+  auto* slime = place(EntityDynamicSlime::create(), 300, kGroundY + 15);
+  // A net on its way and a wall after it.
+  b2Body* net = addTestBody(14, kite::Vec2(400, kGroundY + 40), 1.0f, b2_staticBody, true);
+  b2Body* wall = addTestBody(10, kite::Vec2(560, kGroundY + 32), 1.0f, b2_staticBody);
+  framesUntil([&] { return slime->getContacts().count(box2d_compat::userEntity(net)) != 0; }, 120);
+  ASSERT_EQ(slime->getContacts().size(), 2u);
+  EXPECT_EQ(slime->getDirection(), 1);
+  const int frames = framesUntil([&] { return slime->getDirection() == -1; }, 240);
+  EXPECT_LT(frames, 240);
+  EXPECT_EQ(slime->getContacts().count(box2d_compat::userEntity(wall)), 1u);
+  this->frames(5);
+  EXPECT_NEAR(slime->getBody()->GetLinearVelocity().x, -3.0f, 1e-4f);
+}
+
+// Entities of one type share a negative collision group, so two slimes in
+// the world pass through each other; met by contact, both turn.
+TEST_F(SlimeAndRabbitTest, TwoSlimesMeetingSideBySideBothTurn) {
+  auto* left = place(EntityDynamicSlime::create(), 300, 200);
+  auto* right = place(EntityDynamicSlime::create(), 345, 200);
+  left->setState(SlimeState::Walk);
+  right->setState(SlimeState::Walk);
+  touch(left, right, right->getBody(), 0.0f, true);
+  touch(right, left, left->getBody(), 0.0f, false);
+  EXPECT_EQ(left->getDirection(), 1);
+  EXPECT_EQ(right->getDirection(), 1);
+  // A second fixture of a slime already touching changes nothing.
+  touch(left, right, right->getBody(), 0.0f, false);
+  EXPECT_EQ(left->getDirection(), 1);
+  // The first end of contact forgets it.
+  left->endContact(right, nullptr);
+  EXPECT_TRUE(left->getContacts().empty());
+}
+
+// Stomp or hurt, for both enemies and both fixture orders.
+TEST_F(SlimeAndRabbitTest, OnlyANormalAbovePointNineIsAStomp) {
+  const struct {
+    float aboveY;
+    bool enemyFirst;
+    bool stomp;
+  } cases[] = {{1.0f, true, true}, {1.0f, false, true},  {0.91f, false, true}, {0.9f, true, false},
+               {0.9f, false, false}, {0.0f, true, false}, {-1.0f, false, false}};
+  for (const auto& c : cases) {
+    auto* slime = place(EntityDynamicSlime::create(), 300, 300);
+    auto* rabbit = place(EntityDynamicRabbit::create(), 500, 300);
+    for (EntityBase* enemy : {static_cast<EntityBase*>(slime), static_cast<EntityBase*>(rabbit)}) {
+      freshHero();
+      touch(enemy, hero, hero->getBody(), c.aboveY, c.enemyFirst);
+      const std::string what = std::string(enemy == slime ? "slime " : "rabbit ") + std::to_string(c.aboveY) +
+                               (c.enemyFirst ? " A" : " B");
+      // A stomp bounces the hero; anything else hurts it by a third.
+      EXPECT_EQ(hero->getActionState(), c.stomp ? HeroActionState::Jump : HeroActionState::BeAttacked) << what;
+      EXPECT_EQ(hero->getHeroModel().Hp, c.stomp ? 100 : 66) << what;
+    }
+    EXPECT_EQ(slime->getState() == SlimeState::Dead, c.stomp);
+    EXPECT_EQ(rabbit->getState() == RabbitState::Dead, c.stomp);
+    EXPECT_EQ(rabbit->getState() == RabbitState::Attack, !c.stomp);
+    // The rabbit never records the hero.
+    EXPECT_TRUE(rabbit->getContacts().empty());
+    if (c.stomp) {
+      EXPECT_EQ(slime->getBody(), nullptr);
+      EXPECT_EQ(rabbit->getBody(), nullptr);
+    }
+  }
+}
+
+// A stunned slime stays put; the hero dropped on it kills it, bounces, and
+// the slime jumps away and leaves the stage.
+TEST_F(SlimeAndRabbitTest, HeroLandingOnASlimeKillsIt) {
+  auto* slime = place(EntityDynamicSlime::create(), 400, kGroundY + 15);
+  frames(2);
+  slime->setState(SlimeState::Stunned);
+  frames(30);
+  placeHero(slime->getBody()->GetPosition().x * 32, 220);
+  Held<EntityDynamicSlime> held(slime);
+  bool bounced = false;
+  framesUntil([&] {
+    bounced = bounced || heroVelocity().y > 0;
+    return slime->getState() == SlimeState::Dead;
+  }, 60);
+  ASSERT_EQ(slime->getState(), SlimeState::Dead);
+  const kite::Vec2 start = slime->getPosition();
+  frames(1);
+  EXPECT_TRUE(bounced || heroVelocity().y > 0);
+  EXPECT_EQ(hero->getHeroModel().Hp, 100);
+  // The body went after the step, and the hero forgot it.
+  EXPECT_FALSE(hero->isTouchingType(12));
+  forget(slime);
+  frames(51);
+  // Hopped back (against its walk) and up.
+  EXPECT_NEAR(slime->getPositionX(), start.x - 100.0f * slime->getDirection(), 2.0f);
+  frames(156);
+  EXPECT_EQ(slime->getParent(), nullptr);
+}
+
+// A card thrown at the enemy from its right, at its body's height.
+TEST_F(SlimeAndRabbitTest, ACardStunsFiveSecondsAndASecondCardDoesNotExtendIt) {
+  // The longest stand: the rabbit is still counting when the card comes.
+  InjectedClockAndRandom random({nullptr, [] { return 0x7fffffff; }});
+  auto* slime = place(EntityDynamicSlime::create(), 300, kGroundY + 15);
+  auto* rabbit = place(EntityDynamicRabbit::create(), 900, kGroundY + 20);
+  frames(10);
+  ASSERT_EQ(slime->getState(), SlimeState::Walk);
+  auto throwCard = [this](EntityBase* at) {
+    YellowCard* card = YellowCard::create();
+    const b2Vec2 body = at->getBody()->GetPosition();
+    card->createBodyAt(kite::Vec2(body.x * 32 + 150, body.y * 32));
+    card->setVelocity(kite::Vec2(-12, 0));
+    layer->addChild(card);
+    return card;
+  };
+  Held<YellowCard> first(throwCard(slime));
+  Held<YellowCard> second(throwCard(rabbit));
+  // Frames since the first cards; when each enemy was stunned and woke.
+  int slimeStunned = -1, rabbitStunned = -1, slimeWoke = -1, rabbitWoke = -1;
+  int counted = -1;
+  YellowCard* later[2] = {nullptr, nullptr};
+  for (int frame = 1; frame <= 500 && (slimeWoke < 0 || rabbitWoke < 0); ++frame) {
+    frames(1);
+    const bool slimeStill = slime->getState() == SlimeState::Stunned;
+    const bool rabbitStill = rabbit->getState() == RabbitState::Stunned;
+    if (slimeStunned < 0 && slimeStill) slimeStunned = frame;
+    if (rabbitStunned < 0 && rabbitStill) rabbitStunned = frame;
+    if (slimeStunned >= 0 && slimeWoke < 0 && !slimeStill) slimeWoke = frame;
+    if (rabbitStunned >= 0 && rabbitWoke < 0 && !rabbitStill) rabbitWoke = frame;
+    if (frame == 60) {
+      ASSERT_TRUE(slimeStill && rabbitStill);
+      EXPECT_FALSE(first->isAlive());
+      EXPECT_FALSE(second->isAlive());
+      // A card is never among what the enemy touches.
+      EXPECT_EQ(slime->getContacts().count(first.get()), 0u);
+      EXPECT_EQ(rabbit->getContacts().count(second.get()), 0u);
+      counted = rabbit->getFrameCounter();
+    }
+    if (frame == 180) {
+      // Frozen: the slime no longer walks, the rabbit no longer counts.
+      EXPECT_NEAR(slime->getBody()->GetLinearVelocity().x, 0.0f, 0.01f);
+      EXPECT_EQ(rabbit->getFrameCounter(), counted);
+      later[0] = throwCard(slime);
+      later[1] = throwCard(rabbit);
+      for (YellowCard* card : later) card->retain();
+    }
+  }
+  for (YellowCard* card : later) {
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->isAlive());
+    card->release();
+  }
+  // Both wake 5 s after the first card, as if the second had not come.
+  EXPECT_NEAR(slimeWoke - slimeStunned, 300, 1);
+  EXPECT_NEAR(rabbitWoke - rabbitStunned, 300, 1);
+  EXPECT_EQ(slime->getState(), SlimeState::Walk);
+  EXPECT_EQ(rabbit->getState(), RabbitState::Jump);
+}
+
+TEST_F(SlimeAndRabbitTest, FairySkillKillsEachWithoutChangingItsState) {
+  auto* slime = place(EntityDynamicSlime::create(), 300, kGroundY + 15);
+  auto* rabbit = place(EntityDynamicRabbit::create(), 600, kGroundY + 20);
+  frames(10);
+  Held<EntityDynamicSlime> heldSlime(slime);
+  Held<EntityDynamicRabbit> heldRabbit(rabbit);
+  const SlimeState slimeState = slime->getState();
+  const RabbitState rabbitState = rabbit->getState();
+  slime->onKilled();
+  rabbit->onKilled();
+  forget(slime);
+  forget(rabbit);
+  EXPECT_EQ(slime->getState(), slimeState);
+  EXPECT_EQ(rabbit->getState(), rabbitState);
+  const int bodies = controller->getWorld()->GetBodyCount();
+  frames(1);
+  EXPECT_EQ(controller->getWorld()->GetBodyCount(), bodies - 2);
+  // The rabbit fades out in half a second, everything in it with it.
+  frames(15);
+  EXPECT_NEAR(rabbit->getOpacity(), 128, 12);
+  EXPECT_EQ(rabbit->getArmature()->getDisplayedOpacity(), rabbit->getOpacity());
+  frames(16);
+  EXPECT_EQ(rabbit->getParent(), nullptr);
+  // The slime jumps away for 3.4 s.
+  EXPECT_NE(slime->getParent(), nullptr);
+  frames(175);
+  EXPECT_EQ(slime->getParent(), nullptr);
+}
+
+TEST_F(SlimeAndRabbitTest, EditorModePickingAndFlipping) {
+  auto* slime = place(EntityDynamicSlime::create(), 300, 300);
+  auto* rabbit = place(EntityDynamicRabbit::create(), 600, 300);
+  // 80 × 64 and 96 × 96 pictures around the node, edges included.
+  EXPECT_TRUE(slime->containsPoint(kite::Vec2(340, 332)));
+  EXPECT_FALSE(slime->containsPoint(kite::Vec2(341, 300)));
+  EXPECT_TRUE(rabbit->containsPoint(kite::Vec2(552, 252)));
+  EXPECT_FALSE(rabbit->containsPoint(kite::Vec2(600, 349)));
+  EXPECT_FALSE(slime->getEditorSprite()->isVisible());
+  EXPECT_FALSE(rabbit->getEditorSprite()->isVisible());
+  slime->setEditorMode(true);
+  rabbit->setEditorMode(true);
+  EXPECT_TRUE(slime->getEditorSprite()->isVisible());
+  EXPECT_FALSE(slime->getSkeleton()->isVisible());
+  EXPECT_TRUE(rabbit->getEditorSprite()->isVisible());
+  EXPECT_FALSE(rabbit->getArmature()->isVisible());
+
+  // Only a true flip mirrors the slime's skeleton; the rabbit's animation
+  // turns either way.
+  slime->setFlipX(false);
+  EXPECT_EQ(slime->getSkeleton()->getSkeleton()->flipX, 0);
+  slime->setFlipX(true);
+  EXPECT_EQ(slime->getSkeleton()->getSkeleton()->flipX, 1);
+  slime->setFlipX(false);
+  EXPECT_EQ(slime->getSkeleton()->getSkeleton()->flipX, 1);
+  EXPECT_FALSE(slime->isFlipX());
+  rabbit->setFlipX(false);
+  EXPECT_EQ(rabbit->getArmature()->getScaleX(), -1.0f);
+  rabbit->setFlipX(true);
+  EXPECT_EQ(rabbit->getArmature()->getScaleX(), 1.0f);
+}
+
+// --- Rabbit ------------------------------------------------------------------
+
+TEST_F(SlimeAndRabbitTest, RabbitCountsOnlyOnceItTouchesSomethingThenHopsTwiceToTheLeft) {
+  InjectedClockAndRandom random({nullptr, [] { return 0; }});
+  auto* rabbit = dynamic_cast<EntityDynamicRabbit*>(createEntityByClassName("EntityDynamicRabbit"));
+  ASSERT_NE(rabbit, nullptr);
+  EXPECT_EQ(rabbit->getType(), 8);
+  place(rabbit, 600, 300);
+  b2Body* body = rabbit->getBody();
+  // The 96 × 96 px picture less 55 px each way.
+  const b2AABB box = body->GetFixtureList()->GetAABB(0);
+  EXPECT_NEAR(box.upperBound.x - box.lowerBound.x, 41.0f / 32 + 2 * b2_polygonRadius, 1e-4f);
+  EXPECT_FLOAT_EQ(body->GetMass(), 1.0f);
+  EXPECT_EQ(body->GetFixtureList()->GetFilterData().groupIndex, -9);
+  EXPECT_EQ(rabbit->getState(), RabbitState::Stand);
+  EXPECT_EQ(rabbit->getStandFrames(), kShortStand);
+  EXPECT_TRUE(rabbit->getArmature()->getChildByName("line_stand")->isVisible());
+
+  frames(10);
+  EXPECT_EQ(rabbit->getFrameCounter(), 0);
+  framesUntil([&] { return !rabbit->getContacts().empty(); }, 120);
+  const b2Vec2 p = body->GetPosition();
+  EXPECT_EQ(rabbit->getPosition(), kite::Vec2(p.x * 32, p.y * 32 - 40));
+  framesUntil([&] { return rabbit->getState() == RabbitState::Jump; }, 40);
+  ASSERT_EQ(rabbit->getState(), RabbitState::Jump);
+  EXPECT_EQ(rabbit->getFrameCounter(), kShortStand);
+  EXPECT_EQ(rabbit->getDirection(), -1);
+  EXPECT_NEAR(body->GetLinearVelocity().x, -7.5f, 0.3f);
+  EXPECT_EQ(rabbit->getArmature()->getScaleX(), 1.0f);
+  EXPECT_TRUE(rabbit->getArmature()->getChildByName("line_jump")->isVisible());
+  EXPECT_FALSE(rabbit->getArmature()->getChildByName("line_stand")->isVisible());
+  const float startX = body->GetPosition().x;
+
+  // Frames 0 to 36 a hop, 36 frame steps: then the second starts, with a
+  // new push.
+  const int first = framesUntil([&] { return rabbit->getJumpCount() == 1; }, 60);
+  EXPECT_NEAR(first, 36, 1);
+  EXPECT_NEAR(body->GetLinearVelocity().x, -7.5f, 0.3f);
+  const int second = framesUntil([&] { return rabbit->getState() == RabbitState::Stand; }, 60);
+  EXPECT_NEAR(second, 36, 1);
+  EXPECT_LT(body->GetPosition().x, startX - 1.0f);
+  EXPECT_EQ(rabbit->getFrameCounter(), 0);
+  EXPECT_EQ(rabbit->getJumpCount(), 0);
+  // And again after the next stand.
+  EXPECT_EQ(framesUntil([&] { return rabbit->getState() == RabbitState::Jump; }, 60), kShortStand);
+}
+
+TEST_F(SlimeAndRabbitTest, RabbitTurnsAtAnythingButTheGround) {
+  auto* rabbit = place(EntityDynamicRabbit::create(), 600, 300);
+  const struct {
+    int type;
+    float aboveY;
+    int direction;
+  } contacts[] = {{2, 1.0f, -1}, {4, 1.0f, 1}, {12, 0.0f, -1}, {10, -1.0f, 1}, {kCardType, 0.0f, 1}};
+  for (const auto& c : contacts) {
+    b2Body* body = nullptr;
+    EntityBase* other = floating(c.type, 600, 400, &body);
+    touch(rabbit, other, body, c.aboveY, true);
+    EXPECT_EQ(rabbit->getDirection(), c.direction) << c.type;
+    // Touching it again changes nothing.
+    touch(rabbit, other, body, c.aboveY, false);
+    EXPECT_EQ(rabbit->getDirection(), c.direction) << c.type;
+  }
+  EXPECT_EQ(rabbit->getContacts().size(), 4u);
+}
+
+TEST_F(SlimeAndRabbitTest, RabbitAttackHurtsOnEveryContactWithoutRestartingAndThenStands) {
+  // The longest stand, so no hop phase starts during the attack.
+  InjectedClockAndRandom random({nullptr, [] { return 0x7fffffff; }});
+  auto* rabbit = place(EntityDynamicRabbit::create(), 600, kGroundY + 20);
+  freshHero();
+  frames(10);
+  touch(rabbit, hero, hero->getBody(), 0.0f, true);
+  ASSERT_EQ(rabbit->getState(), RabbitState::Attack);
+  EXPECT_TRUE(rabbit->getArmature()->getChildByName("line_attack")->isVisible());
+  frames(10);
+  const int frame = rabbit->getTimeline()->getCurrentFrame();
+  freshHero();
+  touch(rabbit, hero, hero->getBody(), 0.0f, false);
+  EXPECT_EQ(hero->getHeroModel().Hp, 66);
+  EXPECT_EQ(rabbit->getTimeline()->getCurrentFrame(), frame);
+  // Frames 0 to 42, then standing with the count started afresh.
+  framesUntil([&] { return rabbit->getState() == RabbitState::Stand; }, 60);
+  EXPECT_EQ(rabbit->getState(), RabbitState::Stand);
+  EXPECT_TRUE(rabbit->getArmature()->getChildByName("line_stand")->isVisible());
+  EXPECT_LE(rabbit->getFrameCounter(), 1);
+}
+
+TEST_F(SlimeAndRabbitTest, RabbitStunnedInTheMiddleOfAHopHopsAgainAfterwards) {
+  InjectedClockAndRandom random({nullptr, [] { return 0; }});
+  auto* rabbit = place(EntityDynamicRabbit::create(), 600, kGroundY + 20);
+  b2Body* cardBody = nullptr;
+  EntityBase* card = floating(kCardType, 600, 400, &cardBody);
+  framesUntil([&] { return rabbit->getState() == RabbitState::Jump; }, 120);
+  frames(10);
+  ASSERT_EQ(rabbit->getJumpCount(), 0);
+  touch(rabbit, card, cardBody, 0.0f, true);
+  // The hop runs out during the stun and its phase is dropped.
+  EXPECT_NEAR(framesUntil([&] { return rabbit->getState() != RabbitState::Stunned; }, 320), 300, 1);
+  EXPECT_EQ(rabbit->getState(), RabbitState::Jump);
+  EXPECT_EQ(rabbit->getFrameCounter(), 0);
+  EXPECT_EQ(rabbit->getJumpCount(), 0);
+  const float x = rabbit->getBody()->GetPosition().x;
+  EXPECT_NEAR(framesUntil([&] { return std::abs(rabbit->getBody()->GetLinearVelocity().x) > 7.0f; }, 60),
+              kShortStand, 1);
+  framesUntil([&] { return rabbit->getState() == RabbitState::Stand; }, 120);
+  EXPECT_EQ(rabbit->getState(), RabbitState::Stand);
+  EXPECT_NE(rabbit->getBody()->GetPosition().x, x);
+}
+
+TEST_F(SlimeAndRabbitTest, StompedRabbitJumpsAwayAndLeaves) {
+  auto* rabbit = place(EntityDynamicRabbit::create(), 600, kGroundY + 20);
+  placeHero(900, kGroundY + 45);
+  frames(10);
+  Held<EntityDynamicRabbit> held(rabbit);
+  touch(rabbit, hero, hero->getBody(), 1.0f, true);
+  ASSERT_EQ(rabbit->getState(), RabbitState::Dead);
+  forget(rabbit);
+  const kite::Vec2 start = rabbit->getPosition();
+  frames(52);
+  EXPECT_NEAR(rabbit->getPositionX(), start.x + 100.0f, 2.0f);
+  frames(156);
+  EXPECT_EQ(rabbit->getParent(), nullptr);
+}
+
+}  // namespace slime_and_rabbit_test

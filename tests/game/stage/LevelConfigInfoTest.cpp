@@ -1,0 +1,158 @@
+// Level files: where a level is looked for and saved, what loading builds,
+// and what a broken file gives.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "entities/EntityFactory.h"
+#include "game/entities/TestEntity.h"
+#include "game/stage/StageTestSupport.h"
+#include "hero/HeroBase.h"
+#include "stage/EntityLand.h"
+#include "stage/GameBLL.h"
+#include "stage/LevelConfigInfo.h"
+
+namespace level_config_info_test {
+
+using stage_test_support::levelEntity;
+using stage_test_support::writeLevelFile;
+
+class LevelConfigInfoTest : public stage_test_support::StageTest {
+ protected:
+  void TearDown() override {
+    GameBLL::destroyInstance();
+    StageTest::TearDown();
+  }
+  void SetUp() override {
+    StageTest::SetUp();
+    scratch.writeDataFile(stage_test_support::dataFileWith({}));
+    makeFolder("levels");
+  }
+
+  static kite::ValueMap entityAt(const std::string& path, size_t i) {
+    kite::ValueMap root = kite::FileUtils::getInstance()->getValueMapFromFile(path);
+    return root["EntityList"].asValueVector().at(i).asValueMap();
+  }
+};
+
+TEST_F(LevelConfigInfoTest, PathSplitsAtTheLastSlashAndTheWritableCopyMirrorsIt) {
+  const struct {
+    const char* path;
+    const char* directory;
+    const char* fileName;
+  } cases[] = {
+      {"levels/level05.plist", "levels", "level05.plist"},
+      {"a/b/c.plist", "a/b", "c.plist"},
+      {"plain.plist", "plain.plist", "plain.plist"},
+  };
+  for (const auto& c : cases) {
+    LevelConfigInfo* level = LevelConfigInfo::create(c.path);
+    ASSERT_NE(level, nullptr) << c.path;
+    EXPECT_EQ(level->getDirectory(), c.directory) << c.path;
+    EXPECT_EQ(level->getFileName(), c.fileName) << c.path;
+    const std::string folder = scratch.dir / (std::string("2.03/") + c.directory);
+    EXPECT_EQ(level->getWritableFilePath(), folder + "/" + c.fileName) << c.path;
+    EXPECT_TRUE(kite::FileUtils::getInstance()->isDirectoryExist(folder)) << c.path;
+    EXPECT_TRUE(level->getEntities().empty()) << c.path;
+  }
+}
+
+TEST_F(LevelConfigInfoTest, LoadsKnownClassesInOrderSavesToTheWritableCopyAndReadsItBack) {
+  kite::ValueMap noClass;
+  noClass["x"] = 1.0f;
+  ASSERT_TRUE(writeLevelFile(resource("levels/one.plist"),
+                             {levelEntity("EntityLand", 0, 100, {{"x1", kite::Value(500.0f)}, {"y1", kite::Value(100.0f)}}),
+                              levelEntity("NoSuchEntity", 5, 5), kite::Value(noClass), kite::Value("not a dictionary"),
+                              levelEntity("HeroBase", 64, 32, {{"z", kite::Value(3)}})}));
+  const std::string resourceBytes = kite::testing_support::TempDir::read(resource("levels/one.plist"));
+
+  LevelConfigInfo* level = LevelConfigInfo::create("levels/one.plist");
+  ASSERT_EQ(level->getEntities().size(), 2);
+  auto* land = dynamic_cast<EntityLand*>(level->getEntities().at(0));
+  auto* hero = dynamic_cast<HeroBase*>(level->getEntities().at(1));
+  ASSERT_NE(land, nullptr);
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(land->getEndPoint(1), kite::Vec2(500, 100));
+  EXPECT_EQ(hero->getPosition(), kite::Vec2(64, 32));
+  EXPECT_EQ(hero->getLocalZOrder(), 3);
+  // Loading gives no body and no parent.
+  EXPECT_EQ(land->getBody(), nullptr);
+  EXPECT_EQ(hero->getParent(), nullptr);
+
+  land->setEditorPosition(kite::Vec2(7, 8));
+  hero->setRotation(12.5f);
+  level->save();
+  EXPECT_EQ(kite::testing_support::TempDir::read(resource("levels/one.plist")), resourceBytes);
+  const std::string saved = level->getWritableFilePath();
+  EXPECT_EQ(entityAt(saved, 1)["r"].getType(), kite::Value::Type::DOUBLE);
+  EXPECT_FLOAT_EQ(entityAt(saved, 1)["r"].asFloat(), 12.5f);
+
+  LevelConfigInfo* again = LevelConfigInfo::create("levels/one.plist");
+  ASSERT_EQ(again->getEntities().size(), 2);
+  EXPECT_EQ(dynamic_cast<EntityLand*>(again->getEntities().at(0))->getEndPoint(0), kite::Vec2(7, 8));
+  EXPECT_EQ(again->getEntities().at(1)->getRotation(), 12.0f);
+  EXPECT_EQ(again->getEntities().at(1)->getLocalZOrder(), 3);
+}
+
+TEST_F(LevelConfigInfoTest, ColourSwitchesAndBricksJoinTheControllersListsInFileOrder) {
+  // Stand-ins for the two colour classes unless they are built in.
+  EntityFactory::registerClass("EntityColorCtrl",
+                               []() -> EntityBase* { return game_test_support::TestEntity::create(23); });
+  EntityFactory::registerClass("EntityColorCtrlBrick",
+                               []() -> EntityBase* { return game_test_support::TestEntity::create(22); });
+  ASSERT_TRUE(writeLevelFile(resource("levels/colours.plist"),
+                             {levelEntity("EntityColorCtrlBrick", 1, 0), levelEntity("EntityColorCtrl", 2, 0),
+                              levelEntity("EntityColorCtrlBrick", 3, 0), levelEntity("EntityLand", 4, 0),
+                              levelEntity("EntityColorCtrl", 5, 0), levelEntity("EntityColorCtrlBrick", 6, 0)}));
+  LevelConfigInfo::create("levels/colours.plist");
+  auto xs = [](kite::Vector<EntityBase*>& list) {
+    std::string text;
+    for (EntityBase* entity : list) text += std::to_string(static_cast<int>(entity->getPositionX())) + " ";
+    return text;
+  };
+  EXPECT_EQ(xs(GameBLL::getInstance()->getColorBricks()), "1 3 6 ");
+  EXPECT_EQ(xs(GameBLL::getInstance()->getColorCtrls()), "2 5 ");
+}
+
+TEST_F(LevelConfigInfoTest, BrokenFilesGiveAnEmptyLevel) {
+  const std::string good =
+      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>EntityList</key><array><dict><key>className</key>"
+      "<string>EntityLand</string></dict></array></dict></plist>";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"not XML", "\x01\x02garbage"},
+      {"empty", ""},
+      {"list is a string", "<plist version=\"1.0\"><dict><key>EntityList</key><string>x</string></dict></plist>"},
+      {"root is an array", "<plist version=\"1.0\"><array><string>EntityList</string></array></plist>"},
+      {"class name is a dictionary",
+       "<plist version=\"1.0\"><dict><key>EntityList</key><array><dict><key>className</key><dict/></dict>"
+       "</array></dict></plist>"},
+  };
+  for (const auto& c : cases) {
+    scratch.dir.write("resources/levels/broken.plist", c.bytes);
+    kite::FileUtils::getInstance()->purgeCachedEntries();
+    LevelConfigInfo* level = LevelConfigInfo::create("levels/broken.plist");
+    ASSERT_NE(level, nullptr) << c.what;
+    EXPECT_TRUE(level->getEntities().empty()) << c.what;
+  }
+  // The whole file loads.
+  scratch.dir.write("resources/levels/broken.plist", good);
+  EXPECT_EQ(LevelConfigInfo::create("levels/broken.plist")->getEntities().size(), 1);
+}
+
+TEST_F(LevelConfigInfoTest, ElementReaderBuildsEntitiesFromAttributes) {
+  LevelConfigInfo* level = LevelConfigInfo::create("levels/none.plist");
+  const char* land[] = {"x", "10", "y", "20", "x1", "30", "y1", "40", nullptr};
+  const char* none[] = {nullptr};
+  level->startElement(nullptr, "Level", none);
+  level->startElement(nullptr, "image", land);
+  level->startElement(nullptr, "EntityLand", land);
+  level->startElement(nullptr, "NoSuchEntity", land);
+  ASSERT_EQ(level->getEntities().size(), 1);
+  EXPECT_EQ(dynamic_cast<EntityLand*>(level->getEntities().at(0))->getEndPoint(1), kite::Vec2(30, 40));
+}
+
+}  // namespace level_config_info_test
