@@ -30,6 +30,17 @@ class PopResultLayerTest : public hud_test_support::HudTest {
       if (auto* found = dynamic_cast<rig::SkeletonAnimation*>(child)) return found;
     return nullptr;
   }
+  // A popup playing the win or the fail animation.
+  PopResultLayer* showing(bool win) const {
+    PopResultLayer* popup = PopResultLayer::create();
+    if (popup == nullptr) return nullptr;
+    if (win) {
+      popup->showWinAnimation();
+    } else {
+      popup->showFailAnimation();
+    }
+    return popup;
+  }
 };
 
 // The lines are the record's own parts; the total is their sum whatever
@@ -74,13 +85,8 @@ TEST_F(PopResultLayerTest, LinesTotalAndGradePictureComeFromTheRecord) {
 TEST_F(PopResultLayerTest, AnimationEntranceAndBlinkingHint) {
   for (bool win : {true, false}) {
     SCOPED_TRACE(win ? "win" : "fail");
-    PopResultLayer* popup = PopResultLayer::create();
+    PopResultLayer* popup = showing(win);
     ASSERT_NE(popup, nullptr);
-    if (win) {
-      popup->showWinAnimation();
-    } else {
-      popup->showFailAnimation();
-    }
     rig::SkeletonAnimation* played = animation(popup);
     ASSERT_NE(played, nullptr);
     EXPECT_EQ(played->getPosition(), kite::Vec2(640, 510));
@@ -112,13 +118,8 @@ TEST_F(PopResultLayerTest, AnimationEntranceAndBlinkingHint) {
 TEST_F(PopResultLayerTest, AnimationsLeaveEveryLineUncovered) {
   for (bool win : {true, false}) {
     SCOPED_TRACE(win ? "win" : "fail");
-    PopResultLayer* popup = PopResultLayer::create();
+    PopResultLayer* popup = showing(win);
     ASSERT_NE(popup, nullptr);
-    if (win) {
-      popup->showWinAnimation();
-    } else {
-      popup->showFailAnimation();
-    }
     LevelModel record{};
     record.BaseScore = 500;
     record.GoldScore = 12345;
