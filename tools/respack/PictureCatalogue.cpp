@@ -1,5 +1,7 @@
 #include "PictureCatalogue.h"
 
+#include <map>
+
 #include "GameTables.h"
 #include "HeroArmature.h"
 #include "LayoutTable.h"
@@ -112,12 +114,15 @@ void addInterface(std::vector<PictureSpec>& list) {
   for (int digit = 1; digit <= 9; ++digit)
     list.push_back(
         {formatName("fonts/reborn/pic_relive0%d.png", digit), 96, 128, Shape::RoundRect, 0, formatName("%d", digit)});
-  // Fairies are numbered from 1 in picture names.
+  // Fairies are numbered from 1 in picture names. Their name plates (the
+  // fairy selection's and the set-up page's) carry the fairy's name in
+  // English, after what it does: the lettering has no Chinese.
+  const char* const kFairyNames[] = {"WIND", "POWER", "MAGIC", "TIME"};
   for (int n = 1; n <= 4; ++n) {
     list.push_back({formatName("imgs/pic_fairy0%d.png", n), 128, 128, Shape::Ellipse});
     list.push_back({formatName("imgs/pic_fairy0%d_%d.png", n, n), 256, 256, Shape::RoundRect});
-    list.push_back({formatName("imgs/pic_fairyname0%d.png", n), 256, 64, Shape::Rect});
-    list.push_back({formatName("imgs/pic_name0%d.png", n), 256, 64, Shape::RoundRect});
+    list.push_back({formatName("imgs/pic_fairyname0%d.png", n), 256, 64, Shape::Rect, 0, kFairyNames[n - 1]});
+    list.push_back({formatName("imgs/pic_name0%d.png", n), 256, 64, Shape::RoundRect, 0, kFairyNames[n - 1]});
   }
 }
 
@@ -132,9 +137,13 @@ void addDataFilePictures(std::vector<PictureSpec>& list) {
     list.push_back({skill.iconPath, 96, 96, Shape::Ellipse});
     list.push_back({skill.altIconPath, 96, 96, Shape::Ellipse});
   }
+  // The stage map shows a level's title plate above its picture: it names
+  // the level by its area and its place in the area, "STAGE 1-3".
+  std::map<int, int> placeInArea;
   for (const MainLevel& level : mainLevels()) {
     list.push_back({stageImagePath(level.record), 480, 270, Shape::Rect});
-    list.push_back({titleImagePath(level.record), 320, 64, Shape::RoundRect});
+    const std::string title = formatName("STAGE %d-%d", level.area, ++placeInArea[level.area]);
+    list.push_back({titleImagePath(level.record), 320, 64, Shape::RoundRect, 0, title});
   }
 }
 
@@ -155,9 +164,10 @@ void addBackgrounds(std::vector<PictureSpec>& list) {
       list.push_back({screenBackgroundPath(screen), 800, 480, Shape::RoundRect});
     }
   }
-  // One screen-sized background per map, repeated along it by the layout.
+  // One screen-sized background per map, repeated along it by the layout:
+  // unoutlined, so the stage shows no seam where two copies meet.
   for (const ChildLevel& child : childLevels())
-    list.push_back({mapBackgroundPath(child.record), 1280, 720, Shape::Rect});
+    list.push_back({mapBackgroundPath(child.record), 1280, 720, Shape::Rect, 0, "", false});
 }
 
 }  // namespace picture_catalogue_detail

@@ -1,8 +1,9 @@
 #pragma once
 // Every picture of the pack: the ones the game loads by name, the ones the
 // data file names (palette and skill icons, stage and title pictures), the
-// screen and map backgrounds. Each is a flat shape with an outline, and
-// those that tell the player something carry a caption or mark.
+// screen and map backgrounds. Each is a flat shape, outlined unless it is
+// laid edge to edge, and those that tell the player something carry a
+// caption or mark.
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct PictureSpec {
   unsigned rgb = 0;
   // Lettered over the fill in the pack's lettering; empty for none.
   std::string label = {};
+  // False for a background laid edge to edge with copies of itself: an
+  // outline would show as a dark seam wherever two copies meet.
+  bool outlined = true;
 };
 
 std::vector<PictureSpec> pictureCatalogue();

@@ -117,7 +117,7 @@ std::vector<uint8_t> drawPicture(const PictureSpec& picture) {
   using picture_writer_detail::insideShape;
   const int w = picture.width, h = picture.height;
   std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
-  const float inset = static_cast<float>(std::clamp(std::min(w, h) / 12, 1, 4));
+  const float inset = picture.outlined ? static_cast<float>(std::clamp(std::min(w, h) / 12, 1, 4)) : 0;
   const unsigned outline = outlineColour(picture.rgb);
   for (int row = 0; row < h; ++row) {
     for (int column = 0; column < w; ++column) {

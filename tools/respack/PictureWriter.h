@@ -20,7 +20,8 @@ bool assignColours(std::vector<PictureSpec>& pictures, std::string& error);
 unsigned outlineColour(unsigned rgb);
 
 // RGBA8888 rows, top row first: the shape filled with its colour inside an
-// outline, transparent around it, with its label lettered over the fill.
+// outline (unless it has none), transparent around it, with its label
+// lettered over the fill.
 // The centre pixel is always the fill.
 std::vector<uint8_t> drawPicture(const PictureSpec& picture);
 

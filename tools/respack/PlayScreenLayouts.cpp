@@ -109,12 +109,13 @@ ksbwriter::Document pauseLayer() {
                                                         })});
 }
 
-// The win or fail animation (400 × 200) goes at (640, 510) of the screen,
-// over the title: (200, 290) to (600, 490) of the panel. Everything else
-// keeps below it: the lines on the left, the grade and the way back on the
-// right.
+// The win or fail animation (400 × 200) goes at (640, 510) of the screen:
+// (200, 290) to (600, 490) of the panel, its top 10 points above the
+// panel's. Everything else keeps clear of it: the title above it, the lines
+// on the left, the grade and the way back on the right. The popup hides a
+// widget named "img_title", so the title goes by another name.
 ksbwriter::Document resultLayer() {
-  std::vector<TreeNode> lines = {imageNode("img_title", "KiteRes/imgs/result/pic_title.png", {320, 80}, {400, 430})};
+  std::vector<TreeNode> lines;
   addScoreLines(lines,
                 {{"基础分", "text_fen_1"}, {"金币分", "text_fen_2"}, {"星星分", "text_fen_3"}, {"无伤分", "text_fen_4"}},
                 100, 300, 255, 40, false);
@@ -122,8 +123,10 @@ ksbwriter::Document resultLayer() {
   lines.push_back(textNode("text_defen", "0", 32, leftAt(300, 80)));
   lines.push_back(imageNode("img_pingjia", kGradePicture, {128, 128}, {620, 200}));
   lines.push_back(wideButton("btn_back", {620, 60}, "返回城镇"));
-  return screen("ResultLayer", {popupPanel("ResultLayer", std::move(lines)),
-                                imageNode("img_jixu", "KiteRes/imgs/result/pic_jixu.png", {256, 48}, {640, 80})});
+  return screen("ResultLayer",
+                {popupPanel("ResultLayer", std::move(lines)),
+                 imageNode("img_result_title", "KiteRes/imgs/result/pic_title.png", {320, 80}, {640, 665}),
+                 imageNode("img_jixu", "KiteRes/imgs/result/pic_jixu.png", {256, 48}, {640, 80})});
 }
 
 ksbwriter::Document rebornLayer() {

@@ -30,9 +30,11 @@ std::vector<SkeletonFile> skeletonFiles() {
   const std::vector<SkeletonFile> others = {
       {"select_btn", "animation", true, 64, 64, Shape::Ellipse},
       {"Logo_bg_animation", "animation", true, 640, 360, Shape::Rect},
-      {"Logo_animation", "Logo_animation", false, 512, 256, Shape::RoundRect},
-      {"Success_animation", "Success_animation", false, 400, 200, Shape::RoundRect},
-      {"Fail_animation", "Fail_animation", false, 400, 200, Shape::Diamond},
+      // The title screen's logo.
+      {"Logo_animation", "Logo_animation", false, 512, 256, Shape::RoundRect, "KITE"},
+      // The result popup's: they tell whether the stage was won.
+      {"Success_animation", "Success_animation", false, 400, 200, Shape::RoundRect, "CLEAR"},
+      {"Fail_animation", "Fail_animation", false, 400, 200, Shape::Diamond, "FAILED"},
       {"slime", "S1_Slime", true, 80, 64, Shape::Ellipse},
   };
   files.insert(files.end(), others.begin(), others.end());
@@ -71,7 +73,7 @@ std::string skeletonAtlas(const SkeletonFile& file) {
 
 void addSkeletonPictures(std::vector<PictureSpec>& list) {
   for (const SkeletonFile& file : skeletonFiles())
-    list.push_back({skeletonPagePath(file.folder), file.pageWidth, file.pageHeight, file.pageShape});
+    list.push_back({skeletonPagePath(file.folder), file.pageWidth, file.pageHeight, file.pageShape, 0, file.label});
 }
 
 void writeSkeletons(StagingFolder& folder, Manifest& manifest) {

@@ -21,6 +21,8 @@ struct SkeletonFile {
   int pageWidth;
   int pageHeight;
   Shape pageShape;
+  // Lettered over the page; empty for none.
+  std::string label = {};
 };
 
 std::vector<SkeletonFile> skeletonFiles();

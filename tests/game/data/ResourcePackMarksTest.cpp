@@ -1,11 +1,18 @@
 // The marks the pack's pictures carry for the player: every arrow points
 // the way its use means, the grades and the revive countdown digits each
-// show their own character, and captionless buttons carry lettering.
+// show their own character, captionless buttons carry lettering, plates
+// read their words, and backgrounds laid edge to edge show no seam.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "GameTables.h"
+#include "PackGlyphs.h"
+#include "PackPaths.h"
+#include "SkeletonFiles.h"
 #include "TimelineFiles.h"
 #include "game/data/PackTestSupport.h"
 #include "base/AutoreleasePool.h"
@@ -29,13 +36,56 @@ struct Picture {
     return static_cast<unsigned>(p[0] << 16 | p[1] << 8 | p[2]);
   }
   // Pixels of the lettering: inside the picture, neither fill nor outline.
+  bool dot(int x, int y) const { return opaque(x, y) && colour(x, y) == 0xffffff; }
   int lettered() const {
     int count = 0;
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) count += opaque(x, y) && colour(x, y) == 0xffffff;
+      for (int x = 0; x < width; ++x) count += dot(x, y);
     return count;
   }
 };
+
+// The character whose dots are exactly these rows, '?' for none.
+char characterOf(const std::vector<std::string>& rows) {
+  for (int c = 32; c < 127; ++c) {
+    const char* const* glyph = respack::glyphRows(static_cast<char>(c));
+    bool same = glyph != nullptr;
+    for (int row = 0; same && row < respack::kGlyphRows; ++row) same = rows[static_cast<size_t>(row)] == glyph[row];
+    if (same) return static_cast<char>(c);
+  }
+  return '?';
+}
+
+// Reads the pack's dot lettering back from a picture: the lettering's dots
+// are its only white pixels. Its first character must have a dot in its
+// left column, and some character dots in the top and bottom rows, so that
+// the white pixels' box gives the dot grid.
+std::string readLettering(const Picture& picture) {
+  int left = picture.width, right = -1, top = picture.height, bottom = -1;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (!picture.dot(x, y)) continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0 || (bottom - top + 1) % respack::kGlyphRows != 0) return "";
+  const int scale = (bottom - top + 1) / respack::kGlyphRows;
+  const int cell = (respack::kGlyphColumns + 1) * scale;
+  const int count = (right - left + 1 + scale + cell - 1) / cell;
+  std::string text;
+  for (int glyph = 0; glyph < count; ++glyph) {
+    std::vector<std::string> rows(respack::kGlyphRows, std::string(respack::kGlyphColumns, ' '));
+    for (int row = 0; row < respack::kGlyphRows; ++row) {
+      for (int column = 0; column < respack::kGlyphColumns; ++column) {
+        const int x = left + glyph * cell + column * scale + scale / 2, y = top + row * scale + scale / 2;
+        if (x < picture.width && picture.dot(x, y)) rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = '#';
+      }
+    }
+    text += characterOf(rows);
+  }
+  return text;
+}
 
 Picture load(const std::string& path) {
   Picture picture;
@@ -142,6 +192,56 @@ TEST(ResourcePackMarksTest, CaptionlessButtonsCarryLettering) {
     ASSERT_GT(picture.width, 0) << path;
     EXPECT_GT(picture.lettered(), 60) << path;
   }
+}
+
+// Plates the player reads: the result animations say whether the stage was
+// won, the title screen's logo and the logo scene's picture name the game,
+// the result popup's title, each fairy's name plates and each level's title
+// plate on the stage map (its area and place there). The centre still shows
+// the signature colour the picture is probed for.
+TEST(ResourcePackMarksTest, PlatesReadTheirWords) {
+  std::vector<std::pair<std::string, std::string>> plates = {
+      {respack::skeletonPagePath("Success_animation"), "CLEAR"},
+      {respack::skeletonPagePath("Fail_animation"), "FAILED"},
+      {respack::skeletonPagePath("Logo_animation"), "KITE"},
+      {"imgs/logo/img_logo1.png", "KITE"},
+      {"KiteRes/imgs/result/pic_title.png", "RESULT"},
+  };
+  const char* const fairies[] = {"WIND", "POWER", "MAGIC", "TIME"};
+  for (int n = 1; n <= 4; ++n) {
+    plates.push_back({respack::formatName("imgs/pic_name0%d.png", n), fairies[n - 1]});
+    plates.push_back({respack::formatName("imgs/pic_fairyname0%d.png", n), fairies[n - 1]});
+  }
+  std::map<int, int> placeInArea;
+  for (const respack::MainLevel& level : respack::mainLevels())
+    plates.push_back({respack::titleImagePath(level.record),
+                      respack::formatName("STAGE %d-%d", level.area, ++placeInArea[level.area])});
+  for (const auto& [path, words] : plates) {
+    const Picture picture = load(path);
+    ASSERT_GT(picture.width, 0) << path;
+    EXPECT_EQ(readLettering(picture), words) << path;
+    EXPECT_EQ(picture.colour(picture.width / 2, picture.height / 2), picture.rgb) << path;
+  }
+}
+
+// The map's background is one picture repeated along the stage: its edges
+// show the fill, so no dark line crosses the stage where two copies meet.
+TEST(ResourcePackMarksTest, MapBackgroundsShowNoSeam) {
+  int backgrounds = 0;
+  for (const ManifestEntry& entry : pack_test_support::manifestOfKind("picture")) {
+    if (entry.path.rfind("KiteRes/imgs/maps/", 0) != 0) continue;
+    ++backgrounds;
+    const Picture picture = load(entry.path);
+    ASSERT_GT(picture.width, 0) << entry.path;
+    int seam = 0;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        const bool edge = std::min(x, picture.width - 1 - x) < 4 || std::min(y, picture.height - 1 - y) < 4;
+        seam += edge && !(picture.opaque(x, y) && picture.colour(x, y) == picture.rgb);
+      }
+    EXPECT_EQ(seam, 0) << entry.path;
+  }
+  EXPECT_GT(backgrounds, 0);
 }
 
 }  // namespace resource_pack_marks_test

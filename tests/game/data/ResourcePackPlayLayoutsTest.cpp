@@ -84,7 +84,6 @@ const NamedWidget kNamedWidgets[] = {
     {"KiteRes/ResultLayer.ksb", "text_defen", Kind::Text},
     {"KiteRes/ResultLayer.ksb", "img_pingjia", Kind::ImageView},
     {"KiteRes/ResultLayer.ksb", "img_jixu", Kind::ImageView},
-    {"KiteRes/ResultLayer.ksb", "img_title", Kind::ImageView},
     {"KiteRes/PopRebornLayer.ksb", "btn_cancel", Kind::Button},
     {"KiteRes/PopRebornLayer.ksb", "btn_reborn", Kind::Button},
     {"KiteRes/PopRebornLayer.ksb", "img_time", Kind::ImageView},

@@ -1,13 +1,15 @@
 // The HUD drawn over a generated stage on the offscreen context: the
 // joypad's pad and knob, the two bars at half, and the pause, jump and
 // skill buttons each show their picture's signature colour where the
-// layout puts them.
+// layout puts them; the result popup shows its title and its outcome.
 #include <gtest/gtest.h>
 
 #include "PackPaths.h"
+#include "SkeletonFiles.h"
 #include "game/data/AnimationPackTestSupport.h"
 #include "game/hero/HeroStageTestSupport.h"
 #include "hud/GameUILayer.h"
+#include "hud/PopResultLayer.h"
 
 namespace hud_picture_test {
 
@@ -54,6 +56,33 @@ TEST_F(HudPictureTest, JoypadBarsAndButtonsOverTheStage) {
                  at("jump", 1180, 110, bars + "btn_jump.png"),
                  at("skill", 1030, 110, respack::skillIconPath(0, 1, false))},
                 "hud_over_stage", 2);
+}
+
+// Settled, the result popup shows its title above the win or the fail
+// animation, and the animation's page beneath it.
+TEST_F(HudPictureTest, ResultTitleShowsAboveTheOutcome) {
+  kite::Director* director = kite::Director::getInstance();
+  kite::Scene* scene = kite::Scene::create();
+  runScene(scene);
+  director->mainLoop();
+  for (bool win : {true, false}) {
+    SCOPED_TRACE(win ? "win" : "fail");
+    PopResultLayer* popup = PopResultLayer::create();
+    ASSERT_NE(popup, nullptr);
+    if (win) {
+      popup->showWinAnimation();
+    } else {
+      popup->showFailAnimation();
+    }
+    scene->addChild(popup);
+    // Past the drop-in (1.5 s) and the animation's growth (1 s).
+    for (int i = 0; i < 20; ++i) director->getScheduler()->update(0.1f);
+    renderFrame();
+    const std::string page = respack::skeletonPagePath(win ? "Success_animation" : "Fail_animation");
+    expectColours({at("title", 640, 665, "KiteRes/imgs/result/pic_title.png"), at("outcome", 640, 510, page)},
+                  win ? "result_title_win" : "result_title_fail", 2);
+    popup->removeFromParentAndCleanup(true);
+  }
 }
 
 }  // namespace hud_picture_test

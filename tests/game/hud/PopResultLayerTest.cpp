@@ -75,8 +75,9 @@ TEST_F(PopResultLayerTest, LinesTotalAndGradePictureComeFromTheRecord) {
     EXPECT_EQ(text(popup, "text_fen_4"), std::to_string(c.noHurt));
     EXPECT_EQ(text(popup, "text_defen"), c.total);
     EXPECT_TRUE(hud_test_support::showsPicture(image(popup, "img_pingjia"), c.picture));
-    ASSERT_NE(image(popup, "img_title"), nullptr);
-    EXPECT_FALSE(image(popup, "img_title")->isVisible());
+    // The pack's title goes by a name the popup leaves shown.
+    ASSERT_NE(image(popup, "img_result_title"), nullptr);
+    EXPECT_TRUE(image(popup, "img_result_title")->isVisible());
   }
 }
 
@@ -113,8 +114,8 @@ TEST_F(PopResultLayerTest, AnimationEntranceAndBlinkingHint) {
   }
 }
 
-// Grown to its full size, neither animation covers a score line, the
-// total, the grade or the way back.
+// Grown to its full size, neither animation covers the title, a score
+// line, the total, the grade or the way back.
 TEST_F(PopResultLayerTest, AnimationsLeaveEveryLineUncovered) {
   for (bool win : {true, false}) {
     SCOPED_TRACE(win ? "win" : "fail");
@@ -134,8 +135,8 @@ TEST_F(PopResultLayerTest, AnimationsLeaveEveryLineUncovered) {
     const kite::Rect cover = world_boxes::worldBoxOfParentRect(played, played->getBoundingBox());
     EXPECT_GE(cover.size.width, 400);
     EXPECT_GE(cover.size.height, 200);
-    for (const char* name : {"text_fen_1", "text_fen_2", "text_fen_3", "text_fen_4", "text_defen", "img_pingjia",
-                             "btn_back"}) {
+    for (const char* name : {"img_result_title", "text_fen_1", "text_fen_2", "text_fen_3", "text_fen_4",
+                             "text_defen", "img_pingjia", "btn_back"}) {
       kite::Node* widget = kite::ui::Helper::seekWidgetByName(popup->getRoot(), name);
       ASSERT_NE(widget, nullptr) << name;
       EXPECT_FALSE(world_boxes::overlap(world_boxes::worldBox(widget), cover)) << name;
