@@ -111,9 +111,10 @@ ksbwriter::Document pauseLayer() {
 
 // The win or fail animation (400 × 200) goes at (640, 510) of the screen:
 // (200, 290) to (600, 490) of the panel, its top 10 points above the
-// panel's. Everything else keeps clear of it: the title above it, the lines
-// on the left, the grade and the way back on the right. The popup hides a
-// widget named "img_title", so the title goes by another name.
+// panel's. Everything else keeps clear of it: the title above the panel,
+// the lines on the left, the grade and the way back on the right. The
+// popup hides a widget named "img_title", so the title goes by another
+// name.
 ksbwriter::Document resultLayer() {
   std::vector<TreeNode> lines;
   addScoreLines(lines,
