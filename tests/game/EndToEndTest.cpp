@@ -214,6 +214,8 @@ TEST_F(EndToEnd, FromLaunchToTheFirstMainLevel) {
   GameBLL* pit = GameBLL::getInstance();
   touch(&kite::GLView::handleTouchesBegin, kJoypadRight, 1);
   ASSERT_TRUE(runUntil([pit] { return pit->getHero()->getHpPercent() < 100.0f; }, 600, "spikes"));
+  // Too wide to walk over: the first gap ends at x 832.
+  EXPECT_LT(pit->getHero()->getPositionX(), 832.0f);
   touch(&kite::GLView::handleTouchesEnd, kJoypadRight, 1);
   auto revive = [pit] { return screen_test_support::childOf<PopRebornLayer>(pit->getGameUILayer()); };
   ASSERT_TRUE(runUntil([&revive] { return revive() != nullptr; }, 1800, "revive"));

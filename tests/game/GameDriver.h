@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,8 +111,19 @@ class GameDriver : public kite_test::PictureTest {
     return nullptr;
   }
 
-  // Touches at a design point, sent in frame pixels.
+  // Touches at a design point, sent in frame pixels. With onePointer set,
+  // as with a mouse, a touch that begins while another is down fails the
+  // test and is not sent.
   void touch(void (kite::GLView::*phase)(int, intptr_t[], float[], float[]), kite::Vec2 at, intptr_t id = 7) {
+    if (phase == &kite::GLView::handleTouchesBegin) {
+      if (onePointer && !touchesDown.empty()) {
+        ADD_FAILURE() << "touch " << id << " began while touch " << *touchesDown.begin() << " was down";
+        return;
+      }
+      touchesDown.insert(id);
+    } else if (phase == &kite::GLView::handleTouchesEnd || phase == &kite::GLView::handleTouchesCancel) {
+      touchesDown.erase(id);
+    }
     intptr_t ids[1] = {id};
     float xs[1] = {at.x * kScale};
     float ys[1] = {static_cast<float>(frameHeight) - at.y * kScale};
@@ -198,6 +210,8 @@ class GameDriver : public kite_test::PictureTest {
   std::string writableFolder() const { return scratch.dir / "kite-game/"; }
   std::string dataFileBytes() const { return readBytes(scratch.dataFile()); }
 
+  bool onePointer = false;
+  std::set<intptr_t> touchesDown;
   AppDelegate app;
   kite_test::RecordingAudioPlayer audio;
   long long wallMicros = 1000000;

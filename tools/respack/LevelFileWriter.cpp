@@ -46,6 +46,16 @@ constexpr float kGround = 80.0f;
 constexpr float kHeroStartX = 400.0f;
 constexpr float kHeroStartY = 200.0f;
 
+// What the hero's standing jump reaches: the body (50 px wide) rises 100 px
+// and is back at its starting height 51 frames later; steered from the
+// frame it leaves the ground it carries 154 px, and every frame later that
+// the joypad is touched takes 3.2 px off. A player with one pointer lets go
+// of the joypad (the hero stops), taps jump and moves back to the joypad:
+// about 0.4 s, which leaves some 84 px. Gaps are therefore 64 px wide, too
+// wide to walk over and narrow enough to jump with a margin, and steps are
+// at most 48 px high.
+constexpr float kStepHeight = 48.0f;
+
 // Land, coins, stars, and one slime walking to and fro between two blocks,
 // so it never comes near the start while the opening dialogue is read.
 void forestStart(LevelBuilder& level, float width) {
@@ -66,9 +76,12 @@ void forestStart(LevelBuilder& level, float width) {
 void forestKeyAndDoor(LevelBuilder& level, float width) {
   level.hero(kHeroStartX, kHeroStartY);
   level.ground(width, kGround);
-  level.add("EntityBlock", 600.0f, 112.0f, {{"TileWidth", Value(192.0f)}, {"TileHeight", Value(64.0f)}});
-  level.add("EntityBlock", 760.0f, 176.0f, {{"TileWidth", Value(128.0f)}, {"TileHeight", Value(64.0f)}});
-  level.add("EntityKey", 760.0f, 240.0f);
+  // Two steps, each low enough for a standing jump.
+  level.add("EntityBlock", 600.0f, kGround + kStepHeight / 2,
+            {{"TileWidth", Value(192.0f)}, {"TileHeight", Value(kStepHeight)}});
+  level.add("EntityBlock", 760.0f, kGround + kStepHeight * 1.5f,
+            {{"TileWidth", Value(128.0f)}, {"TileHeight", Value(kStepHeight)}});
+  level.add("EntityKey", 760.0f, kGround + kStepHeight * 2 + 32.0f);
   level.add("EntityDoor", 1300.0f, 128.0f);
   for (int i = 0; i < 3; ++i) level.add("EntityGoldCoin", 1000.0f + 60.0f * static_cast<float>(i), 130.0f);
 }
@@ -81,34 +94,46 @@ void forestExit(LevelBuilder& level, float width) {
   level.add("EntityExit", 1400.0f, 144.0f);
 }
 
-// Spike gaps: where the ground breaks, spikes line the floor below.
-struct Gap {
-  float start;
-  float width;
-};
-constexpr Gap kSpikeGaps[] = {{768, 128}, {1152, 64}, {1472, 128}, {1856, 128}};
 constexpr float kSpikeWidth = 64.0f;
 
-// Ground of blocks broken by gaps of spikes to jump, coins over the gaps and
-// the exit at the far end.
+// A stretch of solid ground and the height of its top; between one stretch
+// and the next lies a gap lined with spikes.
+struct GroundStretch {
+  float left;
+  float right;
+  float top;
+};
+constexpr GroundStretch kSpikeGround[] = {{0, 768, kGround},
+                                          {832, 1152, kGround},
+                                          {1216, 1728, kGround},
+                                          {1792, 1920, kGround},
+                                          {1920, 2176, kGround + kStepHeight},
+                                          {2240, 2560, kGround}};
+
+// Ground of blocks broken by gaps of spikes to jump, a slime penned in
+// between two low blocks, a step up before the last gap, which drops back
+// down, coins over the gaps and the exit at the far end.
 void spikeGaps(LevelBuilder& level, float width) {
   level.hero(kHeroStartX, kHeroStartY);
-  float from = 0.0f;
-  auto groundPiece = [&level](float left, float right) {
-    level.add("EntityBlock", (left + right) / 2, kGround / 2,
-              {{"TileWidth", Value(right - left)}, {"TileHeight", Value(kGround)}});
-  };
-  for (const Gap& gap : kSpikeGaps) {
-    groundPiece(from, gap.start);
-    for (float x = gap.start + kSpikeWidth / 2; x < gap.start + gap.width; x += kSpikeWidth)
-      level.add("EntityRig", x, 24.0f);
-    level.add("EntityGoldCoin", gap.start + gap.width / 2, 190.0f);
-    from = gap.start + gap.width;
+  const size_t count = sizeof(kSpikeGround) / sizeof(kSpikeGround[0]);
+  for (size_t i = 0; i < count; ++i) {
+    const GroundStretch& stretch = kSpikeGround[i];
+    // The last stretch runs to the end of the map.
+    const float right = i + 1 == count ? width : stretch.right;
+    level.add("EntityBlock", (stretch.left + right) / 2, stretch.top / 2,
+              {{"TileWidth", Value(right - stretch.left)}, {"TileHeight", Value(stretch.top)}});
+    const float gapStart = i > 0 ? kSpikeGround[i - 1].right : stretch.left;
+    if (gapStart == stretch.left) continue;
+    for (float x = gapStart + kSpikeWidth / 2; x < stretch.left; x += kSpikeWidth) level.add("EntityRig", x, 24.0f);
+    level.add("EntityGoldCoin", (gapStart + stretch.left) / 2, 190.0f);
   }
-  groundPiece(from, width);
-  level.add("EntityStar", 1024.0f, 220.0f);
-  level.add("EntityStar", 2200.0f, 220.0f);
-  for (int i = 0; i < 3; ++i) level.add("EntityGoldCoin", 1280.0f + 60.0f * static_cast<float>(i), 130.0f);
+  const ValueMap lowBlock = {{"TileWidth", Value(64.0f)}, {"TileHeight", Value(32.0f)}};
+  level.add("EntityBlock", 1312.0f, kGround + 16.0f, lowBlock);
+  level.add("EntityBlock", 1600.0f, kGround + 16.0f, lowBlock);
+  level.add("EntityDynamicSlime", 1456.0f, 130.0f);
+  level.add("EntityStar", 1000.0f, 220.0f);
+  level.add("EntityStar", 2300.0f, 220.0f);
+  for (int i = 0; i < 3; ++i) level.add("EntityGoldCoin", 1980.0f + 60.0f * static_cast<float>(i), 220.0f);
   level.add("EntityExit", width - 160.0f, kGround + 64.0f);
 }
 
@@ -131,6 +156,9 @@ void showcase(LevelBuilder& level, float width) {
       level.ground(width, kGround);
     } else if (name == "EntityPlatform") {
       level.add(name, x, kHeights[type], {{"moveSpeed", Value(2.0f)}});
+    } else if (name == "EntityDynamicTrack") {
+      // Runs towards the exit: against it the hero hardly moves.
+      level.add(name, x, kHeights[type], {{"moveSpeed", Value(-5.0f)}});
     } else {
       level.add(name, x, kHeights[type]);
     }

@@ -139,7 +139,7 @@ TEST_F(ResourcePackLevelsTest, EveryLevelFileReadsBackWithItsClassesKeys) {
 }
 
 // The first stage is played through three child levels, the second has
-// gaps of spikes to jump, the showcase has one entity of every class.
+// gaps of spikes to jump and a slime, the showcase has one entity of every class.
 TEST_F(ResourcePackLevelsTest, DesignsOfTheStages) {
   std::map<int, std::vector<int>> children;
   for (int i = 0; i < levels->getModelCount(); ++i)
@@ -157,11 +157,12 @@ TEST_F(ResourcePackLevelsTest, DesignsOfTheStages) {
   auto third = classesOf(entitiesOf(*levels->getModel(children[0][2])));
   EXPECT_EQ(third["EntityExit"], 1);
 
-  // Ground in pieces, spikes below the gaps between them, an exit.
+  // Ground in pieces, spikes below the gaps between them, a slime, an exit.
   ASSERT_EQ(children[1].size(), 1u);
   auto spikes = classesOf(entitiesOf(*levels->getModel(children[1][0])));
   EXPECT_GE(spikes["EntityBlock"], 3);
   EXPECT_GE(spikes["EntityRig"], 2);
+  EXPECT_EQ(spikes["EntityDynamicSlime"], 1);
   EXPECT_EQ(spikes["EntityExit"], 1);
 
   ASSERT_EQ(children[2].size(), 1u);

@@ -1,6 +1,6 @@
 // Every main level of the pack as a player meets it: the hero clear of the
 // joypad and the buttons in the stage's first frame, and each level won from
-// its spawn with the joypad and the jump button alone.
+// its spawn with one pointer on the joypad and the jump button.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "Box2dCompat.h"
 #include "GameTables.h"
 #include "ZQSystem.h"
+#include "entities/EntityBase.h"
+#include "entities/EntityExit.h"
 #include "game/GameDriver.h"
 #include "hero/HeroActionState.h"
 #include "hero/HeroBase.h"
@@ -20,6 +23,7 @@
 #include "stage/GameBLL.h"
 #include "stage/GameLayer.h"
 #include "stage/GameStates.h"
+#include "stage/LevelConfigInfo.h"
 #include "stage/LevelSelectInfo.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"
@@ -137,19 +141,72 @@ struct Route {
 
 std::ostream& operator<<(std::ostream& out, const Route& route) { return out << "main level " << route.level; }
 
+constexpr int kSlimeType = 12;
+constexpr int kRabbitType = 8;
+
+// True when the hero's body touches the level's exit.
+bool heroTouchesExit(HeroBase* hero) {
+  if (hero == nullptr || hero->getBody() == nullptr) return false;
+  for (b2ContactEdge* edge = hero->getBody()->GetContactList(); edge != nullptr; edge = edge->next) {
+    if (!edge->contact->IsTouching()) continue;
+    b2Fixture* a = edge->contact->GetFixtureA();
+    EntityBase* other = box2d_compat::userEntity(a->GetBody() == hero->getBody() ? edge->contact->GetFixtureB() : a);
+    if (dynamic_cast<EntityExit*>(other) != nullptr) return true;
+  }
+  return false;
+}
+
+// A slime or a rabbit on the hero's way that a player jumps at: coming at
+// him, or close.
+bool enemyComing(GameBLL* controller, float direction) {
+  HeroBase* hero = controller->getHero();
+  for (EntityBase* entity : controller->getLevelConfig()->getEntities()) {
+    if (entity->getType() != kSlimeType && entity->getType() != kRabbitType) continue;
+    const float ahead = (entity->getPositionX() - hero->getPositionX()) * direction;
+    if (ahead < 0.0f || ahead > 160.0f || std::abs(entity->getPositionY() - hero->getPositionY()) > 120.0f) continue;
+    const float towards = entity->getBody() != nullptr ? -entity->getBody()->GetLinearVelocity().x * direction : 0.0f;
+    if (towards > 0.0f || ahead < 90.0f) return true;
+  }
+  return false;
+}
+
+// A player with one pointer (a mouse): the joypad and the jump button are
+// never touched at once. To jump he lets go of the joypad, which stops the
+// hero, taps jump, and moves back to the joypad to steer in the air. The
+// times are a player's, not the fastest the game takes: 0.4 s from the
+// jump's touch to the joypad's.
+constexpr int kLetGoToJump = 10;
+constexpr int kJumpHeld = 6;
+constexpr int kJumpToJoypad = 18;
+
 class MainLevelWin : public MainLevelPlay, public ::testing::WithParamInterface<Route> {
  protected:
+  void SetUp() override {
+    MainLevelPlay::SetUp();
+    onePointer = true;
+  }
   // The view keeps a finger that never lifted for the next test.
   void TearDown() override {
-    touch(&kite::GLView::handleTouchesEnd, kJoypadRight, kStick);
-    touch(&kite::GLView::handleTouchesEnd, kJumpButton, kJump);
+    liftPointer();
     MainLevelPlay::TearDown();
   }
-  static constexpr intptr_t kStick = 1;
-  static constexpr intptr_t kJump = 2;
+
+  void press(kite::Vec2 at) {
+    touch(&kite::GLView::handleTouchesBegin, at, kPointer);
+    pointerAt = at;
+    pointerDown = true;
+  }
+  void liftPointer() {
+    if (pointerDown) touch(&kite::GLView::handleTouchesEnd, pointerAt, kPointer);
+    pointerDown = false;
+  }
+
+  static constexpr intptr_t kPointer = 1;
+  kite::Vec2 pointerAt;
+  bool pointerDown = false;
 };
 
-TEST_P(MainLevelWin, IsWonFromItsSpawnWithTheJoypadAndJump) {
+TEST_P(MainLevelWin, IsWonFromItsSpawnWithOnePointer) {
   const Route& route = GetParam();
   const auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(openStage(route.level));
@@ -161,13 +218,20 @@ TEST_P(MainLevelWin, IsWonFromItsSpawnWithTheJoypadAndJump) {
   }
   ASSERT_EQ(childOf<PopDialogLayer>(controller->getGameUILayer()), nullptr);
 
+  // What the pointer does: walks on the joypad, lets go, taps jump, and
+  // crosses back to the joypad.
+  enum class Hand { Walk, LetGo, Jump, ToJoypad };
+  Hand hand = Hand::Walk;
+  int handFrames = 0;
   int child = -1;
   size_t nextJump = 0;
-  int jumpHeld = 0;
-  bool jumpTaken = false;
+  bool atPoint = false;
+  bool jumped = false;
   bool stuck = false;
+  int walked = 0;
   float lastX = 0.0f;
   float direction = 0.0f;
+  auto joypad = [&direction] { return direction > 0 ? kJoypadRight : kJoypadLeft; };
   PopResultLayer* result = nullptr;
   int frame = 0;
   const int limit = 60 * 90;
@@ -176,9 +240,12 @@ TEST_P(MainLevelWin, IsWonFromItsSpawnWithTheJoypadAndJump) {
     if (controller->getChildIndex() != child && inPlay) {
       child = controller->getChildIndex();
       ASSERT_LT(static_cast<size_t>(child), route.children.size());
-      if (direction != 0.0f) touch(&kite::GLView::handleTouchesEnd, kJoypadRight, kStick);
+      liftPointer();
       direction = route.children[child].first;
-      touch(&kite::GLView::handleTouchesBegin, direction > 0 ? kJoypadRight : kJoypadLeft, kStick);
+      press(joypad());
+      hand = Hand::Walk;
+      walked = 0;
+      stuck = false;
       nextJump = 0;
     }
     if (child < 0) {
@@ -187,42 +254,67 @@ TEST_P(MainLevelWin, IsWonFromItsSpawnWithTheJoypadAndJump) {
     }
     HeroBase* hero = controller->getHero();
     const std::vector<float>& jumps = route.children[child].second;
-    if (jumpHeld > 0 && --jumpHeld == 0) touch(&kite::GLView::handleTouchesEnd, kJumpButton, kJump);
-    // Jumps once the hero is past the point and on his feet, again until he
-    // leaves the ground (the first frames of a landing take no jump).
-    if (hero != nullptr && jumpHeld > 0 && !jumpTaken && hero->getActionState() == HeroActionState::Jump) {
-      ++nextJump;
-      jumpTaken = true;
-    }
-    const bool onFeet = hero != nullptr && (hero->getActionState() == HeroActionState::Move ||
-                                            hero->getActionState() == HeroActionState::Stand);
-    // A player also jumps when something stops him.
-    if (hero != nullptr && frame % 20 == 0) {
-      stuck = std::abs(hero->getPositionX() - lastX) < 4.0f;
-      lastX = hero->getPositionX();
-    }
-    const bool past =
-        hero != nullptr && nextJump < jumps.size() && (hero->getPositionX() - jumps[nextJump]) * direction >= 0;
-    if (onFeet && jumpHeld == 0 && (past || stuck)) {
-      stuck = false;
-      touch(&kite::GLView::handleTouchesBegin, kJumpButton, kJump);
-      jumpHeld = 12;
-      // Only a jump at its point moves on to the next point.
-      jumpTaken = !past;
+    const bool onFeet = hero->getActionState() == HeroActionState::Move ||
+                        hero->getActionState() == HeroActionState::Stand;
+    switch (hand) {
+      case Hand::Walk: {
+        // A player also jumps when something stops him.
+        if (++walked % 20 == 0) {
+          stuck = std::abs(hero->getPositionX() - lastX) < 4.0f;
+          lastX = hero->getPositionX();
+        }
+        atPoint = nextJump < jumps.size() && (hero->getPositionX() - jumps[nextJump]) * direction >= 0;
+        if (onFeet && (atPoint || stuck || enemyComing(controller, direction))) {
+          liftPointer();
+          hand = Hand::LetGo;
+          handFrames = kLetGoToJump;
+        }
+        break;
+      }
+      case Hand::LetGo:
+        if (--handFrames == 0) {
+          press(kJumpButton);
+          jumped = false;
+          hand = Hand::Jump;
+          handFrames = kJumpHeld;
+        }
+        break;
+      case Hand::Jump:
+        jumped = jumped || hero->getActionState() == HeroActionState::Jump;
+        if (--handFrames == 0) {
+          liftPointer();
+          hand = Hand::ToJoypad;
+          handFrames = kJumpToJoypad;
+          // Only a jump taken at its point moves on to the next point.
+          if (atPoint && jumped) ++nextJump;
+        }
+        break;
+      case Hand::ToJoypad:
+        if (--handFrames == 0) {
+          press(joypad());
+          hand = Hand::Walk;
+          walked = 0;
+          stuck = false;
+          lastX = hero->getPositionX();
+        }
+        break;
     }
     play(1);
     result = childOf<PopResultLayer>(controller->getGameUILayer());
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("main level %d: %.1f s of play, %.1f s to run\n", route.level, frame / 60.0, wall);
+  std::printf("main level %d: %.1f s of play, %.1f s to run, %.0f %% hit points left\n", route.level, frame / 60.0,
+              wall, controller->getHero()->getHpPercent());
   ASSERT_NE(result, nullptr) << "no result after " << frame / 60 << " s";
   EXPECT_EQ(controller->getStateMachine()->getCurrentState(), GameStateFinish::Instance());
   EXPECT_GT(controller->getHero()->getHpPercent(), 0.0f);
+  // Won by the hero at the exit, not by anything else that ends the stage.
+  EXPECT_TRUE(heroTouchesExit(controller->getHero())) << "hero at x " << controller->getHero()->getPositionX();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pack, MainLevelWin,
                          ::testing::Values(Route{0, {{1, {880, 1260}}, {1, {480, 640}}, {1, {}}}},
-                                           Route{1, {{1, {740, 1130, 1440, 1830}}}},
+                                           Route{1, {{1, {740, 1124, 1240, 1530, 1700, 1880, 2148}}}},
                                            Route{2, {{-1, {820, 560}}}},
                                            Route{3, {{1, {480}}}},
                                            Route{4, {{1, {2100}}}}),
