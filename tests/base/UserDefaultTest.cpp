@@ -119,6 +119,20 @@ TEST_F(UserDefaultTest, DamagedStoreReadsEmptyAndIsKeptAsideByTheNextSave) {
   EXPECT_EQ(TempDir::read(path + ".bad.3"), "<missing>");
 }
 
+// With no free name to keep it under, the damaged file is not saved over.
+TEST_F(UserDefaultTest, DamagedStoreThatCannotBeKeptAsideIsNotSavedOver) {
+  const std::string path = tmp / "UserDefault.xml";
+  tmp.write("UserDefault.xml", "<plist");
+  tmp.write("UserDefault.xml.bad", "kept");
+  for (int i = 1; i < 1000; ++i) tmp.write("UserDefault.xml.bad." + std::to_string(i), "kept");
+  UserDefault* store = UserDefault::getInstance();
+  store->setIntegerForKey("musicVol", 0);
+  EXPECT_FALSE(store->flush());
+  EXPECT_EQ(TempDir::read(path), "<plist");
+  EXPECT_EQ(TempDir::read(path + ".bad"), "kept");
+  EXPECT_EQ(TempDir::read(path + ".bad.999"), "kept");
+}
+
 // A store that is not a regular file, or larger than any settings could be,
 // reads as empty at once and the next save replaces it.
 TEST_F(UserDefaultTest, StoreThatIsNoRegularFileOrHugeReadsEmptyAtOnce) {
