@@ -2,12 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
-
 #include "data/DataFileLayout.h"
 #include "base/Log.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileUtils.h"
+#include "platform/KeepFileAside.h"
 
 namespace data_file_detail {
 
@@ -31,9 +30,15 @@ bool seedDataFile(const std::string& path, const std::string& templateName) {
   // A save killed mid-write leaves its temporary beside the file.
   kite::removeStaleTemporaries(path);
 
-  // Only the length is looked at: the tables read their regions later.
+  // Only the length is looked at: the tables read their regions later. A
+  // longer file holds every region and a save writes the layout alone, so it
+  // is played on; only the bytes past the layout are lost, at the next save.
   const size_t size = data_file_detail::regularFileSize(path);
-  if (size == data_file_layout::kFileSize) return true;
+  if (size > data_file_layout::kFileSize) {
+    kite::log("data file %s is longer than the layout (%zu bytes): the bytes past it are not read", path.c_str(),
+              size);
+  }
+  if (size >= data_file_layout::kFileSize) return true;
 
   const kite::Data seed = files->getBoundedDataFromFile(templateName, data_file_layout::kFileSize);
   if (seed.isNull()) {
@@ -42,13 +47,14 @@ bool seedDataFile(const std::string& path, const std::string& templateName) {
     return false;
   }
   if (size > 0) {
-    const char* fault = size < data_file_layout::kFileSize ? "too short" : "longer than the layout";
-    const std::string aside = path + ".bad";
-    if (std::rename(path.c_str(), aside.c_str()) != 0) {
-      kite::log("data file %s is %s (%zu bytes) and cannot be moved aside", path.c_str(), fault, size);
+    // Some tables cannot be read from a short file: it is kept for the
+    // player, never overwritten, and a fresh copy is played.
+    const std::string aside = kite::keepFileAside(path);
+    if (aside.empty()) {
+      kite::log("data file %s is too short (%zu bytes) and cannot be moved aside", path.c_str(), size);
       return false;
     }
-    kite::log("data file %s was %s (%zu bytes): kept as %s, copied afresh", path.c_str(), fault, size,
+    kite::log("data file %s was too short (%zu bytes): kept as %s, copied afresh", path.c_str(), size,
               aside.c_str());
   }
   return kite::writeFileAtomically(path, seed.getBytes(), static_cast<size_t>(seed.getSize()));

@@ -12,10 +12,12 @@ std::string dataFilePath(const std::string& folder);
 
 // Makes sure the data file at `path` exists: a missing or empty file becomes a
 // copy of the resource `templateName`. A file shorter than the layout cannot
-// be read by every table and one longer is not a data file of this version:
-// either is moved aside as "<path>.bad" and replaced the same way. Only the
-// length is looked at. A file of the layout's length is never touched, and
-// without the resource (or with one longer than the layout) nothing changes.
-// The copy is written atomically. True when a file of the layout's length
-// was already there or the copy was written.
+// be read by every table: it is moved aside to the first free name of
+// "<path>.bad", "<path>.bad.1", ... (an earlier kept copy is never replaced)
+// and replaced the same way. Only the length is looked at. A file of the
+// layout's length or longer is never touched: the tables read the layout's
+// regions, and a save writes the layout alone. Without the resource (or with
+// one longer than the layout) nothing changes. The copy is written
+// atomically. True when a file of at least the layout's length was already
+// there or the copy was written.
 bool seedDataFile(const std::string& path, const std::string& templateName);

@@ -8,6 +8,7 @@
 #include "base/base64.h"
 #include "platform/FileUtils.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/KeepFileAside.h"
 #include "platform/PlistIO.h"
 
 namespace kite {
@@ -47,8 +48,25 @@ UserDefault::UserDefault(std::string filePath) : _filePath(std::move(filePath)) 
       root.getType() == Value::Type::MAP) {
     _values = std::move(root.asValueMap());
   } else {
-    kite::log("UserDefault: the store %s is damaged; starting with empty settings", _filePath.c_str());
+    // A pipe or a folder holds no settings to keep.
+    _damagedStoreOnDisk = S_ISREG(info.st_mode);
+    kite::log("UserDefault: the store %s is damaged; starting with empty settings%s", _filePath.c_str(),
+              _damagedStoreOnDisk ? " (the file is kept aside at the first save)" : "");
   }
+}
+
+bool UserDefault::keepDamagedStore() {
+  if (!_damagedStoreOnDisk) return true;
+  const std::string aside = keepFileAside(_filePath);
+  struct stat info;
+  if (aside.empty() && lstat(_filePath.c_str(), &info) == 0) {
+    kite::log("UserDefault: the damaged store %s cannot be moved aside; settings not saved over it",
+              _filePath.c_str());
+    return false;
+  }
+  if (!aside.empty()) kite::log("UserDefault: the damaged store %s is kept as %s", _filePath.c_str(), aside.c_str());
+  _damagedStoreOnDisk = false;
+  return true;
 }
 
 const Value* UserDefault::find(const char* key) const {
@@ -133,6 +151,7 @@ void UserDefault::deleteValueForKey(const char* key) {
 bool UserDefault::flush() {
   std::string document;
   if (!PlistIO::write(Value(_values), document)) return false;
+  if (!keepDamagedStore()) return false;
   if (!writeFileAtomically(_filePath, document.data(), document.size())) return false;
   _dirty = false;
   return true;

@@ -4,9 +4,11 @@
 // Values live in memory; `flush` saves them, replacing the store file
 // atomically (a crash mid-save leaves the previous settings). The store is an
 // XML property list in the writable directory. A damaged store is logged and
-// read as empty. Data values are kept as base64 text. A key or string the
-// store cannot carry (a NUL, bytes that are not UTF-8) is refused when set,
-// with a log line, and the old value stays.
+// read as empty; the first save moves the file aside ("<store>.bad", then
+// ".bad.1", ...; an earlier kept copy is never replaced) before writing the
+// new one, and saves nothing while it cannot. Data values are kept as base64
+// text. A key or string the store cannot carry (a NUL, bytes that are not
+// UTF-8) is refused when set, with a log line, and the old value stays.
 #include <string>
 
 #include "base/Data.h"
@@ -45,10 +47,14 @@ class UserDefault {
   explicit UserDefault(std::string filePath);
   const Value* find(const char* key) const;
   void set(const char* key, Value value);
+  bool keepDamagedStore();
 
   std::string _filePath;
   ValueMap _values;
   bool _dirty = false;
+  // The file on disk could not be read: it holds settings that a save must
+  // not overwrite.
+  bool _damagedStoreOnDisk = false;
 
   static UserDefault* s_instance;
 };

@@ -73,25 +73,64 @@ TEST_F(UserDefaultTest, TypedValuesSurviveARestart) {
   EXPECT_EQ(reopen()->getIntegerForKey("musicVol", 9), 0);
 }
 
-TEST_F(UserDefaultTest, DamagedStoreReadsEmptyWithALogLine) {
+// A store that cannot be read is logged and read as empty; the first save
+// keeps the file aside, each under a name of its own, before replacing it.
+TEST_F(UserDefaultTest, DamagedStoreReadsEmptyAndIsKeptAsideByTheNextSave) {
   UserDefault::getInstance()->setIntegerForKey("musicVol", 1);
+  UserDefault::getInstance()->setStringForKey("name", "hero");
   ASSERT_TRUE(UserDefault::getInstance()->flush());
   const std::string path = UserDefault::getInstance()->getFilePath();
   UserDefault::destroyInstance();
-  std::string text = TempDir::read(path);
-  text.resize(text.size() / 2);  // cut mid-file
-  tmp.write(path.substr(tmp.path().size()), text);
+  const std::string good = TempDir::read(path);
+  const size_t value = good.find("<string>hero</string>");
+  ASSERT_NE(value, std::string::npos) << good;
 
-  testing::internal::CaptureStdout();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* keptAs;
+  };
+  std::string latin1 = good, entity = good;
+  latin1.replace(value, 21, "<string>h\xe9ro</string>");  // an older build's or a hand edit's byte
+  entity.replace(value, 21, "<string>&eacute;</string>");
+  const Case cases[] = {
+      {"Latin-1 byte", latin1, ".bad"},
+      {"undeclared entity", entity, ".bad.1"},
+      {"cut file", good.substr(0, good.size() / 2), ".bad.2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tmp.write(path.substr(tmp.path().size()), c.bytes);
+    testing::internal::CaptureStdout();
+    UserDefault* store = reopen();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("damaged"), std::string::npos) << log;
+    EXPECT_EQ(store->getIntegerForKey("musicVol", -1), -1);
+    EXPECT_TRUE(TempDir::read(path) == c.bytes);  // untouched until a save
+
+    store->setIntegerForKey("musicVol", 0);
+    ASSERT_TRUE(store->flush());
+    EXPECT_TRUE(TempDir::read(path + c.keptAs) == c.bytes);
+    EXPECT_EQ(reopen()->getIntegerForKey("musicVol", -1), 0);
+  }
+  // Every earlier copy is still there as it was kept.
+  EXPECT_TRUE(TempDir::read(path + ".bad") == cases[0].bytes);
+  EXPECT_TRUE(TempDir::read(path + ".bad.1") == cases[1].bytes);
+  EXPECT_EQ(TempDir::read(path + ".bad.3"), "<missing>");
+}
+
+// With no free name to keep it under, the damaged file is not saved over.
+TEST_F(UserDefaultTest, DamagedStoreThatCannotBeKeptAsideIsNotSavedOver) {
+  const std::string path = tmp / "UserDefault.xml";
+  tmp.write("UserDefault.xml", "<plist");
+  tmp.write("UserDefault.xml.bad", "kept");
+  for (int i = 1; i < 1000; ++i) tmp.write("UserDefault.xml.bad." + std::to_string(i), "kept");
   UserDefault* store = UserDefault::getInstance();
-  const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_NE(log.find("damaged"), std::string::npos) << log;
-  EXPECT_EQ(store->getIntegerForKey("musicVol", -1), -1);
-
-  // The next save replaces the damaged file with a good one.
   store->setIntegerForKey("musicVol", 0);
-  ASSERT_TRUE(store->flush());
-  EXPECT_EQ(reopen()->getIntegerForKey("musicVol", -1), 0);
+  EXPECT_FALSE(store->flush());
+  EXPECT_EQ(TempDir::read(path), "<plist");
+  EXPECT_EQ(TempDir::read(path + ".bad"), "kept");
+  EXPECT_EQ(TempDir::read(path + ".bad.999"), "kept");
 }
 
 // A store that is not a regular file, or larger than any settings could be,
