@@ -13,6 +13,7 @@
 #include "2d/FontAtlas.h"
 #include "base/Data.h"
 #include "base/Director.h"
+#include "base/Log.h"
 #include "base/StringUtils.h"
 #include "platform/FileUtils.h"
 
@@ -180,11 +181,20 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short code, long& outWidth,
   if (_fontRef == nullptr) return fail();
   const FT_UInt glyphIndex = FT_Get_Char_Index(_fontRef, code);
   if (glyphIndex == 0) return fail();
-  const FT_Int32 flags = _distanceFieldEnabled ? (FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT)
-                                               : (FT_LOAD_RENDER | FT_LOAD_NO_AUTOHINT);
+  const FT_Int32 flags = _distanceFieldEnabled ? (FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT) : FT_LOAD_NO_AUTOHINT;
   if (FT_Load_Glyph(_fontRef, glyphIndex, flags) != 0) return fail();
-
   const FT_GlyphSlot slot = _fontRef->glyph;
+  // Measured before rendering: rendering allocates the whole image.
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    if (!glyphFitsBudget(code, ((box.xMax + 63) >> 6) - (box.xMin >> 6), ((box.yMax + 63) >> 6) - (box.yMin >> 6))) {
+      return fail();
+    }
+  }
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return fail();
+  if (!glyphFitsBudget(code, slot->bitmap.width, slot->bitmap.rows)) return fail();
+
   outRect.origin.x = static_cast<float>(slot->metrics.horiBearingX >> 6);
   outRect.origin.y = static_cast<float>(-(slot->metrics.horiBearingY >> 6));
   outRect.size.width = static_cast<float>(slot->metrics.width >> 6);
@@ -268,6 +278,10 @@ unsigned char* FontFreeType::getGlyphBitmapWithOutline(unsigned short code, FT_B
     FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_GRIDFIT, &bbox);
     const long width = (bbox.xMax - bbox.xMin) >> 6;
     const long rows = (bbox.yMax - bbox.yMin) >> 6;
+    if (!glyphFitsBudget(code, width, rows)) {
+      FT_Done_Glyph(glyph);
+      return nullptr;
+    }
     image = static_cast<unsigned char*>(calloc(std::max(1L, width * rows), 1));
     FT_Bitmap bitmap;
     std::memset(&bitmap, 0, sizeof(bitmap));
@@ -290,6 +304,16 @@ unsigned char* FontFreeType::getGlyphBitmapWithOutline(unsigned short code, FT_B
   }
   FT_Done_Glyph(glyph);
   return image;
+}
+
+bool FontFreeType::glyphFitsBudget(unsigned short code, long width, long height) const {
+  const FT_Size_Metrics& metrics = _fontRef->size->metrics;
+  const long em = std::max(metrics.x_ppem, metrics.y_ppem);
+  const long budget = kMaxGlyphEms * em;
+  if (width <= budget && height <= budget) return true;
+  log("%s: glyph of U+%04X is %ld x %ld pixels, over the budget of %ld (%d em squares of %ld pixels); not drawn",
+      _fontName.c_str(), code, width, height, budget, kMaxGlyphEms, em);
+  return false;
 }
 
 unsigned char* FontFreeType::makeDistanceMap(const unsigned char* img, long width, long height) {

@@ -25,6 +25,12 @@ class FontFreeType : public Font {
   static constexpr bool kDistanceFieldAvailable = true;
   // Pixels a distance map adds to each glyph's width and height.
   static constexpr int kDistanceMapPadding = 6;
+  // Budget of one glyph's image, outlined or not: at most this many em
+  // squares (the font's size in pixels) wide and tall. Real glyphs and
+  // their outlines stay within two; a glyph of a malformed font can span
+  // thousands, gigabytes of image and seconds of distance map. A larger
+  // glyph is refused like one FreeType cannot load.
+  static constexpr int kMaxGlyphEms = 4;
 
   // A w x h grey glyph as an owned (free) distance map of (w + 6) x (h + 6)
   // bytes: 128 on the outline, 16 a pixel higher inwards and lower
@@ -43,13 +49,15 @@ class FontFreeType : public Font {
   int getHorizontalKerningForChars(unsigned short firstChar, unsigned short secondChar) const;
   int getFontAscender() const;
 
-  // The glyph image, or null (then the size and advance are 0). Without
+  // The glyph image, or null (then the size and advance are 0; a glyph past
+  // the budget is logged). Without
   // outline: 1 byte a pixel, owned by the face and valid until the next
   // glyph loads. With outline: 2 bytes a pixel (outline, glyph coverage),
   // owned by the caller until renderCharAt takes it.
   unsigned char* getGlyphBitmap(unsigned short code, long& outWidth, long& outHeight, Rect& outRect,
                                 int& xAdvance);
-  // The stroked outline as an owned grey image, and its box (26.6 units).
+  // The stroked outline as an owned grey image, and its box (26.6 units);
+  // null when it cannot be made or passes the budget.
   unsigned char* getGlyphBitmapWithOutline(unsigned short code, FT_BBox& bbox);
   // Writes a glyph image at (x, y) of a 512-pixel-wide page buffer, clipped
   // to the page; a distance-field font writes the glyph's distance map.
@@ -67,6 +75,10 @@ class FontFreeType : public Font {
   bool createFontObject(const std::string& fontName, int fontSize);
 
  private:
+  // False, with a log line, when a w x h pixel image of glyph `code` passes
+  // the budget.
+  bool glyphFitsBudget(unsigned short code, long width, long height) const;
+
   FT_Face _fontRef = nullptr;
   FT_Stroker _stroker = nullptr;
   std::string _fontName;

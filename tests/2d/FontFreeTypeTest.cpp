@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "2d/BoxGlyphFont.h"
 #include "2d/FontAtlas.h"
 #include "2d/FontTestSupport.h"
 #include "base/Director.h"
@@ -211,6 +213,54 @@ TEST_F(FontFreeTypeTest, OutlineImagesCarryBothCoverages) {
   }
   EXPECT_GT(covered, 0);
   font->release();
+}
+
+// A 494-byte font drew one outlined glyph in 2.3 GB and 25 s. A glyph's
+// image, outlined or not, may be 4 em squares wide and tall; a larger one
+// is refused and logged, as a glyph FreeType cannot load.
+TEST_F(FontFreeTypeTest, GlyphsPastFourEmSquaresAreRefused) {
+  const int emSquares = 4;
+  const int size = 10;  // pixels an em: the box font's 1,000 units are 10 pixels
+  const int most = emSquares * size;
+  struct Case {
+    int boxWidth;  // pixels, as is the height
+    int boxHeight;
+    int outline;
+    bool distanceField;
+    bool drawn;
+  } cases[] = {
+      {most, 5, 0, false, true},       {most + 1, 5, 0, false, false}, {5, most, 0, false, true},
+      {5, most + 1, 0, false, false},  {most, most, 0, true, true},    {most + 1, 5, 0, true, false},
+      {size, size, 2, false, true},    {size, size, 16, false, false},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    const std::string path = font_test_support::writeFile(
+        "box" + std::to_string(made++) + ".ttf", box_glyph_font::boxGlyphFont(c.boxWidth * 100, c.boxHeight * 100));
+    FontFreeType* font = FontFreeType::create(path, size, GlyphCollection::DYNAMIC, nullptr, c.distanceField,
+                                              c.outline);
+    ASSERT_NE(font, nullptr) << path;
+    long width = 0;
+    long height = 0;
+    kite::Rect rect;
+    int advance = 0;
+    testing::internal::CaptureStdout();
+    unsigned char* image = font->getGlyphBitmap('A', width, height, rect, advance);
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(image != nullptr, c.drawn) << c.boxWidth << " x " << c.boxHeight << " outline " << c.outline;
+    if (c.drawn && c.outline == 0) {
+      EXPECT_EQ(width, c.boxWidth);
+      EXPECT_EQ(height, c.boxHeight);
+    }
+    if (c.outline > 0) free(image);
+    if (!c.drawn) {
+      EXPECT_EQ(advance, 0);
+      EXPECT_NE(logged.find(path + ": glyph of U+0041 is "), std::string::npos) << logged;
+      EXPECT_NE(logged.find(" pixels, over the budget of 40 (4 em squares of 10 pixels)"), std::string::npos)
+          << logged;
+    }
+    font->release();
+  }
 }
 
 }  // namespace font_free_type_test

@@ -389,8 +389,9 @@ put("fntatlas", "binary.fnt", bmf)
 
 # A tiny TrueType font: glyphs .notdef, A and V, a format 4 character map
 # and a kerning pair A-V. A glyph of points on one vertical line renders to
-# rows without a buffer.
-def truetype(thin_a=False):
+# rows without a buffer. With `span`, A and V are triangles `span` units
+# wide and tall in an em of `units_per_em`.
+def truetype(thin_a=False, units_per_em=1000, span=None):
     def simple_glyph(points):
         xs = [p[0] for p in points]
         ys = [p[1] for p in points]
@@ -406,7 +407,11 @@ def truetype(thin_a=False):
         return out + (b"\0" if len(out) % 2 else b"")
 
     a = [(0, 0), (0, 350), (0, 700)] if thin_a else [(0, 0), (300, 700), (600, 0)]
-    glyphs = [b"", simple_glyph(a), simple_glyph([(0, 700), (600, 700), (300, 0)])]
+    v = [(0, 700), (600, 700), (300, 0)]
+    if span:
+        a = [(0, 0), (span // 2, span), (span, 0)]
+        v = [(0, span), (span, span), (span // 2, 0)]
+    glyphs = [b"", simple_glyph(a), simple_glyph(v)]
     loca, offset = b"", 0
     for g in glyphs:
         loca += struct.pack(">H", offset // 2)
@@ -421,7 +426,7 @@ def truetype(thin_a=False):
     tables = {
         b"cmap": struct.pack(">HHHHI", 0, 1, 3, 1, 12) + sub,
         b"glyf": b"".join(glyphs),
-        b"head": struct.pack(">IIIIHHqqhhhhHHhhh", 0x10000, 0x10000, 0, 0x5F0F3CF5, 0, 1000, 0, 0,
+        b"head": struct.pack(">IIIIHHqqhhhhHHhhh", 0x10000, 0x10000, 0, 0x5F0F3CF5, 0, units_per_em, 0, 0,
                              0, 0, 600, 700, 0, 8, 2, 0, 0),
         b"hhea": struct.pack(">IhhhHhhhhhhhhhhhH", 0x10000, 800, -200, 0, 600, 0, 0, 600, 1, 0, 0, 0, 0, 0, 0, 0, 3),
         b"hmtx": struct.pack(">HhHhHh", 500, 0, 600, 0, 600, 0),
@@ -450,6 +455,13 @@ put("truetype", "tiny_outline.ttf", ttf + b"\0\0")
 put("truetype", "not_a_font.ttf", b"\0\1\0\0" + b"\xff" * 40)
 thin = truetype(thin_a=True)
 put("truetype", "thin_glyph_outline.ttf", thin + b"\0" * ((2 - len(thin)) % 3))
+# Glyphs of a thousand em squares at 16 units an em (the target's size 18
+# makes them 20,000 and 3,000 pixels): gigabytes of outlined image and
+# seconds of distance map, until glyphs were held to a budget.
+huge = truetype(units_per_em=16, span=17778)
+put("truetype", "huge_glyph_outline.ttf", huge + b"\0" * ((2 - len(huge)) % 3))
+large = truetype(units_per_em=16, span=2667)
+put("truetype", "large_glyph_distance_field.ttf", large + b"\0" * ((1 - len(large)) % 3))
 
 # File-name lookup dictionaries
 def lookup(version, names):

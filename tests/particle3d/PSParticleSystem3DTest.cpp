@@ -239,6 +239,7 @@ TEST(PSParticleSystem3DTest, PoolsStopAtTheBudgets) {
   EXPECT_EQ(huge->getParticlePool().getFreeParticleCount(), 0u);
 
   // Three clones of 100,000 particles: the third passes the budget.
+  system = PSParticleSystem3D::create();
   emittingTechnique(system, "big", 100000);
   PSParticleSystem3D* outer = emittingTechnique(system, "outer", 5, "big", 3);
   outer->prepare();
@@ -249,6 +250,7 @@ TEST(PSParticleSystem3DTest, PoolsStopAtTheBudgets) {
   EXPECT_EQ(outer->getParticlePool().getFreeParticleCount(), 5u);
 
   // 40 clones each emitting 40 more: 1,640 techniques, 1,000 built.
+  system = PSParticleSystem3D::create();
   emittingTechnique(system, "leaf", 0);
   emittingTechnique(system, "middle", 0, "leaf", 40);
   PSParticleSystem3D* root = emittingTechnique(system, "root", 0, "middle", 40);
@@ -258,6 +260,40 @@ TEST(PSParticleSystem3DTest, PoolsStopAtTheBudgets) {
   for (PSParticleSystem3D* carried : middles) leaves += carriedBy(carried, "leaf").size();
   EXPECT_EQ(middles.size(), 40u);
   EXPECT_EQ(middles.size() + leaves, size_t(PSParticleSystem3D::kMaxEmittedTechniques));
+  PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// A technique of `system` emitting `count` clones of an emitter of its own.
+PSParticleSystem3D* emitterEmittingTechnique(PSParticleSystem3D* system, uint32_t count) {
+  PSParticleSystem3D* technique = emittingTechnique(system, "", 0);
+  technique->setEmittedEmitterQuota(count);
+  PSPointEmitter* emitted = PSPointEmitter::create();
+  emitted->setName("emitted");
+  technique->addEmitter(emitted);
+  PSPointEmitter* emitter = PSPointEmitter::create();
+  emitter->setEmitsType(PSEmitter::EMITS_EMITTER_PARTICLE);
+  emitter->setEmitsName("emitted");
+  technique->addEmitter(emitter);
+  return technique;
+}
+
+// 16 techniques of 250,000 particles took 1.35 GB: each had a budget of its
+// own. The techniques of one system share its budgets (here the 10,000
+// emitted emitters), and another system has its own.
+TEST(PSParticleSystem3DTest, TechniquesOfASystemShareItsBudgets) {
+  const uint32_t emitterBudget = 10000;
+  PSParticleSystem3D* system = PSParticleSystem3D::create();
+  std::vector<PSParticleSystem3D*> techniques = {emitterEmittingTechnique(system, emitterBudget - 4000),
+                                                 emitterEmittingTechnique(system, 4000),
+                                                 emitterEmittingTechnique(system, 1)};
+  PSParticleSystem3D* other = PSParticleSystem3D::create();
+  techniques.push_back(emitterEmittingTechnique(other, 1));
+  std::vector<size_t> built;
+  for (PSParticleSystem3D* technique : techniques) {
+    technique->prepare();
+    built.push_back(technique->getEmittedEmitterPool("emitted").getFreeParticleCount());
+  }
+  EXPECT_EQ(built, (std::vector<size_t>{emitterBudget - 4000, 4000, 0, 1}));
   PoolManager::getInstance()->getCurrentPool()->clear();
 }
 

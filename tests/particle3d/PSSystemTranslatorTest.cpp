@@ -182,6 +182,40 @@ TEST(PSParticleSystem3DLoadingTest, ScriptFileBecomesASystemWithItsMaterialsLoad
   PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// A 2.4 KB script of 16 techniques of 250,000 particles took 1.35 GB. A
+// system may ask for 250,000 particles, its own pool of 500 among them: a
+// script asking for more is refused whole, and the next one loads.
+TEST(PSParticleSystem3DLoadingTest, ScriptOverTheParticleBudgetIsRefusedWhole) {
+  const uint32_t budget = 250000;
+  const uint32_t systemPool = 500;
+  TempDir root;
+  const auto script = [&](uint32_t last) {
+    return root.write("scripts/" + std::to_string(last) + ".pu",
+                      "system big { scale 2 2 2\n scale_velocity 3\n keep_local true\n"
+                      " technique a { visual_particle_quota 150000 }\n technique b { visual_particle_quota " +
+                          std::to_string(last) + " } }");
+  };
+  const uint32_t fits = budget - systemPool - 150000;
+  PSParticleSystem3D* system = PSParticleSystem3D::create();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(system->initWithFilePath(script(fits + 1)));
+  const std::string logged = testing::internal::GetCapturedStdout();
+  EXPECT_NE(logged.find(script(fits + 1) + ": the system asks for 250001 particles, over the budget of 250000"),
+            std::string::npos)
+      << logged;
+  EXPECT_TRUE(system->getChildren().empty());
+  EXPECT_EQ(system->getName(), "");
+  EXPECT_EQ(system->getScaleX(), 1.0f);
+  EXPECT_EQ(system->getScaleVelocity(), 1.0f);
+  EXPECT_FALSE(system->isKeepLocal());
+
+  system = PSParticleSystem3D::create();
+  EXPECT_TRUE(system->initWithFilePath(script(fits)));
+  EXPECT_EQ(system->getChildren().size(), 2u);
+  EXPECT_EQ(system->getName(), "big");
+  PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
 TEST(PSParticleSystem3DLoadingTest, MissingOrEmptyScriptLeavesAnEmptyNode) {
   TempDir root;
   for (const std::string& path : {root / "scripts/missing.pu", root.write("scripts/empty.pu", ""),

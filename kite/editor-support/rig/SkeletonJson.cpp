@@ -614,6 +614,36 @@ struct Reader {
     return true;
   }
 
+  // The floats each key of a deform timeline stores for the attachment.
+  static int deformFloatCount(const Attachment* attachment) {
+    if (attachment->type == AttachmentMesh) return static_cast<const MeshAttachment*>(attachment)->verticesCount;
+    if (attachment->type == AttachmentSkinnedMesh) {
+      return static_cast<const SkinnedMeshAttachment*>(attachment)->weightsCount / 3 * 2;
+    }
+    return 0;
+  }
+
+  // The floats the deform keys of every animation store, keys times the
+  // floats of the attachment each deforms; timelines that name nothing
+  // known count nothing (their animation is left out).
+  unsigned long long deformFloatsAsked(Json* animations) {
+    unsigned long long asked = 0;
+    for (Json* animationMap = animations->child; animationMap; animationMap = animationMap->next) {
+      Json* ffd = Json::getItem(animationMap, "ffd");
+      for (Json* skinMap = ffd ? ffd->child : nullptr; skinMap; skinMap = skinMap->next) {
+        Skin* skin = SkeletonData::findSkin(data, orEmpty(skinMap->name));
+        for (Json* slotMap = skin ? skinMap->child : nullptr; slotMap; slotMap = slotMap->next) {
+          int slotIndex = SkeletonData::findSlotIndex(data, orEmpty(slotMap->name));
+          for (Json* keys = slotIndex != -1 ? slotMap->child : nullptr; keys; keys = keys->next) {
+            const Attachment* attachment = Skin::getAttachment(skin, slotIndex, orEmpty(keys->name));
+            if (attachment) asked += static_cast<unsigned long long>(keys->size) * deformFloatCount(attachment);
+          }
+        }
+      }
+    }
+    return asked;
+  }
+
   bool readDeformTimelines(Animation* animation, int capacity, Json* ffd) {
     for (Json* skinMap = ffd ? ffd->child : nullptr; skinMap; skinMap = skinMap->next) {
       const char* skinName = orEmpty(skinMap->name);
@@ -629,12 +659,7 @@ struct Reader {
           if (!attachment) return fail("Attachment not found: ", attachmentName);
           if (!requireKeys(keys, animation)) return false;
 
-          int vertexCount = 0;
-          if (attachment->type == AttachmentMesh) {
-            vertexCount = static_cast<MeshAttachment*>(attachment)->verticesCount;
-          } else if (attachment->type == AttachmentSkinnedMesh) {
-            vertexCount = static_cast<SkinnedMeshAttachment*>(attachment)->weightsCount / 3 * 2;
-          }
+          const int vertexCount = deformFloatCount(attachment);
           int keyCount = keys->size;
           auto* timeline = FfdTimeline::create(keyCount, vertexCount);
           timeline->slotIndex = slotIndex;
@@ -760,9 +785,18 @@ struct Reader {
     return nullptr;
   }
 
-  void readAnimations(Json* root) {
+  // False, with the error set, when the deform keys ask for more than the
+  // budget: then no animation is read.
+  bool readAnimations(Json* root) {
     Json* animations = Json::getItem(root, "animations");
-    if (!animations) return;
+    if (!animations) return true;
+    const unsigned long long deformFloats = deformFloatsAsked(animations);
+    if (deformFloats > SkeletonJson::kMaxDeformFloats) {
+      char message[kErrorCapacity];
+      snprintf(message, sizeof(message), "%llu floats, over the budget of %d", deformFloats,
+               SkeletonJson::kMaxDeformFloats);
+      return fail("Deform keys ask for ", message);
+    }
     data->animations = allocateArray<Animation*>(animations->size);
     for (Json* animationMap = animations->child; animationMap; animationMap = animationMap->next) {
       Animation* animation = readAnimation(animationMap);
@@ -772,6 +806,7 @@ struct Reader {
         kite::log("Skeleton animation %s left out: %s", orEmpty(animationMap->name), self->error);
       }
     }
+    return true;
   }
 };
 
@@ -838,7 +873,10 @@ SkeletonData* SkeletonJson::readSkeletonData(SkeletonJson* self, const char* jso
     return nullptr;
   }
   reader.readEvents(root);
-  reader.readAnimations(root);
+  if (!reader.readAnimations(root)) {
+    SkeletonData::dispose(data);
+    data = nullptr;
+  }
   Json::dispose(root);
   return data;
 }

@@ -18,14 +18,21 @@ struct SkeletonJson {
   // The reader disposes the loader.
   int ownsLoader;
 
+  // Budget of one file's deform keys: every key stores the whole vertex
+  // array of the mesh it deforms, so a file asking for more floats than
+  // this (keys times vertex floats, over all its deform timelines) is
+  // refused. 4,000,000 floats are 16 MB: a mesh of 1,000 vertices deformed
+  // over 2,000 keys.
+  static constexpr int kMaxDeformFloats = 4000000;
+
   // A reader over the given loader, which it does not own.
   static SkeletonJson* create(AttachmentLoader* attachmentLoader);
   // A reader with its own atlas attachment loader.
   static SkeletonJson* createWithAtlas(Atlas* atlas);
   static void dispose(SkeletonJson* self);
 
-  // None, with error set, when the file cannot be read or its skeleton is
-  // invalid. An invalid animation is left out (and logged) while the rest
+  // None, with error set, when the file cannot be read, its skeleton is
+  // invalid or its deform keys pass the budget. An invalid animation is left out (and logged) while the rest
   // loads; error then names it although data is returned.
   static SkeletonData* readSkeletonDataFile(SkeletonJson* self, const char* path);
   static SkeletonData* readSkeletonData(SkeletonJson* self, const char* json);

@@ -101,8 +101,32 @@ bool PSParticleSystem3D::initSystem(const std::string& fullPath) {
   bool isFirstCompile = false;
   const PSAbstractNodeList* nodes = PSScriptCompiler::getInstance()->compile(fullPath, isFirstCompile);
   if (nodes == nullptr || nodes->empty()) return false;
+  // What the system object sets, put back when the script is refused.
+  const std::string name = getName();
+  const Vec3 scale(getScaleX(), getScaleY(), getScaleZ());
+  const float scaleVelocity = _scaleVelocity;
+  const bool keepLocal = _keepLocal;
   PSTranslateManager::getInstance()->translateParticleSystem(this, nodes);
-  return true;
+  if (quotasFitBudget(fullPath)) return true;
+  removeAllChildren();
+  setName(name);
+  setScaleX(scale.x);
+  setScaleY(scale.y);
+  setScaleZ(scale.z);
+  _scaleVelocity = scaleVelocity;
+  _keepLocal = keepLocal;
+  return false;
+}
+
+bool PSParticleSystem3D::quotasFitBudget(const std::string& fullPath) const {
+  uint64_t particles = _particleQuota;
+  for (Node* child : getChildren()) {
+    if (auto* technique = dynamic_cast<PSParticleSystem3D*>(child)) particles += technique->_particleQuota;
+  }
+  if (particles <= kMaxParticles) return true;
+  log("%s: the system asks for %llu particles, over the budget of %u; not loaded", fullPath.c_str(),
+      static_cast<unsigned long long>(particles), kMaxParticles);
+  return false;
 }
 
 PSRender* PSParticleSystem3D::getPSRender() const { return static_cast<PSRender*>(_render); }
@@ -285,16 +309,10 @@ std::vector<const PSParticleSystem3D*>& techniquesBeingCloned() {
   return chain;
 }
 
-// What is left of the budgets while an outermost technique builds its pools
-// and those of every technique it carries.
-struct PoolBudget {
-  uint64_t particles = 0;
-  uint64_t emitters = 0;
-  uint64_t techniques = 0;
-};
-
-PoolBudget& poolBudget() {
-  static PoolBudget budget;
+// The budget the pools being built are charged to: that of the system
+// whose technique started building.
+PSParticleSystem3D::PoolBudget*& budgetInUse() {
+  static PSParticleSystem3D::PoolBudget* budget = nullptr;
   return budget;
 }
 
@@ -314,8 +332,10 @@ bool take(uint64_t& left, uint64_t count, const char* what, const std::string& t
 void PSParticleSystem3D::buildPools() {
   using ps_particle_system::take;
   auto& chain = ps_particle_system::techniquesBeingCloned();
-  ps_particle_system::PoolBudget& budget = ps_particle_system::poolBudget();
-  if (chain.empty()) budget = {kMaxParticles, kMaxEmittedEmitters, kMaxEmittedTechniques};
+  // Clones being built draw on the budget of the technique that carries them.
+  PoolBudget*& inUse = ps_particle_system::budgetInUse();
+  if (chain.empty()) inUse = &budgetHolder()->_poolBudget;
+  PoolBudget& budget = *inUse;
   for (PSEmitter* emitter : _emitters) {
     Ref* entity = emitter->getEmitsEntity();
     if (entity == nullptr) continue;
@@ -356,6 +376,12 @@ void PSParticleSystem3D::buildPools() {
   if (!take(budget.particles, _particleQuota, "particles", getName())) return;
   PSParticle3D* particles = _particlePool.addFreeBlock<PSParticle3D>(_particleQuota);
   for (uint32_t i = 0; i < _particleQuota; ++i) particles[i].copyBehaviours(_behaviourTemplates);
+}
+
+PSParticleSystem3D* PSParticleSystem3D::budgetHolder() {
+  PSParticleSystem3D* holder = this;
+  while (auto* above = dynamic_cast<PSParticleSystem3D*>(holder->getParent())) holder = above;
+  return holder;
 }
 
 namespace ps_particle_system {

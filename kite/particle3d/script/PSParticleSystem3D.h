@@ -44,8 +44,9 @@ class PSParticleSystem3D : public ParticleSystem3D {
   // script's folder (once per process and folder), then `initSystem`.
   bool initWithFilePath(const std::string& filePath);
   // Compiles the script and translates it into this node and its technique
-  // children; false, with the node left empty, when the script yields
-  // nothing (a missing or empty file among others).
+  // children; false, with the node left without techniques, when the script
+  // yields nothing (a missing or empty file among others) or asks for more
+  // particles than the budget.
   bool initSystem(const std::string& fullPath);
   // The material folder of a script: "materials" beside the script's
   // folder when the path names a folder inside another, otherwise the bare
@@ -125,21 +126,31 @@ class PSParticleSystem3D : public ParticleSystem3D {
   void addListener(PSListener* listener);
   void removeListener(PSListener* listener);
 
-  // Budgets for what one technique builds when it is prepared, counting the
-  // pools of every technique it carries (each of those builds its own, so
-  // quotas multiply down a chain). A script asking for more is refused at
-  // translation, a pool that would pass what is left at preparation is not
-  // built; both say so in the log. The effects of the game ask for at most
-  // 200 particles, 7 emitted emitters and 3 emitted techniques; the
+  // Budgets for what one system builds when its techniques are prepared:
+  // the system node's own pool and those of every technique under it,
+  // counting the pools of every technique they carry (each of those builds
+  // its own, so quotas multiply down a chain). A script whose techniques
+  // ask for more particles than the budget is refused whole when it is
+  // loaded, a technique asking for more of anything at translation; a pool
+  // that would pass what is left of its system's budget at preparation is
+  // not built. Each says so in the log. The effects of the game ask for at
+  // most 200 particles, 7 emitted emitters and 3 emitted techniques; the
   // benchmarks run 100,000 particles in one technique.
   //
-  // Particles of all pools: a particle with its behaviours is a few hundred
-  // bytes, so this is on the order of 100 MB.
+  // Particles of all pools, the system node's own (500 particles) among
+  // them: a particle with its behaviours is a few hundred bytes, so this is
+  // on the order of 100 MB.
   static constexpr uint32_t kMaxParticles = 250000;
   // Emitted emitters: each carries a clone of its emitter.
   static constexpr uint32_t kMaxEmittedEmitters = 10000;
   // Emitted techniques: each carries a whole technique with its own pools.
   static constexpr uint32_t kMaxEmittedTechniques = 1000;
+  // What is left of those budgets.
+  struct PoolBudget {
+    uint64_t particles = kMaxParticles;
+    uint64_t emitters = kMaxEmittedEmitters;
+    uint64_t techniques = kMaxEmittedTechniques;
+  };
 
   void setEmittedEmitterQuota(uint32_t quota) { _emittedEmitterQuota = quota; }
   uint32_t getEmittedEmitterQuota() const { return _emittedEmitterQuota; }
@@ -183,6 +194,12 @@ class PSParticleSystem3D : public ParticleSystem3D {
   void notifyComponentsOfStart();
   void notifyComponentsOfStop();
   void buildPools();
+  // The node whose budget this one's pools are charged to: the top of the
+  // tree of particle nodes it stands in.
+  PSParticleSystem3D* budgetHolder();
+  // False, with a log line, when this node and its techniques ask for more
+  // particles than the budget.
+  bool quotasFitBudget(const std::string& fullPath) const;
   // Empties the listener list, telling each listener.
   void dropListeners();
   // Destroys every particle of every pool, releasing what each carries.
@@ -232,6 +249,9 @@ class PSParticleSystem3D : public ParticleSystem3D {
   // Owns nothing (its deleter does nothing): it only gives the weak links
   // something to expire.
   std::shared_ptr<PSParticleSystem3D> _weakSelf{this, [](PSParticleSystem3D*) {}};
+  // What is left of the budgets for the pools of this system; drawn on only
+  // on the budget holder.
+  PoolBudget _poolBudget;
   // The system node of a technique; not retained.
   PSParticleSystem3D* _parentParticleSystem = nullptr;
   // The derived scale of the step being processed (the node does not move

@@ -313,6 +313,39 @@ TEST(RigSkeletonJson, AnimationErrorsDropOnlyThatAnimation) {
   }
 }
 
+// 10,000 deform keys of a 200,000-float mesh took 7.8 GB and 83 s: every
+// key stores the mesh's whole vertex array. A file's deform keys may store
+// 4,000,000 floats in all; one more and the file is refused whole.
+TEST(RigSkeletonJson, DeformKeysPastTheBudgetRefuseTheFile) {
+  const int budget = 4000000;
+  const int bigFloats = 2000;
+  const auto mesh = [](const std::string& name, int floats) {
+    std::string zeros = "0";
+    for (int i = 1; i < floats; ++i) zeros += ",0";
+    return "\"" + name + R"(": {"type": "mesh", "path": "arm", "vertices": [)" + zeros + R"(], "triangles": [], "uvs": [)" + zeros +
+           "]}";
+  };
+  const auto keys = [](const std::string& name, int count) {
+    std::string list = R"({"time": 0})";
+    for (int i = 1; i < count; ++i) list += R"(, {"time": 1})";
+    return "\"" + name + "\": [" + list + "]";
+  };
+  const std::string skins = R"("skins": {"default": {"s0": {)" + mesh("big", bigFloats) + ", " + mesh("one", 1) + "}}}";
+  const std::string atBudget = keys("big", budget / bigFloats);
+  const std::string animations = R"("animations": {"still": {}, "deform": {"ffd": {"default": {"s0": {)";
+
+  LoadedSkeleton loaded;
+  ASSERT_TRUE(loaded.load(skeletonWith(skins + ", " + animations + atBudget + "}}}}}").c_str())) << loaded.error();
+  auto* ffd = timelineOf<FfdTimeline>(loaded.data, "deform");
+  ASSERT_NE(ffd, nullptr);
+  EXPECT_EQ(ffd->framesCount, budget / bigFloats);
+
+  LoadedSkeleton refused;
+  EXPECT_FALSE(refused.load(
+      skeletonWith(skins + ", " + animations + atBudget + ", " + keys("one", 1) + "}}}}}").c_str()));
+  EXPECT_EQ(refused.error(), "Deform keys ask for 4000001 floats, over the budget of 4000000");
+}
+
 TEST(RigSkeletonJson, DroppedAnimationIsLogged) {
   LoadedSkeleton loaded;
   std::string json = animationWith(R"("bones": {"leg": {"rotate": [{"time": 0}]}})");
