@@ -1,5 +1,6 @@
 #include "entities/EntityDynamicSlime.h"
 
+#include <cmath>
 #include <new>
 
 #include "entities/EnemySupport.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr int kSlimeLandType = 2;
 constexpr int kSlimeCardType = 1001;
+// A contact whose normal leans less than this off the horizontal is a side
+// hit; a corner met while a body settles need not be exactly level.
+constexpr float kSideNormalTolerance = 0.05f;
 
 }  // namespace
 
@@ -91,9 +95,15 @@ void EntityDynamicSlime::beginContact(EntityBase* other, b2Contact* contact) {
     }
   }
   contacts.insert(other);
-  // Side hits on anything solid but the ground turn it round.
+  // Side hits on anything solid but the ground send it away from what it
+  // touched. Met head on, that turns it round; hit from behind (the hero
+  // catching it up, or pushing it back into a wall) it walks on, where a
+  // plain turn would leave it pressed into the hero for as long as he holds.
   const b2Fixture* head = enemy_support::otherFixture(this, contact)->GetBody()->GetFixtureList();
-  if (type != kSlimeLandType && !head->IsSensor() && normalY == 0.0f) direction = -direction;
+  if (type != kSlimeLandType && !head->IsSensor() && std::abs(normalY) < kSideNormalTolerance) {
+    const int away = enemy_support::awayFromOther(this, contact);
+    direction = away != 0 ? away : -direction;
+  }
 }
 
 void EntityDynamicSlime::endContact(EntityBase* other, b2Contact* /*contact*/) { contacts.erase(other); }

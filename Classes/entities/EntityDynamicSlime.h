@@ -1,8 +1,8 @@
 #pragma once
 // The walking enemy (type 12). It waits for its first contact, then walks
-// at 3 m/s and turns at the side of anything solid. Touching the hero hurts
-// it, unless the hero lands on it from above, which kills the slime. A card
-// freezes it for 5 s; a fairy skill kills it through onKilled.
+// at 3 m/s, turning away from anything solid it meets side on. Touching the
+// hero hurts him, unless he lands on it from above, which kills the slime.
+// A card freezes it for 5 s; a fairy skill kills it through onKilled.
 #include <set>
 
 #include "entities/EntityBase.h"
