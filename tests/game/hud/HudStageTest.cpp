@@ -37,6 +37,8 @@ const kite::Vec2 kRestart(640, 345);
 const kite::Vec2 kExit(640, 250);
 const kite::Vec2 kClose(1000, 560);
 const kite::Vec2 kBack(860, 180);
+// The revive popup's revive button, at (570, 80) of its panel.
+const kite::Vec2 kRevive(810, 200);
 
 // A 32-point crate a finger may drag.
 class HudDragProbe : public EntityBase {
@@ -241,6 +243,29 @@ TEST_F(HudStageTest, RevivePopupLiesOverTheJoypadAndTheButtons) {
   tap(kPauseButton);
   EXPECT_EQ(childOfKind<PauseLayer>(hud), nullptr);
   EXPECT_EQ(childOfKind<PopRebornLayer>(hud), popup);
+}
+
+// The fail result takes the revive popup's place when the countdown ends,
+// its way back where the revive button was: taps meant for revive in that
+// last moment, up to just under half a second on, keep the stage; once the
+// result has settled, its button works.
+TEST_F(HudStageTest, TapsMeantForReviveAsTheCountdownEndsDoNotLeaveTheStage) {
+  startStage();
+  controller->heroDie();
+  ASSERT_NE(childOfKind<PopRebornLayer>(hud), nullptr);
+  for (int frame = 0; frame < 600 && childOfKind<PopRebornLayer>(hud) != nullptr; ++frame) frames(1);
+  ASSERT_EQ(childOfKind<PopRebornLayer>(hud), nullptr);
+  ASSERT_NE(childOfKind<PopResultLayer>(hud), nullptr);
+  for (int frame = 0; frame < 28; ++frame) {
+    tap(kRevive);
+    ASSERT_NE(GameBLL::getInstanceIfExists(), nullptr) << "left at frame " << frame;
+    frames(1);
+  }
+  frames(95);
+  tap(kBack);
+  EXPECT_EQ(GameBLL::getInstanceIfExists(), nullptr);
+  director->mainLoop();
+  EXPECT_NE(director->getRunningScene(), stageScene);
 }
 
 }  // namespace hud_stage_test
