@@ -17,10 +17,9 @@ namespace enemy_support {
 float contactNormalY(EntityBase* self, b2Contact* contact);
 // A hero landing on an enemy from above: normal y strictly above 0.9.
 bool isStomp(float normalY);
-// The way along x (-1 or +1) that leads away from the other body of the
-// contact, read from its world normal; 0 for a contact without points or
-// with a normal straight up or down.
-int awayFromOther(EntityBase* self, b2Contact* contact);
+// The contact's world normal turned to point from `self` to the other
+// body, whichever fixture owns the face; zero for a contact without points.
+b2Vec2 normalTowardOther(EntityBase* self, b2Contact* contact);
 // The fixture of the contact that is not `self`'s.
 b2Fixture* otherFixture(EntityBase* self, b2Contact* contact);
 // A dynamic box, `inset` pixels smaller each way than the picture, centred

@@ -68,6 +68,10 @@ class EntityDynamicSlime : public EntityBase {
   rig::SkeletonAnimation* getSkeleton() const { return skeleton; }
 
  private:
+  // Something solid but the ground touches it side on, on that side (+1
+  // right, -1 left).
+  bool pressedOn(int side);
+
   rig::SkeletonAnimation* skeleton = nullptr;
   SlimeState state = SlimeState::Idle;
   // Entities touching the slime; only compared, never followed.

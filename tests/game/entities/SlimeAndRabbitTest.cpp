@@ -197,6 +197,28 @@ TEST_F(SlimeAndRabbitTest, HeroWalkingIntoASlimeIsHitOnceAndTheSlimeWalksAway) {
   }
 }
 
+// Pushed into a wall by the hero, the slime keeps facing the wall rather
+// than pushing back at him (which would keep him from climbing over it);
+// once he is gone, it turns from the wall.
+TEST_F(SlimeAndRabbitTest, SlimePushedIntoAWallFacesItUntilLetGo) {
+  auto* slime = place(EntityDynamicSlime::create(), 300, kGroundY + 15);
+  b2Body* wall = addTestBody(10, kite::Vec2(560, kGroundY + 32), 1.0f, b2_staticBody);
+  freshHero(200);
+  hold({IUIControl::kRightBit});
+  const auto& touching = slime->getContacts();
+  ASSERT_LT(framesUntil([&] {
+    return touching.count(box2d_compat::userEntity(wall)) != 0 && touching.count(hero) != 0;
+  }, 600), 600);
+  frames(30);
+  EXPECT_EQ(slime->getDirection(), 1);
+  EXPECT_EQ(hero->getHeroModel().Hp, 66);
+  release({IUIControl::kRightBit});
+  freshHero(1400);
+  frames(10);
+  EXPECT_EQ(slime->getDirection(), -1);
+  EXPECT_NEAR(slime->getBody()->GetLinearVelocity().x, -3.0f, 1e-4f);
+}
+
 // Stomp or hurt, for both enemies and both fixture orders.
 TEST_F(SlimeAndRabbitTest, OnlyANormalAbovePointNineIsAStomp) {
   const struct {
