@@ -22,6 +22,14 @@ float contactNormalY(EntityBase* self, b2Contact* contact) {
 
 bool isStomp(float normalY) { return static_cast<double>(normalY) > 0.9; }
 
+b2Vec2 normalTowardOther(EntityBase* self, b2Contact* contact) {
+  if (contact->GetManifold()->pointCount == 0) return b2Vec2(0.0f, 0.0f);
+  b2WorldManifold world;
+  contact->GetWorldManifold(&world);
+  // The world normal points from fixture A to fixture B.
+  return box2d_compat::userEntity(contact->GetFixtureA()) == self ? world.normal : -world.normal;
+}
+
 b2Fixture* otherFixture(EntityBase* self, b2Contact* contact) {
   return box2d_compat::userEntity(contact->GetFixtureA()) == self ? contact->GetFixtureB() : contact->GetFixtureA();
 }

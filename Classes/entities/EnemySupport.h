@@ -17,6 +17,9 @@ namespace enemy_support {
 float contactNormalY(EntityBase* self, b2Contact* contact);
 // A hero landing on an enemy from above: normal y strictly above 0.9.
 bool isStomp(float normalY);
+// The contact's world normal turned to point from `self` to the other
+// body, whichever fixture owns the face; zero for a contact without points.
+b2Vec2 normalTowardOther(EntityBase* self, b2Contact* contact);
 // The fixture of the contact that is not `self`'s.
 b2Fixture* otherFixture(EntityBase* self, b2Contact* contact);
 // A dynamic box, `inset` pixels smaller each way than the picture, centred

@@ -1,5 +1,6 @@
 #include "entities/EntityDynamicSlime.h"
 
+#include <cmath>
 #include <new>
 
 #include "entities/EnemySupport.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr int kSlimeLandType = 2;
 constexpr int kSlimeCardType = 1001;
+// A contact whose normal leans less than this off the horizontal is a side
+// hit; a corner met while a body settles need not be exactly level.
+constexpr float kSideNormalTolerance = 0.05f;
 
 }  // namespace
 
@@ -43,6 +47,8 @@ bool EntityDynamicSlime::init() {
 
 void EntityDynamicSlime::update(float /*dt*/) {
   if (contacts.empty() || state != SlimeState::Walk || _body == nullptr) return;
+  // Freed from what held it against a wall, it turns from the wall.
+  if (pressedOn(direction) && !pressedOn(-direction)) direction = -direction;
   const float speed = static_cast<float>(direction) * kWalkSpeed;
   enemy_support::pushToVelocity(_body, b2Vec2(speed, 0.0f));
   if (skeleton != nullptr) skeleton->setScaleX(static_cast<float>(-direction));
@@ -91,9 +97,31 @@ void EntityDynamicSlime::beginContact(EntityBase* other, b2Contact* contact) {
     }
   }
   contacts.insert(other);
-  // Side hits on anything solid but the ground turn it round.
+  // Side hits on anything solid but the ground send it away from what it
+  // touched. Met head on, that turns it round; hit from behind (the hero
+  // catching it up, or pushing it back into a wall) it walks on, where a
+  // plain turn would leave it pressed into the hero for as long as he holds.
   const b2Fixture* head = enemy_support::otherFixture(this, contact)->GetBody()->GetFixtureList();
-  if (type != kSlimeLandType && !head->IsSensor() && normalY == 0.0f) direction = -direction;
+  if (type != kSlimeLandType && !head->IsSensor() && std::abs(normalY) < kSideNormalTolerance) {
+    const float towardOther = enemy_support::normalTowardOther(this, contact).x;
+    const int away = towardOther > 0.0f ? -1 : towardOther < 0.0f ? 1 : -direction;
+    // Pushed into a wall by the hero it keeps facing the wall: turned, it
+    // would push back at him and keep him from climbing over it.
+    if (!pressedOn(away)) direction = away;
+  }
+}
+
+bool EntityDynamicSlime::pressedOn(int side) {
+  for (b2ContactEdge* edge = _body->GetContactList(); edge != nullptr; edge = edge->next) {
+    b2Contact* contact = edge->contact;
+    if (!contact->IsTouching() || !contact->IsEnabled()) continue;
+    b2Fixture* theirs = enemy_support::otherFixture(this, contact);
+    EntityBase* other = box2d_compat::userEntity(theirs);
+    if (theirs->IsSensor() || other == nullptr || other->getType() == kSlimeLandType) continue;
+    const b2Vec2 toward = enemy_support::normalTowardOther(this, contact);
+    if (std::abs(toward.y) < kSideNormalTolerance && toward.x * static_cast<float>(side) > 0.0f) return true;
+  }
+  return false;
 }
 
 void EntityDynamicSlime::endContact(EntityBase* other, b2Contact* /*contact*/) { contacts.erase(other); }

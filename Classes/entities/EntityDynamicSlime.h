@@ -1,8 +1,8 @@
 #pragma once
 // The walking enemy (type 12). It waits for its first contact, then walks
-// at 3 m/s and turns at the side of anything solid. Touching the hero hurts
-// it, unless the hero lands on it from above, which kills the slime. A card
-// freezes it for 5 s; a fairy skill kills it through onKilled.
+// at 3 m/s, turning away from anything solid it meets side on. Touching the
+// hero hurts him, unless he lands on it from above, which kills the slime.
+// A card freezes it for 5 s; a fairy skill kills it through onKilled.
 #include <set>
 
 #include "entities/EntityBase.h"
@@ -68,6 +68,10 @@ class EntityDynamicSlime : public EntityBase {
   rig::SkeletonAnimation* getSkeleton() const { return skeleton; }
 
  private:
+  // Something solid but the ground touches it side on, on that side (+1
+  // right, -1 left).
+  bool pressedOn(int side);
+
   rig::SkeletonAnimation* skeleton = nullptr;
   SlimeState state = SlimeState::Idle;
   // Entities touching the slime; only compared, never followed.

@@ -46,7 +46,9 @@ using TouchType = kite::ui::Widget::TouchEventType;
 
 bool isHeld(TouchType type) { return type == TouchType::BEGAN || type == TouchType::MOVED; }
 
-unsigned char buttonOpacity(TouchType type) { return isHeld(type) ? GameUILayer::kHeldOpacity : 255; }
+unsigned char buttonOpacity(TouchType type) {
+  return isHeld(type) ? GameUILayer::kHeldOpacity : GameUILayer::kRestOpacity;
+}
 
 // "%d", or "0%d" when padded.
 std::string timePart(int value, bool padded) {
@@ -106,6 +108,8 @@ bool GameUILayer::init() {
   hpBar = hudWidget<kite::ui::LoadingBar>(uiRoot, "bar_xuetiao");
   skillBar = hudWidget<kite::ui::LoadingBar>(uiRoot, "bar_lantiao");
   skillButton = hudWidget<kite::ui::Button>(uiRoot, "btn_special");
+  for (const char* name : {"btn_special_0", "btn_special", "img_special_bg"})
+    if (auto* control = hudWidget<kite::ui::Widget>(uiRoot, name)) control->setOpacity(kRestOpacity);
 
   showHeroAndFairy();
   hudLayer->setVisible(true);

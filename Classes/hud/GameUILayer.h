@@ -33,6 +33,9 @@ class GameUILayer : public kite::Layer, public ZQBaseObject {
   static constexpr const char* kKeyPicture = "KiteRes/imgs/objects/area06_key.png";
   // The buttons' opacity while held down.
   static constexpr unsigned char kHeldOpacity = 100;
+  // The jump and skill buttons at rest: translucent, as they stand over the
+  // ground ahead of the hero and would hide what comes along it.
+  static constexpr unsigned char kRestOpacity = 150;
 
   static GameUILayer* create();
 

@@ -5,6 +5,7 @@
 
 #include "ZQSystem.h"
 #include "hud/ScoreLines.h"
+#include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "base/Create.h"
 #include "base/Log.h"
@@ -40,8 +41,9 @@ bool PopResultLayer::init() {
   root = kite::SceneLoader::getInstance()->createNode(kResultLayoutFile);
   if (root == nullptr) return false;
   addChild(root);
-  if (auto* back = resultWidget<kite::ui::Widget>(root, "btn_back"))
-    back->addTouchEventListener([this](kite::Ref* sender, kite::ui::Widget::TouchEventType type) {
+  backButton = resultWidget<kite::ui::Widget>(root, "btn_back");
+  if (backButton != nullptr)
+    backButton->addTouchEventListener([this](kite::Ref* sender, kite::ui::Widget::TouchEventType type) {
       onBackButton(sender, type);
     });
   for (int i = 0; i < 4; ++i) scoreTexts[i] = resultWidget<kite::ui::Text>(root, "text_fen_" + std::to_string(i + 1));
@@ -54,11 +56,24 @@ bool PopResultLayer::init() {
 void PopResultLayer::onEnter() {
   PopBase::onEnter();
   runEnterAction(root);
+  holdBackButton();
   if (auto* hint = resultWidget<kite::ui::ImageView>(root, "img_jixu")) {
     hint->runAction(kite::RepeatForever::create(kite::Sequence::create(kite::FadeIn::create(kHintFadeIn),
                                                                        kite::DelayTime::create(kHintHold),
                                                                        kite::FadeOut::create(kHintFadeOut), nullptr)));
   }
+}
+
+void PopResultLayer::holdBackButton() {
+  if (backButton == nullptr || !backButton->isTouchEnabled()) return;
+  // The popup takes a finger's place the moment it shows (the fail result
+  // replaces the revive offer where its revive button was) and its button
+  // sweeps down through the panel as it drops in: a tap meant for what was
+  // there must not leave the stage. Other touches are swallowed meanwhile.
+  backButton->setTouchEnabled(false);
+  kite::ui::Widget* back = backButton;
+  runAction(kite::Sequence::create(kite::DelayTime::create(kBackButtonHoldSeconds),
+                                   kite::CallFunc::create([back]() { back->setTouchEnabled(true); }), nullptr));
 }
 
 void PopResultLayer::showWinAnimation() { addAnimation("rig/Success_animation", "Success_animation"); }

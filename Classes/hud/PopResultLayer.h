@@ -1,7 +1,8 @@
 #pragma once
 // The end-of-stage popup: the success or failure animation, the run's four
 // score parts, their total and the grade picture, a blinking continue hint,
-// and one button back to the town menu. It stays until the stage goes.
+// and one button back to the town menu, which takes no touch for the first
+// half second. It stays until the stage goes.
 #include "data/DataModels.h"
 #include "screens/PopBase.h"
 #include "ui/Widget.h"
@@ -15,6 +16,8 @@ class Text;
 
 class PopResultLayer : public PopBase {
  public:
+  static constexpr float kBackButtonHoldSeconds = 0.5f;
+
   static PopResultLayer* create();
 
   ~PopResultLayer() override;
@@ -36,8 +39,10 @@ class PopResultLayer : public PopBase {
   PopResultLayer() = default;
 
   void addAnimation(const char* folder, const char* name);
+  void holdBackButton();
 
   kite::Node* root = nullptr;
+  kite::ui::Widget* backButton = nullptr;
   kite::ui::Text* scoreTexts[4] = {nullptr, nullptr, nullptr, nullptr};
   kite::ui::Text* totalText = nullptr;
   kite::ui::ImageView* gradeImage = nullptr;

@@ -14,6 +14,7 @@
 #include "game/InjectedClockAndRandom.h"
 #include "game/hero/HeroTestSupport.h"
 #include "hero/YellowCard.h"
+#include "hud/IUIControl.h"
 #include "2d/Sprite.h"
 #include "editor-support/rig/Skeleton.h"
 #include "editor-support/rig/SkeletonAnimation.h"
@@ -32,13 +33,13 @@ constexpr int kCardType = 1001;
 constexpr int kShortStand = 20;
 
 // A contact between two fixtures whose manifold's local normal is set by the
-// test: `normalY` is the y seen from fixture A.
+// test, as seen from fixture A.
 class ScriptedContact : public b2Contact {
  public:
-  ScriptedContact(b2Fixture* a, b2Fixture* b, float normalY) : b2Contact(a, 0, b, 0) {
+  ScriptedContact(b2Fixture* a, b2Fixture* b, float normalX, float normalY) : b2Contact(a, 0, b, 0) {
     m_manifold.type = b2Manifold::e_faceA;
     m_manifold.pointCount = 1;
-    m_manifold.localNormal.Set(0.0f, normalY);
+    m_manifold.localNormal.Set(normalX, normalY);
   }
   void Evaluate(b2Manifold* /*manifold*/, const b2Transform& /*xfA*/, const b2Transform& /*xfB*/) override {}
 };
@@ -51,13 +52,15 @@ class SlimeAndRabbitTest : public HeroWorldTest {
     placeLand(0, 1600, kGroundY);
   }
 
-  // Calls the enemy's begin contact with the other entity; `aboveY` is the
-  // normal's y from the enemy's side (positive: the other is above), and the
-  // enemy is fixture A or B as asked.
-  static void touch(EntityBase* enemy, EntityBase* other, b2Body* otherBody, float aboveY, bool enemyFirst) {
+  // Calls the enemy's begin contact with the other entity; `aboveY` and
+  // `rightX` are the normal from the enemy's side (positive: the other is
+  // above, to the right), and the enemy is fixture A or B as asked.
+  static void touch(EntityBase* enemy, EntityBase* other, b2Body* otherBody, float aboveY, bool enemyFirst,
+                    float rightX = 0.0f) {
     b2Fixture* mine = enemy->getBody()->GetFixtureList();
     b2Fixture* theirs = otherBody->GetFixtureList();
-    ScriptedContact contact(enemyFirst ? mine : theirs, enemyFirst ? theirs : mine, enemyFirst ? aboveY : -aboveY);
+    const float sign = enemyFirst ? 1.0f : -1.0f;
+    ScriptedContact contact(enemyFirst ? mine : theirs, enemyFirst ? theirs : mine, sign * rightX, sign * aboveY);
     enemy->beginContact(other, &contact);
   }
 
@@ -77,13 +80,13 @@ class SlimeAndRabbitTest : public HeroWorldTest {
   }
 
   // A hurt hero blinks, taking no damage for 3 s: each case has its own.
-  HeroBase* freshHero() {
+  HeroBase* freshHero(float x = 900) {
     if (hero != nullptr) {
       forget(hero);
       hero->getBody()->GetWorld()->DestroyBody(hero->getBody());
       hero->removeFromParent();
     }
-    return placeHero(900, kGroundY + 45);
+    return placeHero(x, kGroundY + 45);
   }
 };
 
@@ -130,23 +133,90 @@ TEST_F(SlimeAndRabbitTest, SlimeTurnsAtTheSideOfABlockButNotAtANetOrTheFloor) {
   EXPECT_NEAR(slime->getBody()->GetLinearVelocity().x, -3.0f, 1e-4f);
 }
 
-// Entities of one type share a negative collision group, so two slimes in
-// the world pass through each other; met by contact, both turn.
-TEST_F(SlimeAndRabbitTest, TwoSlimesMeetingSideBySideBothTurn) {
-  auto* left = place(EntityDynamicSlime::create(), 300, 200);
-  auto* right = place(EntityDynamicSlime::create(), 345, 200);
-  left->setState(SlimeState::Walk);
-  right->setState(SlimeState::Walk);
-  touch(left, right, right->getBody(), 0.0f, true);
-  touch(right, left, left->getBody(), 0.0f, false);
-  EXPECT_EQ(left->getDirection(), 1);
-  EXPECT_EQ(right->getDirection(), 1);
-  // A second fixture of a slime already touching changes nothing.
-  touch(left, right, right->getBody(), 0.0f, false);
-  EXPECT_EQ(left->getDirection(), 1);
-  // The first end of contact forgets it.
-  left->endContact(right, nullptr);
-  EXPECT_TRUE(left->getContacts().empty());
+// A side hit sends the slime away from what it touched: met head on it
+// turns, hit from behind it walks on; either fixture order, a normal a
+// little off the level. Entities of one type share a negative collision
+// group, so two slimes in the world pass through each other; met by
+// contact, both turn.
+TEST_F(SlimeAndRabbitTest, SideHitsSendTheSlimeAwayFromWhatItTouched) {
+  const struct {
+    int walking;
+    float otherOnRight;
+    float aboveY;
+    bool slimeFirst;
+    int after;
+  } cases[] = {{1, 1.0f, 0.0f, true, -1},  {1, 1.0f, 0.0f, false, -1},  {-1, -1.0f, 0.0f, true, 1},
+               {-1, -1.0f, 0.0f, false, 1}, {1, -1.0f, 0.0f, true, 1},   {-1, 1.0f, 0.0f, false, -1},
+               {1, 1.0f, 0.02f, false, -1}, {-1, -1.0f, -0.02f, true, 1}, {1, 1.0f, 0.3f, true, 1}};
+  for (const auto& c : cases) {
+    auto* slime = place(EntityDynamicSlime::create(), 300, 200);
+    auto* other = place(EntityDynamicSlime::create(), 300 + 45 * c.otherOnRight, 200);
+    // The first contact of a waiting slime, with the floor, turns it right.
+    if (c.walking > 0) {
+      b2Body* floorBody = nullptr;
+      EntityBase* floor = floating(2, 300, 150, &floorBody);
+      touch(slime, floor, floorBody, -1.0f, true);
+    }
+    slime->setState(SlimeState::Walk);
+    ASSERT_EQ(slime->getDirection(), c.walking);
+    touch(slime, other, other->getBody(), c.aboveY, c.slimeFirst, c.otherOnRight);
+    EXPECT_EQ(slime->getDirection(), c.after) << c.walking << " " << c.otherOnRight << " " << c.aboveY;
+    // A second fixture of a slime already touching changes nothing.
+    touch(slime, other, other->getBody(), c.aboveY, !c.slimeFirst, -c.otherOnRight);
+    EXPECT_EQ(slime->getDirection(), c.after);
+    // The first end of contact forgets it.
+    slime->endContact(other, nullptr);
+    EXPECT_EQ(slime->getContacts().count(other), 0u);
+  }
+}
+
+// Through the real world: the hero walking into a slime is hit once, and
+// within two seconds the slime walks away from him, whether they met head
+// on (the slime turned back at a wall) or he caught it up from behind.
+TEST_F(SlimeAndRabbitTest, HeroWalkingIntoASlimeIsHitOnceAndTheSlimeWalksAway) {
+  const struct {
+    const char* how;
+    float heroX, slimeX, wallX;
+  } cases[] = {{"head on", 100, 400, 500}, {"from behind", 900, 1000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    // A waiting slime walks right first.
+    auto* slime = place(EntityDynamicSlime::create(), c.slimeX, kGroundY + 15);
+    if (c.wallX > 0) addTestBody(10, kite::Vec2(c.wallX, kGroundY + 32), 1.0f, b2_staticBody);
+    freshHero(c.heroX);
+    hold({IUIControl::kRightBit});
+    ASSERT_LT(framesUntil([&] { return hero->getHeroModel().Hp < 100; }, 300), 300);
+    const b2Body* body = slime->getBody();
+    const int away = framesUntil([&] {
+      return slime->getDirection() == 1 && body->GetLinearVelocity().x > 0.0f &&
+             body->GetPosition().x > hero->getBody()->GetPosition().x;
+    }, 120);
+    EXPECT_LT(away, 120);
+    EXPECT_EQ(hero->getHeroModel().Hp, 66);
+    release({IUIControl::kRightBit});
+  }
+}
+
+// Pushed into a wall by the hero, the slime keeps facing the wall rather
+// than pushing back at him (which would keep him from climbing over it);
+// once he is gone, it turns from the wall.
+TEST_F(SlimeAndRabbitTest, SlimePushedIntoAWallFacesItUntilLetGo) {
+  auto* slime = place(EntityDynamicSlime::create(), 300, kGroundY + 15);
+  b2Body* wall = addTestBody(10, kite::Vec2(560, kGroundY + 32), 1.0f, b2_staticBody);
+  freshHero(200);
+  hold({IUIControl::kRightBit});
+  const auto& touching = slime->getContacts();
+  ASSERT_LT(framesUntil([&] {
+    return touching.count(box2d_compat::userEntity(wall)) != 0 && touching.count(hero) != 0;
+  }, 600), 600);
+  frames(30);
+  EXPECT_EQ(slime->getDirection(), 1);
+  EXPECT_EQ(hero->getHeroModel().Hp, 66);
+  release({IUIControl::kRightBit});
+  freshHero(1400);
+  frames(10);
+  EXPECT_EQ(slime->getDirection(), -1);
+  EXPECT_NEAR(slime->getBody()->GetLinearVelocity().x, -3.0f, 1e-4f);
 }
 
 // Stomp or hurt, for both enemies and both fixture orders.

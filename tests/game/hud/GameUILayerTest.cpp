@@ -202,12 +202,16 @@ TEST_F(GameUILayerTest, JumpAndSkillButtonsHoldTheirBitsAndDim) {
   ASSERT_NE(skill, nullptr);
   ASSERT_NE(skillBack, nullptr);
 
+  // Translucent at rest, as they stand over the ground ahead of the hero.
+  EXPECT_EQ(jump->getOpacity(), GameUILayer::kRestOpacity);
+  EXPECT_EQ(skill->getOpacity(), GameUILayer::kRestOpacity);
+  EXPECT_EQ(skillBack->getOpacity(), GameUILayer::kRestOpacity);
   touch(Phase::BEGAN, 1, kJumpButton);
   EXPECT_TRUE(controller->isKeyDown(IUIControl::kJumpBit));
   EXPECT_EQ(jump->getOpacity(), 100);
   touch(Phase::ENDED, 1, kJumpButton);
   EXPECT_FALSE(controller->isKeyDown(IUIControl::kJumpBit));
-  EXPECT_EQ(jump->getOpacity(), 255);
+  EXPECT_EQ(jump->getOpacity(), GameUILayer::kRestOpacity);
 
   touch(Phase::BEGAN, 2, kSkillButton);
   touch(Phase::MOVED, 2, kSkillButton + kite::Vec2(5, 5));
@@ -217,17 +221,17 @@ TEST_F(GameUILayerTest, JumpAndSkillButtonsHoldTheirBitsAndDim) {
   EXPECT_EQ(hero->releases, 0);
   touch(Phase::ENDED, 2, kSkillButton);
   EXPECT_FALSE(controller->isKeyDown(IUIControl::kSkillBit));
-  EXPECT_EQ(skill->getOpacity(), 255);
-  EXPECT_EQ(skillBack->getOpacity(), 255);
+  EXPECT_EQ(skill->getOpacity(), GameUILayer::kRestOpacity);
+  EXPECT_EQ(skillBack->getOpacity(), GameUILayer::kRestOpacity);
   EXPECT_EQ(hero->releases, 1);
   EXPECT_EQ(hero->touches, (std::vector<int>{0, 1, 2}));
 
-  // Slid off and let go: undimmed, the bit released, nothing fired.
+  // Slid off and let go: back at rest, the bit released, nothing fired.
   touch(Phase::BEGAN, 3, kSkillButton);
   touch(Phase::MOVED, 3, kite::Vec2(700, 400));
   touch(Phase::ENDED, 3, kite::Vec2(700, 400));
   EXPECT_FALSE(controller->isKeyDown(IUIControl::kSkillBit));
-  EXPECT_EQ(skill->getOpacity(), 255);
+  EXPECT_EQ(skill->getOpacity(), GameUILayer::kRestOpacity);
   EXPECT_EQ(hero->releases, 1);
   EXPECT_EQ(hero->touches.back(), 3);
 }

@@ -1,19 +1,28 @@
 // The HUD drawn over a generated stage on the offscreen context: the
-// joypad's pad and knob, the two bars at half, and the pause, jump and
-// skill buttons each show their picture's signature colour where the
-// layout puts them; the result popup shows its title and its outcome.
+// joypad's pad and knob, the two bars at half and the pause button show
+// their picture's signature colour where the layout puts them; the jump and
+// skill buttons, translucent, show theirs over what lies beneath, spikes
+// on the ground included; the result popup shows its title and its outcome.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "PackPaths.h"
 #include "SkeletonFiles.h"
 #include "game/data/AnimationPackTestSupport.h"
 #include "game/hero/HeroStageTestSupport.h"
+#include "entities/EntityRig.h"
+#include "game/screens/ScreenTestSupport.h"
 #include "hud/GameUILayer.h"
 #include "hud/PopResultLayer.h"
 
 namespace hud_picture_test {
 
 using animation_pack_test_support::signatureColour;
+using screen_test_support::probeable;
 using stage_test_support::levelEntity;
 
 // Half a pixel per design point.
@@ -25,26 +34,48 @@ class HudPictureTest : public hero_stage_support::PackStagePictureTest {
   Probe at(const char* where, float x, float y, const std::string& picture) const {
     return {where, static_cast<int>(x / 2), static_cast<int>(y / 2), signatureColour(picture)};
   }
+
+  // The stage drawn with the HUD for the level's entities; answers the HUD.
+  GameUILayer* showStage(const std::vector<kite::Value>& entities) {
+    hero_stage_support::writeHeroStage(resources(), scratch, entities);
+    kite::Scene* scene = hero_stage_support::startHeroStage();
+    if (scene == nullptr) return nullptr;
+    runScene(scene);
+    kite::Director::getInstance()->mainLoop();
+    return GameBLL::getInstance()->getGameUILayer();
+  }
+
+  // The frame's colour at a design point.
+  kite::Color4B seenAt(float x, float y) const { return pixel(static_cast<int>(x / 2), static_cast<int>(y / 2)); }
+
+  // A resting jump or skill button's picture drawn over the colour beneath.
+  static kite::Color4B restingOver(const std::string& picture, const kite::Color4B& under) {
+    const kite::Color4B over = signatureColour(picture);
+    const float a = GameUILayer::kRestOpacity / 255.0f;
+    auto mix = [a](int top, int bottom) { return static_cast<uint8_t>(std::lround(a * top + (1 - a) * bottom)); };
+    return kite::Color4B(mix(over.r, under.r), mix(over.g, under.g), mix(over.b, under.b), 255);
+  }
 };
 
 TEST_F(HudPictureTest, JoypadBarsAndButtonsOverTheStage) {
-  hero_stage_support::writeHeroStage(resources(), scratch,
-                                     {hero_stage_support::groundLine(), levelEntity("HeroBase", 640, 120)});
-  kite::Scene* scene = hero_stage_support::startHeroStage();
-  ASSERT_NE(scene, nullptr);
-  GameUILayer* hud = GameBLL::getInstance()->getGameUILayer();
+  GameUILayer* hud = showStage({hero_stage_support::groundLine(), levelEntity("HeroBase", 640, 120)});
   ASSERT_NE(hud, nullptr);
-  runScene(scene);
-  kite::Director::getInstance()->mainLoop();
   // The bars take a percent once drawn at their size.
   hud->setHpPercent(50);
   hud->setSkillPercent(50);
+  hud->setVisible(false);
+  renderFrame();
+  const kite::Color4B underJump = seenAt(1180, 110);
+  const kite::Color4B underSkill = seenAt(1030, 110);
+  hud->setVisible(true);
   renderFrame();
 
   const std::string ui = "KiteRes/imgs/ui/";
   const std::string bars = "KiteRes/imgs/hud/";
+  const std::string skill = respack::skillIconPath(0, 1, false);
   // The bars run from x 168 to 424: filled to 296, their frame beyond.
   // The joypad centres on (170, 150), its right arrow 43 points out.
+  // The skill icon lies on its translucent ring.
   expectColours({at("pad", 195, 125, ui + "btn_controller01.png"),
                  at("knob", 170, 150, ui + "btn_controller02.png"),
                  at("right arrow", 210, 150, ui + "btn_controller03.png"),
@@ -53,9 +84,30 @@ TEST_F(HudPictureTest, JoypadBarsAndButtonsOverTheStage) {
                  at("skill energy", 232, 610, bars + "bar_skill.png"),
                  at("beyond the skill energy", 360, 610, bars + "bar_bg.png"),
                  at("pause", 1220, 670, bars + "btn_pause.png"),
-                 at("jump", 1180, 110, bars + "btn_jump.png"),
-                 at("skill", 1030, 110, respack::skillIconPath(0, 1, false))},
-                "hud_over_stage", 2);
+                 {"jump", 590, 55, restingOver(bars + "btn_jump.png", underJump)},
+                 {"skill", 515, 55, restingOver(skill, restingOver(bars + "pic_special_bg.png", underSkill))}},
+                "hud_over_stage", 3);
+}
+
+// Spikes on the ground under the JUMP button, where the camera brings what
+// lies ahead of the hero: they show through the button, which shows too.
+TEST_F(HudPictureTest, SpikesUnderTheJumpButtonShowThroughIt) {
+  GameUILayer* hud = showStage({hero_stage_support::groundLine(), levelEntity("HeroBase", 640, 120),
+                                levelEntity("EntityRig", 1180, 70)});
+  ASSERT_NE(hud, nullptr);
+  const std::string jump = "KiteRes/imgs/hud/btn_jump.png";
+  ASSERT_TRUE(probeable(EntityRig::kPicture));
+  ASSERT_TRUE(probeable(jump));
+  // Below the button's lettering, inside the spike's triangle (46 to 94 high).
+  const kite::Vec2 point(1180, 58);
+  hud->setVisible(false);
+  renderFrame();
+  expectColours({at("the spike alone", point.x, point.y, EntityRig::kPicture)}, "spike_without_hud", 2);
+  hud->setVisible(true);
+  renderFrame();
+  expectColours({{"the spike under the button", static_cast<int>(point.x / 2), static_cast<int>(point.y / 2),
+                  restingOver(jump, signatureColour(EntityRig::kPicture))}},
+                "spike_under_jump", 3);
 }
 
 // Settled, the result popup shows its title above the win or the fail

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "Box2dCompat.h"
 #include "ZQBox2d.h"
@@ -37,6 +38,8 @@ const kite::Vec2 kRestart(640, 345);
 const kite::Vec2 kExit(640, 250);
 const kite::Vec2 kClose(1000, 560);
 const kite::Vec2 kBack(860, 180);
+// The revive popup's revive button, at (570, 80) of its panel.
+const kite::Vec2 kRevive(810, 200);
 
 // A 32-point crate a finger may drag.
 class HudDragProbe : public EntityBase {
@@ -225,22 +228,59 @@ TEST_F(HudStageTest, JoypadAndJumpPlayTheStageToTheResultPopup) {
 }
 
 // The revive popup is modal over the whole HUD: while it is up, the
-// joypad, the jump button and the pause button do nothing.
+// joypad, the jump button and the pause button do nothing, because its own
+// listener, drawn over them, claims every touch they would take. Let
+// through, the same presses reach them.
 TEST_F(HudStageTest, RevivePopupLiesOverTheJoypadAndTheButtons) {
   startStage();
   controller->heroDie();
   PopRebornLayer* popup = childOfKind<PopRebornLayer>(hud);
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup->getLocalZOrder(), GameUILayer::kPopupZOrder);
   frames(95);
-  touch(Phase::BEGAN, 1, kite::Vec2(230, 150));
-  touch(Phase::BEGAN, 2, kJumpButton);
-  EXPECT_EQ(controller->getKeys(), 0u);
-  touch(Phase::ENDED, 2, kJumpButton);
-  touch(Phase::ENDED, 1, kite::Vec2(230, 150));
-  tap(kPauseButton);
-  EXPECT_EQ(childOfKind<PauseLayer>(hud), nullptr);
+  // Touches go to listeners in drawing order, which a drawn frame sets from
+  // the z orders: the popup, added last, would come first without it.
+  director->mainLoop();
+  // The direction and jump bits the presses set, and whether pause opened.
+  auto press = [this] {
+    touch(Phase::BEGAN, 1, kite::Vec2(230, 150));
+    touch(Phase::BEGAN, 2, kJumpButton);
+    const unsigned keys = controller->getKeys();
+    touch(Phase::ENDED, 2, kJumpButton);
+    touch(Phase::ENDED, 1, kite::Vec2(230, 150));
+    tap(kPauseButton);
+    return std::make_pair(keys, childOfKind<PauseLayer>(hud) != nullptr);
+  };
+  EXPECT_EQ(press(), std::make_pair(0u, false));
   EXPECT_EQ(childOfKind<PopRebornLayer>(hud), popup);
+
+  popup->setBlockTouches(false);
+  const auto [keys, paused] = press();
+  EXPECT_TRUE(keys & IUIControl::kDirectionMask);
+  EXPECT_TRUE(keys & (1u << IUIControl::kJumpBit));
+  EXPECT_TRUE(paused);
+}
+
+// The fail result takes the revive popup's place when the countdown ends,
+// its way back where the revive button was: taps meant for revive in that
+// last moment, up to just under half a second on, keep the stage; once the
+// result has settled, its button works.
+TEST_F(HudStageTest, TapsMeantForReviveAsTheCountdownEndsDoNotLeaveTheStage) {
+  startStage();
+  controller->heroDie();
+  ASSERT_NE(childOfKind<PopRebornLayer>(hud), nullptr);
+  for (int frame = 0; frame < 600 && childOfKind<PopRebornLayer>(hud) != nullptr; ++frame) frames(1);
+  ASSERT_EQ(childOfKind<PopRebornLayer>(hud), nullptr);
+  ASSERT_NE(childOfKind<PopResultLayer>(hud), nullptr);
+  for (int frame = 0; frame < 28; ++frame) {
+    tap(kRevive);
+    ASSERT_NE(GameBLL::getInstanceIfExists(), nullptr) << "left at frame " << frame;
+    frames(1);
+  }
+  frames(95);
+  tap(kBack);
+  EXPECT_EQ(GameBLL::getInstanceIfExists(), nullptr);
+  director->mainLoop();
+  EXPECT_NE(director->getRunningScene(), stageScene);
 }
 
 }  // namespace hud_stage_test
