@@ -3,6 +3,8 @@
 // index triple into the one interleaved list the meshes need. Every index the
 // library hands on is checked against its arrays first: it does not bound
 // them itself.
+#include <algorithm>
+#include <cstring>
 #include <istream>
 #include <map>
 #include <streambuf>
@@ -35,6 +37,28 @@ class ObjByteStream : private std::streambuf, public std::istream {
   }
 };
 
+// The line's keyword, the text before the first space or tab, is `keyword`.
+bool objKeywordIs(const char* p, const char* lineEnd, const char* keyword) {
+  const size_t length = std::strlen(keyword);
+  return static_cast<size_t>(lineEnd - p) > length && std::memcmp(p, keyword, length) == 0 &&
+         (p[length] == ' ' || p[length] == '\t');
+}
+
+// "newmtl" lines of a material library: one material each.
+size_t objMaterialsIn(const Data& data) {
+  size_t count = 0;
+  const char* p = reinterpret_cast<const char*>(data.getBytes());
+  const char* const end = p + data.getSize();
+  while (p < end) {
+    const char* lineEnd = p;
+    while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
+    while (p < lineEnd && (*p == ' ' || *p == '\t')) ++p;
+    if (objKeywordIs(p, lineEnd, "newmtl")) ++count;
+    p = lineEnd + 1;
+  }
+  return count;
+}
+
 // The library's own material reader opens files itself; this one reads them
 // as every other reader does: regular files only, within the size limit.
 class ObjMaterialReader : public tinyobj::MaterialReader {
@@ -50,6 +74,14 @@ class ObjMaterialReader : public tinyobj::MaterialReader {
       if (warnings != nullptr) *warnings += "Material file [ " + name + " ] not found in " + _folder + "\n";
       return false;
     }
+    const size_t count = materials->size() + objMaterialsIn(data);
+    if (count > Bundle3D::kMaxObjMaterials) {
+      kite::log("Bundle3D: %s%s brings the model to %zu materials, more than the %zu allowed; not read",
+                _folder.c_str(), name.c_str(), count, Bundle3D::kMaxObjMaterials);
+      // An error, not a warning: the model fails rather than load without them.
+      if (errors != nullptr) *errors += "Too many materials in " + name + "\n";
+      return true;
+    }
     ObjByteStream stream(data);
     tinyobj::LoadMtl(materialMap, materials, &stream, warnings, errors);
     return true;
@@ -59,10 +91,35 @@ class ObjMaterialReader : public tinyobj::MaterialReader {
   std::string _folder;
 };
 
-// True when no face has more corners than the triangulation is allowed to
-// take; otherwise logs the first such face. Counts the corners as the
-// library reads them: space- or tab-separated items after a leading "f".
-bool objFacesWithinLimit(const Data& data, const std::string& path) {
+// Space- or tab-separated items after a one-letter keyword, as the library
+// reads them.
+size_t objItemsAfterKeyword(const char* p, const char* lineEnd) {
+  size_t items = 0;
+  for (const char* c = p + 1; c < lineEnd; ++c) {
+    if (*c != ' ' && *c != '\t' && (c[-1] == ' ' || c[-1] == '\t')) ++items;
+  }
+  return items;
+}
+
+// One count the model is held to, with the words its log line uses.
+struct ObjCount {
+  size_t count;
+  size_t limit;
+  const char* what;
+};
+
+// True when the model holds no more than the Bundle3D::kMaxObj* limits
+// allow; otherwise logs what is over. Counts one line at a time, as the
+// library reads them, and stops at the first count past its limit, so a
+// model that is refused costs little more than reading it.
+bool objWithinLimits(const Data& data, const std::string& path) {
+  ObjCount vertices{0, Bundle3D::kMaxObjVertices, "vertices"};
+  ObjCount corners{0, Bundle3D::kMaxObjCorners, "face, line and point corners"};
+  ObjCount polygonCorners{0, Bundle3D::kMaxObjPolygonCorners, "corners of faces of more than four"};
+  ObjCount groups{0, Bundle3D::kMaxObjGroups, "objects and groups"};
+  ObjCount tags{0, Bundle3D::kMaxObjTags, "tags"};
+  ObjCount libraries{0, Bundle3D::kMaxObjMaterialLibraries, "material library lines"};
+  const ObjCount* const counts[] = {&vertices, &corners, &polygonCorners, &groups, &tags, &libraries};
   const char* p = reinterpret_cast<const char*>(data.getBytes());
   const char* const end = p + data.getSize();
   size_t line = 0;
@@ -71,14 +128,32 @@ bool objFacesWithinLimit(const Data& data, const std::string& path) {
     const char* lineEnd = p;
     while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
     while (p < lineEnd && (*p == ' ' || *p == '\t')) ++p;
-    if (lineEnd - p >= 2 && p[0] == 'f' && (p[1] == ' ' || p[1] == '\t')) {
-      size_t corners = 0;
-      for (const char* c = p + 1; c < lineEnd; ++c) {
-        if (*c != ' ' && *c != '\t' && (c[-1] == ' ' || c[-1] == '\t')) ++corners;
-      }
-      if (corners > Bundle3D::kMaxObjFaceVertices) {
+    if (objKeywordIs(p, lineEnd, "v") || objKeywordIs(p, lineEnd, "vn") || objKeywordIs(p, lineEnd, "vt") ||
+        objKeywordIs(p, lineEnd, "vw")) {
+      ++vertices.count;
+    } else if (objKeywordIs(p, lineEnd, "o") || objKeywordIs(p, lineEnd, "g")) {
+      ++groups.count;
+    } else if (objKeywordIs(p, lineEnd, "t")) {
+      ++tags.count;
+    } else if (objKeywordIs(p, lineEnd, "mtllib")) {
+      ++libraries.count;
+    } else if (objKeywordIs(p, lineEnd, "f")) {
+      const size_t faceCorners = objItemsAfterKeyword(p, lineEnd);
+      if (faceCorners > Bundle3D::kMaxObjFaceVertices) {
         kite::log("Bundle3D: %s line %zu has a face of %zu vertices, more than the %zu allowed; not read", path.c_str(),
-                  line, corners, Bundle3D::kMaxObjFaceVertices);
+                  line, faceCorners, Bundle3D::kMaxObjFaceVertices);
+        return false;
+      }
+      // The library keeps an empty face as dearly as a corner.
+      corners.count += std::max<size_t>(faceCorners, 1);
+      if (faceCorners > 4) polygonCorners.count += faceCorners;
+    } else if (objKeywordIs(p, lineEnd, "l") || objKeywordIs(p, lineEnd, "p")) {
+      corners.count += std::max<size_t>(objItemsAfterKeyword(p, lineEnd), 1);
+    }
+    for (const ObjCount* count : counts) {
+      if (count->count > count->limit) {
+        kite::log("Bundle3D: %s holds more than the %zu %s allowed; not read", path.c_str(), count->limit,
+                  count->what);
         return false;
       }
     }
@@ -205,19 +280,19 @@ bool Bundle3D::loadObj(MeshDatas& meshDatas, MaterialDatas& materialDatas, NodeD
   // Read here, not by the library: a named pipe is refused rather than
   // waited on, and faces are counted before anything is triangulated.
   const Data data = FileUtils::readRegularFile(fullPath, false, FileUtils::kMaxModelFileSize);
-  if (data.isNull() || !objFacesWithinLimit(data, fullPath)) return false;
+  if (data.isNull() || !objWithinLimits(data, fullPath)) return false;
 
   const std::string materialBase = materialPath != nullptr ? std::string(materialPath) : objFolderOf(fullPath, "/\\");
   tinyobj::attrib_t attrib;
   std::vector<tinyobj::shape_t> shapes;
   std::vector<tinyobj::material_t> materials;
-  std::string warnings;
   std::string errors;
   ObjByteStream stream(data);
   ObjMaterialReader materialReader(materialBase);
-  // Warnings (a missing material library, for one) do not stop the model.
-  const bool loaded =
-      tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, &stream, &materialReader, true);
+  // Warnings (a missing material library, for one) do not stop the model,
+  // and are not collected: the library writes one for every line that
+  // names an unknown material, which would cost more than the model.
+  const bool loaded = tinyobj::LoadObj(&attrib, &shapes, &materials, nullptr, &errors, &stream, &materialReader, true);
   if (!loaded || !errors.empty()) return false;
 
   const std::string textureFolder = objFolderOf(fullPath, "/");
