@@ -44,18 +44,31 @@ bool objKeywordIs(const char* p, const char* lineEnd, const char* keyword) {
          (p[length] == ' ' || p[length] == '\t');
 }
 
-// "newmtl" lines of a material library: one material each.
-size_t objMaterialsIn(const Data& data) {
-  size_t count = 0;
+// Calls `line` (start after blanks, end, number from 1) for each line, as the
+// library splits them: at LF, CR or CR LF. Stops when it answers false.
+template <typename LineFn>
+bool forEachObjLine(const Data& data, LineFn&& line) {
   const char* p = reinterpret_cast<const char*>(data.getBytes());
   const char* const end = p + data.getSize();
+  size_t number = 0;
   while (p < end) {
+    ++number;
     const char* lineEnd = p;
     while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
     while (p < lineEnd && (*p == ' ' || *p == '\t')) ++p;
-    if (objKeywordIs(p, lineEnd, "newmtl")) ++count;
-    p = lineEnd + 1;
+    if (!line(p, lineEnd, number)) return false;
+    p = lineEnd < end && *lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? lineEnd + 2 : lineEnd + 1;
   }
+  return true;
+}
+
+// "newmtl" lines of a material library: one material each.
+size_t objMaterialsIn(const Data& data) {
+  size_t count = 0;
+  forEachObjLine(data, [&count](const char* p, const char* lineEnd, size_t) {
+    if (objKeywordIs(p, lineEnd, "newmtl")) ++count;
+    return true;
+  });
   return count;
 }
 
@@ -120,14 +133,7 @@ bool objWithinLimits(const Data& data, const std::string& path) {
   ObjCount tags{0, Bundle3D::kMaxObjTags, "tags"};
   ObjCount libraries{0, Bundle3D::kMaxObjMaterialLibraries, "material library lines"};
   const ObjCount* const counts[] = {&vertices, &corners, &polygonCorners, &groups, &tags, &libraries};
-  const char* p = reinterpret_cast<const char*>(data.getBytes());
-  const char* const end = p + data.getSize();
-  size_t line = 0;
-  while (p < end) {
-    ++line;
-    const char* lineEnd = p;
-    while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
-    while (p < lineEnd && (*p == ' ' || *p == '\t')) ++p;
+  return forEachObjLine(data, [&](const char* p, const char* lineEnd, size_t line) {
     if (objKeywordIs(p, lineEnd, "v") || objKeywordIs(p, lineEnd, "vn") || objKeywordIs(p, lineEnd, "vt") ||
         objKeywordIs(p, lineEnd, "vw")) {
       ++vertices.count;
@@ -157,10 +163,8 @@ bool objWithinLimits(const Data& data, const std::string& path) {
         return false;
       }
     }
-    // A CR LF pair ends one line.
-    p = lineEnd < end && *lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? lineEnd + 2 : lineEnd + 1;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool objIndexInRange(int index, size_t itemCount, bool optional) {
