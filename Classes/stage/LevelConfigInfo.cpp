@@ -51,7 +51,8 @@ bool LevelConfigInfo::loadEntities() {
   const kite::Data bytes = files->getBoundedDataFromFile(path, kMaxLevelFileSize);
   kite::ValueMap root;
   if (!bytes.isNull()) {
-    root = files->getValueMapFromData(reinterpret_cast<const char*>(bytes.getBytes()), static_cast<int>(bytes.getSize()));
+    root = files->getValueMapFromData(reinterpret_cast<const char*>(bytes.getBytes()),
+                                      static_cast<int>(bytes.getSize()));
   }
   auto list = root.find(kLevelEntityListKey);
   if (list == root.end()) return true;

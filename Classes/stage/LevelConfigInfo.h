@@ -17,8 +17,8 @@
 
 class LevelConfigInfo : public kite::Ref, public kite::SAXDelegator {
  public:
-  // Every entity costs a node tree, pictures and physics when played: some
-  // 32 KB and half a millisecond. The shipped levels list up to 29 and the
+  // Loading an entity builds its node tree and pictures: some 32 KB and
+  // half a millisecond each. The shipped levels list up to 29 and the
   // editor places them one by one; 2,048 is seventy times that and still
   // loads in about a second and 64 MB.
   static constexpr size_t kMaxLevelEntities = 2048;

@@ -69,7 +69,7 @@ class Bundle3D {
   // Corners of faces of more than four, which the library triangulates in
   // time growing with the square of their corners (triangles and quads cost
   // nothing). Real models use few such polygons, for caps and discs; 64
-  // faces of the largest size triangulate in under half a second.
+  // faces of the largest size triangulate in about half a second.
   static constexpr size_t kMaxObjPolygonCorners = size_t{1} << 16;
   // Objects and groups ("o" and "g" lines); each becomes a mesh of its own.
   static constexpr size_t kMaxObjGroups = 4096;

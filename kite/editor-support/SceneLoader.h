@@ -92,9 +92,8 @@ class SceneLoader {
   static constexpr int kMaxJsonNodeDepth = 256;
   // What one JSON node file may hold; a file past either is refused whole,
   // with a log line, before anything of it is built or cached. Every node
-  // becomes a live node of a kilobyte or more (a widget several): the
-  // shipped screens have under a hundred, 4,096 build in well under a
-  // second.
+  // becomes a live node of a kilobyte or more (a widget several); a busy
+  // screen has a few hundred, and 4,096 build in well under a second.
   static constexpr size_t kMaxJsonNodes = 4096;
   // JSON values of every kind, timeline frames included: the parsed
   // document keeps some 16 to 32 bytes for each, and the file is parsed
