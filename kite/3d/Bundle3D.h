@@ -73,9 +73,6 @@ class Bundle3D {
   static constexpr size_t kMaxObjPolygonCorners = size_t{1} << 16;
   // Objects and groups ("o" and "g" lines); each becomes a mesh of its own.
   static constexpr size_t kMaxObjGroups = 4096;
-  // Tag lines ("t"), which game models do not use; the library makes room
-  // for up to 24,576 values on each, over 300 KB, whatever the line holds.
-  static constexpr size_t kMaxObjTags = 64;
   // "mtllib" lines; a model names one library, maybe a few. Each line is
   // looked up on disk again when its library is missing.
   static constexpr size_t kMaxObjMaterialLibraries = 64;

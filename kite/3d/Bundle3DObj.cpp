@@ -46,14 +46,15 @@ bool objKeywordIs(const char* p, const char* lineEnd, const char* keyword) {
 
 // Calls `line` (start after blanks, end, number from 1) for each line, as the
 // library splits them: at LF, CR or CR LF. Stops when it answers false.
+// `line` may rewrite the line in place.
 template <typename LineFn>
-bool forEachObjLine(const Data& data, LineFn&& line) {
-  const char* p = reinterpret_cast<const char*>(data.getBytes());
-  const char* const end = p + data.getSize();
+bool forEachObjLine(Data& data, LineFn&& line) {
+  char* p = reinterpret_cast<char*>(data.getBytes());
+  char* const end = p + data.getSize();
   size_t number = 0;
   while (p < end) {
     ++number;
-    const char* lineEnd = p;
+    char* lineEnd = p;
     while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
     while (p < lineEnd && (*p == ' ' || *p == '\t')) ++p;
     if (!line(p, lineEnd, number)) return false;
@@ -63,9 +64,9 @@ bool forEachObjLine(const Data& data, LineFn&& line) {
 }
 
 // "newmtl" lines of a material library: one material each.
-size_t objMaterialsIn(const Data& data) {
+size_t objMaterialsIn(Data& data) {
   size_t count = 0;
-  forEachObjLine(data, [&count](const char* p, const char* lineEnd, size_t) {
+  forEachObjLine(data, [&count](char* p, const char* lineEnd, size_t) {
     if (objKeywordIs(p, lineEnd, "newmtl")) ++count;
     return true;
   });
@@ -81,7 +82,7 @@ class ObjMaterialReader : public tinyobj::MaterialReader {
   }
   bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
                   std::map<std::string, int>* materialMap, std::string* warnings, std::string* errors) override {
-    const Data data = FileUtils::readRegularFile(_folder + name, false, FileUtils::kMaxStructuredFileSize);
+    Data data = FileUtils::readRegularFile(_folder + name, false, FileUtils::kMaxStructuredFileSize);
     if (data.isNull()) {
       // As the library does: a missing library is a warning, not a failure.
       if (warnings != nullptr) *warnings += "Material file [ " + name + " ] not found in " + _folder + "\n";
@@ -125,22 +126,25 @@ struct ObjCount {
 // allow; otherwise logs what is over. Counts one line at a time, as the
 // library reads them, and stops at the first count past its limit, so a
 // model that is refused costs little more than reading it.
-bool objWithinLimits(const Data& data, const std::string& path) {
+//
+// Tag lines ("t") become comments on the way: nothing here reads tags, and
+// the library makes room for up to 24,576 values on each (over 300 KB,
+// whatever the line holds) and copies all of them into every shape.
+bool objWithinLimitsDroppingTags(Data& data, const std::string& path) {
   ObjCount vertices{0, Bundle3D::kMaxObjVertices, "vertices"};
   ObjCount corners{0, Bundle3D::kMaxObjCorners, "face, line and point corners"};
   ObjCount polygonCorners{0, Bundle3D::kMaxObjPolygonCorners, "corners of faces of more than four"};
   ObjCount groups{0, Bundle3D::kMaxObjGroups, "objects and groups"};
-  ObjCount tags{0, Bundle3D::kMaxObjTags, "tags"};
   ObjCount libraries{0, Bundle3D::kMaxObjMaterialLibraries, "material library lines"};
-  const ObjCount* const counts[] = {&vertices, &corners, &polygonCorners, &groups, &tags, &libraries};
-  return forEachObjLine(data, [&](const char* p, const char* lineEnd, size_t line) {
+  const ObjCount* const counts[] = {&vertices, &corners, &polygonCorners, &groups, &libraries};
+  return forEachObjLine(data, [&](char* p, const char* lineEnd, size_t line) {
     if (objKeywordIs(p, lineEnd, "v") || objKeywordIs(p, lineEnd, "vn") || objKeywordIs(p, lineEnd, "vt") ||
         objKeywordIs(p, lineEnd, "vw")) {
       ++vertices.count;
     } else if (objKeywordIs(p, lineEnd, "o") || objKeywordIs(p, lineEnd, "g")) {
       ++groups.count;
     } else if (objKeywordIs(p, lineEnd, "t")) {
-      ++tags.count;
+      *p = '#';
     } else if (objKeywordIs(p, lineEnd, "mtllib")) {
       ++libraries.count;
     } else if (objKeywordIs(p, lineEnd, "f")) {
@@ -282,9 +286,10 @@ bool Bundle3D::loadObj(MeshDatas& meshDatas, MaterialDatas& materialDatas, NodeD
   nodeDatas.resetData();
 
   // Read here, not by the library: a named pipe is refused rather than
-  // waited on, and faces are counted before anything is triangulated.
-  const Data data = FileUtils::readRegularFile(fullPath, false, FileUtils::kMaxModelFileSize);
-  if (data.isNull() || !objWithinLimits(data, fullPath)) return false;
+  // waited on, and what the model holds is counted before anything is
+  // built or triangulated.
+  Data data = FileUtils::readRegularFile(fullPath, false, FileUtils::kMaxModelFileSize);
+  if (data.isNull() || !objWithinLimitsDroppingTags(data, fullPath)) return false;
 
   const std::string materialBase = materialPath != nullptr ? std::string(materialPath) : objFolderOf(fullPath, "/\\");
   tinyobj::attrib_t attrib;

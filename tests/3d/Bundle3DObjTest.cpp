@@ -205,7 +205,6 @@ TEST(Bundle3DObj, ModelsHoldingMoreThanTheirLimitsAreRefusedWhole) {
        [&](size_t n) { return triangle + "f \nl 1 2\np" + repeated(" 1", n - 6) + "\n"; }},
       {"corners of faces of more than four", 65536, [](size_t n) { return polygons(n); }},
       {"objects and groups", 4096, [&](size_t n) { return triangle + repeated("g part\n", n - 1) + "o last\n"; }},
-      {"tags", 64, [&](size_t n) { return triangle + repeated("t crease 2/0/0 1 2\n", n); }},
       {"material library lines", 64, [&](size_t n) { return triangle + repeated("mtllib absent.mtl\n", n); }},
   };
   for (const Limit& limit : limits) {
