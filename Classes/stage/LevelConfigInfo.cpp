@@ -47,10 +47,21 @@ bool LevelConfigInfo::init(const std::string& path) {
 bool LevelConfigInfo::loadEntities() {
   kite::FileUtils* files = kite::FileUtils::getInstance();
   const std::string writable = getWritableFilePath();
-  kite::ValueMap root = files->isFileExist(writable) ? files->getValueMapFromFile(writable)
-                                                     : files->getValueMapFromFile(directory + "/" + fileName);
+  const std::string path = files->isFileExist(writable) ? writable : directory + "/" + fileName;
+  const kite::Data bytes = files->getBoundedDataFromFile(path, kMaxLevelFileSize);
+  kite::ValueMap root;
+  if (!bytes.isNull()) {
+    root = files->getValueMapFromData(reinterpret_cast<const char*>(bytes.getBytes()),
+                                      static_cast<int>(bytes.getSize()));
+  }
   auto list = root.find(kLevelEntityListKey);
   if (list == root.end()) return true;
+  const size_t count = list->second.asValueVector().size();
+  if (count > kMaxLevelEntities) {
+    kite::log("LevelConfigInfo: %s lists %zu entities, more than the %zu allowed; not loaded", path.c_str(), count,
+              kMaxLevelEntities);
+    return true;
+  }
   for (kite::Value& element : list->second.asValueVector()) {
     // Anything but a dictionary has no class to build.
     if (element.getType() != kite::Value::Type::MAP) continue;

@@ -4,6 +4,10 @@
 // drawing order. Loading creates and configures the entities (no layer, no
 // body); saving writes them to the writable copy, which takes precedence
 // over the shipped resource from then on. The resource is never written.
+// A file larger than kMaxLevelFileSize or listing more than
+// kMaxLevelEntities entries is refused whole, with a log line.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "entities/EntityBase.h"
@@ -13,14 +17,24 @@
 
 class LevelConfigInfo : public kite::Ref, public kite::SAXDelegator {
  public:
+  // Loading an entity builds its node tree and pictures: some 32 KB and
+  // half a millisecond each. The shipped levels list up to 29 and the
+  // editor places them one by one; 2,048 is seventy times that and still
+  // loads in about a second and 64 MB.
+  static constexpr size_t kMaxLevelEntities = 2048;
+  // An entity as the editor writes it takes under 1 KB (881 bytes at most
+  // in the shipped levels), so the most entities fit twice over. Checked
+  // before parsing, whose cost grows with the size whatever the file lists.
+  static constexpr int64_t kMaxLevelFileSize = int64_t{4} << 20;
+
   // `path` is a level record's LevelFile, such as "levels/level05.plist".
   static LevelConfigInfo* create(const std::string& path);
 
   // Splits the path at its last "/" (no "/": both parts are the whole path)
   // and loads the entities.
   virtual bool init(const std::string& path);
-  // The writable copy when it exists, else the resource; a missing or
-  // unreadable file gives no entities. Always true.
+  // The writable copy when it exists, else the resource; a missing,
+  // unreadable or too large file gives no entities. Always true.
   virtual bool loadEntities();
   // <writable>/2.03/<directory>/<fileName>; creates the directory.
   std::string getWritableFilePath();

@@ -52,9 +52,33 @@ class Bundle3D {
   virtual bool loadMaterials(MaterialDatas& materialDatas);
   virtual ~Bundle3D();
 
+  // What one Wavefront model may hold; a model past any of these is refused
+  // whole, with a log line, before the library reads it.
+  //
   // Triangulating a polygon takes time that grows with the square of its
   // corners: a model with a larger face is refused before triangulation.
   static constexpr size_t kMaxObjFaceVertices = 1024;
+  // "v", "vn", "vt" and "vw" lines together. A mesh addresses at most 65,536
+  // vertices with its 16-bit indices; this is sixteen such meshes, 12 MB of
+  // floats.
+  static constexpr size_t kMaxObjVertices = size_t{1} << 20;
+  // Corners of every face, line and point list (an empty one counts as
+  // one): some 350,000 triangles, several full 16-bit meshes. The library
+  // keeps about 100 bytes per face.
+  static constexpr size_t kMaxObjCorners = size_t{1} << 20;
+  // Corners of faces of more than four, which the library triangulates in
+  // time growing with the square of their corners (triangles and quads cost
+  // nothing). Real models use few such polygons, for caps and discs; 64
+  // faces of the largest size triangulate in about half a second.
+  static constexpr size_t kMaxObjPolygonCorners = size_t{1} << 16;
+  // Objects and groups ("o" and "g" lines); each becomes a mesh of its own.
+  static constexpr size_t kMaxObjGroups = 4096;
+  // "mtllib" lines; a model names one library, maybe a few. Each line is
+  // looked up on disk again when its library is missing.
+  static constexpr size_t kMaxObjMaterialLibraries = 64;
+  // Materials of the model's libraries ("newmtl" lines); the library keeps
+  // about 2 KB for each. Real models use a handful.
+  static constexpr size_t kMaxObjMaterials = 4096;
 
   // Reads a Wavefront model with its material library. The material base
   // path, when null, is the model's own folder. Only regular files are

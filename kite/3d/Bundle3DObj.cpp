@@ -3,6 +3,8 @@
 // index triple into the one interleaved list the meshes need. Every index the
 // library hands on is checked against its arrays first: it does not bound
 // them itself.
+#include <algorithm>
+#include <cstring>
 #include <istream>
 #include <map>
 #include <streambuf>
@@ -35,6 +37,42 @@ class ObjByteStream : private std::streambuf, public std::istream {
   }
 };
 
+// The line's keyword, the text before the first space or tab, is `keyword`.
+bool objKeywordIs(const char* p, const char* lineEnd, const char* keyword) {
+  const size_t length = std::strlen(keyword);
+  return static_cast<size_t>(lineEnd - p) > length && std::memcmp(p, keyword, length) == 0 &&
+         (p[length] == ' ' || p[length] == '\t');
+}
+
+// Calls `line` (start after blanks, end, number from 1) for each line, as the
+// library splits them: at LF, CR or CR LF. Stops when it answers false.
+// `line` may rewrite the line in place.
+template <typename LineFn>
+bool forEachObjLine(Data& data, LineFn&& line) {
+  char* p = reinterpret_cast<char*>(data.getBytes());
+  char* const end = p + data.getSize();
+  size_t number = 0;
+  while (p < end) {
+    ++number;
+    char* lineEnd = p;
+    while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
+    while (p < lineEnd && (*p == ' ' || *p == '\t')) ++p;
+    if (!line(p, lineEnd, number)) return false;
+    p = lineEnd < end && *lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? lineEnd + 2 : lineEnd + 1;
+  }
+  return true;
+}
+
+// "newmtl" lines of a material library: one material each.
+size_t objMaterialsIn(Data& data) {
+  size_t count = 0;
+  forEachObjLine(data, [&count](char* p, const char* lineEnd, size_t) {
+    if (objKeywordIs(p, lineEnd, "newmtl")) ++count;
+    return true;
+  });
+  return count;
+}
+
 // The library's own material reader opens files itself; this one reads them
 // as every other reader does: regular files only, within the size limit.
 class ObjMaterialReader : public tinyobj::MaterialReader {
@@ -44,11 +82,19 @@ class ObjMaterialReader : public tinyobj::MaterialReader {
   }
   bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
                   std::map<std::string, int>* materialMap, std::string* warnings, std::string* errors) override {
-    const Data data = FileUtils::readRegularFile(_folder + name, false, FileUtils::kMaxStructuredFileSize);
+    Data data = FileUtils::readRegularFile(_folder + name, false, FileUtils::kMaxStructuredFileSize);
     if (data.isNull()) {
       // As the library does: a missing library is a warning, not a failure.
       if (warnings != nullptr) *warnings += "Material file [ " + name + " ] not found in " + _folder + "\n";
       return false;
+    }
+    const size_t count = materials->size() + objMaterialsIn(data);
+    if (count > Bundle3D::kMaxObjMaterials) {
+      kite::log("Bundle3D: %s%s brings the model to %zu materials, more than the %zu allowed; not read",
+                _folder.c_str(), name.c_str(), count, Bundle3D::kMaxObjMaterials);
+      // An error, not a warning: the model fails rather than load without them.
+      if (errors != nullptr) *errors += "Too many materials in " + name + "\n";
+      return true;
     }
     ObjByteStream stream(data);
     tinyobj::LoadMtl(materialMap, materials, &stream, warnings, errors);
@@ -59,33 +105,70 @@ class ObjMaterialReader : public tinyobj::MaterialReader {
   std::string _folder;
 };
 
-// True when no face has more corners than the triangulation is allowed to
-// take; otherwise logs the first such face. Counts the corners as the
-// library reads them: space- or tab-separated items after a leading "f".
-bool objFacesWithinLimit(const Data& data, const std::string& path) {
-  const char* p = reinterpret_cast<const char*>(data.getBytes());
-  const char* const end = p + data.getSize();
-  size_t line = 0;
-  while (p < end) {
-    ++line;
-    const char* lineEnd = p;
-    while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
-    while (p < lineEnd && (*p == ' ' || *p == '\t')) ++p;
-    if (lineEnd - p >= 2 && p[0] == 'f' && (p[1] == ' ' || p[1] == '\t')) {
-      size_t corners = 0;
-      for (const char* c = p + 1; c < lineEnd; ++c) {
-        if (*c != ' ' && *c != '\t' && (c[-1] == ' ' || c[-1] == '\t')) ++corners;
-      }
-      if (corners > Bundle3D::kMaxObjFaceVertices) {
+// Space- or tab-separated items after a one-letter keyword, as the library
+// reads them.
+size_t objItemsAfterKeyword(const char* p, const char* lineEnd) {
+  size_t items = 0;
+  for (const char* c = p + 1; c < lineEnd; ++c) {
+    if (*c != ' ' && *c != '\t' && (c[-1] == ' ' || c[-1] == '\t')) ++items;
+  }
+  return items;
+}
+
+// One count the model is held to, with the words its log line uses.
+struct ObjCount {
+  size_t count;
+  size_t limit;
+  const char* what;
+};
+
+// True when the model holds no more than the Bundle3D::kMaxObj* limits
+// allow; otherwise logs what is over. Counts one line at a time, as the
+// library reads them, and stops at the first count past its limit, so a
+// model that is refused costs little more than reading it.
+//
+// Tag lines ("t") become comments on the way: nothing here reads tags, and
+// the library makes room for up to 24,576 values on each (over 300 KB,
+// whatever the line holds) and copies all of them into every shape.
+bool objWithinLimitsDroppingTags(Data& data, const std::string& path) {
+  ObjCount vertices{0, Bundle3D::kMaxObjVertices, "vertices"};
+  ObjCount corners{0, Bundle3D::kMaxObjCorners, "face, line and point corners"};
+  ObjCount polygonCorners{0, Bundle3D::kMaxObjPolygonCorners, "corners of faces of more than four"};
+  ObjCount groups{0, Bundle3D::kMaxObjGroups, "objects and groups"};
+  ObjCount libraries{0, Bundle3D::kMaxObjMaterialLibraries, "material library lines"};
+  const ObjCount* const counts[] = {&vertices, &corners, &polygonCorners, &groups, &libraries};
+  return forEachObjLine(data, [&](char* p, const char* lineEnd, size_t line) {
+    if (objKeywordIs(p, lineEnd, "v") || objKeywordIs(p, lineEnd, "vn") || objKeywordIs(p, lineEnd, "vt") ||
+        objKeywordIs(p, lineEnd, "vw")) {
+      ++vertices.count;
+    } else if (objKeywordIs(p, lineEnd, "o") || objKeywordIs(p, lineEnd, "g")) {
+      ++groups.count;
+    } else if (objKeywordIs(p, lineEnd, "t")) {
+      *p = '#';
+    } else if (objKeywordIs(p, lineEnd, "mtllib")) {
+      ++libraries.count;
+    } else if (objKeywordIs(p, lineEnd, "f")) {
+      const size_t faceCorners = objItemsAfterKeyword(p, lineEnd);
+      if (faceCorners > Bundle3D::kMaxObjFaceVertices) {
         kite::log("Bundle3D: %s line %zu has a face of %zu vertices, more than the %zu allowed; not read", path.c_str(),
-                  line, corners, Bundle3D::kMaxObjFaceVertices);
+                  line, faceCorners, Bundle3D::kMaxObjFaceVertices);
+        return false;
+      }
+      // The library keeps an empty face as dearly as a corner.
+      corners.count += std::max<size_t>(faceCorners, 1);
+      if (faceCorners > 4) polygonCorners.count += faceCorners;
+    } else if (objKeywordIs(p, lineEnd, "l") || objKeywordIs(p, lineEnd, "p")) {
+      corners.count += std::max<size_t>(objItemsAfterKeyword(p, lineEnd), 1);
+    }
+    for (const ObjCount* count : counts) {
+      if (count->count > count->limit) {
+        kite::log("Bundle3D: %s holds more than the %zu %s allowed; not read", path.c_str(), count->limit,
+                  count->what);
         return false;
       }
     }
-    // A CR LF pair ends one line.
-    p = lineEnd < end && *lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? lineEnd + 2 : lineEnd + 1;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool objIndexInRange(int index, size_t itemCount, bool optional) {
@@ -203,21 +286,22 @@ bool Bundle3D::loadObj(MeshDatas& meshDatas, MaterialDatas& materialDatas, NodeD
   nodeDatas.resetData();
 
   // Read here, not by the library: a named pipe is refused rather than
-  // waited on, and faces are counted before anything is triangulated.
-  const Data data = FileUtils::readRegularFile(fullPath, false, FileUtils::kMaxModelFileSize);
-  if (data.isNull() || !objFacesWithinLimit(data, fullPath)) return false;
+  // waited on, and what the model holds is counted before anything is
+  // built or triangulated.
+  Data data = FileUtils::readRegularFile(fullPath, false, FileUtils::kMaxModelFileSize);
+  if (data.isNull() || !objWithinLimitsDroppingTags(data, fullPath)) return false;
 
   const std::string materialBase = materialPath != nullptr ? std::string(materialPath) : objFolderOf(fullPath, "/\\");
   tinyobj::attrib_t attrib;
   std::vector<tinyobj::shape_t> shapes;
   std::vector<tinyobj::material_t> materials;
-  std::string warnings;
   std::string errors;
   ObjByteStream stream(data);
   ObjMaterialReader materialReader(materialBase);
-  // Warnings (a missing material library, for one) do not stop the model.
-  const bool loaded =
-      tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, &stream, &materialReader, true);
+  // Warnings (a missing material library, for one) do not stop the model,
+  // and are not collected: the library writes one for every line that
+  // names an unknown material, which would cost more than the model.
+  const bool loaded = tinyobj::LoadObj(&attrib, &shapes, &materials, nullptr, &errors, &stream, &materialReader, true);
   if (!loaded || !errors.empty()) return false;
 
   const std::string textureFolder = objFolderOf(fullPath, "/");

@@ -18,7 +18,8 @@
 // by component type ("ComAudio"); widgets take their options through the
 // older UI readers. Text that does not parse, or a node, sheet or component
 // missing a value it needs, gives null for that part; trees deeper than
-// kMaxJsonNodeDepth are cut there.
+// kMaxJsonNodeDepth are cut there; a file holding more than kMaxJsonNodes
+// nodes or kMaxJsonValues values is not read.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -89,6 +90,16 @@ class SceneLoader {
   // JSON node files: the levels of nodes built below one another, nested
   // files included; deeper subtrees are dropped.
   static constexpr int kMaxJsonNodeDepth = 256;
+  // What one JSON node file may hold; a file past either is refused whole,
+  // with a log line, before anything of it is built or cached. Every node
+  // becomes a live node of a kilobyte or more (a widget several); a busy
+  // screen has a few hundred, and 4,096 build in well under a second.
+  static constexpr size_t kMaxJsonNodes = 4096;
+  // JSON values of every kind, timeline frames included: the parsed
+  // document keeps some 16 to 32 bytes for each, and the file is parsed
+  // twice (nodes, then timeline). A screen with a long timeline holds tens
+  // of thousands.
+  static constexpr size_t kMaxJsonValues = size_t{1} << 20;
 
   // The root of a JSON node file, or null. Its folder becomes the base path
   // of its images and the older UI readers' file path.

@@ -14,6 +14,7 @@
 #include "editor-support/ComAudio.h"
 #include "editor-support/DictionaryHelper.h"
 #include "editor-support/GUIReader.h"
+#include "editor-support/JsonLayoutCensus.h"
 #include "editor-support/SceneLoader.h"
 #include "editor-support/WidgetPropertiesReader0300.h"
 #include "editor-support/WidgetReaderProtocol.h"
@@ -64,6 +65,23 @@ class JsonNodeLevel {
   int* _depth;
 };
 
+// False, with a log line, when the text holds more nodes or values than a
+// JSON node file may. Text that does not parse is left to the parser's own
+// report.
+bool jsonWithinLimits(const std::string& content, const std::string& path) {
+  const JsonLayoutCensus census = countJsonLayout(content, SceneLoader::kMaxJsonValues, SceneLoader::kMaxJsonNodes);
+  if (census.nodes > SceneLoader::kMaxJsonNodes) {
+    log("SceneLoader: %s holds more than the %zu nodes allowed; not read", path.c_str(), SceneLoader::kMaxJsonNodes);
+    return false;
+  }
+  if (census.values > SceneLoader::kMaxJsonValues) {
+    log("SceneLoader: %s holds more than the %zu JSON values allowed; not read", path.c_str(),
+        SceneLoader::kMaxJsonValues);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace scene_loader_json_detail
 
 void SceneLoader::init() {
@@ -92,6 +110,7 @@ Node* SceneLoader::loadNodeWithFile(const std::string& filename) {
     return nullptr;
   }
   const std::string content = fileUtils->getBoundedStringFromFile(fullPath, FileUtils::kMaxStructuredFileSize);
+  if (!scene_loader_json_detail::jsonWithinLimits(content, fullPath)) return nullptr;
   Node* root = nullptr;
   {
     const FileBeingLoaded loading(&_filesLoading, fullPath);

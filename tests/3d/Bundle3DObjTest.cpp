@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "3d/ModelFixtures.h"
@@ -123,7 +126,7 @@ TEST(Bundle3DObj, BadIndicesAndOversizedModelsAreRefused) {
 // Every corner of a face counts, however it is written; the limit is on
 // the face, not the line or the model.
 TEST(Bundle3DObj, FacesWithMoreCornersThanTheLimitAreRefusedBeforeTriangulation) {
-  const size_t limit = kite::Bundle3D::kMaxObjFaceVertices;
+  const size_t limit = 1024;
   auto polygon = [](size_t corners, const char* lead, const char* separator) {
     std::string obj;
     for (size_t c = 0; c < corners; ++c) {
@@ -152,6 +155,86 @@ TEST(Bundle3DObj, FacesWithMoreCornersThanTheLimitAreRefusedBeforeTriangulation)
                        " vertices, more than the " + std::to_string(limit) + " allowed"),
               std::string::npos)
         << log;
+  }
+}
+
+namespace {
+
+std::string repeated(const std::string& text, size_t times) {
+  std::string all;
+  all.reserve(text.size() * times);
+  for (size_t i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// Faces of five to 1,024 corners, `corners` in all, over a circle of 1,024
+// vertices.
+std::string polygons(size_t corners) {
+  std::string obj;
+  for (int c = 0; c < 1024; ++c) {
+    obj += "v " + std::to_string(std::cos(c * 6.283185307 / 1024)) + " " +
+           std::to_string(std::sin(c * 6.283185307 / 1024)) + " 0\n";
+  }
+  while (corners > 0) {
+    // Never leave fewer than five for the last face.
+    const size_t face = corners <= 1024 ? corners : std::min<size_t>(1024, corners - 5);
+    obj += "f";
+    for (size_t c = 1; c <= face; ++c) obj += " " + std::to_string(c);
+    obj += "\n";
+    corners -= face;
+  }
+  return obj;
+}
+
+}  // namespace
+
+// Each count a model is held to, at its number and one past it: at the
+// number the model loads; past it the model is refused whole, with a log
+// line naming the file and the limit.
+TEST(Bundle3DObj, ModelsHoldingMoreThanTheirLimitsAreRefusedWhole) {
+  const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  struct Limit {
+    const char* what;
+    size_t number;
+    std::function<std::string(size_t)> model;
+  };
+  const Limit limits[] = {
+      {"vertices", 1048576,
+       [](size_t n) { return repeated("v 0 0 0\n", n - 3) + "vt 0 0\nvn 0 0 1\nvw 1 0 1\nf 1 2 3\n"; }},
+      {"face, line and point corners", 1048576,
+       [&](size_t n) { return triangle + "f \nl 1 2\np" + repeated(" 1", n - 6) + "\n"; }},
+      {"corners of faces of more than four", 65536, [](size_t n) { return polygons(n); }},
+      {"objects and groups", 4096, [&](size_t n) { return triangle + repeated("g part\n", n - 1) + "o last\n"; }},
+      {"material library lines", 64, [&](size_t n) { return triangle + repeated("mtllib absent.mtl\n", n); }},
+  };
+  for (const Limit& limit : limits) {
+    for (const size_t count : {limit.number, limit.number + 1}) {
+      ObjResult result;
+      testing::internal::CaptureStdout();
+      loadObjText(result, limit.model(count));
+      const std::string log = testing::internal::GetCapturedStdout();
+      const bool fits = count == limit.number;
+      EXPECT_EQ(result.loaded, fits) << limit.what << " " << count;
+      EXPECT_EQ(result.meshes.meshDatas.empty(), !fits) << limit.what << " " << count;
+      const std::string refusal = "/model.obj holds more than the " + std::to_string(limit.number) + " " +
+                                  limit.what + " allowed; not read";
+      EXPECT_EQ(log.find(refusal) != std::string::npos, !fits) << limit.what << " " << count << "\n" << log;
+    }
+  }
+
+  // Materials count over every library the model names.
+  for (const size_t count : {4096, 4097}) {
+    ObjResult result;
+    testing::internal::CaptureStdout();
+    loadObjText(result, "mtllib model.mtl\n" + triangle, repeated("newmtl m\n", count));
+    const std::string log = testing::internal::GetCapturedStdout();
+    const bool fits = count == 4096;
+    EXPECT_EQ(result.loaded, fits) << count;
+    EXPECT_EQ(result.materials.materials.size(), fits ? count : 0) << count;
+    EXPECT_EQ(log.find("/model.mtl brings the model to 4097 materials, more than the 4096 allowed; not read") !=
+                  std::string::npos,
+              !fits)
+        << count;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,65 @@ TEST_F(JsonNodeTreeTest, DeepTreesAreCutAtTheDepthBound) {
   const int bound = SceneLoader::kMaxJsonNodeDepth;
   EXPECT_EQ(chainLength(load(tree(chainJson(bound)))), bound);
   EXPECT_EQ(chainLength(load(tree(chainJson(bound + 50)))), bound);
+}
+
+int nodeCount(kite::Node* node) {
+  int count = 1;
+  for (kite::Node* child : node->getChildren()) count += nodeCount(child);
+  return count;
+}
+
+// A file holding more than 4,096 nodes or 1,048,576 JSON values is refused
+// whole, with a log line naming it and the limit; at either number it
+// loads. Nodes count at every level of the tree, and only there.
+TEST_F(JsonNodeTreeTest, FilesPastTheirNodeOrValueCountAreRefusedWhole) {
+  const size_t maxNodes = 4096;
+  const size_t maxValues = 1048576;
+  // The root, one child holding the rest; objects under other keys are no
+  // nodes.
+  auto withNodes = [](size_t nodes) {
+    const std::string plain = nodeJson("Node", "{}");
+    std::string rest = plain;
+    for (size_t i = 3; i < nodes; ++i) rest += ", " + plain;
+    const std::string decoys = R"({"nodeTree": {}, "children": [{}, {}]})";
+    return tree(nodeJson("Node", decoys, nodeJson("Node", "{}", rest)));
+  };
+  // Seven values around a list of zeros.
+  auto withValues = [](size_t values) {
+    std::string zeros = "0";
+    for (size_t i = 8; i < values; ++i) zeros += ",0";
+    return R"({"action": {"duration": 30}, "nodeTree": {"classname": "Node", "options": {"pad": [)" + zeros + "]}}}";
+  };
+  struct Limit {
+    const char* what;
+    size_t number;
+    std::function<std::string(size_t)> file;
+    int nodesAtTheNumber;
+  };
+  const Limit limits[] = {
+      {"nodes", maxNodes, withNodes, 4096},
+      {"JSON values", maxValues, withValues, 1},
+  };
+  for (const Limit& limit : limits) {
+    for (const size_t count : {limit.number, limit.number + 1}) {
+      const std::string file = dir.write("big.json", limit.file(count));
+      testing::internal::CaptureStdout();
+      kite::Node* root = SceneLoader::getInstance()->createNode(file);
+      const std::string log = testing::internal::GetCapturedStdout();
+      if (count == limit.number) {
+        EXPECT_NE(root, nullptr) << limit.what;
+        if (root != nullptr) {
+          EXPECT_EQ(nodeCount(root), limit.nodesAtTheNumber) << limit.what;
+        }
+      } else {
+        EXPECT_EQ(root, nullptr) << limit.what;
+        EXPECT_NE(log.find(file + " holds more than the " + std::to_string(limit.number) + " " + limit.what +
+                           " allowed; not read"),
+                  std::string::npos)
+            << log;
+      }
+    }
+  }
 }
 
 TEST_F(JsonNodeTreeTest, ASubGraphLoadsAKsbFile) {

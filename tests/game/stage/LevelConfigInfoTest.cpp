@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "entities/EntityFactory.h"
 #include "game/entities/TestEntity.h"
@@ -141,6 +142,43 @@ TEST_F(LevelConfigInfoTest, BrokenFilesGiveAnEmptyLevel) {
   // The whole file loads.
   scratch.dir.write("resources/levels/broken.plist", good);
   EXPECT_EQ(LevelConfigInfo::create("levels/broken.plist")->getEntities().size(), 1);
+}
+
+// A level file past 4 MB or listing more than 2,048 entities is refused
+// whole, with a log line naming it and the limit; at either number it loads.
+TEST_F(LevelConfigInfoTest, FilesPastTheirSizeOrEntityCountAreRefusedWhole) {
+  EntityFactory::registerClass("LevelLimitEntity",
+                               []() -> EntityBase* { return game_test_support::TestEntity::create(1); });
+  const size_t maxEntities = 2048;
+  const size_t maxBytes = 4 * 1024 * 1024;
+  for (const size_t count : {maxEntities, maxEntities + 1}) {
+    ASSERT_TRUE(writeLevelFile(resource("levels/many.plist"),
+                               std::vector<kite::Value>(count, levelEntity("LevelLimitEntity", 1, 2))));
+    testing::internal::CaptureStdout();
+    LevelConfigInfo* level = LevelConfigInfo::create("levels/many.plist");
+    const std::string log = testing::internal::GetCapturedStdout();
+    const bool fits = count == maxEntities;
+    EXPECT_EQ(level->getEntities().size(), fits ? count : 0) << count;
+    EXPECT_EQ(log.find("levels/many.plist lists 2049 entities, more than the 2048 allowed") != std::string::npos,
+              !fits)
+        << count;
+  }
+
+  // One entity, padded with a comment to the size.
+  const std::string head = "<?xml version=\"1.0\"?><!--";
+  const std::string tail =
+      "--><plist version=\"1.0\"><dict><key>EntityList</key><array><dict><key>className</key>"
+      "<string>LevelLimitEntity</string></dict></array></dict></plist>";
+  for (const size_t size : {maxBytes, maxBytes + 1}) {
+    scratch.dir.write("resources/levels/long.plist", head + std::string(size - head.size() - tail.size(), ' ') + tail);
+    testing::internal::CaptureStdout();
+    LevelConfigInfo* level = LevelConfigInfo::create("levels/long.plist");
+    const std::string log = testing::internal::GetCapturedStdout();
+    const bool fits = size == maxBytes;
+    EXPECT_EQ(level->getEntities().size(), fits ? 1 : 0) << size;
+    EXPECT_EQ(log.find("long.plist has 4194305 bytes, more than the 4194304 allowed") != std::string::npos, !fits)
+        << size;
+  }
 }
 
 TEST_F(LevelConfigInfoTest, ElementReaderBuildsEntitiesFromAttributes) {
