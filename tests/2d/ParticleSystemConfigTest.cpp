@@ -316,12 +316,12 @@ TEST_F(ParticleSystemConfigTest, BrokenEmbeddedImagesFailTheList) {
   }
 }
 
-// The embedded image unpacks to at most what an image wrapper may, 128 MiB:
+// The embedded image unpacks to at most what an image wrapper may, 64 MiB:
 // a TGA padded with zeros to exactly that loads, one byte more fails the
 // list with a log line naming it and the budget.
 TEST_F(ParticleSystemConfigTest, EmbeddedImageUnpacksToAtMostTheImageBudget) {
   recordTextureRequests();
-  constexpr size_t kBudget = size_t{128} << 20;
+  constexpr size_t kBudget = size_t{64} << 20;
   const std::vector<uint8_t> tga = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0, 9};  // 1 x 1 grey
   for (const size_t total : {kBudget, kBudget + 1}) {
     SCOPED_TRACE(total);
@@ -344,7 +344,7 @@ TEST_F(ParticleSystemConfigTest, EmbeddedImageUnpacksToAtMostTheImageBudget) {
     } else {
       EXPECT_FALSE(loaded);
       EXPECT_EQ(system.getTexture(), nullptr);
-      EXPECT_NE(log.find("refused: unpacks to more than the budget of 134217728 bytes"), std::string::npos) << log;
+      EXPECT_NE(log.find("refused: unpacks to more than the budget of 67108864 bytes"), std::string::npos) << log;
     }
   }
 }

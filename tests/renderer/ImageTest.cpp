@@ -283,11 +283,11 @@ TEST(ImageTest, WrappersAreUnpackedBeforeDetection) {
   }
 }
 
-// A wrapper may unpack to 128 MiB (4096 x 4096 pixels at 4 bytes, twice
-// over): a TGA padded with zeros to exactly that loads, one byte more is
-// refused with a log line naming the budget, through either wrapper.
+// A wrapper may unpack to 64 MiB (4096 x 4096 pixels at 4 bytes): a TGA
+// padded with zeros to exactly that loads, one byte more is refused with a
+// log line naming the budget, through either wrapper.
 TEST(ImageTest, WrappersUnpackToAtMostTheBudget) {
-  constexpr size_t kBudget = size_t{128} << 20;
+  constexpr size_t kBudget = size_t{64} << 20;
   const Bytes tga = tgaFile(3, 1, 1, 8, 0, {9});
   for (const bool ktz : {false, true}) {
     for (const size_t total : {kBudget, kBudget + 1}) {
@@ -303,7 +303,7 @@ TEST(ImageTest, WrappersUnpackToAtMostTheBudget) {
       } else {
         EXPECT_FALSE(loaded);
         EXPECT_EQ(image->getData(), nullptr);
-        EXPECT_NE(log.find("refused: unpacks to more than the budget of 134217728 bytes"), std::string::npos) << log;
+        EXPECT_NE(log.find("refused: unpacks to more than the budget of 67108864 bytes"), std::string::npos) << log;
       }
     }
   }
