@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
   put("rgba.webp", encodeWebpLossless(8, 8, rgba));
   put("gzip_png.gz", gzipWrap(pngRgba));
   put("ktz_png.ktz", ktzWrap(pngRgba));
+  // Declares one byte more than a wrapper may unpack to (64 MiB).
+  put("ktz_over_budget.ktz", ktzZeroPadded(tgaFile(3, 1, 1, 8, 0, {9}), (size_t{64} << 20) + 1));
 
   Bytes rgbaLevels = pattern(84, 3);
   put("pvr2_rgba_mips.pvr", pvr2File(4, 4, 0x12, 84, rgbaLevels));

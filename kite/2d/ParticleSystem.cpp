@@ -248,9 +248,18 @@ bool ParticleSystem::initTextureFromDictionary(const ValueMap& dictionary, const
     log("ParticleSystem: error decoding textureImageData");
     return false;
   }
+  // The embedded texture is an image file: it may unpack to no more than an
+  // image wrapper may.
   unsigned char* inflated = nullptr;
-  const ssize_t inflatedLength = ZipUtils::inflateMemory(decoded, decodedLength, &inflated);
+  ssize_t inflatedLength = 0;
+  const int inflateResult = ZipUtils::inflateMemoryWithHint(decoded, decodedLength, &inflated, &inflatedLength,
+                                                            ZipUtils::kDefaultInflateHint, Image::kMaxUnpackedBytes);
   free(decoded);
+  if (inflateResult == ZipUtils::kOverLimit) {
+    log("ParticleSystem: textureImageData of %s refused: unpacks to more than the budget of %zd bytes",
+        _plistFile.empty() ? "a list in memory" : _plistFile.c_str(), Image::kMaxUnpackedBytes);
+    return false;
+  }
   if (inflated == nullptr) {
     log("ParticleSystem: error inflating textureImageData");
     return false;

@@ -116,12 +116,12 @@ void TMXMapInfo::internalInit(const std::string& tmxFileName, const std::string&
 
 bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
   internalInit(tmxFile, "");
-  return parseXMLFile(_tmxFileName);
+  return parseXMLFile(_tmxFileName) && !_overBudget;
 }
 
 bool TMXMapInfo::initWithXML(const std::string& tmxString, const std::string& resourcePath) {
   internalInit("", resourcePath);
-  return parseXMLString(tmxString);
+  return parseXMLString(tmxString) && !_overBudget;
 }
 
 bool TMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
@@ -146,6 +146,20 @@ std::string TMXMapInfo::resolvePath(const std::string& source) const {
   return _resources.empty() ? source : _resources + "/" + source;
 }
 
+const char* TMXMapInfo::nameForLog() const { return _tmxFileName.empty() ? "map text" : _tmxFileName.c_str(); }
+
+void TMXMapInfo::countCells(const TMXLayerInfo& layer) {
+  const ssize_t cells = layer.getCellCount();
+  if (cells < 0) return;
+  _mapCells += cells;
+  if (_mapCells <= kMaxMapCells) return;
+  log("TMXMapInfo: %s refused: its layers pass the budget of %lld cells", nameForLog(),
+      static_cast<long long>(kMaxMapCells));
+  _overBudget = true;
+  _storingCharacters = false;
+  _currentString.clear();
+}
+
 ValueMap* TMXMapInfo::lastObject() {
   if (_objectGroups.empty()) return nullptr;
   ValueVector& objects = _objectGroups.back()->getObjects();
@@ -157,6 +171,7 @@ ValueMap* TMXMapInfo::lastObject() {
 // Element starts
 
 void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts) {
+  if (_overBudget) return;
   ValueMap attributes;
   for (const char** at = atts; at != nullptr && at[0] != nullptr && at[1] != nullptr; at += 2) {
     attributes.emplace(at[0], Value(at[1]));  // of two equal names the first wins
@@ -274,6 +289,7 @@ void TMXMapInfo::startLayer(const ValueMap& attributes) {
   _layers.pushBack(layer);
   layer->release();
   _parentElement = TMXProperty::LAYER;
+  countCells(*layer);
 }
 
 void TMXMapInfo::startObjectGroup(const ValueMap& attributes) {
@@ -398,6 +414,7 @@ void TMXMapInfo::textHandler(void* /*ctx*/, const char* s, size_t len) {
 }
 
 void TMXMapInfo::endElement(void* /*ctx*/, const char* name) {
+  if (_overBudget) return;
   const std::string element = name;
   if (element == "data") {
     endData();
@@ -431,9 +448,19 @@ void TMXMapInfo::endData() {
   if (bytes == nullptr) return;
   ssize_t length = decodedLength;
   if ((_layerAttribs & (TMXLayerAttrib::GZIP | TMXLayerAttrib::ZLIB)) != 0) {
+    // One GID per cell is all the layer can take: the stream is stopped
+    // there, however much more it holds.
+    const ssize_t layerBytes = static_cast<ssize_t>(cells) * 4;
     unsigned char* inflated = nullptr;
-    length = ZipUtils::inflateMemoryWithHint(bytes, decodedLength, &inflated, static_cast<ssize_t>(cells) * 4);
+    const int result =
+        ZipUtils::inflateMemoryWithHint(bytes, decodedLength, &inflated, &length, layerBytes, layerBytes);
     free(bytes);
+    if (result == ZipUtils::kOverLimit) {
+      log("TMXMapInfo: layer \"%s\" of %s refused: its data unpacks to more than the budget of %zd bytes",
+          layer->name.c_str(), nameForLog(), layerBytes);
+      layer->adoptTiles(nullptr);
+      return;
+    }
     if (inflated == nullptr) return;
     bytes = inflated;
   }

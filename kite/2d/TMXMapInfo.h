@@ -10,7 +10,8 @@
 // gzip compressed, holding one little-endian 32-bit GID per cell. Bad input
 // never fails the whole map: data of the wrong length or for an impossible
 // layer size leaves that layer without tiles, and elements out of place are
-// skipped. Only a file or text that does not parse makes create* fail.
+// skipped. Only a file or text that does not parse, or a map whose layers
+// together pass kMaxMapCells, makes create* fail.
 #include <cstdint>
 #include <string>
 
@@ -60,6 +61,12 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // resource path.
   static TMXMapInfo* createWithXML(const std::string& tmxString, const std::string& resourcePath);
 
+  // The most cells all layers of one map may have together. Each layer
+  // builds its own atlas of up to one quad per cell, so a budget per layer
+  // alone let a small file of many full layers take gigabytes; 2^20 cells
+  // is one full 1024 x 1024 layer, far above any map the game ships.
+  static constexpr int64_t kMaxMapCells = int64_t{1} << 20;
+
   TMXMapInfo() = default;
   ~TMXMapInfo() override = default;
 
@@ -106,6 +113,12 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   void startPoints(const ValueMap& attributes, const char* key);
   void endData();
 
+  // Counts a new layer's cells against kMaxMapCells; past it the map is
+  // refused and the rest of the document ignored.
+  void countCells(const TMXLayerInfo& layer);
+  // The map file's path, or a stand-in for maps read from text, for logs.
+  const char* nameForLog() const;
+
   // A path next to the map file, or under the resources for maps read from
   // text.
   std::string resolvePath(const std::string& source) const;
@@ -143,6 +156,9 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   bool _recordFirstGID = true;
   // An external tileset file is being read; it may not name another one.
   bool _readingExternalTileset = false;
+  // Cells of every layer so far, and whether they passed kMaxMapCells.
+  int64_t _mapCells = 0;
+  bool _overBudget = false;
 };
 
 }  // namespace kite

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -36,11 +37,14 @@ constexpr ssize_t kKTZHeaderSize = 16;
 namespace ZipUtils {
 
 int inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
-                          ssize_t* outLength, ssize_t hint) {
+                          ssize_t* outLength, ssize_t hint, ssize_t maxLength) {
   *out = nullptr;
   *outLength = 0;
-  if (in == nullptr || inLength < 0 || inLength > UINT_MAX) return Z_DATA_ERROR;
-  size_t bufferSize = hint > 0 ? static_cast<size_t>(hint) : 1;
+  if (in == nullptr || inLength < 0 || inLength > UINT_MAX || maxLength < 0) return Z_DATA_ERROR;
+  // One byte past the limit tells a stream that ends right at it from one
+  // that goes on.
+  const size_t capacity = static_cast<size_t>(maxLength) + 1;
+  size_t bufferSize = std::min(hint > 0 ? static_cast<size_t>(hint) : size_t{1}, capacity);
   unsigned char* buffer = static_cast<unsigned char*>(malloc(bufferSize));
   if (buffer == nullptr) return Z_MEM_ERROR;
 
@@ -60,6 +64,10 @@ int inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned ch
   for (;;) {
     err = inflate(&stream, Z_NO_FLUSH);
     if (err == Z_STREAM_END) {
+      if (stream.total_out > static_cast<uLong>(maxLength)) {
+        err = kOverLimit;
+        break;
+      }
       *outLength = static_cast<ssize_t>(stream.total_out);
       *out = buffer;
       return inflateEnd(&stream);
@@ -71,19 +79,20 @@ int inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned ch
     if (err != Z_OK && err != Z_BUF_ERROR) break;
     if (stream.avail_out != 0) continue;
 
-    // Output buffer full: double it, keeping what was produced.
-    const size_t oldSize = bufferSize;
-    if (oldSize > SIZE_MAX / 2) {
-      err = Z_MEM_ERROR;
+    // Output buffer full: past the limit, or double it (up to one byte past
+    // the limit), keeping what was produced.
+    if (bufferSize >= capacity) {
+      err = kOverLimit;
       break;
     }
-    unsigned char* grown = static_cast<unsigned char*>(realloc(buffer, oldSize * 2));
+    const size_t grownSize = bufferSize > capacity / 2 ? capacity : bufferSize * 2;
+    unsigned char* grown = static_cast<unsigned char*>(realloc(buffer, grownSize));
     if (grown == nullptr) {
       err = Z_MEM_ERROR;
       break;
     }
     buffer = grown;
-    bufferSize = oldSize * 2;
+    bufferSize = grownSize;
     const size_t produced = stream.total_out;
     const size_t room = bufferSize - produced;
     stream.next_out = buffer + produced;
@@ -96,9 +105,9 @@ int inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned ch
 }
 
 ssize_t inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
-                              ssize_t hint) {
+                              ssize_t hint, ssize_t maxLength) {
   ssize_t outLength = 0;
-  if (inflateMemoryWithHint(in, inLength, out, &outLength, hint) != Z_OK) {
+  if (inflateMemoryWithHint(in, inLength, out, &outLength, hint, maxLength) != Z_OK) {
     free(*out);
     *out = nullptr;
     return 0;
@@ -106,8 +115,8 @@ ssize_t inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigne
   return outLength;
 }
 
-ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out) {
-  return inflateMemoryWithHint(in, inLength, out, kDefaultInflateHint);
+ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out, ssize_t maxLength) {
+  return inflateMemoryWithHint(in, inLength, out, kDefaultInflateHint, maxLength);
 }
 
 bool isKTZBuffer(const unsigned char* buffer, ssize_t length) {
@@ -119,7 +128,7 @@ bool isGZipBuffer(const unsigned char* buffer, ssize_t length) {
   return buffer != nullptr && length >= 2 && buffer[0] == 0x1F && buffer[1] == 0x8B;
 }
 
-int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out) {
+int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out, ssize_t maxLength) {
   using namespace zip_utils_detail;
   // Shorter than its header: nothing to read the fields from.
   if (!isKTZBuffer(buffer, length)) return -1;
@@ -137,6 +146,7 @@ int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char*
   const uint32_t declared = readBigEndian32(buffer + 12);
   const uint64_t bodyLength = static_cast<uint64_t>(length - kKTZHeaderSize);
   if (declared > plausibleInflatedSize(bodyLength)) return -1;
+  if (maxLength < 0 || declared > static_cast<uint64_t>(maxLength)) return kOverLimit;
 
   unsigned char* data = static_cast<unsigned char*>(malloc(declared > 0 ? declared : 1));
   if (data == nullptr) {

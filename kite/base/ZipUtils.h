@@ -13,6 +13,10 @@
 //
 // Output buffers come from malloc; the caller releases them with free.
 // Every function is stateless and may run on any thread.
+//
+// Every inflate takes `maxLength`, the most output its caller can use: a few
+// kilobytes of deflate data can unpack to gigabytes, so the stream is
+// stopped, and refused with kOverLimit, as soon as it passes that.
 #include <sys/types.h>
 
 #include <string>
@@ -24,18 +28,24 @@ namespace ZipUtils {
 // Default first guess of the output size of `inflateMemory`.
 constexpr ssize_t kDefaultInflateHint = 256 * 1024;
 
+// Returned by the inflate core form and by inflateKTZBuffer when the output
+// would pass the caller's `maxLength`; apart from every zlib code.
+constexpr int kOverLimit = -100;
+
 // Inflates a zlib or gzip stream (header detected automatically) into a
-// buffer that starts at `hint` bytes and doubles while output remains.
-// Returns a zlib code; on Z_OK `*out` holds `*outLength` bytes. A stream that
-// ends before its end marker gives Z_BUF_ERROR; one that needs a preset
-// dictionary counts as corrupt (Z_DATA_ERROR). On error `*out` is null.
+// buffer that starts at `hint` bytes and doubles while output remains, up
+// to `maxLength` bytes. Returns a zlib code, or kOverLimit when the stream
+// holds more than `maxLength` bytes; on Z_OK `*out` holds `*outLength`
+// bytes. A stream that ends before its end marker gives Z_BUF_ERROR; one
+// that needs a preset dictionary counts as corrupt (Z_DATA_ERROR). On error
+// `*out` is null.
 int inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
-                          ssize_t* outLength, ssize_t hint);
+                          ssize_t* outLength, ssize_t hint, ssize_t maxLength);
 
 // As above, returning the output length; 0 on any failure with `*out` null.
 ssize_t inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
-                              ssize_t hint);
-ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out);
+                              ssize_t hint, ssize_t maxLength);
+ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out, ssize_t maxLength);
 
 // At least 16 bytes starting with "KTZ!" or "KTZp".
 bool isKTZBuffer(const unsigned char* buffer, ssize_t length);
@@ -45,8 +55,9 @@ bool isGZipBuffer(const unsigned char* buffer, ssize_t length);
 // Unpacks a KTZ container; the unpacked length, or -1. An enciphered
 // ("KTZp") container needs a key that the engine never has, so it is refused.
 // A body that inflates to more or fewer bytes than the header says is
-// rejected.
-int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out);
+// rejected. A declared length above `maxLength` gives kOverLimit before
+// anything is allocated.
+int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out, ssize_t maxLength);
 
 // Reads one entry (case-sensitive name) of a zip archive whole. Null with
 // `*size` 0 when the archive or entry cannot be opened or the entry cannot be

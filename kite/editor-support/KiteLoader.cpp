@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "base/Log.h"
+
 namespace editor {
 
 namespace kite_loader_detail {
@@ -116,12 +118,17 @@ KiteLoader::KiteLoader() = default;
 
 KiteLoader::~KiteLoader() = default;
 
-bool KiteLoader::readBinaryBuffer(const char* buffer, size_t size) {
+bool KiteLoader::readBinaryBuffer(const char* buffer, size_t size, const char* fileName) {
   if (_body) return true;
   if (buffer == nullptr || size < KiteFileHeader::kSize) return false;
 
   KiteFileHeader header;
   kite_loader_detail::decodeHeader(reinterpret_cast<const unsigned char*>(buffer), &header);
+  if (header.dataSize > kMaxBodySize) {
+    kite::log("KiteLoader: %s refused: its body of %u bytes passes the budget of %u bytes",
+              fileName != nullptr && fileName[0] != '\0' ? fileName : "buffer", header.dataSize, kMaxBodySize);
+    return false;
+  }
   const bool compressed = header.compressedSize != 0;
   const uint64_t stored = compressed ? header.compressedSize : header.dataSize;
   if (size - KiteFileHeader::kSize < stored) return false;

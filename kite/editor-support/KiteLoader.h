@@ -109,15 +109,22 @@ struct KiteBinaryNode {
 
 class KiteLoader {
  public:
+  // The largest body a file may declare: 64 MiB, as large as a binary
+  // scene file may be stored raw (kite::FileUtils::kMaxSceneFileSize). A
+  // compressed body of a few kilobytes can claim gigabytes; it is refused
+  // before anything is allocated.
+  static constexpr uint32_t kMaxBodySize = uint32_t{64} << 20;
+
   KiteLoader();
   ~KiteLoader();
 
   // Reads a whole file of `size` bytes. The body is inflated or copied into
   // the loader; the buffer may go once this returns. False, keeping
   // nothing, when the buffer is shorter than the header plus the stored
-  // body, or the body does not inflate to exactly the data size. A loader
-  // that already holds a body keeps it and returns true.
-  bool readBinaryBuffer(const char* buffer, size_t size);
+  // body, the body does not inflate to exactly the data size, or the data
+  // size passes kMaxBodySize (logged with `fileName`). A loader that
+  // already holds a body keeps it and returns true.
+  bool readBinaryBuffer(const char* buffer, size_t size, const char* fileName = "");
 
   // The first node record; an empty node when there is none.
   KiteBinaryNode* getRootNode();

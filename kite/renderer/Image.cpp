@@ -222,12 +222,19 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
   const unsigned char* bytes = data;
   ssize_t length = dataLen;
   unsigned char* unpacked = nullptr;
+  bool overBudget = false;
   if (ZipUtils::isKTZBuffer(data, dataLen)) {
-    length = ZipUtils::inflateKTZBuffer(data, dataLen, &unpacked);
+    length = ZipUtils::inflateKTZBuffer(data, dataLen, &unpacked, kMaxUnpackedBytes);
+    overBudget = length == ZipUtils::kOverLimit;
     bytes = unpacked;
   } else if (ZipUtils::isGZipBuffer(data, dataLen)) {
-    length = ZipUtils::inflateMemory(data, dataLen, &unpacked);
+    overBudget = ZipUtils::inflateMemoryWithHint(data, dataLen, &unpacked, &length, ZipUtils::kDefaultInflateHint,
+                                                 kMaxUnpackedBytes) == ZipUtils::kOverLimit;
     bytes = unpacked;
+  }
+  if (overBudget) {
+    log("Image: %s refused: unpacks to more than the budget of %zd bytes",
+        _filePath.empty() ? "data in memory" : _filePath.c_str(), kMaxUnpackedBytes);
   }
   if (!bytes || length < 1) {
     free(unpacked);

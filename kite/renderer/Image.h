@@ -78,6 +78,11 @@ class Image : public Ref {
   // bytes claim 16,384 x 16,384 (1 GiB and seconds of decoding); the largest
   // image the game ships is 1280 x 720, eighteen times smaller.
   static constexpr uint64_t kMaxDecodedPixels = 4096ull * 4096ull;
+  // The most bytes a KTZ or gzip wrapper may unpack to: kMaxDecodedPixels at
+  // the most bytes per pixel a format gives (4, RGBA8888), 64 MiB. A wrapper
+  // of a few megabytes can claim gigabytes; it is refused as soon as it
+  // passes this.
+  static constexpr ssize_t kMaxUnpackedBytes = static_cast<ssize_t>(kMaxDecodedPixels * 4);
   // The check every decoder makes before allocating pixels: true, with a
   // log line, when a side passes the largest texture or the image passes
   // kMaxDecodedPixels.

@@ -19,6 +19,7 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "renderer/TextureTestSupport.h"
+#include "renderer/ZeroPaddedStream.h"
 
 namespace particle_config_test {
 
@@ -312,6 +313,39 @@ TEST_F(ParticleSystemConfigTest, BrokenEmbeddedImagesFailTheList) {
     ParticleSystem system;
     EXPECT_EQ(load(system, list), c.loads) << c.what;
     EXPECT_EQ(system.getTexture(), nullptr) << c.what;
+  }
+}
+
+// The embedded image unpacks to at most what an image wrapper may, 64 MiB:
+// a TGA padded with zeros to exactly that loads, one byte more fails the
+// list with a log line naming it and the budget.
+TEST_F(ParticleSystemConfigTest, EmbeddedImageUnpacksToAtMostTheImageBudget) {
+  recordTextureRequests();
+  constexpr size_t kBudget = size_t{64} << 20;
+  const std::vector<uint8_t> tga = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0, 9};  // 1 x 1 grey
+  for (const size_t total : {kBudget, kBudget + 1}) {
+    SCOPED_TRACE(total);
+    const std::vector<uint8_t> packed = zero_padded_stream::deflateZeroPadded(tga, total, 31);
+    char* text = nullptr;
+    kite::base64Encode(packed.data(), static_cast<unsigned>(packed.size()), &text);
+    ValueMap dictionary = gravityList();
+    dictionary["textureFileName"] = "padded.tga";
+    dictionary["textureImageData"] = std::string(text);
+    free(text);
+    ParticleSystem system;
+    testing::internal::CaptureStdout();
+    const bool loaded = load(system, dictionary);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (total == kBudget) {
+      EXPECT_TRUE(loaded);
+      ASSERT_NE(system.getTexture(), nullptr);
+      EXPECT_EQ(system.getTexture()->getPixelsWide(), 1);
+      kite::Director::getInstance()->getTextureCache()->removeTextureForKey("padded.tga");
+    } else {
+      EXPECT_FALSE(loaded);
+      EXPECT_EQ(system.getTexture(), nullptr);
+      EXPECT_NE(log.find("refused: unpacks to more than the budget of 67108864 bytes"), std::string::npos) << log;
+    }
   }
 }
 

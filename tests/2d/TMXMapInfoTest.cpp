@@ -338,6 +338,59 @@ TEST_F(TMXMapInfoTest, BadDataCostsOnlyItsLayer) {
   EXPECT_NE(largest->getLayers().at(0)->tiles, nullptr);
 }
 
+// Compressed data may unpack to 4 bytes per cell: 16 bytes for a 2 x 2
+// layer load, 17 are refused with a log line naming the file and the budget,
+// and the layers around keep their tiles.
+TEST_F(TMXMapInfoTest, CompressedDataUnpacksToFourBytesPerCellAtMost) {
+  const std::vector<uint32_t> good = {7, 8, 9, 10};
+  const std::string goodLayer = tmx_fixtures::layer("good", 2, 2, good, Encoding::BASE64);
+  const std::string sixteen = tmx_fixtures::gidBytes({1, 2, 3, 4});
+  for (Encoding encoding : {Encoding::ZLIB, Encoding::GZIP}) {
+    for (const std::string& bytes : {sixteen, sixteen + "\1"}) {
+      SCOPED_TRACE(testing::Message() << tmx_fixtures::encodingName(encoding) << ", " << bytes.size() << " bytes");
+      const std::string packed = tmx_fixtures::layerWith("packed", 2, 2, tmx_fixtures::dataOfBytes(bytes, encoding));
+      const std::string path =
+          files.write("map.tmx", tmx_fixtures::orthogonal(2, 2, 8, goodLayer + packed + goodLayer));
+      testing::internal::CaptureStdout();
+      TMXMapInfo* info = TMXMapInfo::create(path);
+      const std::string log = testing::internal::GetCapturedStdout();
+      ASSERT_NE(info, nullptr);
+      ASSERT_EQ(info->getLayers().size(), 3);
+      EXPECT_EQ(tilesOf(info->getLayers().at(0)), good);
+      EXPECT_EQ(tilesOf(info->getLayers().at(2)), good);
+      if (bytes.size() == 16) {
+        EXPECT_EQ(tilesOf(info->getLayers().at(1)), (std::vector<uint32_t>{1, 2, 3, 4}));
+      } else {
+        EXPECT_EQ(info->getLayers().at(1)->tiles, nullptr);
+        const std::string refusal =
+            "layer \"packed\" of " + path + " refused: its data unpacks to more than the budget of 16 bytes";
+        EXPECT_NE(log.find(refusal), std::string::npos) << log;
+      }
+    }
+  }
+}
+
+// A map's layers may have 2^20 cells together, however they are split:
+// four layers of 512 x 512 load, one more cell refuses the whole map with a
+// log line naming the file and the budget.
+TEST_F(TMXMapInfoTest, CellsAreCountedOverTheWholeMap) {
+  using tmx_fixtures::layer;
+  std::string quarters;
+  for (const char* name : {"a", "b", "c", "d"}) quarters += layer(name, 512, 512, {1}, Encoding::XML);
+  const std::string atBudget = files.write("full.tmx", tmx_fixtures::orthogonal(512, 512, 8, quarters));
+  TMXMapInfo* info = TMXMapInfo::create(atBudget);
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(info->getLayers().size(), 4);
+  EXPECT_EQ(info->getLayers().at(3)->tiles[0], 1u);
+
+  const std::string over =
+      files.write("over.tmx", tmx_fixtures::orthogonal(512, 512, 8, quarters + layer("e", 1, 1, {1}, Encoding::XML)));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(TMXMapInfo::create(over), nullptr);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find(over + " refused: its layers pass the budget of 1048576 cells"), std::string::npos) << log;
+}
+
 TEST_F(TMXMapInfoTest, ElementsOutOfPlaceAreIgnored) {
   const std::string misplaced =
       "<data encoding=\"base64\">AQAAAA==</data><data><tile gid=\"1\"/></data>"

@@ -39,6 +39,9 @@ Bytes deflateBytes(const Bytes& in, int windowBits) {
   return out;
 }
 
+// Far above every output below: these tests are not about the limit.
+constexpr ssize_t kRoomy = 16 << 20;
+
 Bytes ktz(const Bytes& payload, uint32_t declared, uint16_t version = 2, char kind = '!',
           uint16_t type = 0) {
   Bytes out = {'K', 'T', 'Z', static_cast<unsigned char>(kind),
@@ -57,7 +60,7 @@ TEST(ZipUtils, InflateGrowsPastTheHintForZlibAndGzip) {
   for (int windowBits : {15, 31}) {
     const Bytes packed = deflateBytes(payload, windowBits);
     unsigned char* out = nullptr;
-    const ssize_t n = ZipUtils::inflateMemory(packed.data(), static_cast<ssize_t>(packed.size()), &out);
+    const ssize_t n = ZipUtils::inflateMemory(packed.data(), static_cast<ssize_t>(packed.size()), &out, kRoomy);
     ASSERT_EQ(n, static_cast<ssize_t>(payload.size())) << windowBits;
     EXPECT_EQ(memcmp(out, payload.data(), payload.size()), 0);
     free(out);
@@ -65,7 +68,7 @@ TEST(ZipUtils, InflateGrowsPastTheHintForZlibAndGzip) {
   // A tiny hint works too.
   const Bytes packed = deflateBytes(payload, 15);
   unsigned char* out = nullptr;
-  EXPECT_EQ(ZipUtils::inflateMemoryWithHint(packed.data(), static_cast<ssize_t>(packed.size()), &out, 1),
+  EXPECT_EQ(ZipUtils::inflateMemoryWithHint(packed.data(), static_cast<ssize_t>(packed.size()), &out, 1, kRoomy),
             static_cast<ssize_t>(payload.size()));
   free(out);
 }
@@ -88,12 +91,13 @@ TEST(ZipUtils, InflateRejectsBrokenStreams) {
     unsigned char* out = reinterpret_cast<unsigned char*>(1);
     ssize_t outLength = -1;
     EXPECT_EQ(ZipUtils::inflateMemoryWithHint(c.input.data(), static_cast<ssize_t>(c.input.size()), &out,
-                                              &outLength, 1024),
+                                              &outLength, 1024, kRoomy),
               c.code)
         << c.name;
     EXPECT_EQ(out, nullptr) << c.name;
     out = reinterpret_cast<unsigned char*>(1);
-    EXPECT_EQ(ZipUtils::inflateMemory(c.input.data(), static_cast<ssize_t>(c.input.size()), &out), 0) << c.name;
+    EXPECT_EQ(ZipUtils::inflateMemory(c.input.data(), static_cast<ssize_t>(c.input.size()), &out, kRoomy), 0)
+        << c.name;
     EXPECT_EQ(out, nullptr) << c.name;
   }
 }
@@ -116,7 +120,7 @@ TEST(ZipUtils, KTZContainer) {
   const uint32_t n = static_cast<uint32_t>(payload.size());
   unsigned char* out = nullptr;
   Bytes good = ktz(payload, n);
-  ASSERT_EQ(ZipUtils::inflateKTZBuffer(good.data(), static_cast<ssize_t>(good.size()), &out), 5000);
+  ASSERT_EQ(ZipUtils::inflateKTZBuffer(good.data(), static_cast<ssize_t>(good.size()), &out, kRoomy), 5000);
   EXPECT_EQ(memcmp(out, payload.data(), payload.size()), 0);
   free(out);
 
@@ -139,10 +143,56 @@ TEST(ZipUtils, KTZContainer) {
   };
   for (const Case& c : rejected) {
     out = nullptr;
-    EXPECT_EQ(ZipUtils::inflateKTZBuffer(c.input.data(), static_cast<ssize_t>(c.input.size()), &out), -1)
+    EXPECT_EQ(ZipUtils::inflateKTZBuffer(c.input.data(), static_cast<ssize_t>(c.input.size()), &out, kRoomy), -1)
         << c.name;
     EXPECT_EQ(out, nullptr) << c.name;
   }
+}
+
+// Output of exactly the limit unpacks; one byte more is refused as over the
+// limit, whatever the first guess of the size.
+TEST(ZipUtils, InflateStopsPastItsLimit) {
+  const Bytes payload = patterned(300 * 1024);  // more than the default hint
+  const ssize_t n = static_cast<ssize_t>(payload.size());
+  for (int windowBits : {15, 31}) {
+    const Bytes packed = deflateBytes(payload, windowBits);
+    const ssize_t packedLength = static_cast<ssize_t>(packed.size());
+    for (ssize_t hint : {ssize_t{1}, ZipUtils::kDefaultInflateHint, n - 1, n, n + 1, 4 * n}) {
+      SCOPED_TRACE(testing::Message() << "window bits " << windowBits << ", hint " << hint);
+      unsigned char* out = nullptr;
+      ssize_t length = 0;
+      ASSERT_EQ(ZipUtils::inflateMemoryWithHint(packed.data(), packedLength, &out, &length, hint, n), Z_OK);
+      EXPECT_EQ(length, n);
+      EXPECT_EQ(memcmp(out, payload.data(), payload.size()), 0);
+      free(out);
+      EXPECT_EQ(ZipUtils::inflateMemoryWithHint(packed.data(), packedLength, &out, &length, hint, n - 1),
+                ZipUtils::kOverLimit);
+      EXPECT_EQ(out, nullptr);
+      EXPECT_EQ(length, 0);
+    }
+    unsigned char* out = reinterpret_cast<unsigned char*>(1);
+    EXPECT_EQ(ZipUtils::inflateMemory(packed.data(), packedLength, &out, n - 1), 0);
+    EXPECT_EQ(out, nullptr);
+  }
+  // An empty stream fits a limit of nothing.
+  const Bytes empty = deflateBytes(Bytes(), 15);
+  unsigned char* out = nullptr;
+  ssize_t length = -1;
+  EXPECT_EQ(ZipUtils::inflateMemoryWithHint(empty.data(), static_cast<ssize_t>(empty.size()), &out, &length, 0, 0),
+            Z_OK);
+  EXPECT_EQ(length, 0);
+  free(out);
+
+  // A KTZ container declaring more than the limit is refused before it is
+  // unpacked; one declaring the limit unpacks.
+  const Bytes container = ktz(payload, static_cast<uint32_t>(n));
+  const ssize_t containerLength = static_cast<ssize_t>(container.size());
+  out = nullptr;
+  ASSERT_EQ(ZipUtils::inflateKTZBuffer(container.data(), containerLength, &out, n), n);
+  free(out);
+  out = nullptr;
+  EXPECT_EQ(ZipUtils::inflateKTZBuffer(container.data(), containerLength, &out, n - 1), ZipUtils::kOverLimit);
+  EXPECT_EQ(out, nullptr);
 }
 
 class ZipEntryTest : public testing::Test {

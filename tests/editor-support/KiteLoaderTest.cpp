@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ContainerTestSupport.h"
+#include "renderer/ZeroPaddedStream.h"
 
 namespace kite_loader_test {
 
@@ -162,6 +163,38 @@ int touchTree(KiteLoader* loader, const KiteBinaryNode* node, int depth, int* bu
 }
 
 // Damaged forms of one container, each a byte edit of its encoding.
+// A body may be 64 MiB, as large as a scene file stored raw: a compressed
+// body padded with zeros to exactly that reads, one byte more is refused
+// before anything is inflated, with a log line naming the file and the
+// budget.
+TEST(KiteLoaderTest, BodiesOfAtMostTheBudgetAreRead) {
+  constexpr uint32_t kBudget = uint32_t{64} << 20;
+  const char* json = R"({"name":"panel","size":[1,2]})";
+  const std::string raw = encode(json);
+  const std::string body = raw.substr(editor::KiteFileHeader::kSize);
+  for (const uint32_t total : {kBudget, kBudget + 1}) {
+    SCOPED_TRACE(total);
+    const std::vector<uint8_t> packed =
+        zero_padded_stream::deflateZeroPadded(std::vector<uint8_t>(body.begin(), body.end()), total, 15);
+    std::string file = raw.substr(0, editor::KiteFileHeader::kSize) + std::string(packed.begin(), packed.end());
+    writeU32(&file, 64, total);
+    writeU32(&file, 68, static_cast<uint32_t>(packed.size()));
+    KiteLoader loader;
+    testing::internal::CaptureStdout();
+    const bool loaded = loader.readBinaryBuffer(file.data(), file.size(), "big.ksb");
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (total == kBudget) {
+      ASSERT_TRUE(loaded);
+      EXPECT_EQ(container_test::walk(&loader), canonical(json));
+    } else {
+      EXPECT_FALSE(loaded);
+      EXPECT_NE(log.find("big.ksb refused: its body of 67108865 bytes passes the budget of 67108864 bytes"),
+                std::string::npos)
+          << log;
+    }
+  }
+}
+
 TEST(KiteLoaderTest, DamagedContainersFailOrReadEmpty) {
   const std::string json = R"({"name":"panel","size":[1,2],"child":{"tag":7}})";
   const std::string raw = encode(json);

@@ -41,6 +41,8 @@ put("ktz", "long_body.ktz", ktz(z, len(payload) - 100))
 put("ktz", "truncated.ktz", ktz(z[: len(z) // 2], len(payload)))
 put("ktz", "huge_declared.ktz", ktz(z, -16))
 put("ktz", "header_only.ktz", ktz(b"", 0))
+# Declares one byte more than the fuzz target takes (1 MiB).
+put("ktz", "over_limit.ktz", ktz(zlib.compress(bytes((1 << 20) + 1), 9), (1 << 20) + 1))
 
 # gzip and zlib streams
 gz = gzip.compress(payload * 4)
@@ -50,6 +52,8 @@ put("gzip", "empty.gz", gzip.compress(b""))
 put("gzip", "truncated.gz", gz[: len(gz) // 2])
 put("gzip", "bad_crc.gz", gz[:-8] + b"\0\0\0\0" + gz[-4:])
 put("gzip", "garbage", bytes(range(256)))
+# Unpacks to one byte more than the fuzz target takes (1 MiB).
+put("gzip", "over_limit.gz", gzip.compress(bytes((1 << 20) + 1), mtime=0))
 
 # base64
 text = base64.b64encode(payload).decode()
@@ -197,6 +201,8 @@ if os.path.exists(WRITER):
     put("export_container", "inflated_size_differs.bin", patched(packed, 64, "<I", data_size + 1))
     put("export_container", "node_offset_past_body.bin", patched(raw, 80, "<I", 0xFFFFFFF0))
     put("export_container", "string_offset_past_body.bin", patched(raw, 84, "<I", 0x7FFFFFFF))
+    # A body of one byte more than the budget (64 MiB), refused before inflating.
+    put("export_container", "body_over_budget.bin", patched(packed, 64, "<I", (64 << 20) + 1))
     put("export_container", "child_array_off_end.bin", patched(raw, root + 12, "<I", data_size - node_offset - 8))
     put("export_container", "own_child.bin", patched(raw, root + 12, "<I", 0))
 else:
@@ -316,6 +322,16 @@ put("tmx", "misplaced.tmx", '<map><data encoding="base64">AQAAAA==</data><image 
                             '<layer width="2" height="2"><data encoding="base64"><tile gid="3"/></data></layer>'
                             '<tileset firstgid="-5" tilewidth="0" spacing="0"><tile id="2147483647"/></tileset></map>')
 put("tmx", "truncated.tmx", tmx_map(tmx_layer("zlib"))[:300])
+# 1 x 1 layers whose data unpack to a megabyte, and a map one cell past its
+# budget of 2^20 cells over all layers.
+megabyte = bytes(1 << 20)
+put("tmx", "layer_data_over_budget.tmx", tmx_map(
+    '<layer name="z" width="1" height="1"><data encoding="base64" compression="zlib">%s</data></layer>'
+    '<layer name="g" width="1" height="1"><data encoding="base64" compression="gzip">%s</data></layer>'
+    % (base64.b64encode(zlib.compress(megabyte, 9)).decode(), base64.b64encode(gzip.compress(megabyte, mtime=0)).decode())
+    + tmx_layer("base64")))
+put("tmx", "map_over_budget.tmx", tmx_map("".join(tmx_layer("xml", name=n, width=512, height=512, gids=[1]) for n in "abcd")
+                                          + tmx_layer("xml", name="e", width=1, height=1, gids=[1])))
 put("tmx", "not_xml.tmx", "\x00\x01map")
 # Sprite-sheet dictionaries: the four formats, aliases, nine-patch frames
 def plist(body):

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "renderer/ZeroPaddedStream.h"
+
 namespace image_fixtures {
 
 using Bytes = std::vector<uint8_t>;
@@ -195,6 +197,19 @@ inline Bytes ktzWrap(const Bytes& raw) {
   b[7] = 2;  // version
   for (int i = 0; i < 4; ++i) b[12 + size_t(i)] = uint8_t(raw.size() >> (24 - 8 * i));
   append(b, body);
+  return b;
+}
+
+inline Bytes gzipZeroPadded(const Bytes& head, size_t total) {
+  return zero_padded_stream::deflateZeroPadded(head, total, 31);
+}
+
+inline Bytes ktzZeroPadded(const Bytes& head, size_t total) {
+  Bytes b(16);
+  memcpy(b.data(), "KTZ!", 4);
+  b[7] = 2;  // version
+  for (int i = 0; i < 4; ++i) b[12 + size_t(i)] = uint8_t(total >> (24 - 8 * i));
+  append(b, zero_padded_stream::deflateZeroPadded(head, total, 15));
   return b;
 }
 

@@ -283,6 +283,32 @@ TEST(ImageTest, WrappersAreUnpackedBeforeDetection) {
   }
 }
 
+// A wrapper may unpack to 64 MiB (4096 x 4096 pixels at 4 bytes): a TGA
+// padded with zeros to exactly that loads, one byte more is refused with a
+// log line naming the budget, through either wrapper.
+TEST(ImageTest, WrappersUnpackToAtMostTheBudget) {
+  constexpr size_t kBudget = size_t{64} << 20;
+  const Bytes tga = tgaFile(3, 1, 1, 8, 0, {9});
+  for (const bool ktz : {false, true}) {
+    for (const size_t total : {kBudget, kBudget + 1}) {
+      SCOPED_TRACE(testing::Message() << (ktz ? "KTZ" : "gzip") << ", " << total << " bytes");
+      const Bytes wrapped = ktz ? ktzZeroPadded(tga, total) : gzipZeroPadded(tga, total);
+      ImageHolder image;
+      testing::internal::CaptureStdout();
+      const bool loaded = decode(image, wrapped);
+      const std::string log = testing::internal::GetCapturedStdout();
+      if (total == kBudget) {
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(dataOf(image.image), Bytes{9});
+      } else {
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(image->getData(), nullptr);
+        EXPECT_NE(log.find("refused: unpacks to more than the budget of 67108864 bytes"), std::string::npos) << log;
+      }
+    }
+  }
+}
+
 TEST(ImageTest, UnknownBytesGoThroughTheTgaPath) {
   ImageHolder tga;
   ASSERT_TRUE(decode(tga, tgaFile(2, 1, 1, 24, 0, {1, 2, 3})));

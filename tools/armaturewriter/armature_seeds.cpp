@@ -6,6 +6,7 @@
 //   build/test/tools/armaturewriter/armature-seeds tests/fuzz/corpus
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -101,6 +102,11 @@ int main(int argc, char** argv) {
     if (version.value < 1.0f) continue;
     writeTruncations(jsonFolder, stem, json);
     writeTruncations(binaryFolder, stem, binary);
+    // Declares a body one byte past the loader's budget (64 MiB).
+    std::string overBudget = compressed;
+    const uint32_t declared = (uint32_t{64} << 20) + 1;
+    for (int i = 0; i < 4; ++i) overBudget[64 + size_t(i)] = static_cast<char>(declared >> (8 * i));
+    writeSeedFile(binaryFolder, "body_over_budget.ksb", overBudget);
   }
   writeSeedFile(jsonFolder, "byte_order_mark.json", std::string("\xEF\xBB\xBF{\"armature_data\":[{\"name\":\"A\"}]}"));
   writeSeedFile(jsonFolder, "deep.json", std::string(20000, '['));

@@ -74,7 +74,7 @@ void readBinaryColor(KiteLoader* loader, const KiteBinaryNode& colorNode, BaseDa
 
 void DataReaderHelper::readBinaryContent(const std::string& fileContent, DecodeContext* dataInfo) {
   KiteLoader loader;
-  if (!loader.readBinaryBuffer(fileContent.data(), fileContent.size())) return;
+  if (!loader.readBinaryBuffer(fileContent.data(), fileContent.size(), dataInfo->filename.c_str())) return;
   const KiteBinaryNode* root = loader.getRootNode();
   if (root->getType(&loader) != kKiteObject) return;
 
