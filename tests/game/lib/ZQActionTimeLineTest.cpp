@@ -13,7 +13,6 @@
 #include "editor-support/SceneLoader.h"
 #include "editor-support/timeline/ActionTimelineCache.h"
 #include "editor-support/timeline/Timeline.h"
-#include "platform/FileUtils.h"
 #include "platform/OversizeFile.h"
 #include "platform/TempDir.h"
 
@@ -145,7 +144,7 @@ TEST_F(ZQActionTimeLineTest, UnreadableFileGivesAnEmptyTimelineAndALogLine) {
 }
 
 TEST_F(ZQActionTimeLineTest, FilesAboveTheSceneLimitAreRefusedUnread) {
-  kite::testing_support::expectOversizeFileRefused(dir, "huge.ksb", kite::FileUtils::kMaxSceneFileSize,
+  kite::testing_support::expectOversizeFileRefused(dir, "huge.ksb", 64 * kite::testing_support::kMiB,
                                                    [](const std::string& path) {
                                                      ZQActionTimeLine* timeline = ZQActionTimeLine::createForFile(path);
                                                      return timeline != nullptr && timeline->getDuration() == 0;
