@@ -144,11 +144,14 @@ TEST_F(ZQActionTimeLineTest, UnreadableFileGivesAnEmptyTimelineAndALogLine) {
 }
 
 TEST_F(ZQActionTimeLineTest, FilesAboveTheSceneLimitAreRefusedUnread) {
-  kite::testing_support::expectOversizeFileRefused(dir, "huge.ksb", 64 * kite::testing_support::kMiB,
-                                                   [](const std::string& path) {
-                                                     ZQActionTimeLine* timeline = ZQActionTimeLine::createForFile(path);
-                                                     return timeline != nullptr && timeline->getDuration() == 0;
-                                                   });
+  // The file opens with a timeline of 60 frames that a reader would find.
+  kite::testing_support::expectOversizeFileRefused(
+      dir, "huge.ksb", 64 * kite::testing_support::kMiB,
+      [](const std::string& path) {
+        ZQActionTimeLine* timeline = ZQActionTimeLine::createForFile(path);
+        return timeline != nullptr && timeline->getDuration() == 0;
+      },
+      bytesOf(twoRangeDocument()));
 }
 
 TEST_F(ZQActionTimeLineTest, SetTargetChildrenVisibleReachesEveryChildOfTheTarget) {
