@@ -1,18 +1,23 @@
 // The engine's per-frame work for 10,000 sprites of one texture that all
-// move every frame: new positions, then the visit that queues their
-// commands (GL drawing left out; the renderer's queue is emptied unrendered).
-//   Loose    each sprite queues its own triangles command
+// move every frame: new positions, the visit that queues their commands and
+// the renderer's flush that turns them into vertices, with every GL call a
+// no-op so that only the CPU side is timed.
+//   Loose    each sprite queues its own triangles command; the flush
+//            transforms the four corners of each into the renderer's buffer
 //   Batched  the sprites are children of one batch node, which rewrites the
 //            moved quads in its atlas and queues one batch command
-// Reported per frame: allocations (expected 0), the time per sprite, and its
-// ratio to a hand-written frame timed alternately in the same run: the same
-// moves written straight into one array of quads (corners, colour, texture
-// coordinates), as a renderer without a scene graph would fill its buffer.
-// Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen) for the texture.
+// Reported per frame: allocations (expected 0), the vertices the renderer
+// counted as drawn, the time per sprite, and its ratio to a hand-written
+// frame timed alternately in the same run: the same moves written straight
+// into one array of quads (corners, colour, texture coordinates), as a
+// renderer without a scene graph would fill its buffer.
+// Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen) for the texture,
+// the shaders and the renderer's buffers.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "2d/Sprite.h"
@@ -20,6 +25,7 @@
 #include "AllocationCounter.h"
 #include "GLBenchSupport.h"
 #include "base/Director.h"
+#include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -27,11 +33,13 @@ namespace sprite_bench {
 
 constexpr int kSprites = 10000;
 
-using kite_bench::haveGLContext;
+using kite_bench::haveGLContextWithGPUInfo;
+using kite_bench::NoGL;
 
 class SpriteField {
  public:
   explicit SpriteField(bool batched) {
+    _renderer->initGLView();
     const unsigned char white[16 * 16 * 4] = {};
     _texture = new kite::Texture2D();
     _texture->initWithData(white, sizeof white, kite::Texture2D::PixelFormat::RGBA8888, 16, 16,
@@ -60,16 +68,25 @@ class SpriteField {
     }
   }
 
-  void visit() {
-    _root->visit(_renderer, kite::Mat4::IDENTITY, 0);
-    _renderer->clean();
+  // The visit and the flush; the caller swaps GL for no-ops.
+  void draw() {
+    _root->visit(_renderer.get(), kite::Mat4::IDENTITY, 0);
+    _renderer->render();
+  }
+  // A batch's atlas counts what it draws into the director's renderer.
+  size_t takeDrawnVertices() {
+    kite::Renderer* shared = kite::Director::getInstance()->getRenderer();
+    const size_t drawn = _renderer->getDrawnVertices() + shared->getDrawnVertices();
+    _renderer->clearDrawStats();
+    shared->clearDrawStats();
+    return drawn;
   }
 
  private:
   kite::Texture2D* _texture = nullptr;
   kite::Node* _root = nullptr;
   std::vector<kite::Sprite*> _sprites;  // held by the root
-  kite::Renderer* _renderer = kite::Director::getInstance()->getRenderer();
+  std::unique_ptr<kite::Renderer> _renderer = std::make_unique<kite::Renderer>();
 };
 
 // The hand-written frame: every quad rewritten at its sprite's new place.
@@ -96,34 +113,42 @@ class HandQuads {
 };
 
 void runFrames(benchmark::State& state, bool batched) {
-  if (!haveGLContext()) {
+  if (!haveGLContextWithGPUInfo()) {
     state.SkipWithError("no offscreen GL context");
     return;
   }
   SpriteField field(batched);
-  int frameNumber = 0;
-  field.move(frameNumber++);
-  field.visit();  // first frame: sorting and buffer growth
-
   HandQuads hand;
   hand.move(0);
   std::uint64_t allocations = 0;
+  std::uint64_t vertices = 0;
   double engineSeconds = 0.0;
   double handSeconds = 0.0;
-  for (auto _ : state) {
-    const std::uint64_t before = kite_bench::allocationCount();
-    const auto start = std::chrono::steady_clock::now();
-    field.move(frameNumber);
-    field.visit();
-    const auto handStart = std::chrono::steady_clock::now();
-    allocations += kite_bench::allocationCount() - before;
-    hand.move(frameNumber++);
-    engineSeconds += std::chrono::duration<double>(handStart - start).count();
-    handSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - handStart).count();
+  {
+    NoGL noGL;
+    int frameNumber = 0;
+    field.move(frameNumber++);
+    field.draw();  // first frame: sorting and buffer growth
+    field.takeDrawnVertices();
+    for (auto _ : state) {
+      const std::uint64_t before = kite_bench::allocationCount();
+      const auto start = std::chrono::steady_clock::now();
+      field.move(frameNumber);
+      field.draw();
+      const auto handStart = std::chrono::steady_clock::now();
+      allocations += kite_bench::allocationCount() - before;
+      hand.move(frameNumber++);
+      engineSeconds += std::chrono::duration<double>(handStart - start).count();
+      handSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - handStart).count();
+      vertices += field.takeDrawnVertices();
+    }
   }
+  // The no-op GL left the state cache believing in bindings GL never saw.
+  kite::GL::invalidateStateCache();
   const double frames = double(state.iterations());
   state.counters["allocs/frame"] = double(allocations) / frames;
   state.counters["sprites"] = kSprites;
+  state.counters["vertices/frame"] = double(vertices) / frames;
   state.counters["ns/sprite"] = engineSeconds / frames / kSprites * 1e9;
   state.counters["x hand-written"] = engineSeconds / handSeconds;
 }

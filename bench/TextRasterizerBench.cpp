@@ -1,9 +1,11 @@
 // Rendering a 40-character mixed Chinese and Latin text at 24 px. Once warm,
-// every glyph comes from the glyph cache, so a call costs layout and pixel
-// work only. The reference, timed alternately in the same run, does that
-// same work by hand: the same 40 cached glyphs laid on one line by their
-// advances and kerning and their coverage written as premultiplied white
-// into an RGBA bitmap of the same size ("x hand-written").
+// every glyph comes from the glyph cache, so a call costs decoding, the
+// character-to-glyph look-up (with the search of the fallback faces), layout
+// and pixel work. The reference, timed alternately in the same run, does the
+// same work by hand on every call: the UTF-8 decoded, each character looked
+// up in the faces and its glyph in the cache, the line measured and laid by
+// the advances and kerning, and the coverage written as premultiplied white
+// into an RGBA bitmap of the measured size ("x hand-written").
 // BM_TextGlyphsUncached is an absolute figure: the 40 glyphs rendered with
 // FreeType through a fresh cache each time, what every call would pay
 // without the cache.
@@ -41,49 +43,68 @@ std::vector<kite::FontFaceCache::GlyphRef> glyphRefs(kite::FontFaceCache& faces)
   return refs;
 }
 
-// The hand-written line: cached glyphs placed and written into the bitmap.
+// The hand-written line: the text decoded and its glyphs looked up, placed
+// and written into the bitmap, all on every call.
 class HandLine {
  public:
-  HandLine(int width, int height) : _faces(), _glyphs(&_faces), _width(width), _height(height) {
-    _refs = glyphRefs(_faces);
-    _rgba.resize(size_t(width) * size_t(height) * 4);
-    draw();  // fills the cache
+  HandLine() : _faces(), _glyphs(&_faces) {
+    draw();  // fills the caches
   }
   void draw() {
-    std::fill(_rgba.begin(), _rgba.end(), 0);
-    const int baseline = _glyphs.lineMetrics(_refs.front().faceId, kPixelSize).ascent;
+    const int primary = _faces.faceForName(mixedFont()._fontName);
+    kite::StringUtils::UTF8ToUTF16(kMixedText, _text);
+    _placed.clear();
+    int ascent = _glyphs.lineMetrics(primary, kPixelSize).ascent;
+    int descent = _glyphs.lineMetrics(primary, kPixelSize).descent;
     long pen = 0;
-    for (size_t i = 0; i < _refs.size(); ++i) {
-      const kite::FontFaceCache::GlyphRef& ref = _refs[i];
+    for (size_t i = 0; i < _text.size(); ++i) {
+      const kite::FontFaceCache::GlyphRef ref = _faces.glyphFor(primary, _text[i]);
       const kite::GlyphCache::Glyph* glyph = _glyphs.glyph(ref.faceId, kPixelSize, ref.glyphIndex, 0);
       if (glyph == nullptr) continue;
-      if (i > 0 && _refs[i - 1].faceId == ref.faceId)
-        pen += _glyphs.kerning(ref.faceId, kPixelSize, _refs[i - 1].glyphIndex, ref.glyphIndex);
-      const int left = int(pen >> 6) + glyph->left;
-      const int top = baseline - glyph->top;
+      if (ref.faceId != primary) {
+        const kite::GlyphCache::LineMetrics other = _glyphs.lineMetrics(ref.faceId, kPixelSize);
+        ascent = std::max(ascent, other.ascent);
+        descent = std::max(descent, other.descent);
+      }
+      if (!_placed.empty() && _placed.back().ref.faceId == ref.faceId)
+        pen += _glyphs.kerning(ref.faceId, kPixelSize, _placed.back().ref.glyphIndex, ref.glyphIndex);
+      _placed.push_back({ref, glyph, pen});
+      pen += glyph->advance;
+    }
+    const int width = std::max(1, int((pen + 63) >> 6));
+    const int height = std::max(1, ascent + descent);
+    _rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    for (const Placed& placed : _placed) {
+      const kite::GlyphCache::Glyph* glyph = placed.glyph;
+      const int left = int((placed.pen + 32) >> 6) + glyph->left;
+      const int top = ascent - glyph->top;
       for (int row = 0; row < glyph->height; ++row) {
         const int y = top + row;
-        if (y < 0 || y >= _height) continue;
+        if (y < 0 || y >= height) continue;
         for (int column = 0; column < glyph->width; ++column) {
           const int x = left + column;
-          if (x < 0 || x >= _width) continue;
+          if (x < 0 || x >= width) continue;
           const unsigned char a = glyph->coverage[size_t(row) * size_t(glyph->width) + size_t(column)];
-          unsigned char* out = &_rgba[(size_t(y) * size_t(_width) + size_t(x)) * 4];
+          unsigned char* out = &_rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
           const unsigned char over = std::max(out[3], a);
           out[0] = out[1] = out[2] = out[3] = over;
         }
       }
-      pen += glyph->advance;
     }
     benchmark::DoNotOptimize(_rgba.data());
   }
 
  private:
+  struct Placed {
+    kite::FontFaceCache::GlyphRef ref;
+    const kite::GlyphCache::Glyph* glyph;
+    long pen;
+  };
   kite::FontFaceCache _faces;
   kite::GlyphCache _glyphs;
-  std::vector<kite::FontFaceCache::GlyphRef> _refs;
-  int _width;
-  int _height;
+  // Kept between calls, as the engine keeps its layers, so that their memory is reused.
+  std::u16string _text;
+  std::vector<Placed> _placed;
   std::vector<unsigned char> _rgba;
 };
 
@@ -91,7 +112,7 @@ void BM_TextRasterizeMixed40(benchmark::State& state) {
   const kite::FontDefinition def = mixedFont();
   kite::TextBitmap bitmap;
   if (!kite::rasterizeText(kMixedText, def, &bitmap)) state.SkipWithError("rasterizer failed");
-  HandLine hand(bitmap.width, bitmap.height);
+  HandLine hand;
   double engineSeconds = 0.0;
   double handSeconds = 0.0;
   for (auto _ : state) {

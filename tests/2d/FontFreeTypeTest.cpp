@@ -11,7 +11,6 @@
 #include "2d/FontAtlas.h"
 #include "2d/FontTestSupport.h"
 #include "base/Director.h"
-#include "platform/FileUtils.h"
 #include "platform/OversizeFile.h"
 
 namespace font_free_type_test {
@@ -50,7 +49,7 @@ TEST_F(FontFreeTypeTest, UnusableFilesMakeNoFont) {
   EXPECT_EQ(makeFont(kDejaVuSans, 0), nullptr);
   kite::testing_support::TempDir dir;
   kite::testing_support::expectOversizeFileRefused(
-      dir, "huge.ttf", kite::FileUtils::kMaxFontFileSize,
+      dir, "huge.ttf", 64 * kite::testing_support::kMiB,
       [](const std::string& path) { return makeFont(path, 12) == nullptr; });
 }
 

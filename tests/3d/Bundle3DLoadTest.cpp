@@ -83,7 +83,7 @@ TEST(Bundle3DLoad, TextFileVersions) {
 
 TEST(Bundle3DLoad, ModelsAboveTheLimitAreRefusedUnread) {
   kite::testing_support::TempDir dir;
-  const int64_t limit = kite::FileUtils::kMaxModelFileSize;
+  const int64_t limit = 128 * kite::testing_support::kMiB;
   for (const char* name : {"huge.k3b", "huge.k3t"}) {
     kite::testing_support::expectOversizeFileRefused(dir, name, limit, [](const std::string& path) {
       kite::Bundle3D* bundle = kite::Bundle3D::createBundle();

@@ -7,7 +7,6 @@
 #include "base/Ref.h"
 #include "particle3d/script/PSScriptCompiler.h"
 #include "particle3d/script/PSScriptParser.h"
-#include "platform/FileUtils.h"
 #include "platform/OversizeFile.h"
 #include "platform/TempDir.h"
 
@@ -237,7 +236,7 @@ TEST(PSScriptCompilerTest, ClonesAreDeepAndOnlyObjectsKeepTheirContext) {
 TEST(PSScriptCompilerTest, ScriptsAboveTheLimitAreRefusedUnread) {
   testing_support::TempDir dir;
   PSScriptCompiler compiler;
-  testing_support::expectOversizeFileRefused(dir, "huge.pu", FileUtils::kMaxScriptFileSize,
+  testing_support::expectOversizeFileRefused(dir, "huge.pu", 4 * testing_support::kMiB,
                                              [&compiler](const std::string& path) {
                                                bool first = false;
                                                const PSAbstractNodeList* nodes = compiler.compile(path, first);

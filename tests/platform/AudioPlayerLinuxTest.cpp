@@ -11,7 +11,6 @@
 #include "AudioPlayerTestSupport.h"
 #include "OversizeFile.h"
 #include "TempDir.h"
-#include "platform/FileUtils.h"
 #include "platform/linux/AudioPlayerLinux.h"
 
 namespace {
@@ -78,7 +77,7 @@ TEST_F(AudioPlayerLinuxTest, UnreadableOrUndecodableFilesStaySilent) {
 }
 
 TEST_F(AudioPlayerLinuxTest, FilesAboveTheSoundLimitAreRefusedUnread) {
-  kite::testing_support::expectOversizeFileRefused(_dir, "huge.ogg", kite::FileUtils::kMaxSoundFileSize,
+  kite::testing_support::expectOversizeFileRefused(_dir, "huge.ogg", 256 * kite::testing_support::kMiB,
                                                    [this](const std::string& path) {
                                                      _player.preloadEffect(path);
                                                      return !_player.isEffectLoaded(path);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/FileUtils.h"
 #include "platform/OversizeFile.h"
 #include "platform/TempDir.h"
 #include "renderer/ImageTestSupport.h"
@@ -108,12 +107,12 @@ TEST(ImageFileTest, SavingFailsCleanly) {
 
 TEST(ImageFileTest, FilesAboveTheImageLimitAreRefusedUnread) {
   TempDir dir;
-  kite::testing_support::expectOversizeFileRefused(dir, "huge.png", FileUtils::kMaxImageFileSize,
+  kite::testing_support::expectOversizeFileRefused(dir, "huge.png", 128 * kite::testing_support::kMiB,
                                                    [](const std::string& path) {
                                                      ImageHolder image;
                                                      return !image->initWithImageFile(path);
                                                    });
-  kite::testing_support::expectOversizeFileRefused(dir, "huge.tga", FileUtils::kMaxImageFileSize,
+  kite::testing_support::expectOversizeFileRefused(dir, "huge.tga", 128 * kite::testing_support::kMiB,
                                                    [](const std::string& path) {
                                                      ImageHolder image;
                                                      return !image->initWithImageFileThreadSafe(path);

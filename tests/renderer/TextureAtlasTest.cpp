@@ -159,10 +159,12 @@ TEST_P(TextureAtlasTest, ResizeKeepsTheQuadsThatFitAndStillDraws) {
 // sees it; an atlas whose storage the driver does not hold draws nothing
 // until its buffers are set up again.
 TEST_P(TextureAtlasTest, RefusedCapacitiesAndBuffersFailAndDrawNothing) {
-  EXPECT_EQ(TextureAtlas::createWithTexture(nullptr, TextureAtlas::kMaxQuads + 1), nullptr);
+  // The budget is 2^20 quads; one more is refused.
+  const ssize_t overBudget = (ssize_t(1) << 20) + 1;
+  EXPECT_EQ(TextureAtlas::createWithTexture(nullptr, overBudget), nullptr);
   TextureAtlas* atlas = TextureAtlas::createWithTexture(solidTexture({255, 255, 255, 255}), 2);
   ASSERT_NE(atlas, nullptr);
-  EXPECT_FALSE(atlas->resizeCapacity(TextureAtlas::kMaxQuads + 1));
+  EXPECT_FALSE(atlas->resizeCapacity(overBudget));
   EXPECT_EQ(atlas->getCapacity(), 2) << "a refused capacity leaves the atlas as it was";
 
   const kite::GLFunctions real = gl;

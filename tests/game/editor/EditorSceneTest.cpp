@@ -283,8 +283,11 @@ TEST_F(EditorSceneTest, PaletteAndSaveStayPressableOverAnEntity) {
 }
 
 // Scrolled to its end, the palette's entries pass above the list, round
-// the save and back buttons, but are cut off at the list's top edge.
+// the save and back buttons, but are cut off at the list's top edge; an
+// entry wholly inside the list shows in the same frame.
 TEST_F(EditorSceneTest, ThePaletteScrollsUnderItsOwnEdgeOnly) {
+  const char* const entryPictures[] = {"KiteRes/imgs/menu/btn_list.png", "KiteRes/imgs/menu/btn_list_push.png"};
+  for (const char* picture : entryPictures) ASSERT_TRUE(screen_test_support::probeable(picture));
   writeLevel({});
   openEditor();
   kite::ui::ListView* palette = editor->getItemList();
@@ -292,22 +295,32 @@ TEST_F(EditorSceneTest, ThePaletteScrollsUnderItsOwnEdgeOnly) {
   frame(1.0 / 60);
   palette->jumpToDestination(kite::Vec2::ZERO);
   frame(1.0 / 60);
-  // Above the list, below the buttons: the middle of an entry's left end,
-  // clear of its icon and title.
+  // The middle of an entry's left end, clear of its icon and title: one
+  // entry above the list, below the buttons, and one inside the list.
   const kite::Rect list = screen_test_support::worldBox(palette);
-  const kite::Vec2 probe(list.getMinX() + 24, list.getMaxY() + 30);
+  const float x = list.getMinX() + 24;
   kite::Vec2 above;
+  kite::Vec2 inside;
   for (kite::ui::Widget* entry : palette->getItems()) {
     const kite::Rect box = screen_test_support::worldBox(entry);
-    if (box.containsPoint(probe)) above = kite::Vec2(probe.x, box.getMidY());
+    if (box.containsPoint(kite::Vec2(x, list.getMaxY() + 30))) above = kite::Vec2(x, box.getMidY());
+    if (box.getMinX() < x && x < box.getMaxX() && box.getMinY() >= list.getMinY() && box.getMaxY() <= list.getMaxY())
+      inside = kite::Vec2(x, box.getMidY());
   }
   ASSERT_GT(above.y, list.getMaxY());
+  ASSERT_GT(inside.y, 0);
   renderFrame();
-  const kite::Color4B seen = colourAt(above);
-  for (const char* picture : {"KiteRes/imgs/menu/btn_list.png", "KiteRes/imgs/menu/btn_list_push.png"}) {
-    const kite::Color4B entry = screen_test_support::manifestColour(picture);
-    EXPECT_FALSE(seen.r == entry.r && seen.g == entry.g && seen.b == entry.b) << picture;
-  }
+  const auto showsAnEntry = [this, &entryPictures](kite::Vec2 at) {
+    const kite::Color4B seen = colourAt(at);
+    for (const char* picture : entryPictures) {
+      const kite::Color4B entry = screen_test_support::manifestColour(picture);
+      if (seen.r == entry.r && seen.g == entry.g && seen.b == entry.b) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(showsAnEntry(inside)) << "an entry inside the list is drawn";
+  EXPECT_FALSE(showsAnEntry(above)) << "an entry above the list is cut off";
+  if (HasFailure()) saveFrame("palette-edge");
 }
 
 TEST_F(EditorSceneTest, TheGamePlaysTheLevelAsTheEditorSavedIt) {

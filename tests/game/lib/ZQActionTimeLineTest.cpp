@@ -13,7 +13,6 @@
 #include "editor-support/SceneLoader.h"
 #include "editor-support/timeline/ActionTimelineCache.h"
 #include "editor-support/timeline/Timeline.h"
-#include "platform/FileUtils.h"
 #include "platform/OversizeFile.h"
 #include "platform/TempDir.h"
 
@@ -145,11 +144,14 @@ TEST_F(ZQActionTimeLineTest, UnreadableFileGivesAnEmptyTimelineAndALogLine) {
 }
 
 TEST_F(ZQActionTimeLineTest, FilesAboveTheSceneLimitAreRefusedUnread) {
-  kite::testing_support::expectOversizeFileRefused(dir, "huge.ksb", kite::FileUtils::kMaxSceneFileSize,
-                                                   [](const std::string& path) {
-                                                     ZQActionTimeLine* timeline = ZQActionTimeLine::createForFile(path);
-                                                     return timeline != nullptr && timeline->getDuration() == 0;
-                                                   });
+  // The file opens with a timeline of 60 frames that a reader would find.
+  kite::testing_support::expectOversizeFileRefused(
+      dir, "huge.ksb", 64 * kite::testing_support::kMiB,
+      [](const std::string& path) {
+        ZQActionTimeLine* timeline = ZQActionTimeLine::createForFile(path);
+        return timeline != nullptr && timeline->getDuration() == 0;
+      },
+      bytesOf(twoRangeDocument()));
 }
 
 TEST_F(ZQActionTimeLineTest, SetTargetChildrenVisibleReachesEveryChildOfTheTarget) {

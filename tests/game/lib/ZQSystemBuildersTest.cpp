@@ -1,9 +1,11 @@
 // The scene router on builders of its own, without the game's screens: what
-// a builder makes is shown (4 to 7 sliding in), the caller's argument reaches
-// it, and a number without a builder or a builder that makes nothing leaves
-// the running scene.
+// a builder makes is shown (the set-up, stage map, fairy and editor level
+// screens sliding in), the caller's argument reaches it, and a number
+// without a builder or a builder that makes nothing leaves the running scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "GameScenes.h"
@@ -51,6 +53,10 @@ class ZQSystemBuildersTest : public ::testing::Test {
   kite::Scene* start = nullptr;
 };
 
+// The screens that slide in from the right; every other one replaces the
+// running scene at once.
+const int kSlidingIn[] = {ZQSystem::kSetup, ZQSystem::kStageSelect, ZQSystem::kSpriteSelect, ZQSystem::kEditorSelect};
+
 TEST_F(ZQSystemBuildersTest, EachNumberShowsWhatItsBuilderMakes) {
   for (int id = ZQSystem::kMenu; id <= ZQSystem::kLogo; ++id) {
     SCOPED_TRACE(id);
@@ -67,7 +73,7 @@ TEST_F(ZQSystemBuildersTest, EachNumberShowsWhatItsBuilderMakes) {
     director->mainLoop();
     EXPECT_EQ(given, argument);
     ASSERT_NE(built, nullptr);
-    const bool slides = id >= ZQSystem::kSetup && id <= ZQSystem::kEditorSelect;
+    const bool slides = std::count(std::begin(kSlidingIn), std::end(kSlidingIn), id) == 1;
     kite::Scene* running = director->getRunningScene();
     EXPECT_EQ(dynamic_cast<kite::TransitionMoveInR*>(running) != nullptr, slides);
     if (slides) running = settled();

@@ -3,7 +3,9 @@
 // other fairies, selecting and upgrading saved at once, and the bar tails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "data/DataFileLayout.h"
 #include "data/PlayerBLL.h"
@@ -174,21 +176,46 @@ TEST_F(SelectSpriteSceneTest, BarTailsHideBelowFivePercentAndRideTheEndAbove) {
   EXPECT_FLOAT_EQ(tail->getPositionY(), 16.5f);
 }
 
-// In view, the veil covers the window: every fairy behind the front one
-// is dimmed, the front one stands above it.
+// In view, the veil covers the window and dims every fairy behind the
+// front one; the front one stands above it, as bright as without it.
 TEST_F(SelectSpriteSceneTest, VeilCoversTheWindowBetweenTheFrontFairyAndTheOthers) {
   open();
   auto* carousel = find(screen->getRoot(), "layout_2");
   auto* veil = screen_test_support::childOf<kite::LayerColor>(carousel);
   ASSERT_NE(veil, nullptr);
-  EXPECT_EQ(veil->getLocalZOrder(), SelectSpriteScene::kVeilZ);
   EXPECT_EQ(screen_test_support::worldBox(veil), kite::Rect(0, 0, 1280, 720));
+  // One still frame, read with the veil shown or not and one fairy hidden or not.
+  const auto frameWith = [this, veil](bool veilShown, kite::Node* hidden) {
+    veil->setVisible(veilShown);
+    if (hidden != nullptr) hidden->setVisible(false);
+    renderFrame();
+    veil->setVisible(true);
+    if (hidden != nullptr) hidden->setVisible(true);
+    return pixels;
+  };
+  const std::vector<unsigned char> veiled = frameWith(true, nullptr);
+  const std::vector<unsigned char> bare = frameWith(false, nullptr);
   for (int i = 0; i < 4; ++i) {
-    rig::SkeletonAnimation* fairy = screen->rigAt(i);
+    SCOPED_TRACE(i);
     const bool front = i == screen->getCarousel().frontRig();
-    EXPECT_EQ(fairy->getLocalZOrder() > veil->getLocalZOrder(), front) << i;
-    const kite::Vec2 foot = fairy->convertToWorldSpace(kite::Vec2(fairy->getContentSize().width / 2, 0));
-    EXPECT_TRUE(screen_test_support::worldBox(veil).containsPoint(foot)) << i;
+    // The fairy's own pixels: those that change when it is hidden.
+    const std::vector<unsigned char> without = frameWith(false, screen->rigAt(i));
+    int drawn = 0, dimmed = 0, unchanged = 0;
+    for (size_t p = 0; p < bare.size(); p += 4) {
+      if (std::equal(&bare[p], &bare[p] + 3, &without[p])) continue;
+      ++drawn;
+      const int before = bare[p] + bare[p + 1] + bare[p + 2];
+      const int after = veiled[p] + veiled[p + 1] + veiled[p + 2];
+      if (std::equal(&bare[p], &bare[p] + 3, &veiled[p])) ++unchanged;
+      if (after < before) ++dimmed;
+    }
+    ASSERT_GT(drawn, 20) << "the fairy is in view";
+    if (front) {
+      // Its blended edge pixels let some of the dimmed picture behind through.
+      EXPECT_GE(unchanged * 100, drawn * 95) << "the front fairy is not dimmed";
+    } else {
+      EXPECT_EQ(dimmed, drawn) << "a fairy behind the front one is dimmed";
+    }
   }
 }
 

@@ -164,13 +164,26 @@ TEST_F(SetupSceneTest, TailsShowOnlyOnTheirBars) {
       EXPECT_FALSE(overlap(shown, worldBox(find(page->getRoot(), row.text))));
     }
   }
+  // In one frame: the tail at its bar's end is drawn, the one past its
+  // bar's end is not, beyond the bar.
+  const char* const tailPicture = "KiteRes/imgs/menu/bar_tail.png";
+  ASSERT_TRUE(screen_test_support::probeable(tailPicture));
+  const kite::Color4B tailColour = screen_test_support::manifestColour(tailPicture);
+  const kite::Rect shownTail = world_boxes::shared(worldBox(find(page->getRoot(), "img_bar_tail_1")),
+                                                   worldBox(find(page->getRoot(), "LoadingBar_yellow_HP")));
   const kite::Rect bar = worldBox(find(page->getRoot(), "LoadingBar_yellow_strength"));
-  const kite::Vec2 beyond(bar.getMaxX() + 40, bar.getMidY());
+  const kite::Rect cutTail = worldBox(find(page->getRoot(), "img_bar_tail_3"));
+  ASSERT_GE(cutTail.getMinX(), bar.getMaxX());
   renderFrame();
-  const kite::Color4B seen = colourAt(beyond);
-  const kite::Color4B tailColour = screen_test_support::manifestColour("KiteRes/imgs/menu/bar_tail.png");
-  ASSERT_EQ(tailColour.a, 255);
-  EXPECT_FALSE(seen.r == tailColour.r && seen.g == tailColour.g && seen.b == tailColour.b);
+  const auto showsTail = [&](kite::Vec2 at) {
+    const kite::Color4B seen = colourAt(at);
+    return seen.r == tailColour.r && seen.g == tailColour.g && seen.b == tailColour.b;
+  };
+  EXPECT_TRUE(showsTail(kite::Vec2(shownTail.getMidX(), shownTail.getMidY()))) << "the tail at its bar's end";
+  // Down the cut tail's middle column, part of which its bonus text covers.
+  for (float y = cutTail.getMinY() + 2; y < cutTail.getMaxY(); y += 4)
+    EXPECT_FALSE(showsTail(kite::Vec2(cutTail.getMidX(), y))) << "the tail past its bar's end, at " << y;
+  if (HasFailure()) saveFrame("bar-tails");
 }
 
 TEST_F(SetupSceneTest, SkillPopupOpensLeftOfTheButtonClosesOnTheSameAndMovesToAnother) {
