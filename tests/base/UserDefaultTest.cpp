@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -141,10 +142,23 @@ TEST_F(UserDefaultTest, StoreThatIsNoRegularFileOrHugeReadsEmptyAtOnce) {
   const std::pair<const char*, Make> cases[] = {
       {"named pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
       {"directory", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }},
+      // A readable store (musicVol 7) padded with blanks to the documented
+      // 64 MiB and one byte: a reader that let it through would find the 7.
       {"over 64 MB",
        [](const std::string& p) {
-         const int fd = open(p.c_str(), O_CREAT | O_WRONLY, 0600);
-         ASSERT_EQ(ftruncate(fd, FileUtils::kMaxStructuredFileSize + 1), 0);
+         UserDefault::getInstance()->setIntegerForKey("musicVol", 7);
+         ASSERT_TRUE(UserDefault::getInstance()->flush());
+         UserDefault::destroyInstance();
+         struct stat st {};
+         ASSERT_EQ(stat(p.c_str(), &st), 0);
+         const off_t target = (off_t{64} << 20) + 1;
+         const std::string blanks(1 << 20, ' ');
+         const int fd = open(p.c_str(), O_WRONLY | O_APPEND);
+         for (off_t left = target - st.st_size; left > 0;) {
+           const size_t chunk = static_cast<size_t>(std::min<off_t>(left, static_cast<off_t>(blanks.size())));
+           ASSERT_EQ(write(fd, blanks.data(), chunk), static_cast<ssize_t>(chunk));
+           left -= static_cast<off_t>(chunk);
+         }
          close(fd);
        }},
   };
