@@ -16,7 +16,9 @@ class Text;
 
 class PopResultLayer : public PopBase {
  public:
-  static constexpr float kBackButtonHoldSeconds = 0.5f;
+  // The way back waits until the layout has dropped in and settled: while it
+  // swings, its button passes where the revive button was.
+  static constexpr float kBackButtonHoldSeconds = PopBase::kEnterSeconds;
 
   static PopResultLayer* create();
 

@@ -262,8 +262,8 @@ TEST_F(HudStageTest, RevivePopupLiesOverTheJoypadAndTheButtons) {
 
 // The fail result takes the revive popup's place when the countdown ends,
 // its way back where the revive button was: taps meant for revive in that
-// last moment, up to just under half a second on, keep the stage; once the
-// result has settled, its button works.
+// last moment, and on while the result drops in and swings (a second and a
+// half), keep the stage; once the result has settled, its button works.
 TEST_F(HudStageTest, TapsMeantForReviveAsTheCountdownEndsDoNotLeaveTheStage) {
   startStage();
   controller->heroDie();
@@ -271,12 +271,12 @@ TEST_F(HudStageTest, TapsMeantForReviveAsTheCountdownEndsDoNotLeaveTheStage) {
   for (int frame = 0; frame < 600 && childOfKind<PopRebornLayer>(hud) != nullptr; ++frame) frames(1);
   ASSERT_EQ(childOfKind<PopRebornLayer>(hud), nullptr);
   ASSERT_NE(childOfKind<PopResultLayer>(hud), nullptr);
-  for (int frame = 0; frame < 28; ++frame) {
+  for (int frame = 0; frame < 88; ++frame) {
     tap(kRevive);
     ASSERT_NE(GameBLL::getInstanceIfExists(), nullptr) << "left at frame " << frame;
     frames(1);
   }
-  frames(95);
+  frames(10);
   tap(kBack);
   EXPECT_EQ(GameBLL::getInstanceIfExists(), nullptr);
   director->mainLoop();

@@ -149,7 +149,7 @@ TEST_F(PopResultLayerTest, BackButtonLeavesForTheTownMenu) {
   PopResultLayer* popup = PopResultLayer::create();
   ASSERT_NE(popup, nullptr);
   scene->addChild(popup, 10000000);
-  frames(15, 0.1f);
+  frames(20, 0.1f);  // dropped in and settled
   GameBLL::getInstance();
   popup->onBackButton(nullptr, kite::ui::Widget::TouchEventType::CANCELED);
   EXPECT_NE(GameBLL::getInstanceIfExists(), nullptr);
