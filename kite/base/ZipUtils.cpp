@@ -119,6 +119,20 @@ ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char**
   return inflateMemoryWithHint(in, inLength, out, kDefaultInflateHint, maxLength);
 }
 
+int inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
+                          ssize_t* outLength, ssize_t hint) {
+  const int err = inflateMemoryWithHint(in, inLength, out, outLength, hint, kDefaultMaxInflateLength);
+  return err == kOverLimit ? Z_MEM_ERROR : err;
+}
+
+ssize_t inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out, ssize_t hint) {
+  return inflateMemoryWithHint(in, inLength, out, hint, kDefaultMaxInflateLength);
+}
+
+ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out) {
+  return inflateMemoryWithHint(in, inLength, out, kDefaultInflateHint, kDefaultMaxInflateLength);
+}
+
 bool isKTZBuffer(const unsigned char* buffer, ssize_t length) {
   return buffer != nullptr && length >= zip_utils_detail::kKTZHeaderSize && buffer[0] == 'K' &&
          buffer[1] == 'T' && buffer[2] == 'Z' && (buffer[3] == '!' || buffer[3] == 'p');
@@ -164,6 +178,11 @@ int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char*
   }
   *out = data;
   return static_cast<int>(declared);
+}
+
+int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out) {
+  const int result = inflateKTZBuffer(buffer, length, out, kDefaultMaxInflateLength);
+  return result == kOverLimit ? -1 : result;
 }
 
 unsigned char* readZipEntry(const std::string& archivePath, const std::string& entryName,

@@ -14,9 +14,10 @@
 // Output buffers come from malloc; the caller releases them with free.
 // Every function is stateless and may run on any thread.
 //
-// Every inflate takes `maxLength`, the most output its caller can use: a few
+// Every inflate has a most output its caller can use, `maxLength`: a few
 // kilobytes of deflate data can unpack to gigabytes, so the stream is
-// stopped, and refused with kOverLimit, as soon as it passes that.
+// stopped, and refused, as soon as it passes that. The plain forms without
+// `maxLength` use a default budget.
 #include <sys/types.h>
 
 #include <string>
@@ -28,7 +29,7 @@ namespace ZipUtils {
 // Default first guess of the output size of `inflateMemory`.
 constexpr ssize_t kDefaultInflateHint = 256 * 1024;
 
-// Returned by the inflate core form and by inflateKTZBuffer when the output
+// Returned by the bounded inflate core form and inflateKTZBuffer when the output
 // would pass the caller's `maxLength`; apart from every zlib code.
 constexpr int kOverLimit = -100;
 
@@ -46,6 +47,21 @@ int inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned ch
 ssize_t inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
                               ssize_t hint, ssize_t maxLength);
 ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out, ssize_t maxLength);
+
+// The plain forms, for callers that have no budget of their own: each is
+// its bounded form above with kDefaultMaxInflateLength as `maxLength`.
+// Output past it fails as a failed allocation would: Z_MEM_ERROR from the
+// core form, 0 with `*out` null from the length forms, -1 from
+// inflateKTZBuffer. The engine's own readers pass their budgets instead.
+// As much as the largest decoded image (4096 x 4096 x 4 bytes).
+constexpr ssize_t kDefaultMaxInflateLength = ssize_t{64} << 20;
+
+int inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
+                          ssize_t* outLength, ssize_t hint);
+ssize_t inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out, ssize_t hint);
+// With a first guess of kDefaultInflateHint.
+ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out);
+int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out);
 
 // At least 16 bytes starting with "KTZ!" or "KTZp".
 bool isKTZBuffer(const unsigned char* buffer, ssize_t length);

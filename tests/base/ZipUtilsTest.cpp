@@ -3,6 +3,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -193,6 +194,77 @@ TEST(ZipUtils, InflateStopsPastItsLimit) {
   out = nullptr;
   EXPECT_EQ(ZipUtils::inflateKTZBuffer(container.data(), containerLength, &out, n - 1), ZipUtils::kOverLimit);
   EXPECT_EQ(out, nullptr);
+}
+
+// A zlib stream of `n` zero bytes, deflated a megabyte at a time.
+Bytes deflatedZeros(size_t n) {
+  z_stream s{};
+  EXPECT_EQ(deflateInit(&s, 9), Z_OK);
+  const Bytes zeros(1 << 20);
+  Bytes out;
+  unsigned char chunk[1 << 16];
+  size_t left = n;
+  int flush = Z_NO_FLUSH;
+  do {
+    if (s.avail_in == 0 && flush == Z_NO_FLUSH) {
+      const size_t take = std::min(left, zeros.size());
+      s.next_in = const_cast<unsigned char*>(zeros.data());
+      s.avail_in = static_cast<uInt>(take);
+      left -= take;
+      if (left == 0) flush = Z_FINISH;
+    }
+    s.next_out = chunk;
+    s.avail_out = sizeof(chunk);
+    deflate(&s, flush);
+    out.insert(out.end(), chunk, chunk + (sizeof(chunk) - s.avail_out));
+  } while (!(flush == Z_FINISH && s.avail_out != 0));
+  deflateEnd(&s);
+  return out;
+}
+
+// Callers written for the forms without a budget: mutable input pointers,
+// the default first guess, and 64 MiB (67,108,864 bytes) of output at most.
+TEST(ZipUtils, PlainFormsUnpackUpToTheirDefaultBudget) {
+  constexpr ssize_t kDefaultBudget = 67108864;
+  for (ssize_t n : {kDefaultBudget, kDefaultBudget + 1}) {
+    SCOPED_TRACE(n);
+    const bool fits = n == kDefaultBudget;
+    Bytes packed = deflatedZeros(static_cast<size_t>(n));
+    unsigned char* in = packed.data();
+    const ssize_t inLength = static_cast<ssize_t>(packed.size());
+    unsigned char* out = nullptr;
+    ssize_t length = -1;
+    EXPECT_EQ(ZipUtils::inflateMemoryWithHint(in, inLength, &out, &length, kDefaultBudget), fits ? Z_OK : Z_MEM_ERROR);
+    EXPECT_EQ(length, fits ? n : 0);
+    EXPECT_EQ(out != nullptr, fits);
+    free(out);
+    // Each unpack of 64 MiB costs about a second under the sanitizers: the
+    // length forms take one each, the first guess growing to the budget.
+    out = reinterpret_cast<unsigned char*>(1);
+    if (fits) {
+      EXPECT_EQ(ZipUtils::inflateMemory(in, inLength, &out), n);
+    } else {
+      EXPECT_EQ(ZipUtils::inflateMemoryWithHint(in, inLength, &out, 1 << 20), 0);
+    }
+    EXPECT_EQ(out != nullptr, fits);
+    free(out);
+  }
+
+  const Bytes payload = patterned(5000);
+  Bytes good = ktz(payload, 5000);
+  unsigned char* out = nullptr;
+  ASSERT_EQ(ZipUtils::inflateKTZBuffer(good.data(), static_cast<ssize_t>(good.size()), &out), 5000);
+  EXPECT_EQ(memcmp(out, payload.data(), payload.size()), 0);
+  free(out);
+  // Every failure is -1, a declared length past the default budget included
+  // (the body is long enough for deflate to reach it).
+  Bytes tooLong = ktz(payload, static_cast<uint32_t>(kDefaultBudget + 1));
+  tooLong.resize(16 + 200 * 1024, 0);
+  out = nullptr;
+  EXPECT_EQ(ZipUtils::inflateKTZBuffer(tooLong.data(), static_cast<ssize_t>(tooLong.size()), &out), -1);
+  EXPECT_EQ(out, nullptr);
+  Bytes version3 = ktz(payload, 5000, 3);
+  EXPECT_EQ(ZipUtils::inflateKTZBuffer(version3.data(), static_cast<ssize_t>(version3.size()), &out), -1);
 }
 
 class ZipEntryTest : public testing::Test {
