@@ -38,14 +38,16 @@ tsan: deps
 	  ./tests/kite-tests-renderer --gtest_filter='TextureCache*'
 
 # Fuzzing: clang with libFuzzer and the sanitizers in build/fuzz; every target
-# of tests/fuzz runs for FUZZ_SECONDS (FUZZ_TARGETS narrows the set).
+# of tests/fuzz runs for FUZZ_SECONDS (FUZZ_TARGETS narrows the set, FUZZ_JOBS
+# runs that many at once).
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
+FUZZ_JOBS ?= 1
 fuzz: deps
 	cmake -S . -B build/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKITE_SANITIZE=ON -DKITE_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS) --target kite-fuzz-all
-	bash tests/fuzz/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	FUZZ_JOBS=$(FUZZ_JOBS) bash tests/fuzz/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build
