@@ -110,6 +110,16 @@ void TMXLayer::setupTiles() {
   if (_tiles == nullptr) return;
   const int32_t width = tmxTruncate(_layerSize.width);
   const int32_t height = tmxTruncate(_layerSize.height);
+  // The atlas grows once to the quads the layer will take: each growth
+  // step uploads the whole buffer again, which made a full 1024 x 1024
+  // layer take seconds.
+  const int64_t cells = static_cast<int64_t>(width) * height;
+  ssize_t quads = 0;
+  for (int64_t cell = 0; cell < cells; ++cell) {
+    const uint32_t gid = _tiles[cell];
+    if (gid != 0 && static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) >= _tileSet->firstGid) ++quads;
+  }
+  if (quads > _textureAtlas->getCapacity()) _textureAtlas->resizeCapacity(quads);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
       const uint32_t gid = _tiles[static_cast<int64_t>(x) + static_cast<int64_t>(y) * width];

@@ -39,6 +39,8 @@ constexpr std::array<KindInfo, kKinds> kKindInfo = {{
     {uint64_t{1} << 19, "frames"},
     // An affector is about 3.5 KB.
     {4096, "affectors"},
+    // A tileset is about 300 bytes, and each layer built looks through them.
+    {16384, "tilesets"},
 }};
 
 struct Load {
