@@ -1,5 +1,6 @@
 #include "2d/TMXLayer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +41,15 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
   if (tilesetInfo == nullptr || layerInfo == nullptr || mapInfo == nullptr) return false;
   const ssize_t cells = layerInfo->getCellCount();
   if (cells < 0) return false;
-  const auto capacity = static_cast<ssize_t>(static_cast<float>(cells) * 0.35f + 1.0f);
+  // Room for every tile the layer will show from the start: each growth
+  // step sets the whole buffer up again, which made a full 1024 x 1024
+  // layer take seconds.
+  ssize_t tiles = 0;
+  for (ssize_t cell = 0; layerInfo->tiles != nullptr && cell < cells; ++cell) {
+    const uint32_t gid = layerInfo->tiles[cell];
+    if (gid != 0 && static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) >= tilesetInfo->firstGid) ++tiles;
+  }
+  const auto capacity = std::max(static_cast<ssize_t>(static_cast<float>(cells) * 0.35f + 1.0f), tiles);
 
   Director* director = Director::getInstance();
   Texture2D* texture = director->getTextureCache()->addImage(tilesetInfo->sourceImage);
@@ -110,16 +119,6 @@ void TMXLayer::setupTiles() {
   if (_tiles == nullptr) return;
   const int32_t width = tmxTruncate(_layerSize.width);
   const int32_t height = tmxTruncate(_layerSize.height);
-  // The atlas grows once to the quads the layer will take: each growth
-  // step uploads the whole buffer again, which made a full 1024 x 1024
-  // layer take seconds.
-  const int64_t cells = static_cast<int64_t>(width) * height;
-  ssize_t quads = 0;
-  for (int64_t cell = 0; cell < cells; ++cell) {
-    const uint32_t gid = _tiles[cell];
-    if (gid != 0 && static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) >= _tileSet->firstGid) ++quads;
-  }
-  if (quads > _textureAtlas->getCapacity()) _textureAtlas->resizeCapacity(quads);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
       const uint32_t gid = _tiles[static_cast<int64_t>(x) + static_cast<int64_t>(y) * width];

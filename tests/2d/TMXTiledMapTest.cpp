@@ -189,9 +189,9 @@ TEST_F(TMXTiledMapTest, OneQuadPerTileAndNoChildNodes) {
   EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 5);
 }
 
-// Growing step by step uploads the atlas again at each step; the layer
-// counts its tiles and grows once, to exactly that many quads.
-TEST_F(TMXTiledMapTest, AFullLayerGrowsItsAtlasOnceToItsTiles) {
+// Growing step by step sets the atlas up again at each step; a layer
+// counts its tiles first and starts with room for exactly that many.
+TEST_F(TMXTiledMapTest, AFullLayerStartsWithRoomForItsTiles) {
   std::vector<uint32_t> gids(100, 2);
   gids[5] = 0;
   TMXLayer* layer = firstLayer(buildLayer("orthogonal", 10, 10, 8, 8, gids));

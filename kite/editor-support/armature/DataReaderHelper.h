@@ -74,7 +74,8 @@ class DataReaderHelper : public kite::Ref {
   static DataReaderHelper* getInstance();
 
   // Reads and decodes the file unless this exact string is listed already;
-  // a listed path stays listed even when its load decoded nothing.
+  // a listed path stays listed even when its load decoded nothing, but not
+  // when its load was refused.
   void addDataFromFile(const std::string& filePath);
   // Forgets the path so that it can be loaded again.
   static void removeConfigFile(const std::string& configFile);
