@@ -140,9 +140,21 @@ TEST_F(DataReaderHelperTest, FramesAreDrawnFromTheFilesLoadInEveryForm) {
   EXPECT_EQ(frameCount(), 524288u);
   manager->removeArmatureFileInfo(atBudget);
 
-  const std::string over[] = {dir.write("over.json", json(262144, 262145)),
-                              dir.write("over.xml", xml(262144, 262145)),
-                              dir.write("over.ksb", armature_decode_test_support::binaryOfJson(json(262144, 262145)))};
+  // The binary container holds at most 255 entries per array: 9 movements
+  // of 255 bones of 255 frames pass the budget.
+  std::string movements;
+  for (int m = 0; m < 9; ++m) {
+    std::string bones;
+    for (int b = 0; b < 255; ++b)
+      bones += std::string(b == 0 ? "" : ",") + R"({"name":"b)" + std::to_string(b) + R"(","frame_data":[)" +
+               repeat("{}", 255, ",") + "]}";
+    movements += std::string(m == 0 ? "" : ",") + R"({"name":"m)" + std::to_string(m) + R"(","mov_bone_data":[)" +
+                 bones + "]}";
+  }
+  const std::string binary = armature_decode_test_support::binaryOfJson(
+      R"({"armature_data":[{"name":"Counted"}],"animation_data":[{"name":"Counted","mov_data":[)" + movements + "]}]}");
+  const std::string over[] = {dir.write("over.json", json(262144, 262145)), dir.write("over.xml", xml(262144, 262145)),
+                              dir.write("over.ksb", binary)};
   for (const std::string& path : over) {
     SCOPED_TRACE(path);
     testing::internal::CaptureStdout();
