@@ -332,10 +332,9 @@ TEST_F(TMXMapInfoTest, BadDataCostsOnlyItsLayer) {
     EXPECT_EQ(tilesOf(info->getLayers().at(0)), good);
     EXPECT_EQ(tilesOf(info->getLayers().at(2)), good);
   }
-  // The largest layer one atlas draws is read.
-  TMXMapInfo* largest = read(tmx_fixtures::orthogonal(2, 2, 8, layer("largest", 1024, 1024, {1}, Encoding::XML)));
-  ASSERT_NE(largest, nullptr);
-  EXPECT_NE(largest->getLayers().at(0)->tiles, nullptr);
+  // The largest layer one atlas draws is past a whole map's budget of
+  // cells: the map is refused, not only the layer.
+  EXPECT_EQ(read(tmx_fixtures::orthogonal(2, 2, 8, layer("largest", 1024, 1024, {1}, Encoding::XML))), nullptr);
 }
 
 // Compressed data may unpack to 4 bytes per cell: 16 bytes for a 2 x 2
@@ -370,25 +369,25 @@ TEST_F(TMXMapInfoTest, CompressedDataUnpacksToFourBytesPerCellAtMost) {
   }
 }
 
-// A map's layers may have 2^20 cells together, however they are split:
-// four layers of 512 x 512 load, one more cell refuses the whole map with a
+// A map's layers may have 2^19 cells together, however they are split:
+// two layers of 512 x 512 load, one more cell refuses the whole map with a
 // log line naming the file and the budget.
 TEST_F(TMXMapInfoTest, CellsAreCountedOverTheWholeMap) {
   using tmx_fixtures::layer;
   std::string quarters;
-  for (const char* name : {"a", "b", "c", "d"}) quarters += layer(name, 512, 512, {1}, Encoding::XML);
+  for (const char* name : {"a", "b"}) quarters += layer(name, 512, 512, {1}, Encoding::XML);
   const std::string atBudget = files.write("full.tmx", tmx_fixtures::orthogonal(512, 512, 8, quarters));
   TMXMapInfo* info = TMXMapInfo::create(atBudget);
   ASSERT_NE(info, nullptr);
-  ASSERT_EQ(info->getLayers().size(), 4);
-  EXPECT_EQ(info->getLayers().at(3)->tiles[0], 1u);
+  ASSERT_EQ(info->getLayers().size(), 2);
+  EXPECT_EQ(info->getLayers().at(1)->tiles[0], 1u);
 
   const std::string over =
       files.write("over.tmx", tmx_fixtures::orthogonal(512, 512, 8, quarters + layer("e", 1, 1, {1}, Encoding::XML)));
   testing::internal::CaptureStdout();
   EXPECT_EQ(TMXMapInfo::create(over), nullptr);
   const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_NE(log.find(over + " refused: " + over + " passes the load's budget of 1048576 cells"), std::string::npos)
+  EXPECT_NE(log.find(over + " refused: " + over + " passes the load's budget of 524288 cells"), std::string::npos)
       << log;
 }
 
