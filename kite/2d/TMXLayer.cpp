@@ -1,5 +1,6 @@
 #include "2d/TMXLayer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +41,15 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
   if (tilesetInfo == nullptr || layerInfo == nullptr || mapInfo == nullptr) return false;
   const ssize_t cells = layerInfo->getCellCount();
   if (cells < 0) return false;
-  const auto capacity = static_cast<ssize_t>(static_cast<float>(cells) * 0.35f + 1.0f);
+  // Room for every tile the layer will show from the start: each growth
+  // step sets the whole buffer up again, which made a full 1024 x 1024
+  // layer take seconds.
+  ssize_t tiles = 0;
+  for (ssize_t cell = 0; layerInfo->tiles != nullptr && cell < cells; ++cell) {
+    const uint32_t gid = layerInfo->tiles[cell];
+    if (gid != 0 && static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) >= tilesetInfo->firstGid) ++tiles;
+  }
+  const auto capacity = std::max(static_cast<ssize_t>(static_cast<float>(cells) * 0.35f + 1.0f), tiles);
 
   Director* director = Director::getInstance();
   Texture2D* texture = director->getTextureCache()->addImage(tilesetInfo->sourceImage);

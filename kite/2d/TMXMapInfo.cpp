@@ -116,12 +116,14 @@ void TMXMapInfo::internalInit(const std::string& tmxFileName, const std::string&
 
 bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
   internalInit(tmxFile, "");
-  return parseXMLFile(_tmxFileName) && !_overBudget;
+  LoadAllowance::Scope scope(_tmxFileName);
+  return parseXMLFile(_tmxFileName) && scope.ok() && !_overBudget;
 }
 
 bool TMXMapInfo::initWithXML(const std::string& tmxString, const std::string& resourcePath) {
   internalInit("", resourcePath);
-  return parseXMLString(tmxString) && !_overBudget;
+  LoadAllowance::Scope scope(nameForLog());
+  return parseXMLString(tmxString) && scope.ok() && !_overBudget;
 }
 
 bool TMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
@@ -148,16 +150,13 @@ std::string TMXMapInfo::resolvePath(const std::string& source) const {
 
 const char* TMXMapInfo::nameForLog() const { return _tmxFileName.empty() ? "map text" : _tmxFileName.c_str(); }
 
-void TMXMapInfo::countCells(const TMXLayerInfo& layer) {
-  const ssize_t cells = layer.getCellCount();
-  if (cells < 0) return;
-  _mapCells += cells;
-  if (_mapCells <= kMaxMapCells) return;
-  log("TMXMapInfo: %s refused: its layers pass the budget of %lld cells", nameForLog(),
-      static_cast<long long>(kMaxMapCells));
+bool TMXMapInfo::draw(LoadAllowance::Kind kind, uint64_t amount) {
+  if (_overBudget) return false;
+  if (LoadAllowance::draw(kind, amount)) return true;
   _overBudget = true;
   _storingCharacters = false;
   _currentString.clear();
+  return false;
 }
 
 ValueMap* TMXMapInfo::lastObject() {
@@ -229,11 +228,12 @@ void TMXMapInfo::startTileset(const ValueMap& attributes) {
     _currentFirstGID = tmxFirstGID(attributes);
     _recordFirstGID = false;
     _readingExternalTileset = true;
-    parseXMLFile(path);
+    readExternalTileset(path);
     _readingExternalTileset = false;
     return;
   }
 
+  if (!draw(LoadAllowance::Kind::TILESETS, 1)) return;
   auto* tileset = new (std::nothrow) TMXTilesetInfo();
   if (tileset == nullptr) return;
   tileset->name = tmxAttribute(attributes, "name").asString();
@@ -249,6 +249,22 @@ void TMXMapInfo::startTileset(const ValueMap& attributes) {
       Size(tmxAttribute(attributes, "tilewidth").asFloat(), tmxAttribute(attributes, "tileheight").asFloat());
   _tilesets.pushBack(tileset);
   tileset->release();
+}
+
+void TMXMapInfo::readExternalTileset(const std::string& fullPath) {
+  LoadAllowance::Scope scope(fullPath);
+  if (!scope.ok()) {
+    _overBudget = true;
+    return;
+  }
+  auto found = _tilesetFiles.find(fullPath);
+  if (found == _tilesetFiles.end()) {
+    // A file that does not read is remembered too, and not tried again.
+    _tilesetFiles[fullPath].record(fullPath, this);
+    return;
+  }
+  // Its elements cost what parsing them again would.
+  if (draw(LoadAllowance::Kind::VALUES, found->second.elementCount())) found->second.replay(this);
 }
 
 void TMXMapInfo::startTile(const ValueMap& attributes) {
@@ -272,6 +288,7 @@ void TMXMapInfo::startTile(const ValueMap& attributes) {
 }
 
 void TMXMapInfo::startLayer(const ValueMap& attributes) {
+  if (!draw(LoadAllowance::Kind::LAYERS, 1)) return;
   auto* layer = new (std::nothrow) TMXLayerInfo();
   if (layer == nullptr) return;
   layer->name = tmxAttribute(attributes, "name").asString();
@@ -289,7 +306,8 @@ void TMXMapInfo::startLayer(const ValueMap& attributes) {
   _layers.pushBack(layer);
   layer->release();
   _parentElement = TMXProperty::LAYER;
-  countCells(*layer);
+  const ssize_t cells = layer->getCellCount();
+  if (cells > 0) draw(LoadAllowance::Kind::CELLS, static_cast<uint64_t>(cells));
 }
 
 void TMXMapInfo::startObjectGroup(const ValueMap& attributes) {
@@ -336,6 +354,7 @@ void TMXMapInfo::startData(const ValueMap& attributes) {
 
 void TMXMapInfo::startObject(const ValueMap& attributes) {
   if (_objectGroups.empty()) return;
+  if (!draw(LoadAllowance::Kind::OBJECTS, 1)) return;
   TMXObjectGroup* group = _objectGroups.back();
 
   ValueMap object;
@@ -396,14 +415,24 @@ void TMXMapInfo::startPoints(const ValueMap& attributes, const char* key) {
   const int32_t offsetY = tmxTruncate(offset.y);
   ValueVector pointList;
   pointList.reserve(10);
-  for (const std::string& pointText : tmxSplit(points, ' ')) {
-    const std::vector<std::string> parts = tmxSplit(pointText, ',');
+  // Split one point at a time, each drawn before it is made: a text of a
+  // few megabytes holds millions of points.
+  size_t start = 0;
+  while (start < points.size()) {
+    size_t end = points.find(' ', start);
+    if (end == std::string::npos) end = points.size();
+    if (!draw(LoadAllowance::Kind::POINTS, 1)) return;
+    const std::vector<std::string> parts = tmxSplit(points.substr(start, end - start), ',');
     ValueMap point;
     if (parts.size() > 0) point["x"] = Value(tmxSaturatedSum(Value(parts[0]).asInt(), offsetX));
     if (parts.size() > 1) point["y"] = Value(tmxSaturatedSum(Value(parts[1]).asInt(), offsetY));
     pointList.push_back(Value(std::move(point)));
+    start = end + 1;
   }
-  (*object)[key] = Value(pointList);
+  // Swapped in: a list of many points is not copied.
+  Value& stored = (*object)[key];
+  stored = Value(ValueVector());
+  stored.asValueVector().swap(pointList);
 }
 
 // ---------------------------------------------------------------------------

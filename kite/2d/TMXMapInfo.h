@@ -10,14 +10,23 @@
 // gzip compressed, holding one little-endian 32-bit GID per cell. Bad input
 // never fails the whole map: data of the wrong length or for an impossible
 // layer size leaves that layer without tiles, and elements out of place are
-// skipped. Only a file or text that does not parse, or a map whose layers
-// together pass kMaxMapCells, makes create* fail.
+// skipped. Only a file or text that does not parse, or a map refused by its
+// load's allowance, makes create* fail.
+//
+// A map is read as one load (or as part of the load that names it): its
+// layers, their cells, its objects, polygon and polyline points and its
+// tilesets are drawn from the allowance as they are read, so that a small
+// file cannot ask for gigabytes. Each external tileset file is read once
+// per map; naming it again replays what was read.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "2d/TMXLayerInfo.h"
 #include "2d/TMXObjectGroup.h"
 #include "2d/TMXTilesetInfo.h"
+#include "2d/TMXTilesetRecording.h"
+#include "base/LoadAllowance.h"
 #include "base/Ref.h"
 #include "base/Value.h"
 #include "base/Vector.h"
@@ -60,12 +69,6 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // The same for TMX text; tilesets and images are looked up under the
   // resource path.
   static TMXMapInfo* createWithXML(const std::string& tmxString, const std::string& resourcePath);
-
-  // The most cells all layers of one map may have together. Each layer
-  // builds its own atlas of up to one quad per cell, so a budget per layer
-  // alone let a small file of many full layers take gigabytes; 2^20 cells
-  // is one full 1024 x 1024 layer, far above any map the game ships.
-  static constexpr int64_t kMaxMapCells = int64_t{1} << 20;
 
   TMXMapInfo() = default;
   ~TMXMapInfo() override = default;
@@ -112,10 +115,13 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   void startProperty(const ValueMap& attributes);
   void startPoints(const ValueMap& attributes, const char* key);
   void endData();
+  // Reads an external tileset file into this map, or replays it when the
+  // map has read it before.
+  void readExternalTileset(const std::string& fullPath);
 
-  // Counts a new layer's cells against kMaxMapCells; past it the map is
-  // refused and the rest of the document ignored.
-  void countCells(const TMXLayerInfo& layer);
+  // Takes `amount` from the load's allowance; when it is refused, the rest
+  // of the document is ignored and false returned.
+  bool draw(LoadAllowance::Kind kind, uint64_t amount);
   // The map file's path, or a stand-in for maps read from text, for logs.
   const char* nameForLog() const;
 
@@ -156,9 +162,10 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   bool _recordFirstGID = true;
   // An external tileset file is being read; it may not name another one.
   bool _readingExternalTileset = false;
-  // Cells of every layer so far, and whether they passed kMaxMapCells.
-  int64_t _mapCells = 0;
+  // The load was refused while reading this map.
   bool _overBudget = false;
+  // External tileset files read so far, by full path.
+  std::unordered_map<std::string, TMXTilesetRecording> _tilesetFiles;
 };
 
 }  // namespace kite

@@ -81,14 +81,20 @@ TMXTilesetInfo* TMXTiledMap::tilesetForLayer(TMXLayerInfo* layerInfo, TMXMapInfo
   const uint32_t* tiles = layerInfo->tiles;
   const ssize_t cells = layerInfo->getCellCount();
   if (tiles == nullptr || cells <= 0) return nullptr;
-  // Row order over a whole layer is plain array order.
+  // Some non-empty cell reaches a tileset exactly when the largest tile id
+  // of the layer does: one pass over the cells, not one per tileset.
+  bool anyTile = false;
+  int64_t largestId = 0;
+  for (ssize_t cell = 0; cell < cells; ++cell) {
+    const uint32_t gid = tiles[cell];
+    if (gid == 0) continue;
+    anyTile = true;
+    largestId = std::max(largestId, static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK));
+  }
+  if (!anyTile) return nullptr;
   const auto& tilesets = mapInfo->getTilesets();
   for (auto it = tilesets.rbegin(); it != tilesets.rend(); ++it) {
-    TMXTilesetInfo* tileset = *it;
-    for (ssize_t cell = 0; cell < cells; ++cell) {
-      const uint32_t gid = tiles[cell];
-      if (gid != 0 && static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) >= tileset->firstGid) return tileset;
-    }
+    if (largestId >= (*it)->firstGid) return *it;
   }
   return nullptr;
 }

@@ -27,8 +27,11 @@ constexpr std::array<KindInfo, kKinds> kKindInfo = {{
     {uint64_t{1} << 22, "values"},
     // A 2D particle costs about 300 bytes with its quad.
     {250000, "particles"},
-    // Four bytes of identifier and, once shown, a quad per cell.
-    {uint64_t{1} << 20, "cells"},
+    // Four bytes of identifier and, once shown, a quad per cell: a full
+    // 1024 x 1024 map took 2 to 2.7 s of processor time and 335 MB with
+    // software GL, most of it setting the atlas buffer up; half of it is
+    // well within bounds.
+    {uint64_t{1} << 19, "cells"},
     // A layer is a node with an atlas of its own, about 9 KB when empty.
     {1024, "layers"},
     // An object is a property map of about a kilobyte.
@@ -39,6 +42,8 @@ constexpr std::array<KindInfo, kKinds> kKindInfo = {{
     {uint64_t{1} << 19, "frames"},
     // An affector is about 3.5 KB.
     {4096, "affectors"},
+    // A tileset is about 300 bytes, and each layer built looks through them.
+    {16384, "tilesets"},
 }};
 
 struct Load {

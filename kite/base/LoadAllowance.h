@@ -34,6 +34,7 @@ class LoadAllowance {
     POINTS,       // points of tile-map polygons and polylines
     FRAMES,       // animation frames and keys
     AFFECTORS,    // 3D particle affectors
+    TILESETS,     // tile-map tilesets, one per reference to a tileset file
     COUNT
   };
 

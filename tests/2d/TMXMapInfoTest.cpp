@@ -332,10 +332,9 @@ TEST_F(TMXMapInfoTest, BadDataCostsOnlyItsLayer) {
     EXPECT_EQ(tilesOf(info->getLayers().at(0)), good);
     EXPECT_EQ(tilesOf(info->getLayers().at(2)), good);
   }
-  // The largest layer one atlas draws is read.
-  TMXMapInfo* largest = read(tmx_fixtures::orthogonal(2, 2, 8, layer("largest", 1024, 1024, {1}, Encoding::XML)));
-  ASSERT_NE(largest, nullptr);
-  EXPECT_NE(largest->getLayers().at(0)->tiles, nullptr);
+  // The largest layer one atlas draws is past a whole map's budget of
+  // cells: the map is refused, not only the layer.
+  EXPECT_EQ(read(tmx_fixtures::orthogonal(2, 2, 8, layer("largest", 1024, 1024, {1}, Encoding::XML))), nullptr);
 }
 
 // Compressed data may unpack to 4 bytes per cell: 16 bytes for a 2 x 2
@@ -370,25 +369,92 @@ TEST_F(TMXMapInfoTest, CompressedDataUnpacksToFourBytesPerCellAtMost) {
   }
 }
 
-// A map's layers may have 2^20 cells together, however they are split:
-// four layers of 512 x 512 load, one more cell refuses the whole map with a
+// A map's layers may have 2^19 cells together, however they are split:
+// two layers of 512 x 512 load, one more cell refuses the whole map with a
 // log line naming the file and the budget.
 TEST_F(TMXMapInfoTest, CellsAreCountedOverTheWholeMap) {
   using tmx_fixtures::layer;
   std::string quarters;
-  for (const char* name : {"a", "b", "c", "d"}) quarters += layer(name, 512, 512, {1}, Encoding::XML);
+  for (const char* name : {"a", "b"}) quarters += layer(name, 512, 512, {1}, Encoding::XML);
   const std::string atBudget = files.write("full.tmx", tmx_fixtures::orthogonal(512, 512, 8, quarters));
   TMXMapInfo* info = TMXMapInfo::create(atBudget);
   ASSERT_NE(info, nullptr);
-  ASSERT_EQ(info->getLayers().size(), 4);
-  EXPECT_EQ(info->getLayers().at(3)->tiles[0], 1u);
+  ASSERT_EQ(info->getLayers().size(), 2);
+  EXPECT_EQ(info->getLayers().at(1)->tiles[0], 1u);
 
   const std::string over =
       files.write("over.tmx", tmx_fixtures::orthogonal(512, 512, 8, quarters + layer("e", 1, 1, {1}, Encoding::XML)));
   testing::internal::CaptureStdout();
   EXPECT_EQ(TMXMapInfo::create(over), nullptr);
   const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_NE(log.find(over + " refused: its layers pass the budget of 1048576 cells"), std::string::npos) << log;
+  EXPECT_NE(log.find(over + " refused: " + over + " passes the load's budget of 524288 cells"), std::string::npos)
+      << log;
+}
+
+// What else a map builds is drawn from its load too, over the whole map:
+// each kind loads at its budget split in two, and one more refuses the map
+// with a log line naming the file and the budget.
+TEST_F(TMXMapInfoTest, ObjectsPointsLayersAndTilesetsAreCountedOverTheWholeMap) {
+  files.write("shared.tsx", "<tileset name=\"shared\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/></tileset>");
+  const auto repeat = [](const std::string& text, int times) {
+    std::string out;
+    out.reserve(text.size() * size_t(times));
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+  };
+  const auto objects = [&](int first, int second) {
+    return "<objectgroup name=\"a\">" + repeat("<object/>", first) + "</objectgroup><objectgroup name=\"b\">" +
+           repeat("<object/>", second) + "</objectgroup>";
+  };
+  const auto points = [&](int first, int second) {
+    return "<objectgroup><object><polygon points=\"" + repeat("1,2 ", first) + "\"/></object><object><polyline points=\"" +
+           repeat("3,4 ", second) + "\"/></object></objectgroup>";
+  };
+  const auto layers = [&](int first, int second) {
+    const std::string one = tmx_fixtures::layer("l", 1, 1, {1}, Encoding::BASE64);
+    return repeat(one, first) + "<objectgroup/>" + repeat(one, second);
+  };
+  const auto tilesets = [&](int first, int second) {
+    return repeat("<tileset firstgid=\"1\" source=\"shared.tsx\"/>", first) +
+           repeat("<tileset firstgid=\"9\" name=\"inline\"/>", second);
+  };
+  struct Case {
+    const char* noun;
+    uint64_t budget;
+    std::function<std::string(int, int)> body;
+    std::function<size_t(TMXMapInfo*)> built;
+  };
+  const Case cases[] = {
+      {"objects", 65536, objects,
+       [](TMXMapInfo* info) {
+         return info->getObjectGroups().at(0)->getObjects().size() + info->getObjectGroups().at(1)->getObjects().size();
+       }},
+      {"points", 262144, points,
+       [](TMXMapInfo* info) {
+         const kite::ValueVector& objects = info->getObjectGroups().at(0)->getObjects();
+         return objects.at(0).asValueMap().at("points").asValueVector().size() +
+                objects.at(1).asValueMap().at("polylinePoints").asValueVector().size();
+       }},
+      {"layers", 1024, layers, [](TMXMapInfo* info) { return size_t(info->getLayers().size()); }},
+      {"tilesets", 16384, tilesets, [](TMXMapInfo* info) { return size_t(info->getTilesets().size()); }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.noun);
+    const int half = int(test.budget / 2);
+    const std::string atBudget = files.write("at.tmx", tmx_fixtures::orthogonal(1, 1, 8, test.body(half, half)));
+    TMXMapInfo* info = TMXMapInfo::create(atBudget);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(test.built(info), test.budget);
+
+    const std::string over = files.write("over.tmx", tmx_fixtures::orthogonal(1, 1, 8, test.body(half, half + 1)));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(TMXMapInfo::create(over), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string budget = "budget of " + std::to_string(test.budget) + " " + test.noun;
+    EXPECT_NE(log.find(over + " refused: "), std::string::npos) << log;
+    EXPECT_NE(log.find(budget), std::string::npos) << log;
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  }
 }
 
 TEST_F(TMXMapInfoTest, ElementsOutOfPlaceAreIgnored) {
@@ -420,6 +486,32 @@ TEST_F(TMXMapInfoTest, ExternalTilesetsAreFollowedOneLevelDeep) {
   ASSERT_EQ(info->getTilesets().size(), 1);
   EXPECT_EQ(info->getTilesets().at(0)->name, "self");
   EXPECT_EQ(info->getTilesets().at(0)->firstGid, 5);
+}
+
+// A tileset file named again is not read again, yet every reference gets
+// what reading it gives: its own first GID and its tiles' properties under
+// it. A file that does not read gives nothing each time.
+TEST_F(TMXMapInfoTest, ATilesetFileNamedTwiceGivesTheSameTilesetsAtEachFirstGID) {
+  files.write("props.tsx",
+              "<tileset name=\"props\" tilewidth=\"8\" tileheight=\"8\"><image source=\"p.png\"/>"
+              "<tile id=\"2\"><properties><property name=\"solid\" value=\"yes\"/></properties></tile></tileset>");
+  TMXMapInfo* info = read(tmx_fixtures::orthogonal(1, 1, 8,
+                                                   "<tileset firstgid=\"1\" source=\"props.tsx\"/>"
+                                                   "<tileset firstgid=\"3\" source=\"missing.tsx\"/>"
+                                                   "<tileset firstgid=\"20\" source=\"props.tsx\"/>"
+                                                   "<tileset firstgid=\"40\" source=\"missing.tsx\"/>"),
+                          files.path().substr(0, files.path().size() - 1));
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(info->getTilesets().size(), 2);
+  for (int i : {0, 1}) {
+    EXPECT_EQ(info->getTilesets().at(i)->name, "props");
+    EXPECT_EQ(info->getTilesets().at(i)->sourceImage, files / "p.png");
+  }
+  EXPECT_EQ(info->getTilesets().at(0)->firstGid, 1);
+  EXPECT_EQ(info->getTilesets().at(1)->firstGid, 20);
+  ASSERT_EQ(info->getTileProperties().size(), 2);
+  EXPECT_EQ(info->getTileProperties().at(3).asValueMap().at("solid").asString(), "yes");
+  EXPECT_EQ(info->getTileProperties().at(22).asValueMap().at("solid").asString(), "yes");
 }
 
 TEST_F(TMXMapInfoTest, UnreadableMapsGiveNull) {

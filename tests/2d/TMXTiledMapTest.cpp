@@ -189,6 +189,18 @@ TEST_F(TMXTiledMapTest, OneQuadPerTileAndNoChildNodes) {
   EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 5);
 }
 
+// Growing step by step sets the atlas up again at each step; a layer
+// counts its tiles first and starts with room for exactly that many.
+TEST_F(TMXTiledMapTest, AFullLayerStartsWithRoomForItsTiles) {
+  std::vector<uint32_t> gids(100, 2);
+  gids[5] = 0;
+  TMXLayer* layer = firstLayer(buildLayer("orthogonal", 10, 10, 8, 8, gids));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->getTextureAtlas()->getCapacity(), 99);
+  EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 99);
+  EXPECT_EQ(atlasCells(layer).back(), 99);
+}
+
 TEST_F(TMXTiledMapTest, ALayerTakesTheTileArrayOver) {
   kite::TMXMapInfo* info = kite::TMXMapInfo::createWithXML(
       tmx_fixtures::orthogonal(2, 1, 8,

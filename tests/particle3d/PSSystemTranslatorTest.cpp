@@ -4,6 +4,7 @@
 
 #include "ScriptTestSupport.h"
 #include "base/AutoreleasePool.h"
+#include "base/LoadAllowance.h"
 #include "particle3d/script/PSMaterial.h"
 #include "particle3d/script/PSMaterialCache.h"
 #include "particle3d/script/PSParticle3D.h"
@@ -213,6 +214,66 @@ TEST(PSParticleSystem3DLoadingTest, ScriptOverTheParticleBudgetIsRefusedWhole) {
   EXPECT_TRUE(system->initWithFilePath(script(fits)));
   EXPECT_EQ(system->getChildren().size(), 2u);
   EXPECT_EQ(system->getName(), "big");
+  PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Systems loaded as part of one load (a layout naming several scripts)
+// share its 250,000 particles, each with its own pool of 500; the script
+// that passes them is refused, and loads again on its own.
+TEST(PSParticleSystem3DLoadingTest, SystemsOfOneLoadShareItsParticles) {
+  TempDir root;
+  const auto script = [&](const std::string& name, uint32_t quota) {
+    return root.write("scripts/" + name + ".pu",
+                      "system " + name + " { technique t { visual_particle_quota " + std::to_string(quota) + " } }");
+  };
+  const std::string one = script("one", 149500);
+  const std::string two = script("two", 99500);
+  const std::string three = script("three", 1);
+  {
+    kite::LoadAllowance::Scope load("layout.csb");
+    EXPECT_TRUE(PSParticleSystem3D::create()->initWithFilePath(one));
+    EXPECT_TRUE(PSParticleSystem3D::create()->initWithFilePath(two));
+    PSParticleSystem3D* refused = PSParticleSystem3D::create();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(refused->initWithFilePath(three));
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_NE(logged.find("layout.csb refused: " + three + " passes the load's budget of 250000 particles"),
+              std::string::npos)
+        << logged;
+    EXPECT_TRUE(refused->getChildren().empty());
+    EXPECT_FALSE(load.ok());
+  }
+  EXPECT_TRUE(PSParticleSystem3D::create()->initWithFilePath(three));
+  PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Each affector of a script is drawn from its load: 4096 load, over two
+// techniques; one more refuses the script whole.
+TEST(PSParticleSystem3DLoadingTest, AffectorsAreDrawnFromTheScriptsLoad) {
+  TempDir root;
+  const auto script = [&](int first, int second) {
+    std::string text = "system many {\n technique a {\n";
+    for (int i = 0; i < first; ++i) text += "  affector Scale { }\n";
+    text += " }\n technique b {\n";
+    for (int i = 0; i < second; ++i) text += "  affector Scale { }\n";
+    return root.write("scripts/" + std::to_string(first + second) + ".pu", text + " }\n}\n");
+  };
+  PSParticleSystem3D* system = PSParticleSystem3D::create();
+  ASSERT_TRUE(system->initWithFilePath(script(2048, 2048)));
+  ASSERT_EQ(system->getChildren().size(), 2u);
+  size_t affectors = 0;
+  for (kite::Node* child : system->getChildren())
+    affectors += static_cast<PSParticleSystem3D*>(child)->getAffectors().size();
+  EXPECT_EQ(affectors, 4096u);
+
+  const std::string over = script(2048, 2049);
+  system = PSParticleSystem3D::create();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(system->initWithFilePath(over));
+  const std::string logged = testing::internal::GetCapturedStdout();
+  EXPECT_NE(logged.find(over + " refused: " + over + " passes the load's budget of 4096 affectors"), std::string::npos)
+      << logged;
+  EXPECT_TRUE(system->getChildren().empty());
   PoolManager::getInstance()->getCurrentPool()->clear();
 }
 

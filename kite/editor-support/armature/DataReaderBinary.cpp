@@ -285,6 +285,7 @@ MovementBoneData* DataReaderHelper::readMovementBone(KiteLoader* loader, const K
     } else if (std::strcmp(key, "frame_data") == 0) {
       const BinaryChildren frames = binaryChildren(loader, &child, dataInfo);
       for (int j = 0; j < frames.count; ++j) {
+        if (!drawFrame(*dataInfo)) break;
         FrameData* frameData = readFrame(loader, &frames[j], dataInfo);
         movBoneData->addFrameData(frameData);
         frameData->release();

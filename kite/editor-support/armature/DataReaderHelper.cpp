@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "base/LoadAllowance.h"
+#include "editor-support/armature/ArmatureDataManager.h"
 #include "platform/FileUtils.h"
 
 namespace editor {
@@ -52,12 +54,18 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath) {
   context.filename = filePath;
   context.baseFilePath = basePath;
 
+  kite::LoadAllowance::Scope scope(filePath);
   if (extension == ".xml") {
     decodeContent(ContentForm::Xml, content, &context);
   } else if (extension == ".json" || extension == ".ExportJson") {
     decodeContent(ContentForm::Json, content, &context);
   } else if (extension == ".ksb") {
     decodeContent(ContentForm::Binary, content, &context);
+  }
+  // A refused file keeps nothing of what it registered, and may be loaded
+  // again.
+  if (!scope.ok()) {
+    if (ArmatureDataManager* manager = ArmatureDataManager::getInstance()) manager->removeArmatureFileInfo(filePath);
   }
 }
 

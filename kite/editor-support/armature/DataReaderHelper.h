@@ -74,7 +74,8 @@ class DataReaderHelper : public kite::Ref {
   static DataReaderHelper* getInstance();
 
   // Reads and decodes the file unless this exact string is listed already;
-  // a listed path stays listed even when its load decoded nothing.
+  // a listed path stays listed even when its load decoded nothing, but not
+  // when its load was refused.
   void addDataFromFile(const std::string& filePath);
   // Forgets the path so that it can be loaded again.
   static void removeConfigFile(const std::string& configFile);
@@ -133,8 +134,16 @@ class DataReaderHelper : public kite::Ref {
   // an empty function restores the decoders.
   static void setContentDecoder(ContentDecoder decoder);
 
+  // Takes one frame from the allowance of the load the file is part of;
+  // false once the load is refused, when the frame must not be read. A
+  // file's frames are drawn in every form: a few bytes each in the file,
+  // hundreds once decoded.
+  static bool drawFrame(const DecodeContext& context);
+
   // Registration: the manager takes the datum over under its name and the
-  // file's path, and the decoder's own reference is released.
+  // file's path, and the decoder's own reference is released. A refused
+  // load registers nothing more, and addDataFromFile withdraws what it had
+  // registered (the path is then no longer listed).
   static void registerArmatureData(ArmatureData* armatureData, const DecodeContext& context);
   static void registerAnimationData(AnimationData* animationData, const DecodeContext& context);
   static void registerTextureData(TextureData* textureData, const DecodeContext& context);

@@ -189,6 +189,7 @@ MovementBoneData* DataReaderHelper::readMovementBone(const rapidjson::Value& jso
 
   const int frameCount = dic->getArrayCountJson(json, "frame_data");
   for (int i = 0; i < frameCount; ++i) {
+    if (!drawFrame(*dataInfo)) break;
     FrameData* frameData = readFrame(dic->getSubDictionaryJson(json, "frame_data", i), dataInfo);
     movBoneData->addFrameData(frameData);
     frameData->release();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/LoadAllowance.h"
 #include "base/Value.h"
 #include "editor-support/armature/AnimationData.h"
 #include "editor-support/armature/ArmatureData.h"
@@ -45,20 +46,29 @@ bool sheetFilesUsable(const std::string& plistPath, const std::string& imagePath
 
 }  // namespace
 
+bool DataReaderHelper::drawFrame(const DecodeContext& context) {
+  return kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, 1, context.filename);
+}
+
+// A refused load registers nothing more; what it registered before is
+// removed when the file's load ends.
 void DataReaderHelper::registerArmatureData(ArmatureData* armatureData, const DecodeContext& context) {
-  if (ArmatureDataManager* manager = ArmatureDataManager::getInstance())
+  ArmatureDataManager* manager = kite::LoadAllowance::refused() ? nullptr : ArmatureDataManager::getInstance();
+  if (manager != nullptr)
     manager->addArmatureData(armatureData->name, armatureData, context.filename);
   armatureData->release();
 }
 
 void DataReaderHelper::registerAnimationData(AnimationData* animationData, const DecodeContext& context) {
-  if (ArmatureDataManager* manager = ArmatureDataManager::getInstance())
+  ArmatureDataManager* manager = kite::LoadAllowance::refused() ? nullptr : ArmatureDataManager::getInstance();
+  if (manager != nullptr)
     manager->addAnimationData(animationData->name, animationData, context.filename);
   animationData->release();
 }
 
 void DataReaderHelper::registerTextureData(TextureData* textureData, const DecodeContext& context) {
-  if (ArmatureDataManager* manager = ArmatureDataManager::getInstance())
+  ArmatureDataManager* manager = kite::LoadAllowance::refused() ? nullptr : ArmatureDataManager::getInstance();
+  if (manager != nullptr)
     manager->addTextureData(textureData->name, textureData, context.filename);
   textureData->release();
 }
@@ -99,7 +109,7 @@ void DataReaderHelper::finishVersionedFrames(MovementBoneData* movBoneData, cons
 void DataReaderHelper::addSpriteSheets(const std::vector<const char*>& configFilePaths, const DecodeContext& context,
                                        bool checkSheetFiles) {
   ArmatureDataManager* manager = ArmatureDataManager::getInstance();
-  if (manager == nullptr || !manager->isAutoLoadSpriteFile()) return;
+  if (manager == nullptr || !manager->isAutoLoadSpriteFile() || kite::LoadAllowance::refused()) return;
 
   for (const char* entry : configFilePaths) {
     if (entry == nullptr) break;

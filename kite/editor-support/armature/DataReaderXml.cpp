@@ -248,6 +248,7 @@ MovementBoneData* DataReaderHelper::readMovementBone(const XMLElement* movBoneXm
   int64_t total = 0;
   for (const XMLElement* frameXml = movBoneXml->FirstChildElement("f"); frameXml != nullptr;
        frameXml = frameXml->NextSiblingElement("f")) {
+    if (!drawFrame(*dataInfo)) break;
     while (parentIndex < parentFrames.size() &&
            (parentFrame == nullptr || total < parentStart || total >= parentStart + parentLength)) {
       parentFrame = parentFrames[parentIndex];

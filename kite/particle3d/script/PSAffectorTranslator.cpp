@@ -1,5 +1,6 @@
 #include "particle3d/script/PSAffectorTranslator.h"
 
+#include "base/LoadAllowance.h"
 #include "particle3d/script/PSAffector.h"
 #include "particle3d/script/PSAffectorManager.h"
 #include "particle3d/script/PSParticleSystem3D.h"
@@ -13,6 +14,10 @@ void PSAffectorTranslator::translate(PSScriptCompiler* compiler, PSAbstractNode*
   const std::string type = object->name;
   PSScriptTranslator* typeTranslator = PSAffectorManager::Instance()->getTranslator(type);
   if (typeTranslator == nullptr) return;
+  // Each affector is drawn from the load: a small script may list many. A
+  // refused one is not made, nor is anything inside it.
+  _affector = nullptr;
+  if (!LoadAllowance::draw(LoadAllowance::Kind::AFFECTORS, 1, object->file)) return;
   // A local: a nested object may start another affector translation.
   PSAffector* affector = PSAffectorManager::Instance()->createAffector(type);
   _affector = affector;

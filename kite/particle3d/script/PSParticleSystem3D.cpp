@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "math/Mat4.h"
 #include "particle3d/script/PSAffector.h"
@@ -98,6 +99,9 @@ bool PSParticleSystem3D::initWithFilePath(const std::string& filePath) {
 }
 
 bool PSParticleSystem3D::initSystem(const std::string& fullPath) {
+  // Affectors and particle quotas are drawn from the load the script is
+  // part of (a layout naming it, or the script alone).
+  LoadAllowance::Scope scope(fullPath);
   bool isFirstCompile = false;
   const PSAbstractNodeList* nodes = PSScriptCompiler::getInstance()->compile(fullPath, isFirstCompile);
   if (nodes == nullptr || nodes->empty()) return false;
@@ -107,7 +111,7 @@ bool PSParticleSystem3D::initSystem(const std::string& fullPath) {
   const float scaleVelocity = _scaleVelocity;
   const bool keepLocal = _keepLocal;
   PSTranslateManager::getInstance()->translateParticleSystem(this, nodes);
-  if (quotasFitBudget(fullPath)) return true;
+  if (scope.ok() && quotasFitBudget(fullPath)) return true;
   removeAllChildren();
   setName(name);
   setScaleX(scale.x);
@@ -123,10 +127,13 @@ bool PSParticleSystem3D::quotasFitBudget(const std::string& fullPath) const {
   for (Node* child : getChildren()) {
     if (auto* technique = dynamic_cast<PSParticleSystem3D*>(child)) particles += technique->_particleQuota;
   }
-  if (particles <= kMaxParticles) return true;
-  log("%s: the system asks for %llu particles, over the budget of %u; not loaded", fullPath.c_str(),
-      static_cast<unsigned long long>(particles), kMaxParticles);
-  return false;
+  if (particles > kMaxParticles) {
+    log("%s: the system asks for %llu particles, over the budget of %u; not loaded", fullPath.c_str(),
+        static_cast<unsigned long long>(particles), kMaxParticles);
+    return false;
+  }
+  // Other systems and 2D particles of the same load share the allowance.
+  return LoadAllowance::draw(LoadAllowance::Kind::PARTICLES, particles, fullPath);
 }
 
 PSRender* PSParticleSystem3D::getPSRender() const { return static_cast<PSRender*>(_render); }

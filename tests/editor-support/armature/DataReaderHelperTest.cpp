@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "ArmatureDecodeTestSupport.h"
 #include "ArmatureReaderTestSupport.h"
+#include "editor-support/armature/AnimationData.h"
 #include "editor-support/armature/MovementBoneData.h"
 
 namespace data_reader_helper_test {
@@ -101,6 +103,70 @@ TEST_F(DataReaderHelperTest, WithoutTheHookEachFormsDecoderRegistersUnderThePath
   EXPECT_EQ(manager->getRelativeData(json)->armatures, std::vector<std::string>{"PlainJson"});
   EXPECT_EQ(manager->getRelativeData(xml)->armatures, std::vector<std::string>{"PlainXml"});
   EXPECT_NE(manager->getArmatureData("PlainXml"), nullptr);
+}
+
+// Frames are drawn from the file's load, in every form: 524288 over two
+// movement bones load; one more refuses the file, which keeps nothing it
+// registered (its armature neither) and may be loaded again.
+TEST_F(DataReaderHelperTest, FramesAreDrawnFromTheFilesLoadInEveryForm) {
+  DataReaderHelper::setContentDecoder(nullptr);
+  const auto repeat = [](const std::string& text, int times, const char* separator) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += (i == 0 ? "" : separator) + text;
+    return out;
+  };
+  const auto json = [&](int first, int second) {
+    return R"({"armature_data":[{"name":"Counted"}],"animation_data":[{"name":"Counted","mov_data":[{"name":"m",)"
+           R"("mov_bone_data":[{"name":"a","frame_data":[)" +
+           repeat("{}", first, ",") + R"(]},{"name":"b","frame_data":[)" + repeat("{}", second, ",") + "]}]}]}]}";
+  };
+  const auto xml = [&](int first, int second) {
+    return "<skeleton><armatures><armature name=\"Counted\"/></armatures><animations><animation name=\"Counted\">"
+           "<mov name=\"m\"><b name=\"a\">" +
+           repeat("<f/>", first, "") + "</b><b name=\"b\">" + repeat("<f/>", second, "") +
+           "</b></mov></animation></animations></skeleton>";
+  };
+  const auto frameCount = [&]() {
+    editor::AnimationData* animation = manager->getAnimationData("Counted");
+    editor::MovementData* movement = animation != nullptr ? animation->getMovement("m") : nullptr;
+    if (movement == nullptr) return size_t(0);
+    // Each bone ends with a copy of its last frame.
+    return size_t(movement->getMovementBoneData("a")->frames.size() +
+                  movement->getMovementBoneData("b")->frames.size() - 2);
+  };
+
+  const std::string atBudget = dir.write("at.json", json(262144, 262144));
+  DataReaderHelper::getInstance()->addDataFromFile(atBudget);
+  EXPECT_EQ(frameCount(), 524288u);
+  manager->removeArmatureFileInfo(atBudget);
+
+  // The binary container holds at most 255 entries per array: 9 movements
+  // of 255 bones of 255 frames pass the budget.
+  std::string movements;
+  for (int m = 0; m < 9; ++m) {
+    std::string bones;
+    for (int b = 0; b < 255; ++b)
+      bones += std::string(b == 0 ? "" : ",") + R"({"name":"b)" + std::to_string(b) + R"(","frame_data":[)" +
+               repeat("{}", 255, ",") + "]}";
+    movements += std::string(m == 0 ? "" : ",") + R"({"name":"m)" + std::to_string(m) + R"(","mov_bone_data":[)" +
+                 bones + "]}";
+  }
+  const std::string binary = armature_decode_test_support::binaryOfJson(
+      R"({"armature_data":[{"name":"Counted"}],"animation_data":[{"name":"Counted","mov_data":[)" + movements + "]}]}");
+  const std::string over[] = {dir.write("over.json", json(262144, 262145)), dir.write("over.xml", xml(262144, 262145)),
+                              dir.write("over.ksb", binary)};
+  for (const std::string& path : over) {
+    SCOPED_TRACE(path);
+    testing::internal::CaptureStdout();
+    DataReaderHelper::getInstance()->addDataFromFile(path);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(manager->getAnimationData("Counted"), nullptr);
+    EXPECT_EQ(manager->getArmatureData("Counted"), nullptr);
+    EXPECT_FALSE(manager->hasRelativeData(path));
+    EXPECT_FALSE(listed(path));
+    EXPECT_NE(log.find(path + " refused: " + path + " passes the load's budget of 524288 frames"), std::string::npos)
+        << log;
+  }
 }
 
 // A movement bone whose frames have these durations and skews.
