@@ -137,21 +137,28 @@ void spikeGaps(LevelBuilder& level, float width) {
   level.add("EntityExit", width - 160.0f, kGround + 64.0f);
 }
 
-// One entity of every class, left to right in type order, but for the hero:
-// he starts clear of the joypad between the ladder and the pea shooter, and
-// walks back over the belt and the box to the exit.
+// One entity of every class, left to right in type order, but for the hero
+// and the exit: he starts clear of the joypad between the ladder and the pea
+// shooter, and walks back over the belt to the exit standing on the box. In
+// its own place near the map's left edge, where the camera stops, the exit
+// would lie under the joypad.
 constexpr float kShowcaseHeroX = 880.0f;
+float showcaseX(int type) { return 64.0f + 128.0f * static_cast<float>(type); }
+constexpr int kShowcaseBoxType = 3;
+
 void showcase(LevelBuilder& level, float width) {
   // Heights that stand each object on the ground line (or hang it up); the
-  // box stands on the belt beside it.
-  const float kHeights[entity_class_names::kCount] = {200, 144, kGround, 168, 108, 400, 144, 128, 128, 450,
+  // box (64 high) stands on the belt beside it, the exit (128 high) on the box.
+  const float kHeights[entity_class_names::kCount] = {200, 264, kGround, 168, 108, 400, 144, 128, 128, 450,
                                                       112, 104, 112,     200, 300, 112, 400, 220, 120, 112,
                                                       300, 112, 250,     104, 112, 96,  200, 128, 96};
   for (int type = 0; type < entity_class_names::kCount; ++type) {
     const std::string name = entity_class_names::kNames[type];
-    const float x = 64.0f + 128.0f * static_cast<float>(type);
+    const float x = showcaseX(type);
     if (name == "HeroBase") {
       level.hero(kShowcaseHeroX, kHeights[type]);
+    } else if (name == "EntityExit") {
+      level.add(name, showcaseX(kShowcaseBoxType), kHeights[type]);
     } else if (name == "EntityLand") {
       level.ground(width, kGround);
     } else if (name == "EntityPlatform") {

@@ -128,7 +128,11 @@ ksbwriter::Document menuScene() {
                                      {
                                          imageNode("img_hero", menuPicture("img_hero"), {200, 300}, {69.57f, 234.95f}),
                                          std::move(fairyHolder),
-                                         plainButton("btn_start", {640, 220}, "冒险", {240, 120}),
+                                         // The menu sets the play picture (96 high) 50 points
+                                         // below this button's position: anchored a quarter of
+                                         // the way up, the picture overlaps only the button's
+                                         // lower edge and leaves its centred word clear.
+                                         plainButton("btn_start", {640, 190, 0.5f, 0.25f}, "冒险", {240, 120}),
                                          plainButton("btn_setup", {920, 220}, "整备"),
                                          plainButton("btn_store", {1140, 540}, "商店"),
                                          plainButton("btn_mission", {140, 540}, "任务"),

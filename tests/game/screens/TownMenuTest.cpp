@@ -1,7 +1,8 @@
 // The town menu on the pack's layouts, pressed through the view: the start
 // and set-up buttons sliding the root to the stage map and the set-up page
 // and back, the hero and fairy swinging, the play picture's press state,
-// the refresh after a change of fairy, the popups and the town music.
+// the refresh after a change of fairy, the popups, the town music, and the
+// start button's word clear of the play picture.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,6 +22,7 @@
 #include "screens/StoreLayer.h"
 #include "screens/TaskLayer.h"
 #include "screens/TopBarLayer.h"
+#include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "editor-support/rig/SkeletonAnimation.h"
 #include "renderer/TextureCache.h"
@@ -131,6 +133,33 @@ TEST_F(TownMenuTest, StartSlidesToTheStageMapAndBackSwingsTheHeroIn) {
   run(1.0);
   EXPECT_NEAR(menu->getHeroImage()->getPositionX(), 69.57f + 200, 0.5f);
   EXPECT_NEAR(menu->getFairyPanel()->getPositionX(), 1000, 0.5f);
+}
+
+// The start button's word is not hidden by the play picture set under it:
+// their boxes are apart, and no pixel of the word's box shows the picture.
+TEST_F(TownMenuTest, StartWordIsClearOfThePlayPicture) {
+  using screen_test_support::worldBox;
+  kite::Label* word = button("btn_start")->getTitleRenderer();
+  ASSERT_NE(word, nullptr);
+  ASSERT_EQ(button("btn_start")->getTitleText(), "冒险");
+  const kite::Rect wordBox = worldBox(word);
+  ASSERT_GT(wordBox.size.width, 20.0f);
+  EXPECT_FALSE(screen_test_support::overlap(wordBox, worldBox(menu->getPlaySprite())))
+      << "word top " << wordBox.getMaxY() << ", bottom " << wordBox.getMinY();
+
+  const char* play = "KiteRes/imgs/ui/btn_Play.png";
+  ASSERT_TRUE(screen_test_support::probeable(play));
+  const kite::Color4B circle = screen_test_support::manifestColour(play);
+  renderFrame();
+  int covered = 0;
+  for (float y = wordBox.getMinY(); y < wordBox.getMaxY(); y += 1 / kScale) {
+    for (float x = wordBox.getMinX(); x < wordBox.getMaxX(); x += 1 / kScale) {
+      const kite::Color4B seen = colourAt(kite::Vec2(x, y));
+      covered += seen.r == circle.r && seen.g == circle.g && seen.b == circle.b;
+    }
+  }
+  EXPECT_EQ(covered, 0);
+  if (covered != 0) saveFrame("start_word_covered");
 }
 
 TEST_F(TownMenuTest, SetupSlidesTheOtherWayAndBack) {

@@ -1,6 +1,7 @@
 // Every main level of the pack as a player meets it: the hero clear of the
-// joypad and the buttons in the stage's first frame, and each level won from
-// its spawn with one pointer on the joypad and the jump button.
+// joypad and the buttons in the stage's first frame, the showcase's exit
+// clear of them where it is reached, and each level won from its spawn with
+// one pointer on the joypad and the jump button.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,7 +18,10 @@
 #include "game/GameDriver.h"
 #include "hero/HeroActionState.h"
 #include "hero/HeroBase.h"
+#include "screens/ScreenWidgets.h"
 #include "hud/GameUILayer.h"
+#include "hud/HudLayer.h"
+#include "hud/Joypad.h"
 #include "hud/PopDialogLayer.h"
 #include "hud/PopResultLayer.h"
 #include "stage/GameBLL.h"
@@ -119,6 +123,52 @@ TEST_F(MainLevelPlay, HeroStartsClearOfTheControls) {
     hud->setVisible(true);
     GameBLL::getInstance()->getHero()->setVisible(true);
   }
+}
+
+// The showcase is walked leftwards to its exit, where the camera stops at
+// the map's left edge: there the exit, at the largest its pulse makes it,
+// lies on the screen clear of the joypad (with the knob's whole reach), the
+// jump and skill buttons, the pause and the info button.
+TEST_F(MainLevelPlay, ShowcaseExitIsInViewClearOfTheControlsWhereItIsReached) {
+  constexpr int kShowcase = 2;
+  constexpr int kExitType = 1;
+  ASSERT_TRUE(openStage(kShowcase));
+  GameBLL* controller = GameBLL::getInstance();
+  EntityExit* exit = nullptr;
+  for (EntityBase* entity : controller->getLevelConfig()->getEntities())
+    if (entity->getType() == kExitType) exit = dynamic_cast<EntityExit*>(entity);
+  ASSERT_NE(exit, nullptr);
+  controller->getHero()->setPosition(exit->getPosition());
+  controller->getGameLayer()->followHero();
+  // The exit swells to 1.1 times its size and rises 5 points.
+  const kite::Size swollen = exit->getSprite()->getContentSize() * 1.1f;
+  const kite::Vec2 centre = exit->convertToWorldSpace(kite::Vec2::ZERO);
+  const kite::Rect onScreen(centre.x - swollen.width / 2, centre.y - swollen.height / 2, swollen.width,
+                            swollen.height + 5);
+  EXPECT_TRUE(kite::Rect(0, 0, 1280, 720).containsPoint(onScreen.origin));
+  EXPECT_TRUE(kite::Rect(0, 0, 1280, 720).containsPoint(kite::Vec2(onScreen.getMaxX(), onScreen.getMaxY())));
+
+  GameUILayer* hud = controller->getGameUILayer();
+  ASSERT_NE(hud, nullptr);
+  std::vector<std::pair<std::string, kite::Rect>> controls;
+  for (const char* name : {"btn_special_0", "btn_special", "img_special_bg", "Button_5", "btn_gantanhao"}) {
+    kite::Node* control = screen_widgets::find(hud->getUIRoot(), name);
+    ASSERT_NE(control, nullptr) << name;
+    controls.push_back({name, world_boxes::worldBox(control)});
+  }
+  Joypad* joypad = hud->getHudLayer()->getJoypad();
+  const kite::Vec2 pad = joypad->convertToWorldSpace(kite::Vec2::ZERO);
+  const float reach = Joypad::kKnobReach + joypad->getKnob()->getContentSize().width / 2;
+  controls.push_back({"joypad", kite::Rect(pad.x - reach, pad.y - reach, 2 * reach, 2 * reach)});
+  for (kite::Node* part : joypad->getChildren()) {
+    controls.push_back({"joypad", world_boxes::worldBox(part)});
+    for (kite::Node* arrow : part->getChildren()) controls.push_back({"joypad arrow", world_boxes::worldBox(arrow)});
+  }
+  for (const auto& [name, box] : controls)
+    EXPECT_FALSE(world_boxes::overlap(onScreen, box))
+        << "the exit (x " << onScreen.getMinX() << " to " << onScreen.getMaxX() << ", y " << onScreen.getMinY()
+        << " to " << onScreen.getMaxY() << ") lies under " << name << " (x " << box.getMinX() << " to "
+        << box.getMaxX() << ", y " << box.getMinY() << " to " << box.getMaxY() << ")";
 }
 
 // The opening dialogue of the first level stays up while the world runs
