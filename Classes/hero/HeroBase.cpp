@@ -265,8 +265,8 @@ void HeroBase::beginContact(EntityBase* other, b2Contact* contact) {
     addTouchingEntity(other);
   }
   if (other->getPropertyFlag3()) return;
-  if (actionState == HeroActionState::JumpFall && (normal.y < HeroAIInput::kUnderfootNormalY || other->getType() == kLandType))
-    changeActionState(HeroActionState::Land);
+  const bool underfoot = normal.y < HeroAIInput::kUnderfootNormalY || other->getType() == kLandType;
+  if (actionState == HeroActionState::JumpFall && underfoot) changeActionState(HeroActionState::Land);
 }
 
 void HeroBase::endContact(EntityBase* other, b2Contact* /*contact*/) { aiInput->removeTouching(other); }
