@@ -46,6 +46,8 @@ bool EntityDynamicSlime::init() {
 }
 
 void EntityDynamicSlime::update(float /*dt*/) {
+  if (_body == nullptr || state == SlimeState::Dead) return;
+  meetHeroStillTouching();
   if (contacts.empty() || state != SlimeState::Walk || _body == nullptr) return;
   // Freed from what held it against a wall, it turns from the wall.
   if (pressedOn(direction) && !pressedOn(-direction)) direction = -direction;
@@ -87,15 +89,7 @@ void EntityDynamicSlime::beginContact(EntityBase* other, b2Contact* contact) {
     setState(SlimeState::Stunned);
     return;
   }
-  if (type == GameEnum::kTypeHero) {
-    auto* hero = static_cast<HeroBase*>(other);
-    if (enemy_support::isStomp(normalY)) {
-      hero->beAttacked(0);
-      setState(SlimeState::Dead);
-    } else {
-      hero->beAttacked(HeroActionState::BeAttacked);
-    }
-  }
+  if (type == GameEnum::kTypeHero) meetHero(static_cast<HeroBase*>(other), normalY);
   contacts.insert(other);
   // Side hits on anything solid but the ground send it away from what it
   // touched. Met head on, that turns it round; hit from behind (the hero
@@ -108,6 +102,30 @@ void EntityDynamicSlime::beginContact(EntityBase* other, b2Contact* contact) {
     // Pushed into a wall by the hero it keeps facing the wall: turned, it
     // would push back at him and keep him from climbing over it.
     if (!pressedOn(away)) direction = away;
+  }
+}
+
+void EntityDynamicSlime::meetHero(HeroBase* hero, float normalY) {
+  if (enemy_support::isStomp(normalY)) {
+    hero->beAttacked(0);
+    setState(SlimeState::Dead);
+    return;
+  }
+  const b2Body* heroBody = hero->getBody();
+  const bool onRight = heroBody == nullptr || heroBody->GetPosition().x >= _body->GetPosition().x;
+  hero->beAttackedFromSide(onRight ? 1 : -1);
+}
+
+void EntityDynamicSlime::meetHeroStillTouching() {
+  for (b2ContactEdge* edge = _body->GetContactList(); edge != nullptr; edge = edge->next) {
+    b2Contact* contact = edge->contact;
+    if (!contact->IsTouching() || !contact->IsEnabled()) continue;
+    EntityBase* other = box2d_compat::userEntity(enemy_support::otherFixture(this, contact));
+    if (other == nullptr || other->getType() != GameEnum::kTypeHero) continue;
+    auto* hero = static_cast<HeroBase*>(other);
+    if (!hero->isInvincible() && hero->getActionState() != HeroActionState::Die)
+      meetHero(hero, enemy_support::contactNormalY(this, contact));
+    return;
   }
 }
 

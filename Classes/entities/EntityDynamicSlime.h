@@ -13,6 +13,7 @@ class Sprite;
 namespace rig {
 class SkeletonAnimation;
 }
+class HeroBase;
 
 class EntityDynamicSlime : public EntityBase {
  public:
@@ -33,8 +34,9 @@ class EntityDynamicSlime : public EntityBase {
 
   static EntityDynamicSlime* create();
 
-  // The walking step: while touching something and walking, the body moves
-  // at exactly the walking speed along x and stops falling.
+  // A hero still against the slime when he can be hurt again meets it
+  // afresh. Then the walking step: while touching something and walking,
+  // the body moves at exactly the walking speed along x and stops falling.
   void update(float dt) override;
   // The hidden editor picture, the skeleton playing "S1_Slime", Idle.
   bool init() override;
@@ -71,6 +73,12 @@ class EntityDynamicSlime : public EntityBase {
   // Something solid but the ground touches it side on, on that side (+1
   // right, -1 left).
   bool pressedOn(int side);
+  // Stomped, the slime dies under him; met any other way, it hurts him and
+  // he hops away from it.
+  void meetHero(HeroBase* hero, float normalY);
+  // No new contact begins while he stays against the slime, so without this
+  // a hero held there after his blink would never be hurt and never leave.
+  void meetHeroStillTouching();
 
   rig::SkeletonAnimation* skeleton = nullptr;
   SlimeState state = SlimeState::Idle;

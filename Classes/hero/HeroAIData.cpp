@@ -25,4 +25,10 @@ EntityBase* HeroAIInput::findTouchingOfType(int type) const {
   return nullptr;
 }
 
+bool HeroAIInput::standsOnSomething() const {
+  for (EntityBase* entity : touching)
+    if (entity->getHeroContactNormal().y < kUnderfootNormalY) return true;
+  return false;
+}
+
 bool HeroAIInput::isKeyDown(int bit) const { return control != nullptr && control->isKeyDown(bit); }

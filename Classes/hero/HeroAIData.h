@@ -9,6 +9,10 @@ class EntityBase;
 class IUIControl;
 
 struct HeroAIInput : ZQBevTreeInputData {
+  // A contact normal (from the hero) at least this close to straight down
+  // has the other entity under his feet.
+  static constexpr float kUnderfootNormalY = -0.95f;
+
   float dt = 0.0f;
   int actionState = 0;
   int previousActionState = 0;
@@ -27,6 +31,8 @@ struct HeroAIInput : ZQBevTreeInputData {
   void removeTouching(const EntityBase* entity);
   // The first touched entity of the type, or null.
   EntityBase* findTouchingOfType(int type) const;
+  // Something touched lies under his feet, by the normal it was met with.
+  bool standsOnSomething() const;
   bool isKeyDown(int bit) const;
 };
 

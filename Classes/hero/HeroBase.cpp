@@ -32,8 +32,6 @@ constexpr int kIceLandType = 28;
 constexpr int kLandType = 2;
 constexpr int kCardType = 1001;
 constexpr int kPetZOrder = 10000000;
-// A normal this close to straight up ends a fall.
-constexpr float kLandingNormalY = -0.95f;
 
 GameUILayer* heroHud() {
   GameBLL* game = GameBLL::getInstanceIfExists();
@@ -267,8 +265,8 @@ void HeroBase::beginContact(EntityBase* other, b2Contact* contact) {
     addTouchingEntity(other);
   }
   if (other->getPropertyFlag3()) return;
-  if (actionState == HeroActionState::JumpFall && (normal.y < kLandingNormalY || other->getType() == kLandType))
-    changeActionState(HeroActionState::Land);
+  const bool underfoot = normal.y < HeroAIInput::kUnderfootNormalY || other->getType() == kLandType;
+  if (actionState == HeroActionState::JumpFall && underfoot) changeActionState(HeroActionState::Land);
 }
 
 void HeroBase::endContact(EntityBase* other, b2Contact* /*contact*/) { aiInput->removeTouching(other); }
@@ -286,6 +284,14 @@ void HeroBase::beAttacked(int kind) {
     hurt(10);
     if (GameUILayer* hud = heroHud()) hud->playHurtEffect();
   }
+}
+
+void HeroBase::beAttackedFromSide(int away) {
+  if (actionState == HeroActionState::Die || invincible) return;
+  beAttacked(HeroActionState::BeAttacked);
+  if (actionState == HeroActionState::Die || _body == nullptr || _body->GetType() != b2_dynamicBody) return;
+  _body->SetAwake(true);
+  _body->SetLinearVelocity(b2Vec2(static_cast<float>(away) * kKnockBackSpeedX, kKnockBackSpeedY));
 }
 
 void HeroBase::hurt(int amount) {

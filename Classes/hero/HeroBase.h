@@ -30,6 +30,9 @@ class HeroBase : public ActionBaseObject, public AIBaseObject, public MouseJoint
   static constexpr double kHitShare = 0.34;
   static constexpr float kInvincibleSeconds = 3.0f;
   static constexpr int kInvincibleBlinks = 10;
+  // The hop of a hit from the side, metres per second along x and up.
+  static constexpr float kKnockBackSpeedX = 4.0f;
+  static constexpr float kKnockBackSpeedY = 6.0f;
   // The editor's hit rectangle, from the hero's position.
   static constexpr float kPickWidth = 50.0f;
   static constexpr float kPickHeight = 90.0f;
@@ -69,6 +72,10 @@ class HeroBase : public ActionBaseObject, public AIBaseObject, public MouseJoint
   virtual void attachPet(kite::Node* layer);
   // 0 bounces, 12 hurts; ignored while dead or invincible.
   virtual void beAttacked(int kind);
+  // An enemy's side: the hurt of beAttacked(12) and, when it lands, a hop
+  // away from the enemy (`away` +1: to the right), clear of its reach, so
+  // the player sees what hit him and is never left pressed against it.
+  virtual void beAttackedFromSide(int away);
   // Costs 34 % of the maximum whatever the amount; death below 1.
   virtual void hurt(int amount);
   // Blinks for 3 s, taking no damage meanwhile.

@@ -9,6 +9,8 @@ namespace {
 
 constexpr int kLeafLandType = 2;
 constexpr float kClimbStep = 8.0f;
+// Metres per second; a rise any slower has been stopped.
+constexpr float kStoppedRise = 0.01f;
 
 const HeroAIInput& leafInput(const ZQBevTreeInputData& input) { return static_cast<const HeroAIInput&>(input); }
 HeroActionData& leafOutput(ZQBevTreeOutputData& output) { return static_cast<HeroActionData&>(output); }
@@ -48,8 +50,14 @@ int BevTreeNodeJump::execute(const ZQBevTreeInputData& input, ZQBevTreeOutputDat
   } else {
     data.direction = left ? -1 : 1;
   }
-  if (hero.actionState == HeroActionState::Jump && hero.velocity.y < 0.0f)
-    data.requestedState = HeroActionState::JumpFall;
+  if (hero.actionState == HeroActionState::Jump) {
+    // A ceiling that stops the rise before the feet leave the ground leaves
+    // him rising at no speed, with no fall to come: he has landed.
+    if (hero.velocity.y <= kStoppedRise && hero.standsOnSomething())
+      data.requestedState = HeroActionState::Land;
+    else if (hero.velocity.y < 0.0f)
+      data.requestedState = HeroActionState::JumpFall;
+  }
   // Unsigned, so the state before the first change (-1) counts as grounded.
   if (static_cast<unsigned>(hero.actionState) >= static_cast<unsigned>(HeroActionState::Crouch) &&
       hero.isKeyDown(IUIControl::kJumpBit))

@@ -41,8 +41,9 @@ class BevTreeNodePush : public HeroBevTreeLeaf {
   int execute(const ZQBevTreeInputData& input, ZQBevTreeOutputData& output) override;
 };
 
-// Starts a jump from the ground, turns a rise into a fall, and steers only
-// while touching nothing.
+// Starts a jump from the ground, turns a rise into a fall (or, stopped by a
+// ceiling with his feet still down, into a landing), and steers only while
+// touching nothing.
 class BevTreeNodeJump : public HeroBevTreeLeaf {
  public:
   using HeroBevTreeLeaf::HeroBevTreeLeaf;

@@ -35,7 +35,10 @@ std::vector<SkeletonFile> skeletonFiles() {
       // The result popup's: they tell whether the stage was won.
       {"Success_animation", "Success_animation", false, 400, 200, Shape::RoundRect, "CLEAR"},
       {"Fail_animation", "Fail_animation", false, 400, 200, Shape::Diamond, "FAILED"},
-      {"slime", "S1_Slime", true, 80, 64, Shape::Ellipse},
+      // The game keeps the slime's node 30 px below its body's centre, and
+      // the body rests on its skin some 14.8 px below that centre: the feet
+      // go 15 px above the node.
+      {"slime", "S1_Slime", true, 80, 64, Shape::Ellipse, {}, 15.0f},
   };
   files.insert(files.end(), others.begin(), others.end());
   return files;
@@ -43,13 +46,17 @@ std::vector<SkeletonFile> skeletonFiles() {
 
 std::string skeletonJson(const SkeletonFile& file) {
   const std::string w = std::to_string(file.pageWidth), h = std::to_string(file.pageHeight);
+  std::string bone = "{ \"name\": \"root\" }", picture = "\"width\": " + w + ", \"height\": " + h;
+  if (file.feetY) {
+    bone = "{ \"name\": \"root\", \"y\": " + std::to_string(*file.feetY) + " }";
+    picture += ", \"y\": " + std::to_string(file.pageHeight / 2.0);
+  }
   return "{\n"
          "\"skeleton\": { \"hash\": \"" + file.folder + "\", \"rig\": \"2.1.27\", \"width\": " + w +
          ", \"height\": " + h + " },\n"
-         "\"bones\": [ { \"name\": \"root\" } ],\n"
+         "\"bones\": [ " + bone + " ],\n"
          "\"slots\": [ { \"name\": \"picture\", \"bone\": \"root\", \"attachment\": \"picture\" } ],\n"
-         "\"skins\": { \"default\": { \"picture\": { \"picture\": { \"width\": " + w + ", \"height\": " + h +
-         " } } } },\n"
+         "\"skins\": { \"default\": { \"picture\": { \"picture\": { " + picture + " } } } },\n"
          "\"animations\": { \"" + file.animation + "\": { \"bones\": { \"root\": { \"scale\": [ " +
          skeleton_files_detail::scaleKeys(file.loops) + " ] } } } }\n"
          "}\n";

@@ -2,6 +2,7 @@
 // The skeletons under "rig/": in each folder "skeleton.json",
 // "skeleton.atlas" and the atlas page "skeleton.png". Each has one bone,
 // one slot showing one region (the whole page) and one named animation.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct SkeletonFile {
   Shape pageShape;
   // Lettered over the page; empty for none.
   std::string label = {};
+  // Set: the picture stands on its bone, which is this many pixels above
+  // the skeleton's origin, so its pulse grows it upward from its feet.
+  // Unset: the picture is centred on the origin.
+  std::optional<float> feetY = {};
 };
 
 std::vector<SkeletonFile> skeletonFiles();

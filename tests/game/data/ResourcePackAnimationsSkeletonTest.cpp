@@ -31,6 +31,8 @@ TEST_F(ResourcePackAnimationsSkeletonTest, EachStartsItsAnimationAndDrawsItsPage
     std::string folder;
     std::string animation;
     bool loops;
+    // From the skeleton's origin up to its picture's middle.
+    int middleAbove = 0;
   };
   std::vector<Case> cases;
   char folder[64], animation[64];
@@ -44,7 +46,7 @@ TEST_F(ResourcePackAnimationsSkeletonTest, EachStartsItsAnimationAndDrawsItsPage
   const std::vector<Case> screens = {
       {"select_btn", "animation", true},          {"Logo_bg_animation", "animation", true},
       {"Logo_animation", "Logo_animation", false}, {"Success_animation", "Success_animation", false},
-      {"Fail_animation", "Fail_animation", false}, {"slime", "S1_Slime", true},
+      {"Fail_animation", "Fail_animation", false}, {"slime", "S1_Slime", true, 15 + 32},
   };
   cases.insert(cases.end(), screens.begin(), screens.end());
 
@@ -64,7 +66,7 @@ TEST_F(ResourcePackAnimationsSkeletonTest, EachStartsItsAnimationAndDrawsItsPage
     ASSERT_NE(played, nullptr);
     EXPECT_GT(played->duration, 0.0f);
 
-    node->setPosition(48, 48);
+    node->setPosition(48, 48 - c.middleAbove);
     scene->removeAllChildren();
     scene->addChild(node);
     renderFrame();

@@ -147,8 +147,8 @@ class EnemyShowcasePictureTest : public hero_stage_support::PackStagePictureTest
 };
 
 // Each object in turn brought to the middle of the window by moving the play
-// layer: its picture's colour shows at its node, and not just above its
-// picture.
+// layer: its picture's colour shows at its middle, and not just above its
+// picture. Only the slime's picture stands above its node, on its feet.
 TEST_F(EnemyShowcasePictureTest, ObjectsAreDrawnWhereTheLevelPutsThem) {
   // The HUD's widgets would cover the objects.
   HeroRecordingHud* hud = HeroRecordingHud::create();
@@ -170,11 +170,13 @@ TEST_F(EnemyShowcasePictureTest, ObjectsAreDrawnWhereTheLevelPutsThem) {
     const char* picture;
     float placedX;
     float halfHeight;
+    // From the node up to the picture's middle.
+    int middleAbove;
   } objects[] = {
-      {"rabbit", findInLevel<EntityDynamicRabbit>(), "KiteRes/Armatures/RabbitArmatures/line_stand.png", 1088, 48},
-      {"slime", findInLevel<EntityDynamicSlime>(), "rig/slime/skeleton.png", 1600, 32},
-      {"net", findInLevel<EntitySpiderNet>(), EntitySpiderNet::kPicture, 1856, 48},
-      {"cloud", findInLevel<EntityRainyCloud>(), EntityRainyCloud::kPicture, 2112, 24},
+      {"rabbit", findInLevel<EntityDynamicRabbit>(), "KiteRes/Armatures/RabbitArmatures/line_stand.png", 1088, 48, 0},
+      {"slime", findInLevel<EntityDynamicSlime>(), "rig/slime/skeleton.png", 1600, 32, 15 + 32},
+      {"net", findInLevel<EntitySpiderNet>(), EntitySpiderNet::kPicture, 1856, 48, 0},
+      {"cloud", findInLevel<EntityRainyCloud>(), EntityRainyCloud::kPicture, 2112, 24, 0},
   };
   for (const auto& o : objects) {
     SCOPED_TRACE(o.name);
@@ -187,7 +189,7 @@ TEST_F(EnemyShowcasePictureTest, ObjectsAreDrawnWhereTheLevelPutsThem) {
     layer->setPosition(kite::Vec2(frameWidth / 2 - at.x, frameHeight / 2 - at.y));
     renderFrame();
     const int x = frameWidth / 2;
-    const int y = frameHeight / 2;
+    const int y = frameHeight / 2 + o.middleAbove;
     const kite::Color4B above = pixel(x, y + static_cast<int>(o.halfHeight) + 12);
     EXPECT_FALSE(above == fill);
     expectProbes({{o.name, x, y, fill}}, std::string("enemy_showcase_") + o.name);

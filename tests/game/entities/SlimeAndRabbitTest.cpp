@@ -12,6 +12,7 @@
 #include "entities/EntityDynamicSlime.h"
 #include "entities/EntityFactory.h"
 #include "game/InjectedClockAndRandom.h"
+#include "game/WorldBoxes.h"
 #include "game/hero/HeroTestSupport.h"
 #include "hero/YellowCard.h"
 #include "hud/IUIControl.h"
@@ -118,6 +119,27 @@ TEST_F(SlimeAndRabbitTest, SlimeWaitsInTheAirThenWalksRightOnItsFirstContact) {
   EXPECT_EQ(slime->getPosition(), kite::Vec2(p.x * 32, p.y * 32 - 30));
 }
 
+// The skeleton's picture stands on the ground the body rests on, through
+// its whole pulse, whichever way the slime faces.
+TEST_F(SlimeAndRabbitTest, SlimeIsDrawnStandingOnTheGroundItsBodyRestsOn) {
+  auto* slime = place(EntityDynamicSlime::create(), 300, kGroundY + 40);
+  b2Body* wall = addTestBody(10, kite::Vec2(460, kGroundY + 32), 1.0f, b2_staticBody);
+  framesUntil([&] { return slime->getContacts().count(box2d_compat::userEntity(wall)) != 0; }, 240);
+  bool facedLeft = false;
+  for (int frame = 0; frame < 90; ++frame) {
+    frames(1);
+    facedLeft = facedLeft || slime->getDirection() < 0;
+    rig::SkeletonAnimation* skeleton = slime->getSkeleton();
+    const kite::Rect drawn = world_boxes::worldBoxOfParentRect(skeleton, skeleton->getBoundingBox());
+    ASSERT_GT(drawn.size.height, 60.0f);
+    // The fixture's box takes in its skin: its bottom is where it rests.
+    EXPECT_NEAR(slime->getBody()->GetFixtureList()->GetAABB(0).lowerBound.y * 32, kGroundY, 0.5f);
+    EXPECT_NEAR(drawn.getMinY(), kGroundY, 1.0f) << frame;
+    EXPECT_NEAR(drawn.getMidX(), slime->getBody()->GetPosition().x * 32, 1.0f) << frame;
+  }
+  EXPECT_TRUE(facedLeft);
+}
+
 TEST_F(SlimeAndRabbitTest, SlimeTurnsAtTheSideOfABlockButNotAtANetOrTheFloor) {
   auto* slime = place(EntityDynamicSlime::create(), 300, kGroundY + 15);
   // A net on its way and a wall after it.
@@ -170,30 +192,37 @@ TEST_F(SlimeAndRabbitTest, SideHitsSendTheSlimeAwayFromWhatItTouched) {
   }
 }
 
-// Through the real world: the hero walking into a slime is hit once, and
-// within two seconds the slime walks away from him, whether they met head
-// on (the slime turned back at a wall) or he caught it up from behind.
-TEST_F(SlimeAndRabbitTest, HeroWalkingIntoASlimeIsHitOnceAndTheSlimeWalksAway) {
+// Through the real world: the hero walking into a slime is hit once and
+// hops back out of its reach, and within two seconds the slime walks away
+// from him, whether they met head on (the slime turned back at a wall, or
+// coming at him from his left) or he caught it up from behind.
+TEST_F(SlimeAndRabbitTest, HeroWalkingIntoASlimeIsHitOnceHopsBackAndTheSlimeWalksAway) {
   const struct {
     const char* how;
     float heroX, slimeX, wallX;
-  } cases[] = {{"head on", 100, 400, 500}, {"from behind", 900, 1000, 0}};
+    int walk;
+  } cases[] = {{"head on", 100, 400, 500, 1}, {"from behind", 900, 1000, 0, 1}, {"from his left", 1500, 1300, 0, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     // A waiting slime walks right first.
     auto* slime = place(EntityDynamicSlime::create(), c.slimeX, kGroundY + 15);
     if (c.wallX > 0) addTestBody(10, kite::Vec2(c.wallX, kGroundY + 32), 1.0f, b2_staticBody);
     freshHero(c.heroX);
-    hold({IUIControl::kRightBit});
+    const int key = c.walk > 0 ? IUIControl::kRightBit : IUIControl::kLeftBit;
+    hold({key});
     ASSERT_LT(framesUntil([&] { return hero->getHeroModel().Hp < 100; }, 300), 300);
+    const float hitAt = hero->getBody()->GetPosition().x * 32;
+    frames(20);
+    EXPECT_GT((hitAt - hero->getBody()->GetPosition().x * 32) * static_cast<float>(c.walk), 24.0f);
+    EXPECT_EQ(slime->getContacts().count(hero), 0u);
     const b2Body* body = slime->getBody();
     const int away = framesUntil([&] {
-      return slime->getDirection() == 1 && body->GetLinearVelocity().x > 0.0f &&
-             body->GetPosition().x > hero->getBody()->GetPosition().x;
-    }, 120);
-    EXPECT_LT(away, 120);
+      return slime->getDirection() == c.walk && body->GetLinearVelocity().x * static_cast<float>(c.walk) > 0.0f &&
+             (body->GetPosition().x - hero->getBody()->GetPosition().x) * static_cast<float>(c.walk) > 0.0f;
+    }, 100);
+    EXPECT_LT(away, 100);
     EXPECT_EQ(hero->getHeroModel().Hp, 66);
-    release({IUIControl::kRightBit});
+    release({key});
   }
 }
 
@@ -217,6 +246,57 @@ TEST_F(SlimeAndRabbitTest, SlimePushedIntoAWallFacesItUntilLetGo) {
   frames(10);
   EXPECT_EQ(slime->getDirection(), -1);
   EXPECT_NEAR(slime->getBody()->GetLinearVelocity().x, -3.0f, 1e-4f);
+}
+
+// The hero walks right into a slime penned by a low block, pins it there and
+// then lets go or holds on. However they met, nothing may stand still: once
+// he can be hurt again, within two seconds he is hit, or one of them moves
+// off. Held on, every blink's end costs him a hit, down to his death.
+TEST_F(SlimeAndRabbitTest, HeroHeldAgainstAPinnedSlimeIsNeverFrozen) {
+  const float heroStarts[] = {100, 150, 200, 250};
+  for (const bool holdOn : {false, true}) {
+    for (const float heroX : heroStarts) {
+      SCOPED_TRACE(std::string(holdOn ? "holding on from " : "letting go from ") + std::to_string(heroX));
+      auto* slime = place(EntityDynamicSlime::create(), 300, kGroundY + 15);
+      b2Body* block = addTestBody(10, kite::Vec2(560, kGroundY + 16), 0.5f, b2_staticBody);
+      freshHero(heroX);
+      hold({IUIControl::kRightBit});
+      const auto& touching = slime->getContacts();
+      ASSERT_LT(framesUntil([&] {
+        return touching.count(box2d_compat::userEntity(block)) != 0 && touching.count(hero) != 0;
+      }, 900), 900);
+      if (!holdOn) release({IUIControl::kRightBit});
+      // Frames in a row in which the hero could be hurt and nothing
+      // happened, measured from the last thing that did.
+      int still = 0, longest = 0;
+      int hp = hero->getHeroModel().Hp, direction = slime->getDirection();
+      float heroAt = hero->getBody()->GetPosition().x, slimeAt = slime->getBody()->GetPosition().x;
+      for (int frame = 0; frame < 900 && hero->getActionState() != HeroActionState::Die; ++frame) {
+        frames(1);
+        const float heroNow = hero->getBody()->GetPosition().x, slimeNow = slime->getBody()->GetPosition().x;
+        const bool happened = hero->getHeroModel().Hp != hp || slime->getDirection() != direction ||
+                              std::abs(heroNow - heroAt) * 32 > 8 || std::abs(slimeNow - slimeAt) * 32 > 8;
+        if (happened) {
+          hp = hero->getHeroModel().Hp;
+          direction = slime->getDirection();
+          heroAt = heroNow;
+          slimeAt = slimeNow;
+          still = 0;
+        } else if (!hero->isInvincible()) {
+          longest = std::max(longest, ++still);
+        }
+      }
+      EXPECT_LT(longest, 120);
+      if (holdOn) {
+        EXPECT_EQ(hero->getActionState(), HeroActionState::Die);
+      }
+      release({IUIControl::kRightBit});
+      forget(slime);
+      slime->getBody()->GetWorld()->DestroyBody(slime->getBody());
+      slime->removeFromParent();
+      block->GetWorld()->DestroyBody(block);
+    }
+  }
 }
 
 // Stomp or hurt, for both enemies and both fixture orders.

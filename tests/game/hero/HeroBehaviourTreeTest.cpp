@@ -226,6 +226,41 @@ TEST_F(HeroBehaviourTreeTest, WalkingIntoABoxPushesIt) {
   EXPECT_EQ(state(), HeroActionState::Stand);
 }
 
+// A ceiling just over the hero's head stops his jump before his feet leave
+// the ground: the jump ends there instead of waiting for a fall that never
+// comes, and the joypad walks him again. Further up, he rises, bumps and
+// falls back as from any jump.
+TEST_F(HeroBehaviourTreeTest, JumpBlockedByALowCeilingEndsAndWalkingMovesHimAgain) {
+  placeLand(0, 4000, 64);
+  const float top = 64 + 2 * hero_test_support::kHeroHalfHeight;
+  const struct {
+    float x;
+    float gap;
+  } cases[] = {{200, 0.0f}, {600, 0.2f}, {1000, 1.0f}, {1400, 20.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gap);
+    placeHero(c.x, 64 + hero_test_support::kHeroHalfHeight);
+    addTestBody(10, kite::Vec2(c.x, top + c.gap + 16), 0.5f, b2_staticBody);
+    frames(10);
+    ASSERT_EQ(state(), HeroActionState::Stand);
+    hold({IUIControl::kJumpBit});
+    frames(1);
+    release({IUIControl::kJumpBit});
+    ASSERT_EQ(state(), HeroActionState::Jump);
+    frames(30);
+    EXPECT_NE(state(), HeroActionState::Jump);
+    EXPECT_NE(state(), HeroActionState::JumpFall);
+    hold({IUIControl::kRightBit});
+    const float from = hero->getBody()->GetPosition().x;
+    frames(20);
+    EXPECT_EQ(state(), HeroActionState::Move);
+    EXPECT_GT((hero->getBody()->GetPosition().x - from) * 32, 30.0f);
+    release({IUIControl::kRightBit});
+    frames(1);
+    EXPECT_EQ(state(), HeroActionState::Stand);
+  }
+}
+
 TEST_F(HeroBehaviourTreeTest, CrouchLowersTheBoxAndStandRestoresIt) {
   standOnLand();
   auto box = [this]() { return static_cast<b2PolygonShape*>(hero->getBody()->GetFixtureList()->GetShape()); };
