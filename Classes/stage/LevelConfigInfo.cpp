@@ -57,7 +57,9 @@ LevelConfigInfo::FileState LevelConfigInfo::readEntities(const std::string& path
   const std::string fullPath = files->fullPathForFilename(path);
   if (fullPath.empty() || !files->isFileExist(fullPath)) return FileState::kMissing;
   const kite::Data bytes = files->getBoundedDataFromFile(fullPath, kMaxLevelFileSize);
-  if (bytes.isNull()) return files->getFileSize(fullPath) > kMaxLevelFileSize ? FileState::kTooLarge : FileState::kUnreadable;
+  if (bytes.isNull()) {
+    return files->getFileSize(fullPath) > kMaxLevelFileSize ? FileState::kTooLarge : FileState::kUnreadable;
+  }
   kite::ValueMap root =
       files->getValueMapFromData(reinterpret_cast<const char*>(bytes.getBytes()), static_cast<int>(bytes.getSize()));
   auto list = root.find(kLevelEntityListKey);

@@ -204,7 +204,8 @@ TEST_F(LevelConfigInfoTest, FilesPastTheirSizeOrEntityCountAreRefusedWhole) {
 TEST_F(LevelConfigInfoTest, AnUnreadWritableCopyThatCannotBeKeptIsNotSavedOver) {
   const std::string path = LevelConfigInfo::create("levels/mine.plist")->getWritableFilePath();
   scratch.dir.write("2.03/levels/mine.plist", "\x01 not a level");
-  for (int i = 0; i < 1000; ++i) scratch.dir.write("2.03/levels/mine.plist.bad" + (i > 0 ? "." + std::to_string(i) : ""), "");
+  for (int i = 0; i < 1000; ++i)
+    scratch.dir.write("2.03/levels/mine.plist.bad" + (i > 0 ? "." + std::to_string(i) : ""), "");
   LevelConfigInfo* level = LevelConfigInfo::create("levels/mine.plist");
   ASSERT_TRUE(level->isWritableCopyRead());
   level->getEntities().pushBack(createEntityByClassName("EntityBox"));
