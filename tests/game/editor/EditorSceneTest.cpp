@@ -74,6 +74,15 @@ class EditorSceneTest : public screen_test_support::ScreenTest {
     touch(&kite::GLView::handleTouchesEnd, to + kite::Vec2(5, 5));
   }
   void press(const char* button) { tap(find(editor->getRoot(), button)); }
+  // The level as the game plays it: its stage opened as the player opens it,
+  // read before its first step moves anything.
+  LevelConfigInfo* playLevel() {
+    LevelSelectInfo* info = LevelSelectInfo::create();
+    info->LevelIndex = level.ParentIndex;
+    info->Difficulty = 0;
+    ZQSystem::getInstance()->changeScene(ZQSystem::kStage, info);
+    return GameBLL::getInstance()->getLevelConfig();
+  }
   std::string writablePath() { return LevelConfigInfo::create(level.LevelFile)->getWritableFilePath(); }
   // The message box's line; empty when no box is up.
   std::string message() {
@@ -357,12 +366,7 @@ TEST_F(EditorSceneTest, TheGamePlaysTheLevelAsTheEditorSavedIt) {
   const kite::Vec2 moved = first->getPosition();
   press("btn_save");
 
-  LevelSelectInfo* info = LevelSelectInfo::create();
-  info->LevelIndex = level.ParentIndex;
-  info->Difficulty = 0;
-  // The stage as the player opens it; read before its first step moves anything.
-  ZQSystem::getInstance()->changeScene(ZQSystem::kStage, info);
-  LevelConfigInfo* played = GameBLL::getInstance()->getLevelConfig();
+  LevelConfigInfo* played = playLevel();
   ASSERT_NE(played, nullptr);
   ASSERT_EQ(static_cast<size_t>(played->getEntities().size()), shipped + 1);
   EXPECT_EQ(played->getEntities().at(0)->getPosition(), moved);
@@ -442,11 +446,7 @@ TEST_F(EditorSceneTest, PlacingStopsAtTheEntityBudgetAndTheLevelSavedThereIsPlay
 
   press("btn_save");
   EXPECT_EQ(editor->getMessageBox(), nullptr);
-  LevelSelectInfo* info = LevelSelectInfo::create();
-  info->LevelIndex = level.ParentIndex;
-  info->Difficulty = 0;
-  ZQSystem::getInstance()->changeScene(ZQSystem::kStage, info);
-  LevelConfigInfo* played = GameBLL::getInstance()->getLevelConfig();
+  LevelConfigInfo* played = playLevel();
   ASSERT_NE(played, nullptr);
   EXPECT_EQ(played->getEntities().size(), 2048);
   EXPECT_NE(GameBLL::getInstance()->getHero(), nullptr);
