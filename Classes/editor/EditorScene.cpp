@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "data/DataFile.h"
 #include "data/EntityModelBLL.h"
@@ -9,6 +10,7 @@
 #include "entities/EntityBase.h"
 #include "entities/EntityFactory.h"
 #include "screens/MenuScene.h"
+#include "screens/PopConfirmLayer.h"
 #include "screens/SceneHolding.h"
 #include "screens/ScreenWidgets.h"
 #include "stage/EntityLand.h"
@@ -27,6 +29,33 @@ namespace {
 constexpr int kEditorLandType = 2;
 constexpr float kEditorMarkerAngle = 20.0f;
 constexpr unsigned int kEditorMarkerSegments = 36;
+
+// What the player is told of a level file not read whole; empty for one
+// that was.
+std::string unreadLevelText(LevelConfigInfo::FileState state) {
+  using State = LevelConfigInfo::FileState;
+  switch (state) {
+    case State::kUnreadable:
+      return "关卡文件已损坏，无法读取。";
+    case State::kTooLarge:
+      return screen_widgets::formatted("关卡文件超过%dMB，无法读取。",
+                                       static_cast<int>(LevelConfigInfo::kMaxLevelFileSize >> 20));
+    case State::kTooManyEntities:
+      return screen_widgets::formatted("关卡中的物件超过%d个，无法读取。",
+                                       static_cast<int>(LevelConfigInfo::kMaxLevelEntities));
+    case State::kPartlyRead:
+      return "关卡中有无法识别的物件，没有读取。";
+    case State::kMissing:
+    case State::kLoaded:
+      break;
+  }
+  return std::string();
+}
+
+constexpr const char* kKeptOnSaveText = "保存时原文件会另存一份。";
+constexpr const char* kLevelFullText = "每关最多放置%d个物件。";
+constexpr const char* kKeptText = "原关卡文件已另存为 ";
+constexpr const char* kNotSavedText = "保存失败，关卡没有保存。";
 
 bool editorTouchesWidget(kite::ui::Widget* widget, const kite::Vec2& location) {
   return widget != nullptr && widget->isVisible() && widget->hitTest(location);
@@ -122,6 +151,7 @@ void EditorScene::loadLevel() {
       gameLayer->addChild(entity);
       entity->setEditorMode(true);
     }
+    reportLevelFile();
   }
   mapView->getInnerContainer()->addChild(gameLayer, kGameLayerZOrder);
   const kite::Size& map = gameLayer->getMapSize();
@@ -129,17 +159,48 @@ void EditorScene::loadLevel() {
   mapView->jumpToBottomLeft();
 }
 
+void EditorScene::reportLevelFile() {
+  std::string text = unreadLevelText(levelConfig->getFileState());
+  if (text.empty()) return;
+  if (levelConfig->isWritableCopyRead()) text += kKeptOnSaveText;
+  showMessage(text);
+}
+
+void EditorScene::showMessage(const std::string& text) {
+  if (messageBox != nullptr) messageBox->removeFromParentAndCleanup(true);
+  messageBox = PopConfirmLayer::create(text);
+  if (messageBox == nullptr) return;
+  kite::log("EditorScene: %s", text.c_str());
+  auto closed = [this](kite::Ref* box) {
+    if (box == messageBox) messageBox = nullptr;
+  };
+  messageBox->okCallback = closed;
+  messageBox->closeCallback = closed;
+  addChild(messageBox, kMessageZOrder);
+}
+
 void EditorScene::update(float dt) { selectTime += dt; }
 
 void EditorScene::onBackButton(kite::Ref*) { kite::Director::getInstance()->replaceScene(MenuScene::createScene()); }
 
 void EditorScene::onSaveButton(kite::Ref*) {
-  if (levelConfig != nullptr) levelConfig->save();
+  if (levelConfig == nullptr) return;
+  if (!levelConfig->save()) {
+    showMessage(kNotSavedText);
+  } else if (!levelConfig->getKeptCopy().empty()) {
+    const std::string& kept = levelConfig->getKeptCopy();
+    showMessage(kKeptText + kept.substr(kept.rfind('/') + 1));
+  }
 }
 
 void EditorScene::onItemButton(kite::Ref* sender) {
   auto* pressed = dynamic_cast<kite::ui::Widget*>(sender);
   if (pressed == nullptr || levelConfig == nullptr) return;
+  // A level past the budget would be refused when played.
+  if (static_cast<size_t>(levelConfig->getEntities().size()) >= LevelConfigInfo::kMaxLevelEntities) {
+    showMessage(screen_widgets::formatted(kLevelFullText, static_cast<int>(LevelConfigInfo::kMaxLevelEntities)));
+    return;
+  }
   for (kite::ui::Widget* entry : itemList->getItems()) entry->setBright(true);
   pressed->setBright(false);
   const EntityModel* record = EntityModelBLL::create(dataFilePath(kDataFileVersion))->getModel(pressed->getTag());
@@ -162,7 +223,7 @@ bool EditorScene::isOnControls(const kite::Vec2& location) const {
 }
 
 bool EditorScene::onTouchBegan(kite::Touch* touch, kite::Event*) {
-  if (!editing || levelConfig == nullptr) return false;
+  if (!editing || levelConfig == nullptr || messageBox != nullptr) return false;
   const kite::Vec2 location = touch->getLocation();
   if (isOnControls(location)) return false;
   const kite::Vec2 p = toMap(location);

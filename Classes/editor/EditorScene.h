@@ -3,7 +3,9 @@
 // map with every entity of its level file placed without physics, a palette
 // of the catalogue's entity types, selection, dragging, a double tap that
 // opens the property sheet, snapping of land end points, and saving into
-// the writable folder.
+// the writable folder. A level file that could not be read whole is named
+// in a message when the editor opens, and kept aside, never saved over; no
+// entity is placed past the level's entity budget.
 #include "data/DataModels.h"
 #include "editor/EditorBodyInfoLayer.h"
 #include "2d/DrawNode.h"
@@ -16,6 +18,7 @@
 class EntityBase;
 class GameLayer;
 class LevelConfigInfo;
+class PopConfirmLayer;
 
 class EditorScene : public kite::Layer {
  public:
@@ -33,6 +36,7 @@ class EditorScene : public kite::Layer {
   static constexpr int kMarkerTag = 1000000;
   static constexpr int kGameLayerZOrder = 10000000;
   static constexpr int kSheetZOrder = 10000000;
+  static constexpr int kMessageZOrder = kSheetZOrder + 1;
 
   static kite::Scene* createScene(int levelIndex);
   static EditorScene* create(int levelIndex);
@@ -60,6 +64,8 @@ class EditorScene : public kite::Layer {
   EntityBase* getSelectedEntity() const { return selectedEntity; }
   EditorBodyInfoLayer* getPanel() const { return panel; }
   bool isEditing() const { return editing; }
+  // The message box on show; null when none is up.
+  PopConfirmLayer* getMessageBox() const { return messageBox; }
   kite::DrawNode* getHighlight() const { return highlight; }
   const kite::Vec2& getSnapPoint() const { return snapPoint; }
 
@@ -68,6 +74,10 @@ class EditorScene : public kite::Layer {
   void loadLevel();
   void openPanel(EntityBase* entity);
   void markSnapPoint(const kite::Vec2& point);
+  // A message box over the editor, which takes no touch until it closes.
+  void showMessage(const std::string& text);
+  // Tells the player when the level file was not read whole.
+  void reportLevelFile();
   // Whether the touch lands on a palette entry, a button or the open sheet,
   // which the editor leaves to the widgets.
   bool isOnControls(const kite::Vec2& location) const;
@@ -88,6 +98,7 @@ class EditorScene : public kite::Layer {
   float selectTime = 1.0e9f;
   bool editing = true;
   EditorBodyInfoLayer* panel = nullptr;
+  PopConfirmLayer* messageBox = nullptr;
   kite::DrawNode* highlight = nullptr;
   kite::Vec2 snapPoint;
 };

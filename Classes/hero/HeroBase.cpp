@@ -332,6 +332,11 @@ void HeroBase::revive() {
   setInvincible();
 }
 
+void HeroBase::setHp(int hp) {
+  heroModel.Hp = std::max(1, std::min(hp, heroModel.MaxHp));
+  showHpOnHud();
+}
+
 float HeroBase::getHpPercent() const {
   if (heroModel.MaxHp <= 0) return 0.0f;
   return static_cast<float>(heroModel.Hp) / static_cast<float>(heroModel.MaxHp) * 100.0f;

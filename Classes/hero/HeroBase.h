@@ -105,6 +105,9 @@ class HeroBase : public ActionBaseObject, public AIBaseObject, public MouseJoint
   void addTouchingEntity(EntityBase* entity);
   // Full hit points, Stand, and a blink of invincibility.
   virtual void revive();
+  // The hit points a later part of the stage starts the hero with, kept
+  // within 1 and MaxHp; the HUD shows them.
+  void setHp(int hp);
   // Hp / MaxHp × 100; 0 without hit points to have.
   float getHpPercent() const;
 

@@ -162,6 +162,7 @@ void GameBLL::loadChildLevel(int index) {
 
 void GameBLL::loadLevelFile(LevelModel* child) {
   if (hero != nullptr) {
+    heroHp = hero->getHeroModel().Hp;
     hero->removeFromParentAndCleanup(true);
     hero = nullptr;
   }
@@ -180,7 +181,15 @@ void GameBLL::loadLevelFile(LevelModel* child) {
     entity->createBody();
     if (entity->getType() == 0) {
       hero = dynamic_cast<HeroBase*>(entity);
-      if (hero != nullptr) hero->attachPet(gameLayer);
+      if (hero != nullptr) {
+        hero->attachPet(gameLayer);
+        if (heroHp >= 0) {
+          hero->setHp(heroHp);
+        } else if (gameUILayer != nullptr) {
+          // The bar outlives the parts; it shows each part's hero.
+          gameUILayer->setHpPercent(hero->getHpPercent());
+        }
+      }
     }
   }
 }
@@ -283,7 +292,11 @@ void GameBLL::gameFail(kite::Ref* /*sender*/) {
 }
 
 void GameBLL::heroReborn(kite::Ref* /*sender*/) {
-  if (hero != nullptr) hero->revive();
+  if (hero != nullptr) {
+    // Dead of the hits, or out of time after one.
+    if (hero->getHeroModel().Hp < hero->getHeroModel().MaxHp) heroWasHurt = true;
+    hero->revive();
+  }
   if (leftTime < 0) {
     leftTime = levelModel.TimeLimit;
     if (gameUILayer != nullptr) gameUILayer->setTime(leftTime);
@@ -294,7 +307,9 @@ void GameBLL::heroReborn(kite::Ref* /*sender*/) {
 void GameBLL::saveScore(bool win) {
   const float starScore = static_cast<float>(starCount) * 150.0f;
   const float goldScore = static_cast<float>(goldCount) * 25.0f;
-  const float noHurtScore = hero != nullptr && hero->getHpPercent() > 99.0f ? 100.0f : 0.0f;
+  // The hit points are carried through the parts, so full ones at the end
+  // mean no hurt in the whole stage, unless a revival restored them.
+  const float noHurtScore = hero != nullptr && !heroWasHurt && hero->getHpPercent() > 99.0f ? 100.0f : 0.0f;
   const int total = static_cast<int>(500.0f + starScore + goldScore + noHurtScore);
   LevelBLL* levels = LevelBLL::getInstance();
   const int grade = levels->getGrade(total);

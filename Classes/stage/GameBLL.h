@@ -146,5 +146,11 @@ class GameBLL : public kite::Ref, public IUIControl {
   LevelConfigInfo* levelConfig = nullptr;
   // Set by the first win of the stage; later ones are ignored.
   bool stageWon = false;
+  // The stage's parts share one hero's health: the hit points the last
+  // part's hero left with, for the next part's; negative before any.
+  int heroHp = -1;
+  // A revival restores full hit points but not the no-hurt score of a hero
+  // that was hurt.
+  bool heroWasHurt = false;
   StateMachine<GameBLL>* stateMachine = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "base/Create.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "platform/KeepFileAside.h"
 
 namespace {
 
@@ -45,37 +46,55 @@ bool LevelConfigInfo::init(const std::string& path) {
 }
 
 bool LevelConfigInfo::loadEntities() {
-  kite::FileUtils* files = kite::FileUtils::getInstance();
   const std::string writable = getWritableFilePath();
-  const std::string path = files->isFileExist(writable) ? writable : directory + "/" + fileName;
-  const kite::Data bytes = files->getBoundedDataFromFile(path, kMaxLevelFileSize);
-  kite::ValueMap root;
-  if (!bytes.isNull()) {
-    root = files->getValueMapFromData(reinterpret_cast<const char*>(bytes.getBytes()),
-                                      static_cast<int>(bytes.getSize()));
+  writableCopyRead = kite::FileUtils::getInstance()->isFileExist(writable);
+  fileState = readEntities(writableCopyRead ? writable : directory + "/" + fileName);
+  return true;
+}
+
+LevelConfigInfo::FileState LevelConfigInfo::readEntities(const std::string& path) {
+  kite::FileUtils* files = kite::FileUtils::getInstance();
+  const std::string fullPath = files->fullPathForFilename(path);
+  if (fullPath.empty() || !files->isFileExist(fullPath)) return FileState::kMissing;
+  const kite::Data bytes = files->getBoundedDataFromFile(fullPath, kMaxLevelFileSize);
+  if (bytes.isNull()) {
+    return files->getFileSize(fullPath) > kMaxLevelFileSize ? FileState::kTooLarge : FileState::kUnreadable;
   }
+  kite::ValueMap root =
+      files->getValueMapFromData(reinterpret_cast<const char*>(bytes.getBytes()), static_cast<int>(bytes.getSize()));
   auto list = root.find(kLevelEntityListKey);
-  if (list == root.end()) return true;
+  if (list == root.end() || list->second.getType() != kite::Value::Type::VECTOR) {
+    kite::log("LevelConfigInfo: %s holds no entity list; not loaded", path.c_str());
+    return FileState::kUnreadable;
+  }
   const size_t count = list->second.asValueVector().size();
   if (count > kMaxLevelEntities) {
     kite::log("LevelConfigInfo: %s lists %zu entities, more than the %zu allowed; not loaded", path.c_str(), count,
               kMaxLevelEntities);
-    return true;
+    return FileState::kTooManyEntities;
   }
+  bool skipped = false;
   for (kite::Value& element : list->second.asValueVector()) {
     // Anything but a dictionary has no class to build.
-    if (element.getType() != kite::Value::Type::MAP) continue;
-    kite::ValueMap& config = element.asValueMap();
-    const auto name = config.find(kLevelClassNameKey);
-    if (name == config.end()) continue;
-    const std::string className = name->second.asString();
-    EntityBase* entity = addEntity(className, config);
-    if (entity == nullptr) continue;
+    EntityBase* entity = nullptr;
+    std::string className;
+    if (element.getType() == kite::Value::Type::MAP) {
+      kite::ValueMap& config = element.asValueMap();
+      const auto name = config.find(kLevelClassNameKey);
+      if (name != config.end()) {
+        className = name->second.asString();
+        entity = addEntity(className, config);
+      }
+    }
+    if (entity == nullptr) {
+      skipped = true;
+      continue;
+    }
     kite::log("className:%s", className.c_str());
     if (className == "EntityColorCtrlBrick") GameBLL::getInstance()->getColorBricks().pushBack(entity);
     if (className == "EntityColorCtrl") GameBLL::getInstance()->getColorCtrls().pushBack(entity);
   }
-  return true;
+  return skipped ? FileState::kPartlyRead : FileState::kLoaded;
 }
 
 EntityBase* LevelConfigInfo::addEntity(const std::string& className, kite::ValueMap& config) {
@@ -93,8 +112,23 @@ std::string LevelConfigInfo::getWritableFilePath() {
   return folder + "/" + fileName;
 }
 
-void LevelConfigInfo::save() {
+bool LevelConfigInfo::save() {
   const std::string path = getWritableFilePath();
+  kite::FileUtils* files = kite::FileUtils::getInstance();
+  keptCopy.clear();
+  const bool readWhole = fileState == FileState::kLoaded || fileState == FileState::kMissing;
+  if (writableCopyRead && !readWhole && files->isFileExist(path)) {
+    // Saving over it would lose whatever loading could not read.
+    keptCopy = kite::keepFileAside(path);
+    if (keptCopy.empty()) {
+      kite::log("LevelConfigInfo: %s was not read whole and cannot be moved aside; not saved", path.c_str());
+      return false;
+    }
+    kite::log("LevelConfigInfo: %s was not read whole: kept as %s", path.c_str(), keptCopy.c_str());
+  }
+  // Nothing unread is left there now.
+  writableCopyRead = false;
+  fileState = FileState::kMissing;
   kite::ValueVector list;
   for (EntityBase* entity : entities) {
     kite::ValueMap config;
@@ -103,9 +137,14 @@ void LevelConfigInfo::save() {
   }
   kite::ValueMap root;
   root[kLevelEntityListKey] = kite::Value(std::move(list));
-  kite::FileUtils* files = kite::FileUtils::getInstance();
-  if (!files->writeToFile(root, path)) kite::log("LevelConfigInfo: %s could not be written", path.c_str());
+  if (!files->writeToFile(root, path)) {
+    kite::log("LevelConfigInfo: %s could not be written", path.c_str());
+    return false;
+  }
+  writableCopyRead = true;
+  fileState = FileState::kLoaded;
   logLevelClassNames(files->getValueMapFromFile(path));
+  return true;
 }
 
 void LevelConfigInfo::startElement(void* /*ctx*/, const char* name, const char** atts) {

@@ -5,7 +5,9 @@
 // body); saving writes them to the writable copy, which takes precedence
 // over the shipped resource from then on. The resource is never written.
 // A file larger than kMaxLevelFileSize or listing more than
-// kMaxLevelEntities entries is refused whole, with a log line.
+// kMaxLevelEntities entries is refused whole, with a log line. A writable
+// copy that was not read whole is never saved over: the save first moves it
+// aside to a numbered ".bad" name, so the player's bytes survive.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +29,16 @@ class LevelConfigInfo : public kite::Ref, public kite::SAXDelegator {
   // before parsing, whose cost grows with the size whatever the file lists.
   static constexpr int64_t kMaxLevelFileSize = int64_t{4} << 20;
 
+  // What loading found in the file it read.
+  enum class FileState {
+    kMissing,          // neither the writable copy nor the resource exists
+    kLoaded,           // every entry became an entity
+    kUnreadable,       // no "EntityList" array could be read from it
+    kTooLarge,         // past kMaxLevelFileSize
+    kTooManyEntities,  // past kMaxLevelEntities
+    kPartlyRead,       // some entries named no class the factory knows
+  };
+
   // `path` is a level record's LevelFile, such as "levels/level05.plist".
   static LevelConfigInfo* create(const std::string& path);
 
@@ -39,8 +51,17 @@ class LevelConfigInfo : public kite::Ref, public kite::SAXDelegator {
   // <writable>/2.03/<directory>/<fileName>; creates the directory.
   std::string getWritableFilePath();
   // Writes every entity's properties to the writable copy and logs what the
-  // file then holds.
-  void save();
+  // file then holds. A writable copy that was not read whole is first kept
+  // aside (getKeptCopy); when it cannot be, nothing is written. True when
+  // the writable copy now holds the entities.
+  bool save();
+
+  FileState getFileState() const { return fileState; }
+  // Whether the file loaded (or refused) was the writable copy.
+  bool isWritableCopyRead() const { return writableCopyRead; }
+  // Where the last save moved the unread writable copy; empty when it moved
+  // nothing.
+  const std::string& getKeptCopy() const { return keptCopy; }
 
   // The XML element face: an element other than "Level" and "image" names an
   // entity class, its attributes are the properties. Nothing feeds it.
@@ -56,8 +77,13 @@ class LevelConfigInfo : public kite::Ref, public kite::SAXDelegator {
   // Configures a new entity of the class from the map and appends it;
   // unknown classes are skipped. Null when skipped.
   EntityBase* addEntity(const std::string& className, kite::ValueMap& config);
+  // Loads the entities of the file at `path`; what it found.
+  FileState readEntities(const std::string& path);
 
   kite::Vector<EntityBase*> entities;
   std::string directory;
   std::string fileName;
+  FileState fileState = FileState::kMissing;
+  bool writableCopyRead = false;
+  std::string keptCopy;
 };

@@ -216,24 +216,27 @@ TreeNode barWithTail(TreeNode bar, Size barSize, const std::string& tailName) {
   return withChildren(std::move(bar), {std::move(holder)});
 }
 
-// The six attribute rows of the set-up page: a label, the green total bar,
-// the yellow bonus bar over it with its end marker, and the bonus text.
+// The names of the six attributes, in row order, as both the set-up page
+// and the fairy page show them.
+const char* const kAttributeLabels[] = {"生命", "能量", "力量", "速度", "灵力", "跳跃"};
+
+// The six attribute rows of the set-up page: the green total bar, the
+// yellow bonus bar over it with its end marker, and the bonus text.
 struct AttributeRow {
-  const char* label;
   const char* bar;
   const char* bonusText;
 };
 
 const AttributeRow kSetupRows[] = {
-    {"生命", "HP", "text_hp_add"},       {"能量", "SP", "text_sp_add"},         {"力量", "strength", "text_strength_add"},
-    {"速度", "speed", "text_speed_add"}, {"智力", "intelligence", "text_magic_add"}, {"跳跃", "jump", nullptr},
+    {"HP", "text_hp_add"},       {"SP", "text_sp_add"},                 {"strength", "text_strength_add"},
+    {"speed", "text_speed_add"}, {"intelligence", "text_magic_add"}, {"jump", nullptr},
 };
 
 void addSetupAttributes(std::vector<TreeNode>& children) {
   for (int row = 0; row < 6; ++row) {
     const AttributeRow& attribute = kSetupRows[row];
     const float y = 570.0f - 66.0f * static_cast<float>(row);
-    children.push_back(textNode(formatName("text_attribute_%d", row + 1), attribute.label, 22, {880, y}));
+    children.push_back(textNode(formatName("text_attribute_%d", row + 1), kAttributeLabels[row], 22, {880, y}));
     children.push_back(
         loadingBarNode(formatName("LoadingBar_green_%s", attribute.bar), menuPicture("bar_green"), {240, 32}, {1060, y}));
     children.push_back(barWithTail(loadingBarNode(formatName("LoadingBar_yellow_%s", attribute.bar),
@@ -311,7 +314,6 @@ ksbwriter::Document skillInfoNode() {
 
 // The six bars of the fairy panel, each with its end marker.
 const char* const kSelectBars[] = {"HP", "SP", "Power", "Speed", "Spiritual", "Jump"};
-const char* const kSelectLabels[] = {"生命", "能量", "力量", "速度", "灵力", "跳跃"};
 
 ksbwriter::Document selectSpriteScene() {
   std::vector<TreeNode> pages;
@@ -346,7 +348,7 @@ ksbwriter::Document selectSpriteScene() {
   }
   for (int row = 0; row < 6; ++row) {
     const float y = 345.0f - 44.0f * static_cast<float>(row);
-    children.push_back(textNode(formatName("text_bar_%d", row + 1), kSelectLabels[row], 20, {820, y}));
+    children.push_back(textNode(formatName("text_bar_%d", row + 1), kAttributeLabels[row], 20, {820, y}));
     children.push_back(barWithTail(
         loadingBarNode(std::string("LoadingBar_") + kSelectBars[row], menuPicture("bar_yellow"), {240, 33}, {1000, y}),
         {240, 33}, formatName("img_tail_%d", row + 1)));

@@ -280,6 +280,20 @@ TEST_F(ResourcePackMenuLayoutsTest, ScreensFindTheirWidgetsByNameWithTheirClass)
   }
 }
 
+// The set-up page and the fairy page call each attribute by one name.
+TEST_F(ResourcePackMenuLayoutsTest, SetUpAndFairyPagesNameTheAttributesAlike) {
+  kite::Node* setup = load("SetupScene");
+  kite::Node* fairy = load("SelectSpriteScene");
+  for (int row = 1; row <= 6; ++row) {
+    SCOPED_TRACE(row);
+    auto* onSetup = dynamic_cast<kite::ui::Text*>(seek(setup, "text_attribute_" + std::to_string(row)));
+    auto* onFairy = dynamic_cast<kite::ui::Text*>(seek(fairy, "text_bar_" + std::to_string(row)));
+    ASSERT_NE(onSetup, nullptr);
+    ASSERT_NE(onFairy, nullptr);
+    EXPECT_EQ(onSetup->getString(), onFairy->getString());
+  }
+}
+
 // The stage map clones the pager's first page for every level and looks
 // its widgets up inside the clone; it marks the focus on the page's
 // picture group and spends from the start button inside it.

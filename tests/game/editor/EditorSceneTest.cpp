@@ -1,7 +1,8 @@
 // The level editor on a pack level: the palette and placing, selecting,
 // dragging, the double tap opening the property sheet and its results,
 // land end points snapping, saving into the writable copy that the game
-// then loads, and the controls staying pressable over entities.
+// then loads, the controls staying pressable over entities, level files not
+// read whole kept from being saved over, and the entity budget.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "game/screens/ScreenTestSupport.h"
 #include "game/stage/StageTestSupport.h"
 #include "screens/MenuScene.h"
+#include "screens/PopConfirmLayer.h"
 #include "screens/ScreenWidgets.h"
 #include "stage/EntityLand.h"
 #include "stage/GameBLL.h"
@@ -26,6 +28,7 @@
 #include "stage/LevelSelectInfo.h"
 #include "2d/Sprite.h"
 #include "platform/FileUtils.h"
+#include "ui/Text.h"
 
 namespace editor_scene_test {
 
@@ -71,6 +74,35 @@ class EditorSceneTest : public screen_test_support::ScreenTest {
     touch(&kite::GLView::handleTouchesEnd, to + kite::Vec2(5, 5));
   }
   void press(const char* button) { tap(find(editor->getRoot(), button)); }
+  // The level as the game plays it: its stage opened as the player opens it,
+  // read before its first step moves anything.
+  LevelConfigInfo* playLevel() {
+    LevelSelectInfo* info = LevelSelectInfo::create();
+    info->LevelIndex = level.ParentIndex;
+    info->Difficulty = 0;
+    ZQSystem::getInstance()->changeScene(ZQSystem::kStage, info);
+    return GameBLL::getInstance()->getLevelConfig();
+  }
+  std::string writablePath() { return LevelConfigInfo::create(level.LevelFile)->getWritableFilePath(); }
+  // The message box's line; empty when no box is up.
+  std::string message() {
+    PopConfirmLayer* box = editor->getMessageBox();
+    auto* line = box != nullptr ? find<kite::ui::Text>(box->getRoot(), "text_info") : nullptr;
+    return line != nullptr ? line->getString() : std::string();
+  }
+  // Closes the message box with its own OK button, over the level's first
+  // entity when it has one: the editor must leave that touch to the box.
+  void closeMessage() {
+    ASSERT_NE(editor->getMessageBox(), nullptr);
+    frame(2.0);
+    const kite::Vec2 ok = centreOf(find(editor->getMessageBox()->getRoot(), "btn_ok"));
+    if (!entities().empty()) {
+      entities().at(0)->setPosition(editor->getGameLayer()->convertToNodeSpace(ok));
+      ASSERT_TRUE(entities().at(0)->containsPoint(editor->getGameLayer()->convertToNodeSpace(ok)));
+    }
+    tap(ok);
+    EXPECT_EQ(editor->getMessageBox(), nullptr);
+  }
 
   LevelModel level{};
   EditorScene* editor = nullptr;
@@ -334,12 +366,7 @@ TEST_F(EditorSceneTest, TheGamePlaysTheLevelAsTheEditorSavedIt) {
   const kite::Vec2 moved = first->getPosition();
   press("btn_save");
 
-  LevelSelectInfo* info = LevelSelectInfo::create();
-  info->LevelIndex = level.ParentIndex;
-  info->Difficulty = 0;
-  // The stage as the player opens it; read before its first step moves anything.
-  ZQSystem::getInstance()->changeScene(ZQSystem::kStage, info);
-  LevelConfigInfo* played = GameBLL::getInstance()->getLevelConfig();
+  LevelConfigInfo* played = playLevel();
   ASSERT_NE(played, nullptr);
   ASSERT_EQ(static_cast<size_t>(played->getEntities().size()), shipped + 1);
   EXPECT_EQ(played->getEntities().at(0)->getPosition(), moved);
@@ -347,6 +374,82 @@ TEST_F(EditorSceneTest, TheGamePlaysTheLevelAsTheEditorSavedIt) {
   EXPECT_NE(dynamic_cast<EntityPlatform*>(added), nullptr);
   EXPECT_EQ(added->getPosition(), kite::Vec2(400, 300));
   EXPECT_NE(added->getBody(), nullptr);
+  frame(1.0 / 60);
+}
+
+// A writable copy the editor cannot read whole opens with a message naming
+// the fault, and a save moves its bytes aside before writing the level.
+TEST_F(EditorSceneTest, ALevelFileNotReadWholeIsToldAndKeptAsideBySave) {
+  const std::string path = writablePath();
+  const std::string head = "<?xml version=\"1.0\"?><!--";
+  const std::string tail =
+      "--><plist version=\"1.0\"><dict><key>EntityList</key><array><dict><key>className</key>"
+      "<string>EntityBox</string></dict></array></dict></plist>";
+  const std::string tooLarge = head + std::string((4 << 20) + 1 - head.size() - tail.size(), ' ') + tail;
+  ASSERT_TRUE(stage_test_support::writeLevelFile(
+      path, std::vector<kite::Value>(2049, levelEntity("TextureObjGrass", 100, 100))));
+  const std::string tooMany = kite::FileUtils::getInstance()->getStringFromFile(path);
+  const std::string unknownClass =
+      "<plist version=\"1.0\"><dict><key>EntityList</key><array><dict><key>className</key>"
+      "<string>EntityBox</string></dict><dict><key>className</key><string>EntityFromLater</string></dict>"
+      "</array></dict></plist>";
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* told;
+  } cases[] = {
+      {"unreadable", "\x01\x02 no level here", "关卡文件已损坏，无法读取。"},
+      {"over 4 MB", tooLarge, "关卡文件超过4MB，无法读取。"},
+      {"over 2,048 entities", tooMany, "关卡中的物件超过2048个，无法读取。"},
+      {"an unknown class", unknownClass, "关卡中有无法识别的物件，没有读取。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch.dir.write(path.substr(scratch.dir.path().size()), c.bytes);
+    openEditor();
+    EXPECT_EQ(message(), std::string(c.told) + "保存时原文件会另存一份。");
+    closeMessage();
+
+    press("btn_save");
+    EXPECT_EQ(message(), "原关卡文件已另存为 " + path.substr(path.rfind('/') + 1) + ".bad");
+    const std::string kept = kite::FileUtils::getInstance()->getStringFromFile(path + ".bad");
+    EXPECT_TRUE(kept == c.bytes) << "kept " << kept.size() << " bytes of " << c.bytes.size();
+    EXPECT_EQ(savedEntities().size(), static_cast<size_t>(entities().size()));
+    // What is there now was written by the editor: the next save keeps nothing.
+    closeMessage();
+    press("btn_save");
+    EXPECT_EQ(editor->getMessageBox(), nullptr);
+    EXPECT_FALSE(kite::FileUtils::getInstance()->isFileExist(path + ".bad.1"));
+    kite::FileUtils::getInstance()->removeFile(path + ".bad");
+  }
+}
+
+// Placing stops at the 2,048 entities a level may hold, with a message; the
+// level saved there is played whole.
+TEST_F(EditorSceneTest, PlacingStopsAtTheEntityBudgetAndTheLevelSavedThereIsPlayed) {
+  std::vector<kite::Value> full(2046, levelEntity("TextureObjGrass", 100, 100));
+  full.push_back(levelEntity("HeroBase", 200, 300));
+  writeLevel(full);
+  openEditor();
+  ASSERT_EQ(entities().size(), 2047);
+  EXPECT_EQ(editor->getMessageBox(), nullptr);
+  // Entry 25 of the catalogue is the grass.
+  kite::ui::Widget* grass = editor->getItemList()->getItems().at(25);
+  editor->onItemButton(grass);
+  ASSERT_EQ(entities().size(), 2048);
+  EXPECT_EQ(editor->getMessageBox(), nullptr);
+  editor->onItemButton(grass);
+  EXPECT_EQ(entities().size(), 2048);
+  EXPECT_EQ(message(), "每关最多放置2048个物件。");
+  // The box, not the editor, takes the touches while it is up.
+  closeMessage();
+
+  press("btn_save");
+  EXPECT_EQ(editor->getMessageBox(), nullptr);
+  LevelConfigInfo* played = playLevel();
+  ASSERT_NE(played, nullptr);
+  EXPECT_EQ(played->getEntities().size(), 2048);
+  EXPECT_NE(GameBLL::getInstance()->getHero(), nullptr);
   frame(1.0 / 60);
 }
 

@@ -8,6 +8,9 @@
 
 #include "game/hero/HeroTestSupport.h"
 #include "game/stage/StageTestSupport.h"
+#include "data/LevelBLL.h"
+#include "data/PlayerBLL.h"
+#include "stage/GameBLL.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
 #include "base/Scene.h"
@@ -87,6 +90,13 @@ class HudTest : public stage_test_support::StageTest {
     scene = kite::Scene::create();
     director->runWithScene(scene);
     director->mainLoop();
+  }
+  void TearDown() override {
+    // A way back to the town menu loads the tables of this test's data file.
+    GameBLL::destroyInstance();
+    LevelBLL::destroyInstance();
+    PlayerBLL::destroyInstance();
+    StageTest::TearDown();
   }
 
   // n frames of the scheduler (actions, timelines, the controller).

@@ -23,11 +23,16 @@ class RecordingGameUILayer : public GameUILayer {
   void showFailResult(LevelModel* /*level*/) override { ++failResults; }
   void showGoArmature() override { goShown = true; }
   void hideGoArmature() override { goShown = false; }
+  void setHpPercent(float percent) override {
+    hp.push_back(percent);
+    GameUILayer::setHpPercent(percent);
+  }
 
   std::vector<int> times;
   std::vector<int> gold;
   std::vector<int> stars;
   std::vector<int> keys;
+  std::vector<float> hp;
   int winResults = 0;
   int failResults = 0;
   bool goShown = false;

@@ -285,6 +285,57 @@ TEST_F(GameBLLTest, ScoreIsStoredWhenItBeatsTheStoredOneAndCoinsArePaidOnAWin) {
   }
 }
 
+// The child levels are parts of one stage with one health: each part's
+// hero starts with the hit points the last part's hero left with, the bar
+// shows them, and a hit anywhere in the stage costs the no-hurt score.
+TEST_F(GameBLLTest, HitPointsCarryIntoEachNextChildLevelAndTheBarShowsThem) {
+  runStage();
+  ASSERT_FALSE(hud->hp.empty());
+  EXPECT_FLOAT_EQ(hud->hp.back(), 100.0f);
+  controller->getHero()->hurt(10);
+  EXPECT_FLOAT_EQ(hud->hp.back(), 66.0f);
+  for (int child = 1; child <= 2; ++child) {
+    SCOPED_TRACE(child);
+    moveHero(3790, 100);
+    tick(kFrame, 42);
+    ASSERT_EQ(controller->getChildIndex(), child);
+    ASSERT_EQ(state(), GameStateRun::Instance());
+    EXPECT_FLOAT_EQ(controller->getHero()->getHpPercent(), 66.0f);
+    EXPECT_FLOAT_EQ(hud->hp.back(), 66.0f);
+  }
+  controller->gameWin();
+  EXPECT_EQ(controller->getLevelModel().NoHurtScore, 0);
+}
+
+// The no-hurt score is for a stage without a hit: a revival's full hit
+// points do not earn it after hits, and keep it after a time-out alone.
+TEST_F(GameBLLTest, ARevivalKeepsTheNoHurtScoreOnlyOfAHeroNeverHit) {
+  const struct {
+    const char* what;
+    int hits;
+    int noHurt;
+  } cases[] = {
+      {"killed by hits", 3, 0},
+      {"out of time after a hit", 1, 0},
+      {"out of time unhurt", 0, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    startStage();
+    HeroBase* hero = controller->getHero();
+    for (int i = 0; i < c.hits; ++i) hero->hurt(10);
+    if (state() != GameStateFail::Instance()) controller->heroDie();
+    controller->heroReborn(nullptr);
+    EXPECT_FLOAT_EQ(hero->getHpPercent(), 100.0f);
+    EXPECT_FLOAT_EQ(hud->hp.back(), 100.0f);
+    controller->gameWin();
+    EXPECT_EQ(controller->getLevelModel().NoHurtScore, c.noHurt);
+    GameBLL::destroyInstance();
+    LevelBLL::destroyInstance();
+    PlayerBLL::destroyInstance();
+  }
+}
+
 TEST_F(GameBLLTest, TimeCountsDownOnceASecondAndRunningOutKillsTheHero) {
   writeStage(2, 0);
   startStage();

@@ -82,7 +82,10 @@ TEST_F(LevelConfigInfoTest, LoadsKnownClassesInOrderSavesToTheWritableCopyAndRea
 
   land->setEditorPosition(kite::Vec2(7, 8));
   hero->setRotation(12.5f);
-  level->save();
+  EXPECT_EQ(level->getFileState(), LevelConfigInfo::FileState::kPartlyRead);
+  EXPECT_TRUE(level->save());
+  // The resource is never written, so nothing of it needs keeping.
+  EXPECT_TRUE(level->getKeptCopy().empty());
   EXPECT_EQ(kite::testing_support::TempDir::read(resource("levels/one.plist")), resourceBytes);
   const std::string saved = level->getWritableFilePath();
   EXPECT_EQ(entityAt(saved, 1)["r"].getType(), kite::Value::Type::DOUBLE);
@@ -119,18 +122,23 @@ TEST_F(LevelConfigInfoTest, BrokenFilesGiveAnEmptyLevel) {
   const std::string good =
       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>EntityList</key><array><dict><key>className</key>"
       "<string>EntityLand</string></dict></array></dict></plist>";
+  using State = LevelConfigInfo::FileState;
   const struct {
     const char* what;
     std::string bytes;
+    State state;
   } cases[] = {
-      {"truncated", good.substr(0, good.size() / 2)},
-      {"not XML", "\x01\x02garbage"},
-      {"empty", ""},
-      {"list is a string", "<plist version=\"1.0\"><dict><key>EntityList</key><string>x</string></dict></plist>"},
-      {"root is an array", "<plist version=\"1.0\"><array><string>EntityList</string></array></plist>"},
+      {"truncated", good.substr(0, good.size() / 2), State::kUnreadable},
+      {"not XML", "\x01\x02garbage", State::kUnreadable},
+      {"empty", "", State::kUnreadable},
+      {"list is a string", "<plist version=\"1.0\"><dict><key>EntityList</key><string>x</string></dict></plist>",
+       State::kUnreadable},
+      {"root is an array", "<plist version=\"1.0\"><array><string>EntityList</string></array></plist>",
+       State::kUnreadable},
       {"class name is a dictionary",
        "<plist version=\"1.0\"><dict><key>EntityList</key><array><dict><key>className</key><dict/></dict>"
-       "</array></dict></plist>"},
+       "</array></dict></plist>",
+       State::kPartlyRead},
   };
   for (const auto& c : cases) {
     scratch.dir.write("resources/levels/broken.plist", c.bytes);
@@ -138,10 +146,14 @@ TEST_F(LevelConfigInfoTest, BrokenFilesGiveAnEmptyLevel) {
     LevelConfigInfo* level = LevelConfigInfo::create("levels/broken.plist");
     ASSERT_NE(level, nullptr) << c.what;
     EXPECT_TRUE(level->getEntities().empty()) << c.what;
+    EXPECT_EQ(level->getFileState(), c.state) << c.what;
   }
   // The whole file loads.
   scratch.dir.write("resources/levels/broken.plist", good);
-  EXPECT_EQ(LevelConfigInfo::create("levels/broken.plist")->getEntities().size(), 1);
+  LevelConfigInfo* whole = LevelConfigInfo::create("levels/broken.plist");
+  EXPECT_EQ(whole->getEntities().size(), 1);
+  EXPECT_EQ(whole->getFileState(), State::kLoaded);
+  EXPECT_EQ(LevelConfigInfo::create("levels/none.plist")->getFileState(), State::kMissing);
 }
 
 // A level file past 4 MB or listing more than 2,048 entities is refused
@@ -159,6 +171,9 @@ TEST_F(LevelConfigInfoTest, FilesPastTheirSizeOrEntityCountAreRefusedWhole) {
     const std::string log = testing::internal::GetCapturedStdout();
     const bool fits = count == maxEntities;
     EXPECT_EQ(level->getEntities().size(), fits ? count : 0) << count;
+    EXPECT_EQ(level->getFileState(), fits ? LevelConfigInfo::FileState::kLoaded
+                                          : LevelConfigInfo::FileState::kTooManyEntities)
+        << count;
     EXPECT_EQ(log.find("levels/many.plist lists 2049 entities, more than the 2048 allowed") != std::string::npos,
               !fits)
         << count;
@@ -176,9 +191,27 @@ TEST_F(LevelConfigInfoTest, FilesPastTheirSizeOrEntityCountAreRefusedWhole) {
     const std::string log = testing::internal::GetCapturedStdout();
     const bool fits = size == maxBytes;
     EXPECT_EQ(level->getEntities().size(), fits ? 1 : 0) << size;
+    EXPECT_EQ(level->getFileState(),
+              fits ? LevelConfigInfo::FileState::kLoaded : LevelConfigInfo::FileState::kTooLarge)
+        << size;
     EXPECT_EQ(log.find("long.plist has 4194305 bytes, more than the 4194304 allowed") != std::string::npos, !fits)
         << size;
   }
+}
+
+// A writable copy not read whole that cannot be moved aside (every kept
+// name taken) is not saved over.
+TEST_F(LevelConfigInfoTest, AnUnreadWritableCopyThatCannotBeKeptIsNotSavedOver) {
+  const std::string path = LevelConfigInfo::create("levels/mine.plist")->getWritableFilePath();
+  scratch.dir.write("2.03/levels/mine.plist", "\x01 not a level");
+  for (int i = 0; i < 1000; ++i)
+    scratch.dir.write("2.03/levels/mine.plist.bad" + (i > 0 ? "." + std::to_string(i) : ""), "");
+  LevelConfigInfo* level = LevelConfigInfo::create("levels/mine.plist");
+  ASSERT_TRUE(level->isWritableCopyRead());
+  level->getEntities().pushBack(createEntityByClassName("EntityBox"));
+  EXPECT_FALSE(level->save());
+  EXPECT_TRUE(level->getKeptCopy().empty());
+  EXPECT_EQ(kite::testing_support::TempDir::read(path), "\x01 not a level");
 }
 
 TEST_F(LevelConfigInfoTest, ElementReaderBuildsEntitiesFromAttributes) {
