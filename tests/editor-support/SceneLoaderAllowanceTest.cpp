@@ -38,10 +38,26 @@ std::string ksbFile(const ksbwriter::Document& document) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-ksbwriter::TreeNode ksbNodes(int count) {
+// Files of 4,096 nodes (or one fewer): a root over 63 groups of 64 leaves,
+// the last short of one leaf when `oneFewer`.
+ksbwriter::TreeNode ksbNodes(bool oneFewer) {
   ksbwriter::TreeNode root = ksb_test::node("Node", "root");
-  for (int i = 1; i < count; ++i) root.children.push_back(ksb_test::node("Node", "leaf"));
+  for (int group = 0; group < 63; ++group) {
+    ksbwriter::TreeNode groupNode = ksb_test::node("Node", "group");
+    const int leaves = oneFewer && group == 62 ? 63 : 64;
+    for (int i = 0; i < leaves; ++i) groupNode.children.push_back(ksb_test::node("Node", "leaf"));
+    root.children.push_back(groupNode);
+  }
   return root;
+}
+
+std::string jsonNodes(bool oneFewer) {
+  std::string groups;
+  for (int group = 0; group < 63; ++group) {
+    const int leaves = oneFewer && group == 62 ? 63 : 64;
+    groups += (group == 0 ? "" : ", ") + nodeJson("Node", "{}", repeated(leaves, nodeJson("Node", "{}")));
+  }
+  return tree(nodeJson("Node", "{}", groups));
 }
 
 ksbwriter::TreeNode projectNode(const std::string& fileName) {
@@ -81,11 +97,10 @@ TEST_F(SceneLoaderAllowanceTest, NestedFilesBuildTheirNodesFromTheTopFilesBudget
     // `short` to one of 4,095.
     std::function<std::string(int full, int shortOnes)> top;
   };
-  const std::string jsonFull = dir.write("full.json", tree(nodeJson("Node", "{}", repeated(4095, nodeJson("Node", "{}")))));
-  const std::string jsonShort =
-      dir.write("short.json", tree(nodeJson("Node", "{}", repeated(4094, nodeJson("Node", "{}")))));
-  const std::string ksbFull = dir.write("full.ksb", ksbFile(ksb_test::document(ksbNodes(4096))));
-  const std::string ksbShort = dir.write("short.ksb", ksbFile(ksb_test::document(ksbNodes(4095))));
+  const std::string jsonFull = dir.write("full.json", jsonNodes(false));
+  const std::string jsonShort = dir.write("short.json", jsonNodes(true));
+  const std::string ksbFull = dir.write("full.ksb", ksbFile(ksb_test::document(ksbNodes(false))));
+  const std::string ksbShort = dir.write("short.ksb", ksbFile(ksb_test::document(ksbNodes(true))));
   auto subGraph = [](const std::string& file) { return nodeJson("SubGraph", R"({"fileName": ")" + file + "\"}"); };
   const Format formats[] = {
       {"json",
