@@ -7,6 +7,7 @@
 
 #include "2d/ParticleBatchNode.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "base/RandomHelper.h"
@@ -94,6 +95,8 @@ bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
     log("ParticleSystem: %d particles refused, the budget is 0 to %d", numberOfParticles, kMaxParticleSlots);
     return false;
   }
+  // The slots of every system of one load share the load's budget.
+  if (!LoadAllowance::draw(LoadAllowance::Kind::PARTICLES, static_cast<uint64_t>(numberOfParticles))) return false;
   _totalParticles = numberOfParticles;
   free(_particles);
   const size_t slots = numberOfParticles > 0 ? static_cast<size_t>(numberOfParticles) : 1;
@@ -122,10 +125,12 @@ bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
   FileUtils* files = FileUtils::getInstance();
   if (files == nullptr) return false;
+  const LoadAllowance::Scope scope(plistFile);
+  if (!scope.ok()) return false;
   _plistFile = files->fullPathForFilename(plistFile);
   ValueMap dictionary = files->getValueMapFromFile(_plistFile);
   // Textures are found next to the name as given, not the full path.
-  return initWithDictionary(dictionary, particle_system_detail::directoryOf(plistFile));
+  return initWithDictionary(dictionary, particle_system_detail::directoryOf(plistFile)) && scope.ok();
 }
 
 bool ParticleSystem::initWithDictionary(ValueMap& dictionary, const std::string& dirname) {

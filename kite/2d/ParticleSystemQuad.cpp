@@ -10,6 +10,7 @@
 #include "2d/ParticleBatchNode.h"
 #include "base/Configuration.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgram.h"
@@ -292,6 +293,7 @@ void ParticleSystemQuad::setTotalParticles(int tp) {
       log("ParticleSystemQuad: %d particles refused, the budget is 0 to %d", tp, kMaxParticleSlots);
       return;
     }
+    if (!LoadAllowance::draw(LoadAllowance::Kind::PARTICLES, static_cast<uint64_t>(tp - _allocatedParticles))) return;
     const auto slots = static_cast<size_t>(tp);
     auto* particlesNew = static_cast<Particle*>(realloc(_particles, slots * sizeof(Particle)));
     if (particlesNew != nullptr) _particles = particlesNew;

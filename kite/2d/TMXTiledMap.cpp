@@ -28,6 +28,16 @@ TMXTiledMap* TMXTiledMap::createWithXML(const std::string& tmxString, const std:
   return nullptr;
 }
 
+TMXTiledMap* TMXTiledMap::createWithMapInfo(TMXMapInfo* mapInfo) {
+  if (mapInfo == nullptr) return nullptr;
+  auto* map = new (std::nothrow) TMXTiledMap();
+  if (map == nullptr) return nullptr;
+  map->setContentSize(Size::ZERO);
+  map->buildWithMapInfo(mapInfo);
+  map->autorelease();
+  return map;
+}
+
 bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
   setContentSize(Size::ZERO);
   TMXMapInfo* mapInfo = TMXMapInfo::create(tmxFile);

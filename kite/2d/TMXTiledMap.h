@@ -21,6 +21,9 @@ class TMXTiledMap : public Node {
   // The same from TMX text, its tilesets and images looked up under the
   // resource path.
   static TMXTiledMap* createWithXML(const std::string& tmxString, const std::string& resourcePath);
+  // The same from a map already read, so that a caller that has looked
+  // into the map does not read it a second time. Null for a null map.
+  static TMXTiledMap* createWithMapInfo(TMXMapInfo* mapInfo);
 
   bool initWithTMXFile(const std::string& tmxFile);
   bool initWithXML(const std::string& tmxString, const std::string& resourcePath);

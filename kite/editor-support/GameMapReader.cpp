@@ -5,6 +5,7 @@
 #include "2d/Label.h"
 #include "2d/TMXMapInfo.h"
 #include "2d/TMXTiledMap.h"
+#include "base/LoadAllowance.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/KsbAccess.h"
 #include "editor-support/KsbVerifier.h"
@@ -97,6 +98,8 @@ kite::Node* GameMapReader::createNodeWithFlatBuffers(const flatbuffers::Table* g
   // A file that does not parse fails the check with no layer named.
   std::string failedLayer;
   kite::TMXMapInfo* mapInfo = kite::TMXMapInfo::create(path);
+  // A map past what its load may hold refuses the load: no error node.
+  if (kite::LoadAllowance::refused()) return nullptr;
   if (mapInfo == nullptr || !checkLayers(mapInfo, &failedLayer)) {
     kite::Node* node = kite::Node::create();
     if (node == nullptr) return nullptr;
@@ -109,7 +112,9 @@ kite::Node* GameMapReader::createNodeWithFlatBuffers(const flatbuffers::Table* g
     return node;
   }
 
-  kite::TMXTiledMap* map = kite::TMXTiledMap::create(path);
+  // Built from the map as checked: read again, its cells would count twice
+  // against the load.
+  kite::TMXTiledMap* map = kite::TMXTiledMap::createWithMapInfo(mapInfo);
   if (map != nullptr) setPropsWithFlatBuffers(map, gameMapOptions);
   return map;
 }

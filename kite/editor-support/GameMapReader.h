@@ -28,7 +28,8 @@ class GameMapReader : public kite::Ref, public NodeReaderProtocol {
   void setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::Table* gameMapOptions) override;
   // The tile map; a plain node for a missing file or a resource type other
   // than 0; the error node when the layer check fails (a file that does not
-  // parse fails it too); null when the map cannot be built. Autoreleased.
+  // parse fails it too); null when the map cannot be built or its load is
+  // refused. The map is read once. Autoreleased.
   kite::Node* createNodeWithFlatBuffers(const flatbuffers::Table* gameMapOptions) override;
 
  protected:

@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 
 namespace editor {
@@ -133,6 +135,14 @@ bool KiteLoader::readBinaryBuffer(const char* buffer, size_t size, const char* f
   const uint64_t stored = compressed ? header.compressedSize : header.dataSize;
   if (size - KiteFileHeader::kSize < stored) return false;
   if (compressed && header.dataSize > header.compressedSize * kite_loader_detail::kMaxInflateRatio) return false;
+  // Read inside a load, the body counts against it as the records it can
+  // hold, so that a container named over and over is bounded as a whole.
+  const std::string name = fileName != nullptr && fileName[0] != '\0' ? fileName : "buffer";
+  const kite::LoadAllowance::Scope scope(name);
+  if (!scope.ok() ||
+      !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::VALUES, header.dataSize / KiteBinaryNode::kSize)) {
+    return false;
+  }
 
   std::unique_ptr<char[]> body(new (std::nothrow) char[static_cast<size_t>(header.dataSize) + 1]);
   if (!body) return false;

@@ -122,8 +122,10 @@ class KiteLoader {
   // the loader; the buffer may go once this returns. False, keeping
   // nothing, when the buffer is shorter than the header plus the stored
   // body, the body does not inflate to exactly the data size, or the data
-  // size passes kMaxBodySize (logged with `fileName`). A loader that
-  // already holds a body keeps it and returns true.
+  // size passes kMaxBodySize (logged with `fileName`). Read inside a load
+  // (kite::LoadAllowance), the body draws the records it can hold (data
+  // size / 16) from the load's values, and false also answers a refusal. A
+  // loader that already holds a body keeps it and returns true.
   bool readBinaryBuffer(const char* buffer, size_t size, const char* fileName = "");
 
   // The first node record; an empty node when there is none.

@@ -72,6 +72,28 @@ SceneLoader::SceneLoader() {
                                                 std::size(scene_loader_detail::kFurtherReaders));
 }
 
+SceneLoader::FileScope::FileScope(SceneLoader* loader, const std::string& file)
+    : _loader(loader), _scope(file), _handlers(loader->getCallbackHandlerCount()) {
+  if (_scope.isTop()) _loader->_sheetsTried.clear();
+}
+
+Node* SceneLoader::FileScope::finish(Node* root) {
+  if (_scope.ok()) return root;
+  // The handlers are nodes of the refused tree; the enclosing file's is
+  // current again.
+  while (_loader->getCallbackHandlerCount() > _handlers) _loader->_callbackHandlers.popBack();
+  return nullptr;
+}
+
+void SceneLoader::addSheetOnce(const std::string& plist, const std::string& image) {
+  if (!_sheetsTried.emplace(plist, image).second) return;
+  if (image.empty()) {
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
+  } else {
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist, image);
+  }
+}
+
 Node* SceneLoader::createNode(const std::string& filename) {
   const std::string suffix = scene_loader_detail::fileSuffix(filename);
   if (suffix == "ksb") return createNodeWithFlatBuffersFile(filename);
@@ -94,6 +116,8 @@ Node* SceneLoader::createNodeWithFlatBuffersFile(const std::string& filename, co
 }
 
 Node* SceneLoader::nodeWithFlatBuffersFile(const std::string& filename, const NodeLoadCallback& callback) {
+  FileScope scope(this, filename);
+  if (!scope.ok()) return nullptr;
   FileUtils* fileUtils = FileUtils::getInstance();
   const std::string fullPath = fileUtils->fullPathForFilename(filename);
   const Data data =
@@ -104,11 +128,13 @@ Node* SceneLoader::nodeWithFlatBuffersFile(const std::string& filename, const No
   }
   // The tables are read in place; the buffer goes when the tree is built.
   const FileBeingLoaded loading(&_filesLoading, fullPath);
-  return buildFromBuffer(data.getBytes(), static_cast<size_t>(data.getSize()), callback, filename);
+  return scope.finish(buildFromBuffer(data.getBytes(), static_cast<size_t>(data.getSize()), callback, filename));
 }
 
 Node* SceneLoader::nodeWithFlatBuffersBuffer(const uint8_t* bytes, size_t size, const NodeLoadCallback& callback) {
-  return buildFromBuffer(bytes, size, callback, "buffer");
+  FileScope scope(this, "buffer");
+  if (!scope.ok()) return nullptr;
+  return scope.finish(buildFromBuffer(bytes, size, callback, "buffer"));
 }
 
 Node* SceneLoader::buildFromBuffer(const uint8_t* bytes, size_t size, const NodeLoadCallback& callback,
@@ -118,10 +144,12 @@ Node* SceneLoader::buildFromBuffer(const uint8_t* bytes, size_t size, const Node
     log("SceneLoader: \"%s\" is not a valid .ksb file", source.c_str());
     return nullptr;
   }
-  // Readers look frames up by name while the tree is built.
+  // Readers look frames up by name while the tree is built. Every entry
+  // counts against the load, a repeated one too.
   const auto* textures = root->textures();
   for (uint32_t i = 0; i < editor::ksb::size(textures); ++i) {
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(editor::ksb::str(textures->Get(i)));
+    if (!LoadAllowance::draw(LoadAllowance::Kind::VALUES, 1)) return nullptr;
+    addSheetOnce(editor::ksb::str(textures->Get(i)), std::string());
   }
   if (root->nodeTree() == nullptr) {
     log("SceneLoader: \"%s\" has no node tree", source.c_str());
@@ -165,6 +193,8 @@ Node* SceneLoader::nodeWithFlatBuffers(const flatbuffers::NodeTree* nodeTree, co
   // Copied out: building may add entries.
   const ClassEntry& entry = classEntry(nodeTree);
   const ClassEntry::Kind kind = entry.kind;
+  // A nested file's root stands in for its project node and counts there.
+  if (kind != ClassEntry::Kind::PROJECT_NODE && !LoadAllowance::draw(LoadAllowance::Kind::NODES, 1)) return nullptr;
   editor::NodeReaderProtocol* const reader = entry.reader;
   // Only tables verified as their class's layout are handed to a reader.
   if (!entry.verified) {
@@ -192,7 +222,7 @@ Node* SceneLoader::nodeWithFlatBuffers(const flatbuffers::NodeTree* nodeTree, co
   if (node == nullptr) return nullptr;
 
   const auto* children = nodeTree->children();
-  for (uint32_t i = 0; i < editor::ksb::size(children); ++i) {
+  for (uint32_t i = 0; i < editor::ksb::size(children) && !LoadAllowance::refused(); ++i) {
     Node* child = nodeWithFlatBuffers(children->Get(i), callback);
     if (child == nullptr) continue;
     attachChild(node, child);
@@ -237,11 +267,13 @@ Node* SceneLoader::projectNode(const flatbuffers::Table* options, const NodeLoad
       log("SceneLoader: \"%s\" nests itself; left empty", fileName.c_str());
     } else {
       node = createNodeWithFlatBuffersFile(fileName, callback);
+      // The whole load is refused: nothing more of it is built.
+      if (LoadAllowance::refused()) return nullptr;
       editor::timeline::ActionTimelineCache* cache = editor::timeline::ActionTimelineCache::getInstance();
       if (node != nullptr && cache != nullptr) action = cache->createActionWithFlatBuffersFile(fileName);
     }
   }
-  if (node == nullptr) node = Node::create();
+  if (node == nullptr && LoadAllowance::draw(LoadAllowance::Kind::NODES, 1)) node = Node::create();
   if (node == nullptr) return nullptr;
 
   // The project node's own name, position and the rest over the nested root's.

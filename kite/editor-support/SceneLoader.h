@@ -13,6 +13,13 @@
 // do not verify); a node whose class has no reader or no options verifier
 // is dropped with its subtree.
 //
+// A file and every file it references (nested layouts, particle lists,
+// maps) are one load with one allowance (kite::LoadAllowance): each file
+// opens a scope, every node built draws from it, and a load that passes a
+// budget or nests too deep is refused whole: null for the top file, with
+// one log line, and nothing of it kept. Each distinct sprite sheet is
+// loaded once per load.
+//
 // A JSON node file (".json", ".ExportJson") is built by loading functions
 // registered by class name ("Node", "Sprite", the widget classes, ...) and
 // by component type ("ComAudio"); widgets take their options through the
@@ -23,12 +30,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <rapidjson/fwd.h>
 
+#include "base/LoadAllowance.h"
 #include "base/Vector.h"
 
 namespace flatbuffers {
@@ -175,6 +185,25 @@ class SceneLoader {
     std::vector<std::string>* _files;
   };
 
+  // One file of a load while in scope: its allowance scope, and what the
+  // loader must take back when the load is refused.
+  class FileScope {
+   public:
+    FileScope(SceneLoader* loader, const std::string& file);
+    FileScope(const FileScope&) = delete;
+    FileScope& operator=(const FileScope&) = delete;
+
+    bool ok() const { return _scope.ok(); }
+    // `root` while the load stands; otherwise null, with the callback
+    // handlers this file pushed dropped.
+    Node* finish(Node* root);
+
+   private:
+    SceneLoader* _loader;
+    LoadAllowance::Scope _scope;
+    ssize_t _handlers;
+  };
+
   using JsonNodeLoader = Node* (SceneLoader::*)(const rapidjson::Value&);
   using JsonComponentLoader = Component* (SceneLoader::*)(const rapidjson::Value&);
 
@@ -194,6 +223,9 @@ class SceneLoader {
   // their parent's anchor point to its origin.
   void attachJsonChild(Node* parent, Node* child);
   bool isFileLoading(const std::string& fullPath) const;
+  // Loads a sprite sheet unless this load has tried it already: a sheet
+  // that cannot be loaded is not tried again for each entry naming it.
+  void addSheetOnce(const std::string& plist, const std::string& image);
 
   SceneLoader(const SceneLoader&) = delete;
   SceneLoader& operator=(const SceneLoader&) = delete;
@@ -208,6 +240,9 @@ class SceneLoader {
   // Full paths of the files being built, outermost first: a nested file
   // naming one of them would never end.
   std::vector<std::string> _filesLoading;
+  // The sprite sheets (list, then image) this load has tried; cleared when
+  // a load begins.
+  std::set<std::pair<std::string, std::string>> _sheetsTried;
 
   std::unordered_map<std::string, JsonNodeLoader> _jsonNodeLoaders;
   std::unordered_map<std::string, JsonComponentLoader> _jsonComponentLoaders;

@@ -2,12 +2,14 @@
 // text entry points, and one loading function per node class.
 #include <rapidjson/document.h>
 
+#include <optional>
 #include <string>
 
 #include "2d/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/TMXTiledMap.h"
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "base/Node.h"
 #include "base/ObjectFactory.h"
@@ -109,6 +111,8 @@ Node* SceneLoader::loadNodeWithFile(const std::string& filename) {
     log("SceneLoader: cannot read \"%s\"", filename.c_str());
     return nullptr;
   }
+  FileScope scope(this, filename);
+  if (!scope.ok()) return nullptr;
   const std::string content = fileUtils->getBoundedStringFromFile(fullPath, FileUtils::kMaxStructuredFileSize);
   if (!scene_loader_json_detail::jsonWithinLimits(content, fullPath)) return nullptr;
   Node* root = nullptr;
@@ -116,14 +120,20 @@ Node* SceneLoader::loadNodeWithFile(const std::string& filename) {
     const FileBeingLoaded loading(&_filesLoading, fullPath);
     root = loadNodeWithContent(content);
   }
+  // A refused load leaves no timeline behind.
+  if (!scope.ok()) return scope.finish(root);
   if (editor::timeline::ActionTimelineCache* cache = editor::timeline::ActionTimelineCache::getInstance()) {
     cache->loadAnimationActionWithJsonContent(filename, content);
   }
-  return root;
+  return scope.finish(root);
 }
 
 Node* SceneLoader::loadNodeWithContent(const std::string& content) {
   using namespace scene_loader_json_detail;
+  // Text handed in on its own is a load of its own; read from a file, it is
+  // part of the file's.
+  std::optional<FileScope> textScope;
+  if (!LoadAllowance::active()) textScope.emplace(this, "JSON node text");
   rapidjson::Document document(nullptr, kJsonParseStackCapacity);
   document.Parse<kJsonParseFlags>(content.data(), content.size());
   if (document.HasParseError()) {
@@ -145,9 +155,10 @@ Node* SceneLoader::loadNodeWithContent(const std::string& content) {
       log("SceneLoader: sprite sheet %d of a JSON node file lacks its list or image; skipped", i);
       continue;
     }
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(_jsonBasePath + plist, _jsonBasePath + image);
+    addSheetOnce(_jsonBasePath + plist, _jsonBasePath + image);
   }
-  return loadNode(dict->getSubDictionaryJson(document, "nodeTree"));
+  Node* root = loadNode(dict->getSubDictionaryJson(document, "nodeTree"));
+  return textScope ? textScope->finish(root) : root;
 }
 
 Node* SceneLoader::loadNode(const rapidjson::Value& json) {
@@ -162,6 +173,10 @@ Node* SceneLoader::loadNode(const rapidjson::Value& json) {
   const auto loader = _jsonNodeLoaders.find(className);
   if (loader == _jsonNodeLoaders.end()) return nullptr;
 
+  // A nested file's root stands in for its reference and counts there.
+  if (loader->second != &SceneLoader::loadSubGraph && !LoadAllowance::draw(LoadAllowance::Kind::NODES, 1)) {
+    return nullptr;
+  }
   const rapidjson::Value& options = dict->getSubDictionaryJson(json, "options");
   Node* node = (this->*(loader->second))(options);
   if (node == nullptr) return nullptr;
@@ -173,7 +188,7 @@ Node* SceneLoader::loadNode(const rapidjson::Value& json) {
     }
   }
   const int childCount = dict->getArrayCountJson(json, "children");
-  for (int i = 0; i < childCount; ++i) {
+  for (int i = 0; i < childCount && !LoadAllowance::refused(); ++i) {
     if (Node* child = loadNode(dict->getSubDictionaryJson(json, "children", i))) attachJsonChild(node, child);
   }
   return node;
@@ -271,9 +286,11 @@ Node* SceneLoader::loadSubGraph(const rapidjson::Value& options) {
       _jsonBasePath = basePath;
       _jsonEngineVersion = engineVersion;
       if (gui != nullptr) gui->setFilePath(guiFilePath);
+      // The whole load is refused: nothing more of it is built.
+      if (LoadAllowance::refused()) return nullptr;
     }
   }
-  if (node == nullptr) node = Node::create();
+  if (node == nullptr && LoadAllowance::draw(LoadAllowance::Kind::NODES, 1)) node = Node::create();
   if (node != nullptr) initNode(node, options);
   return node;
 }
@@ -303,9 +320,11 @@ Node* SceneLoader::loadParticle(const rapidjson::Value& options) {
     log("SceneLoader: a JSON particle node has no \"plistFile\"; node dropped");
     return nullptr;
   }
+  // The system's slots are drawn from the load as they are allocated.
   ParticleSystemQuad* particle = ParticleSystemQuad::create(plistFile);
   if (particle == nullptr) return nullptr;
   particle->setTotalParticles(editor::DictionaryHelper::getInstance()->getIntValueJson(options, "particleNum"));
+  if (LoadAllowance::refused()) return nullptr;
   initNode(particle, options);
   return particle;
 }

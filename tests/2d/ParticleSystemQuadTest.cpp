@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "2d/ParticleBatchNode.h"
+#include "2d/SheetFixtures.h"
+#include "base/LoadAllowance.h"
 #include "base/Configuration.h"
 #include "base/Director.h"
+#include "platform/TempDir.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/Renderer.h"
@@ -222,6 +226,45 @@ TEST_F(ParticleSystemQuadTest, LoweringTheTotalKeepsTheArraysAndRaisingItReplace
   expectTex(system->getQuads()[19].tr, 1, 0, "new quads get texture coordinates");
   system->update(0.1f);
   EXPECT_EQ(system->getParticleCount(), 0);
+}
+
+// The systems made in one load share its 250,000 particle slots: made
+// whole or grown, and a list read inside the load names itself when it
+// passes them.
+TEST_F(ParticleSystemQuadTest, SystemsOfOneLoadShareItsParticleSlots) {
+  kite::testing_support::TempDir dir;
+  kite::ValueMap list;
+  list["maxParticles"] = 10;
+  list["particleLifespan"] = 1.0f;
+  const std::string listPath = sheet_fixtures::writePlist(dir, "sparks.plist", list);
+  {
+    const kite::LoadAllowance::Scope load("screen");
+    ASSERT_NE(ParticleSystemQuad::createWithTotalParticles(100000), nullptr);
+    ParticleSystemQuad* grown = ParticleSystemQuad::createWithTotalParticles(10);
+    ASSERT_NE(grown, nullptr);
+    grown->setTotalParticles(100000);
+    EXPECT_EQ(grown->getAllocatedParticles(), 100000);
+    ASSERT_NE(ParticleSystemQuad::createWithTotalParticles(49990), nullptr);
+    ASSERT_NE(ParticleSystemQuad::create(listPath), nullptr);
+    EXPECT_EQ(kite::LoadAllowance::drawn(kite::LoadAllowance::Kind::PARTICLES), 250000u);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ParticleSystemQuad::create(listPath), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("screen refused: " + listPath + " passes the load's budget of 250000 particles"),
+              std::string::npos)
+        << log;
+  }
+  {
+    const kite::LoadAllowance::Scope load("screen");
+    ParticleSystemQuad* grown = ParticleSystemQuad::createWithTotalParticles(10);
+    // One slot short of growing from 10 to 100,000.
+    ASSERT_TRUE(kite::LoadAllowance::draw(kite::LoadAllowance::Kind::PARTICLES, 250000 - 10 - 99989));
+    testing::internal::CaptureStdout();
+    grown->setTotalParticles(100000);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(grown->getAllocatedParticles(), 10);
+  }
 }
 
 TEST_F(ParticleSystemQuadTest, BatchNodeTakesTheQuadsAndDisablesDeadOnes) {

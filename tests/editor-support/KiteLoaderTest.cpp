@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ContainerTestSupport.h"
+#include "base/LoadAllowance.h"
 #include "renderer/ZeroPaddedStream.h"
 
 namespace kite_loader_test {
@@ -191,6 +192,25 @@ TEST(KiteLoaderTest, BodiesOfAtMostTheBudgetAreRead) {
       EXPECT_NE(log.find("big.ksb refused: its body of 67108865 bytes passes the budget of 67108864 bytes"),
                 std::string::npos)
           << log;
+    }
+  }
+}
+
+// Read inside a load, a body draws the records it can hold (its size over
+// 16) from the load's 4,194,304 values.
+TEST(KiteLoaderTest, ABodyReadInsideALoadDrawsItsRecordsFromIt) {
+  const std::string file = encode(R"({"name":"panel","size":[1,2]})");
+  const uint64_t records = readU32(file, 64) / 16;
+  for (const uint64_t left : {records, records - 1}) {
+    const kite::LoadAllowance::Scope load("screen");
+    ASSERT_TRUE(kite::LoadAllowance::draw(kite::LoadAllowance::Kind::VALUES, 4194304 - left));
+    KiteLoader loader;
+    testing::internal::CaptureStdout();
+    const bool loaded = loader.readBinaryBuffer(file.data(), file.size(), "panel.kui");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(loaded, left == records) << log;
+    if (!loaded) {
+      EXPECT_NE(log.find("screen refused: panel.kui passes"), std::string::npos) << log;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KsbTestSupport.h"
+#include "base/LoadAllowance.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/KsbVerifier.h"
 #include "editor-support/NodeReader.h"
@@ -418,6 +419,26 @@ TEST(SceneLoaderTest, HandlerBindsWidgetCallbacksByName) {
   EXPECT_EQ(handler->clicks, 2);
   EXPECT_EQ(handler->touches, 1);
   EXPECT_EQ(handler->events, 1);
+}
+
+// A refused load takes back the handler its root pushed: later files do
+// not bind to a node of a tree that was never handed out.
+TEST(SceneLoaderTest, ARefusedLoadLeavesNoHandlerBehind) {
+  TreeNode root = node("TestHandler", "handler");
+  root.children.push_back(node("Node", "child"));
+  kite::testing_support::TempDir files;
+  const std::vector<uint8_t> bytes = ksbwriter::write(document(root));
+  const std::string path = files.write("handler.ksb", std::string(bytes.begin(), bytes.end()));
+  kite::SceneLoader* loader = kite::SceneLoader::getInstance();
+  for (const uint64_t nodesLeft : {2, 1}) {
+    const kite::LoadAllowance::Scope load("screen");
+    ASSERT_TRUE(kite::LoadAllowance::draw(kite::LoadAllowance::Kind::NODES, 65536 - nodesLeft));
+    testing::internal::CaptureStdout();
+    kite::Node* loaded = loader->createNodeWithFlatBuffersFile(path);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(loaded != nullptr, nodesLeft == 2) << nodesLeft;
+    EXPECT_EQ(loader->getCallbackHandlerCount(), 0) << nodesLeft;
+  }
 }
 
 TEST(SceneLoaderTest, WidgetsOutsideAnyHandlerGetNothing) {
