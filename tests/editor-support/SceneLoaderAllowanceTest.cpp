@@ -210,7 +210,7 @@ TEST_F(SceneLoaderAllowanceTest, ARepeatedSheetIsTriedOncePerLoadAndEveryEntryCo
 }
 
 // A map node is read inside its layout's load and counts its cells once:
-// a layout whose maps pass the 1,048,576 cells is refused whole.
+// a layout whose maps pass the 524,288 cells is refused whole.
 TEST_F(SceneLoaderAllowanceTest, MapNodesDrawTheirCellsOnceFromTheLayoutsLoad) {
   dir.write("tiles.png", widget_reader_test::solidPng(16, 16, kite::Color4B(255, 0, 0, 255)));
   // 2 × 2 cells.
@@ -218,11 +218,6 @@ TEST_F(SceneLoaderAllowanceTest, MapNodesDrawTheirCellsOnceFromTheLayoutsLoad) {
       "map.tmx", tmx_fixtures::orthogonal(2, 2, 8,
                                           tmx_fixtures::tileset(1, 8, 8, "tiles.png") +
                                               tmx_fixtures::layer("ground", 2, 2, {1, 0, 0, 1})));
-  {
-    const LoadAllowance::Scope probe("probe");
-    kite::TMXMapInfo::create(map);
-    if (LoadAllowance::drawn(LoadAllowance::Kind::CELLS) == 0) GTEST_SKIP() << "map reading draws no cells yet";
-  }
   auto layout = [&](int maps) {
     ksbwriter::TreeNode root = ksb_test::node("Node", "root");
     for (int i = 0; i < maps; ++i) {
@@ -247,7 +242,7 @@ TEST_F(SceneLoaderAllowanceTest, MapNodesDrawTheirCellsOnceFromTheLayoutsLoad) {
     SCOPED_TRACE(testing::Message() << c.maps << " maps, " << c.cellsLeft << " cells left");
     const std::string file = layout(c.maps);
     const LoadAllowance::Scope load("screen");
-    ASSERT_TRUE(LoadAllowance::draw(LoadAllowance::Kind::CELLS, 1048576 - c.cellsLeft));
+    ASSERT_TRUE(LoadAllowance::draw(LoadAllowance::Kind::CELLS, 524288 - c.cellsLeft));
     testing::internal::CaptureStdout();
     kite::Node* root = SceneLoader::getInstance()->createNode(file);
     const std::string log = testing::internal::GetCapturedStdout();
@@ -256,7 +251,7 @@ TEST_F(SceneLoaderAllowanceTest, MapNodesDrawTheirCellsOnceFromTheLayoutsLoad) {
       EXPECT_EQ(root->getChildrenCount(), c.maps);
       for (kite::Node* child : root->getChildren()) EXPECT_NE(dynamic_cast<kite::TMXTiledMap*>(child), nullptr);
     } else {
-      EXPECT_NE(log.find("budget of 1048576 cells"), std::string::npos) << log;
+      EXPECT_NE(log.find("budget of 524288 cells"), std::string::npos) << log;
     }
   }
 }
