@@ -86,8 +86,8 @@ class Bundle3D {
 
   // Bytes of a Wavefront model file, refused before it is read. A model at
   // the limits above, written with long numbers and indices, takes some
-  // 64 MB; one of 39 MB at every limit loaded in 2 s and 114 MB, and a
-  // 128 MB file took 3.3 s whatever it held.
+  // 64 MB. At this size, every limit reached, one loads in 1.6 s and 141 MB;
+  // at twice the size it took 3.3 s and 206 MB.
   static constexpr int64_t kMaxObjFileSize = int64_t{64} << 20;
 
   // Reads a Wavefront model with its material library. The material base
