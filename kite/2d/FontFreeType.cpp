@@ -310,10 +310,17 @@ bool FontFreeType::glyphFitsBudget(unsigned short code, long width, long height)
   const FT_Size_Metrics& metrics = _fontRef->size->metrics;
   const long em = std::max(metrics.x_ppem, metrics.y_ppem);
   const long budget = kMaxGlyphEms * em;
-  if (width <= budget && height <= budget) return true;
-  log("%s: glyph of U+%04X is %ld x %ld pixels, over the budget of %ld (%d em squares of %ld pixels); not drawn",
-      _fontName.c_str(), code, width, height, budget, kMaxGlyphEms, em);
-  return false;
+  if (width > budget || height > budget) {
+    log("%s: glyph of U+%04X is %ld x %ld pixels, over the budget of %ld (%d em squares of %ld pixels); not drawn",
+        _fontName.c_str(), code, width, height, budget, kMaxGlyphEms, em);
+    return false;
+  }
+  if (width > kMaxGlyphPixels || height > kMaxGlyphPixels) {
+    log("%s: glyph of U+%04X is %ld x %ld pixels, over the budget of %d pixels a side; not drawn", _fontName.c_str(),
+        code, width, height, kMaxGlyphPixels);
+    return false;
+  }
+  return true;
 }
 
 unsigned char* FontFreeType::makeDistanceMap(const unsigned char* img, long width, long height) {

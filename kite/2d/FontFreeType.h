@@ -31,6 +31,14 @@ class FontFreeType : public Font {
   // thousands, gigabytes of image and seconds of distance map. A larger
   // glyph is refused like one FreeType cannot load.
   static constexpr int kMaxGlyphEms = 4;
+  // Budget of one glyph's image in pixels, whatever the font's size: at most
+  // this many wide and tall. The em budget alone let a layout's Text of size
+  // 30,000 render glyphs of 20,000 x 22,000 pixels (450 MB, and gigabytes
+  // more as a distance map). A glyph at the budget renders in some 10 ms,
+  // its distance map in half a second; an atlas page (FontAtlas::kPageSize)
+  // shows at most half of it. A larger glyph is refused like one past the
+  // em budget.
+  static constexpr int kMaxGlyphPixels = 1024;
 
   // A w x h grey glyph as an owned (free) distance map of (w + 6) x (h + 6)
   // bytes: 128 on the outline, 16 a pixel higher inwards and lower

@@ -71,18 +71,28 @@ class Bundle3D {
   // nothing). Real models use few such polygons, for caps and discs; 64
   // faces of the largest size triangulate in about half a second.
   static constexpr size_t kMaxObjPolygonCorners = size_t{1} << 16;
-  // Objects and groups ("o" and "g" lines); each becomes a mesh of its own.
+  // Names of objects and groups: one for each "o" line, each name on a "g"
+  // line (one when it has none). Each line becomes a mesh of its own, and
+  // the library keeps every name of a line as a string: a 60 MB line of
+  // 30 million names took 1.3 GB.
   static constexpr size_t kMaxObjGroups = 4096;
-  // "mtllib" lines; a model names one library, maybe a few. Each line is
-  // looked up on disk again when its library is missing.
+  // Material library names on "mtllib" lines; a model names one library,
+  // maybe a few. The library looks each name up on disk until one is found:
+  // a line of 30 million names took 2 minutes.
   static constexpr size_t kMaxObjMaterialLibraries = 64;
   // Materials of the model's libraries ("newmtl" lines); the library keeps
   // about 2 KB for each. Real models use a handful.
   static constexpr size_t kMaxObjMaterials = 4096;
 
+  // Bytes of a Wavefront model file, refused before it is read. A model at
+  // the limits above, written with long numbers and indices, takes some
+  // 64 MB. At this size, every limit reached, one loads in 1.6 s and 141 MB;
+  // at twice the size it took 3.3 s and 206 MB.
+  static constexpr int64_t kMaxObjFileSize = int64_t{64} << 20;
+
   // Reads a Wavefront model with its material library. The material base
   // path, when null, is the model's own folder. Only regular files are
-  // read, the model within FileUtils::kMaxModelFileSize, its library within
+  // read, the model within kMaxObjFileSize, its library within
   // FileUtils::kMaxStructuredFileSize.
   static bool loadObj(MeshDatas& meshDatas, MaterialDatas& materialDatas, NodeDatas& nodeDatas,
                       const std::string& fullPath, const char* materialPath = nullptr);

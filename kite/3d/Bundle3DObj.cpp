@@ -115,6 +115,24 @@ size_t objItemsAfterKeyword(const char* p, const char* lineEnd) {
   return items;
 }
 
+// Names on an "mtllib" line, as the library splits them: at spaces that no
+// backslash escapes (a tab belongs to a name).
+size_t objLibraryNames(const char* p, const char* lineEnd) {
+  size_t names = 0;
+  bool inName = false;
+  bool escaped = false;
+  for (const char* c = p + std::strlen("mtllib") + 1; c < lineEnd; ++c) {
+    if (*c == ' ' && !escaped) {
+      inName = false;
+      continue;
+    }
+    escaped = !escaped && *c == '\\';
+    if (!inName) ++names;
+    inName = true;
+  }
+  return names;
+}
+
 // One count the model is held to, with the words its log line uses.
 struct ObjCount {
   size_t count;
@@ -134,19 +152,21 @@ bool objWithinLimitsDroppingTags(Data& data, const std::string& path) {
   ObjCount vertices{0, Bundle3D::kMaxObjVertices, "vertices"};
   ObjCount corners{0, Bundle3D::kMaxObjCorners, "face, line and point corners"};
   ObjCount polygonCorners{0, Bundle3D::kMaxObjPolygonCorners, "corners of faces of more than four"};
-  ObjCount groups{0, Bundle3D::kMaxObjGroups, "objects and groups"};
-  ObjCount libraries{0, Bundle3D::kMaxObjMaterialLibraries, "material library lines"};
+  ObjCount groups{0, Bundle3D::kMaxObjGroups, "object and group names"};
+  ObjCount libraries{0, Bundle3D::kMaxObjMaterialLibraries, "material library names"};
   const ObjCount* const counts[] = {&vertices, &corners, &polygonCorners, &groups, &libraries};
   return forEachObjLine(data, [&](char* p, const char* lineEnd, size_t line) {
     if (objKeywordIs(p, lineEnd, "v") || objKeywordIs(p, lineEnd, "vn") || objKeywordIs(p, lineEnd, "vt") ||
         objKeywordIs(p, lineEnd, "vw")) {
       ++vertices.count;
-    } else if (objKeywordIs(p, lineEnd, "o") || objKeywordIs(p, lineEnd, "g")) {
+    } else if (objKeywordIs(p, lineEnd, "o")) {
       ++groups.count;
+    } else if (objKeywordIs(p, lineEnd, "g")) {
+      groups.count += std::max<size_t>(objItemsAfterKeyword(p, lineEnd), 1);
     } else if (objKeywordIs(p, lineEnd, "t")) {
       *p = '#';
     } else if (objKeywordIs(p, lineEnd, "mtllib")) {
-      ++libraries.count;
+      libraries.count += objLibraryNames(p, lineEnd);
     } else if (objKeywordIs(p, lineEnd, "f")) {
       const size_t faceCorners = objItemsAfterKeyword(p, lineEnd);
       if (faceCorners > Bundle3D::kMaxObjFaceVertices) {
@@ -288,7 +308,7 @@ bool Bundle3D::loadObj(MeshDatas& meshDatas, MaterialDatas& materialDatas, NodeD
   // Read here, not by the library: a named pipe is refused rather than
   // waited on, and what the model holds is counted before anything is
   // built or triangulated.
-  Data data = FileUtils::readRegularFile(fullPath, false, FileUtils::kMaxModelFileSize);
+  Data data = FileUtils::readRegularFile(fullPath, false, kMaxObjFileSize);
   if (data.isNull() || !objWithinLimitsDroppingTags(data, fullPath)) return false;
 
   const std::string materialBase = materialPath != nullptr ? std::string(materialPath) : objFolderOf(fullPath, "/\\");

@@ -252,8 +252,24 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
     if (_isTransitionFinished) child->onEnterTransitionDidFinish();
   }
 
+  if (_cascadeColorEnabled || _cascadeOpacityEnabled) cascadeToNewChild(child);
+}
+
+// The other children hold this node's values already: only the new one needs
+// them, so adding n children costs n updates, not n squared. This node's own
+// values are worked out again on the way, as a whole cascade would; when that
+// changes them (it was moved out from under a cascading parent), every child
+// gets the new values.
+void Node::cascadeToNewChild(Node* child) {
+  const Color3B color = _displayedColor;
+  const GLubyte opacity = _displayedOpacity;
+  Node* const outer = _cascadeOnly;
+  _cascadeOnly = child;
   if (_cascadeColorEnabled) updateCascadeColor();
   if (_cascadeOpacityEnabled) updateCascadeOpacity();
+  _cascadeOnly = outer;
+  if (_cascadeColorEnabled && _displayedColor != color) updateCascadeColor();
+  if (_cascadeOpacityEnabled && _displayedOpacity != opacity) updateCascadeOpacity();
 }
 
 Node* Node::getChildByTag(int tag) const {

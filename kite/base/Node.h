@@ -320,6 +320,8 @@ class Node : public Ref {
   void updateRotation3D();
   bool isVisitableByVisitingCamera() const;
   void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
+  // Passes this node's colour and opacity down to a child just added.
+  void cascadeToNewChild(Node* child);
   void detachChild(Node* child, bool doCleanup);
   // Logs and answers false when adding the child would break the tree.
   bool canAdopt(const Node* child) const;
@@ -414,6 +416,8 @@ class Node : public Ref {
   Color3B _realColor = Color3B::WHITE;
   bool _cascadeColorEnabled = false;
   bool _cascadeOpacityEnabled = false;
+  // While a child is being added, the one child this node's cascade reaches.
+  Node* _cascadeOnly = nullptr;
 
   std::function<void()> _onEnterCallback;
   std::function<void()> _onExitCallback;

@@ -525,7 +525,11 @@ void Node::updateDisplayedOpacity(GLubyte parentOpacity) {
   _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
   updateColor();
   if (_cascadeOpacityEnabled) {
-    for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
+    if (_cascadeOnly != nullptr) {
+      _cascadeOnly->updateDisplayedOpacity(_displayedOpacity);
+    } else {
+      for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
+    }
   }
 }
 
@@ -563,7 +567,11 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
   _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
   updateColor();
   if (_cascadeColorEnabled) {
-    for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
+    if (_cascadeOnly != nullptr) {
+      _cascadeOnly->updateDisplayedColor(_displayedColor);
+    } else {
+      for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
+    }
   }
 }
 

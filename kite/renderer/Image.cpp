@@ -4,6 +4,7 @@
 #include <png.h>
 #include <tiffio.h>
 #include <webp/decode.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +32,48 @@ std::atomic<int> maxTextureSide{Image::kMaxTextureSideBeforeContext};
 // Pixel buffers larger than this are refused: level lengths are ints, and a
 // header claiming more cannot be honoured anyway.
 constexpr uint64_t kMaxDecodedBytes = INT_MAX;
+
+// Bytes of a wrapped image unpacked before the rest: enough for every
+// header detectFormat and the checks below read.
+constexpr size_t kWrappedHeadBytes = 64;
+
+// The first kWrappedHeadBytes a zlib or gzip stream unpacks to (fewer when
+// it holds fewer); empty when it is corrupt from the start.
+std::vector<unsigned char> inflateHead(const unsigned char* data, ssize_t dataLen) {
+  std::vector<unsigned char> head(kWrappedHeadBytes);
+  z_stream stream{};
+  stream.next_in = const_cast<unsigned char*>(data);
+  stream.avail_in = static_cast<uInt>(std::min<ssize_t>(dataLen, UINT_MAX));
+  stream.next_out = head.data();
+  stream.avail_out = static_cast<uInt>(head.size());
+  if (inflateInit2(&stream, 15 + 32) != Z_OK) return {};
+  int err = Z_OK;
+  while (err == Z_OK && stream.avail_out != 0) err = inflate(&stream, Z_SYNC_FLUSH);
+  head.resize(err == Z_OK || err == Z_STREAM_END || err == Z_BUF_ERROR ? stream.total_out : 0);
+  inflateEnd(&stream);
+  return head;
+}
+
+// Whether unpacked bytes starting with `head` may decode: a PNG's first
+// chunk and a TGA's header (the path of bytes no signature names) are
+// checked as their decoders check them, sizes included.
+bool headMayDecode(const std::vector<unsigned char>& head) {
+  const unsigned char* h = head.data();
+  switch (Image::detectFormat(h, static_cast<ssize_t>(head.size()))) {
+    case Image::Format::PNG:
+      if (head.size() < 24 || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
+      return !Image::refusesSize(uint64_t(h[16]) << 24 | h[17] << 16 | h[18] << 8 | h[19],
+                                 uint64_t(h[20]) << 24 | h[21] << 16 | h[22] << 8 | h[23]);
+    case Image::Format::UNKNOWN: {
+      if (head.size() < 18 || (h[2] != 2 && h[2] != 3 && h[2] != 10)) return false;
+      const int16_t width = int16_t(h[12] | h[13] << 8);
+      const int16_t height = int16_t(h[14] | h[15] << 8);
+      return width > 0 && height > 0 && !Image::refusesSize(uint64_t(width), uint64_t(height));
+    }
+    default:
+      return true;
+  }
+}
 
 bool startsWith(const unsigned char* data, const char* tag, size_t offset = 0) {
   return memcmp(data + offset, tag, strlen(tag)) == 0;
@@ -228,6 +271,14 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     overBudget = length == ZipUtils::kOverLimit;
     bytes = unpacked;
   } else if (ZipUtils::isGZipBuffer(data, dataLen)) {
+    // A wrapper of 2 MB can unpack to gigabytes, and unpacking up to the
+    // budget takes most of a second: a stream that does not start with an
+    // image that may decode is refused before the rest is unpacked.
+    if (!image_detail::headMayDecode(image_detail::inflateHead(data, dataLen))) {
+      log("Image: %s refused: its gzip wrapper does not start with an image that can be read",
+          _filePath.empty() ? "data in memory" : _filePath.c_str());
+      return false;
+    }
     overBudget = ZipUtils::inflateMemoryWithHint(data, dataLen, &unpacked, &length, ZipUtils::kDefaultInflateHint,
                                                  kMaxUnpackedBytes) == ZipUtils::kOverLimit;
     bytes = unpacked;

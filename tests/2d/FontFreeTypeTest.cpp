@@ -262,4 +262,49 @@ TEST_F(FontFreeTypeTest, GlyphsPastFourEmSquaresAreRefused) {
   }
 }
 
+// A layout's Text of size 30,000 drew glyphs of 20,000 pixels a side. A
+// glyph's image may be 1,024 pixels wide and tall, whatever the font's size;
+// past that it is refused and logged, as one past the em budget.
+TEST_F(FontFreeTypeTest, GlyphsPast1024PixelsASideAreRefused) {
+  const int size = 1000;  // pixels an em: one pixel a font unit of the box font
+  struct Case {
+    int boxWidth;  // pixels
+    int boxHeight;
+    int outline;
+    bool distanceField;
+    bool drawn;
+  } cases[] = {
+      {1024, 5, 0, false, true}, {1025, 5, 0, false, false}, {5, 1024, 0, false, true},
+      {5, 1025, 0, false, false}, {1024, 1024, 0, true, true}, {1025, 5, 0, true, false},
+      {1024, 5, 2, false, false},  // the outline reaches past the glyph
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    const std::string path = font_test_support::writeFile(
+        "large" + std::to_string(made++) + ".ttf", box_glyph_font::boxGlyphFont(c.boxWidth, c.boxHeight));
+    FontFreeType* font = FontFreeType::create(path, size, GlyphCollection::DYNAMIC, nullptr, c.distanceField,
+                                              c.outline);
+    ASSERT_NE(font, nullptr) << path;
+    long width = 0;
+    long height = 0;
+    kite::Rect rect;
+    int advance = 0;
+    testing::internal::CaptureStdout();
+    unsigned char* image = font->getGlyphBitmap('A', width, height, rect, advance);
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(image != nullptr, c.drawn) << c.boxWidth << " x " << c.boxHeight << " outline " << c.outline;
+    if (c.drawn) {
+      EXPECT_EQ(width, c.boxWidth);
+      EXPECT_EQ(height, c.boxHeight);
+    } else {
+      EXPECT_EQ(advance, 0);
+      EXPECT_NE(logged.find(path + ": glyph of U+0041 is "), std::string::npos) << logged;
+      EXPECT_NE(logged.find(" pixels, over the budget of 1024 pixels a side; not drawn"), std::string::npos)
+          << logged;
+    }
+    if (c.outline > 0) free(image);
+    font->release();
+  }
+}
+
 }  // namespace font_free_type_test

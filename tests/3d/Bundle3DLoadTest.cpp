@@ -92,10 +92,24 @@ TEST(Bundle3DLoad, ModelsAboveTheLimitAreRefusedUnread) {
       return failed;
     });
   }
-  kite::testing_support::expectOversizeFileRefused(dir, "huge.obj", limit, [](const std::string& path) {
-    kite::MeshDatas meshes;
-    kite::MaterialDatas materials;
-    kite::NodeDatas nodes;
-    return !kite::Bundle3D::loadObj(meshes, materials, nodes, path);
-  });
+  // A Wavefront model has a budget of its own: at 64 MiB it loads, past
+  // it it is refused unread.
+  const int64_t objLimit = 64 * kite::testing_support::kMiB;
+  const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n#";
+  const std::string atLimit = dir.write("large.obj", triangle);
+  ASSERT_EQ(truncate(atLimit.c_str(), static_cast<off_t>(objLimit)), 0);
+  kite::MeshDatas meshes;
+  kite::MaterialDatas materials;
+  kite::NodeDatas nodes;
+  EXPECT_TRUE(kite::Bundle3D::loadObj(meshes, materials, nodes, atLimit));
+  EXPECT_EQ(meshes.meshDatas.size(), 1u);
+  kite::testing_support::expectOversizeFileRefused(
+      dir, "huge.obj", objLimit,
+      [](const std::string& path) {
+        kite::MeshDatas meshes;
+        kite::MaterialDatas materials;
+        kite::NodeDatas nodes;
+        return !kite::Bundle3D::loadObj(meshes, materials, nodes, path);
+      },
+      triangle);
 }

@@ -204,8 +204,13 @@ TEST(Bundle3DObj, ModelsHoldingMoreThanTheirLimitsAreRefusedWhole) {
       {"face, line and point corners", 1048576,
        [&](size_t n) { return triangle + "f \nl 1 2\np" + repeated(" 1", n - 6) + "\n"; }},
       {"corners of faces of more than four", 65536, [](size_t n) { return polygons(n); }},
-      {"objects and groups", 4096, [&](size_t n) { return triangle + repeated("g part\n", n - 1) + "o last\n"; }},
-      {"material library lines", 64, [&](size_t n) { return triangle + repeated("mtllib absent.mtl\n", n); }},
+      // Names, not lines: a "g" line of many names, then lines of one.
+      {"object and group names", 4096,
+       [&](size_t n) { return triangle + "g" + repeated(" part", n - 2) + "\ng \no last\n"; }},
+      {"material library names", 64,
+       [&](size_t n) {
+         return triangle + "mtllib" + repeated(" absent.mtl", n - 2) + " escaped\\ space.mtl\nmtllib last.mtl\n";
+       }},
   };
   for (const Limit& limit : limits) {
     for (const size_t count : {limit.number, limit.number + 1}) {

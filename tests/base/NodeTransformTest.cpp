@@ -410,4 +410,114 @@ TEST_F(NodeTransformTest, CascadesReachNewChildrenAndUndoWhenDisabled) {
   EXPECT_EQ(leaf->getDisplayedColor(), Color3B::WHITE);
 }
 
+// Counts the colour and opacity updates it receives; `keepsToItself` makes
+// it pass nothing on to its children, as a label does.
+class CascadeNode : public Node {
+ public:
+  static CascadeNode* make(Color3B color, GLubyte opacity, bool cascades, bool keepsToItself = false) {
+    auto* node = new CascadeNode();
+    node->autorelease();
+    node->_keepsToItself = keepsToItself;
+    node->setColor(color);
+    node->setOpacity(opacity);
+    node->setCascadeColorEnabled(cascades);
+    node->setCascadeOpacityEnabled(cascades);
+    return node;
+  }
+  void updateDisplayedColor(const Color3B& parentColor) override {
+    ++updates;
+    if (!_keepsToItself) return Node::updateDisplayedColor(parentColor);
+    _displayedColor = Color3B(GLubyte(_realColor.r * parentColor.r / 255.0), GLubyte(_realColor.g * parentColor.g / 255.0),
+                              GLubyte(_realColor.b * parentColor.b / 255.0));
+  }
+  void updateDisplayedOpacity(GLubyte parentOpacity) override {
+    ++updates;
+    if (!_keepsToItself) return Node::updateDisplayedOpacity(parentOpacity);
+    _displayedOpacity = GLubyte(_realOpacity * parentOpacity / 255.0);
+  }
+  // What adding a child did before: the whole cascade from this node down.
+  void cascadeWhole() {
+    if (_cascadeColorEnabled) updateCascadeColor();
+    if (_cascadeOpacityEnabled) updateCascadeOpacity();
+  }
+  int updates = 0;
+
+ private:
+  bool _keepsToItself = false;
+};
+
+// Every displayed colour and opacity below `root`, depth first.
+std::vector<std::pair<Color3B, int>> displayedValues(Node* root) {
+  std::vector<std::pair<Color3B, int>> values{{root->getDisplayedColor(), root->getDisplayedOpacity()}};
+  for (Node* child : root->getChildren()) {
+    for (const auto& value : displayedValues(child)) values.push_back(value);
+  }
+  return values;
+}
+
+// A child added under a cascading node gets that node's values, and its own
+// children theirs, without the node's other children being updated again;
+// every value is what the whole cascade from the node gives.
+TEST_F(NodeTransformTest, AddingAChildCascadesToItAloneWithTheWholeCascadesResult) {
+  const Color3B orange(255, 128, 0);
+  const Color3B pale(128, 255, 200);
+  struct Case {
+    const char* what;
+    bool parentCascades;
+    bool parentKeepsToItself;
+    bool parentMovedFromCascadingNode;  // its displayed values are stale
+  } cases[] = {
+      {"cascading parent", true, false, false},
+      {"parent that cascades nothing", false, false, false},
+      {"parent that passes nothing to its children", true, true, false},
+      {"cascading parent moved out from under a cascading one", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CascadeNode* root = CascadeNode::make(orange, 128, true);
+    CascadeNode* parent = CascadeNode::make(pale, 200, c.parentCascades, c.parentKeepsToItself);
+    root->addChild(parent);
+    std::vector<CascadeNode*> siblings;
+    for (int i = 0; i < 3; ++i) {
+      siblings.push_back(CascadeNode::make(Color3B(100, 200, 255), GLubyte(90 + i), true));
+      parent->addChild(siblings.back());
+      siblings.back()->addChild(CascadeNode::make(Color3B(255, 64, 32), 250, false));
+    }
+    if (c.parentMovedFromCascadingNode) {
+      parent->retain();
+      parent->removeFromParent();
+      CascadeNode::make(orange, 255, false)->addChild(parent);
+      parent->release();
+    }
+    for (CascadeNode* sibling : siblings) sibling->updates = 0;
+
+    CascadeNode* child = CascadeNode::make(Color3B(200, 100, 50), 180, true);
+    child->addChild(CascadeNode::make(Color3B(10, 20, 30), 99, true));
+    parent->addChild(child);
+    const auto added = displayedValues(parent);
+    for (CascadeNode* sibling : siblings) EXPECT_EQ(sibling->updates, c.parentMovedFromCascadingNode ? 2 : 0);
+
+    parent->cascadeWhole();
+    const auto whole = displayedValues(parent);
+    ASSERT_EQ(added.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+      EXPECT_EQ(added[i].first, whole[i].first) << "node " << i;
+      EXPECT_EQ(added[i].second, whole[i].second) << "node " << i;
+    }
+  }
+  // The values themselves, for the plain case: 200 x 128 / 255 = 100, then
+  // 180 x 100 / 255 = 70 and 99 x 70 / 255 = 27.
+  CascadeNode* parent = CascadeNode::make(pale, 200, true);
+  CascadeNode::make(orange, 128, true)->addChild(parent);
+  CascadeNode* child = CascadeNode::make(Color3B(200, 100, 50), 180, true);
+  CascadeNode* grandchild = CascadeNode::make(Color3B(10, 20, 30), 99, true);
+  child->addChild(grandchild);
+  parent->addChild(child);
+  EXPECT_EQ(parent->getDisplayedOpacity(), 100);
+  EXPECT_EQ(child->getDisplayedOpacity(), 70);
+  EXPECT_EQ(grandchild->getDisplayedOpacity(), 27);
+  EXPECT_EQ(child->getDisplayedColor(), Color3B(100, 50, 0));
+  EXPECT_EQ(grandchild->getDisplayedColor(), Color3B(3, 3, 0));
+}
+
 }  // namespace node_transform_test

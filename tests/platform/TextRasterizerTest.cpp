@@ -328,4 +328,21 @@ TEST_F(TextRasterizerTest, BadInputFailsWithAnEmptyBitmap) {
   EXPECT_FALSE(kite::rasterizeText(endless.c_str(), font(64), &bitmap));
 }
 
+// A font of 1,024 pixels draws; one of 1,025 is refused, with a log line
+// naming the font and the budget.
+TEST_F(TextRasterizerTest, FontsPast1024PixelsAreRefusedWithALogLine) {
+  for (const int size : {1024, 1025}) {
+    SCOPED_TRACE(size);
+    FontDefinition def = font(size);
+    TextBitmap bitmap;
+    testing::internal::CaptureStdout();
+    const bool drawn = kite::rasterizeText("H", def, &bitmap);
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(drawn, size == 1024);
+    EXPECT_EQ(inkBox(bitmap).empty(), size != 1024);
+    const std::string refusal = "font " + def._fontName + " of 1025 pixels is over the budget of 1024; not drawn";
+    EXPECT_EQ(logged.find(refusal) != std::string::npos, size != 1024) << logged;
+  }
+}
+
 }  // namespace text_rasterizer_test

@@ -309,6 +309,47 @@ TEST(ImageTest, WrappersUnpackToAtMostTheBudget) {
   }
 }
 
+// A 2 MB gzip wrapper of zeros took a second to unpack to the budget before
+// it was refused. Its head is unpacked first: bytes that do not start with an
+// image that may decode, or an image header past 4096 x 4096 pixels, are
+// refused before the rest; a header at the pixel budget goes on to be
+// unpacked (and here meets the unpacked budget).
+TEST(ImageTest, GzipWrappersAreRefusedByTheirHeadBeforeUnpacking) {
+  constexpr size_t kPastBudget = (size_t{64} << 20) + 1;
+  auto png = [](uint32_t width, uint32_t height) {
+    Bytes b = encodePng(1, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4});
+    for (int i = 0; i < 4; ++i) {
+      b[16 + size_t(i)] = uint8_t(width >> (24 - 8 * i));
+      b[20 + size_t(i)] = uint8_t(height >> (24 - 8 * i));
+    }
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Bytes head;
+    bool refusedByHead;
+  } cases[] = {
+      {"zeros", Bytes{}, true},
+      {"PNG of 4097 x 4096", png(4097, 4096), true},
+      {"TGA of 4096 x 4097", tgaFile(2, 4096, 4097, 32, 0, {}), true},
+      {"PNG of 4096 x 4096", png(4096, 4096), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImageHolder image;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(decode(image, gzipZeroPadded(c.head, kPastBudget)));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(image->getData(), nullptr);
+    EXPECT_EQ(log.find("refused: its gzip wrapper does not start with an image that can be read") != std::string::npos,
+              c.refusedByHead)
+        << log;
+    EXPECT_EQ(log.find("refused: unpacks to more than the budget of 67108864 bytes") != std::string::npos,
+              !c.refusedByHead)
+        << log;
+  }
+}
+
 TEST(ImageTest, UnknownBytesGoThroughTheTgaPath) {
   ImageHolder tga;
   ASSERT_TRUE(decode(tga, tgaFile(2, 1, 1, 24, 0, {1, 2, 3})));

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/Log.h"
 #include "base/StringUtils.h"
 #include "platform/TextRasterizer.h"
 #include "platform/linux/FontFaceCache.h"
@@ -16,7 +17,9 @@
 namespace kite {
 namespace text_rasterizer_linux_detail {
 
-// Bounds that keep a bad definition from asking for gigabytes.
+// Bounds that keep a bad definition from asking for gigabytes. The font
+// size bounds every glyph's image: an installed font's glyphs stay within
+// about an em and a half, plus the stroke on each side.
 constexpr int kMaxFontPixelSize = 1024;
 constexpr float kMaxStrokeSize = 1024.0f;
 constexpr long kMaxBitmapSide = 16384;
@@ -271,7 +274,12 @@ bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, T
   std::u32string text;
   if (!decodeUTF8(utf8Text, &text)) return false;
   const int pixelSize = def._fontSize;
-  if (pixelSize <= 0 || pixelSize > kMaxFontPixelSize) return false;
+  if (pixelSize <= 0) return false;
+  if (pixelSize > kMaxFontPixelSize) {
+    log("TextRasterizer: font %s of %d pixels is over the budget of %d; not drawn", def._fontName.c_str(), pixelSize,
+        kMaxFontPixelSize);
+    return false;
+  }
   const bool stroked = def._stroke._strokeEnabled && def._stroke._strokeSize > 0.0f;
   if (stroked && !(def._stroke._strokeSize <= kMaxStrokeSize)) return false;
   const int boxWidth = boxSide(def._dimensions.width);
