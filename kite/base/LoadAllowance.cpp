@@ -24,7 +24,7 @@ constexpr std::array<KindInfo, kKinds> kKindInfo = {{
     {65536, "nodes"},
     // A parsed value keeps 16 to 70 bytes, by parser; documents of one load
     // are parsed one after another.
-    {uint64_t{1} << 22, "values"},
+    {uint64_t{1} << 20, "values"},
     // A 2D particle costs about 300 bytes with its quad.
     {250000, "particles"},
     // Four bytes of identifier and, once shown, a quad per cell.
