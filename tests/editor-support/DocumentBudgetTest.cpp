@@ -115,7 +115,9 @@ TEST_F(DocumentBudgetTest, ReadersDrawTheirDocumentBeforeParsing) {
       EXPECT_EQ(site.read(site.text), !past);
       const std::string log = testing::internal::GetCapturedStdout();
       EXPECT_EQ(LoadAllowance::refused(), past);
-      if (past) EXPECT_NE(log.find("budget of 1048576 values"), std::string::npos) << log;
+      if (past) {
+        EXPECT_NE(log.find("budget of 1048576 values"), std::string::npos) << log;
+      }
     }
   }
 
@@ -134,7 +136,7 @@ TEST(DocumentBudgetSkeletonTest, LenientSkeletonTextIsCountedToo) {
   rig::AttachmentLoader::init(&loader, &kNoAttachments);
   rig::SkeletonJson* reader = rig::SkeletonJson::create(&loader);
   std::string text = R"({"bones": [{"name": "root"}], "junk": [0x0)";  // five values and the first zero
-  for (uint64_t i = 6; i <= kBudget; ++i) text += ",0x0";
+  for (uint64_t i = 7; i <= kBudget; ++i) text += ",0x0";
   text += "]}";
   rig::SkeletonData* data = rig::SkeletonJson::readSkeletonData(reader, text.c_str());
   EXPECT_NE(data, nullptr) << reader->error;

@@ -108,7 +108,9 @@ TEST(DocumentCensusTest, JsonCountIsNeverBelowWhatEitherParserBuilds) {
     EXPECT_EQ(DocumentCensus::countJson(text.data(), text.size(), kNoLimit), c.count) << text;
     rapidjson::Document document;
     document.Parse(text.data(), text.size());
-    if (!document.HasParseError()) EXPECT_EQ(static_cast<int64_t>(c.count), rapidjsonValues(document)) << text;
+    if (!document.HasParseError()) {
+      EXPECT_EQ(static_cast<int64_t>(c.count), rapidjsonValues(document)) << text;
+    }
     rig::Json* root = rig::Json::create(text.c_str());
     EXPECT_GE(static_cast<int64_t>(c.count), rigNodes(root)) << text;
     rig::Json::dispose(root);
