@@ -71,7 +71,7 @@ TEST(DocumentCensusTest, XmlCountIsNeverBelowWhatTheParserKeeps) {
       {"<a b=\"1\" c='2'/>", 3},
       {"<a>text &amp; more</a>", 2},
       // Quoted '>' and '=' belong to the value.
-      {"<a b=\"x>y=z\" c='>'/>", 3},
+      {"<a b=\"x>y=z\" c='>' d=\"1\" e='2'/>", 5},
       // The insides of declarations, comments and CDATA are skipped.
       {"<?xml version=\"1.0\"?><!DOCTYPE plist><!-- <b/><c d='1'/> --><a/>", 4},
       {"<a><![CDATA[<b c=\"1\"/>]]></a>", 2},
