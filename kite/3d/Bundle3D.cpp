@@ -5,6 +5,7 @@
 #include <deque>
 #include <new>
 
+#include "platform/DocumentCensus.h"
 #include "platform/FileUtils.h"
 
 namespace kite {
@@ -80,6 +81,7 @@ bool Bundle3D::loadJson(const std::string& path) {
   const Data data = FileUtils::getInstance()->getBoundedDataFromFile(path, FileUtils::kMaxModelFileSize);
   if (data.isNull()) return false;
   const size_t size = static_cast<size_t>(data.getSize());
+  if (!DocumentCensus::admitJson(reinterpret_cast<const char*>(data.getBytes()), size, path)) return false;
   _jsonText.reset(new (std::nothrow) char[size + 1]);
   if (!_jsonText) return false;
   memcpy(_jsonText.get(), data.getBytes(), size);

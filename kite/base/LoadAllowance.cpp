@@ -22,9 +22,11 @@ struct KindInfo {
 constexpr std::array<KindInfo, kKinds> kKindInfo = {{
     // A node is a kilobyte or more, a widget several.
     {65536, "nodes"},
-    // A parsed value keeps 16 to 70 bytes, by parser; documents of one load
-    // are parsed one after another.
-    {uint64_t{1} << 22, "values"},
+    // A parsed value keeps 16 to 150 bytes, by parser; documents of one
+    // load are parsed one after another. At this number, measured: the XML
+    // parser 153 MB and 1.3 s, a property list read into values 184 MB and
+    // 1.8 s of processor time, the skeleton parser 83 MB and 0.9 s.
+    {uint64_t{1} << 20, "values"},
     // A 2D particle costs about 300 bytes with its quad.
     {250000, "particles"},
     // Four bytes of identifier and, once shown, a quad per cell: a full

@@ -44,7 +44,8 @@ UserDefault::UserDefault(std::string filePath) : _filePath(std::move(filePath)) 
 
   Value root;
   if (!bytes.isNull() &&
-      PlistIO::read(reinterpret_cast<const char*>(bytes.getBytes()), static_cast<size_t>(bytes.getSize()), root) &&
+      PlistIO::read(reinterpret_cast<const char*>(bytes.getBytes()), static_cast<size_t>(bytes.getSize()), root,
+                    _filePath) &&
       root.getType() == Value::Type::MAP) {
     _values = std::move(root.asValueMap());
   } else {

@@ -124,7 +124,8 @@ class KiteLoader {
   // body, the body does not inflate to exactly the data size, or the data
   // size passes kMaxBodySize (logged with `fileName`). Read inside a load
   // (kite::LoadAllowance), the body draws the records it can hold (data
-  // size / 16) from the load's values, and false also answers a refusal. A
+  // size / 16) from the load's values, so one load holds at most 16 MiB of
+  // bodies; false also answers a refusal. A
   // loader that already holds a body keeps it and returns true.
   bool readBinaryBuffer(const char* buffer, size_t size, const char* fileName = "");
 

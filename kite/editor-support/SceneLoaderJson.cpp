@@ -2,8 +2,11 @@
 // text entry points, and one loading function per node class.
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "2d/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
@@ -22,6 +25,7 @@
 #include "editor-support/WidgetReaderProtocol.h"
 #include "editor-support/timeline/ActionTimeline.h"
 #include "editor-support/timeline/ActionTimelineCache.h"
+#include "platform/DocumentCensus.h"
 #include "platform/FileUtils.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
@@ -67,11 +71,18 @@ class JsonNodeLevel {
   int* _depth;
 };
 
-// False, with a log line, when the text holds more nodes or values than a
-// JSON node file may. Text that does not parse is left to the parser's own
-// report.
+// The name of the node file being read, for log lines.
+std::string jsonFileBeingLoaded(const std::vector<std::string>& filesLoading) {
+  return filesLoading.empty() ? std::string("JSON node text") : filesLoading.back();
+}
+
+// False, with a log line, when the text holds more nodes than a JSON node
+// file may, more values than one file may, or more than the load has left.
+// Text that does not parse is left to the parser's own report.
 bool jsonWithinLimits(const std::string& content, const std::string& path) {
-  const JsonLayoutCensus census = countJsonLayout(content, SceneLoader::kMaxJsonValues, SceneLoader::kMaxJsonNodes);
+  const size_t valueLimit = static_cast<size_t>(
+      std::min<uint64_t>(SceneLoader::kMaxJsonValues, LoadAllowance::remaining(LoadAllowance::Kind::VALUES)));
+  const JsonLayoutCensus census = countJsonLayout(content, valueLimit, SceneLoader::kMaxJsonNodes);
   if (census.nodes > SceneLoader::kMaxJsonNodes) {
     log("SceneLoader: %s holds more than the %zu nodes allowed; not read", path.c_str(), SceneLoader::kMaxJsonNodes);
     return false;
@@ -81,7 +92,7 @@ bool jsonWithinLimits(const std::string& content, const std::string& path) {
         SceneLoader::kMaxJsonValues);
     return false;
   }
-  return true;
+  return DocumentCensus::admit(census.values, path);
 }
 
 }  // namespace scene_loader_json_detail
@@ -114,7 +125,6 @@ Node* SceneLoader::loadNodeWithFile(const std::string& filename) {
   FileScope scope(this, filename);
   if (!scope.ok()) return nullptr;
   const std::string content = fileUtils->getBoundedStringFromFile(fullPath, FileUtils::kMaxStructuredFileSize);
-  if (!scene_loader_json_detail::jsonWithinLimits(content, fullPath)) return nullptr;
   Node* root = nullptr;
   {
     const FileBeingLoaded loading(&_filesLoading, fullPath);
@@ -123,7 +133,7 @@ Node* SceneLoader::loadNodeWithFile(const std::string& filename) {
   // A refused load leaves no timeline behind.
   if (!scope.ok()) return scope.finish(root);
   if (editor::timeline::ActionTimelineCache* cache = editor::timeline::ActionTimelineCache::getInstance()) {
-    cache->loadAnimationActionWithJsonContent(filename, content);
+    cache->loadAnimationActionWithCountedJsonContent(filename, content);
   }
   return scope.finish(root);
 }
@@ -134,6 +144,9 @@ Node* SceneLoader::loadNodeWithContent(const std::string& content) {
   // part of the file's.
   std::optional<FileScope> textScope;
   if (!LoadAllowance::active()) textScope.emplace(this, "JSON node text");
+  if (!jsonWithinLimits(content, jsonFileBeingLoaded(_filesLoading))) {
+    return textScope ? textScope->finish(nullptr) : nullptr;
+  }
   rapidjson::Document document(nullptr, kJsonParseStackCapacity);
   document.Parse<kJsonParseFlags>(content.data(), content.size());
   if (document.HasParseError()) {
@@ -363,6 +376,11 @@ Node* SceneLoader::loadWidget(const rapidjson::Value& options) {
     if (widget != nullptr && reader != nullptr) {
       const char* customProperty = jsonText(options, "customProperty");
       rapidjson::Document customOptions(nullptr, kJsonParseStackCapacity);
+      // The text is one value of the file; what it holds is counted anew.
+      if (customProperty != nullptr &&
+          !DocumentCensus::admitJson(customProperty, std::strlen(customProperty), jsonFileBeingLoaded(_filesLoading))) {
+        return nullptr;
+      }
       if (customProperty != nullptr) customOptions.Parse<kJsonParseFlags>(customProperty);
       if (customProperty == nullptr || customOptions.HasParseError()) {
         log("SceneLoader: custom widget \"%s\" has no readable \"customProperty\"; node dropped", name);

@@ -12,6 +12,7 @@
 #include "editor-support/GUIReader.h"
 #include "editor-support/KiteLoader.h"
 #include "editor-support/WidgetReaderProtocol.h"
+#include "platform/DocumentCensus.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
 #include "ui/PageView.h"
@@ -129,8 +130,11 @@ void WidgetPropertiesReader0300::setPropsForAllCustomWidgetFromJsonDictionary(co
 void WidgetPropertiesReader0300::setCustomProperties(const std::string& className, kite::ui::Widget* widget,
                                                      const char* text) {
   rapidjson::Document document;
-  if (text != nullptr) document.Parse(text);
-  if (text == nullptr || document.HasParseError()) document.SetObject();
+  // Text past the load's values is read as no properties, like text that
+  // does not parse.
+  const bool admitted = text != nullptr && kite::DocumentCensus::admitJson(text, std::strlen(text), "");
+  if (admitted) document.Parse(text);
+  if (!admitted || document.HasParseError()) document.SetObject();
   setPropsForAllCustomWidgetFromJsonDictionary(className, widget, document);
 }
 

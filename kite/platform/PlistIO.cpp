@@ -13,6 +13,7 @@
 
 #include "base/Log.h"
 #include "base/StringUtils.h"
+#include "platform/DocumentCensus.h"
 
 namespace kite {
 
@@ -308,10 +309,11 @@ bool writeValue(PlistPrinter& printer, const Value& value) {
 
 namespace PlistIO {
 
-bool read(const char* data, size_t size, Value& root) {
+bool read(const char* data, size_t size, Value& root, const std::string& file) {
   root.clear();
   if (data == nullptr || size == 0) return false;
   if (!plist_io_detail::referencesAreWellFormed(data, size)) return false;
+  if (!DocumentCensus::admitXml(data, size, file)) return false;
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
   if (document.Parse(data, size) != tinyxml2::XML_SUCCESS) return false;
   const tinyxml2::XMLElement* top = document.RootElement();

@@ -7,6 +7,7 @@
 
 #include "base/Data.h"
 #include "base/Log.h"
+#include "platform/DocumentCensus.h"
 #include "platform/FileUtils.h"
 
 namespace kite {
@@ -46,11 +47,14 @@ class XmlSaxHander : public tinyxml2::XMLVisitor {
 
 bool SAXParser::init(const char* /*encoding*/) { return true; }
 
-bool SAXParser::parse(const char* xmlData, size_t dataLength) {
+bool SAXParser::parse(const char* xmlData, size_t dataLength) { return parseDocument(xmlData, dataLength, ""); }
+
+bool SAXParser::parseDocument(const char* xmlData, size_t dataLength, const std::string& name) {
   if (!_delegator) {
     log("SAXParser: no delegator set");
     return false;
   }
+  if (!DocumentCensus::admitXml(xmlData, dataLength, name)) return false;
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
   // The whole document is checked before any event goes out, so a truncated
   // or broken file is rejected rather than half-read.
@@ -65,7 +69,7 @@ bool SAXParser::parse(const char* xmlData, size_t dataLength) {
 bool SAXParser::parse(const std::string& filename) {
   Data data = FileUtils::getInstance()->getStructuredDataFromFile(filename);
   if (data.isNull()) return false;
-  return parse(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
+  return parseDocument(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()), filename);
 }
 
 }  // namespace kite

@@ -30,13 +30,16 @@ class SAXParser {
   void setDelegator(SAXDelegator* delegator) { _delegator = delegator; }
   SAXDelegator* getDelegator() const { return _delegator; }
 
-  // False, with no event sent, when the bytes are not a well-formed document
-  // or no delegator is set.
+  // False, with no event sent, when the bytes are not a well-formed document,
+  // hold more than the load has left of its values, or no delegator is set.
   bool parse(const char* xmlData, size_t dataLength);
   // False, with no event sent, when the file cannot be read or is empty.
   bool parse(const std::string& filename);
 
  private:
+  // `name` names the document in log lines; empty for the file being loaded.
+  bool parseDocument(const char* xmlData, size_t dataLength, const std::string& name);
+
   SAXDelegator* _delegator = nullptr;  // not owned
 };
 

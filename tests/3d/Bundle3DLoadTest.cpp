@@ -113,3 +113,21 @@ TEST(Bundle3DLoad, ModelsAboveTheLimitAreRefusedUnread) {
       },
       triangle);
 }
+
+// A text model is one document of the load's 1,048,576 values: at that
+// many it loads, one more is refused before it is parsed, naming the file.
+TEST(Bundle3DLoad, TextModelPastTheValuesBudgetIsRefused) {
+  kite::testing_support::TempDir dir;
+  std::string text = R"({"version": "0.2", "junk": [0)";  // three values and the first zero
+  for (int i = 5; i <= 1048576; ++i) text += ",0";
+  kite::Bundle3D* bundle = kite::Bundle3D::createBundle();
+  EXPECT_TRUE(bundle->load(dir.write("at.k3t", text + "]}")));
+  const std::string past = dir.write("past.k3t", text + ",0]}");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(bundle->load(past));
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find(past + " refused"), std::string::npos) << log;
+  EXPECT_NE(log.find("budget of 1048576 values"), std::string::npos) << log;
+  EXPECT_TRUE(bundle->getPath().empty());
+  kite::Bundle3D::destroyBundle(bundle);
+}

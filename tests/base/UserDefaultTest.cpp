@@ -91,13 +91,19 @@ TEST_F(UserDefaultTest, DamagedStoreReadsEmptyAndIsKeptAsideByTheNextSave) {
     std::string bytes;
     const char* keptAs;
   };
-  std::string latin1 = good, entity = good;
+  std::string latin1 = good, entity = good, crowded = good;
   latin1.replace(value, 21, "<string>h\xe9ro</string>");  // an older build's or a hand edit's byte
   entity.replace(value, 21, "<string>&eacute;</string>");
+  // Readable, but past the budget of 1,048,576 values: 349,526 more entries
+  // of three (key, its text, the value).
+  std::string entries;
+  for (int i = 0; i < 349526; ++i) entries += "<key>k" + std::to_string(i) + "</key><true/>";
+  crowded.insert(crowded.find("<dict>") + 6, entries);
   const Case cases[] = {
       {"Latin-1 byte", latin1, ".bad"},
       {"undeclared entity", entity, ".bad.1"},
       {"cut file", good.substr(0, good.size() / 2), ".bad.2"},
+      {"past the values budget", crowded, ".bad.3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,7 +123,7 @@ TEST_F(UserDefaultTest, DamagedStoreReadsEmptyAndIsKeptAsideByTheNextSave) {
   // Every earlier copy is still there as it was kept.
   EXPECT_TRUE(TempDir::read(path + ".bad") == cases[0].bytes);
   EXPECT_TRUE(TempDir::read(path + ".bad.1") == cases[1].bytes);
-  EXPECT_EQ(TempDir::read(path + ".bad.3"), "<missing>");
+  EXPECT_EQ(TempDir::read(path + ".bad.4"), "<missing>");
 }
 
 // With no free name to keep it under, the damaged file is not saved over.

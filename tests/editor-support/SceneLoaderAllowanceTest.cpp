@@ -183,7 +183,7 @@ TEST_F(SceneLoaderAllowanceTest, ParticleNodesShareTheLoadsParticles) {
 }
 
 // A .ksb naming one sprite sheet over and over tries it once per load;
-// each entry still draws one of the load's 4,194,304 values.
+// each entry still draws one of the load's 1,048,576 values.
 TEST_F(SceneLoaderAllowanceTest, ARepeatedSheetIsTriedOncePerLoadAndEveryEntryCounts) {
   const std::string missing = dir / "missing.plist";
   auto withSheets = [&](int entries) {
@@ -201,7 +201,7 @@ TEST_F(SceneLoaderAllowanceTest, ARepeatedSheetIsTriedOncePerLoadAndEveryEntryCo
   for (const int entries : {1000, 1001}) {
     const std::string file = withSheets(entries);
     const LoadAllowance::Scope load("screen");
-    ASSERT_TRUE(LoadAllowance::draw(LoadAllowance::Kind::VALUES, 4194304 - 1000));
+    ASSERT_TRUE(LoadAllowance::draw(LoadAllowance::Kind::VALUES, 1048576 - 1000));
     testing::internal::CaptureStdout();
     kite::Node* root = SceneLoader::getInstance()->createNode(file);
     testing::internal::GetCapturedStdout();

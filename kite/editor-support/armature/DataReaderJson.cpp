@@ -12,6 +12,7 @@
 #include "editor-support/armature/DataReaderHelper.h"
 #include "editor-support/armature/DisplayData.h"
 #include "editor-support/armature/TextureData.h"
+#include "platform/DocumentCensus.h"
 
 namespace editor {
 
@@ -45,6 +46,7 @@ void DataReaderHelper::readJsonContent(const std::string& fileContent, DecodeCon
   }
 
   // Iterative parsing: a deeply nested text must not exhaust the stack.
+  if (!kite::DocumentCensus::admitJson(text, length, dataInfo->filename)) return;
   rapidjson::Document json;
   json.Parse<rapidjson::kParseIterativeFlag>(text, length);
   if (json.HasParseError()) return;

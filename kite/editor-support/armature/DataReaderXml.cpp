@@ -19,6 +19,7 @@
 #include "editor-support/armature/DisplayData.h"
 #include "editor-support/armature/TextureData.h"
 #include "editor-support/armature/TransformHelp.h"
+#include "platform/DocumentCensus.h"
 
 namespace editor {
 
@@ -101,6 +102,7 @@ const XMLElement* xmlMovementBoneNamed(const XMLElement* movementXml, const std:
 }  // namespace
 
 void DataReaderHelper::readXmlContent(const std::string& fileContent, DecodeContext* dataInfo) {
+  if (!kite::DocumentCensus::admitXml(fileContent.data(), fileContent.size(), dataInfo->filename)) return;
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
   if (document.Parse(fileContent.data(), fileContent.size()) != tinyxml2::XML_SUCCESS) return;
   const XMLElement* root = document.FirstChildElement();

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "base/Log.h"
+#include "platform/DocumentCensus.h"
 #include "editor-support/rig/Allocation.h"
 #include "editor-support/rig/Animation.h"
 #include "editor-support/rig/Atlas.h"
@@ -819,6 +820,10 @@ void readSkeletonHeader(SkeletonData* data, Json* root) {
   data->height = Json::getFloat(skeleton, "height", 0);
 }
 
+// Reads the text; `name` names it in log lines and errors (empty: the file
+// being loaded).
+SkeletonData* readSkeletonText(SkeletonJson* self, const char* json, const char* name);
+
 }  // namespace skeleton_json_detail
 
 SkeletonJson* SkeletonJson::create(AttachmentLoader* attachmentLoader) {
@@ -849,13 +854,23 @@ SkeletonData* SkeletonJson::readSkeletonDataFile(SkeletonJson* self, const char*
     skeleton_json_detail::setError(self, "Unable to read skeleton file: ", path);
     return nullptr;
   }
-  SkeletonData* data = readSkeletonData(self, text);
+  SkeletonData* data = skeleton_json_detail::readSkeletonText(self, text, path);
   deallocate(text);
   return data;
 }
 
 SkeletonData* SkeletonJson::readSkeletonData(SkeletonJson* self, const char* json) {
+  return skeleton_json_detail::readSkeletonText(self, json, "");
+}
+
+SkeletonData* skeleton_json_detail::readSkeletonText(SkeletonJson* self, const char* json, const char* name) {
   replaceText(&self->error, nullptr);
+  // The parser's tree is counted before it is built: the text may hold far
+  // more values than any skeleton reads.
+  if (json != nullptr && !kite::DocumentCensus::admitJson(json, strlen(json), name)) {
+    skeleton_json_detail::setError(self, "Skeleton JSON holds more values than the load allows: ", name);
+    return nullptr;
+  }
   Json* root = Json::create(json);
   if (!root) {
     skeleton_json_detail::setError(self, "Invalid skeleton JSON: ", Json::getError());

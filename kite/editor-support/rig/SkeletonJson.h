@@ -32,8 +32,10 @@ struct SkeletonJson {
   static void dispose(SkeletonJson* self);
 
   // None, with error set, when the file cannot be read, its skeleton is
-  // invalid or its deform keys pass the budget. An invalid animation is left out (and logged) while the rest
-  // loads; error then names it although data is returned.
+  // invalid, its text holds more values than the load has left (counted
+  // before the text is parsed) or its deform keys pass the budget. An
+  // invalid animation is left out (and logged) while the rest loads; error
+  // then names it although data is returned.
   static SkeletonData* readSkeletonDataFile(SkeletonJson* self, const char* path);
   static SkeletonData* readSkeletonData(SkeletonJson* self, const char* json);
 };

@@ -11,6 +11,7 @@
 #include "editor-support/KsbVerifier.h"
 #include "editor-support/timeline/Frame.h"
 #include "editor-support/timeline/Timeline.h"
+#include "platform/DocumentCensus.h"
 #include "platform/FileUtils.h"
 
 namespace editor {
@@ -311,6 +312,14 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithJsonFile(const std::
 
 ActionTimeline* ActionTimelineCache::loadAnimationActionWithJsonContent(const std::string& fileName,
                                                                         const std::string& content) {
+  if (ActionTimeline* cached = _loadedActions.at(fileName)) return cached;
+  // A refused text is not cached as an empty animation.
+  if (!kite::DocumentCensus::admitJson(content.data(), content.size(), fileName)) return nullptr;
+  return loadAnimationActionWithCountedJsonContent(fileName, content);
+}
+
+ActionTimeline* ActionTimelineCache::loadAnimationActionWithCountedJsonContent(const std::string& fileName,
+                                                                               const std::string& content) {
   if (ActionTimeline* cached = _loadedActions.at(fileName)) return cached;
   rapidjson::Document document;
   // Iteratively: deep nesting must not exhaust the stack.

@@ -48,6 +48,10 @@ class ActionTimelineCache {
   // The cached action for the name, else the action of `content`, cached.
   // Text that does not parse reads as an empty document.
   ActionTimeline* loadAnimationActionWithJsonContent(const std::string& fileName, const std::string& content);
+  // The same for a text whose values the current load has already drawn: a
+  // node file's text is counted once, when its nodes are built.
+  ActionTimeline* loadAnimationActionWithCountedJsonContent(const std::string& fileName,
+                                                            const std::string& content);
 
   // The action of a whole .ksb buffer in memory, not cached; null when the
   // buffer does not verify or has no action. The file path comes here.

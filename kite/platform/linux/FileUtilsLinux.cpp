@@ -102,9 +102,10 @@ std::string FileUtilsLinux::getWritablePath() const {
 
 Value FileUtilsLinux::readPlistFile(const std::string& filename) {
   Value root;
-  Data data = getStructuredDataFromFile(fullPathForFilename(filename));
+  const std::string fullPath = fullPathForFilename(filename);
+  Data data = getStructuredDataFromFile(fullPath);
   if (!data.isNull())
-    PlistIO::read(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()), root);
+    PlistIO::read(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()), root, fullPath);
   return root;
 }
 
