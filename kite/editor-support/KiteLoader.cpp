@@ -25,6 +25,7 @@ int readI16(const unsigned char* p) { return static_cast<int16_t>(readU16(p)); }
 // zlib inflates at most about 1032 bytes per input byte; a header claiming
 // more cannot be honest, and is refused before its body is allocated.
 constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr uint64_t kBodyBytesPerValue = 64;
 
 void decodeHeader(const unsigned char* p, KiteFileHeader* header) {
   std::memcpy(header->fileDescription, p, sizeof(header->fileDescription));
@@ -135,12 +136,14 @@ bool KiteLoader::readBinaryBuffer(const char* buffer, size_t size, const char* f
   const uint64_t stored = compressed ? header.compressedSize : header.dataSize;
   if (size - KiteFileHeader::kSize < stored) return false;
   if (compressed && header.dataSize > header.compressedSize * kite_loader_detail::kMaxInflateRatio) return false;
-  // Read inside a load, the body counts against it as the records it can
-  // hold, so that a container named over and over is bounded as a whole.
+  // The body counts against the load, so that a container named over and
+  // over is bounded as a whole. Its records are read in place, so it draws
+  // one value for every 64 bytes: a body at kMaxBodySize takes the whole
+  // values budget.
   const std::string name = fileName != nullptr && fileName[0] != '\0' ? fileName : "buffer";
   const kite::LoadAllowance::Scope scope(name);
-  if (!scope.ok() ||
-      !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::VALUES, header.dataSize / KiteBinaryNode::kSize)) {
+  if (!scope.ok() || !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::VALUES,
+                                                 header.dataSize / kite_loader_detail::kBodyBytesPerValue)) {
     return false;
   }
 

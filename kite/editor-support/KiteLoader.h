@@ -123,10 +123,10 @@ class KiteLoader {
   // nothing, when the buffer is shorter than the header plus the stored
   // body, the body does not inflate to exactly the data size, or the data
   // size passes kMaxBodySize (logged with `fileName`). Read inside a load
-  // (kite::LoadAllowance), the body draws the records it can hold (data
-  // size / 16) from the load's values, so one load holds at most 16 MiB of
-  // bodies; false also answers a refusal. A
-  // loader that already holds a body keeps it and returns true.
+  // (kite::LoadAllowance), the body draws one value for every 64 bytes of
+  // its data size from the load's values, so one load holds at most 64 MiB
+  // of bodies; false also answers a refusal. A loader that already holds a
+  // body keeps it and returns true.
   bool readBinaryBuffer(const char* buffer, size_t size, const char* fileName = "");
 
   // The first node record; an empty node when there is none.

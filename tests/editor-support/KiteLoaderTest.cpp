@@ -196,11 +196,12 @@ TEST(KiteLoaderTest, BodiesOfAtMostTheBudgetAreRead) {
   }
 }
 
-// Read inside a load, a body draws the records it can hold (its size over
-// 16) from the load's 1,048,576 values.
+// Read inside a load, a body draws one value for every 64 bytes of its size
+// from the load's 1,048,576 values.
 TEST(KiteLoaderTest, ABodyReadInsideALoadDrawsItsRecordsFromIt) {
   const std::string file = encode(R"({"name":"panel","size":[1,2]})");
-  const uint64_t records = readU32(file, 64) / 16;
+  const uint64_t records = readU32(file, 64) / 64;
+  ASSERT_GT(records, 0u);
   for (const uint64_t left : {records, records - 1}) {
     const kite::LoadAllowance::Scope load("screen");
     ASSERT_TRUE(kite::LoadAllowance::draw(kite::LoadAllowance::Kind::VALUES, 1048576 - left));
