@@ -42,6 +42,32 @@ class ScaleGuard {
 
 class FontFreeTypeTest : public FontTest {};
 
+// What drawing 'A' of a font file gave: its image's size, advance and the
+// log lines it wrote.
+struct DrawnGlyph {
+  bool drawn = false;
+  long width = 0;
+  long height = 0;
+  int advance = 0;
+  std::string logged;
+};
+
+DrawnGlyph drawGlyphA(const std::string& path, int size, bool distanceField, int outline) {
+  DrawnGlyph result;
+  FontFreeType* font = FontFreeType::create(path, size, GlyphCollection::DYNAMIC, nullptr, distanceField, outline);
+  EXPECT_NE(font, nullptr) << path;
+  if (font == nullptr) return result;
+  kite::Rect rect;
+  testing::internal::CaptureStdout();
+  unsigned char* image = font->getGlyphBitmap('A', result.width, result.height, rect, result.advance);
+  result.logged = testing::internal::GetCapturedStdout();
+  result.drawn = image != nullptr;
+  // Outlined images are the caller's; the others belong to the font.
+  if (outline > 0) free(image);
+  font->release();
+  return result;
+}
+
 TEST_F(FontFreeTypeTest, UnusableFilesMakeNoFont) {
   EXPECT_EQ(makeFont(font_test_support::scratchDir() + "/missing.ttf", 12), nullptr);
   const std::string notAFont = font_test_support::writeFile("not-a-font.ttf", "these bytes are no font");
@@ -236,29 +262,18 @@ TEST_F(FontFreeTypeTest, GlyphsPastFourEmSquaresAreRefused) {
   for (const Case& c : cases) {
     const std::string path = font_test_support::writeFile(
         "box" + std::to_string(made++) + ".ttf", box_glyph_font::boxGlyphFont(c.boxWidth * 100, c.boxHeight * 100));
-    FontFreeType* font = FontFreeType::create(path, size, GlyphCollection::DYNAMIC, nullptr, c.distanceField,
-                                              c.outline);
-    ASSERT_NE(font, nullptr) << path;
-    long width = 0;
-    long height = 0;
-    kite::Rect rect;
-    int advance = 0;
-    testing::internal::CaptureStdout();
-    unsigned char* image = font->getGlyphBitmap('A', width, height, rect, advance);
-    const std::string logged = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(image != nullptr, c.drawn) << c.boxWidth << " x " << c.boxHeight << " outline " << c.outline;
+    const DrawnGlyph glyph = drawGlyphA(path, size, c.distanceField, c.outline);
+    EXPECT_EQ(glyph.drawn, c.drawn) << c.boxWidth << " x " << c.boxHeight << " outline " << c.outline;
     if (c.drawn && c.outline == 0) {
-      EXPECT_EQ(width, c.boxWidth);
-      EXPECT_EQ(height, c.boxHeight);
+      EXPECT_EQ(glyph.width, c.boxWidth);
+      EXPECT_EQ(glyph.height, c.boxHeight);
     }
-    if (c.outline > 0) free(image);
     if (!c.drawn) {
-      EXPECT_EQ(advance, 0);
-      EXPECT_NE(logged.find(path + ": glyph of U+0041 is "), std::string::npos) << logged;
-      EXPECT_NE(logged.find(" pixels, over the budget of 40 (4 em squares of 10 pixels)"), std::string::npos)
-          << logged;
+      EXPECT_EQ(glyph.advance, 0);
+      EXPECT_NE(glyph.logged.find(path + ": glyph of U+0041 is "), std::string::npos) << glyph.logged;
+      EXPECT_NE(glyph.logged.find(" pixels, over the budget of 40 (4 em squares of 10 pixels)"), std::string::npos)
+          << glyph.logged;
     }
-    font->release();
   }
 }
 
@@ -282,28 +297,17 @@ TEST_F(FontFreeTypeTest, GlyphsPast1024PixelsASideAreRefused) {
   for (const Case& c : cases) {
     const std::string path = font_test_support::writeFile(
         "large" + std::to_string(made++) + ".ttf", box_glyph_font::boxGlyphFont(c.boxWidth, c.boxHeight));
-    FontFreeType* font = FontFreeType::create(path, size, GlyphCollection::DYNAMIC, nullptr, c.distanceField,
-                                              c.outline);
-    ASSERT_NE(font, nullptr) << path;
-    long width = 0;
-    long height = 0;
-    kite::Rect rect;
-    int advance = 0;
-    testing::internal::CaptureStdout();
-    unsigned char* image = font->getGlyphBitmap('A', width, height, rect, advance);
-    const std::string logged = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(image != nullptr, c.drawn) << c.boxWidth << " x " << c.boxHeight << " outline " << c.outline;
+    const DrawnGlyph glyph = drawGlyphA(path, size, c.distanceField, c.outline);
+    EXPECT_EQ(glyph.drawn, c.drawn) << c.boxWidth << " x " << c.boxHeight << " outline " << c.outline;
     if (c.drawn) {
-      EXPECT_EQ(width, c.boxWidth);
-      EXPECT_EQ(height, c.boxHeight);
+      EXPECT_EQ(glyph.width, c.boxWidth);
+      EXPECT_EQ(glyph.height, c.boxHeight);
     } else {
-      EXPECT_EQ(advance, 0);
-      EXPECT_NE(logged.find(path + ": glyph of U+0041 is "), std::string::npos) << logged;
-      EXPECT_NE(logged.find(" pixels, over the budget of 1024 pixels a side; not drawn"), std::string::npos)
-          << logged;
+      EXPECT_EQ(glyph.advance, 0);
+      EXPECT_NE(glyph.logged.find(path + ": glyph of U+0041 is "), std::string::npos) << glyph.logged;
+      EXPECT_NE(glyph.logged.find(" pixels, over the budget of 1024 pixels a side; not drawn"), std::string::npos)
+          << glyph.logged;
     }
-    if (c.outline > 0) free(image);
-    font->release();
   }
 }
 
