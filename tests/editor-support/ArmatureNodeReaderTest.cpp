@@ -68,7 +68,9 @@ class ArmatureNodeReaderTest : public widget_reader_test::WidgetReaderFixture {
   }
   void TearDown() override {
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    // Loaded by the search path too: its data is kept under that name.
     editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(heroPath);
+    editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo("Armatures/Hero/Hero.ExportJson");
     kite::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
     WidgetReaderFixture::TearDown();
   }

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "data/DataFile.h"
+#include "data/DialogBLL.h"
+#include "data/LevelBLL.h"
+#include "data/PlayerBLL.h"
+#include "data/SoundBLL.h"
+#include "stage/GameBLL.h"
 #include "data/DataFileLayout.h"
 #include "data/EntityClassNames.h"
 #include "platform/FileUtils.h"
@@ -76,11 +81,20 @@ class DataFileBytes {
   std::vector<uint8_t> bytes;
 };
 
-// A scratch folder made the writable path for the test's lifetime.
+// A scratch folder made the writable path for the test's lifetime; the
+// path before it comes back after, so no later test writes into a folder
+// that is gone.
 class ScratchWritable {
  public:
-  ScratchWritable() { kite::FileUtils::getInstance()->setWritablePath(dir.path()); }
-  ~ScratchWritable() { kite::FileUtils::getInstance()->purgeCachedEntries(); }
+  ScratchWritable() : _previous(kite::FileUtils::getInstance()->getWritablePath()) {
+    kite::FileUtils::getInstance()->setWritablePath(dir.path());
+  }
+  ~ScratchWritable() {
+    kite::FileUtils::getInstance()->setWritablePath(_previous);
+    kite::FileUtils::getInstance()->purgeCachedEntries();
+  }
+  ScratchWritable(const ScratchWritable&) = delete;
+  ScratchWritable& operator=(const ScratchWritable&) = delete;
 
   // dataFilePath of the version every caller passes.
   std::string dataFile() const { return dataFilePath(kDataFileVersion); }
@@ -89,6 +103,26 @@ class ScratchWritable {
   }
 
   kite::testing_support::TempDir dir;
+
+ private:
+  const std::string _previous;
 };
+
+// The game's controllers, which a test made on first use; they go before
+// the director ends, and no later test finds one holding another's data.
+inline void destroyGameControllers() {
+  GameBLL::destroyInstance();
+  PlayerBLL::destroyInstance();
+  LevelBLL::destroyInstance();
+  DialogBLL::destroyInstance();
+  SoundBLL::destroyInstance();
+}
+
+// The file search as a new instance has it: the resource root alone, in the
+// plain resolution. (init() would add the root and the resolution again.)
+inline void resetFileSearch() {
+  kite::FileUtils::getInstance()->setSearchPaths({});
+  kite::FileUtils::getInstance()->setSearchResolutionsOrder({});
+}
 
 }  // namespace game_test_support

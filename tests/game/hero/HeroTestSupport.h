@@ -99,11 +99,7 @@ inline void addPackSearchPaths() {
 // controller, the business-logic singletons, the buffs and the hero's
 // armature data.
 inline void tearDownStage() {
-  GameBLL::destroyInstance();
-  LevelBLL::destroyInstance();
-  PlayerBLL::destroyInstance();
-  DialogBLL::destroyInstance();
-  SoundBLL::destroyInstance();
+  game_test_support::destroyGameControllers();
   HeroBuffManager::getInstance()->clear();
   editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(HeroBase::kArmatureFile);
 }
