@@ -68,9 +68,10 @@ class ArmatureNodeReaderTest : public widget_reader_test::WidgetReaderFixture {
   }
   void TearDown() override {
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
-    // Loaded by the search path too: its data is kept under that name.
     editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(heroPath);
-    editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo("Armatures/Hero/Hero.ExportJson");
+    // The loader's armature starts nameless, which registers empty data
+    // under no file.
+    editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo("");
     kite::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
     WidgetReaderFixture::TearDown();
   }

@@ -11,9 +11,12 @@
 #include "data/LevelBLL.h"
 #include "data/PlayerBLL.h"
 #include "data/SoundBLL.h"
+#include "hero/HeroBase.h"
+#include "hero/HeroBuffManager.h"
 #include "stage/GameBLL.h"
 #include "data/DataFileLayout.h"
 #include "data/EntityClassNames.h"
+#include "editor-support/armature/ArmatureDataManager.h"
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
 
@@ -108,14 +111,18 @@ class ScratchWritable {
   const std::string _previous;
 };
 
-// The game's controllers, which a test made on first use; they go before
-// the director ends, and no later test finds one holding another's data.
+// The game's controllers, which a test made on first use, the hero's buffs
+// and its armature data (a test's own hero skeleton or the pack's): they go
+// before the director ends, and no later test finds them holding another's
+// data.
 inline void destroyGameControllers() {
   GameBLL::destroyInstance();
   PlayerBLL::destroyInstance();
   LevelBLL::destroyInstance();
   DialogBLL::destroyInstance();
   SoundBLL::destroyInstance();
+  HeroBuffManager::getInstance()->clear();
+  editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(HeroBase::kArmatureFile);
 }
 
 // The file search as a new instance has it: the resource root alone, in the
