@@ -4,8 +4,9 @@
 # process and a test that leaves global state behind fails whoever follows
 # it. Starting a sanitized binary with a GL context costs more than most
 # tests, so a few processes per binary are also faster than one per suite.
-# gtest prints each process's seed; tests/run-test.sh takes it back from
-# KITE_TEST_SEED to repeat an order.
+# The order comes from SEED, the same in every run so that a failure
+# repeats; gtest prints it, and KITE_TEST_SEED in the environment replaces
+# it (tests/run-test.sh; 0 draws a new seed from the clock).
 #
 # A test that needs a process of its own (it ends the director for good,
 # forks, or checks the state of a fresh process) is matched by one of the
@@ -13,7 +14,7 @@
 # Suite.Test, and the shards skip it.
 #
 # Inputs (-D): EXE, LAUNCHER, PREFIX (put before each entry's name), SHARDS,
-# ISOLATED (patterns separated by ':'), TIMEOUT, OUT.
+# SEED, ISOLATED (patterns separated by ':'), TIMEOUT, OUT.
 
 execute_process(
   COMMAND sh "${LAUNCHER}" "${EXE}" --gtest_list_tests
@@ -93,7 +94,7 @@ if(shared GREATER 0)
     kite_add_entry("${name}" "${filter}" --gtest_shuffle)
     string(APPEND script
       "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT "
-      "[=[GTEST_TOTAL_SHARDS=${SHARDS};GTEST_SHARD_INDEX=${index}]=])\n")
+      "[=[GTEST_TOTAL_SHARDS=${SHARDS};GTEST_SHARD_INDEX=${index};GTEST_RANDOM_SEED=${SEED}]=])\n")
   endforeach()
 endif()
 foreach(full IN LISTS alone)

@@ -18,7 +18,7 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:intercept_tls_get_addr=0${AS
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # KITE_TEST_SEED: the seed of a shuffled run (gtest prints the one it took),
-# to repeat its order.
+# to repeat its order or, with 0, to draw a new one.
 if [ -n "${KITE_TEST_SEED:-}" ]; then
   export GTEST_RANDOM_SEED="$KITE_TEST_SEED"
 fi
