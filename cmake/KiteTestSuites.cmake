@@ -1,15 +1,20 @@
-# Run after a test executable is linked: lists its tests and writes one ctest
-# entry per test suite, so that each suite runs in one process. Starting a
-# sanitized test binary costs more than most of its tests, so one process per
-# test made the suite too slow for a two-core machine.
+# Run after a test executable is linked: lists its tests and writes its
+# ctest entries. The tests run as SHARDS processes, each a fixed share of the
+# tests (gtest's sharding) in a shuffled order, so that many suites share a
+# process and a test that leaves global state behind fails whoever follows
+# it. Starting a sanitized binary with a GL context costs more than most
+# tests, so a few processes per binary are also faster than one per suite.
+# The order comes from SEED, the same in every run so that a failure
+# repeats; gtest prints it, and KITE_TEST_SEED in the environment replaces
+# it (tests/run-test.sh; 0 draws a new seed from the clock).
 #
 # A test that needs a process of its own (it ends the director for good,
 # forks, or checks the state of a fresh process) is matched by one of the
 # gtest patterns in ISOLATED: it becomes a ctest entry of its own, named
-# Suite.Test as before, and its suite's entry skips it.
+# Suite.Test, and the shards skip it.
 #
-# Inputs (-D): EXE, LAUNCHER, PREFIX (put before each suite's name),
-# ISOLATED (patterns separated by ':'), TIMEOUT, OUT.
+# Inputs (-D): EXE, LAUNCHER, PREFIX (put before each entry's name), SHARDS,
+# SEED, ISOLATED (patterns separated by ':'), TIMEOUT, OUT.
 
 execute_process(
   COMMAND sh "${LAUNCHER}" "${EXE}" --gtest_list_tests
@@ -50,13 +55,13 @@ endforeach()
 set(script "")
 macro(kite_add_entry name filter)
   string(APPEND script
-    "add_test([=[${name}]=] sh [=[${LAUNCHER}]=] [=[${EXE}]=] [=[--gtest_filter=${filter}]=])\n"
+    "add_test([=[${name}]=] sh [=[${LAUNCHER}]=] [=[${EXE}]=] ${ARGN} [=[--gtest_filter=${filter}]=])\n"
     "set_tests_properties([=[${name}]=] PROPERTIES TIMEOUT ${TIMEOUT})\n")
 endmacro()
 
+set(alone "")
+set(shared 0)
 foreach(suite IN LISTS suites)
-  set(alone "")
-  set(shared 0)
   foreach(test IN LISTS tests_of_${suite})
     set(full "${suite}.${test}")
     set(is_isolated FALSE)
@@ -71,17 +76,29 @@ foreach(suite IN LISTS suites)
       math(EXPR shared "${shared} + 1")
     endif()
   endforeach()
-  if(shared GREATER 0)
+endforeach()
+
+if(shared GREATER 0)
+  set(filter "*")
+  if(alone)
     string(REPLACE ";" ":" skipped "${alone}")
-    if(skipped)
-      kite_add_entry("${PREFIX}${suite}" "${suite}.*-${skipped}")
-    else()
-      kite_add_entry("${PREFIX}${suite}" "${suite}.*")
-    endif()
+    set(filter "*-${skipped}")
   endif()
-  foreach(full IN LISTS alone)
-    kite_add_entry("${PREFIX}${full}" "${full}")
+  if(SHARDS GREATER shared)
+    set(SHARDS ${shared})
+  endif()
+  math(EXPR last "${SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(name "${PREFIX}shard-${number}-of-${SHARDS}")
+    kite_add_entry("${name}" "${filter}" --gtest_shuffle)
+    string(APPEND script
+      "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT "
+      "[=[GTEST_TOTAL_SHARDS=${SHARDS};GTEST_SHARD_INDEX=${index};GTEST_RANDOM_SEED=${SEED}]=])\n")
   endforeach()
+endif()
+foreach(full IN LISTS alone)
+  kite_add_entry("${PREFIX}${full}" "${full}")
 endforeach()
 
 file(WRITE "${OUT}" "${script}")

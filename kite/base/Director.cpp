@@ -394,6 +394,13 @@ void Director::reset() {
   FileUtils::destroyInstance();
   AsyncTaskPool::destroyInstance();
   UserDefault::destroyInstance();
+  // The next director's records start from GL's defaults, so GL goes back
+  // to them before the records are dropped: an attribute array left on would
+  // feed a stale buffer to a program reading a constant there, and a cull
+  // side or depth function left by a sky box would turn the next meshes
+  // inside out.
+  if (RenderState::isInitialized()) RenderState::StateBlock::restore(0);
+  GL::enableVertexAttribs(0);
   GL::invalidateStateCache();
   RenderState::finalize();
 

@@ -69,6 +69,9 @@ class ArmatureNodeReaderTest : public widget_reader_test::WidgetReaderFixture {
   void TearDown() override {
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(heroPath);
+    // The loader's armature starts nameless, which registers empty data
+    // under no file.
+    editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo("");
     kite::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
     WidgetReaderFixture::TearDown();
   }

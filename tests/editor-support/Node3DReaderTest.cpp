@@ -157,6 +157,9 @@ TEST_F(Node3DReaderTest, Sprite3DModelAnimationAndColour) {
   kite::Sprite3D* running = load(animated, true, flatbuffers::Color(255, 255, 255, 255), 255);
   ASSERT_NE(running, nullptr);
   EXPECT_NE(dynamic_cast<kite::RepeatForever*>(runningAction(running)), nullptr);
+  // Outside any scene the director's action manager holds the sprite, which
+  // holds the manager: a later end of the director would leave both behind.
+  running->stopAllActions();
   EXPECT_EQ(runningAction(load(animated, false, flatbuffers::Color(255, 255, 255, 255), 255)), nullptr);
 
   kite::Sprite3D* missing = load(dir / "gone.obj", true, flatbuffers::Color(255, 255, 255, 255), 255);

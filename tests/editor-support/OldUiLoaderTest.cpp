@@ -162,8 +162,11 @@ TEST_F(OldUiLoaderTest, DesignSizeIsTheWindowsUnlessBothArePositive) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(storedDesignSize("ui.json"), c.stored);
     EXPECT_EQ(root->getContentSize(), c.root);
-    // The binary form takes its values as texts, met in file order.
-    std::string binary = std::string("{") + c.design + R"( "widgetTree": )" + entry("Panel") + "}";
+    // The binary form takes its values as texts, met in file order. Its
+    // panel states its empty size: the panel reader keeps the last size it
+    // read for a widget without one.
+    std::string binary =
+        std::string("{") + c.design + R"( "widgetTree": )" + entry("Panel", R"({"width": "0", "height": "0"})") + "}";
     kite::ui::Widget* binaryRoot = loadBinary(binary);
     ASSERT_NE(binaryRoot, nullptr);
     EXPECT_EQ(storedDesignSize("ui.bin"), c.stored);

@@ -35,8 +35,7 @@ class AppDelegateTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    kite::FileUtils::getInstance()->setSearchPaths({});
-    kite::FileUtils::getInstance()->init();
+    game_test_support::resetFileSearch();
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     director->end();
     director->mainLoop();

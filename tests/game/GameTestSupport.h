@@ -7,8 +7,16 @@
 #include <vector>
 
 #include "data/DataFile.h"
+#include "data/DialogBLL.h"
+#include "data/LevelBLL.h"
+#include "data/PlayerBLL.h"
+#include "data/SoundBLL.h"
+#include "hero/HeroBase.h"
+#include "hero/HeroBuffManager.h"
+#include "stage/GameBLL.h"
 #include "data/DataFileLayout.h"
 #include "data/EntityClassNames.h"
+#include "editor-support/armature/ArmatureDataManager.h"
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
 
@@ -76,11 +84,20 @@ class DataFileBytes {
   std::vector<uint8_t> bytes;
 };
 
-// A scratch folder made the writable path for the test's lifetime.
+// A scratch folder made the writable path for the test's lifetime; the
+// path before it comes back after, so no later test writes into a folder
+// that is gone.
 class ScratchWritable {
  public:
-  ScratchWritable() { kite::FileUtils::getInstance()->setWritablePath(dir.path()); }
-  ~ScratchWritable() { kite::FileUtils::getInstance()->purgeCachedEntries(); }
+  ScratchWritable() : _previous(kite::FileUtils::getInstance()->getWritablePath()) {
+    kite::FileUtils::getInstance()->setWritablePath(dir.path());
+  }
+  ~ScratchWritable() {
+    kite::FileUtils::getInstance()->setWritablePath(_previous);
+    kite::FileUtils::getInstance()->purgeCachedEntries();
+  }
+  ScratchWritable(const ScratchWritable&) = delete;
+  ScratchWritable& operator=(const ScratchWritable&) = delete;
 
   // dataFilePath of the version every caller passes.
   std::string dataFile() const { return dataFilePath(kDataFileVersion); }
@@ -89,6 +106,30 @@ class ScratchWritable {
   }
 
   kite::testing_support::TempDir dir;
+
+ private:
+  const std::string _previous;
 };
+
+// The game's controllers, which a test made on first use, the hero's buffs
+// and its armature data (a test's own hero skeleton or the pack's): they go
+// before the director ends, and no later test finds them holding another's
+// data.
+inline void destroyGameControllers() {
+  GameBLL::destroyInstance();
+  PlayerBLL::destroyInstance();
+  LevelBLL::destroyInstance();
+  DialogBLL::destroyInstance();
+  SoundBLL::destroyInstance();
+  HeroBuffManager::getInstance()->clear();
+  editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(HeroBase::kArmatureFile);
+}
+
+// The file search as a new instance has it: the resource root alone, in the
+// plain resolution. (init() would add the root and the resolution again.)
+inline void resetFileSearch() {
+  kite::FileUtils::getInstance()->setSearchPaths({});
+  kite::FileUtils::getInstance()->setSearchResolutionsOrder({});
+}
 
 }  // namespace game_test_support

@@ -24,6 +24,9 @@ class GLProgramStateTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);
     kite::GL::invalidateStateCache();
+    // Unit 0 active, as in a new context: the cache never activates the unit
+    // it activated last, and the tests read which units get activated.
+    kite::GL::bindTexture2DN(0, 0);
     _plain = kite_test::buildProgram(kite_test::plainVertexShader(), kite_test::plainFragmentShader());
     _uniforms = kite_test::buildProgram(kite_test::uniformsVertexShader(), kite_test::uniformsFragmentShader());
   }

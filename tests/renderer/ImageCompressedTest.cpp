@@ -38,7 +38,12 @@ using image_compressed_test::levelLengths;
 using image_test_support::decode;
 using image_test_support::ImageHolder;
 
-TEST(ImageCompressedTest, PVRVersion2PlainLevels) {
+class ImageCompressedTest : public ::testing::Test {
+ protected:
+  image_test_support::NoGPUInfo device;
+};
+
+TEST_F(ImageCompressedTest, PVRVersion2PlainLevels) {
   // 4 × 4 RGBA8888 with levels 4 × 4, 2 × 2 and 1 × 1 (64 + 16 + 4 bytes).
   Bytes payload(84);
   for (size_t i = 0; i < payload.size(); ++i) payload[i] = uint8_t(i);
@@ -56,7 +61,7 @@ TEST(ImageCompressedTest, PVRVersion2PlainLevels) {
   EXPECT_EQ(levelLengths(overstated.image), (std::vector<int>{64, 16, 4}));
 }
 
-TEST(ImageCompressedTest, PVRVersion2RejectsShortLevelsAndTooManyLevels) {
+TEST_F(ImageCompressedTest, PVRVersion2RejectsShortLevelsAndTooManyLevels) {
   struct Case {
     const char* what;
     Bytes file;
@@ -77,7 +82,7 @@ TEST(ImageCompressedTest, PVRVersion2RejectsShortLevelsAndTooManyLevels) {
   }
 }
 
-TEST(ImageCompressedTest, PVRVersion2PVRTCIsUnpackedIntoRGBALevels) {
+TEST_F(ImageCompressedTest, PVRVersion2PVRTCIsUnpackedIntoRGBALevels) {
   // 8 × 8 then 4 × 4, both 32 bytes of uniform blocks decoding to red.
   Bytes payload = repeat(pvrtcBlock(0), 8);
   ImageHolder image;
@@ -89,7 +94,7 @@ TEST(ImageCompressedTest, PVRVersion2PVRTCIsUnpackedIntoRGBALevels) {
   EXPECT_EQ(levelBytes(image.image, 1), repeat({255, 0, 0, 255}, 16));
 }
 
-TEST(ImageCompressedTest, PVRVersion3LevelsMetadataAndFlags) {
+TEST_F(ImageCompressedTest, PVRVersion3LevelsMetadataAndFlags) {
   // ETC1 decoded to RGB888, one level, with metadata to skip and the
   // premultiplied flag.
   ImageHolder etc;
@@ -130,7 +135,7 @@ TEST(ImageCompressedTest, PVRVersion3LevelsMetadataAndFlags) {
   }
 }
 
-TEST(ImageCompressedTest, PKMIsDecodedToRGB888) {
+TEST_F(ImageCompressedTest, PKMIsDecodedToRGB888) {
   ImageHolder image;
   ASSERT_TRUE(decode(image, pkmFile(5, 3, repeat(etc1Block(), 2))));
   EXPECT_EQ(image->getFileType(), Image::Format::ETC);
@@ -146,7 +151,7 @@ TEST(ImageCompressedTest, PKMIsDecodedToRGB888) {
   }
 }
 
-TEST(ImageCompressedTest, DDSLevelsAreDecodedToRGBA) {
+TEST_F(ImageCompressedTest, DDSLevelsAreDecodedToRGBA) {
   // 4 × 4 DXT1 with three levels: the 2 × 2 and 1 × 1 levels stay zero.
   Bytes payload = dxt1Block();
   append(payload, dxt1Block());
@@ -190,7 +195,7 @@ TEST(ImageCompressedTest, DDSLevelsAreDecodedToRGBA) {
   }
 }
 
-TEST(ImageCompressedTest, KTXLevelsAreDecodedToRGBA) {
+TEST_F(ImageCompressedTest, KTXLevelsAreDecodedToRGBA) {
   // ATC RGB 8 × 4 (two blocks) then 4 × 2 (one block), after 8 bytes of
   // key-value data.
   Bytes level0 = dxt1Block(0x7C00, 0x001F);

@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the image tests: an image released at the end of a test, and
-// decoding a byte vector into it.
+// Shared by the image tests: an image released at the end of a test,
+// decoding a byte vector into it, and a device that reported no GL feature.
+#include "base/Configuration.h"
 #include "renderer/Image.h"
 #include "renderer/ImageFixtures.h"
 
@@ -18,6 +19,25 @@ struct ImageHolder {
 inline bool decode(ImageHolder& holder, const image_fixtures::Bytes& file) {
   return holder->initWithImageData(file.data(), ssize_t(file.size()));
 }
+
+// While it lives the configuration has read no driver, so decoding sees a
+// device without NPOT, BGRA or compressed formats whatever earlier tests
+// gathered; a configuration that had the driver's facts gets them back.
+class NoGPUInfo {
+ public:
+  NoGPUInfo() : _hadGPUInfo(gathered()) { kite::Configuration::destroyInstance(); }
+  ~NoGPUInfo() {
+    kite::Configuration::destroyInstance();
+    if (_hadGPUInfo) kite::Configuration::getInstance()->gatherGPUInfo();
+  }
+  NoGPUInfo(const NoGPUInfo&) = delete;
+  NoGPUInfo& operator=(const NoGPUInfo&) = delete;
+
+ private:
+  static bool gathered() { return !kite::Configuration::getInstance()->getValue("gl.vendor").isNull(); }
+
+  const bool _hadGPUInfo;
+};
 
 inline image_fixtures::Bytes dataOf(const kite::Image* image) {
   return image_fixtures::Bytes(image->getData(), image->getData() + image->getDataLen());

@@ -174,10 +174,9 @@ class BeltPictureTest : public kite_test::ScenePictureTest {
     kite::FileUtils::getInstance()->addSearchPath(folder.path(), true);
   }
   void TearDown() override {
-    ScenePictureTest::TearDown();
     kite::Director::getInstance()->getTextureCache()->removeAllTextures();
-    kite::FileUtils::getInstance()->setSearchPaths({});
-    kite::FileUtils::getInstance()->init();
+    ScenePictureTest::TearDown();
+    game_test_support::resetFileSearch();
   }
 
   void writeSolid(const std::string& name, int width, int height, const kite::Color4B& colour) {

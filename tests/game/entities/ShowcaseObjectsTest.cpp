@@ -61,9 +61,9 @@ class ShowcaseObjectsPictureTest : public kite_test::ScenePictureTest {
     hero_test_support::addPackSearchPaths();
   }
   void TearDown() override {
+    game_test_support::destroyGameControllers();
     ScenePictureTest::TearDown();
-    kite::FileUtils::getInstance()->setSearchPaths({});
-    kite::FileUtils::getInstance()->init();
+    game_test_support::resetFileSearch();
   }
 
   game_test_support::ScratchWritable scratch;

@@ -48,8 +48,7 @@ class ShowcaseShootersPictureTest : public kite_test::PictureTest {
   void TearDown() override {
     hero_test_support::tearDownStage();
     PictureTest::TearDown();
-    kite::FileUtils::getInstance()->setSearchPaths({});
-    kite::FileUtils::getInstance()->init();
+    game_test_support::resetFileSearch();
   }
 
   static EntityBase* entityOfType(int type) {

@@ -253,10 +253,9 @@ class TiledBlockPictureTest : public kite_test::ScenePictureTest {
  protected:
   TiledBlockPictureTest() : ScenePictureTest(240, 80) {}
   void TearDown() override {
-    ScenePictureTest::TearDown();
     kite::Director::getInstance()->getTextureCache()->removeAllTextures();
-    kite::FileUtils::getInstance()->setSearchPaths({});
-    kite::FileUtils::getInstance()->init();
+    ScenePictureTest::TearDown();
+    game_test_support::resetFileSearch();
   }
 
   kite::testing_support::TempDir folder;

@@ -97,8 +97,7 @@ class PackStagePictureTest : public kite_test::PictureTest {
   void TearDown() override {
     tearDownStage();
     PictureTest::TearDown();
-    kite::FileUtils::getInstance()->setSearchPaths({});
-    kite::FileUtils::getInstance()->init();
+    game_test_support::resetFileSearch();
   }
   std::string resources() const { return scratch.dir / "resources/"; }
 

@@ -98,15 +98,7 @@ inline void addPackSearchPaths() {
 // Drops what a stage started through the game controller left behind: the
 // controller, the business-logic singletons, the buffs and the hero's
 // armature data.
-inline void tearDownStage() {
-  GameBLL::destroyInstance();
-  LevelBLL::destroyInstance();
-  PlayerBLL::destroyInstance();
-  DialogBLL::destroyInstance();
-  SoundBLL::destroyInstance();
-  HeroBuffManager::getInstance()->clear();
-  editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(HeroBase::kArmatureFile);
-}
+inline void tearDownStage() { game_test_support::destroyGameControllers(); }
 
 class HeroWorldTest : public stage_test_support::StageTest {
  protected:

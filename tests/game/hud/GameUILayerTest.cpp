@@ -34,6 +34,9 @@ using hud_test_support::touch;
 const kite::Vec2 kPauseButton(1220, 670);
 const kite::Vec2 kJumpButton(1180, 110);
 const kite::Vec2 kSkillButton(1030, 110);
+// The jump and skill buttons' opacity at rest and while held.
+constexpr int kRestOpacity = 150;
+constexpr int kHeldOpacity = 100;
 
 // A hero that counts what the skill button asks of its fairy.
 class SkillCountingHero : public HeroBase {
@@ -203,26 +206,26 @@ TEST_F(GameUILayerTest, JumpAndSkillButtonsHoldTheirBitsAndDim) {
   ASSERT_NE(skillBack, nullptr);
 
   // Translucent at rest, as they stand over the ground ahead of the hero.
-  EXPECT_EQ(jump->getOpacity(), GameUILayer::kRestOpacity);
-  EXPECT_EQ(skill->getOpacity(), GameUILayer::kRestOpacity);
-  EXPECT_EQ(skillBack->getOpacity(), GameUILayer::kRestOpacity);
+  EXPECT_EQ(jump->getOpacity(), kRestOpacity);
+  EXPECT_EQ(skill->getOpacity(), kRestOpacity);
+  EXPECT_EQ(skillBack->getOpacity(), kRestOpacity);
   touch(Phase::BEGAN, 1, kJumpButton);
   EXPECT_TRUE(controller->isKeyDown(IUIControl::kJumpBit));
-  EXPECT_EQ(jump->getOpacity(), 100);
+  EXPECT_EQ(jump->getOpacity(), kHeldOpacity);
   touch(Phase::ENDED, 1, kJumpButton);
   EXPECT_FALSE(controller->isKeyDown(IUIControl::kJumpBit));
-  EXPECT_EQ(jump->getOpacity(), GameUILayer::kRestOpacity);
+  EXPECT_EQ(jump->getOpacity(), kRestOpacity);
 
   touch(Phase::BEGAN, 2, kSkillButton);
   touch(Phase::MOVED, 2, kSkillButton + kite::Vec2(5, 5));
   EXPECT_TRUE(controller->isKeyDown(IUIControl::kSkillBit));
-  EXPECT_EQ(skill->getOpacity(), 100);
-  EXPECT_EQ(skillBack->getOpacity(), 100);
+  EXPECT_EQ(skill->getOpacity(), kHeldOpacity);
+  EXPECT_EQ(skillBack->getOpacity(), kHeldOpacity);
   EXPECT_EQ(hero->releases, 0);
   touch(Phase::ENDED, 2, kSkillButton);
   EXPECT_FALSE(controller->isKeyDown(IUIControl::kSkillBit));
-  EXPECT_EQ(skill->getOpacity(), GameUILayer::kRestOpacity);
-  EXPECT_EQ(skillBack->getOpacity(), GameUILayer::kRestOpacity);
+  EXPECT_EQ(skill->getOpacity(), kRestOpacity);
+  EXPECT_EQ(skillBack->getOpacity(), kRestOpacity);
   EXPECT_EQ(hero->releases, 1);
   EXPECT_EQ(hero->touches, (std::vector<int>{0, 1, 2}));
 
@@ -231,7 +234,7 @@ TEST_F(GameUILayerTest, JumpAndSkillButtonsHoldTheirBitsAndDim) {
   touch(Phase::MOVED, 3, kite::Vec2(700, 400));
   touch(Phase::ENDED, 3, kite::Vec2(700, 400));
   EXPECT_FALSE(controller->isKeyDown(IUIControl::kSkillBit));
-  EXPECT_EQ(skill->getOpacity(), GameUILayer::kRestOpacity);
+  EXPECT_EQ(skill->getOpacity(), kRestOpacity);
   EXPECT_EQ(hero->releases, 1);
   EXPECT_EQ(hero->touches.back(), 3);
 }

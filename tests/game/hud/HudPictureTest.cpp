@@ -48,10 +48,11 @@ class HudPictureTest : public hero_stage_support::PackStagePictureTest {
   // The frame's colour at a design point.
   kite::Color4B seenAt(float x, float y) const { return pixel(static_cast<int>(x / 2), static_cast<int>(y / 2)); }
 
-  // A resting jump or skill button's picture drawn over the colour beneath.
+  // A resting jump or skill button's picture drawn over the colour beneath,
+  // at the buttons' resting opacity of 150.
   static kite::Color4B restingOver(const std::string& picture, const kite::Color4B& under) {
     const kite::Color4B over = signatureColour(picture);
-    const float a = GameUILayer::kRestOpacity / 255.0f;
+    const float a = 150 / 255.0f;
     auto mix = [a](int top, int bottom) { return static_cast<uint8_t>(std::lround(a * top + (1 - a) * bottom)); };
     return kite::Color4B(mix(over.r, under.r), mix(over.g, under.g), mix(over.b, under.b), 255);
   }

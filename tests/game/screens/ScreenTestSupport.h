@@ -93,13 +93,7 @@ inline std::vector<std::string> searchPackWithWallClock(const long long* wallMic
   return saved;
 }
 
-// The game's controllers go before the director ends.
-inline void destroyGameControllers() {
-  GameBLL::destroyInstance();
-  PlayerBLL::destroyInstance();
-  LevelBLL::destroyInstance();
-  SoundBLL::destroyInstance();
-}
+using game_test_support::destroyGameControllers;
 
 // After the director ended: settings, the real wall clock, the search paths.
 inline void restoreAfterGame(const std::vector<std::string>& savedSearchPaths) {

@@ -113,8 +113,8 @@ class StageTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    kite::FileUtils::getInstance()->setSearchPaths({});
-    kite::FileUtils::getInstance()->init();
+    game_test_support::destroyGameControllers();
+    game_test_support::resetFileSearch();
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     director->end();
     director->mainLoop();
