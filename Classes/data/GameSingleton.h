@@ -9,6 +9,8 @@ class GameSingleton {
     if (s_instance == nullptr) s_instance = new T();
     return s_instance;
   }
+  // The instance when one exists; never makes one.
+  static T* getInstanceIfExists() { return s_instance; }
   // Releases the instance; the next getInstance makes a new one.
   static void destroyInstance() {
     if (s_instance == nullptr) return;

@@ -1,6 +1,7 @@
 #pragma once
 // Named frame animations. Nothing adds any yet: only lookups and tear-down.
 #include <string>
+#include <vector>
 
 #include "2d/Animation.h"
 #include "base/Map.h"
@@ -20,6 +21,8 @@ class AnimationCache : public Ref {
 
   // Null when no animation has the name.
   Animation* getAnimation(const std::string& name) const { return _animations.at(name); }
+  // The names of the cached animations, in no order.
+  std::vector<std::string> getAnimationNames() const { return _animations.keys(); }
 
  private:
   AnimationCache();

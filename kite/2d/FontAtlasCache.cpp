@@ -125,4 +125,9 @@ bool FontAtlasCache::releaseFontAtlas(FontAtlas* atlas) {
   return false;
 }
 
+std::vector<std::pair<std::string, const FontAtlas*>> FontAtlasCache::getCachedFontAtlases() {
+  const auto& atlases = font_atlas_cache_detail::atlasMap();
+  return std::vector<std::pair<std::string, const FontAtlas*>>(atlases.begin(), atlases.end());
+}
+
 }  // namespace kite

@@ -4,6 +4,8 @@
 // which the caller gives back through releaseFontAtlas; the entry leaves the
 // cache with the last one.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "2d/Font.h"
 #include "math/Vec2.h"
@@ -46,6 +48,8 @@ class FontAtlasCache {
 
   // Gives one reference back; false when the atlas is not cached.
   static bool releaseFontAtlas(FontAtlas* atlas);
+  // The atlases still held, with their names, in no order.
+  static std::vector<std::pair<std::string, const FontAtlas*>> getCachedFontAtlases();
 
   static std::string generateFontName(const std::string& fontFileName, int size, GlyphCollection glyphs,
                                       bool useDistanceField);

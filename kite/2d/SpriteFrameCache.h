@@ -2,6 +2,7 @@
 // Named sprite frames, loaded from sprite-sheet property lists.
 #include <set>
 #include <string>
+#include <vector>
 
 #include "2d/SpriteFrame.h"
 #include "base/Map.h"
@@ -36,6 +37,10 @@ class SpriteFrameCache : public Ref {
 
   // Removes the frames the sheet lists; their aliases stay.
   void removeSpriteFramesFromFile(const std::string& plist);
+
+  // The names of the cached frames, in no order, and the sheets loaded.
+  std::vector<std::string> getSpriteFrameNames() const { return _spriteFrames.keys(); }
+  const std::set<std::string>& getLoadedFileNames() const { return _loadedFileNames; }
 
  private:
   SpriteFrameCache();

@@ -73,6 +73,8 @@ class Director : public Ref {
 
   // Scenes.
   Scene* getRunningScene() const { return _runningScene; }
+  // The scene the next frame starts, if one is waiting.
+  Scene* getNextScene() const { return _nextScene; }
   bool isSendCleanupToScene() const { return _sendCleanupToScene; }
   void runWithScene(Scene* scene);
   void replaceScene(Scene* scene);

@@ -104,13 +104,17 @@ const ReaderOfClass kReadersOfClasses[] = {
     {&isA<kite::ui::Layout>, "LayoutReader"},
 };
 
+// Made on first use and never destroyed.
+GUIReader* instance = nullptr;
+
 }  // namespace gui_reader_detail
 
 GUIReader* GUIReader::getInstance() {
-  static GUIReader* instance = nullptr;
-  if (instance == nullptr) instance = new (std::nothrow) GUIReader();
-  return instance;
+  if (gui_reader_detail::instance == nullptr) gui_reader_detail::instance = new (std::nothrow) GUIReader();
+  return gui_reader_detail::instance;
 }
+
+GUIReader* GUIReader::peekInstance() { return gui_reader_detail::instance; }
 
 GUIReader::GUIReader() {
   FlatBuffersSerialize::registerReaders(gui_reader_detail::kOldUiClasses, std::size(gui_reader_detail::kOldUiClasses));

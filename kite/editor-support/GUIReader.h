@@ -36,6 +36,9 @@ class GUIReader : public kite::Ref {
 
   // Made on first use and never destroyed; null when it cannot be allocated.
   static GUIReader* getInstance();
+  // The instance when one exists; never creates one (making it registers
+  // the reader names).
+  static GUIReader* peekInstance();
 
   const std::string& getFilePath() const { return _filePath; }
   void setFilePath(const std::string& path) { _filePath = path; }

@@ -20,15 +20,20 @@ const kite::ObjectFactory::TInfo textBMFontReaderTypeInfo("TextBMFontReader", &T
 const KsbVerifier::Registration textBMFontOptionsVerify("TextBMFont",
                                                         &KsbVerifier::verifyOptions<flatbuffers::TextBMFontOptions>);
 
+// The atlases the reader holds one reference to. Never destroyed: the
+// references stay reachable to the end.
+std::unordered_set<const kite::FontAtlas*>& keptAtlases() {
+  static auto* atlases = new std::unordered_set<const kite::FontAtlas*>();
+  return *atlases;
+}
+
 // Asks the font atlas cache for the font's atlas and keeps one reference
-// to each atlas so tried, so a tried font stays cached for the process. The
-// record is never destroyed: the references stay reachable to the end.
+// to each atlas so tried, so a tried font stays cached for the process.
 bool fontAtlasBuilds(const std::string& path) {
-  static auto* keptAtlases = new std::unordered_set<kite::FontAtlas*>();
   kite::FontAtlas* atlas = kite::FontAtlasCache::getFontAtlasFNT(path, kite::Vec2::ZERO);
   if (atlas == nullptr) return false;
   // One kept reference per atlas is enough to keep it cached.
-  if (!keptAtlases->insert(atlas).second) kite::FontAtlasCache::releaseFontAtlas(atlas);
+  if (!keptAtlases().insert(atlas).second) kite::FontAtlasCache::releaseFontAtlas(atlas);
   return true;
 }
 
@@ -37,6 +42,10 @@ bool fontAtlasBuilds(const std::string& path) {
 TextBMFontReader* TextBMFontReader::getInstance() { return readerInstance<TextBMFontReader>(); }
 
 kite::Ref* TextBMFontReader::createInstance() { return getInstance(); }
+
+bool TextBMFontReader::keepsFontAtlas(const kite::FontAtlas* atlas) {
+  return text_bmfont_reader_detail::keptAtlases().count(atlas) != 0;
+}
 
 flatbuffers::Offset<flatbuffers::Table> TextBMFontReader::createOptionsWithFlatBuffers(
     const tinyxml2::XMLElement* objectData, flatbuffers::FlatBufferBuilder* builder) {

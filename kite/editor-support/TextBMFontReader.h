@@ -4,6 +4,10 @@
 // shared widget part goes through editor::WidgetReader.
 #include "editor-support/WidgetReader.h"
 
+namespace kite {
+class FontAtlas;
+}
+
 namespace editor {
 
 class TextBMFontReader : public WidgetReader {
@@ -24,6 +28,9 @@ class TextBMFontReader : public WidgetReader {
   void setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::Table* textBMFontOptions) override;
   // A new bitmap-font text with the table applied, autoreleased.
   kite::Node* createNodeWithFlatBuffers(const flatbuffers::Table* textBMFontOptions) override;
+
+  // Whether the reader keeps a reference to the atlas (a font it tried).
+  static bool keepsFontAtlas(const kite::FontAtlas* atlas);
 
  protected:
   TextBMFontReader() = default;

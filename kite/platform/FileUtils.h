@@ -33,6 +33,8 @@ class FileUtils {
   // when initialisation fails (a later call tries again).
   static FileUtils* getInstance();
   static void destroyInstance();
+  // The instance when one exists; never creates one.
+  static FileUtils* peekInstance() { return s_sharedFileUtils; }
 
   virtual ~FileUtils();
 
@@ -112,6 +114,10 @@ class FileUtils {
   // "/".
   virtual std::string getWritablePath() const = 0;
   virtual void setWritablePath(const std::string& path);
+  // What setWritablePath gave; empty while the platform's directory is used.
+  const std::string& getWritablePathSetting() const { return _writablePath; }
+  // The resource root every instance starts its search paths with.
+  const std::string& getDefaultResourceRootPath() const { return _defaultResRootPath; }
 
   // Whether a failed load shows a notification: recorded for callers;
   // nothing on Linux shows one.

@@ -239,6 +239,13 @@ void TextureCache::waitForQuit() {
   if (_loadingThread != nullptr && _loadingThread->joinable()) _loadingThread->join();
 }
 
+std::vector<std::string> TextureCache::getTextureKeys() const {
+  std::vector<std::string> keys;
+  keys.reserve(_textures.size());
+  for (const auto& entry : _textures) keys.push_back(entry.first);
+  return keys;
+}
+
 std::string TextureCache::getCachedTextureInfo() const {
   std::string info;
   unsigned int count = 0;

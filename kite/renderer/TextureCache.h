@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "base/Ref.h"
 
@@ -59,6 +60,8 @@ class TextureCache : public Ref {
 
   // One line per texture with its memory, then the totals.
   std::string getCachedTextureInfo() const;
+  // The keys of the cached textures, in no order.
+  std::vector<std::string> getTextureKeys() const;
 
  private:
   // Images are reference-counted objects, which only the main thread makes

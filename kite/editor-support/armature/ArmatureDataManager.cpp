@@ -22,6 +22,8 @@ ArmatureDataManager* ArmatureDataManager::getInstance() {
   return s_armatureDataManager;
 }
 
+ArmatureDataManager* ArmatureDataManager::peekInstance() { return s_armatureDataManager; }
+
 ArmatureDataManager::~ArmatureDataManager() {
   _animationDatas.clear();
   _armatureDatas.clear();

@@ -29,6 +29,8 @@ class ArmatureDataManager : public kite::Ref {
   // The single instance, made and initialised on first use; null when that
   // fails, and the next call tries again.
   static ArmatureDataManager* getInstance();
+  // The instance when one exists; never creates one.
+  static ArmatureDataManager* peekInstance();
 
   ~ArmatureDataManager() override;
 

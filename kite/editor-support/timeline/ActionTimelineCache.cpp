@@ -73,12 +73,18 @@ kite::Vec2 pairOrZero(const Pair* pair) {
   return pair != nullptr ? kite::Vec2(pair->x(), pair->y()) : kite::Vec2(0.0f, 0.0f);
 }
 
+// Made on first use and never destroyed.
+ActionTimelineCache* instance = nullptr;
+
 }  // namespace action_timeline_cache_detail
 
 ActionTimelineCache* ActionTimelineCache::getInstance() {
-  static ActionTimelineCache* instance = new (std::nothrow) ActionTimelineCache();
+  using action_timeline_cache_detail::instance;
+  if (instance == nullptr) instance = new (std::nothrow) ActionTimelineCache();
   return instance;
 }
+
+ActionTimelineCache* ActionTimelineCache::peekInstance() { return action_timeline_cache_detail::instance; }
 
 ActionTimelineCache::ActionTimelineCache() {
   _jsonFrameReaders.max_load_factor(1.0f);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/Map.h"
 #include "editor-support/ksb_generated.h"
@@ -35,6 +36,8 @@ class ActionTimelineCache {
   // Made on first use and never destroyed; null when it cannot be
   // allocated.
   static ActionTimelineCache* getInstance();
+  // The instance when one exists; never creates one.
+  static ActionTimelineCache* peekInstance();
 
   // A clone of the file's action (autoreleased, not playing, not bound),
   // loading it first when it is not cached; null when it cannot be loaded.
@@ -56,6 +59,12 @@ class ActionTimelineCache {
   // The action of a whole .ksb buffer in memory, not cached; null when the
   // buffer does not verify or has no action. The file path comes here.
   ActionTimeline* createActionWithFlatBuffersBuffer(const uint8_t* bytes, size_t size);
+
+  // The names of the cached actions, in no order.
+  std::vector<std::string> getLoadedActionNames() const { return _loadedActions.keys(); }
+  // Forgets the action cached under the name (clones handed out stay); the
+  // next request reads the file again.
+  void removeAction(const std::string& fileName) { _loadedActions.erase(fileName); }
 
   // Null for a timeline without "frameType" or with one no reader handles.
   Timeline* loadTimelineWithJson(const rapidjson::Value& json);
