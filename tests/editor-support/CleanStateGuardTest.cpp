@@ -1,0 +1,82 @@
+// The clean-state guard's comparison, which its listener runs after every
+// test: each part a test changes is named with what it left, and a part put
+// back (or reset to what a new one reads) is not.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/Scene.h"
+#include "editor-support/GUIReader.h"
+#include "editor-support/timeline/ActionTimelineCache.h"
+#include "platform/FileUtils.h"
+#include "support/CleanStateGuard.h"
+
+namespace clean_state_guard_test {
+
+using editor::timeline::ActionTimelineCache;
+
+struct Change {
+  const char* what;
+  std::function<void()> make;
+  std::function<void()> undo;
+  // Both in the one line naming the part.
+  std::string part;
+  std::string left;
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST(CleanStateGuardTest, APartLeftChangedIsNamedWithWhatWasLeftUntilItIsPutBack) {
+  kite::FileUtils* files = kite::FileUtils::getInstance();
+  ASSERT_NE(files, nullptr);
+  const std::vector<std::string> searchPaths = files->getSearchPaths();
+  const std::string writable = files->getWritablePathSetting();
+  editor::GUIReader* reader = editor::GUIReader::getInstance();
+  ASSERT_NE(reader, nullptr);
+  const std::string readerPath = reader->getFilePath();
+  ActionTimelineCache* timelines = ActionTimelineCache::getInstance();
+  ASSERT_NE(timelines, nullptr);
+
+  const Change changes[] = {
+      {"search path", [&] { files->addSearchPath("/guard-probe/search/"); },
+       [&] { files->setSearchPaths(searchPaths); }, "the search paths", "/guard-probe/search/"},
+      {"search path reset", [&] { files->setSearchPaths({"/guard-probe/only/"}); },
+       [&] { files->setSearchPaths({}); }, "the search paths", "/guard-probe/only/"},
+      {"writable path", [&] { files->setWritablePath("/guard-probe/writable/"); },
+       [&] { files->setWritablePath(writable); }, "the writable path", "/guard-probe/writable/"},
+      {"reader path", [&] { reader->setFilePath("guard-probe/"); }, [&] { reader->setFilePath(readerPath); },
+       "the GUI reader's file path", "guard-probe/"},
+      {"timeline", [&] { timelines->loadAnimationActionWithJsonContent("guard-probe.json", "{}"); },
+       [&] { timelines->removeAction("guard-probe.json"); }, "the timeline cache gained", "\"guard-probe.json\""},
+      // A scene run and not ended waits for the next frame; ending the
+      // director leaves none.
+      {"scene", [] { kite::Director::getInstance()->runWithScene(kite::Scene::create()); },
+       [] {
+         kite::Director::getInstance()->end();
+         kite::Director::getInstance()->mainLoop();
+       },
+       "the director's scenes gained", "waiting kite::Scene at"},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const kite_test::StateSnapshot before = kite_test::captureState();
+    change.make();
+    const std::vector<std::string> left = kite_test::stateLeftovers(before, kite_test::captureState());
+    ASSERT_EQ(left.size(), 1u) << joined(left);
+    EXPECT_EQ(left[0].rfind(change.part, 0), 0u) << left[0];
+    EXPECT_NE(left[0].find(change.left), std::string::npos) << left[0];
+    change.undo();
+    EXPECT_EQ(joined(kite_test::stateLeftovers(before, kite_test::captureState())), "");
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  }
+}
+
+}  // namespace clean_state_guard_test

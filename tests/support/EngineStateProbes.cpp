@@ -1,0 +1,141 @@
+// The engine's parts that outlive a test, as the clean-state guard reads
+// them: the director's scenes, the caches a load fills, the file search and
+// the readers' paths. None is made by reading it.
+#include <algorithm>
+
+#include "2d/AnimationCache.h"
+#include "2d/FontAtlas.h"
+#include "2d/FontAtlasCache.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
+#include "3d/Mesh.h"
+#include "base/Director.h"
+#include "base/Scene.h"
+#include "editor-support/GUIReader.h"
+#include "editor-support/TextBMFontReader.h"
+#include "editor-support/armature/ArmatureDataManager.h"
+#include "editor-support/armature/DataReaderHelper.h"
+#include "editor-support/timeline/ActionTimelineCache.h"
+#include "platform/FileUtils.h"
+#include "renderer/TextureCache.h"
+#include "support/CleanStateGuard.h"
+
+namespace kite_test {
+namespace engine_state_probes {
+
+using Entries = std::vector<std::string>;
+
+Entries prefixed(const char* prefix, const Entries& names) {
+  Entries entries;
+  entries.reserve(names.size());
+  for (const std::string& name : names) entries.push_back(prefix + name);
+  return entries;
+}
+
+// A director freshly made or reset runs no scene and has none waiting.
+Entries directorScenes() {
+  Entries entries;
+  const kite::Director* director = kite::Director::getInstanceIfExists();
+  if (director == nullptr) return entries;
+  if (const kite::Scene* scene = director->getRunningScene()) entries.push_back("running " + describeObject(*scene));
+  if (const kite::Scene* scene = director->getNextScene()) entries.push_back("waiting " + describeObject(*scene));
+  return entries;
+}
+
+// The engine's own textures (the white and dummy ones) are made on first
+// use and kept, the same every time: only what a test loaded counts.
+bool isBuiltInTexture(const std::string& key) {
+  return key == kite::Sprite::WHITE_TEXTURE_KEY || key == kite::Mesh::DUMMY_TEXTURE_KEY;
+}
+
+Entries textures() {
+  const kite::Director* director = kite::Director::getInstanceIfExists();
+  const kite::TextureCache* cache = director != nullptr ? director->getTextureCache() : nullptr;
+  if (cache == nullptr) return {};
+  Entries keys = cache->getTextureKeys();
+  keys.erase(std::remove_if(keys.begin(), keys.end(), isBuiltInTexture), keys.end());
+  return keys;
+}
+
+Entries spriteFrames() {
+  const kite::SpriteFrameCache* cache = kite::SpriteFrameCache::peekInstance();
+  if (cache == nullptr) return {};
+  Entries entries = prefixed("frame ", cache->getSpriteFrameNames());
+  for (const std::string& sheet : cache->getLoadedFileNames()) entries.push_back("sheet " + sheet);
+  return entries;
+}
+
+Entries animations() {
+  const kite::AnimationCache* cache = kite::AnimationCache::peekInstance();
+  return cache != nullptr ? cache->getAnimationNames() : Entries();
+}
+
+// The bitmap-font reader keeps every font it tried for the process; such an
+// atlas counts only while something else holds it too.
+Entries fontAtlases() {
+  Entries entries;
+  for (const auto& [name, atlas] : kite::FontAtlasCache::getCachedFontAtlases()) {
+    if (!editor::TextBMFontReader::keepsFontAtlas(atlas) || atlas->getReferenceCount() > 1) entries.push_back(name);
+  }
+  return entries;
+}
+
+Entries armatureData() {
+  Entries entries = prefixed("file ", editor::DataReaderHelper::getLoadedFiles());
+  const editor::ArmatureDataManager* manager = editor::ArmatureDataManager::peekInstance();
+  if (manager == nullptr) return entries;
+  for (const std::string& name : manager->getArmatureDatas().keys()) entries.push_back("armature " + name);
+  for (const std::string& name : manager->getAnimationDatas().keys()) entries.push_back("animation " + name);
+  for (const std::string& name : manager->getTextureDatas().keys()) entries.push_back("texture " + name);
+  return entries;
+}
+
+Entries timelines() {
+  const editor::timeline::ActionTimelineCache* cache = editor::timeline::ActionTimelineCache::peekInstance();
+  return cache != nullptr ? cache->getLoadedActionNames() : Entries();
+}
+
+Entries guiReaderPath() {
+  const editor::GUIReader* reader = editor::GUIReader::peekInstance();
+  if (reader == nullptr || reader->getFilePath().empty()) return {};
+  return {reader->getFilePath()};
+}
+
+// A new instance searches the resource root alone, in the plain resolution,
+// and writes to the platform's directory: those read as nothing.
+Entries searchPaths() {
+  const kite::FileUtils* files = kite::FileUtils::peekInstance();
+  if (files == nullptr) return {};
+  const Entries& paths = files->getSearchPaths();
+  if (paths.size() == 1 && paths.front() == files->getDefaultResourceRootPath()) return {};
+  return paths;
+}
+
+Entries resolutions() {
+  const kite::FileUtils* files = kite::FileUtils::peekInstance();
+  if (files == nullptr) return {};
+  const Entries& orders = files->getSearchResolutionsOrder();
+  if (orders.size() == 1 && orders.front().empty()) return {};
+  return orders;
+}
+
+Entries writablePath() {
+  const kite::FileUtils* files = kite::FileUtils::peekInstance();
+  if (files == nullptr || files->getWritablePathSetting().empty()) return {};
+  return {files->getWritablePathSetting()};
+}
+
+const bool added = addStateProbe({"the director's scenes", directorScenes, true}) &&
+                   addStateProbe({"the texture cache", textures, true}) &&
+                   addStateProbe({"the sprite frame cache", spriteFrames, true}) &&
+                   addStateProbe({"the animation cache", animations, true}) &&
+                   addStateProbe({"the font atlas cache", fontAtlases, true}) &&
+                   addStateProbe({"the armature data", armatureData, true}) &&
+                   addStateProbe({"the timeline cache", timelines, true}) &&
+                   addStateProbe({"the GUI reader's file path", guiReaderPath}) &&
+                   addStateProbe({"the search paths", searchPaths}) &&
+                   addStateProbe({"the search resolutions", resolutions}) &&
+                   addStateProbe({"the writable path", writablePath});
+
+}  // namespace engine_state_probes
+}  // namespace kite_test
