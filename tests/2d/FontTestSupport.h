@@ -13,6 +13,7 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/Image.h"
+#include "support/LoadStateRestorer.h"
 
 namespace font_test_support {
 
@@ -27,6 +28,11 @@ class FontTest : public ::testing::Test {
     kite::GL::invalidateStateCache();
   }
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
+
+ private:
+  // Font pages share one scratch folder: a page cached by one test would
+  // stand for another's page of the same name.
+  kite_test::LoadStateRestorer _loadState;
 };
 
 // A folder under /tmp made once per process and removed at exit.

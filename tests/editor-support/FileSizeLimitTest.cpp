@@ -16,6 +16,7 @@
 #include "editor-support/timeline/ActionTimeline.h"
 #include "editor-support/timeline/ActionTimelineCache.h"
 #include "platform/OversizeFile.h"
+#include "support/LoadStateRestorer.h"
 
 namespace file_size_limit_test {
 
@@ -58,6 +59,8 @@ bool armatureDecodedNothing(const std::string& path) {
 bool noTimeline(const ActionTimeline* action) { return action == nullptr || action->getDuration() == 0; }
 
 TEST(SceneFileSizeLimit, EveryReaderRefusesFilesAboveItsLimitUnread) {
+  // The files within their limits are read, and their timelines cached.
+  const kite_test::LoadStateRestorer loadState;
   kite::testing_support::TempDir dir;
   struct Row {
     const char* name;

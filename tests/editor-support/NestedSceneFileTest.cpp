@@ -11,6 +11,7 @@
 #include "editor-support/SceneLoader.h"
 #include "editor-support/timeline/ActionTimeline.h"
 #include "platform/TempDir.h"
+#include "support/LoadStateRestorer.h"
 
 namespace nested_scene_file_test {
 
@@ -79,6 +80,10 @@ class NestedSceneFileTest : public ::testing::Test {
   }
 
   kite::testing_support::TempDir files;
+
+ private:
+  // The nested file's timeline is cached under its name.
+  kite_test::LoadStateRestorer _loadState;
 };
 
 TEST_F(NestedSceneFileTest, TheNestedTimelineRunsOnTheNestedRootPausedAtFrameZero) {

@@ -14,6 +14,7 @@
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
 #include "reader-probe/EmptyNodeReader.h"
+#include "support/LoadStateRestorer.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
 #include "ui/PageView.h"
@@ -138,9 +139,16 @@ std::vector<std::string> names(const kite::Node* parent) {
   return result;
 }
 
+// Loading a file caches its timeline under the name given: it goes after
+// the test, so that a later test's file of the same name is read afresh.
+class SceneLoaderTest : public ::testing::Test {
+ private:
+  kite_test::LoadStateRestorer _loadState;
+};
+
 // --- Choosing the loader by the file name --------------------------------
 
-TEST(SceneLoaderTest, FileNameSuffixChoosesTheLoader) {
+TEST_F(SceneLoaderTest, FileNameSuffixChoosesTheLoader) {
   kite::testing_support::TempDir files;
   const std::vector<uint8_t> bytes = ksbwriter::write(document(node("Node", "root")));
   const std::string text(bytes.begin(), bytes.end());
@@ -168,7 +176,7 @@ TEST(SceneLoaderTest, FileNameSuffixChoosesTheLoader) {
   fileUtils->setSearchPaths(searchPaths);
 }
 
-TEST(SceneLoaderTest, BytesThatDoNotVerifyGiveNull) {
+TEST_F(SceneLoaderTest, BytesThatDoNotVerifyGiveNull) {
   TreeNode root = node("Node", "root");
   root.children.push_back(node("SingleNode", "child"));
   root.children.back().classTable = ksbwriter::singleNodeTable();
@@ -198,7 +206,7 @@ TEST(SceneLoaderTest, BytesThatDoNotVerifyGiveNull) {
 
 // --- Building the tree ---------------------------------------------------
 
-TEST(SceneLoaderTest, TreeKeepsFileOrderAndDropsWhatNoReaderBuilds) {
+TEST_F(SceneLoaderTest, TreeKeepsFileOrderAndDropsWhatNoReaderBuilds) {
   TreeNode root = node("Node", "root");
   root.children.push_back(node("Node", "first"));
   TreeNode unknown = node("NoSuchClass", "unknown");
@@ -238,7 +246,7 @@ TEST(SceneLoaderTest, TreeKeepsFileOrderAndDropsWhatNoReaderBuilds) {
   EXPECT_EQ(called, names(loaded));
 }
 
-TEST(SceneLoaderTest, PageAndListViewsTakeOnlyTheirKindOfChildrenButAllReachTheCallback) {
+TEST_F(SceneLoaderTest, PageAndListViewsTakeOnlyTheirKindOfChildrenButAllReachTheCallback) {
   TreeNode root = node("Node", "root");
   for (const char* container : {"TestPageView", "TestListView"}) {
     TreeNode view = node(container, container);
@@ -259,13 +267,13 @@ TEST(SceneLoaderTest, PageAndListViewsTakeOnlyTheirKindOfChildrenButAllReachTheC
                                               "TestListView node", "TestListView"}));
 }
 
-TEST(SceneLoaderTest, RootOfUnknownClassGivesNullThoughItsChildrenAreValid) {
+TEST_F(SceneLoaderTest, RootOfUnknownClassGivesNullThoughItsChildrenAreValid) {
   TreeNode root = node("NoSuchClass", "root");
   root.children.push_back(node("Node", "valid"));
   EXPECT_EQ(load(document(root)), nullptr);
 }
 
-TEST(SceneLoaderTest, ApplicationRegistersVerifyFunctionBesideItsReader) {
+TEST_F(SceneLoaderTest, ApplicationRegistersVerifyFunctionBesideItsReader) {
   const TreeNode root = node("TestUnverifiedLater", "root");
   const kite::ObjectFactory::TInfo reader("TestUnverifiedLaterReader", &TestNodeReader<kite::Node>::createInstance);
   EXPECT_EQ(load(document(root)), nullptr);
@@ -275,7 +283,7 @@ TEST(SceneLoaderTest, ApplicationRegistersVerifyFunctionBesideItsReader) {
   EXPECT_EQ(loaded->getName(), "root");
 }
 
-TEST(SceneLoaderTest, OldClassNamesReadByTheirCurrentReaders) {
+TEST_F(SceneLoaderTest, OldClassNamesReadByTheirCurrentReaders) {
   struct Row {
     const char* className;
     const char* customClassName;
@@ -303,7 +311,7 @@ TEST(SceneLoaderTest, OldClassNamesReadByTheirCurrentReaders) {
   }
 }
 
-TEST(SceneLoaderTest, SingleNodeBuildsTheSameNodeAsNode) {
+TEST_F(SceneLoaderTest, SingleNodeBuildsTheSameNodeAsNode) {
   TreeNode plain = node("Node", "same");
   plain.options.position = flatbuffers::Position(3, 4);
   plain.options.scale = flatbuffers::Scale(2, 2);
@@ -316,7 +324,7 @@ TEST(SceneLoaderTest, SingleNodeBuildsTheSameNodeAsNode) {
   EXPECT_EQ(ksb_test::nodeState(load(document(single))), ksb_test::nodeState(load(document(plain))));
 }
 
-TEST(SceneLoaderTest, NestedFileWithoutAFileNameIsAnEmptyNodeWithItsChildren) {
+TEST_F(SceneLoaderTest, NestedFileWithoutAFileNameIsAnEmptyNodeWithItsChildren) {
   TreeNode root = node("Node", "root");
   TreeNode nested = node("ProjectNode", "nested");
   nested.classTable = ksbwriter::projectNodeTable({});
@@ -330,7 +338,7 @@ TEST(SceneLoaderTest, NestedFileWithoutAFileNameIsAnEmptyNodeWithItsChildren) {
   EXPECT_EQ(built->getActionByTag(built->getTag()), nullptr);
 }
 
-TEST(SceneLoaderTest, DeepTreeLoadsUpToTheDepthLimit) {
+TEST_F(SceneLoaderTest, DeepTreeLoadsUpToTheDepthLimit) {
   for (int depth : {KsbVerifier::kMaxTreeDepth, KsbVerifier::kMaxTreeDepth + 1}) {
     TreeNode root = node("Node", "level");
     TreeNode* tail = &root;
@@ -350,7 +358,7 @@ TEST(SceneLoaderTest, DeepTreeLoadsUpToTheDepthLimit) {
   }
 }
 
-TEST(SceneLoaderTest, SubtreeListedManyTimesOverIsRefusedPastTheNodeLimit) {
+TEST_F(SceneLoaderTest, SubtreeListedManyTimesOverIsRefusedPastTheNodeLimit) {
   // 20 levels, each with the next level and a leaf.
   TreeNode root = node("Node", "level");
   TreeNode* tail = &root;
@@ -386,7 +394,7 @@ TreeNode widget(const std::string& name, const std::string& type, const std::str
   return result;
 }
 
-TEST(SceneLoaderTest, HandlerBindsWidgetCallbacksByName) {
+TEST_F(SceneLoaderTest, HandlerBindsWidgetCallbacksByName) {
   TreeNode root = node("TestHandler", "handler");
   root.children.push_back(widget("click", "Click", "onClick"));
   root.children.push_back(widget("touch", "Touch", "onTouch"));
@@ -423,7 +431,7 @@ TEST(SceneLoaderTest, HandlerBindsWidgetCallbacksByName) {
 
 // A refused load takes back the handler its root pushed: later files do
 // not bind to a node of a tree that was never handed out.
-TEST(SceneLoaderTest, ARefusedLoadLeavesNoHandlerBehind) {
+TEST_F(SceneLoaderTest, ARefusedLoadLeavesNoHandlerBehind) {
   TreeNode root = node("TestHandler", "handler");
   root.children.push_back(node("Node", "child"));
   kite::testing_support::TempDir files;
@@ -441,7 +449,7 @@ TEST(SceneLoaderTest, ARefusedLoadLeavesNoHandlerBehind) {
   }
 }
 
-TEST(SceneLoaderTest, WidgetsOutsideAnyHandlerGetNothing) {
+TEST_F(SceneLoaderTest, WidgetsOutsideAnyHandlerGetNothing) {
   TreeNode root = node("Node", "root");
   root.children.push_back(widget("click", "Click", "onClick"));
   kite::Node* loaded = load(document(root));
@@ -452,7 +460,7 @@ TEST(SceneLoaderTest, WidgetsOutsideAnyHandlerGetNothing) {
   EXPECT_EQ(kite::SceneLoader::getInstance()->getCallbackHandlerCount(), 0);
 }
 
-TEST(SceneLoaderTest, BindCallbackByTypeAndHandler) {
+TEST_F(SceneLoaderTest, BindCallbackByTypeAndHandler) {
   kite::SceneLoader* loader = kite::SceneLoader::getInstance();
   HandlerNode* handler = HandlerNode::create();
   kite::ui::Widget* sender = kite::ui::Widget::create();

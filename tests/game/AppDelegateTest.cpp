@@ -34,9 +34,13 @@ class AppDelegateTest : public ::testing::Test {
     kite::FileUtils::getInstance()->addSearchPath(resources, true);
   }
 
+  // The launch makes the game's controllers, whose update is on this
+  // director: they go before it ends, or the next test would find them
+  // alive and unscheduled.
   void TearDown() override {
     game_test_support::resetFileSearch();
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    game_test_support::destroyGameControllers();
     director->end();
     director->mainLoop();
   }

@@ -85,11 +85,11 @@ class DataFileBytes {
 };
 
 // A scratch folder made the writable path for the test's lifetime; the
-// path before it comes back after, so no later test writes into a folder
-// that is gone.
+// setting before it comes back after (none when the platform's directory
+// was used), so no later test writes into a folder that is gone.
 class ScratchWritable {
  public:
-  ScratchWritable() : _previous(kite::FileUtils::getInstance()->getWritablePath()) {
+  ScratchWritable() : _previous(kite::FileUtils::getInstance()->getWritablePathSetting()) {
     kite::FileUtils::getInstance()->setWritablePath(dir.path());
   }
   ~ScratchWritable() {

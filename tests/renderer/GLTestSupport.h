@@ -17,6 +17,7 @@
 #include "platform/linux/GLViewImpl.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
+#include "support/LoadStateRestorer.h"
 
 namespace kite_test {
 
@@ -38,7 +39,7 @@ inline void gatherGPUInfo() { kite::Configuration::getInstance()->gatherGPUInfo(
 
 // Tests that draw through the engine's GL state: the context and a director
 // ready, and the state cache forgotten before and after, so that no test sees
-// what another left bound.
+// what another left bound; what the test loaded is dropped after it.
 class GLDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,6 +53,9 @@ class GLDrawTest : public ::testing::Test {
     kite::GL::enableVertexAttribs(0);
     kite::GL::invalidateStateCache();
   }
+
+ private:
+  LoadStateRestorer _loadState;
 };
 
 // One enumerator per entry of the GL table, named like it.

@@ -19,6 +19,7 @@
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
+#include "support/LoadStateRestorer.h"
 #include "renderer/Image.h"
 
 namespace kite_test {
@@ -45,6 +46,10 @@ class PictureTest : public ::testing::Test {
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     kite::GL::invalidateStateCache();
   }
+
+  // What the test loaded outside the director (timelines, armatures) goes
+  // after it.
+  LoadStateRestorer loadState;
 
   // Gives the director a headless view of the frame size with this design
   // size, and a 2D projection.

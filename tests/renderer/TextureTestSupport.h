@@ -18,6 +18,7 @@
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
+#include "support/LoadStateRestorer.h"
 
 namespace texture_test_support {
 
@@ -51,6 +52,10 @@ class TexturedNodeTest : public ::testing::Test {
     kite::Director::getInstance()->setContentScaleFactor(1.0f);
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
   }
+
+ private:
+  // The textures the test loaded go after it.
+  kite_test::LoadStateRestorer _loadState;
 };
 
 // An opaque white texture of the given pixel size, autoreleased.

@@ -14,6 +14,7 @@
 #include "editor-support/rig/Skeleton.h"
 #include "editor-support/rig/SkeletonAnimation.h"
 #include "renderer/GLTestSupport.h"
+#include "support/LoadStateRestorer.h"
 
 namespace skeleton_animation_test {
 
@@ -40,6 +41,10 @@ class SkeletonAnimationTest : public ::testing::Test {
 
   SkeletonAnimation* node = nullptr;
   std::vector<std::string> heard;
+
+ private:
+  // The skeleton's page texture is cached.
+  kite_test::LoadStateRestorer _loadState;
 };
 
 TEST_F(SkeletonAnimationTest, UnknownNameIsLoggedAndTheTrackKeepsPlaying) {

@@ -14,6 +14,7 @@
 #include "editor-support/timeline/Frame.h"
 #include "editor-support/timeline/Timeline.h"
 #include "platform/TempDir.h"
+#include "support/LoadStateRestorer.h"
 
 namespace action_timeline_cache_test {
 
@@ -24,6 +25,13 @@ using editor::timeline::Timeline;
 using ksbwriter::KeyFrame;
 
 ActionTimelineCache* cache() { return ActionTimelineCache::getInstance(); }
+
+// The cache keeps every action for good: what a test caches goes after it,
+// so that a later test reusing a name reads its own file.
+class ActionTimelineCacheTest : public ::testing::Test {
+ private:
+  kite_test::LoadStateRestorer _loadState;
+};
 
 std::string bytesOf(const ksbwriter::Document& document) {
   const std::vector<uint8_t> bytes = ksbwriter::write(document);
@@ -57,7 +65,7 @@ FrameType* onlyFrame(ActionTimeline* action) {
   return dynamic_cast<FrameType*>(timeline->getFrames().at(0));
 }
 
-TEST(ActionTimelineCacheTest, KeyFrameReadersTakeTheirValues) {
+TEST_F(ActionTimelineCacheTest, KeyFrameReadersTakeTheirValues) {
   KeyFrame colour{4, false, flatbuffers::Color(128, 10, 20, 30), {}};
   auto* colourFrame = onlyFrame<editor::timeline::ColorFrame>(fromBytes(oneTimeline("CColor", {colour})));
   ASSERT_NE(colourFrame, nullptr);
@@ -102,7 +110,7 @@ TEST(ActionTimelineCacheTest, KeyFrameReadersTakeTheirValues) {
   EXPECT_TRUE(innerFrame->isEnterWithName());
 }
 
-TEST(ActionTimelineCacheTest, PropertiesChooseTheFrameKindOrNone) {
+TEST_F(ActionTimelineCacheTest, PropertiesChooseTheFrameKindOrNone) {
   KeyFrame pair{0, true, flatbuffers::Scale(0.25f, 0.75f), {}};
   auto* skew = onlyFrame<editor::timeline::RotationSkewFrame>(fromBytes(oneTimeline("RotationSkew", {pair})));
   ASSERT_NE(skew, nullptr);
@@ -131,7 +139,7 @@ TEST(ActionTimelineCacheTest, PropertiesChooseTheFrameKindOrNone) {
   EXPECT_EQ(fromBytes(oneTimeline("", {pair}))->getTimelines().size(), 0);
 }
 
-TEST(ActionTimelineCacheTest, TextureNamesFollowTheResourceType) {
+TEST_F(ActionTimelineCacheTest, TextureNamesFollowTheResourceType) {
   kite::testing_support::TempDir files;
   const std::string image = files.write("pic.png", "not read");
   const std::string sheet = files.write("sheet.plist", "not read");
@@ -155,7 +163,7 @@ TEST(ActionTimelineCacheTest, TextureNamesFollowTheResourceType) {
   }
 }
 
-TEST(ActionTimelineCacheTest, RequestsCloneOneCachedActionReadOnceUnderTheExactName) {
+TEST_F(ActionTimelineCacheTest, RequestsCloneOneCachedActionReadOnceUnderTheExactName) {
   kite::testing_support::TempDir files;
   ksbwriter::Document document =
       oneTimeline("Position", {{0, true, flatbuffers::Position(1, 1), {}}}, std::nullopt, 12);
@@ -189,7 +197,7 @@ TEST(ActionTimelineCacheTest, RequestsCloneOneCachedActionReadOnceUnderTheExactN
   EXPECT_EQ(cache()->createActionWithFlatBuffersFile(path)->getDuration(), 12);
 }
 
-TEST(ActionTimelineCacheTest, FilesWithoutAReadableTimelineGiveNullAndAreNotCached) {
+TEST_F(ActionTimelineCacheTest, FilesWithoutAReadableTimelineGiveNullAndAreNotCached) {
   kite::testing_support::TempDir files;
   const std::string noAction = files.write("still.ksb", bytesOf(ksb_test::document(ksb_test::node("Node", "root"))));
   const std::string garbage = files.write("garbage.ksb", "garbage bytes, not a buffer at all");
@@ -201,7 +209,7 @@ TEST(ActionTimelineCacheTest, FilesWithoutAReadableTimelineGiveNullAndAreNotCach
   EXPECT_NE(cache()->createActionWithFlatBuffersFile(noAction), nullptr);
 }
 
-TEST(ActionTimelineCacheTest, JsonActionsCarryDurationAndSpeedOnly) {
+TEST_F(ActionTimelineCacheTest, JsonActionsCarryDurationAndSpeedOnly) {
   struct Case {
     const char* name;
     const char* text;
@@ -227,7 +235,7 @@ TEST(ActionTimelineCacheTest, JsonActionsCarryDurationAndSpeedOnly) {
   }
 }
 
-TEST(ActionTimelineCacheTest, CreateTimelineChoosesTheFormBySuffix) {
+TEST_F(ActionTimelineCacheTest, CreateTimelineChoosesTheFormBySuffix) {
   kite::testing_support::TempDir files;
   const std::string ksb = bytesOf(oneTimeline("Alpha", {{0, true, 9, {}}}));
   const std::string json = R"({"action": {"duration": 5}})";

@@ -12,6 +12,7 @@
 #include "base/Types.h"
 #include "platform/FileUtils.h"
 #include "renderer/GLTestSupport.h"
+#include "support/LoadStateRestorer.h"
 
 namespace animation_pack_test_support {
 
@@ -38,6 +39,8 @@ class AnimationPackTest : public ::testing::Test {
   }
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
+  // The pack's pictures and timelines the test loaded go after it.
+  kite_test::LoadStateRestorer loadState;
   PackSearchPaths searchPaths;
 };
 

@@ -15,6 +15,7 @@
 #include "editor-support/timeline/Timeline.h"
 #include "platform/OversizeFile.h"
 #include "platform/TempDir.h"
+#include "support/LoadStateRestorer.h"
 
 namespace zq_action_timeline_test {
 
@@ -59,6 +60,8 @@ class ZQActionTimeLineTest : public ::testing::Test {
  protected:
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
+  // The file's timeline is cached under its path.
+  kite_test::LoadStateRestorer loadState;
   kite::testing_support::TempDir dir;
 };
 

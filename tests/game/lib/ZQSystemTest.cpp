@@ -60,10 +60,7 @@ class ZQSystemTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    GameBLL::destroyInstance();
-    LevelBLL::destroyInstance();
-    DialogBLL::destroyInstance();
-    SoundBLL::destroyInstance();
+    game_test_support::destroyGameControllers();
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     director->end();
     director->mainLoop();

@@ -17,6 +17,7 @@
 #include "platform/FileUtils.h"
 #include "platform/GLViewTestSupport.h"
 #include "renderer/GLTestSupport.h"
+#include "support/LoadStateRestorer.h"
 
 namespace stage_test_support {
 
@@ -100,6 +101,10 @@ inline std::string dataFileWith(const std::vector<LevelRecord>& levels) {
 // whose window is the game's 1280 × 720 design size.
 class StageTest : public ::testing::Test {
  protected:
+  // Made before SetUp: what the stage loads (timelines, textures) goes after
+  // the test.
+  kite_test::LoadStateRestorer loadState;
+
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);
     kite_test::gatherGPUInfo();
