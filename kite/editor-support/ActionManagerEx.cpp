@@ -9,12 +9,6 @@
 
 namespace editor {
 
-ActionManagerEx* ActionManagerEx::getInstance() {
-  static ActionManagerEx* instance = nullptr;
-  if (instance == nullptr) instance = new (std::nothrow) ActionManagerEx();
-  return instance;
-}
-
 namespace action_manager_detail {
 // Autoreleased; the list it joins keeps it.
 ActionObject* newActionObject() {
@@ -22,7 +16,19 @@ ActionObject* newActionObject() {
   if (action != nullptr) action->autorelease();
   return action;
 }
+
+// Made on first use and kept until the program ends.
+ActionManagerEx* instance = nullptr;
+
 }  // namespace action_manager_detail
+
+ActionManagerEx* ActionManagerEx::getInstance() {
+  using action_manager_detail::instance;
+  if (instance == nullptr) instance = new (std::nothrow) ActionManagerEx();
+  return instance;
+}
+
+ActionManagerEx* ActionManagerEx::peekInstance() { return action_manager_detail::instance; }
 
 std::string ActionManagerEx::fileKey(const char* fileName) {
   const std::string path = fileName != nullptr ? fileName : "";
@@ -67,6 +73,14 @@ void ActionManagerEx::initWithBinary(const char* fileName, kite::Ref* root, Kite
   }
   _actionDic[fileKey(fileName)] = std::move(actions);
 }
+
+std::vector<std::string> ActionManagerEx::getActionListNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : _actionDic) names.push_back(entry.first);
+  return names;
+}
+
+void ActionManagerEx::removeActionList(const std::string& fileName) { _actionDic.erase(fileKey(fileName.c_str())); }
 
 const kite::Vector<ActionObject*>* ActionManagerEx::getActionList(const std::string& fileName) const {
   auto found = _actionDic.find(fileKey(fileName.c_str()));

@@ -7,6 +7,7 @@
 // The action objects play and stop themselves.
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <rapidjson/fwd.h>
 
@@ -24,6 +25,8 @@ class ActionManagerEx : public kite::Ref {
   // Made on first use and kept until the program ends; null when it cannot
   // be allocated.
   static ActionManagerEx* getInstance();
+  // The manager when one exists; never makes one.
+  static ActionManagerEx* peekInstance();
 
   ~ActionManagerEx() override = default;
 
@@ -35,6 +38,10 @@ class ActionManagerEx : public kite::Ref {
   // The list kept for a layout file (any folder part is ignored); null when
   // none was loaded.
   const kite::Vector<ActionObject*>* getActionList(const std::string& fileName) const;
+  // The names the lists are kept under, in no order.
+  std::vector<std::string> getActionListNames() const;
+  // Drops the list kept for a layout file (any folder part is ignored).
+  void removeActionList(const std::string& fileName);
 
  private:
   ActionManagerEx() = default;

@@ -10,6 +10,7 @@
 #include "editor-support/ActionManagerEx.h"
 #include "editor-support/ActionObject.h"
 #include "editor-support/KiteLoader.h"
+#include "support/LoadStateRestorer.h"
 
 namespace action_manager_ex_test {
 
@@ -48,6 +49,11 @@ class ActionManagerExTest : public ::testing::Test {
     ASSERT_TRUE(loader.readBinaryBuffer(bytes.data(), bytes.size()));
     ActionManagerEx::getInstance()->initWithBinary(fileName, nullptr, &loader, loader.getRootNode());
   }
+
+ private:
+  // The lists are kept by bare file name: a later test's file of the same
+  // name would find this test's list.
+  kite_test::LoadStateRestorer _loadState;
 };
 
 TEST_F(ActionManagerExTest, OneObjectPerEntryFromJsonAndFromTheBinaryExport) {

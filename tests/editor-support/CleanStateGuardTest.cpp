@@ -1,6 +1,6 @@
 // The clean-state guard's comparison, which its listener runs after every
 // test: each part a test changes is named with what it left, and a part put
-// back (or reset to what a new one reads) is not.
+// back, reset to what a new one reads or emptied of entries is not.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -77,6 +77,24 @@ TEST(CleanStateGuardTest, APartLeftChangedIsNamedWithWhatWasLeftUntilItIsPutBack
     EXPECT_EQ(joined(kite_test::stateLeftovers(before, kite_test::captureState())), "");
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
   }
+}
+
+// A test may find another's leftovers: putting back what a new instance
+// has, or dropping cache entries, leaves nothing of its own.
+TEST(CleanStateGuardTest, DefaultsPutBackAndCacheEntriesDroppedAreNoLeftover) {
+  kite::FileUtils* files = kite::FileUtils::getInstance();
+  ASSERT_NE(files, nullptr);
+  const std::vector<std::string> searchPaths = files->getSearchPaths();
+  ActionTimelineCache* timelines = ActionTimelineCache::getInstance();
+  ASSERT_NE(timelines, nullptr);
+  files->addSearchPath("/guard-probe/earlier/");
+  timelines->loadAnimationActionWithJsonContent("guard-probe-earlier.json", "{}");
+
+  const kite_test::StateSnapshot before = kite_test::captureState();
+  files->setSearchPaths({});
+  timelines->removeAction("guard-probe-earlier.json");
+  EXPECT_EQ(joined(kite_test::stateLeftovers(before, kite_test::captureState())), "");
+  files->setSearchPaths(searchPaths);
 }
 
 }  // namespace clean_state_guard_test

@@ -11,6 +11,7 @@
 #include "3d/Mesh.h"
 #include "base/Director.h"
 #include "base/Scene.h"
+#include "editor-support/ActionManagerEx.h"
 #include "editor-support/GUIReader.h"
 #include "editor-support/TextBMFontReader.h"
 #include "editor-support/armature/ArmatureDataManager.h"
@@ -95,6 +96,12 @@ Entries timelines() {
   return cache != nullptr ? cache->getLoadedActionNames() : Entries();
 }
 
+// The older layouts' action lists, by file name.
+Entries oldLayoutActions() {
+  const editor::ActionManagerEx* manager = editor::ActionManagerEx::peekInstance();
+  return manager != nullptr ? manager->getActionListNames() : Entries();
+}
+
 Entries guiReaderPath() {
   const editor::GUIReader* reader = editor::GUIReader::peekInstance();
   if (reader == nullptr || reader->getFilePath().empty()) return {};
@@ -132,6 +139,7 @@ const bool added = addStateProbe({"the director's scenes", directorScenes, true}
                    addStateProbe({"the font atlas cache", fontAtlases, true}) &&
                    addStateProbe({"the armature data", armatureData, true}) &&
                    addStateProbe({"the timeline cache", timelines, true}) &&
+                   addStateProbe({"the older layouts' action lists", oldLayoutActions, true}) &&
                    addStateProbe({"the GUI reader's file path", guiReaderPath}) &&
                    addStateProbe({"the search paths", searchPaths}) &&
                    addStateProbe({"the search resolutions", resolutions}) &&

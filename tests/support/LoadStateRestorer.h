@@ -1,7 +1,7 @@
 #pragma once
 // Puts back, when it goes, what loading files leaves in the process: the
-// textures, sprite frames, timelines and armature files cached since it was
-// made, and the GUI reader's file path. A fixture that loads files holds
+// textures, sprite frames, timelines, older layouts' action lists and
+// armature files cached since it was made, and the GUI reader's file path. A fixture that loads files holds
 // one as a member, so its tests leave the caches as they found them (the
 // clean-state guard checks that) and no later test is handed a stale entry
 // cached under a name it reuses.
@@ -13,6 +13,7 @@
 
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
+#include "editor-support/ActionManagerEx.h"
 #include "editor-support/GUIReader.h"
 #include "editor-support/armature/ArmatureDataManager.h"
 #include "editor-support/armature/DataReaderHelper.h"
@@ -28,6 +29,7 @@ class LoadStateRestorer {
         _spriteFrames(spriteFrames()),
         _spriteSheets(spriteSheets()),
         _timelines(timelineNames()),
+        _oldLayoutActions(oldLayoutActionNames()),
         _armatureFiles(armatureFiles()),
         _guiFilePath(guiFilePath()) {}
 
@@ -40,6 +42,9 @@ class LoadStateRestorer {
       kite::SpriteFrameCache::destroyInstance();
     if (editor::timeline::ActionTimelineCache* cache = editor::timeline::ActionTimelineCache::peekInstance()) {
       for (const std::string& name : gained(timelineNames(), _timelines)) cache->removeAction(name);
+    }
+    if (editor::ActionManagerEx* manager = editor::ActionManagerEx::peekInstance()) {
+      for (const std::string& name : gained(oldLayoutActionNames(), _oldLayoutActions)) manager->removeActionList(name);
     }
     if (editor::ArmatureDataManager* manager = editor::ArmatureDataManager::peekInstance()) {
       for (const std::string& file : gained(armatureFiles(), _armatureFiles)) manager->removeArmatureFileInfo(file);
@@ -77,6 +82,12 @@ class LoadStateRestorer {
     const std::vector<std::string> names = cache->getLoadedActionNames();
     return std::set<std::string>(names.begin(), names.end());
   }
+  static std::set<std::string> oldLayoutActionNames() {
+    const editor::ActionManagerEx* manager = editor::ActionManagerEx::peekInstance();
+    if (manager == nullptr) return {};
+    const std::vector<std::string> names = manager->getActionListNames();
+    return std::set<std::string>(names.begin(), names.end());
+  }
   static std::set<std::string> armatureFiles() {
     const std::vector<std::string>& files = editor::DataReaderHelper::getLoadedFiles();
     return std::set<std::string>(files.begin(), files.end());
@@ -95,6 +106,7 @@ class LoadStateRestorer {
   const std::set<std::string> _spriteFrames;
   const std::set<std::string> _spriteSheets;
   const std::set<std::string> _timelines;
+  const std::set<std::string> _oldLayoutActions;
   const std::set<std::string> _armatureFiles;
   const std::string _guiFilePath;
 };
