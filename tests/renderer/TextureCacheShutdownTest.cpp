@@ -59,7 +59,13 @@ TEST(TextureCacheShutdown, EndingTheDirectorStopsTheLoaderFirst) {
 }
 
 // Exit codes of the run below, so that a failure says which check failed.
-enum CloseOutcome { kClosedClean = 0, kNoWindow = 2, kNoFrameWhileLoading = 3, kFrameLeftQueued = 4, kDirectorLeft = 5 };
+enum CloseOutcome {
+  kClosedClean = 0,
+  kNoWindow = 2,
+  kNoFrameWhileLoading = 3,
+  kFrameLeftQueued = 4,
+  kDirectorLeft = 5,
+};
 
 // True when a draw or clear comes after the frame's last finish (or the frame
 // has none): that work would still be queued in the driver.
