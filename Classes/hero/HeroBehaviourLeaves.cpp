@@ -44,9 +44,9 @@ int BevTreeNodeJump::execute(const ZQBevTreeInputData& input, ZQBevTreeOutputDat
   const HeroAIInput& hero = leafInput(input);
   HeroActionData& data = leafOutput(output);
   const int steer = hero.isKeyDown(IUIControl::kLeftBit) ? -1 : hero.isKeyDown(IUIControl::kRightBit) ? 1 : 0;
-  // Steering only in the air. Not into a wall he touches, whose friction
-  // would hold him on it; away from it, or he rises and falls along it
-  // for as long as he touches it.
+  // Steering only in the air, and not into something he touches at that
+  // side, whose friction would hold him on it. Away from it he steers:
+  // braked, he would rise and fall along it and never leave it.
   data.direction = steer == 0 || hero.standsOnSomething() || hero.touchesSideToward(steer) ? 0 : steer;
   if (hero.actionState == HeroActionState::Jump) {
     // A ceiling that stops the rise before the feet leave the ground leaves
