@@ -35,6 +35,7 @@ class AppDelegateTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    game_test_support::destroyGameControllers();
     game_test_support::resetFileSearch();
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     director->end();
