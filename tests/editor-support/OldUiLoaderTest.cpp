@@ -364,15 +364,31 @@ TEST_F(OldUiLoaderTest, BinaryRecordsThatLoopBackBuildOnce) {
   EXPECT_EQ(again->getChildrenCount(), 1);
 }
 
-TEST_F(OldUiLoaderTest, DeepTreesStopAtTheDepthLimit) {
-  std::string tree = entry("Panel");
-  for (int i = 0; i < 299; ++i) tree = entry("Panel", "{}", tree);
-  const std::string file = R"({"widgetTree": )" + tree + "}";
-  for (kite::ui::Widget* root : {loadJson(file), loadBinary(file)}) {
-    ASSERT_NE(root, nullptr);
-    int levels = 1;
-    for (kite::Node* node = root; node->getChildrenCount() > 0; node = node->getChildren().at(0)) ++levels;
-    EXPECT_EQ(levels, editor::WidgetPropertiesReader0300::kMaxDepth);
+// A tree of 1,024 levels is built whole; one more refuses the file with a
+// line naming it and the budget.
+TEST_F(OldUiLoaderTest, TreesPastTheLoadsDepthAreRefused) {
+  for (const int depth : {1024, 1025}) {
+    std::string tree = entry("Panel");
+    for (int i = 1; i < depth; ++i) tree = entry("Panel", "{}", tree);
+    const std::string file = R"({"widgetTree": )" + tree + "}";
+    for (const bool binary : {false, true}) {
+      SCOPED_TRACE(testing::Message() << depth << (binary ? " binary" : " json"));
+      testing::internal::CaptureStdout();
+      kite::ui::Widget* root = binary ? loadBinary(file, "deep.bin") : loadJson(file, "", "deep.json");
+      const std::string log = testing::internal::GetCapturedStdout();
+      if (depth > 1024) {
+        EXPECT_EQ(root, nullptr);
+        EXPECT_NE(log.find(std::string(binary ? "deep.bin" : "deep.json") +
+                           " holds a tree deeper than the budget of 1024 levels"),
+                  std::string::npos)
+            << log;
+        continue;
+      }
+      ASSERT_NE(root, nullptr) << log;
+      int levels = 1;
+      for (kite::Node* node = root; node->getChildrenCount() > 0; node = node->getChildren().at(0)) ++levels;
+      EXPECT_EQ(levels, depth);
+    }
   }
 }
 

@@ -2,13 +2,16 @@
 
 #include <rapidjson/document.h>
 
+#include <memory>
 #include <new>
 #include <vector>
 
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "editor-support/DictionaryHelper.h"
 #include "editor-support/KsbAccess.h"
 #include "editor-support/KsbVerifier.h"
+#include "editor-support/OncePerLoad.h"
 #include "editor-support/timeline/Frame.h"
 #include "editor-support/timeline/Timeline.h"
 #include "platform/DocumentCensus.h"
@@ -86,41 +89,81 @@ ActionTimelineCache::ActionTimelineCache() {
 }
 
 ActionTimeline* ActionTimelineCache::createActionWithFlatBuffersFile(const std::string& fileName) {
-  ActionTimeline* action = loadAnimationActionWithFlatBuffersFile(fileName);
-  return action != nullptr ? action->clone() : nullptr;
+  const kite::LoadAllowance::Scope scope(fileName);
+  if (!scope.ok()) return nullptr;
+  ActionTimeline* action = flatBuffersAction(fileName);
+  // The copy's frames count against the load it is made in.
+  ActionTimeline* copy = action != nullptr ? action->clone() : nullptr;
+  return scope.ok() ? copy : nullptr;
 }
 
 ActionTimeline* ActionTimelineCache::createActionFromJson(const std::string& fileName) {
-  ActionTimeline* action = loadAnimationActionWithJsonFile(fileName);
-  return action != nullptr ? action->clone() : nullptr;
+  const kite::LoadAllowance::Scope scope(fileName);
+  if (!scope.ok()) return nullptr;
+  ActionTimeline* action = jsonFileAction(fileName);
+  ActionTimeline* copy = action != nullptr ? action->clone() : nullptr;
+  return scope.ok() ? copy : nullptr;
 }
 
 ActionTimeline* ActionTimelineCache::loadAnimationActionWithFlatBuffersFile(const std::string& fileName) {
-  if (ActionTimeline* cached = _loadedActions.at(fileName)) return cached;
+  const kite::LoadAllowance::Scope scope(fileName);
+  if (!scope.ok()) return nullptr;
+  ActionTimeline* action = flatBuffersAction(fileName);
+  return scope.ok() ? action : nullptr;
+}
+
+std::string ActionTimelineCache::keyOf(const std::string& fileName) {
+  const std::string fullPath = kite::FileUtils::getInstance()->fullPathForFilename(fileName);
+  return fullPath.empty() ? fileName : OncePerLoad::canonicalPath(fullPath);
+}
+
+void ActionTimelineCache::keep(const std::string& key, ActionTimeline* action) {
+  _loadedActions.insert(key, action);
+  // A refused load takes back what it added, unless someone else took the
+  // action meanwhile.
+  const unsigned int heldByLoad = action->getReferenceCount();
+  kite::LoadAllowance::whenRefused([this, key, action, heldByLoad] {
+    if (_loadedActions.at(key) == action && action->getReferenceCount() == heldByLoad) _loadedActions.erase(key);
+  });
+}
+
+ActionTimeline* ActionTimelineCache::flatBuffersAction(const std::string& fileName) {
   kite::FileUtils* fileUtils = kite::FileUtils::getInstance();
   const std::string fullPath = fileUtils->fullPathForFilename(fileName);
-  const kite::Data data =
-      fullPath.empty() ? kite::Data() : fileUtils->getBoundedDataFromFile(fullPath, kite::FileUtils::kMaxSceneFileSize);
-  if (data.isNull()) {
+  const std::string key = fullPath.empty() ? fileName : OncePerLoad::canonicalPath(fullPath);
+  if (ActionTimeline* cached = _loadedActions.at(key)) return cached;
+  // A file found without a timeline in this load is not read again for
+  // each project node naming it.
+  const std::string withoutActionKey = "ActionTimelineCache.ksb:" + key;
+  if (kite::LoadAllowance::recall(withoutActionKey) != nullptr) return nullptr;
+  const std::shared_ptr<const kite::Data> data = OncePerLoad::ksbBytes(fullPath);
+  ActionTimeline* action = nullptr;
+  if (data->isNull()) {
     kite::log("ActionTimelineCache: cannot read \"%s\"", fileName.c_str());
-    return nullptr;
-  }
-  const size_t size = static_cast<size_t>(data.getSize());
-  ActionTimeline* action = createActionWithFlatBuffersBuffer(data.getBytes(), size);
-  if (action == nullptr) {
+  } else {
+    const size_t size = static_cast<size_t>(data->getSize());
+    const flatbuffers::KsbRoot* root = KsbVerifier::verifyTimeline(data->getBytes(), size);
     // A file without an animation is common (a nested file that only
     // places nodes); one that does not verify is worth a line.
-    if (KsbVerifier::verifyTimeline(data.getBytes(), size) == nullptr) {
-      kite::log("ActionTimelineCache: \"%s\" is not a valid .ksb file", fileName.c_str());
-    }
+    if (root == nullptr) kite::log("ActionTimelineCache: \"%s\" is not a valid .ksb file", fileName.c_str());
+    action = actionOfRoot(root);
+  }
+  if (action == nullptr) {
+    kite::LoadAllowance::remember(withoutActionKey, std::make_shared<bool>(true));
     return nullptr;
   }
-  _loadedActions.insert(fileName, action);
+  keep(key, action);
   return action;
 }
 
 ActionTimeline* ActionTimelineCache::createActionWithFlatBuffersBuffer(const uint8_t* bytes, size_t size) {
-  const flatbuffers::KsbRoot* root = KsbVerifier::verifyTimeline(bytes, size);
+  const kite::LoadAllowance::Scope scope("buffer");
+  if (!scope.ok()) return nullptr;
+  ActionTimeline* action = actionOfRoot(KsbVerifier::verifyTimeline(bytes, size));
+  return scope.ok() ? action : nullptr;
+}
+
+ActionTimeline* ActionTimelineCache::actionOfRoot(const flatbuffers::KsbRoot* root) {
   const flatbuffers::NodeAction* nodeAction = root != nullptr ? root->action() : nullptr;
   if (nodeAction == nullptr) return nullptr;
 
@@ -135,10 +178,10 @@ ActionTimeline* ActionTimelineCache::createActionWithFlatBuffersBuffer(const uin
     action->addAnimationInfo(AnimationInfo(ksb::str(info->name()), info->startIndex(), info->endIndex()));
   }
   const auto* timelines = nodeAction->timelines();
-  for (uint32_t i = 0; i < ksb::size(timelines); ++i) {
+  for (uint32_t i = 0; i < ksb::size(timelines) && !kite::LoadAllowance::refused(); ++i) {
     if (Timeline* timeline = loadTimelineWithFlatBuffers(timelines->Get(i))) action->addTimeline(timeline);
   }
-  return action;
+  return kite::LoadAllowance::refused() ? nullptr : action;
 }
 
 Timeline* ActionTimelineCache::loadTimelineWithFlatBuffers(const flatbuffers::TimeLine* timelineTable) {
@@ -150,6 +193,12 @@ Timeline* ActionTimelineCache::loadTimelineWithFlatBuffers(const flatbuffers::Ti
 
   const FrameKind kind = action_timeline_cache_detail::frameKindOf(timelineTable->property());
   const auto* frames = timelineTable->frames();
+  // Frame tables may be shared, so a small file can list many frames: they
+  // are drawn before any is built.
+  if (kind != FrameKind::NONE &&
+      !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, ksb::size(frames))) {
+    return nullptr;
+  }
   for (uint32_t i = 0; kind != FrameKind::NONE && i < ksb::size(frames); ++i) {
     const flatbuffers::TimelineFrame* frameTable = frames->Get(i);
     Frame* frame = nullptr;
@@ -298,7 +347,14 @@ void ActionTimelineCache::loadEasingDataWithFlatBuffers(Frame* frame, const flat
 }
 
 ActionTimeline* ActionTimelineCache::loadAnimationActionWithJsonFile(const std::string& fileName) {
-  if (ActionTimeline* cached = _loadedActions.at(fileName)) return cached;
+  const kite::LoadAllowance::Scope scope(fileName);
+  if (!scope.ok()) return nullptr;
+  ActionTimeline* action = jsonFileAction(fileName);
+  return scope.ok() ? action : nullptr;
+}
+
+ActionTimeline* ActionTimelineCache::jsonFileAction(const std::string& fileName) {
+  if (ActionTimeline* cached = _loadedActions.at(keyOf(fileName))) return cached;
   kite::FileUtils* fileUtils = kite::FileUtils::getInstance();
   const std::string fullPath = fileUtils->fullPathForFilename(fileName);
   // A missing file is not cached as an empty animation.
@@ -312,7 +368,7 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithJsonFile(const std::
 
 ActionTimeline* ActionTimelineCache::loadAnimationActionWithJsonContent(const std::string& fileName,
                                                                         const std::string& content) {
-  if (ActionTimeline* cached = _loadedActions.at(fileName)) return cached;
+  if (ActionTimeline* cached = _loadedActions.at(keyOf(fileName))) return cached;
   // A refused text is not cached as an empty animation.
   if (!kite::DocumentCensus::admitJson(content.data(), content.size(), fileName)) return nullptr;
   return loadAnimationActionWithCountedJsonContent(fileName, content);
@@ -320,7 +376,8 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithJsonContent(const st
 
 ActionTimeline* ActionTimelineCache::loadAnimationActionWithCountedJsonContent(const std::string& fileName,
                                                                                const std::string& content) {
-  if (ActionTimeline* cached = _loadedActions.at(fileName)) return cached;
+  const std::string key = keyOf(fileName);
+  if (ActionTimeline* cached = _loadedActions.at(key)) return cached;
   rapidjson::Document document;
   // Iteratively: deep nesting must not exhaust the stack.
   document.Parse<rapidjson::kParseIterativeFlag>(content.data(), content.size());
@@ -334,12 +391,13 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithCountedJsonContent(c
   action->setDuration(json->getIntValueJson(actionJson, "duration", 0));
   action->setTimeSpeed(json->getFloatValueJson(actionJson, "speed", 1.0f));
   const int count = json->getArrayCountJson(actionJson, "timelines", 0);
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && !kite::LoadAllowance::refused(); ++i) {
     if (Timeline* timeline = loadTimelineWithJson(json->getSubDictionaryJson(actionJson, "timelines", i))) {
       action->addTimeline(timeline);
     }
   }
-  _loadedActions.insert(fileName, action);
+  if (kite::LoadAllowance::refused()) return nullptr;
+  keep(key, action);
   return action;
 }
 
@@ -354,6 +412,7 @@ Timeline* ActionTimelineCache::loadTimelineWithJson(const rapidjson::Value& time
   if (timeline == nullptr) return nullptr;
   timeline->setActionTag(json->getIntValueJson(timelineJson, "actionTag", 0));
   const int count = json->getArrayCountJson(timelineJson, "frames", 0);
+  if (!kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, static_cast<uint64_t>(count))) return nullptr;
   for (int i = 0; i < count; ++i) {
     const rapidjson::Value& frameJson = json->getSubDictionaryJson(timelineJson, "frames", i);
     Frame* frame = reader->second(frameJson);

@@ -1,15 +1,21 @@
 #pragma once
 // editor::timeline::ActionTimelineCache: reads the timeline animation of a
-// scene-editor file once, keeps it under the file name exactly as the
-// caller gave it, and hands out clones, so that every tree built from the
+// scene-editor file once, keeps it under the file's canonical path (every
+// spelling of one file shares one entry; a name that resolves to no file is
+// kept as given) and hands out clones, so that every tree built from the
 // file plays its own copy. Two forms: the action part of a .ksb file (read
 // in place, after the root, its action and its animation list verify) and
 // the "action" object of a JSON export, which carries a duration and a
 // speed (no JSON key-frame readers are registered, so no timelines).
 //
 // A .ksb file that cannot be read, does not verify or has no action gives
-// null and is not cached. Absent strings, lists and values read as empty,
-// zero or the field's default.
+// null and is not cached; within one load it is not read again. Absent
+// strings, lists and values read as empty, zero or the field's default.
+//
+// Every file request is a load of its own, or part of the one open
+// (kite::LoadAllowance): the frames of each timeline read, and of each
+// clone made, are drawn from it, and a refused load takes its entries back
+// out of the cache unless something else holds them.
 #include <rapidjson/fwd.h>
 
 #include <cstddef>
@@ -100,8 +106,20 @@ class ActionTimelineCache {
   ActionTimelineCache(const ActionTimelineCache&) = delete;
   ActionTimelineCache& operator=(const ActionTimelineCache&) = delete;
 
+  // The cache key of a file name: its canonical path, or the name itself
+  // when it resolves to no file.
+  static std::string keyOf(const std::string& fileName);
+  // Caches the action under `key` for good, unless the load refuses.
+  void keep(const std::string& key, ActionTimeline* action);
+  // The cached action of a file, loaded inside the current load.
+  ActionTimeline* flatBuffersAction(const std::string& fileName);
+  ActionTimeline* jsonFileAction(const std::string& fileName);
+  // The action of a verified root (null for none); not cached.
+  ActionTimeline* actionOfRoot(const flatbuffers::KsbRoot* root);
+
   // By "frameType"; none is registered.
   std::unordered_map<std::string, JsonFrameReader> _jsonFrameReaders;
+  // By canonical path.
   kite::Map<std::string, ActionTimeline*> _loadedActions;
 };
 

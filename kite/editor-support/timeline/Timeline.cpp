@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "base/LoadAllowance.h"
 #include "base/Node.h"
 
 namespace editor {
@@ -72,6 +73,12 @@ void Timeline::setNode(kite::Node* node) {
 }
 
 Timeline* Timeline::clone() {
+  // Inside a load every copy of a file's timeline is frames that load
+  // builds: a nested file cloned once per reference counts each time.
+  if (kite::LoadAllowance::active() &&
+      !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, static_cast<uint64_t>(_frames.size()))) {
+    return nullptr;
+  }
   Timeline* timeline = Timeline::create();
   if (timeline == nullptr) return nullptr;
   timeline->setActionTag(_actionTag);

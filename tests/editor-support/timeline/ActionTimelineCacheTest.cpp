@@ -155,7 +155,7 @@ TEST(ActionTimelineCacheTest, TextureNamesFollowTheResourceType) {
   }
 }
 
-TEST(ActionTimelineCacheTest, RequestsCloneOneCachedActionReadOnceUnderTheExactName) {
+TEST(ActionTimelineCacheTest, RequestsCloneOneCachedActionReadOnceForEverySpellingOfTheFile) {
   kite::testing_support::TempDir files;
   ksbwriter::Document document =
       oneTimeline("Position", {{0, true, flatbuffers::Position(1, 1), {}}}, std::nullopt, 12);
@@ -180,13 +180,15 @@ TEST(ActionTimelineCacheTest, RequestsCloneOneCachedActionReadOnceUnderTheExactN
   }
   EXPECT_NE(first->getTimelines().at(0), second->getTimelines().at(0));
 
-  // Another form of the same name is another entry: it reads the file.
+  // Other spellings of the same file share its entry: the file, written
+  // anew, is not read again.
   document.action->duration = 20;
   files.write("anim.ksb", bytesOf(document));
-  ActionTimeline* otherForm = cache()->createActionWithFlatBuffersFile(files.path() + "./anim.ksb");
-  ASSERT_NE(otherForm, nullptr);
-  EXPECT_EQ(otherForm->getDuration(), 20);
-  EXPECT_EQ(cache()->createActionWithFlatBuffersFile(path)->getDuration(), 12);
+  for (const std::string& spelling : {files.path() + "./anim.ksb", files.path() + "/.//anim.ksb"}) {
+    ActionTimeline* otherForm = cache()->createActionWithFlatBuffersFile(spelling);
+    ASSERT_NE(otherForm, nullptr) << spelling;
+    EXPECT_EQ(otherForm->getDuration(), 12) << spelling;
+  }
 }
 
 TEST(ActionTimelineCacheTest, FilesWithoutAReadableTimelineGiveNullAndAreNotCached) {
