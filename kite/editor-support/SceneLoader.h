@@ -45,6 +45,7 @@
 
 namespace flatbuffers {
 class Table;
+struct KsbRoot;
 struct NodeTree;
 }  // namespace flatbuffers
 
