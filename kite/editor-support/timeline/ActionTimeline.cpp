@@ -1,5 +1,6 @@
 #include "editor-support/timeline/ActionTimeline.h"
 
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <new>
@@ -82,6 +83,16 @@ ActionTimeline::~ActionTimeline() {
 }
 
 ActionTimeline* ActionTimeline::clone() const {
+  // Inside a load the named ranges copied count with the frames, their
+  // names as bytes: a file can name many ranges, sharing one long name.
+  if (kite::LoadAllowance::active()) {
+    uint64_t nameBytes = 0;
+    for (const auto& info : _animationInfos) nameBytes += info.first.size();
+    if (!kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, _animationInfos.size()) ||
+        !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BYTES, nameBytes)) {
+      return nullptr;
+    }
+  }
   ActionTimeline* copy = ActionTimeline::create();
   if (copy == nullptr) return nullptr;
   copy->setDuration(_duration);

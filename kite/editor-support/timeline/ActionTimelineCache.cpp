@@ -172,9 +172,12 @@ ActionTimeline* ActionTimelineCache::actionOfRoot(const flatbuffers::KsbRoot* ro
   action->setDuration(nodeAction->duration());
   action->setTimeSpeed(nodeAction->speed());
 
+  // Named ranges count with the frames, their names as bytes copied.
   const auto* animations = root->animationList();
+  if (!kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, ksb::size(animations))) return nullptr;
   for (uint32_t i = 0; i < ksb::size(animations); ++i) {
     const flatbuffers::AnimationInfo* info = animations->Get(i);
+    if (!ksb::drawCopiedTexts({info->name()})) return nullptr;
     action->addAnimationInfo(AnimationInfo(ksb::str(info->name()), info->startIndex(), info->endIndex()));
   }
   const auto* timelines = nodeAction->timelines();
