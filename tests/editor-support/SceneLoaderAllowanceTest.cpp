@@ -338,9 +338,9 @@ TEST_F(SceneLoaderAllowanceTest, ANestedFileIsReadOnceHoweverManyReferencesBuild
 }
 
 // Every project node plays its own copy of the nested timeline, and each
-// copy draws its frames, besides those the cache reads: 1,000 frames read
-// and three copies fit in 4,000 frames left and not in 3,999. A refused
-// load leaves nothing of the file in the timeline cache.
+// copy draws its frames: three copies of 1,000 frames fit in 3,000 frames
+// left and not in 2,999. A refused load leaves nothing of the file in the
+// timeline cache.
 TEST_F(SceneLoaderAllowanceTest, TimelineFramesAreDrawnForEveryCopyANestedFilePlays) {
   constexpr int kFrames = 1000;
   constexpr int kReferences = 3;
@@ -360,7 +360,7 @@ TEST_F(SceneLoaderAllowanceTest, TimelineFramesAreDrawnForEveryCopyANestedFilePl
     document.action = action;
     return dir.write(name, ksbFile(document));
   };
-  for (const uint64_t framesLeft : {uint64_t{4000}, uint64_t{3999}}) {
+  for (const uint64_t framesLeft : {uint64_t{3000}, uint64_t{2999}}) {
     SCOPED_TRACE(framesLeft);
     // A file of its own for each case: the cache keeps a file it has read.
     const std::string nested = animatedFile("animated" + std::to_string(framesLeft) + ".ksb");
@@ -377,7 +377,7 @@ TEST_F(SceneLoaderAllowanceTest, TimelineFramesAreDrawnForEveryCopyANestedFilePl
       loaded = SceneLoader::getInstance()->createNode(top);
       log = testing::internal::GetCapturedStdout();
     }
-    if (framesLeft == 4000) {
+    if (framesLeft == 3000) {
       ASSERT_NE(loaded, nullptr) << log;
       ASSERT_EQ(loaded->getChildrenCount(), kReferences);
       for (kite::Node* nested : loaded->getChildren()) {

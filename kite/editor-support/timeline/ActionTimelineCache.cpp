@@ -146,7 +146,7 @@ ActionTimeline* ActionTimelineCache::flatBuffersAction(const std::string& fileNa
     // A file without an animation is common (a nested file that only
     // places nodes); one that does not verify is worth a line.
     if (root == nullptr) kite::log("ActionTimelineCache: \"%s\" is not a valid .ksb file", fileName.c_str());
-    action = actionOfRoot(root);
+    action = actionOfRoot(root, true);
   }
   if (action == nullptr) {
     kite::LoadAllowance::remember(withoutActionKey, std::make_shared<bool>(true));
@@ -159,35 +159,67 @@ ActionTimeline* ActionTimelineCache::flatBuffersAction(const std::string& fileNa
 ActionTimeline* ActionTimelineCache::createActionWithFlatBuffersBuffer(const uint8_t* bytes, size_t size) {
   const kite::LoadAllowance::Scope scope("buffer");
   if (!scope.ok()) return nullptr;
-  ActionTimeline* action = actionOfRoot(KsbVerifier::verifyTimeline(bytes, size));
+  ActionTimeline* action = actionOfRoot(KsbVerifier::verifyTimeline(bytes, size), false);
   return scope.ok() ? action : nullptr;
 }
 
-ActionTimeline* ActionTimelineCache::actionOfRoot(const flatbuffers::KsbRoot* root) {
+ActionTimeline* ActionTimelineCache::actionOfRoot(const flatbuffers::KsbRoot* root, bool cached) {
+  using action_timeline_cache_detail::FrameKind;
   const flatbuffers::NodeAction* nodeAction = root != nullptr ? root->action() : nullptr;
   if (nodeAction == nullptr) return nullptr;
+  const auto* animations = root->animationList();
+  const auto* timelines = nodeAction->timelines();
+
+  // Frame tables and names may be shared, so a small file can list many
+  // frames: they are counted before any is built, named ranges with them.
+  uint64_t frames = ksb::size(animations);
+  uint64_t nameBytes = 0;
+  for (uint32_t i = 0; i < ksb::size(animations); ++i) nameBytes += ksb::size(animations->Get(i)->name());
+  for (uint32_t i = 0; i < ksb::size(timelines); ++i) {
+    const flatbuffers::TimeLine* timeline = timelines->Get(i);
+    if (action_timeline_cache_detail::frameKindOf(timeline->property()) != FrameKind::NONE) {
+      frames += ksb::size(timeline->frames());
+    }
+  }
+  // The cache's own copy is checked against what the load has left, not
+  // drawn: every tree plays a copy, and each copy draws (ActionTimeline::clone).
+  const bool fits = cached ? fitsLoad(kite::LoadAllowance::Kind::FRAMES, frames) &&
+                                 fitsLoad(kite::LoadAllowance::Kind::BYTES, nameBytes)
+                           : kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, frames) &&
+                                 kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BYTES, nameBytes);
+  if (!fits) return nullptr;
 
   ActionTimeline* action = ActionTimeline::create();
   if (action == nullptr) return nullptr;
   action->setDuration(nodeAction->duration());
   action->setTimeSpeed(nodeAction->speed());
-
-  // Named ranges count with the frames, their names as bytes copied.
-  const auto* animations = root->animationList();
-  if (!kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, ksb::size(animations))) return nullptr;
   for (uint32_t i = 0; i < ksb::size(animations); ++i) {
     const flatbuffers::AnimationInfo* info = animations->Get(i);
-    if (!ksb::drawCopiedTexts({info->name()})) return nullptr;
     action->addAnimationInfo(AnimationInfo(ksb::str(info->name()), info->startIndex(), info->endIndex()));
   }
-  const auto* timelines = nodeAction->timelines();
-  for (uint32_t i = 0; i < ksb::size(timelines) && !kite::LoadAllowance::refused(); ++i) {
-    if (Timeline* timeline = loadTimelineWithFlatBuffers(timelines->Get(i))) action->addTimeline(timeline);
+  for (uint32_t i = 0; i < ksb::size(timelines); ++i) {
+    if (Timeline* timeline = timelineOfTable(timelines->Get(i))) action->addTimeline(timeline);
   }
-  return kite::LoadAllowance::refused() ? nullptr : action;
+  return action;
+}
+
+bool ActionTimelineCache::fitsLoad(kite::LoadAllowance::Kind kind, uint64_t amount) {
+  if (amount <= kite::LoadAllowance::remaining(kind)) return !kite::LoadAllowance::refused();
+  // Past what is left: the draw refuses the load with its line.
+  return kite::LoadAllowance::draw(kind, amount);
 }
 
 Timeline* ActionTimelineCache::loadTimelineWithFlatBuffers(const flatbuffers::TimeLine* timelineTable) {
+  if (timelineTable != nullptr &&
+      action_timeline_cache_detail::frameKindOf(timelineTable->property()) !=
+          action_timeline_cache_detail::FrameKind::NONE &&
+      !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, ksb::size(timelineTable->frames()))) {
+    return nullptr;
+  }
+  return timelineOfTable(timelineTable);
+}
+
+Timeline* ActionTimelineCache::timelineOfTable(const flatbuffers::TimeLine* timelineTable) {
   using action_timeline_cache_detail::FrameKind;
   if (timelineTable == nullptr || ksb::isEmpty(timelineTable->property())) return nullptr;
   Timeline* timeline = Timeline::create();
@@ -196,12 +228,6 @@ Timeline* ActionTimelineCache::loadTimelineWithFlatBuffers(const flatbuffers::Ti
 
   const FrameKind kind = action_timeline_cache_detail::frameKindOf(timelineTable->property());
   const auto* frames = timelineTable->frames();
-  // Frame tables may be shared, so a small file can list many frames: they
-  // are drawn before any is built.
-  if (kind != FrameKind::NONE &&
-      !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, ksb::size(frames))) {
-    return nullptr;
-  }
   for (uint32_t i = 0; kind != FrameKind::NONE && i < ksb::size(frames); ++i) {
     const flatbuffers::TimelineFrame* frameTable = frames->Get(i);
     Frame* frame = nullptr;

@@ -13,9 +13,11 @@
 // strings, lists and values read as empty, zero or the field's default.
 //
 // Every file request is a load of its own, or part of the one open
-// (kite::LoadAllowance): the frames of each timeline read, and of each
-// clone made, are drawn from it, and a refused load takes its entries back
-// out of the cache unless something else holds them.
+// (kite::LoadAllowance). The frames and named ranges of each clone handed
+// out are drawn from it; those of the cached action must fit in what the
+// load has left, so that a file at the frames budget can be played. A
+// refused load takes its entries back out of the cache unless something
+// else holds them.
 #include <rapidjson/fwd.h>
 
 #include <cstddef>
@@ -24,6 +26,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/LoadAllowance.h"
 #include "base/Map.h"
 #include "editor-support/ksb_generated.h"
 #include "editor-support/timeline/ActionTimeline.h"
@@ -66,7 +69,8 @@ class ActionTimelineCache {
   // Null for a timeline without "frameType" or with one no reader handles.
   Timeline* loadTimelineWithJson(const rapidjson::Value& json);
   // Null for a timeline without a property; one whose property has no key
-  // frame kind stays, without key frames.
+  // frame kind stays, without key frames. Its frames are drawn from the
+  // load.
   Timeline* loadTimelineWithFlatBuffers(const flatbuffers::TimeLine* timeline);
 
   // One reader per key-frame kind: a new autoreleased key frame, or null
@@ -114,8 +118,14 @@ class ActionTimelineCache {
   // The cached action of a file, loaded inside the current load.
   ActionTimeline* flatBuffersAction(const std::string& fileName);
   ActionTimeline* jsonFileAction(const std::string& fileName);
-  // The action of a verified root (null for none); not cached.
-  ActionTimeline* actionOfRoot(const flatbuffers::KsbRoot* root);
+  // The action of a verified root (null for none, or when the load refuses
+  // it). Its frames are drawn, or only held against what the load has left
+  // when the action is `cached`: then its copies draw them.
+  ActionTimeline* actionOfRoot(const flatbuffers::KsbRoot* root, bool cached);
+  // Whether `amount` of `kind` is within what the load has left, refusing
+  // the load when it is not; nothing is drawn.
+  static bool fitsLoad(kite::LoadAllowance::Kind kind, uint64_t amount);
+  Timeline* timelineOfTable(const flatbuffers::TimeLine* timeline);
 
   // By "frameType"; none is registered.
   std::unordered_map<std::string, JsonFrameReader> _jsonFrameReaders;

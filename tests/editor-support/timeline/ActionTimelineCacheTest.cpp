@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LoadAllowance.h"
 #include "editor-support/KsbTestSupport.h"
 #include "editor-support/SceneLoader.h"
 #include "editor-support/timeline/ActionTimeline.h"
@@ -188,6 +189,42 @@ TEST(ActionTimelineCacheTest, RequestsCloneOneCachedActionReadOnceForEverySpelli
     ActionTimeline* otherForm = cache()->createActionWithFlatBuffersFile(spelling);
     ASSERT_NE(otherForm, nullptr) << spelling;
     EXPECT_EQ(otherForm->getDuration(), 12) << spelling;
+  }
+}
+
+// The cached action must fit in what the load has left; each copy handed
+// out draws its frames and named ranges. With 1,000 frames left, a file of
+// 1,000 frames, or 999 and one range, is played; one more is refused with
+// a line naming the file and the budget.
+TEST(ActionTimelineCacheTest, ACopyDrawsItsFramesAndRangesAndTheCachedOneMustFit) {
+  kite::testing_support::TempDir files;
+  const struct {
+    int frames;
+    int ranges;
+    bool loads;
+  } cases[] = {{1000, 0, true}, {1001, 0, false}, {999, 1, true}, {999, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.ranges << " ranges");
+    std::vector<KeyFrame> frames;
+    for (int i = 0; i < c.frames; ++i) frames.push_back({i, true, flatbuffers::Position(1, 1), {}});
+    ksbwriter::Document document = oneTimeline("Position", frames);
+    for (int i = 0; i < c.ranges; ++i) document.animations.push_back({"range" + std::to_string(i), 0, 1});
+    const std::string path =
+        files.write(std::to_string(c.frames) + "-" + std::to_string(c.ranges) + ".ksb", bytesOf(document));
+    const kite::LoadAllowance::Scope load("screen");
+    ASSERT_TRUE(kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES,
+                                          kite::LoadAllowance::budget(kite::LoadAllowance::Kind::FRAMES) - 1000));
+    testing::internal::CaptureStdout();
+    ActionTimeline* action = cache()->createActionWithFlatBuffersFile(path);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (c.loads) {
+      ASSERT_NE(action, nullptr) << log;
+      EXPECT_EQ(action->getTimelines().at(0)->getFrames().size(), c.frames);
+      EXPECT_EQ(kite::LoadAllowance::remaining(kite::LoadAllowance::Kind::FRAMES), 0u);
+    } else {
+      EXPECT_EQ(action, nullptr);
+      EXPECT_NE(log.find(path + " passes the load's budget of 524288 frames"), std::string::npos) << log;
+    }
   }
 }
 
