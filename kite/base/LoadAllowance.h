@@ -73,9 +73,10 @@ class LoadAllowance {
     // skeleton JSON reader.
     BONES,
     // Bytes read from files: FileUtils, for every read inside a load; and
-    // bytes copied out of them again: texts that .ksb readers copy onto
-    // nodes (ksb::drawCopiedTexts), strings of a nested JSON layout that
-    // each further reference to it rebuilds (SceneLoader).
+    // bytes copied out of them again: texts and easing points that .ksb
+    // readers copy onto nodes and key frames (ksb::drawCopiedTexts, the
+    // timeline cache, each timeline copy), strings of a nested JSON layout
+    // that each further reference to it rebuilds (SceneLoader).
     BYTES,
     COUNT
   };

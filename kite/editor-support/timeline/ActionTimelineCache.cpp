@@ -197,10 +197,10 @@ ActionTimeline* ActionTimelineCache::actionOfRoot(const flatbuffers::KsbRoot* ro
     const flatbuffers::AnimationInfo* info = animations->Get(i);
     action->addAnimationInfo(AnimationInfo(ksb::str(info->name()), info->startIndex(), info->endIndex()));
   }
-  for (uint32_t i = 0; i < ksb::size(timelines); ++i) {
+  for (uint32_t i = 0; i < ksb::size(timelines) && !kite::LoadAllowance::refused(); ++i) {
     if (Timeline* timeline = timelineOfTable(timelines->Get(i))) action->addTimeline(timeline);
   }
-  return action;
+  return kite::LoadAllowance::refused() ? nullptr : action;
 }
 
 bool ActionTimelineCache::fitsLoad(kite::LoadAllowance::Kind kind, uint64_t amount) {
@@ -228,7 +228,7 @@ Timeline* ActionTimelineCache::timelineOfTable(const flatbuffers::TimeLine* time
 
   const FrameKind kind = action_timeline_cache_detail::frameKindOf(timelineTable->property());
   const auto* frames = timelineTable->frames();
-  for (uint32_t i = 0; kind != FrameKind::NONE && i < ksb::size(frames); ++i) {
+  for (uint32_t i = 0; kind != FrameKind::NONE && i < ksb::size(frames) && !kite::LoadAllowance::refused(); ++i) {
     const flatbuffers::TimelineFrame* frameTable = frames->Get(i);
     Frame* frame = nullptr;
     switch (kind) {
@@ -308,12 +308,16 @@ Frame* ActionTimelineCache::loadColorFrameWithFlatBuffers(const flatbuffers::Col
 }
 
 Frame* ActionTimelineCache::loadEventFrameWithFlatBuffers(const flatbuffers::EventFrameTable* table) {
+  // Frames can share one text: each copy counts.
+  if (table != nullptr && !ksb::drawCopiedTexts({table->value()})) return nullptr;
   return readFrame<EventFrame>(table, [table](EventFrame* frame) {
     if (!ksb::isEmpty(table->value())) frame->setEvent(ksb::str(table->value()));
   });
 }
 
 Frame* ActionTimelineCache::loadTextureFrameWithFlatBuffers(const flatbuffers::FileDataFrameTable* table) {
+  const flatbuffers::ResourceData* resource = table != nullptr ? table->value() : nullptr;
+  if (resource != nullptr && !ksb::drawCopiedTexts({resource->path(), resource->plistFile()})) return nullptr;
   return readFrame<TextureFrame>(table, [table](TextureFrame* frame) {
     // An image file by its resolved path, or a frame of a sprite sheet by
     // its name; nothing when the file is missing.
@@ -350,6 +354,7 @@ Frame* ActionTimelineCache::loadZOrderFrameWithFlatBuffers(const flatbuffers::In
 }
 
 Frame* ActionTimelineCache::loadInnerActionFrameWithFlatBuffers(const flatbuffers::InnerActionFrameTable* table) {
+  if (table != nullptr && !ksb::drawCopiedTexts({table->currentAnimationName()})) return nullptr;
   InnerActionFrame* frame = table != nullptr ? InnerActionFrame::create() : nullptr;
   if (frame == nullptr) return nullptr;
   action_timeline_cache_detail::setFrameBasics(frame, table);
@@ -365,7 +370,11 @@ void ActionTimelineCache::loadEasingDataWithFlatBuffers(Frame* frame, const flat
   if (frame == nullptr || easing == nullptr) return;
   frame->setTweenType(static_cast<kite::TweenType>(easing->type()));
   const auto* points = easing->points();
-  if (points == nullptr) return;
+  // Frames can share one list of points: each copy counts, as bytes.
+  if (points == nullptr ||
+      !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BYTES, uint64_t{points->size()} * 2 * sizeof(float))) {
+    return;
+  }
   std::vector<float> params;
   params.reserve(size_t{points->size()} * 2);
   for (const flatbuffers::Position* point : *points) {

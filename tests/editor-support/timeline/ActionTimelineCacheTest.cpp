@@ -228,6 +228,36 @@ TEST(ActionTimelineCacheTest, ACopyDrawsItsFramesAndRangesAndTheCachedOneMustFit
   }
 }
 
+// Key frames can share one text or list of easing points, so every copy
+// of them counts as bytes, when the file is read and when a copy is handed
+// out: four event texts of 10,000 letters and two easing points, read and
+// copied once, need 80,032 bytes besides the file's own.
+TEST(ActionTimelineCacheTest, TextsAndEasingPointsOfKeyFramesCountAsBytesForEveryCopy) {
+  kite::testing_support::TempDir files;
+  std::vector<KeyFrame> frames;
+  for (int i = 0; i < 4; ++i) frames.push_back({i, true, ksbwriter::EventText{std::string(10000, 'e')}, {}});
+  frames[0].easing = ksbwriter::Easing{1, std::vector<flatbuffers::Position>{{0.1f, 0.2f}, {0.3f, 0.4f}}};
+  const std::string bytes = bytesOf(oneTimeline("FrameEvent", frames));
+  const uint64_t needed = bytes.size() + 80032;
+  for (const uint64_t left : {needed, needed - 1}) {
+    SCOPED_TRACE(left);
+    const std::string path = files.write("events" + std::to_string(left) + ".ksb", bytes);
+    const kite::LoadAllowance::Scope load("screen");
+    ASSERT_TRUE(kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BYTES,
+                                          kite::LoadAllowance::budget(kite::LoadAllowance::Kind::BYTES) - left));
+    testing::internal::CaptureStdout();
+    ActionTimeline* action = cache()->createActionWithFlatBuffersFile(path);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (left == needed) {
+      ASSERT_NE(action, nullptr) << log;
+      EXPECT_EQ(action->getTimelines().at(0)->getFrames().size(), 4);
+    } else {
+      EXPECT_EQ(action, nullptr);
+      EXPECT_NE(log.find("budget of 268435456 bytes read"), std::string::npos) << log;
+    }
+  }
+}
+
 TEST(ActionTimelineCacheTest, FilesWithoutAReadableTimelineGiveNullAndAreNotCached) {
   kite::testing_support::TempDir files;
   const std::string noAction = files.write("still.ksb", bytesOf(ksb_test::document(ksb_test::node("Node", "root"))));
