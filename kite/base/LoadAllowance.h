@@ -40,7 +40,8 @@ class LoadAllowance {
     NODES,
     // Values and elements of parsed JSON and XML documents, and one per 64
     // bytes of a binary container's body: DocumentCensus (every JSON and
-    // XML reader), the binary scene loader.
+    // XML reader), the binary scene loader; and the values of a nested JSON
+    // layout that each further reference to it walks again (SceneLoader).
     VALUES,
     // Particle slots of 2D and 3D particle systems: ParticleSystem,
     // PSParticleSystem3D.
@@ -54,7 +55,9 @@ class LoadAllowance {
     // Points of tile-map polygons and polylines: TMXMapInfo.
     POINTS,
     // Animation frames and keys: armature readers, JSON and binary
-    // timelines, each clone of a nested timeline counted again.
+    // timelines and their named ranges, each clone of a nested timeline
+    // counted again (Timeline::clone, ActionTimeline::clone), the older
+    // widget actions (ActionNode).
     FRAMES,
     // 3D particle affectors: PSAffectorTranslator.
     AFFECTORS,
@@ -69,7 +72,11 @@ class LoadAllowance {
     // Skeleton bones of both skeleton formats: the armature readers and the
     // skeleton JSON reader.
     BONES,
-    // Bytes read from files: FileUtils, for every read inside a load.
+    // Bytes read from files: FileUtils, for every read inside a load; and
+    // bytes copied out of them again: texts and easing points that .ksb
+    // readers copy onto nodes and key frames (ksb::drawCopiedTexts, the
+    // timeline cache, each timeline copy), strings of a nested JSON layout
+    // that each further reference to it rebuilds (SceneLoader).
     BYTES,
     COUNT
   };

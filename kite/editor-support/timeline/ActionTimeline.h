@@ -75,7 +75,8 @@ class ActionTimeline : public kite::Action {
 
   // A new action with the duration, the time speed, clones of the
   // timelines (in ascending tag order) and the animation infos; not
-  // playing, no target, no listeners.
+  // playing, no target, no listeners. Null when the load it is made in
+  // cannot hold its frames.
   ActionTimeline* clone() const override;
   ActionTimeline* reverse() const override { return nullptr; }
   // Never ends by itself: it stays with its node, playing or not, until it
