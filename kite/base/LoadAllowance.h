@@ -36,11 +36,13 @@ class LoadAllowance {
   // readers named draw from it.
   enum class Kind {
     // Scene nodes built from layout files: JSON and binary layouts, widget
-    // files, nested layouts, each clone of a nested file counted again.
+    // files, nested layouts, each clone of a nested file counted again; the
+    // display nodes of every armature built (DisplayFactory).
     NODES,
     // Values and elements of parsed JSON and XML documents, and one per 64
     // bytes of a binary container's body: DocumentCensus (every JSON and
-    // XML reader), the binary scene loader.
+    // XML reader), the binary scene loader; pages and regions of rig
+    // atlases (Atlas).
     VALUES,
     // Particle slots of 2D and 3D particle systems: ParticleSystem,
     // PSParticleSystem3D.
@@ -51,10 +53,13 @@ class LoadAllowance {
     LAYERS,
     // Tile-map objects: TMXMapInfo.
     OBJECTS,
-    // Points of tile-map polygons and polylines: TMXMapInfo.
+    // Points of tile-map polygons and polylines: TMXMapInfo; contour
+    // vertices copied into every armature display's collision bodies
+    // (ColliderDetector).
     POINTS,
     // Animation frames and keys: armature readers, JSON and binary
-    // timelines, each clone of a nested timeline counted again.
+    // timelines, each clone of a nested timeline counted again; the keys of
+    // rig skeleton timelines (SkeletonJson).
     FRAMES,
     // 3D particle affectors: PSAffectorTranslator.
     AFFECTORS,
@@ -66,10 +71,14 @@ class LoadAllowance {
     GLYPH_PIXELS,
     // Letters of label text: Label.
     LETTERS,
-    // Skeleton bones of both skeleton formats: the armature readers and the
-    // skeleton JSON reader.
+    // Skeleton bones of both skeleton formats, as data and as built: the
+    // armature readers and every bone an Armature builds (nested armatures
+    // included), the skeleton JSON reader and every bone a rig Skeleton
+    // makes.
     BONES,
-    // Bytes read from files: FileUtils, for every read inside a load.
+    // Bytes read from files: FileUtils, for every read inside a load; an
+    // event's text that a rig skeleton copies to each key without its own
+    // (SkeletonJson).
     BYTES,
     COUNT
   };
