@@ -59,8 +59,8 @@ constexpr std::array<KindInfo, kKinds> kKindInfo = {{
     // bytes in a label of a million letters.
     {uint64_t{1} << 18, 480, "letters"},
     // The bone an armature builds is the dearest: about 2.4 KB with its
-    // node, tween, poses and display manager, measured over 16,384 to
-    // 80,000 bones. Its data bone is about 320 bytes, a rig bone about 100
+    // node, tween, poses and display manager, measured between 20,000 and
+    // 80,000 bones. Its data bone is about 300 bytes, a rig bone about 100
     // and the pose a rig skeleton makes of it about 130; each draws too.
     {uint64_t{1} << 16, 2400, "bones"},
     // A file's bytes are held while it is parsed.
