@@ -58,8 +58,11 @@ constexpr std::array<KindInfo, kKinds> kKindInfo = {{
     // A letter keeps its quad, its place and its definition: about 480
     // bytes in a label of a million letters.
     {uint64_t{1} << 18, 480, "letters"},
-    // A bone is a node with its data, tween and display manager.
-    {uint64_t{1} << 16, 3072, "bones"},
+    // The bone an armature builds is the dearest: about 2.4 KB with its
+    // node, tween, poses and display manager, measured between 20,000 and
+    // 80,000 bones. Its data bone is about 300 bytes, a rig bone about 100
+    // and the pose a rig skeleton makes of it about 130; each draws too.
+    {uint64_t{1} << 16, 2400, "bones"},
     // A file's bytes are held while it is parsed.
     {uint64_t{1} << 28, 1, "bytes read"},
 }};

@@ -36,12 +36,14 @@ class LoadAllowance {
   // readers named draw from it.
   enum class Kind {
     // Scene nodes built from layout files: JSON and binary layouts, widget
-    // files, nested layouts, each clone of a nested file counted again.
+    // files, nested layouts, each clone of a nested file counted again; the
+    // display nodes of every armature built (DisplayFactory).
     NODES,
     // Values and elements of parsed JSON and XML documents, and one per 64
     // bytes of a binary container's body: DocumentCensus (every JSON and
-    // XML reader), the binary scene loader; and the values of a nested JSON
-    // layout that each further reference to it walks again (SceneLoader).
+    // XML reader), the binary scene loader; the values of a nested JSON
+    // layout that each further reference to it walks again (SceneLoader);
+    // pages and regions of rig atlases (Atlas).
     VALUES,
     // Particle slots of 2D and 3D particle systems: ParticleSystem,
     // PSParticleSystem3D.
@@ -52,12 +54,15 @@ class LoadAllowance {
     LAYERS,
     // Tile-map objects: TMXMapInfo.
     OBJECTS,
-    // Points of tile-map polygons and polylines: TMXMapInfo.
+    // Points of tile-map polygons and polylines: TMXMapInfo; contour
+    // vertices copied into every armature display's collision bodies
+    // (ColliderDetector).
     POINTS,
     // Animation frames and keys: armature readers, JSON and binary
     // timelines and their named ranges, each clone of a nested timeline
     // counted again (Timeline::clone, ActionTimeline::clone), the older
-    // widget actions (ActionNode).
+    // widget actions (ActionNode); the keys of rig skeleton timelines
+    // (SkeletonJson).
     FRAMES,
     // 3D particle affectors: PSAffectorTranslator.
     AFFECTORS,
@@ -69,14 +74,18 @@ class LoadAllowance {
     GLYPH_PIXELS,
     // Letters of label text: Label.
     LETTERS,
-    // Skeleton bones of both skeleton formats: the armature readers and the
-    // skeleton JSON reader.
+    // Skeleton bones of both skeleton formats, as data and as built: the
+    // armature readers and every bone an Armature builds (nested armatures
+    // included), the skeleton JSON reader and every bone a rig Skeleton
+    // makes.
     BONES,
     // Bytes read from files: FileUtils, for every read inside a load; and
     // bytes copied out of them again: texts and easing points that .ksb
     // readers copy onto nodes and key frames (ksb::drawCopiedTexts, the
     // timeline cache, each timeline copy), strings of a nested JSON layout
-    // that each further reference to it rebuilds (SceneLoader).
+    // that each further reference to it rebuilds (SceneLoader), an event's
+    // text that a rig skeleton copies to each key without its own
+    // (SkeletonJson).
     BYTES,
     COUNT
   };
