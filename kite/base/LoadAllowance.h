@@ -36,11 +36,14 @@ class LoadAllowance {
   // readers named draw from it.
   enum class Kind {
     // Scene nodes built from layout files: JSON and binary layouts, widget
-    // files, nested layouts, each clone of a nested file counted again.
+    // files, nested layouts, each clone of a nested file counted again; 3D
+    // model nodes and each of their parts: Bundle3D.
     NODES,
     // Values and elements of parsed JSON and XML documents, and one per 64
     // bytes of a binary container's body: DocumentCensus (every JSON and
-    // XML reader), the binary scene loader.
+    // XML reader), the binary scene loader; one per 64 bytes of a 3D model's
+    // vertex and index lists, and one per binary material and texture:
+    // Bundle3D.
     VALUES,
     // Particle slots of 2D and 3D particle systems: ParticleSystem,
     // PSParticleSystem3D.
@@ -54,7 +57,8 @@ class LoadAllowance {
     // Points of tile-map polygons and polylines: TMXMapInfo.
     POINTS,
     // Animation frames and keys: armature readers, JSON and binary
-    // timelines, each clone of a nested timeline counted again.
+    // timelines, each clone of a nested timeline counted again; 3D animation
+    // keys, and one per track: Bundle3D.
     FRAMES,
     // 3D particle affectors: PSAffectorTranslator.
     AFFECTORS,
@@ -67,7 +71,8 @@ class LoadAllowance {
     // Letters of label text: Label.
     LETTERS,
     // Skeleton bones of both skeleton formats: the armature readers and the
-    // skeleton JSON reader.
+    // skeleton JSON reader; 3D skin bones, skin hierarchy entries and the
+    // bones each model part names: Bundle3D.
     BONES,
     // Bytes read from files: FileUtils, for every read inside a load.
     BYTES,
