@@ -102,6 +102,29 @@ TEST(ModelAllowanceTest, EachRecordIsDrawnAtItsBudgetAndRefusedPastIt) {
   }
 }
 
+// A Wavefront model draws its shapes' nodes, parts and lists as the other
+// forms do.
+TEST(ModelAllowanceTest, AWavefrontModelDrawsItsShapes) {
+  kite::testing_support::TempDir dir;
+  const std::string path = dir.write("shape.obj", "o one\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  for (const uint64_t past : {0, 1}) {
+    SCOPED_TRACE(past);
+    const LoadAllowance::Scope load("top");
+    // One node and one part.
+    ASSERT_TRUE(LoadAllowance::draw(Kind::NODES, LoadAllowance::budget(Kind::NODES) - 2 + past));
+    kite::MeshDatas meshes;
+    kite::MaterialDatas materials;
+    kite::NodeDatas nodes;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(kite::Bundle3D::loadObj(meshes, materials, nodes, path), past == 0);
+    const std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nodes.nodes.size(), past == 0 ? 1u : 0u);
+    if (past == 1) {
+      EXPECT_NE(line.find(path), std::string::npos) << line;
+    }
+  }
+}
+
 // The oldest layouts build the node tree from the skin's links, which name
 // parents: a chain of links is a tree as deep as it is long.
 TEST(ModelAllowanceTest, ASkinChainBuildsItsTreeUpToTheDepthBudget) {
