@@ -37,13 +37,17 @@ class LoadAllowance {
   enum class Kind {
     // Scene nodes built from layout files: JSON and binary layouts, widget
     // files, nested layouts, each clone of a nested file counted again; 3D
-    // model nodes and each of their parts: Bundle3D.
+    // model nodes and each of their parts: Bundle3D (.obj included); 3D
+    // particle techniques: PSTechniqueTranslator.
     NODES,
     // Values and elements of parsed JSON and XML documents, and one per 64
     // bytes of a binary container's body: DocumentCensus (every JSON and
     // XML reader), the binary scene loader; one per 64 bytes of a 3D model's
     // vertex and index lists, and one per binary material and texture:
-    // Bundle3D.
+    // Bundle3D (.obj included); particle and material script tokens, and
+    // the emitters, observers, event handlers, behaviours and materials
+    // they make, each weighted by its measured size: PSScriptLexer, the
+    // PS*Translators.
     VALUES,
     // Particle slots of 2D and 3D particle systems: ParticleSystem,
     // PSParticleSystem3D.
