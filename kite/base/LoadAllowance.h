@@ -37,13 +37,20 @@ class LoadAllowance {
   enum class Kind {
     // Scene nodes built from layout files: JSON and binary layouts, widget
     // files, nested layouts, each clone of a nested file counted again; the
-    // display nodes of every armature built (DisplayFactory).
+    // display nodes of every armature built (DisplayFactory); 3D model nodes
+    // and each of their parts: Bundle3D (.obj included); 3D particle
+    // techniques: PSTechniqueTranslator.
     NODES,
     // Values and elements of parsed JSON and XML documents, and one per 64
     // bytes of a binary container's body: DocumentCensus (every JSON and
     // XML reader), the binary scene loader; the values of a nested JSON
     // layout that each further reference to it walks again (SceneLoader);
-    // pages and regions of rig atlases (Atlas).
+    // pages and regions of rig atlases (Atlas); one per 64 bytes of a 3D
+    // model's vertex and index lists, and one per binary material and
+    // texture: Bundle3D (.obj included); particle and material script
+    // tokens, and the emitters, observers, event handlers, behaviours and
+    // materials they make, each weighted by its measured size:
+    // PSScriptLexer, the PS*Translators.
     VALUES,
     // Particle slots of 2D and 3D particle systems: ParticleSystem,
     // PSParticleSystem3D.
@@ -62,7 +69,7 @@ class LoadAllowance {
     // timelines and their named ranges, each clone of a nested timeline
     // counted again (Timeline::clone, ActionTimeline::clone), the older
     // widget actions (ActionNode); the keys of rig skeleton timelines
-    // (SkeletonJson).
+    // (SkeletonJson); 3D animation keys, and one per track: Bundle3D.
     FRAMES,
     // 3D particle affectors: PSAffectorTranslator.
     AFFECTORS,
@@ -77,7 +84,8 @@ class LoadAllowance {
     // Skeleton bones of both skeleton formats, as data and as built: the
     // armature readers and every bone an Armature builds (nested armatures
     // included), the skeleton JSON reader and every bone a rig Skeleton
-    // makes.
+    // makes; 3D skin bones, skin hierarchy entries and the bones each model
+    // part names: Bundle3D.
     BONES,
     // Bytes read from files: FileUtils, for every read inside a load; and
     // bytes copied out of them again: texts and easing points that .ksb

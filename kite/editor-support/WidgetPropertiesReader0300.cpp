@@ -149,7 +149,8 @@ void WidgetPropertiesReader0300::setCustomProperties(const std::string& classNam
   // Text past the load's values is read as no properties, like text that
   // does not parse.
   const bool admitted = text != nullptr && kite::DocumentCensus::admitJson(text, std::strlen(text), "");
-  if (admitted) document.Parse(text);
+  // Iterative: properties nested deep must not exhaust the stack.
+  if (admitted) document.Parse<rapidjson::kParseIterativeFlag>(text);
   if (!admitted || document.HasParseError()) document.SetObject();
   setPropsForAllCustomWidgetFromJsonDictionary(className, widget, document);
 }

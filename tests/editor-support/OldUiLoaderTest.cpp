@@ -436,16 +436,21 @@ TEST_F(OldUiLoaderTest, WidgetsAndTheirActionFramesDrawFromTheLoad) {
 TEST_F(OldUiLoaderTest, CustomClassesGoToTheirRegisteredCallback) {
   CustomParser parser;
   GUIReader* gui = GUIReader::getInstance();
+  // Properties nested 100,000 deep are read without recursion.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += R"({\"a\": )";
+  deep += "1" + std::string(100000, '}');
   const struct {
-    const char* options;
+    std::string options;
     int members;
   } cases[] = {
       {R"({"text": "Hi", "customProperty": "{\"a\": 1, \"b\": 2}"})", 2},
       {R"({"text": "Hi"})", 0},
       {R"({"text": "Hi", "customProperty": "not json"})", 0},
+      {R"({"text": "Hi", "customProperty": ")" + deep + R"("})", 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.options);
+    SCOPED_TRACE(c.options.substr(0, 80));
     // Unregistered, the lookups leave empty entries and nothing is called.
     gui->getParseObjectMap().erase("ProbeText");
     gui->getParseCallBackMap().erase("ProbeText");

@@ -115,14 +115,14 @@ TEST(PSScriptCompilerTest, NestingIsBoundedAndADeeperScriptRefusedWhole) {
 
   const Compiled tooDeep = compileAndPrint("before 1\n" + nested(200, "rate 1"));
   EXPECT_EQ(tooDeep.tree, "<null>");
-  EXPECT_EQ(tooDeep.printed, "script nested too deeply at line 129 ScriptParser::parse\n");
+  EXPECT_EQ(tooDeep.printed, "script.pu: script nested too deeply at line 129 ScriptParser::parse\n");
 
   // Unclosed braces nest too; the parser stops at the bound.
   std::string open;
   for (int i = 0; i < 100000; ++i) open += "a {\n";
   const Compiled braces = compileAndPrint(open);
   EXPECT_EQ(braces.tree, "<null>");
-  EXPECT_EQ(braces.printed, "script nested too deeply at line 128 ScriptParser::parse\n");
+  EXPECT_EQ(braces.printed, "script.pu: script nested too deeply at line 128 ScriptParser::parse\n");
 }
 
 TEST(PSScriptCompilerTest, ConcreteTreeKeepsQuotesUnderAColonAndBracesLast) {

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <vector>
 
+#include "base/LoadAllowance.h"
 #include "particle3d/script/PSScriptLexer.h"
 #include "particle3d/script/PSScriptParser.h"
 #include "platform/FileUtils.h"
@@ -46,6 +47,12 @@ const PSAbstractNodeList* PSScriptCompiler::compile(const std::string& path, boo
       files != nullptr ? files->getBoundedStringFromFile(path, FileUtils::kMaxScriptFileSize) : std::string();
   std::vector<PSScriptToken*> tokens;
   PSScriptLexer().tokenize(text, path, tokens);
+  // A load refused while the lexer drew its tokens compiles nothing.
+  if (LoadAllowance::refused()) {
+    for (PSScriptToken* token : tokens) delete token;
+    isFirstCompile = true;
+    return nullptr;
+  }
   PSConcreteNodeList nodes;
   PSScriptParser().parse(nodes, tokens);
   const bool compiled = compileNodes(nodes, path);
