@@ -72,13 +72,14 @@ TEST_F(LabelLoadAllowanceTest, GlyphPagesAreDrawnInsideTheLoadUpToTheBudget) {
     LoadAllowance::Scope load("layout.json");
     ASSERT_TRUE(LoadAllowance::draw(Kind::GLYPH_PIXELS, budget - pages * kPagePixels + 1));
     testing::internal::CaptureStdout();
-    alphabetLabel(300);
+    Label* label = alphabetLabel(300);
+    // The refused load's label lays out nothing: no line for each glyph
+    // it could not prepare.
+    label->getContentSize();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(LoadAllowance::refused());
-    EXPECT_NE(log.find("layout.json refused: " + std::string(kDejaVuSans) + " passes the load's budget of " +
-                       std::to_string(budget) + " glyph pixels"),
-              std::string::npos)
-        << log;
+    EXPECT_EQ(log, "LoadAllowance: layout.json refused: " + std::string(kDejaVuSans) + " passes the load's budget of " +
+                       std::to_string(budget) + " glyph pixels\n");
   }
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
 }
