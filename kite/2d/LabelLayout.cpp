@@ -5,6 +5,7 @@
 #include "2d/Label.h"
 #include "2d/LabelTextLayout.h"
 #include "2d/Sprite.h"
+#include "base/LoadAllowance.h"
 #include "base/StringUtils.h"
 #include "renderer/TextureAtlas.h"
 
@@ -40,6 +41,9 @@ Rect Label::getBoundingBox() const {
 }
 
 void Label::updateContent() {
+  // Nothing more of a refused load is built: its labels stay dirty, and
+  // lay out when they are next asked, if ever.
+  if (LoadAllowance::refused()) return;
   ++_contentUpdateCount;
   if (_systemFontDirty) {
     if (_fontAtlas != nullptr) {

@@ -54,7 +54,8 @@ Animation3D::Curve::~Curve() {
 }
 
 std::string Animation3D::cacheKey(const std::string& fullPath, const std::string& animationName) {
-  return fullPath + "#" + animationName;
+  // One entry for every spelling of the file's path.
+  return FileUtils::canonicalPath(fullPath) + "#" + animationName;
 }
 
 Animation3D* Animation3D::create(const std::string& fileName, const std::string& animationName) {

@@ -50,14 +50,20 @@ constexpr std::array<KindInfo, kKinds> kKindInfo = {{
     {4096, 3584, "affectors"},
     // A tileset is about 300 bytes, and each layer built looks through them.
     {16384, 300, "tilesets"},
-    // Four bytes in the decoded picture and four in the driver's copy: two
-    // 4096 x 4096 pictures.
-    {uint64_t{1} << 25, 8, "texture pixels"},
-    // A page is one byte a pixel, kept by the atlas and by the driver.
-    {uint64_t{1} << 24, 2, "glyph pixels"},
-    // A letter keeps its quad, its place and its definition: about 480
-    // bytes in a label of a million letters.
-    {uint64_t{1} << 18, 480, "letters"},
+    // The driver keeps four bytes a pixel: 4.0 bytes measured over two and
+    // four 4096 x 4096 pictures. The decoded picture adds four more only
+    // while it is uploaded (a peak of 5 to 6 bytes a pixel). Two 4096 x 4096
+    // pictures.
+    {uint64_t{1} << 25, 4, "texture pixels"},
+    // A page is one byte a pixel in the driver, and each atlas keeps one
+    // page of its own: 1.1 bytes a page pixel measured over atlases of 19
+    // to 24 pages. An outlined page is drawn twice.
+    {uint64_t{1} << 24, 1, "glyph pixels"},
+    // A letter keeps its record, its quad (the atlas grows by a third at a
+    // time) and the driver's copy: a laid-out label of 100,000 to 1,000,000
+    // letters kept 332 to 545 bytes a letter, 414 at this budget; the most
+    // is counted.
+    {uint64_t{1} << 18, 544, "letters"},
     // The bone an armature builds is the dearest: about 2.4 KB with its
     // node, tween, poses and display manager, measured between 20,000 and
     // 80,000 bones. Its data bone is about 300 bytes, a rig bone about 100

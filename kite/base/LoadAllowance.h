@@ -75,11 +75,14 @@ class LoadAllowance {
     AFFECTORS,
     // Tile-map tilesets, one per reference to a tileset file: TMXMapInfo.
     TILESETS,
-    // Pixels of the textures a load creates: TextureCache.
+    // Pixels of the textures a load creates: TextureCache (from the
+    // picture's header through Image, before decoding), system-font text
+    // (Texture2D::initWithString), TextureCube.
     PIXELS,
-    // Pixels of the glyph pages a load's labels create: FontAtlas.
+    // Pixels of the glyph pages a load's labels create, an outlined page
+    // counted twice: FontAtlas.
     GLYPH_PIXELS,
-    // Letters of label text: Label.
+    // Letters of label text: Label, LabelAtlas.
     LETTERS,
     // Skeleton bones of both skeleton formats, as data and as built: the
     // armature readers and every bone an Armature builds (nested armatures

@@ -73,10 +73,11 @@ TEST(LoadAllowanceTest, KindsEachUnderTheirBudgetsAreRefusedAtTheTotal) {
     EXPECT_TRUE(LoadAllowance::draw(kind, LoadAllowance::budget(kind))) << LoadAllowance::noun(kind);
     EXPECT_EQ(LoadAllowance::drawnBytes(), LoadAllowance::budget(kind) * LoadAllowance::costPerItem(kind));
   }
-  // Texture pixels and bytes read, each under its budget, pass it together.
+  // Texture pixels, letters and bytes read, each under its budget, pass it
+  // together.
   LoadAllowance::Scope top("mix.json");
-  const uint64_t pixels = LoadAllowance::budget(Kind::PIXELS) - 1;
-  ASSERT_TRUE(LoadAllowance::draw(Kind::PIXELS, pixels));
+  ASSERT_TRUE(LoadAllowance::draw(Kind::PIXELS, LoadAllowance::budget(Kind::PIXELS) - 1));
+  ASSERT_TRUE(LoadAllowance::draw(Kind::LETTERS, LoadAllowance::budget(Kind::LETTERS) - 1));
   const uint64_t room = (LoadAllowance::kMaxTotalBytes - LoadAllowance::drawnBytes()) /
                         LoadAllowance::costPerItem(Kind::BYTES);
   ASSERT_LT(room, LoadAllowance::budget(Kind::BYTES));

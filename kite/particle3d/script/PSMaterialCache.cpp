@@ -2,6 +2,7 @@
 
 #include <ftw.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/LoadAllowance.h"
@@ -65,6 +66,14 @@ void PSMaterialCache::addMaterial(PSMaterial* material) {
   if (material == nullptr || !_materialsByName.emplace(material->name, material).second) return;
   material->retain();
   _materials.push_back(material);
+  // Systems copy what they take from a material, so a refused load's
+  // materials go as soon as the load ends.
+  LoadAllowance::whenRefused([this, material]() {
+    const auto found = std::find(_materials.begin(), _materials.end(), material);
+    if (found == _materials.end()) return;
+    _materials.erase(found);
+    material->release();
+  });
 }
 
 PSMaterial* PSMaterialCache::getMaterial(const std::string& name) const {

@@ -1,6 +1,6 @@
 #pragma once
 // The materials of the material scripts, by name; the first material of a
-// name wins and nothing is ever removed. Material scripts are files ending
+// name wins and nothing is removed but what a refused load added. Material scripts are files ending
 // in ".material" below a folder, compiled once per process (the compiler
 // remembers each file) and translated on their first compile only.
 //
