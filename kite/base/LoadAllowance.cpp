@@ -59,11 +59,10 @@ constexpr std::array<KindInfo, kKinds> kKindInfo = {{
     // page of its own: 1.1 bytes a page pixel measured over atlases of 19
     // to 24 pages. An outlined page is drawn twice.
     {uint64_t{1} << 24, 1, "glyph pixels"},
-    // A letter keeps its record, its quad (the atlas grows by a third at a
-    // time) and the driver's copy: a laid-out label of 100,000 to 1,000,000
-    // letters kept 332 to 545 bytes a letter, 414 at this budget; the most
-    // is counted.
-    {uint64_t{1} << 18, 544, "letters"},
+    // A letter keeps its record, its quad and the driver's copy: a laid-out
+    // label of 100,000 to 1,000,000 letters kept 301 to 430 bytes a letter,
+    // 341 at this budget; the most is counted.
+    {uint64_t{1} << 18, 432, "letters"},
     // A bone is a node with its data, tween and display manager.
     {uint64_t{1} << 16, 3072, "bones"},
     // A file's bytes are held while it is parsed.
