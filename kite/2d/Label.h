@@ -193,6 +193,8 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   void onDraw(const Mat4& transform, bool transformUpdated);
   void createSpriteForSystemFont();
   void createShadowSpriteForSystemFont();
+  // Gives each page's atlas room for the letters it shows, at once.
+  void reserveQuads();
   void updateQuads();
   // Drops the page batch nodes but the label's own.
   void resetBatchNodes();

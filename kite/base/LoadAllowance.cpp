@@ -59,11 +59,10 @@ constexpr std::array<KindInfo, kKinds> kKindInfo = {{
     // page of its own: 1.1 bytes a page pixel measured over atlases of 19
     // to 24 pages. An outlined page is drawn twice.
     {uint64_t{1} << 24, 1, "glyph pixels"},
-    // A letter keeps its record, its quad (the atlas grows by a third at a
-    // time) and the driver's copy: a laid-out label of 100,000 to 1,000,000
-    // letters kept 332 to 545 bytes a letter, 414 at this budget; the most
-    // is counted.
-    {uint64_t{1} << 18, 544, "letters"},
+    // A letter keeps its record, its quad and the driver's copy: a laid-out
+    // label of 100,000 to 1,000,000 letters kept 301 to 430 bytes a letter,
+    // 341 at this budget; the most is counted.
+    {uint64_t{1} << 18, 432, "letters"},
     // The bone an armature builds is the dearest: about 2.4 KB with its
     // node, tween, poses and display manager, measured between 20,000 and
     // 80,000 bones. Its data bone is about 300 bytes, a rig bone about 100
