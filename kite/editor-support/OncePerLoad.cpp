@@ -14,6 +14,14 @@ std::string OncePerLoad::canonicalPath(const std::string& fullPath) {
   return *canonical;
 }
 
+bool OncePerLoad::fileExists(const std::string& name) {
+  const std::string key = "OncePerLoad.exists:" + name;
+  if (auto kept = kite::LoadAllowance::recallAs<const bool>(key)) return *kept;
+  auto exists = std::make_shared<bool>(kite::FileUtils::getInstance()->isFileExist(name));
+  kite::LoadAllowance::remember(key, exists);
+  return *exists;
+}
+
 std::shared_ptr<const kite::Data> OncePerLoad::ksbBytes(const std::string& fullPath) {
   const std::string key = "OncePerLoad.ksb:" + canonicalPath(fullPath);
   if (auto kept = kite::LoadAllowance::recallAs<const kite::Data>(key)) return kept;

@@ -17,6 +17,8 @@ class OncePerLoad {
   // kite::FileUtils::canonicalPath of a resolved path: the key of a file in
   // caches and in the load's store of parsed files.
   static std::string canonicalPath(const std::string& fullPath);
+  // kite::FileUtils::isFileExist of a name, asked of the system once.
+  static bool fileExists(const std::string& name);
 
   // The whole .ksb file at `fullPath`, bounded by
   // kite::FileUtils::kMaxSceneFileSize; null bytes when it cannot be read,

@@ -213,7 +213,11 @@ const SceneLoader::ClassEntry& SceneLoader::classEntry(const flatbuffers::NodeTr
 Node* SceneLoader::nodeWithFlatBuffers(const flatbuffers::NodeTree* nodeTree, const NodeLoadCallback& callback) {
   if (nodeTree == nullptr) return nullptr;
   const TreeLevel level(&_treeDepth);
-  if (!LoadAllowance::withinDepth(static_cast<uint64_t>(_treeDepth), fileBeingBuilt())) return nullptr;
+  // The file is named only past the depth: naming it costs a copy a node.
+  if (static_cast<uint64_t>(_treeDepth) > LoadAllowance::kMaxTreeDepth &&
+      !LoadAllowance::withinDepth(static_cast<uint64_t>(_treeDepth), fileBeingBuilt())) {
+    return nullptr;
+  }
   // Copied out: building may add entries.
   const ClassEntry& entry = classEntry(nodeTree);
   const ClassEntry::Kind kind = entry.kind;
@@ -285,7 +289,7 @@ Node* SceneLoader::projectNode(const flatbuffers::Table* options, const NodeLoad
 
   Node* node = nullptr;
   editor::timeline::ActionTimeline* action = nullptr;
-  if (!fileName.empty() && fileUtils->isFileExist(fileName)) {
+  if (!fileName.empty() && editor::OncePerLoad::fileExists(fileName)) {
     const std::string fullPath = fileUtils->fullPathForFilename(fileName);
     if (isFileLoading(fullPath)) {
       log("SceneLoader: \"%s\" nests itself; left empty", fileName.c_str());

@@ -179,7 +179,7 @@ Node* SceneLoader::createNodeFromJson(const std::string& filename) {
 Node* SceneLoader::loadNodeWithFile(const std::string& filename) {
   FileUtils* fileUtils = FileUtils::getInstance();
   const std::string fullPath = fileUtils->fullPathForFilename(filename);
-  if (fullPath.empty() || !fileUtils->isFileExist(fullPath)) {
+  if (fullPath.empty() || !editor::OncePerLoad::fileExists(fullPath)) {
     log("SceneLoader: cannot read \"%s\"", filename.c_str());
     return nullptr;
   }
@@ -226,7 +226,8 @@ Node* SceneLoader::loadNodeWithContent(const std::string& content) {
 
 Node* SceneLoader::loadNode(const rapidjson::Value& json) {
   const TreeLevel level(&_treeDepth);
-  if (!LoadAllowance::withinDepth(static_cast<uint64_t>(_treeDepth),
+  if (static_cast<uint64_t>(_treeDepth) > LoadAllowance::kMaxTreeDepth &&
+      !LoadAllowance::withinDepth(static_cast<uint64_t>(_treeDepth),
                                   scene_loader_json_detail::jsonFileBeingLoaded(_filesLoading))) {
     return nullptr;
   }
