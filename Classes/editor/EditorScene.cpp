@@ -9,6 +9,7 @@
 #include "data/LevelModelBLL.h"
 #include "entities/EntityBase.h"
 #include "entities/EntityFactory.h"
+#include "hero/HeroBase.h"
 #include "screens/MenuScene.h"
 #include "screens/PopConfirmLayer.h"
 #include "screens/SceneHolding.h"
@@ -52,10 +53,18 @@ std::string unreadLevelText(LevelConfigInfo::FileState state) {
   return std::string();
 }
 
+// A state in which loading gave no entity at all.
+bool nothingRead(LevelConfigInfo::FileState state) {
+  using State = LevelConfigInfo::FileState;
+  return state == State::kUnreadable || state == State::kTooLarge || state == State::kTooManyEntities;
+}
+
+constexpr const char* kShippedOpenedText = "已打开游戏自带的关卡。";
 constexpr const char* kKeptOnSaveText = "保存时原文件会另存一份。";
 constexpr const char* kLevelFullText = "每关最多放置%d个物件。";
 constexpr const char* kKeptText = "原关卡文件已另存为 ";
 constexpr const char* kNotSavedText = "保存失败，关卡没有保存。";
+constexpr const char* kNoHeroText = "关卡中没有主角，无法保存。请先放置主角。";
 
 bool editorTouchesWidget(kite::ui::Widget* widget, const kite::Vec2& location) {
   return widget != nullptr && widget->isVisible() && widget->hitTest(location);
@@ -147,11 +156,18 @@ void EditorScene::loadLevel() {
   levelConfig = LevelConfigInfo::create(levelRecord.LevelFile);
   if (levelConfig != nullptr) {
     levelConfig->retain();
+    // An empty level saved over the copy would play as an empty stage: the
+    // editing starts from the level the copy replaced.
+    bool shippedOpened = false;
+    if (levelConfig->isWritableCopyRead() && nothingRead(levelConfig->getFileState())) {
+      levelConfig->readShippedLevel();
+      shippedOpened = !levelConfig->getEntities().empty();
+    }
     for (EntityBase* entity : levelConfig->getEntities()) {
       gameLayer->addChild(entity);
       entity->setEditorMode(true);
     }
-    reportLevelFile();
+    reportLevelFile(shippedOpened);
   }
   mapView->getInnerContainer()->addChild(gameLayer, kGameLayerZOrder);
   const kite::Size& map = gameLayer->getMapSize();
@@ -159,9 +175,10 @@ void EditorScene::loadLevel() {
   mapView->jumpToBottomLeft();
 }
 
-void EditorScene::reportLevelFile() {
+void EditorScene::reportLevelFile(bool shippedOpened) {
   std::string text = unreadLevelText(levelConfig->getFileState());
   if (text.empty()) return;
+  if (shippedOpened) text += kShippedOpenedText;
   if (levelConfig->isWritableCopyRead()) text += kKeptOnSaveText;
   showMessage(text);
 }
@@ -185,7 +202,11 @@ void EditorScene::onBackButton(kite::Ref*) { kite::Director::getInstance()->repl
 
 void EditorScene::onSaveButton(kite::Ref*) {
   if (levelConfig == nullptr) return;
-  if (!levelConfig->save()) {
+  // Played, a level without its hero is an empty stage with the clock
+  // running.
+  if (!hasHero()) {
+    showMessage(kNoHeroText);
+  } else if (!levelConfig->save()) {
     showMessage(kNotSavedText);
   } else if (!levelConfig->getKeptCopy().empty()) {
     const std::string& kept = levelConfig->getKeptCopy();
@@ -213,8 +234,31 @@ void EditorScene::onItemButton(kite::Ref* sender) {
   entity->setEditorMode(true);
 }
 
-kite::Vec2 EditorScene::toMap(const kite::Vec2& location) const {
-  return mapView->getInnerContainer()->convertToNodeSpace(location);
+bool EditorScene::hasHero() const {
+  for (EntityBase* entity : levelConfig->getEntities()) {
+    if (dynamic_cast<HeroBase*>(entity) != nullptr) return true;
+  }
+  return false;
+}
+
+kite::Vec2 EditorScene::toLevel(const kite::Vec2& location) const { return gameLayer->convertToNodeSpace(location); }
+
+kite::Vec2 EditorScene::editorPositionOf(EntityBase* entity) {
+  if (auto* land = entity->getType() == kEditorLandType ? dynamic_cast<EntityLand*>(entity) : nullptr) {
+    return land->getSelectedPoint();
+  }
+  return entity->getPosition();
+}
+
+EntityBase* EditorScene::entityAt(const kite::Vec2& point) {
+  // The play layer draws its children in this order once sorted.
+  gameLayer->sortAllChildren();
+  const auto& drawn = gameLayer->getChildren();
+  for (auto child = drawn.rbegin(); child != drawn.rend(); ++child) {
+    auto* entity = dynamic_cast<EntityBase*>(*child);
+    if (entity != nullptr && entity->containsPoint(point) && levelConfig->getEntities().contains(entity)) return entity;
+  }
+  return nullptr;
 }
 
 bool EditorScene::isOnControls(const kite::Vec2& location) const {
@@ -226,24 +270,26 @@ bool EditorScene::onTouchBegan(kite::Touch* touch, kite::Event*) {
   if (!editing || levelConfig == nullptr || messageBox != nullptr) return false;
   const kite::Vec2 location = touch->getLocation();
   if (isOnControls(location)) return false;
-  const kite::Vec2 p = toMap(location);
+  const kite::Vec2 p = toLevel(location);
   if (selectedEntity != nullptr && selectedEntity->containsPoint(p) && selectTime < kDoubleTapSeconds) {
     openPanel(selectedEntity);
     return true;
   }
-  for (EntityBase* entity : levelConfig->getEntities()) {
-    if (entity->containsPoint(p)) {
-      selectedEntity = entity;
-      selectTime = 0;
-      return true;
-    }
-  }
-  return false;
+  EntityBase* touched = entityAt(p);
+  if (touched == nullptr) return false;
+  selectedEntity = touched;
+  selectTime = 0;
+  dragOffset = editorPositionOf(touched) - p;
+  return true;
 }
 
 void EditorScene::onTouchMoved(kite::Touch* touch, kite::Event*) {
   if (selectedEntity == nullptr || !editing) return;
-  const kite::Vec2 p = gameLayer->convertToNodeSpace(touch->getPreviousLocation());
+  dragTo(touch->getLocation());
+}
+
+void EditorScene::dragTo(const kite::Vec2& location) {
+  const kite::Vec2 p = toLevel(location) + dragOffset;
   selectedEntity->setEditorPosition(p);
   if (selectedEntity->getType() != kEditorLandType) return;
   for (EntityBase* entity : levelConfig->getEntities()) {
@@ -264,8 +310,11 @@ void EditorScene::markSnapPoint(const kite::Vec2& point) {
   snapPoint = point;
 }
 
-void EditorScene::onTouchEnded(kite::Touch*, kite::Event*) {
-  if (selectedEntity == nullptr || !editing || selectedEntity->getType() != kEditorLandType) return;
+void EditorScene::onTouchEnded(kite::Touch* touch, kite::Event*) {
+  if (selectedEntity == nullptr || !editing) return;
+  // The finger may have moved since its last move event.
+  if (touch->getLocation() != touch->getPreviousLocation()) dragTo(touch->getLocation());
+  if (selectedEntity->getType() != kEditorLandType) return;
   auto* land = dynamic_cast<EntityLand*>(selectedEntity);
   if (land == nullptr) return;
   if (land->getSelectedPoint().distance(snapPoint) < kSnapDistance) {

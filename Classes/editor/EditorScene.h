@@ -1,11 +1,13 @@
 #pragma once
 // The level editor for one level: the level's play layer in a scrollable
 // map with every entity of its level file placed without physics, a palette
-// of the catalogue's entity types, selection, dragging, a double tap that
+// of the catalogue's entity types, selection of the entity drawn on top,
+// dragging that keeps the picked spot under the finger, a double tap that
 // opens the property sheet, snapping of land end points, and saving into
 // the writable folder. A level file that could not be read whole is named
-// in a message when the editor opens, and kept aside, never saved over; no
-// entity is placed past the level's entity budget.
+// in a message when the editor opens, and kept aside, never saved over; one
+// that gave nothing opens as the shipped level. No entity is placed past
+// the level's entity budget, and a level without a hero is not saved.
 #include "data/DataModels.h"
 #include "editor/EditorBodyInfoLayer.h"
 #include "2d/DrawNode.h"
@@ -72,16 +74,27 @@ class EditorScene : public kite::Layer {
  private:
   void buildPalette();
   void loadLevel();
+  // The entity drawn on top at the point of the play layer; null when none.
+  EntityBase* entityAt(const kite::Vec2& point);
+  // Moves the selected entity so that the spot picked stays under the
+  // finger, and marks a land end point near a dragged land end.
+  void dragTo(const kite::Vec2& location);
+  // Where setEditorPosition puts the entity: a land's picked end point,
+  // else the node's position.
+  static kite::Vec2 editorPositionOf(EntityBase* entity);
+  bool hasHero() const;
   void openPanel(EntityBase* entity);
   void markSnapPoint(const kite::Vec2& point);
   // A message box over the editor, which takes no touch until it closes.
   void showMessage(const std::string& text);
-  // Tells the player when the level file was not read whole.
-  void reportLevelFile();
+  // Tells the player when the level file was not read whole, and whether
+  // the shipped level was opened in its place.
+  void reportLevelFile(bool shippedOpened);
   // Whether the touch lands on a palette entry, a button or the open sheet,
   // which the editor leaves to the widgets.
   bool isOnControls(const kite::Vec2& location) const;
-  kite::Vec2 toMap(const kite::Vec2& location) const;
+  // A touch location in the play layer's space, where the entities are.
+  kite::Vec2 toLevel(const kite::Vec2& location) const;
 
   EntityBase* selectedEntity = nullptr;
   GameLayer* gameLayer = nullptr;
@@ -101,4 +114,7 @@ class EditorScene : public kite::Layer {
   PopConfirmLayer* messageBox = nullptr;
   kite::DrawNode* highlight = nullptr;
   kite::Vec2 snapPoint;
+  // From the finger to the selected entity's editor position, fixed when
+  // the touch picked it.
+  kite::Vec2 dragOffset;
 };

@@ -1,6 +1,7 @@
 #include "hero/HeroAIData.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "entities/EntityBase.h"
 #include "hud/IUIControl.h"
@@ -28,6 +29,14 @@ EntityBase* HeroAIInput::findTouchingOfType(int type) const {
 bool HeroAIInput::standsOnSomething() const {
   for (EntityBase* entity : touching)
     if (entity->getHeroContactNormal().y < kUnderfootNormalY) return true;
+  return false;
+}
+
+bool HeroAIInput::touchesSideToward(int direction) const {
+  for (EntityBase* entity : touching) {
+    const kite::Vec2& normal = entity->getHeroContactNormal();
+    if (normal.x * static_cast<float>(direction) > std::abs(normal.y)) return true;
+  }
   return false;
 }
 

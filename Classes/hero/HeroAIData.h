@@ -33,6 +33,9 @@ struct HeroAIInput : ZQBevTreeInputData {
   EntityBase* findTouchingOfType(int type) const;
   // Something touched lies under his feet, by the normal it was met with.
   bool standsOnSomething() const;
+  // Something touched lies at his side toward the direction (-1 or 1), by
+  // the normal it was met with: more to that side than above or below.
+  bool touchesSideToward(int direction) const;
   bool isKeyDown(int bit) const;
 };
 

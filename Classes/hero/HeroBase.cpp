@@ -316,13 +316,20 @@ void HeroBase::showHpOnHud() {
 }
 
 void HeroBase::setInvincible() {
+  // The blink of the fatal hit still runs when the hero is revived soon
+  // after: at its end it would clear the revival's invincibility. Cut off
+  // mid-blink, it leaves the visibility as it was, so he is shown first.
+  if (kite::Action* earlier = getActionByTag(kInvincibleBlinkTag)) stopAction(earlier);
+  setVisible(true);
   invincible = true;
-  runAction(kite::Sequence::create(kite::Blink::create(kInvincibleSeconds, kInvincibleBlinks),
-                                   kite::CallFunc::create([this]() {
-                                     invincible = false;
-                                     setVisible(true);
-                                   }),
-                                   nullptr));
+  kite::Action* blink = kite::Sequence::create(kite::Blink::create(kInvincibleSeconds, kInvincibleBlinks),
+                                               kite::CallFunc::create([this]() {
+                                                 invincible = false;
+                                                 setVisible(true);
+                                               }),
+                                               nullptr);
+  blink->setTag(kInvincibleBlinkTag);
+  runAction(blink);
 }
 
 void HeroBase::revive() {

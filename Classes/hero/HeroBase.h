@@ -30,6 +30,8 @@ class HeroBase : public ActionBaseObject, public AIBaseObject, public MouseJoint
   static constexpr double kHitShare = 0.34;
   static constexpr float kInvincibleSeconds = 3.0f;
   static constexpr int kInvincibleBlinks = 10;
+  // The tag of the running blink, so that a new one replaces it.
+  static constexpr int kInvincibleBlinkTag = 1;
   // The hop of a hit from the side, metres per second along x and up.
   static constexpr float kKnockBackSpeedX = 4.0f;
   static constexpr float kKnockBackSpeedY = 6.0f;
@@ -78,7 +80,8 @@ class HeroBase : public ActionBaseObject, public AIBaseObject, public MouseJoint
   virtual void beAttackedFromSide(int away);
   // Costs 34 % of the maximum whatever the amount; death below 1.
   virtual void hurt(int amount);
-  // Blinks for 3 s, taking no damage meanwhile.
+  // Blinks for 3 s, taking no damage meanwhile; a blink still running is
+  // cut off and this one runs whole.
   virtual void setInvincible();
   void setEditorPosition(const kite::Vec2& position) override { setPosition(position); }
   bool containsPoint(const kite::Vec2& point) override;

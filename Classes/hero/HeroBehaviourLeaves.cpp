@@ -43,13 +43,11 @@ int BevTreeNodePush::execute(const ZQBevTreeInputData& input, ZQBevTreeOutputDat
 int BevTreeNodeJump::execute(const ZQBevTreeInputData& input, ZQBevTreeOutputData& output) {
   const HeroAIInput& hero = leafInput(input);
   HeroActionData& data = leafOutput(output);
-  const bool left = hero.isKeyDown(IUIControl::kLeftBit);
-  const bool right = hero.isKeyDown(IUIControl::kRightBit);
-  if (!hero.touching.empty() || (!left && !right)) {
-    data.direction = 0;
-  } else {
-    data.direction = left ? -1 : 1;
-  }
+  const int steer = hero.isKeyDown(IUIControl::kLeftBit) ? -1 : hero.isKeyDown(IUIControl::kRightBit) ? 1 : 0;
+  // Steering only in the air, and not into something he touches at that
+  // side, whose friction would hold him on it. Away from it he steers:
+  // braked, he would rise and fall along it and never leave it.
+  data.direction = steer == 0 || hero.standsOnSomething() || hero.touchesSideToward(steer) ? 0 : steer;
   if (hero.actionState == HeroActionState::Jump) {
     // A ceiling that stops the rise before the feet leave the ground leaves
     // him rising at no speed, with no fall to come: he has landed.

@@ -1,5 +1,6 @@
 #pragma once
-// The game's one message box: a line of text, an OK and a close button.
+// The game's one message box: a message, wrapped inside its panel, an OK
+// and a close button.
 // The caller sets the callbacks it cares about and adds the box on top of
 // its layer; either button calls its callback with the box, then the box
 // removes itself.

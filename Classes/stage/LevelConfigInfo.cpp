@@ -52,6 +52,8 @@ bool LevelConfigInfo::loadEntities() {
   return true;
 }
 
+LevelConfigInfo::FileState LevelConfigInfo::readShippedLevel() { return readEntities(directory + "/" + fileName); }
+
 LevelConfigInfo::FileState LevelConfigInfo::readEntities(const std::string& path) {
   kite::FileUtils* files = kite::FileUtils::getInstance();
   const std::string fullPath = files->fullPathForFilename(path);

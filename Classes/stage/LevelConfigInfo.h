@@ -48,6 +48,12 @@ class LevelConfigInfo : public kite::Ref, public kite::SAXDelegator {
   // The writable copy when it exists, else the resource; a missing,
   // unreadable or too large file gives no entities. Always true.
   virtual bool loadEntities();
+  // Adds the shipped resource's entities, for a writable copy that gave
+  // none: the editor then starts from the level the copy stands in for.
+  // The copy's state stays as loading found it, so the next save still
+  // keeps it aside. What the resource gave (kMissing when it is not
+  // there).
+  FileState readShippedLevel();
   // <writable>/2.03/<directory>/<fileName>; creates the directory.
   std::string getWritableFilePath();
   // Writes every entity's properties to the writable copy and logs what the

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "base/Data.h"
 #include "platform/FileUtils.h"
+#include "renderer/FileCacheKey.h"
+#include "renderer/RefusedLoadRelease.h"
 
 namespace kite {
 
@@ -85,13 +88,24 @@ std::unordered_map<std::string, BMFontConfiguration*>* configurationCache = null
 BMFontConfiguration* FNTConfigLoadFile(const std::string& fntFile) {
   using bmfont_configuration_detail::configurationCache;
   if (configurationCache == nullptr) configurationCache = new std::unordered_map<std::string, BMFontConfiguration*>();
-  auto found = configurationCache->find(fntFile);
+  const std::string key = fileCacheKey(fntFile);
+  auto found = configurationCache->find(key);
   if (found != configurationCache->end()) return found->second;
   BMFontConfiguration* configuration = BMFontConfiguration::create(fntFile);
-  if (configuration != nullptr) {
-    configuration->retain();
-    configurationCache->emplace(fntFile, configuration);
-  }
+  if (configuration == nullptr) return nullptr;
+  configuration->retain();
+  configurationCache->emplace(key, configuration);
+  // A refused load takes the configuration back once nothing but the cache
+  // and this release hold it.
+  configuration->retain();
+  std::shared_ptr<BMFontConfiguration> held(configuration, [](BMFontConfiguration* c) { c->release(); });
+  releaseWhenLoadRefused([key, held]() {
+    if (configurationCache == nullptr || held->getReferenceCount() > 2) return;
+    const auto entry = configurationCache->find(key);
+    if (entry == configurationCache->end() || entry->second != held.get()) return;
+    configurationCache->erase(entry);
+    held->release();
+  });
   return configuration;
 }
 

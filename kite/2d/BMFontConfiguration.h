@@ -98,8 +98,9 @@ void BMFontConfiguration::forEachFontDef(Visitor visit) const {
   }
 }
 
-// The cached configuration of the file, parsed on first use; null when the
-// file cannot be parsed (nothing is cached then).
+// The cached configuration of the file (one for every spelling of its
+// path), parsed on first use; null when the file cannot be parsed (nothing
+// is cached then). A load that is refused takes back what it parsed.
 BMFontConfiguration* FNTConfigLoadFile(const std::string& fntFile);
 // Releases every cached bitmap-font configuration and drops the cache.
 void FNTConfigRemoveCache();

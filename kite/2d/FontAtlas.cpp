@@ -11,6 +11,7 @@
 #include "2d/Font.h"
 #include "2d/FontFreeType.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 
 namespace kite {
 
@@ -38,10 +39,19 @@ FontAtlas::FontAtlas(Font& font) : _font(&font) {
     _pixelFormat = Texture2D::PixelFormat::A8;
     _currentPageDataSize = kPageSize * kPageSize;
   }
+  // Without its first page the atlas has none: the font fails to load.
+  if (!drawPage()) return;
   _currentPageData = static_cast<unsigned char*>(calloc(_currentPageDataSize, 1));
   Texture2D* page = makePage();
   addTexture(page, 0);
   page->release();
+}
+
+bool FontAtlas::drawPage() const {
+  if (!LoadAllowance::active()) return true;
+  // An outlined page keeps two bytes a pixel: it counts twice.
+  const uint64_t pixels = uint64_t{kPageSize} * kPageSize * (_pixelFormat == Texture2D::PixelFormat::AI88 ? 2 : 1);
+  return LoadAllowance::draw(LoadAllowance::Kind::GLYPH_PIXELS, pixels, _fontFreeType->getFontName());
 }
 
 FontAtlas::~FontAtlas() {
@@ -189,6 +199,14 @@ bool FontAtlas::prepareLetterDefinitions(const std::u16string& text) {
       _currentPageOrigY += _lineHeight;
       _currentPageOrigX = 0;
       if (_currentPageOrigY + _lineHeight >= kPageSize) {
+        if (!drawPage()) {
+          // The load is refused: this glyph and the rest stay unprepared,
+          // and the next one asked for starts the new page.
+          if (_fontFreeType->getOutlineSize() > 0) free(bitmap);
+          _currentPageOrigY -= _lineHeight;
+          _currentPageOrigX = kPageSize;
+          break;
+        }
         uploadRows(startY, kPageSize - startY);
         _currentPageOrigY = 0;
         memset(_currentPageData, 0, _currentPageDataSize);

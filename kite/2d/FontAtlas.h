@@ -2,7 +2,8 @@
 // The 512 x 512 texture pages a font's letters are drawn from, plus where
 // each letter lies on them. Bitmap fonts fill an atlas once; a TrueType atlas
 // grows while labels ask for new characters, rendering glyphs into a CPU copy
-// of its current page and uploading only the rows it touched.
+// of its current page and uploading only the rows it touched. Inside a load
+// every page a TrueType atlas makes draws its pixels from the load.
 #include <iconv.h>
 
 #include <string>
@@ -77,6 +78,9 @@ class FontAtlas : public Ref {
 
  private:
   void findNewCharacters(const std::u16string& text, CodeMap& codeMap);
+  // Draws a new page's pixels from the open load (LoadAllowance
+  // GLYPH_PIXELS); false when the load is refused.
+  bool drawPage() const;
   Texture2D* makePage();
   void uploadRows(int startY, int rows);
 

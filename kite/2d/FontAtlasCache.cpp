@@ -9,6 +9,7 @@
 #include "2d/FontFNT.h"
 #include "2d/FontFreeType.h"
 #include "base/Director.h"
+#include "renderer/FileCacheKey.h"
 #include "renderer/Texture2D.h"
 
 namespace kite {
@@ -65,7 +66,8 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
       FontFreeType::kDistanceFieldAvailable && config.distanceFieldEnabled && config.outlineSize <= 0;
   int size = config.fontSize;
   if (useDistanceField) size = static_cast<int>(50 / Director::getInstance()->getContentScaleFactor());
-  const std::string name = generateFontName(config.fontFilePath, size, GlyphCollection::DYNAMIC, useDistanceField) +
+  const std::string name = generateFontName(fileCacheKey(config.fontFilePath), size, GlyphCollection::DYNAMIC,
+                                            useDistanceField) +
                            "_outline_" + std::to_string(config.outlineSize);
   return font_atlas_cache_detail::getOrBuild(name, [&]() -> FontAtlas* {
     FontFreeType* font = FontFreeType::create(config.fontFilePath, size, config.glyphs, config.customGlyphs,
@@ -75,7 +77,7 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
 }
 
 FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fontFileName, const Vec2& imageOffset) {
-  const std::string name = generateFontName(fontFileName, 0, GlyphCollection::CUSTOM, false);
+  const std::string name = generateFontName(fileCacheKey(fontFileName), 0, GlyphCollection::CUSTOM, false);
   return font_atlas_cache_detail::getOrBuild(name, [&]() -> FontAtlas* {
     FontFNT* font = FontFNT::create(fontFileName, imageOffset);
     return font != nullptr ? font->createFontAtlas() : nullptr;
@@ -83,7 +85,7 @@ FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fontFileName, cons
 }
 
 FontAtlas* FontAtlasCache::getFontAtlasCharMap(const std::string& plistFile) {
-  const std::string name = generateFontName(plistFile, 0, GlyphCollection::CUSTOM, false);
+  const std::string name = generateFontName(fileCacheKey(plistFile), 0, GlyphCollection::CUSTOM, false);
   return font_atlas_cache_detail::getOrBuild(name, [&]() -> FontAtlas* {
     FontCharMap* font = FontCharMap::create(plistFile);
     return font != nullptr ? font->createFontAtlas() : nullptr;
@@ -104,8 +106,9 @@ FontAtlas* FontAtlasCache::getFontAtlasCharMap(Texture2D* texture, int itemWidth
 
 FontAtlas* FontAtlasCache::getFontAtlasCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
                                                int startCharMap) {
-  char key[250];
-  std::snprintf(key, sizeof(key), "name:%s_%d_%d_%d", charMapFile.c_str(), itemWidth, itemHeight, startCharMap);
+  // Not cut at a fixed length: two long paths would share a name.
+  const std::string key = "name:" + fileCacheKey(charMapFile) + "_" + std::to_string(itemWidth) + "_" +
+                          std::to_string(itemHeight) + "_" + std::to_string(startCharMap);
   const std::string name = generateFontName(key, 0, GlyphCollection::CUSTOM, false);
   return font_atlas_cache_detail::getOrBuild(name, [&]() -> FontAtlas* {
     FontCharMap* font = FontCharMap::create(charMapFile, itemWidth, itemHeight, startCharMap);

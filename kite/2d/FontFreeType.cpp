@@ -16,6 +16,7 @@
 #include "base/Log.h"
 #include "base/StringUtils.h"
 #include "platform/FileUtils.h"
+#include "renderer/FileCacheKey.h"
 
 namespace kite {
 namespace font_free_type_detail {
@@ -86,19 +87,20 @@ FontFreeType::~FontFreeType() {
   if (_fontRef != nullptr) FT_Done_Face(_fontRef);
   if (_holdsFontData) {
     auto& cache = font_free_type_detail::fontDataCache();
-    auto found = cache.find(_fontName);
+    auto found = cache.find(_fontDataKey);
     if (found != cache.end() && --found->second.referenceCount == 0) cache.erase(found);
   }
 }
 
 bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
   _fontName = fontName;
+  _fontDataKey = fileCacheKey(fontName);
   auto& cache = font_free_type_detail::fontDataCache();
-  auto found = cache.find(fontName);
+  auto found = cache.find(_fontDataKey);
   if (found == cache.end()) {
     Data bytes = FileUtils::getInstance()->getBoundedDataFromFile(fontName, FileUtils::kMaxFontFileSize);
     if (bytes.isNull()) return false;
-    found = cache.emplace(fontName, font_free_type_detail::FontDataEntry()).first;
+    found = cache.emplace(_fontDataKey, font_free_type_detail::FontDataEntry()).first;
     found->second.data = std::move(bytes);
   }
   found->second.referenceCount++;
@@ -136,6 +138,13 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
 FontAtlas* FontFreeType::createFontAtlas() {
   if (_fontAtlas != nullptr) return _fontAtlas;
   _fontAtlas = new FontAtlas(*this);
+  if (_fontAtlas->getPageCount() == 0) {
+    // A refused load drew no first page: no atlas, and the font goes too.
+    _fontAtlas->release();
+    _fontAtlas = nullptr;
+    release();
+    return nullptr;
+  }
   if (_usedGlyphs != GlyphCollection::DYNAMIC) {
     const char* glyphs = getCurrentGlyphCollection();
     std::u16string utf16;

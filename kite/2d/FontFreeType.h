@@ -90,6 +90,8 @@ class FontFreeType : public Font {
   FT_Face _fontRef = nullptr;
   FT_Stroker _stroker = nullptr;
   std::string _fontName;
+  // The font file's entry among the shared font bytes: one per file.
+  std::string _fontDataKey;
   bool _distanceFieldEnabled = false;
   float _outlineSize = 0.0f;
   int _lineHeight = 0;

@@ -8,6 +8,7 @@
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
+#include "base/LoadAllowance.h"
 #include "base/Macros.h"
 #include "base/StringUtils.h"
 #include "renderer/TextureAtlas.h"
@@ -204,6 +205,7 @@ void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8
 
   _useDistanceField = distanceFieldEnabled;
   _useA8Shader = useA8Shader;
+  prepareGlyphsInsideLoad();
   // TrueType labels pick their program in setTTFConfig.
   if (_currentLabelType != LabelType::TTF) {
     _currLabelEffect = LabelEffect::NORMAL;
@@ -225,14 +227,24 @@ void Label::setSystemFontSize(float fontSize) {
 
 void Label::setString(const std::string& text) {
   if (text == _utf8Text) return;
-  _utf8Text = text;
-  _contentDirty = true;
   // Text that is not valid UTF-8 keeps the previous UTF-16 text.
   std::u16string utf16;
-  if (StringUtils::UTF8ToUTF16(_utf8Text, utf16)) {
+  const bool valid = StringUtils::UTF8ToUTF16(text, utf16);
+  // Each unit becomes a letter record and a quad: text set inside a load
+  // draws them from it, and a refused text leaves the label as it was.
+  if (valid && LoadAllowance::active() && !LoadAllowance::draw(LoadAllowance::Kind::LETTERS, utf16.size())) return;
+  _utf8Text = text;
+  _contentDirty = true;
+  if (valid) {
     _utf16Text = std::move(utf16);
     _utf16TextWrapped = false;
   }
+  prepareGlyphsInsideLoad();
+}
+
+void Label::prepareGlyphsInsideLoad() {
+  if (!LoadAllowance::active() || LoadAllowance::refused() || _fontAtlas == nullptr || _utf16Text.empty()) return;
+  _fontAtlas->prepareLetterDefinitions(_utf16Text);
 }
 
 void Label::setDimensions(float width, float height) {

@@ -4,7 +4,9 @@
 // system font. An atlas label is itself the sprite batch node of atlas page
 // 0; further pages get batch nodes of their own as children. Setters only
 // mark the label dirty: letters are rebuilt at the next visit, or when the
-// size or a letter is asked for.
+// size or a letter is asked for. Inside a load, text draws its letters from
+// the load, and its glyphs are rendered at once so that the atlas pages they
+// need are drawn from the load too, not made at the first frame after it.
 //
 // Label.cpp: creation, font sources and setters; LabelLayout.cpp: the
 // rebuild, the letter records and quads; LabelEffects.cpp: effects, shader
@@ -191,6 +193,8 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   void onDraw(const Mat4& transform, bool transformUpdated);
   void createSpriteForSystemFont();
   void createShadowSpriteForSystemFont();
+  // Gives each page's atlas room for the letters it shows, at once.
+  void reserveQuads();
   void updateQuads();
   // Drops the page batch nodes but the label's own.
   void resetBatchNodes();
@@ -199,6 +203,10 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   void setUniformColor(GLint location, const Color4F& color);
   // Rebuilds when a dirty flag is set (const readers rebuild too).
   void updateContentIfDirty() const;
+  // Inside a load, renders the text's new glyphs at once, so that the pages
+  // they need are drawn from the load rather than made at the first frame
+  // after it.
+  void prepareGlyphsInsideLoad();
 
   std::string _bmFontPath;
   bool _isOpacityModifyRGB = false;

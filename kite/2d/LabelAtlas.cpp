@@ -5,11 +5,20 @@
 
 #include "2d/QuadColor.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/StringUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 
 namespace kite {
+namespace label_atlas_detail {
+
+// One quad a byte.
+bool drawLetters(const std::string& text) {
+  return !LoadAllowance::active() || LoadAllowance::draw(LoadAllowance::Kind::LETTERS, text.size());
+}
+
+}  // namespace label_atlas_detail
 
 LabelAtlas* LabelAtlas::create() {
   auto* label = new (std::nothrow) LabelAtlas();
@@ -19,9 +28,11 @@ LabelAtlas* LabelAtlas::create() {
 
 bool LabelAtlas::initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
                                 int startCharMap) {
+  // Drawn before the quads for the text are allocated.
+  if (!label_atlas_detail::drawLetters(text)) return false;
   if (!initWithTexture(texture, itemWidth, itemHeight, static_cast<int>(text.size()))) return false;
   _mapStartChar = static_cast<char>(startCharMap);
-  setString(text);
+  applyString(text);
   return true;
 }
 
@@ -30,6 +41,10 @@ std::string LabelAtlas::getDescription() const {
 }
 
 void LabelAtlas::setString(const std::string& text) {
+  if (label_atlas_detail::drawLetters(text)) applyString(text);
+}
+
+void LabelAtlas::applyString(const std::string& text) {
   const ssize_t length = static_cast<ssize_t>(text.size());
   if (_textureAtlas != nullptr && length > _textureAtlas->getTotalQuads()) _textureAtlas->resizeCapacity(length);
   _string = text;

@@ -16,7 +16,8 @@ class LabelAtlas : public AtlasNode, public LabelProtocol {
   // A new, empty, autoreleased label; initWithString sets it up.
   static LabelAtlas* create();
 
-  // False when the atlas node cannot be set up.
+  // False when the atlas node cannot be set up, or when the text, set
+  // inside a load, is refused by it.
   bool initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
                       int startCharMap);
 
@@ -24,6 +25,8 @@ class LabelAtlas : public AtlasNode, public LabelProtocol {
   void updateColor() override;
   void updateAtlasValues() override;
 
+  // Text set inside a load draws its letters from it (LoadAllowance
+  // LETTERS); a refused text leaves the label as it was.
   void setString(const std::string& text) override;
   const std::string& getString() const override { return _string; }
 
@@ -31,6 +34,8 @@ class LabelAtlas : public AtlasNode, public LabelProtocol {
   LabelAtlas() = default;
 
  private:
+  void applyString(const std::string& text);
+
   std::string _string;
   char _mapStartChar = 0;
 };

@@ -1,10 +1,13 @@
 // The label's rebuild: letter records, line and kerning counts, the layout
 // run and the quads of every atlas page.
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "2d/Label.h"
 #include "2d/LabelTextLayout.h"
 #include "2d/Sprite.h"
+#include "base/LoadAllowance.h"
 #include "base/StringUtils.h"
 #include "renderer/TextureAtlas.h"
 
@@ -40,6 +43,9 @@ Rect Label::getBoundingBox() const {
 }
 
 void Label::updateContent() {
+  // Nothing more of a refused load is built: its labels stay dirty, and
+  // lay out when they are next asked, if ever.
+  if (LoadAllowance::refused()) return;
   ++_contentUpdateCount;
   if (_systemFontDirty) {
     if (_fontAtlas != nullptr) {
@@ -160,6 +166,7 @@ void Label::alignText() {
   }
 
   for (SpriteBatchNode* batch : _batchNodes) batch->getTextureAtlas()->removeAllQuads();
+  reserveQuads();
   updateQuads();
 
   // A letter sprite draws through its letter's quad, whose index may have
@@ -172,6 +179,23 @@ void Label::alignText() {
     if (record.definition.validDefinition) letter->setAtlasIndex(record.atlasIndex);
   }
   updateColor();
+}
+
+void Label::reserveQuads() {
+  // One resize of each page's atlas to the letters it shows: growing a
+  // third at a time reallocated the quads and the GL buffers some thirty
+  // times for a long text.
+  std::vector<ssize_t> letters(_batchNodes.size(), 0);
+  for (int i = 0; i < _letterCount; ++i) {
+    const FontLetterDefinition& definition = _letters[static_cast<size_t>(i)].definition;
+    const size_t page = static_cast<size_t>(definition.textureID);
+    if (definition.validDefinition && page < letters.size()) ++letters[page];
+  }
+  for (size_t page = 0; page < letters.size(); ++page) {
+    TextureAtlas* atlas = _batchNodes[page]->getTextureAtlas();
+    const ssize_t wanted = std::min(letters[page], TextureAtlas::kMaxQuads);
+    if (atlas->getCapacity() < wanted) atlas->resizeCapacity(wanted);
+  }
 }
 
 void Label::updateQuads() {

@@ -92,7 +92,9 @@ bool ParticleSystem::init() { return initWithTotalParticles(150); }
 
 bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
   if (!fitsInMemory(numberOfParticles)) {
-    log("ParticleSystem: %d particles refused, the budget is 0 to %d", numberOfParticles, kMaxParticleSlots);
+    log("ParticleSystem: %s: %d particles refused, the budget is 0 to %d",
+        _plistFile.empty() ? "a system made without a file" : _plistFile.c_str(), numberOfParticles,
+        kMaxParticleSlots);
     return false;
   }
   // The slots of every system of one load share the load's budget.

@@ -290,7 +290,8 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
 void ParticleSystemQuad::setTotalParticles(int tp) {
   if (tp > _allocatedParticles) {
     if (!fitsInMemory(tp)) {
-      log("ParticleSystemQuad: %d particles refused, the budget is 0 to %d", tp, kMaxParticleSlots);
+      log("ParticleSystemQuad: %s: %d particles refused, the budget is 0 to %d",
+          _plistFile.empty() ? "a system made without a file" : _plistFile.c_str(), tp, kMaxParticleSlots);
       return;
     }
     if (!LoadAllowance::draw(LoadAllowance::Kind::PARTICLES, static_cast<uint64_t>(tp - _allocatedParticles))) return;

@@ -1,14 +1,19 @@
 #include "2d/SpriteFrameCache.h"
 
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "renderer/NinePatchImageParser.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "math/Geometry.h"
 #include "platform/FileUtils.h"
+#include "renderer/FileCacheKey.h"
 #include "renderer/Image.h"
+#include "renderer/RefusedLoadRelease.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -84,6 +89,7 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
   }
 
   // Nine-patch frames read their marks from the decoded sheet.
+  std::vector<std::string> added;
   auto* image = new Image();
   const bool imageLoaded = image->initWithImageFile(sprite_frame_cache_detail::textureCache()->getTextureFilePath(texture));
   NinePatchImageParser parser;
@@ -134,12 +140,47 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
       }
     }
     _spriteFrames.insert(name, frame);
+    added.push_back(name);
   }
   image->release();
+  releaseAddedWhenLoadRefused(added);
+}
+
+void SpriteFrameCache::releaseAddedWhenLoadRefused(const std::vector<std::string>& names) {
+  if (names.empty() || !LoadAllowance::active()) return;
+  // The release holds the cache and the frames it may take back; a frame
+  // goes when they are its only holders.
+  struct Added {
+    SpriteFrameCache* cache = nullptr;
+    std::vector<std::pair<std::string, SpriteFrame*>> frames;
+    ~Added() {
+      for (auto& frame : frames) KT_SAFE_RELEASE(frame.second);
+      cache->release();
+    }
+  };
+  auto added = std::make_shared<Added>();
+  retain();
+  added->cache = this;
+  for (const std::string& name : names) {
+    SpriteFrame* frame = _spriteFrames.at(name);
+    frame->retain();
+    added->frames.emplace_back(name, frame);
+  }
+  releaseWhenLoadRefused([added]() {
+    std::vector<std::string> unheld;
+    for (auto& frame : added->frames) {
+      if (frame.second == nullptr || frame.second->getReferenceCount() > 2) continue;
+      if (added->cache->_spriteFrames.at(frame.first) != frame.second) continue;
+      unheld.push_back(frame.first);
+      KT_SAFE_RELEASE_NULL(frame.second);
+    }
+    added->cache->_spriteFrames.erase(unheld);
+  });
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
-  if (isPlistLoaded(plist)) return;
+  const std::string key = fileCacheKey(plist);
+  if (isPlistLoaded(key)) return;
   if (texture == nullptr) {
     log("SpriteFrameCache: no texture for \"%s\"", plist.c_str());
     return;
@@ -147,7 +188,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
   FileUtils* files = FileUtils::getInstance();
   ValueMap dictionary = files->getValueMapFromFile(files->fullPathForFilename(plist));
   addSpriteFramesWithDictionary(dictionary, texture);
-  _loadedFileNames.insert(plist);
+  markLoaded(key);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
@@ -163,7 +204,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
   FileUtils* files = FileUtils::getInstance();
   const std::string fullPath = files->fullPathForFilename(plist);
   if (fullPath.empty()) return;
-  if (isPlistLoaded(plist)) return;
+  const std::string key = FileUtils::canonicalPath(fullPath);
+  if (isPlistLoaded(key)) return;
 
   ValueMap dictionary = files->getValueMapFromFile(fullPath);
   const std::string texturePath = sprite_frame_cache_detail::texturePathFor(dictionary, plist);
@@ -173,7 +215,15 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     return;
   }
   addSpriteFramesWithDictionary(dictionary, texture);
-  _loadedFileNames.insert(plist);
+  markLoaded(key);
+}
+
+void SpriteFrameCache::markLoaded(const std::string& key) {
+  if (!_loadedFileNames.insert(key).second) return;
+  // A refused load forgets the sheet, so that it is read again next time.
+  retain();
+  std::shared_ptr<SpriteFrameCache> cache(this, [](SpriteFrameCache* held) { held->release(); });
+  releaseWhenLoadRefused([cache, key]() { cache->_loadedFileNames.erase(key); });
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
@@ -195,7 +245,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     if (_spriteFrames.find(item.first) != _spriteFrames.end()) names.push_back(item.first);
   }
   _spriteFrames.erase(names);
-  _loadedFileNames.erase(plist);
+  _loadedFileNames.erase(fileCacheKey(plist));
 }
 
 }  // namespace kite

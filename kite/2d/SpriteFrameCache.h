@@ -24,8 +24,9 @@ class SpriteFrameCache : public Ref {
   ~SpriteFrameCache() override;
 
   // Loads the sheet and its texture (named in the sheet, else the sheet's
-  // name with ".png"). A sheet is loaded once per name; a sheet whose
-  // texture fails to load is tried again on the next call.
+  // name with ".png"). A sheet is loaded once per file, however its path is
+  // spelled; a sheet whose texture fails to load, or that a refused load
+  // loaded, is tried again on the next call.
   void addSpriteFramesWithFile(const std::string& plist);
   void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
   void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName);
@@ -44,13 +45,18 @@ class SpriteFrameCache : public Ref {
 
  private:
   SpriteFrameCache();
-  bool isPlistLoaded(const std::string& plist) const { return _loadedFileNames.count(plist) != 0; }
+  bool isPlistLoaded(const std::string& key) const { return _loadedFileNames.count(key) != 0; }
+  // Notes the sheet (by its file's key) as loaded, until a refused load
+  // that loaded it ends.
+  void markLoaded(const std::string& key);
+  // Frames a refused load added go once nothing else holds them.
+  void releaseAddedWhenLoadRefused(const std::vector<std::string>& names);
 
   static SpriteFrameCache* s_instance;
 
   Map<std::string, SpriteFrame*> _spriteFrames;
   ValueMap _spriteFramesAliases;
-  std::set<std::string> _loadedFileNames;
+  std::set<std::string> _loadedFileNames;  // by fileCacheKey
 };
 
 }  // namespace kite

@@ -5,6 +5,7 @@
 
 #include "3d/Animation3DCache.h"
 #include "3d/Bundle3D.h"
+#include "base/LoadAllowance.h"
 #include "platform/FileUtils.h"
 
 namespace kite {
@@ -53,7 +54,8 @@ Animation3D::Curve::~Curve() {
 }
 
 std::string Animation3D::cacheKey(const std::string& fullPath, const std::string& animationName) {
-  return fullPath + "#" + animationName;
+  // One entry for every spelling of the file's path.
+  return FileUtils::canonicalPath(fullPath) + "#" + animationName;
 }
 
 Animation3D* Animation3D::create(const std::string& fileName, const std::string& animationName) {
@@ -73,12 +75,14 @@ Animation3D* Animation3D::create(const std::string& fileName, const std::string&
 
 bool Animation3D::initWithFile(const std::string& fileName, const std::string& animationName) {
   const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(fileName);
+  // The file read and its keys draw from one allowance.
+  const LoadAllowance::Scope scope(fullPath);
   Bundle3D* bundle = Bundle3D::createBundle();
   if (bundle == nullptr) return false;
   Animation3DData data;
   const bool loaded = bundle->load(fullPath) && bundle->loadAnimationData(animationName, &data);
   Bundle3D::destroyBundle(bundle);
-  if (!loaded) return false;
+  if (!loaded || !scope.ok()) return false;
   init(data);
   Animation3DCache::getInstance()->addAnimation(cacheKey(fullPath, animationName), this);
   return true;

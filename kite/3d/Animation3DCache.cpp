@@ -1,6 +1,9 @@
 #include "3d/Animation3DCache.h"
 
+#include <memory>
+
 #include "3d/Animation3D.h"
+#include "renderer/RefusedLoadRelease.h"
 
 namespace kite {
 
@@ -23,6 +26,17 @@ void Animation3DCache::addAnimation(const std::string& key, Animation3D* animati
   if (animation == nullptr || _animations.count(key) != 0) return;
   animation->retain();
   _animations.emplace(key, animation);
+  // A refused load takes the animation back once nothing but the cache and
+  // this release hold it.
+  animation->retain();
+  std::shared_ptr<Animation3D> held(animation, [](Animation3D* a) { a->release(); });
+  releaseWhenLoadRefused([this, key, held]() {
+    if (held->getReferenceCount() > 2) return;
+    const auto entry = _animations.find(key);
+    if (entry == _animations.end() || entry->second != held.get()) return;
+    _animations.erase(entry);
+    held->release();
+  });
 }
 
 }  // namespace kite

@@ -1,7 +1,8 @@
 #pragma once
-// The process-wide store of loaded 3D animations, keyed by the file's full
-// path, "#" and the animation name. Nothing is ever removed: an animation
-// once read stays for the life of the program.
+// The process-wide store of loaded 3D animations, keyed by the file's
+// canonical full path, "#" and the animation name. An animation once read
+// stays for the life of the program, unless the load that read it is
+// refused and nothing else holds it.
 #include <string>
 #include <unordered_map>
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <new>
 
+#include "base/LoadAllowance.h"
 #include "platform/DocumentCensus.h"
 #include "platform/FileUtils.h"
 
@@ -121,6 +122,7 @@ bool Bundle3D::loadBinary(const std::string& path) {
 bool Bundle3D::loadMeshDatas(MeshDatas& meshDatas) {
   meshDatas.resetData();
   if (_path.empty()) return false;
+  const LoadAllowance::Scope scope(_path);
   bool loaded;
   if (_isBinary) {
     loaded = (_version == "0.1" || _version == "0.2") ? loadMeshDatasBinaryOld(meshDatas)
@@ -128,7 +130,10 @@ bool Bundle3D::loadMeshDatas(MeshDatas& meshDatas) {
   } else {
     loaded = (_version == "1.2" || _version == "0.2") ? loadMeshDatasJsonOld(meshDatas) : loadMeshDatasJson(meshDatas);
   }
-  if (!loaded) return false;
+  if (!loaded || !scope.ok()) {
+    meshDatas.resetData();
+    return false;
+  }
   for (const MeshData* mesh : meshDatas.meshDatas) {
     if (!isMeshConsistent(*mesh)) {
       meshDatas.resetData();
@@ -138,36 +143,55 @@ bool Bundle3D::loadMeshDatas(MeshDatas& meshDatas) {
   return true;
 }
 
+// Each request draws from the load it is part of, or from one of its own.
 bool Bundle3D::loadMaterials(MaterialDatas& materialDatas) {
   materialDatas.resetData();
   if (_path.empty()) return false;
+  const LoadAllowance::Scope scope(_path);
+  bool loaded;
   if (_isBinary) {
-    return (_version == "0.1" || _version == "0.2") ? loadMaterialsBinaryOld(materialDatas)
-                                                    : loadMaterialsBinary(materialDatas);
+    loaded = (_version == "0.1" || _version == "0.2") ? loadMaterialsBinaryOld(materialDatas)
+                                                      : loadMaterialsBinary(materialDatas);
+  } else if (_version == "1.2") {
+    loaded = loadMaterialsJsonBase(materialDatas);
+  } else if (_version == "0.2") {
+    loaded = loadMaterialsJsonTextureNames(materialDatas);
+  } else {
+    loaded = loadMaterialsJson(materialDatas);
   }
-  if (_version == "1.2") return loadMaterialsJsonBase(materialDatas);
-  if (_version == "0.2") return loadMaterialsJsonTextureNames(materialDatas);
-  return loadMaterialsJson(materialDatas);
+  if (scope.ok()) return loaded;
+  materialDatas.resetData();
+  return false;
 }
 
 bool Bundle3D::loadNodes(NodeDatas& nodeDatas) {
   if (_path.empty()) return false;
-  if (isVersionWithSkinNodes(_version)) return loadNodesFromSkin(nodeDatas);
-  return _isBinary ? loadNodesBinary(nodeDatas) : loadNodesJson(nodeDatas);
+  const LoadAllowance::Scope scope(_path);
+  if (isVersionWithSkinNodes(_version)) return loadNodesFromSkin(nodeDatas) && scope.ok();
+  return (_isBinary ? loadNodesBinary(nodeDatas) : loadNodesJson(nodeDatas)) && scope.ok();
 }
 
 bool Bundle3D::loadSkinData(const std::string& /*id*/, SkinData* skinData) {
   if (skinData == nullptr) return false;
   skinData->resetData();
   if (_path.empty()) return false;
-  return _isBinary ? loadSkinDataBinary(skinData) : loadSkinDataJson(skinData);
+  const LoadAllowance::Scope scope(_path);
+  const bool loaded = _isBinary ? loadSkinDataBinary(skinData) : loadSkinDataJson(skinData);
+  if (loaded && scope.ok()) return true;
+  skinData->resetData();
+  return false;
 }
 
 bool Bundle3D::loadAnimationData(const std::string& id, Animation3DData* animationData) {
   if (animationData == nullptr) return false;
   animationData->resetData();
   if (_path.empty()) return false;
-  return _isBinary ? loadAnimationDataBinary(id, animationData) : loadAnimationDataJson(id, animationData);
+  const LoadAllowance::Scope scope(_path);
+  const bool loaded =
+      _isBinary ? loadAnimationDataBinary(id, animationData) : loadAnimationDataJson(id, animationData);
+  if (loaded && scope.ok()) return true;
+  animationData->resetData();
+  return false;
 }
 
 bool Bundle3D::loadNodesFromSkin(NodeDatas& nodeDatas) {
@@ -196,20 +220,34 @@ bool Bundle3D::loadNodesFromSkin(NodeDatas& nodeDatas) {
   // Walk the hierarchy from the root: a bone joins the tree once, so links
   // that would give it a second parent or close a loop are left out, and
   // bones the root does not reach are dropped.
+  // The links name parents, so the tree may be as deep as there are bones:
+  // everything built from it recurses, so its depth is bounded here.
   std::vector<bool> placed(boneCount, false);
+  std::vector<uint64_t> depth(boneCount, 0);
   placed[skin.rootBoneIndex] = true;
+  depth[skin.rootBoneIndex] = 1;
   std::deque<int32_t> pending{skin.rootBoneIndex};
-  while (!pending.empty()) {
+  bool shallow = true;
+  while (shallow && !pending.empty()) {
     const int32_t parent = pending.front();
     pending.pop_front();
     const auto links = skin.boneChildren.find(parent);
     if (links == skin.boneChildren.end()) continue;
     for (const int32_t child : links->second) {
       if (child < 0 || static_cast<size_t>(child) >= boneCount || placed[child]) continue;
+      depth[child] = depth[parent] + 1;
+      shallow = LoadAllowance::withinDepth(depth[child], _path);
+      if (!shallow) break;
       placed[child] = true;
       bones[parent]->children.push_back(bones[child]);
       pending.push_back(child);
     }
+  }
+  if (!shallow) {
+    // Taken apart first, so that deleting recurses nowhere.
+    for (NodeData* bone : bones) bone->children.clear();
+    for (NodeData* bone : bones) delete bone;
+    return false;
   }
   for (size_t i = 0; i < boneCount; ++i) {
     if (!placed[i]) delete bones[i];

@@ -109,6 +109,11 @@ class Bundle3D {
   // past it, would make every later reader of it read out of bounds.
   static bool isMeshConsistent(const MeshData& meshData);
 
+  // Values a load draws for an array of this many bytes (one per 64 bytes,
+  // as for binary containers: a vertex list is kept once by the model and
+  // once by the driver), at least one.
+  static uint64_t valuesOfBytes(uint64_t bytes) { return bytes / 64 + 1; }
+
   const std::string& getPath() const { return _path; }
   const std::string& getVersion() const { return _version; }
   const std::string& getModelDirectory() const { return _modelDirectory; }

@@ -7,21 +7,23 @@
 #include <initializer_list>
 
 #include "3d/Bundle3D.h"
+#include "base/LoadAllowance.h"
 
 namespace kite {
 
 namespace {
 
 const char kBinaryIdentifier[4] = {'K', '3', 'B', '\0'};
-// Nesting past this is no model anyone wrote, and would exhaust the stack.
-const int kMaxNodeDepth = 256;
+
+using Kind = LoadAllowance::Kind;
 
 // Reads count plain values into the list, or fails without growing it
-// when the buffer holds fewer.
+// when the buffer holds fewer or the load cannot take them.
 template <typename T>
-bool readBinaryArray(BundleReader& reader, std::vector<T>& values, uint32_t count) {
+bool readBinaryArray(BundleReader& reader, std::vector<T>& values, uint32_t count, const std::string& file) {
   const int64_t left = reader.length() - reader.tell();
   if (left < 0 || static_cast<uint64_t>(count) * sizeof(T) > static_cast<uint64_t>(left)) return false;
+  if (!LoadAllowance::draw(Kind::VALUES, Bundle3D::valuesOfBytes(uint64_t{count} * sizeof(T)), file)) return false;
   const size_t start = values.size();
   values.resize(start + count);
   if (count == 0) return true;
@@ -110,11 +112,11 @@ bool Bundle3D::loadMeshDatasBinaryOld(MeshDatas& meshDatas) {
   }
   uint32_t floatCount = 0;
   ok = ok && _reader.readValue(floatCount) && floatCount > 0;
-  ok = ok && readBinaryArray(_reader, mesh->vertices, floatCount);
+  ok = ok && readBinaryArray(_reader, mesh->vertices, floatCount, _path);
   mesh->vertexFloatCount = static_cast<int32_t>(floatCount);
   uint32_t indexCount = 0;
   mesh->indexLists.emplace_back();
-  ok = ok && _reader.readValue(indexCount) && readBinaryArray(_reader, mesh->indexLists[0], indexCount);
+  ok = ok && _reader.readValue(indexCount) && readBinaryArray(_reader, mesh->indexLists[0], indexCount, _path);
   return finishSingleListMesh(meshDatas, ok);
 }
 
@@ -142,7 +144,7 @@ bool Bundle3D::loadMeshDatasBinary(MeshDatas& meshDatas) {
     }
     uint32_t floatCount = 0;
     ok = ok && _reader.readValue(floatCount) && floatCount > 0;
-    ok = ok && readBinaryArray(_reader, mesh->vertices, floatCount);
+    ok = ok && readBinaryArray(_reader, mesh->vertices, floatCount, _path);
 
     uint32_t partCount = 0;
     if (ok && !_reader.readValue(partCount)) partCount = 1;
@@ -150,7 +152,7 @@ bool Bundle3D::loadMeshDatasBinary(MeshDatas& meshDatas) {
       mesh->partIds.push_back(_reader.readString());
       uint32_t indexCount = 0;
       mesh->indexLists.emplace_back();
-      ok = _reader.readValue(indexCount) && readBinaryArray(_reader, mesh->indexLists.back(), indexCount);
+      ok = _reader.readValue(indexCount) && readBinaryArray(_reader, mesh->indexLists.back(), indexCount, _path);
       if (ok && boxesStored) {
         float corners[6];
         ok = _reader.read(corners, sizeof(float), 6) == 6;
@@ -176,6 +178,7 @@ bool Bundle3D::loadMaterialsBinaryOld(MaterialDatas& materialDatas) {
   uint32_t count = 1;
   if (_version == "0.2" && !_reader.readValue(count)) count = 1;
   for (uint32_t i = 0; i < count; ++i) {
+    if (!LoadAllowance::draw(Kind::VALUES, 1, _path)) return false;
     const std::string name = _reader.readString();
     // Version 0.2 ends its list at an empty name; 0.1 needs its one name.
     if (name.empty()) return _version == "0.2";
@@ -197,6 +200,7 @@ bool Bundle3D::loadMaterialsBinary(MaterialDatas& materialDatas) {
   uint32_t count = 0;
   if (!_reader.readValue(count)) count = 1;
   for (uint32_t i = 0; i < count; ++i) {
+    if (!LoadAllowance::draw(Kind::VALUES, 1, _path)) return false;
     MaterialData material;
     material.id = _reader.readString();
     float reserved[14];
@@ -204,6 +208,7 @@ bool Bundle3D::loadMaterialsBinary(MaterialDatas& materialDatas) {
     uint32_t textureCount = 0;
     if (!_reader.readValue(textureCount)) textureCount = 1;
     for (uint32_t t = 0; t < textureCount; ++t) {
+      if (!LoadAllowance::draw(Kind::VALUES, 1, _path)) return false;
       TextureData texture;
       texture.id = _reader.readString();
       if (texture.id.empty()) return false;
@@ -240,7 +245,9 @@ bool Bundle3D::loadNodesBinary(NodeDatas& nodeDatas) {
 }
 
 NodeData* Bundle3D::readNodeBinary(bool& isSkeleton, bool singleNode, int depth) {
-  if (depth >= kMaxNodeDepth) return nullptr;
+  // Reading, building and deleting the tree all recurse.
+  if (!LoadAllowance::withinDepth(static_cast<uint64_t>(depth) + 1, _path)) return nullptr;
+  if (!LoadAllowance::draw(Kind::NODES, 1, _path)) return nullptr;
   auto* node = new NodeData();
   node->id = _reader.readString();
   uint8_t skeleton = 0;
@@ -251,12 +258,16 @@ NodeData* Bundle3D::readNodeBinary(bool& isSkeleton, bool singleNode, int depth)
 
   bool hasBones = false;
   for (uint32_t p = 0; ok && p < partCount; ++p) {
+    // Each part becomes a mesh of its own, or a sprite.
+    ok = LoadAllowance::draw(Kind::NODES, 1, _path);
+    if (!ok) break;
     auto* model = new ModelData();
     node->models.push_back(model);
     model->partId = _reader.readString();
     model->materialId = _reader.readString();
     uint32_t boneCount = 0;
-    ok = !model->partId.empty() && !model->materialId.empty() && _reader.readValue(boneCount);
+    ok = !model->partId.empty() && !model->materialId.empty() && _reader.readValue(boneCount) &&
+         LoadAllowance::draw(Kind::BONES, boneCount, _path);
     for (uint32_t b = 0; ok && b < boneCount; ++b) {
       model->boneNames.push_back(_reader.readString());
       model->inverseBindPoses.emplace_back();
@@ -311,7 +322,8 @@ bool Bundle3D::loadSkinDataBinary(SkinData* skinData) {
   _reader.readString();  // the skin's name is not used
   Mat4 bindShape;
   uint32_t boneCount = 0;
-  bool ok = _reader.readMatrix(bindShape) && _reader.readValue(boneCount) && boneCount > 0;
+  bool ok = _reader.readMatrix(bindShape) && _reader.readValue(boneCount) && boneCount > 0 &&
+            LoadAllowance::draw(Kind::BONES, boneCount, _path);
   for (uint32_t i = 0; ok && i < boneCount; ++i) {
     skinData->skinBoneNames.push_back(_reader.readString());
     skinData->inverseBindPoses.emplace_back();
@@ -331,6 +343,9 @@ bool Bundle3D::loadSkinDataBinary(SkinData* skinData) {
   uint32_t linkCount = 0;
   ok = _reader.readValue(linkCount);
   for (uint32_t i = 0; ok && i < linkCount; ++i) {
+    // A link may bring two bones of the hierarchy: count it as one.
+    ok = LoadAllowance::draw(Kind::BONES, 1, _path);
+    if (!ok) break;
     const std::string boneName = _reader.readString();
     const std::string parentName = _reader.readString();
     Mat4 transform;
@@ -365,7 +380,8 @@ bool Bundle3D::loadAnimationDataBinary(const std::string& id, Animation3DData* a
     for (uint32_t b = 0; ok && b < boneCount; ++b) {
       const std::string boneName = _reader.readString();
       uint32_t keyCount = 0;
-      ok = _reader.readValue(keyCount);
+      // A track is a frame list of its own, each key one frame.
+      ok = _reader.readValue(keyCount) && LoadAllowance::draw(Kind::FRAMES, uint64_t{keyCount} + 1, _path);
       if (!ok) break;
       // Every key holds at least its time: no more can be in what is left.
       const uint64_t room = std::min<uint64_t>(keyCount, static_cast<uint64_t>(_reader.length() - _reader.tell()) / 4);

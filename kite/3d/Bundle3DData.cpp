@@ -1,7 +1,5 @@
 #include "3d/Bundle3DData.h"
 
-#include <algorithm>
-
 namespace kite {
 
 int32_t MeshData::getStrideBytes() const {
@@ -65,29 +63,32 @@ void SkinData::resetData() {
   nodeBoneTransforms.clear();
   boneChildren.clear();
   rootBoneIndex = -1;
+  _skinBoneIndex = NameIndex();
+  _nodeBoneIndex = NameIndex();
 }
 
-namespace {
-int32_t positionOfBoneName(const std::vector<std::string>& names, const std::string& name) {
-  const auto found = std::find(names.begin(), names.end(), name);
-  return found == names.end() ? -1 : static_cast<int32_t>(found - names.begin());
+int32_t SkinData::NameIndex::find(const std::vector<std::string>& names, const std::string& name) {
+  if (indexed > names.size() || (indexed > 0 && names[indexed - 1] != lastIndexed)) *this = NameIndex();
+  for (; indexed < names.size(); ++indexed) places.emplace(names[indexed], static_cast<int32_t>(indexed));
+  if (indexed > 0) lastIndexed = names[indexed - 1];
+  const auto found = places.find(name);
+  return found == places.end() ? -1 : found->second;
 }
-}  // namespace
 
-int32_t SkinData::findSkinBoneIndex(const std::string& name) const { return positionOfBoneName(skinBoneNames, name); }
+int32_t SkinData::findSkinBoneIndex(const std::string& name) const { return _skinBoneIndex.find(skinBoneNames, name); }
 
 void SkinData::addSkinBoneName(const std::string& name) {
-  if (positionOfBoneName(skinBoneNames, name) < 0) skinBoneNames.push_back(name);
+  if (_skinBoneIndex.find(skinBoneNames, name) < 0) skinBoneNames.push_back(name);
 }
 
 void SkinData::addNodeBoneName(const std::string& name) {
-  if (positionOfBoneName(nodeBoneNames, name) < 0) nodeBoneNames.push_back(name);
+  if (_nodeBoneIndex.find(nodeBoneNames, name) < 0) nodeBoneNames.push_back(name);
 }
 
 int32_t SkinData::findBoneIndex(const std::string& name) const {
-  const int32_t skinIndex = positionOfBoneName(skinBoneNames, name);
+  const int32_t skinIndex = _skinBoneIndex.find(skinBoneNames, name);
   if (skinIndex >= 0) return skinIndex;
-  const int32_t nodeIndex = positionOfBoneName(nodeBoneNames, name);
+  const int32_t nodeIndex = _nodeBoneIndex.find(nodeBoneNames, name);
   return nodeIndex < 0 ? -1 : static_cast<int32_t>(skinBoneNames.size()) + nodeIndex;
 }
 

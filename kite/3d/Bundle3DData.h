@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "3d/AABB.h"
@@ -147,6 +148,21 @@ struct SkinData {
   void addNodeBoneName(const std::string& name);
   // A skin bone wins over a node bone of the same name.
   int32_t findBoneIndex(const std::string& name) const;
+
+  // The first place of each name in one of the lists above, so that the
+  // lookups need no search: names appended since are added when next
+  // looked for, and a list that was emptied meanwhile (it is shorter, or
+  // its last indexed name is another) is indexed again.
+  struct NameIndex {
+    std::unordered_map<std::string, int32_t> places;
+    size_t indexed = 0;
+    std::string lastIndexed;
+    int32_t find(const std::vector<std::string>& names, const std::string& name);
+  };
+
+ private:
+  mutable NameIndex _skinBoneIndex;
+  mutable NameIndex _nodeBoneIndex;
 };
 
 // The keyframes of one animation per bone; keys in file order, bones by name.

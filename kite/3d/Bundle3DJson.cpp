@@ -6,15 +6,14 @@
 #include <cmath>
 
 #include "3d/Bundle3D.h"
+#include "base/LoadAllowance.h"
 
 namespace kite {
 
 namespace k3t_reader {
 
 using JsonValue = rapidjson::Value;
-
-// Nesting past this is no model anyone wrote, and would exhaust the stack.
-const int kMaxJsonDepth = 256;
+using Kind = LoadAllowance::Kind;
 
 // The member, or null when the value is no object or lacks it.
 const JsonValue* findMember(const JsonValue& object, const char* key) {
@@ -160,6 +159,12 @@ bool Bundle3D::loadMeshDatasJsonOld(MeshDatas& meshDatas) {
             fitsDocument(vertexSize) && readJsonInt(*body, "indexnum", indexCount) && fitsDocument(indexCount) &&
             vertices != nullptr && vertices->Size() <= static_cast<rapidjson::SizeType>(vertexSize) &&
             indices != nullptr && indices->Size() <= static_cast<rapidjson::SizeType>(indexCount);
+  // The counts, not the lists, size what is made: four bytes a vertex float,
+  // two an index.
+  ok = ok && LoadAllowance::draw(Kind::VALUES,
+                                 valuesOfBytes(uint64_t{4} * static_cast<uint64_t>(vertexSize) +
+                                               uint64_t{2} * static_cast<uint64_t>(indexCount)),
+                                 _path);
   if (ok) {
     meshData->attributeCount = static_cast<int32_t>(meshData->attributes.size());
     meshData->vertexFloatCount = vertexSize;
@@ -303,7 +308,9 @@ bool Bundle3D::loadNodesJson(NodeDatas& nodeDatas) {
 }
 
 NodeData* Bundle3D::readNodeJson(const rapidjson::Value& object, bool singleNode, int depth) {
-  if (depth >= kMaxJsonDepth) return nullptr;
+  // Reading, building and deleting the tree all recurse.
+  if (!LoadAllowance::withinDepth(static_cast<uint64_t>(depth) + 1, _path)) return nullptr;
+  if (!LoadAllowance::draw(Kind::NODES, 1, _path)) return nullptr;
   auto* node = new NodeData();
   Mat4 transform;
   const JsonValue* parts = nullptr;
@@ -317,9 +324,11 @@ NodeData* Bundle3D::readNodeJson(const rapidjson::Value& object, bool singleNode
     auto* model = new ModelData();
     node->models.push_back(model);
     const JsonValue* bones = nullptr;
-    ok = readJsonString(part, "meshpartid", model->partId) && !model->partId.empty() &&
-         readJsonString(part, "materialid", model->materialId) && !model->materialId.empty() &&
-         optionalArray(part, "bones", bones);
+    // Each part becomes a mesh of its own, or a sprite.
+    ok = LoadAllowance::draw(Kind::NODES, 1, _path) && readJsonString(part, "meshpartid", model->partId) &&
+         !model->partId.empty() && readJsonString(part, "materialid", model->materialId) &&
+         !model->materialId.empty() && optionalArray(part, "bones", bones) &&
+         (bones == nullptr || LoadAllowance::draw(Kind::BONES, bones->Size(), _path));
     for (rapidjson::SizeType b = 0; ok && bones != nullptr && b < bones->Size(); ++b) {
       std::string name;
       Mat4 pose;
@@ -349,7 +358,7 @@ NodeData* Bundle3D::readNodeJson(const rapidjson::Value& object, bool singleNode
 bool Bundle3D::loadSkinDataJson(SkinData* skinData) {
   const JsonValue* skin = findArray(_document, "skin");
   const JsonValue* bones = skin != nullptr && skin->Size() >= 2 ? findArray((*skin)[0], "bones") : nullptr;
-  bool ok = bones != nullptr;
+  bool ok = bones != nullptr && LoadAllowance::draw(Kind::BONES, bones->Size(), _path);
   for (rapidjson::SizeType i = 0; ok && i < bones->Size(); ++i) {
     std::string name;
     Mat4 bindShape;
@@ -382,8 +391,10 @@ bool Bundle3D::readBoneHierarchyJson(const rapidjson::Value& object, SkinData* s
   Mat4 transform;
   std::string id;
   const JsonValue* children = nullptr;
-  if (depth >= kMaxJsonDepth || !readJsonMatrix(object, "tansform", transform) || !readJsonString(object, "id", id) ||
-      !optionalArray(object, "children", children)) {
+  // An entry of the hierarchy may bring a bone of its own.
+  if (!LoadAllowance::withinDepth(static_cast<uint64_t>(depth) + 1, _path) ||
+      !LoadAllowance::draw(Kind::BONES, 1, _path) || !readJsonMatrix(object, "tansform", transform) ||
+      !readJsonString(object, "id", id) || !optionalArray(object, "children", children)) {
     return false;
   }
   const int32_t skinIndex = skinData->findSkinBoneIndex(id);
@@ -433,7 +444,9 @@ bool Bundle3D::loadAnimationDataJson(const std::string& id, Animation3DData* ani
     const JsonValue& track = (*tracks)[t];
     std::string bone;
     const JsonValue* keyframes = nullptr;
-    ok = readJsonString(track, "boneId", bone) && optionalArray(track, "keyframes", keyframes);
+    // A track is a frame list of its own, each key one frame.
+    ok = readJsonString(track, "boneId", bone) && optionalArray(track, "keyframes", keyframes) &&
+         LoadAllowance::draw(Kind::FRAMES, (keyframes != nullptr ? uint64_t{keyframes->Size()} : 0) + 1, _path);
     if (!ok || keyframes == nullptr) continue;
     auto& translations = animationData->translationKeys[bone];
     auto& rotations = animationData->rotationKeys[bone];

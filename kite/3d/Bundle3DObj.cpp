@@ -13,6 +13,7 @@
 #include <tiny_obj_loader.h>
 
 #include "3d/Bundle3D.h"
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 
@@ -219,7 +220,7 @@ void appendObjItem(std::vector<float>& vertices, const std::vector<tinyobj::real
 // Builds the mesh and node of one shape; false when an index is out of
 // range or the shape needs more vertices than 16-bit indices reach.
 bool buildObjShape(const tinyobj::attrib_t& attrib, const tinyobj::shape_t& shape, int& partCounter,
-                   MeshDatas& meshDatas, NodeDatas& nodeDatas) {
+                   MeshDatas& meshDatas, NodeDatas& nodeDatas, const std::string& path) {
   const tinyobj::mesh_t& source = shape.mesh;
   const size_t positionCount = attrib.vertices.size() / 3;
   const size_t normalCount = attrib.normals.size() / 3;
@@ -280,6 +281,16 @@ bool buildObjShape(const tinyobj::attrib_t& attrib, const tinyobj::shape_t& shap
     }
   }
 
+  // What the shape built draws from the load, as a binary model's records
+  // do: its vertex and index lists, its node and each part.
+  uint64_t indexCount = 0;
+  for (const auto& group : indicesOfMaterial) indexCount += group.second.size();
+  if (!LoadAllowance::draw(LoadAllowance::Kind::VALUES,
+                           Bundle3D::valuesOfBytes(uint64_t{4} * mesh->vertices.size() + uint64_t{2} * indexCount),
+                           path) ||
+      !LoadAllowance::draw(LoadAllowance::Kind::NODES, 1 + indicesOfMaterial.size(), path)) {
+    return false;
+  }
   auto* node = new NodeData();
   nodeDatas.nodes.push_back(node);
   node->id = shape.name;
@@ -304,6 +315,7 @@ bool Bundle3D::loadObj(MeshDatas& meshDatas, MaterialDatas& materialDatas, NodeD
   meshDatas.resetData();
   materialDatas.resetData();
   nodeDatas.resetData();
+  const LoadAllowance::Scope scope(fullPath);
 
   // Read here, not by the library: a named pipe is refused rather than
   // waited on, and what the model holds is counted before anything is
@@ -340,7 +352,7 @@ bool Bundle3D::loadObj(MeshDatas& meshDatas, MaterialDatas& materialDatas, NodeD
 
   int partCounter = 0;
   for (const tinyobj::shape_t& shape : shapes) {
-    if (!buildObjShape(attrib, shape, partCounter, meshDatas, nodeDatas)) {
+    if (!buildObjShape(attrib, shape, partCounter, meshDatas, nodeDatas, fullPath)) {
       meshDatas.resetData();
       materialDatas.resetData();
       nodeDatas.resetData();

@@ -1,6 +1,8 @@
 #pragma once
-// The process-wide store of loaded 3D models, keyed by the path string a
-// sprite was loaded with (not the resolved path). Entries are never removed.
+// The process-wide store of loaded 3D models, keyed by the model file's
+// canonical full path (fileCacheKey), so every spelling of its path shares
+// one entry. Entries stay for the life of the program, except those a
+// refused load added: the sprites it built keep what they copied.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -25,8 +27,9 @@ class ModelDataCache {
   // Made on first use.
   static ModelDataCache* getInstance();
 
+  // By the path a sprite names, spelled any way.
   const ModelCacheEntry* findEntry(const std::string& path) const;
-  // False, storing nothing, when the path is already present.
+  // False, storing nothing, when the file is already present.
   bool addEntry(const std::string& path, std::unique_ptr<ModelCacheEntry> entry);
 
  private:

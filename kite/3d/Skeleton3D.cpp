@@ -18,6 +18,7 @@ Skeleton3D* Skeleton3D::create(const std::vector<NodeData*>& skeletonRoots) {
 }
 
 Skeleton3D::~Skeleton3D() {
+  _bonesByName.clear();
   _bones.clear();
   _rootBones.clear();
 }
@@ -34,15 +35,14 @@ Bone3D* Skeleton3D::createBoneSubtree(const NodeData* node) {
     child->setParentBone(bone);
   }
   _bones.pushBack(bone);
+  _bonesByName.emplace(bone->getName(), bone);
   bone->setOriPose(node->transform);
   return bone;
 }
 
 Bone3D* Skeleton3D::getBoneByName(const std::string& name) const {
-  for (Bone3D* bone : _bones) {
-    if (bone->getName() == name) return bone;
-  }
-  return nullptr;
+  const auto found = _bonesByName.find(name);
+  return found == _bonesByName.end() ? nullptr : found->second;
 }
 
 void Skeleton3D::updateBoneMatrix() {

@@ -1,6 +1,7 @@
 #pragma once
 // The bone tree of one 3D sprite, built from the model's skeleton roots.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "3d/Bone3D.h"
@@ -31,6 +32,9 @@ class Skeleton3D : public Ref {
 
   Vector<Bone3D*> _bones;
   Vector<Bone3D*> _rootBones;
+  // The first bone of the list of each name: skins and animations look
+  // their bones up by name, one lookup per bone of theirs.
+  std::unordered_map<std::string, Bone3D*> _bonesByName;
 };
 
 }  // namespace kite

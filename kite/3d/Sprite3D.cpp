@@ -15,6 +15,7 @@
 #include "3d/ModelDataCache.h"
 #include "3d/Skeleton3D.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/Scene.h"
 #include "platform/FileUtils.h"
 #include "renderer/Camera.h"
@@ -54,7 +55,8 @@ const TextureData* textureOfUsage(const MaterialData& material, int32_t usage) {
 
 // The diffuse texture of the model's material, or of the first material
 // when the model names none.
-void applyModelMaterial(Mesh* mesh, const ModelData* model, const MaterialDatas& materialDatas) {
+void applyModelMaterial(Mesh* mesh, const ModelData* model, const MaterialDatas& materialDatas,
+                        const std::unordered_map<std::string, const MaterialData*>& materialsById) {
   if (model->materialId.empty()) {
     if (materialDatas.materials.empty()) return;
     if (const TextureData* diffuse = textureOfUsage(materialDatas.materials.front(), TextureData::Diffuse)) {
@@ -62,18 +64,17 @@ void applyModelMaterial(Mesh* mesh, const ModelData* model, const MaterialDatas&
     }
     return;
   }
-  for (const MaterialData& material : materialDatas.materials) {
-    if (material.id != model->materialId) continue;
-    const TextureData* diffuse = textureOfUsage(material, TextureData::Diffuse);
-    if (diffuse == nullptr) return;
-    mesh->setTexture(diffuse->filename);
-    if (Texture2D* texture = mesh->getTexture()) {
-      const Texture2D::TexParams params = {GL_LINEAR, GL_LINEAR, diffuse->wrapS, diffuse->wrapT};
-      texture->setTexParameters(params);
-    }
-    if (textureOfUsage(material, TextureData::Transparency) != nullptr) mesh->setTransparent(true);
-    return;
+  const auto found = materialsById.find(model->materialId);
+  if (found == materialsById.end()) return;
+  const MaterialData& material = *found->second;
+  const TextureData* diffuse = textureOfUsage(material, TextureData::Diffuse);
+  if (diffuse == nullptr) return;
+  mesh->setTexture(diffuse->filename);
+  if (Texture2D* texture = mesh->getTexture()) {
+    const Texture2D::TexParams params = {GL_LINEAR, GL_LINEAR, diffuse->wrapS, diffuse->wrapT};
+    texture->setTexParameters(params);
   }
+  if (textureOfUsage(material, TextureData::Transparency) != nullptr) mesh->setTransparent(true);
 }
 
 const char* programKeyForAttributes(bool texCoords, bool skinned, bool lit) {
@@ -154,6 +155,8 @@ bool Sprite3D::readModelFile(const std::string& path, NodeDatas& nodeDatas, Mesh
                              MaterialDatas& materialDatas) {
   const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
   if (path.size() < 4) return false;
+  // Meshes, materials and nodes draw from one allowance.
+  const LoadAllowance::Scope scope(fullPath);
   std::string extension = path.substr(path.size() - 4);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension == ".obj") return Bundle3D::loadObj(meshDatas, materialDatas, nodeDatas, fullPath);
@@ -163,7 +166,7 @@ bool Sprite3D::readModelFile(const std::string& path, NodeDatas& nodeDatas, Mesh
   const bool loaded = bundle->load(fullPath) && bundle->loadMeshDatas(meshDatas) &&
                       bundle->loadMaterials(materialDatas) && bundle->loadNodes(nodeDatas);
   Bundle3D::destroyBundle(bundle);
-  return loaded;
+  return loaded && scope.ok();
 }
 
 bool Sprite3D::initFromCache(const ModelCacheEntry& entry) {
@@ -178,6 +181,17 @@ bool Sprite3D::initFromCache(const ModelCacheEntry& entry) {
 }
 
 bool Sprite3D::buildFromData(const NodeDatas& nodeDatas, const MaterialDatas& materialDatas) {
+  for (MeshVertexData* vertexData : _vertexDatas) {
+    for (MeshIndexData* part : vertexData->getIndexData()) _partsBeingBuilt.emplace(part->getId(), part);
+  }
+  for (const MaterialData& material : materialDatas.materials) _materialsBeingBuilt.emplace(material.id, &material);
+  const bool built = buildNodes(nodeDatas, materialDatas);
+  _partsBeingBuilt.clear();
+  _materialsBeingBuilt.clear();
+  return built;
+}
+
+bool Sprite3D::buildNodes(const NodeDatas& nodeDatas, const MaterialDatas& materialDatas) {
   // Every model gets one; it has no bones when the model has none.
   setSkeleton(Skeleton3D::create(nodeDatas.skeletonRoots));
   const bool single = nodeDatas.nodes.size() == 1;
@@ -214,7 +228,7 @@ bool Sprite3D::buildNode(const NodeData* record, Node* parent, const MaterialDat
       mesh->setSkin(skin);
     }
     mesh->setVisibleChangedCallback([this]() { _aabbDirty = true; });
-    applyModelMaterial(mesh, model, materialDatas);
+    applyModelMaterial(mesh, model, materialDatas, _materialsBeingBuilt);
     applyRecordTransform(this, record->transform);
   }
   if (record->models.empty()) {
@@ -242,7 +256,7 @@ Sprite3D* Sprite3D::createChildSprite(const NodeData* record, const ModelData* m
   child->setName(record->id);
   Mesh* mesh = Mesh::create(record->id, part, nullptr);
   if (mesh != nullptr) {
-    applyModelMaterial(mesh, model, materialDatas);
+    applyModelMaterial(mesh, model, materialDatas, _materialsBeingBuilt);
     child->_vertexDatas.pushBack(part->getMeshVertexData());
     child->_meshes.pushBack(mesh);
   }
@@ -267,6 +281,10 @@ bool Sprite3D::buildAttachedSprites(const NodeData* record, const MaterialDatas&
 }
 
 MeshIndexData* Sprite3D::findMeshIndexData(const std::string& id) const {
+  if (!_partsBeingBuilt.empty()) {
+    const auto found = _partsBeingBuilt.find(id);
+    return found == _partsBeingBuilt.end() ? nullptr : found->second;
+  }
   for (MeshVertexData* vertexData : _vertexDatas) {
     if (MeshIndexData* part = vertexData->findIndexDataById(id)) return part;
   }

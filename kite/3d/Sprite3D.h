@@ -81,6 +81,7 @@ class Sprite3D : public Node, public BlendProtocol {
   bool initFromCache(const ModelCacheEntry& entry);
   // False when a model names no part of the meshes or its skin is refused.
   bool buildFromData(const NodeDatas& nodeDatas, const MaterialDatas& materialDatas);
+  bool buildNodes(const NodeDatas& nodeDatas, const MaterialDatas& materialDatas);
   bool buildNode(const NodeData* record, Node* parent, const MaterialDatas& materialDatas, bool singleNode);
   // Null when the model names no part.
   Sprite3D* createChildSprite(const NodeData* record, const ModelData* model, const MaterialDatas& materialDatas);
@@ -91,6 +92,10 @@ class Sprite3D : public Node, public BlendProtocol {
 
   Skeleton3D* _skeleton = nullptr;  // retained; null without bones
   Vector<MeshVertexData*> _vertexDatas;
+  // While a model is built: its parts and materials by id, the first of
+  // each, so that no node of a large model searches them all.
+  std::unordered_map<std::string, MeshIndexData*> _partsBeingBuilt;
+  std::unordered_map<std::string, const MaterialData*> _materialsBeingBuilt;
   std::unordered_map<std::string, AttachNode*> _attachments;  // also children
   BlendFunc _blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
   Vector<Mesh*> _meshes;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "renderer/GLFunctions.h"
@@ -22,8 +23,14 @@ Image* loadFace(const std::string& path) {
   if (fullPath.empty()) return nullptr;
   auto* image = new (std::nothrow) Image();
   if (image == nullptr) return nullptr;
+  // A face made inside a load draws its pixels from it.
+  image->setDrawsPixelsFromLoad(true);
   if (!image->initWithImageFile(fullPath) || image->getData() == nullptr || image->isCompressed() ||
-      image->getWidth() <= 0) {
+      image->getWidth() <= 0 ||
+      (!image->hasDrawnPixels() && LoadAllowance::active() &&
+       !LoadAllowance::draw(LoadAllowance::Kind::PIXELS,
+                            static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight()),
+                            fullPath))) {
     image->release();
     return nullptr;
   }

@@ -1,6 +1,8 @@
 #include "base/LoadAllowance.h"
 
 #include <array>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/Log.h"
@@ -13,6 +15,8 @@ constexpr size_t kKinds = static_cast<size_t>(LoadAllowance::Kind::COUNT);
 
 struct KindInfo {
   uint64_t budget;
+  // Estimated bytes an item keeps while the load's result lives.
+  uint64_t cost;
   const char* noun;
 };
 
@@ -21,31 +25,51 @@ struct KindInfo {
 // was measured per item.
 constexpr std::array<KindInfo, kKinds> kKindInfo = {{
     // A node is a kilobyte or more, a widget several.
-    {65536, "nodes"},
+    {65536, 2048, "nodes"},
     // A parsed value keeps 16 to 150 bytes, by parser; documents of one
     // load are parsed one after another. At this number, measured: the XML
     // parser 153 MB and 1.3 s, a property list read into values 184 MB and
     // 1.8 s of processor time, the skeleton parser 83 MB and 0.9 s.
-    {uint64_t{1} << 20, "values"},
+    {uint64_t{1} << 20, 128, "values"},
     // A 2D particle costs about 300 bytes with its quad.
-    {250000, "particles"},
+    {250000, 300, "particles"},
     // Four bytes of identifier and, once shown, a quad per cell: a full
     // 1024 x 1024 map took 2 to 2.7 s of processor time and 335 MB with
     // software GL, most of it setting the atlas buffer up; half of it is
     // well within bounds.
-    {uint64_t{1} << 19, "cells"},
+    {uint64_t{1} << 19, 320, "cells"},
     // A layer is a node with an atlas of its own, about 9 KB when empty.
-    {1024, "layers"},
+    {1024, 9216, "layers"},
     // An object is a property map of about a kilobyte.
-    {65536, "objects"},
+    {65536, 1024, "objects"},
     // A point is a property map of two values, about 800 bytes.
-    {uint64_t{1} << 18, "points"},
+    {uint64_t{1} << 18, 800, "points"},
     // An empty frame is about 340 bytes.
-    {uint64_t{1} << 19, "frames"},
+    {uint64_t{1} << 19, 340, "frames"},
     // An affector is about 3.5 KB.
-    {4096, "affectors"},
+    {4096, 3584, "affectors"},
     // A tileset is about 300 bytes, and each layer built looks through them.
-    {16384, "tilesets"},
+    {16384, 300, "tilesets"},
+    // The driver keeps four bytes a pixel: 4.0 bytes measured over two and
+    // four 4096 x 4096 pictures. The decoded picture adds four more only
+    // while it is uploaded (a peak of 5 to 6 bytes a pixel). Two 4096 x 4096
+    // pictures.
+    {uint64_t{1} << 25, 4, "texture pixels"},
+    // A page is one byte a pixel in the driver, and each atlas keeps one
+    // page of its own: 1.1 bytes a page pixel measured over atlases of 19
+    // to 24 pages. An outlined page is drawn twice.
+    {uint64_t{1} << 24, 1, "glyph pixels"},
+    // A letter keeps its record, its quad and the driver's copy: a laid-out
+    // label of 100,000 to 1,000,000 letters kept 301 to 430 bytes a letter,
+    // 341 at this budget; the most is counted.
+    {uint64_t{1} << 18, 432, "letters"},
+    // The bone an armature builds is the dearest: about 2.4 KB with its
+    // node, tween, poses and display manager, measured between 20,000 and
+    // 80,000 bones. Its data bone is about 300 bytes, a rig bone about 100
+    // and the pose a rig skeleton makes of it about 130; each draws too.
+    {uint64_t{1} << 16, 2400, "bones"},
+    // A file's bytes are held while it is parsed.
+    {uint64_t{1} << 28, 1, "bytes read"},
 }};
 
 struct Load {
@@ -53,7 +77,10 @@ struct Load {
   // The files open below the top one, innermost last.
   std::vector<std::string> files;
   std::array<uint64_t, kKinds> drawn{};
+  uint64_t drawnBytes = 0;
   bool refused = false;
+  std::vector<std::function<void()>> releases;
+  std::unordered_map<std::string, std::shared_ptr<void>> parsed;
 };
 
 thread_local Load* currentLoad = nullptr;
@@ -62,61 +89,96 @@ size_t indexOf(LoadAllowance::Kind kind) { return static_cast<size_t>(kind); }
 
 const std::string& innermostFile(const Load& load) { return load.files.empty() ? load.topFile : load.files.back(); }
 
+// Refuses the load with one line, unless it is already refused.
+void refuse(Load& load, const std::string& file, const std::string& why) {
+  if (load.refused) return;
+  load.refused = true;
+  log("LoadAllowance: %s refused: %s %s", load.topFile.c_str(), file.c_str(), why.c_str());
+}
+
+std::string budgetText(uint64_t amount, const char* noun) {
+  return std::to_string(amount) + " " + noun;
+}
+
 }  // namespace
 
 uint64_t LoadAllowance::budget(Kind kind) { return kKindInfo[indexOf(kind)].budget; }
+
+uint64_t LoadAllowance::costPerItem(Kind kind) { return kKindInfo[indexOf(kind)].cost; }
 
 const char* LoadAllowance::noun(Kind kind) { return kKindInfo[indexOf(kind)].noun; }
 
 LoadAllowance::Scope::Scope(const std::string& file) {
   if (currentLoad == nullptr) {
-    currentLoad = new Load{file, {}, {}, false};
+    currentLoad = new Load{file, {}, {}, 0, false, {}, {}};
     _top = true;
     return;
   }
   Load& load = *currentLoad;
   load.files.push_back(file);
-  if (!load.refused && static_cast<int>(load.files.size()) > kMaxNesting) {
-    load.refused = true;
-    log("LoadAllowance: %s refused: %s nests deeper than %d files below it", load.topFile.c_str(), file.c_str(),
-        kMaxNesting);
+  if (static_cast<int>(load.files.size()) > kMaxNesting) {
+    refuse(load, file, "nests deeper than " + std::to_string(kMaxNesting) + " files below it");
   }
 }
 
 LoadAllowance::Scope::~Scope() {
-  if (_top) {
-    delete currentLoad;
-    currentLoad = nullptr;
-  } else if (currentLoad != nullptr) {
-    currentLoad->files.pop_back();
+  if (!_top) {
+    if (currentLoad != nullptr) currentLoad->files.pop_back();
+    return;
   }
+  std::unique_ptr<Load> load(currentLoad);
+  currentLoad = nullptr;
+  // Releases run outside the load: what they free is not drawn again, and
+  // the parsed files they may still hold go first.
+  load->parsed.clear();
+  if (!load->refused) return;
+  for (auto release = load->releases.rbegin(); release != load->releases.rend(); ++release) (*release)();
 }
 
 bool LoadAllowance::Scope::ok() const { return currentLoad == nullptr || !currentLoad->refused; }
 
 bool LoadAllowance::draw(Kind kind, uint64_t amount) {
-  if (currentLoad == nullptr) return amount <= budget(kind);
+  if (currentLoad == nullptr) return draw(kind, amount, std::string());
   return draw(kind, amount, innermostFile(*currentLoad));
 }
 
 bool LoadAllowance::draw(Kind kind, uint64_t amount, const std::string& file) {
   const uint64_t limit = budget(kind);
+  const uint64_t cost = costPerItem(kind);
   if (currentLoad == nullptr) {
-    if (amount <= limit) return true;
-    log("LoadAllowance: %s refused: it passes the budget of %llu %s", file.c_str(),
-        static_cast<unsigned long long>(limit), noun(kind));
+    // Amounts past the budget are refused before the multiplication can
+    // overflow.
+    if (amount <= limit && amount * cost <= kMaxTotalBytes) return true;
+    log("LoadAllowance: %s refused: it passes the budget of %s", file.empty() ? "a file" : file.c_str(),
+        amount <= limit ? budgetText(kMaxTotalBytes, "estimated bytes").c_str() : budgetText(limit, noun(kind)).c_str());
     return false;
   }
   Load& load = *currentLoad;
   if (load.refused) return false;
   uint64_t& drawnSoFar = load.drawn[indexOf(kind)];
-  if (amount <= limit - drawnSoFar) {
-    drawnSoFar += amount;
-    return true;
+  if (amount > limit - drawnSoFar) {
+    refuse(load, file, "passes the load's budget of " + budgetText(limit, noun(kind)));
+    return false;
   }
-  load.refused = true;
-  log("LoadAllowance: %s refused: %s passes the load's budget of %llu %s", load.topFile.c_str(), file.c_str(),
-      static_cast<unsigned long long>(limit), noun(kind));
+  if (amount * cost > kMaxTotalBytes - load.drawnBytes) {
+    refuse(load, file,
+           "passes the load's total of " + budgetText(kMaxTotalBytes, "estimated bytes") + ", drawing " +
+               budgetText(amount, noun(kind)));
+    return false;
+  }
+  drawnSoFar += amount;
+  load.drawnBytes += amount * cost;
+  return true;
+}
+
+bool LoadAllowance::withinDepth(uint64_t depth, const std::string& file) {
+  if (depth <= kMaxTreeDepth) return currentLoad == nullptr || !currentLoad->refused;
+  const std::string why = "holds a tree deeper than the budget of " + budgetText(kMaxTreeDepth, "levels");
+  if (currentLoad == nullptr) {
+    log("LoadAllowance: %s refused: it %s", file.c_str(), why.c_str());
+  } else {
+    refuse(*currentLoad, file, why);
+  }
   return false;
 }
 
@@ -131,6 +193,22 @@ uint64_t LoadAllowance::remaining(Kind kind) {
 
 uint64_t LoadAllowance::drawn(Kind kind) {
   return currentLoad == nullptr ? 0 : currentLoad->drawn[indexOf(kind)];
+}
+
+uint64_t LoadAllowance::drawnBytes() { return currentLoad == nullptr ? 0 : currentLoad->drawnBytes; }
+
+void LoadAllowance::whenRefused(std::function<void()> release) {
+  if (currentLoad != nullptr && release) currentLoad->releases.push_back(std::move(release));
+}
+
+std::shared_ptr<void> LoadAllowance::recall(const std::string& key) {
+  if (currentLoad == nullptr) return nullptr;
+  const auto found = currentLoad->parsed.find(key);
+  return found == currentLoad->parsed.end() ? nullptr : found->second;
+}
+
+void LoadAllowance::remember(const std::string& key, std::shared_ptr<void> parsed) {
+  if (currentLoad != nullptr) currentLoad->parsed[key] = std::move(parsed);
 }
 
 }  // namespace kite

@@ -2,48 +2,119 @@
 // One allowance per top-level load.
 //
 // A file and everything it references (nested layouts, maps, particle lists,
-// fonts, timelines) draw from one allowance, so that a budget cannot be
-// multiplied by referring to a file many times or by nesting files in one
-// another. The outermost Scope on a thread opens the allowance; scopes opened
-// inside it share it and add one level of nesting.
+// fonts, timelines, pictures) draw from one allowance, so that a budget
+// cannot be multiplied by referring to a file many times or by nesting files
+// in one another. The outermost Scope on a thread opens the allowance; scopes
+// opened inside it share it and add one level of nesting.
 //
-// When a draw passes its budget, or files nest deeper than kMaxNesting, the
-// whole load is refused: that draw and every later one of the same load
-// answer false, and one log line names the top file, the file that went past
-// and the budget. Loaders stop building as soon as a draw fails and answer
-// null for the top file; nothing of a refused load is kept.
+// Every structure whose size a file sets is drawn where it is made. Besides
+// each kind's own budget, every draw adds its estimated bytes (the kind's
+// measured cost per item) to one total, so that no mix of kinds, each under
+// its own budget, can pass kMaxTotalBytes.
+//
+// When a draw passes its budget or the total, when files nest deeper than
+// kMaxNesting, or when a tree is deeper than kMaxTreeDepth, the whole load is
+// refused: that draw and every later one of the same load answer false, and
+// one log line names the top file, the file that went past and the budget.
+// Loaders stop building as soon as a draw fails and answer null for the top
+// file; nothing of a refused load is kept, and what it put into caches that
+// nothing else uses is released when the load ends (whenRefused).
 //
 // Every reader that may be the top of a load opens a Scope naming its file,
 // so a file read on its own is bounded the same way. The state is per
 // thread: a load runs on the thread that started it.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace kite {
 
 class LoadAllowance {
  public:
-  // What a load may build. Each kind has one budget for the whole load.
+  // What a load may build. Each kind has one budget for the whole load; the
+  // readers named draw from it.
   enum class Kind {
-    NODES,        // scene nodes built from layout files
-    VALUES,       // values and elements of parsed JSON and XML documents
-    PARTICLES,    // particle slots of 2D and 3D particle systems
-    CELLS,        // tile-map cells, over every layer of every map
-    LAYERS,       // tile-map layers, each a node with its own atlas
-    OBJECTS,      // tile-map objects
-    POINTS,       // points of tile-map polygons and polylines
-    FRAMES,       // animation frames and keys
-    AFFECTORS,    // 3D particle affectors
-    TILESETS,     // tile-map tilesets, one per reference to a tileset file
+    // Scene nodes built from layout files: JSON and binary layouts, widget
+    // files, nested layouts, each clone of a nested file counted again; the
+    // display nodes of every armature built (DisplayFactory); 3D model nodes
+    // and each of their parts: Bundle3D (.obj included); 3D particle
+    // techniques: PSTechniqueTranslator.
+    NODES,
+    // Values and elements of parsed JSON and XML documents, and one per 64
+    // bytes of a binary container's body: DocumentCensus (every JSON and
+    // XML reader), the binary scene loader; the values of a nested JSON
+    // layout that each further reference to it walks again (SceneLoader);
+    // pages and regions of rig atlases (Atlas); one per 64 bytes of a 3D
+    // model's vertex and index lists, and one per binary material and
+    // texture: Bundle3D (.obj included); particle and material script
+    // tokens, and the emitters, observers, event handlers, behaviours and
+    // materials they make, each weighted by its measured size:
+    // PSScriptLexer, the PS*Translators.
+    VALUES,
+    // Particle slots of 2D and 3D particle systems: ParticleSystem,
+    // PSParticleSystem3D.
+    PARTICLES,
+    // Tile-map cells over every layer of every map: TMXMapInfo.
+    CELLS,
+    // Tile-map layers, each a node with its own atlas: TMXMapInfo.
+    LAYERS,
+    // Tile-map objects: TMXMapInfo.
+    OBJECTS,
+    // Points of tile-map polygons and polylines: TMXMapInfo; contour
+    // vertices copied into every armature display's collision bodies
+    // (ColliderDetector).
+    POINTS,
+    // Animation frames and keys: armature readers, JSON and binary
+    // timelines and their named ranges, each clone of a nested timeline
+    // counted again (Timeline::clone, ActionTimeline::clone), the older
+    // widget actions (ActionNode); the keys of rig skeleton timelines
+    // (SkeletonJson); 3D animation keys, and one per track: Bundle3D.
+    FRAMES,
+    // 3D particle affectors: PSAffectorTranslator.
+    AFFECTORS,
+    // Tile-map tilesets, one per reference to a tileset file: TMXMapInfo.
+    TILESETS,
+    // Pixels of the textures a load creates: TextureCache (from the
+    // picture's header through Image, before decoding), system-font text
+    // (Texture2D::initWithString), TextureCube.
+    PIXELS,
+    // Pixels of the glyph pages a load's labels create, an outlined page
+    // counted twice: FontAtlas.
+    GLYPH_PIXELS,
+    // Letters of label text: Label, LabelAtlas.
+    LETTERS,
+    // Skeleton bones of both skeleton formats, as data and as built: the
+    // armature readers and every bone an Armature builds (nested armatures
+    // included), the skeleton JSON reader and every bone a rig Skeleton
+    // makes; 3D skin bones, skin hierarchy entries and the bones each model
+    // part names: Bundle3D.
+    BONES,
+    // Bytes read from files: FileUtils, for every read inside a load; and
+    // bytes copied out of them again: texts and easing points that .ksb
+    // readers copy onto nodes and key frames (ksb::drawCopiedTexts, the
+    // timeline cache, each timeline copy), strings of a nested JSON layout
+    // that each further reference to it rebuilds (SceneLoader), an event's
+    // text that a rig skeleton copies to each key without its own
+    // (SkeletonJson).
+    BYTES,
     COUNT
   };
 
   // How many files may lie below the top file, each referenced by the one
   // above it: a layout that embeds a layout that embeds a map is two.
   static constexpr int kMaxNesting = 8;
+  // How deep a tree that a file describes may go (nodes in a layout, bones
+  // in a skeleton): code that walks such trees recursively stays far from
+  // the end of the stack.
+  static constexpr uint64_t kMaxTreeDepth = 1024;
+  // The estimated bytes one load may build, over every kind.
+  static constexpr uint64_t kMaxTotalBytes = uint64_t{448} << 20;
 
   // The budget of `kind` for one whole load.
   static uint64_t budget(Kind kind);
+  // The estimated bytes one item of `kind` costs, as measured.
+  static uint64_t costPerItem(Kind kind);
   // The plural noun of `kind` for log lines ("nodes", "values", ...).
   static const char* noun(Kind kind);
 
@@ -67,10 +138,13 @@ class LoadAllowance {
 
   // Takes `amount` of `kind` for the innermost file being loaded. False when
   // the load is refused, now or before. Outside any load, `amount` is only
-  // compared with the budget.
+  // compared with the budget and the total.
   static bool draw(Kind kind, uint64_t amount);
   // The same, naming the file that draws when it has no scope of its own.
   static bool draw(Kind kind, uint64_t amount, const std::string& file);
+  // False, refusing the load with a line, when a tree of `file` reaches
+  // `depth` (the root is 1) past kMaxTreeDepth.
+  static bool withinDepth(uint64_t depth, const std::string& file);
   // Whether the current load has been refused; false outside any load.
   static bool refused();
   // Whether a load is open on this thread.
@@ -80,6 +154,24 @@ class LoadAllowance {
   static uint64_t remaining(Kind kind);
   // How much of `kind` the current load has drawn; 0 outside any load.
   static uint64_t drawn(Kind kind);
+  // The estimated bytes the current load has drawn; 0 outside any load.
+  static uint64_t drawnBytes();
+
+  // Runs `release` when the current load ends refused, after every scope
+  // has closed, latest first; drops it when the load succeeds or outside
+  // any load. Caches use it to let go of what a refused load put in them.
+  static void whenRefused(std::function<void()> release);
+
+  // The parsed form of a file, kept for as long as the current load lasts,
+  // so that a file referenced many times in one load is read and checked
+  // once. `key` names the reader and the file's canonical path. Outside any
+  // load nothing is kept and recall answers null.
+  static std::shared_ptr<void> recall(const std::string& key);
+  static void remember(const std::string& key, std::shared_ptr<void> parsed);
+  template <class T>
+  static std::shared_ptr<T> recallAs(const std::string& key) {
+    return std::static_pointer_cast<T>(recall(key));
+  }
 };
 
 }  // namespace kite

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 
+#include "base/LoadAllowance.h"
 #include "editor-support/ActionObject.h"
 #include "editor-support/DictionaryHelper.h"
 #include "editor-support/KiteLoader.h"
@@ -10,6 +12,19 @@
 namespace editor {
 
 namespace action_manager_detail {
+// The file's load, or a share of the one open (the layout whose animation
+// this is): the frames its actions build are drawn from it.
+class FileLoad {
+ public:
+  explicit FileLoad(const char* fileName) {
+    if (!kite::LoadAllowance::active()) _scope.emplace(fileName != nullptr && fileName[0] != '\0' ? fileName : "animation");
+  }
+  bool ok() const { return !kite::LoadAllowance::refused(); }
+
+ private:
+  std::optional<kite::LoadAllowance::Scope> _scope;
+};
+
 // Autoreleased; the list it joins keeps it.
 ActionObject* newActionObject() {
   auto* action = new (std::nothrow) ActionObject();
@@ -37,6 +52,8 @@ std::string ActionManagerEx::fileKey(const char* fileName) {
 }
 
 void ActionManagerEx::initWithDictionary(const char* fileName, const rapidjson::Value& dictionary, kite::Ref* root) {
+  const action_manager_detail::FileLoad load(fileName);
+  if (!load.ok()) return;
   kite::Vector<ActionObject*> actions;
   if (DictionaryHelper* json = DictionaryHelper::getInstance()) {
     const int count = json->getArrayCountJson(dictionary, "actionlist");
@@ -48,10 +65,13 @@ void ActionManagerEx::initWithDictionary(const char* fileName, const rapidjson::
       actions.pushBack(action);
     }
   }
-  _actionDic[fileKey(fileName)] = std::move(actions);
+  // A refused load keeps no list of it.
+  if (load.ok()) _actionDic[fileKey(fileName)] = std::move(actions);
 }
 
 void ActionManagerEx::initWithBinary(const char* fileName, kite::Ref* root, KiteLoader* loader, KiteBinaryNode* node) {
+  const action_manager_detail::FileLoad load(fileName);
+  if (!load.ok()) return;
   kite::Vector<ActionObject*> actions;
   KiteBinaryNode* list = nullptr;
   if (loader != nullptr && node != nullptr) {
@@ -71,7 +91,7 @@ void ActionManagerEx::initWithBinary(const char* fileName, kite::Ref* root, Kite
       actions.pushBack(action);
     }
   }
-  _actionDic[fileKey(fileName)] = std::move(actions);
+  if (load.ok()) _actionDic[fileKey(fileName)] = std::move(actions);
 }
 
 std::vector<std::string> ActionManagerEx::getActionListNames() const {

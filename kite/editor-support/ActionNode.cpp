@@ -9,6 +9,7 @@
 #include <new>
 
 #include "2d/ActionInterval.h"
+#include "base/LoadAllowance.h"
 #include "base/Node.h"
 #include "base/ktUtils.h"
 #include "editor-support/DictionaryHelper.h"
@@ -26,9 +27,12 @@ uint8_t colourComponent(int value) { return static_cast<uint8_t>(static_cast<uns
 
 float atofText(const char* text) { return static_cast<float>(kite::utils::atof(text)); }
 
-// A new frame of the kind with its values set; null when out of memory.
+// A new frame of the kind with its values set; null when out of memory or
+// when the load refuses it. Binary lists can be shared, so a small file
+// can name many frames: each is drawn from the load before it is made.
 template <typename FrameKind, typename SetValues>
 ActionFrame* newFrame(SetValues setValues) {
+  if (!kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, 1)) return nullptr;
   auto* frame = new (std::nothrow) FrameKind();
   if (frame != nullptr) setValues(frame);
   return frame;
@@ -63,7 +67,7 @@ void ActionNode::initWithDictionary(const rapidjson::Value& dictionary, kite::Re
   if (json == nullptr) return;
   _actionTag = json->getIntValueJson(dictionary, "ActionTag");
   const int frameCount = json->getArrayCountJson(dictionary, "actionframelist");
-  for (int i = 0; i < frameCount; ++i) {
+  for (int i = 0; i < frameCount && !kite::LoadAllowance::refused(); ++i) {
     const rapidjson::Value& entry = json->getDictionaryFromArrayJson(dictionary, "actionframelist", static_cast<uint32_t>(i));
     const int frameIndex = json->getIntValueJson(entry, "frameid");
     const int easingType = json->getIntValueJson(entry, "tweenType");
@@ -128,7 +132,7 @@ void ActionNode::initWithBinary(KiteLoader* loader, KiteBinaryNode* node, kite::
 
   const int frameCount = frameList != nullptr ? frameList->getChildNum(loader) : 0;
   KiteBinaryNode* frames = frameList != nullptr ? frameList->getChildArray(loader) : nullptr;
-  for (int f = 0; f < frameCount; ++f) {
+  for (int f = 0; f < frameCount && !kite::LoadAllowance::refused(); ++f) {
     // The format gives the index, easing and x values first; a frame made
     // before them, or without them, reads 0 as the JSON form does.
     int frameIndex = 0;

@@ -101,6 +101,10 @@ void ArmatureNodeReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuf
   if (armature == nullptr || options == nullptr) return;
 
   const flatbuffers::ArmatureFileData* fileData = options->fileData();
+  if (!editor::ksb::drawCopiedTexts(
+          {fileData != nullptr ? fileData->path() : nullptr, options->currentAnimationName()})) {
+    return;
+  }
   const std::string path = fileData != nullptr ? editor::ksb::str(fileData->path()) : std::string();
   kite::FileUtils* fileUtils = kite::FileUtils::getInstance();
   if (!fileUtils->isFileExist(path)) return;

@@ -116,6 +116,11 @@ void ButtonReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::
     button->loadTextureDisabled(path, type);
   });
 
+  const flatbuffers::ResourceData* fontResource = options->fontResource();
+  if (!ksb::drawCopiedTexts(
+          {options->text(), options->fontName(), fontResource != nullptr ? fontResource->path() : nullptr})) {
+    return;
+  }
   button->setTitleText(ksb::str(options->text()));
   if (const flatbuffers::Color* color = options->textColor()) {
     button->setTitleColor(kite::Color3B(color->r(), color->g(), color->b()));

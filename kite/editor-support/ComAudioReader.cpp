@@ -82,6 +82,7 @@ ComAudio* ComAudioReader::createComAudioWithFlatBuffers(const flatbuffers::Table
   if (audio == nullptr || audioOptions == nullptr) return audio;
   const auto* options = ksb::as<flatbuffers::ComAudioOptions>(audioOptions);
   const flatbuffers::ResourceData* sound = options->fileNameData();
+  if (!ksb::drawCopiedTexts({options->name(), sound != nullptr ? sound->path() : nullptr})) return audio;
   if (sound == nullptr || sound->resourceType() == 0) audio->setFile(ksb::text(sound != nullptr ? sound->path() : nullptr));
   audio->setLoop(options->loop());
   audio->setName(ksb::str(options->name()));

@@ -2,6 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "2d/Label.h"
 #include "2d/TMXMapInfo.h"
 #include "2d/TMXTiledMap.h"
@@ -20,22 +23,25 @@ namespace game_map_reader_detail {
 const kite::ObjectFactory::TInfo gameMapReaderTypeInfo("GameMapReader", &GameMapReader::createInstance);
 const KsbVerifier::Registration gameMapOptionsVerify("GameMap", &KsbVerifier::verifyOptions<flatbuffers::GameMapOptions>);
 
+// The smallest first id of the map's tile sets, or none without any.
+std::optional<int64_t> smallestFirstGid(const kite::Vector<kite::TMXTilesetInfo*>& tilesets) {
+  std::optional<int64_t> smallest;
+  for (const kite::TMXTilesetInfo* tileset : tilesets) {
+    if (tileset != nullptr && (!smallest || tileset->firstGid < *smallest)) smallest = tileset->firstGid;
+  }
+  return smallest;
+}
+
 // Whether some tile set's first id is at most one of the layer's tiles
-// (empty tiles skipped, flip bits cleared). A layer without tile data has
+// (empty tiles skipped, flip bits cleared): the smallest first id against
+// the largest tile, one pass over the cells. A layer without tile data has
 // no such tile.
-bool layerUsesTileSets(const kite::TMXLayerInfo* layer, const kite::Vector<kite::TMXTilesetInfo*>& tilesets) {
+bool layerUsesTileSets(const kite::TMXLayerInfo* layer, std::optional<int64_t> smallestFirst) {
   const ssize_t cellCount = layer->getCellCount();
-  if (layer->tiles == nullptr || cellCount <= 0) return false;
-  for (ssize_t i = static_cast<ssize_t>(tilesets.size()) - 1; i >= 0; --i) {
-    const kite::TMXTilesetInfo* tileset = tilesets.at(i);
-    if (tileset == nullptr) continue;
-    for (ssize_t cell = 0; cell < cellCount; ++cell) {
-      const uint32_t gid = layer->tiles[cell];
-      if (gid == 0) continue;
-      if (static_cast<int64_t>(tileset->firstGid) <= static_cast<int64_t>(gid & kite::TMXTileFlags::FLIPPED_MASK)) {
-        return true;
-      }
-    }
+  if (!smallestFirst || layer->tiles == nullptr || cellCount <= 0) return false;
+  for (ssize_t cell = 0; cell < cellCount; ++cell) {
+    const uint32_t gid = layer->tiles[cell];
+    if (gid != 0 && *smallestFirst <= static_cast<int64_t>(gid & kite::TMXTileFlags::FLIPPED_MASK)) return true;
   }
   return false;
 }
@@ -45,9 +51,10 @@ bool layerUsesTileSets(const kite::TMXLayerInfo* layer, const kite::Vector<kite:
 bool checkLayers(kite::TMXMapInfo* mapInfo, std::string* failedLayer) {
   failedLayer->clear();
   if (mapInfo->getLayers().empty()) return false;
+  const std::optional<int64_t> smallestFirst = smallestFirstGid(mapInfo->getTilesets());
   for (const kite::TMXLayerInfo* layer : mapInfo->getLayers()) {
     if (!layer->visible) continue;
-    if (!layerUsesTileSets(layer, mapInfo->getTilesets())) {
+    if (!layerUsesTileSets(layer, smallestFirst)) {
       *failedLayer = layer->name;
       return false;
     }
@@ -86,6 +93,7 @@ kite::Node* GameMapReader::createNodeWithFlatBuffers(const flatbuffers::Table* g
   using namespace game_map_reader_detail;
   const auto* options = ksb::as<flatbuffers::GameMapOptions>(gameMapOptions);
   const flatbuffers::ResourceData* fileData = options != nullptr ? options->fileData() : nullptr;
+  if (fileData != nullptr && !ksb::drawCopiedTexts({fileData->path()})) return nullptr;
   const std::string path = fileData != nullptr ? ksb::str(fileData->path()) : std::string();
   const int resourceType = fileData != nullptr ? fileData->resourceType() : 0;
 

@@ -5,8 +5,10 @@
 // as "", an absent vector as empty, and an absent structure or sub-table as
 // null (the reader then skips the setter or step it feeds).
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
+#include "base/LoadAllowance.h"
 #include "editor-support/ksb_generated.h"
 
 namespace editor {
@@ -31,6 +33,15 @@ inline bool equals(const flatbuffers::String* string, const std::string& text) {
 template <typename Vector>
 uint32_t size(const Vector* vector) {
   return vector != nullptr ? vector->size() : 0;
+}
+
+// Draws from the load the bytes of texts a reader copies out of the buffer
+// (names, file names): tables can share one text, so a small file can have
+// it copied onto many nodes. False when the load refuses: copy nothing.
+inline bool drawCopiedTexts(std::initializer_list<const flatbuffers::String*> texts) {
+  uint64_t bytes = 0;
+  for (const flatbuffers::String* text : texts) bytes += text != nullptr ? text->size() : 0;
+  return kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BYTES, bytes);
 }
 
 // A table read as the generated type of its layout (null stays null).

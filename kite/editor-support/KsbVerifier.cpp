@@ -1,6 +1,8 @@
 #include "editor-support/KsbVerifier.h"
 
+#include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "editor-support/SceneLoader.h"
@@ -34,26 +36,24 @@ const flatbuffers::KsbRoot* verifyRoot(const uint8_t* bytes, size_t size,
   return valid ? ksb::as<flatbuffers::KsbRoot>(root) : nullptr;
 }
 
-// The verify function of each class met in one tree, looked up once.
-struct ClassVerify {
-  std::string className;
-  std::string customClassName;
-  KsbVerifier::OptionsVerify verify;
-};
-
+// The verify function of each class met in one tree, looked up once, by
+// the places of its names in the buffer: one lookup per node however many
+// classes the tree names.
 struct TreeWalk {
-  int nodesLeft = KsbVerifier::kMaxTreeNodes;
-  std::vector<ClassVerify> classes;
+  struct PairHash {
+    size_t operator()(const std::pair<const void*, const void*>& key) const {
+      return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
+    }
+  };
+  std::unordered_map<std::pair<const void*, const void*>, KsbVerifier::OptionsVerify, PairHash> classes;
 
   KsbVerifier::OptionsVerify verifyFor(const flatbuffers::NodeTree* node) {
-    for (const ClassVerify& known : classes) {
-      if (ksb::equals(node->classname(), known.className) &&
-          ksb::equals(node->customClassName(), known.customClassName)) {
-        return known.verify;
-      }
-    }
-    KsbVerifier::OptionsVerify verify = KsbVerifier::getOptionsVerify(kite::SceneLoader::optionsClassName(node));
-    classes.push_back({ksb::str(node->classname()), ksb::str(node->customClassName()), verify});
+    const std::pair<const void*, const void*> key{node->classname(), node->customClassName()};
+    const auto known = classes.find(key);
+    if (known != classes.end()) return known->second;
+    const KsbVerifier::OptionsVerify verify =
+        KsbVerifier::getOptionsVerify(kite::SceneLoader::optionsClassName(node));
+    classes.emplace(key, verify);
     return verify;
   }
 };
@@ -72,37 +72,47 @@ bool verifyNodeOptions(flatbuffers::Verifier& verifier, const flatbuffers::NodeT
   return verify == nullptr || verify(verifier, data);
 }
 
-bool verifyNode(flatbuffers::Verifier& verifier, const flatbuffers::NodeTree* node, int depth, TreeWalk* walk) {
-  if (node == nullptr) return true;
-  if (depth > KsbVerifier::kMaxTreeDepth || walk->nodesLeft <= 0) return false;
-  --walk->nodesLeft;
+// One node's own fields: the class name picks the options' verifier.
+bool verifyNode(flatbuffers::Verifier& verifier, const flatbuffers::NodeTree* node, TreeWalk* walk) {
   const flatbuffers::Table* table = ksb::asTable(node);
-  // The node's own fields first: the class name picks the options' verifier.
-  if (!table->VerifyTableStart(verifier) || !table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_CLASSNAME) ||
-      !verifier.VerifyString(node->classname()) ||
-      !table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_CUSTOMCLASSNAME) ||
-      !verifier.VerifyString(node->customClassName()) ||
-      !table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_OPTIONS) || !verifyNodeOptions(verifier, node, walk) ||
-      !table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_CHILDREN) || !verifier.VerifyVector(node->children()) ||
-      !verifier.EndTable()) {
-    return false;
-  }
-  // Children after the node's table is closed, so the library's nesting
-  // count stays flat and only kMaxTreeDepth bounds the tree.
-  const auto* children = node->children();
-  for (uint32_t i = 0; i < ksb::size(children); ++i) {
-    if (!verifyNode(verifier, children->Get(i), depth + 1, walk)) return false;
+  return table->VerifyTableStart(verifier) && table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_CLASSNAME) &&
+         verifier.VerifyString(node->classname()) &&
+         table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_CUSTOMCLASSNAME) &&
+         verifier.VerifyString(node->customClassName()) &&
+         table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_OPTIONS) && verifyNodeOptions(verifier, node, walk) &&
+         table->VerifyOffset(verifier, flatbuffers::NodeTree::VT_CHILDREN) &&
+         verifier.VerifyVector(node->children()) && verifier.EndTable();
+}
+
+// Every node of the tree, with an explicit stack: the depth is the file's
+// to choose and the loader bounds it while building. Children are checked
+// after their parent's table is closed, so the library's nesting count
+// stays flat.
+bool verifyTree(flatbuffers::Verifier& verifier, const flatbuffers::NodeTree* root) {
+  TreeWalk walk;
+  int nodesLeft = KsbVerifier::kMaxTreeNodes;
+  std::vector<const flatbuffers::NodeTree*> pending;
+  if (root != nullptr) pending.push_back(root);
+  while (!pending.empty()) {
+    const flatbuffers::NodeTree* node = pending.back();
+    pending.pop_back();
+    if (nodesLeft-- <= 0 || !verifyNode(verifier, node, &walk)) return false;
+    const auto* children = node->children();
+    // Every node waiting is one more to visit: a list past what is left
+    // fails before it is pushed.
+    if (pending.size() + ksb::size(children) > static_cast<size_t>(nodesLeft)) return false;
+    for (uint32_t i = 0; i < ksb::size(children); ++i) {
+      if (const flatbuffers::NodeTree* child = children->Get(i)) pending.push_back(child);
+    }
   }
   return true;
 }
 
 bool verifyTreeFields(flatbuffers::Verifier& verifier, const flatbuffers::Table* table) {
   const auto* root = ksb::as<flatbuffers::KsbRoot>(table);
-  TreeWalk walk;
   return table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_TEXTURES) && verifier.VerifyVector(root->textures()) &&
          verifier.VerifyVectorOfStrings(root->textures()) &&
-         table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_NODETREE) &&
-         verifyNode(verifier, root->nodeTree(), 1, &walk);
+         table->VerifyOffset(verifier, flatbuffers::KsbRoot::VT_NODETREE) && verifyTree(verifier, root->nodeTree());
 }
 
 bool verifyTimelineFields(flatbuffers::Verifier& verifier, const flatbuffers::Table* table) {

@@ -19,9 +19,6 @@ class KsbVerifier {
  public:
   using OptionsVerify = bool (*)(flatbuffers::Verifier& verifier, const flatbuffers::Table* options);
 
-  // Deepest node tree accepted, the root counting 1: bounds the recursion
-  // of verifying and of building.
-  static constexpr int kMaxTreeDepth = 256;
   // Most nodes accepted in one tree. Children are offsets, so a few bytes
   // can list one subtree many times over; this bounds what they build.
   static constexpr int kMaxTreeNodes = 65536;
@@ -47,8 +44,9 @@ class KsbVerifier {
   };
 
   // The root table when the container, its sprite-sheet list, its node tree
-  // (within kMaxTreeDepth and kMaxTreeNodes) and the options table of every node whose class
-  // has an entry verify; null otherwise.
+  // (within kMaxTreeNodes, at any depth: the loader bounds the depth it
+  // builds) and the options table of every node whose class has an entry
+  // verify; null otherwise.
   static const flatbuffers::KsbRoot* verifyNodeTree(const uint8_t* bytes, size_t size);
   // The root table when the container, its action and its animation list
   // verify; null otherwise.

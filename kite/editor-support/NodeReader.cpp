@@ -60,6 +60,7 @@ flatbuffers::Offset<flatbuffers::Table> NodeReader::createOptionsWithFlatBuffers
 void NodeReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::Table* nodeOptions) {
   if (node == nullptr || nodeOptions == nullptr) return;
   const auto* options = ksb::as<flatbuffers::WidgetOptions>(nodeOptions);
+  if (!ksb::drawCopiedTexts({options->name(), options->customProperty()})) return;
 
   node->setName(ksb::str(options->name()));
   if (const flatbuffers::Position* position = options->position()) {

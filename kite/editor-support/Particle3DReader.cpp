@@ -46,7 +46,8 @@ kite::Node* Particle3DReader::createNodeWithFlatBuffers(const flatbuffers::Table
   if (system == nullptr) return nullptr;
   const auto* options = ksb::as<flatbuffers::Particle3DOptions>(particle3DOptions);
   const flatbuffers::ResourceData* fileData = options != nullptr ? options->fileData() : nullptr;
-  const std::string path = fileData != nullptr ? ksb::str(fileData->path()) : std::string();
+  const bool drawn = fileData == nullptr || ksb::drawCopiedTexts({fileData->path()});
+  const std::string path = fileData != nullptr && drawn ? ksb::str(fileData->path()) : std::string();
   // A missing script leaves the system empty; it is started all the same.
   if (kite::FileUtils::getInstance()->isFileExist(path)) system->initWithFilePath(path);
   setPropsWithFlatBuffers(system, particle3DOptions);

@@ -75,6 +75,7 @@ void ParticleReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers
 kite::Node* ParticleReader::createNodeWithFlatBuffers(const flatbuffers::Table* particleOptions) {
   const auto* options = ksb::as<flatbuffers::ParticleSystemOptions>(particleOptions);
   const flatbuffers::ResourceData* list = options != nullptr ? options->fileNameData() : nullptr;
+  if (list != nullptr && !ksb::drawCopiedTexts({list->path()})) return nullptr;
   const std::string path = ksb::str(list != nullptr ? list->path() : nullptr);
   const int type = list != nullptr ? list->resourceType() : 0;
   if (type == 0 && !path.empty() && kite::FileUtils::getInstance()->isFileExist(path)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "2d/SpriteFrameCache.h"
 #include "base/Log.h"
@@ -16,6 +17,7 @@
 #include "editor-support/KsbVerifier.h"
 #include "editor-support/Node3DReader.h"
 #include "editor-support/NodeReaderProtocol.h"
+#include "editor-support/OncePerLoad.h"
 #include "editor-support/ProjectNodeReader.h"
 #include "editor-support/SkeletonNodeReader.h"
 #include "editor-support/Particle3DReader.h"
@@ -49,6 +51,13 @@ const editor::FlatBuffersSerialize::ReaderRegistration kFurtherReaders[] = {
 
 const char* const kReaderSuffix = "Reader";
 
+// A .ksb layout of the current load: its bytes, and its root once it
+// verifies (null when it cannot be read or does not verify).
+struct KsbLayout {
+  std::shared_ptr<const Data> bytes;
+  const flatbuffers::KsbRoot* root = nullptr;
+};
+
 // The text after the last ".", or the whole name without one.
 std::string fileSuffix(const std::string& filename) {
   const size_t dot = filename.rfind('.');
@@ -79,6 +88,9 @@ SceneLoader::FileScope::FileScope(SceneLoader* loader, const std::string& file)
 
 Node* SceneLoader::FileScope::finish(Node* root) {
   if (_scope.ok()) return root;
+  // Nested timelines already run on nodes of the refused tree: the action
+  // manager would keep them for good.
+  if (root != nullptr) root->cleanup();
   // The handlers are nodes of the refused tree; the enclosing file's is
   // current again.
   while (_loader->getCallbackHandlerCount() > _handlers) _loader->_callbackHandlers.popBack();
@@ -118,42 +130,56 @@ Node* SceneLoader::createNodeWithFlatBuffersFile(const std::string& filename, co
 Node* SceneLoader::nodeWithFlatBuffersFile(const std::string& filename, const NodeLoadCallback& callback) {
   FileScope scope(this, filename);
   if (!scope.ok()) return nullptr;
-  FileUtils* fileUtils = FileUtils::getInstance();
-  const std::string fullPath = fileUtils->fullPathForFilename(filename);
-  const Data data =
-      fullPath.empty() ? Data() : fileUtils->getBoundedDataFromFile(fullPath, FileUtils::kMaxSceneFileSize);
-  if (data.isNull()) {
-    log("SceneLoader: cannot read \"%s\"", filename.c_str());
-    return nullptr;
+  const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(filename);
+  // Read and verified once per load; every reference builds from the same
+  // bytes, held until the load ends.
+  const std::string key =
+      "SceneLoader.ksb:" + (fullPath.empty() ? filename : editor::OncePerLoad::canonicalPath(fullPath));
+  auto layout = LoadAllowance::recallAs<scene_loader_detail::KsbLayout>(key);
+  const bool firstBuild = layout == nullptr;
+  if (firstBuild) {
+    layout = std::make_shared<scene_loader_detail::KsbLayout>();
+    layout->bytes = editor::OncePerLoad::ksbBytes(fullPath);
+    if (layout->bytes->isNull()) {
+      log("SceneLoader: cannot read \"%s\"", filename.c_str());
+    } else {
+      layout->root = verifiedLayout(layout->bytes->getBytes(), static_cast<size_t>(layout->bytes->getSize()), filename);
+    }
+    LoadAllowance::remember(key, layout);
   }
-  // The tables are read in place; the buffer goes when the tree is built.
+  if (layout->root == nullptr) return scope.finish(nullptr);
   const FileBeingLoaded loading(&_filesLoading, fullPath);
-  return scope.finish(buildFromBuffer(data.getBytes(), static_cast<size_t>(data.getSize()), callback, filename));
+  return scope.finish(buildLayout(layout->root, callback, firstBuild));
 }
 
 Node* SceneLoader::nodeWithFlatBuffersBuffer(const uint8_t* bytes, size_t size, const NodeLoadCallback& callback) {
   FileScope scope(this, "buffer");
   if (!scope.ok()) return nullptr;
-  return scope.finish(buildFromBuffer(bytes, size, callback, "buffer"));
+  const flatbuffers::KsbRoot* root = verifiedLayout(bytes, size, "buffer");
+  return scope.finish(root != nullptr ? buildLayout(root, callback, true) : nullptr);
 }
 
-Node* SceneLoader::buildFromBuffer(const uint8_t* bytes, size_t size, const NodeLoadCallback& callback,
-                                   const std::string& source) {
+const flatbuffers::KsbRoot* SceneLoader::verifiedLayout(const uint8_t* bytes, size_t size, const std::string& source) {
   const flatbuffers::KsbRoot* root = editor::KsbVerifier::verifyNodeTree(bytes, size);
   if (root == nullptr) {
     log("SceneLoader: \"%s\" is not a valid .ksb file", source.c_str());
     return nullptr;
   }
-  // Readers look frames up by name while the tree is built. Every entry
-  // counts against the load, a repeated one too.
-  const auto* textures = root->textures();
-  for (uint32_t i = 0; i < editor::ksb::size(textures); ++i) {
-    if (!LoadAllowance::draw(LoadAllowance::Kind::VALUES, 1)) return nullptr;
-    addSheetOnce(editor::ksb::str(textures->Get(i)), std::string());
-  }
   if (root->nodeTree() == nullptr) {
     log("SceneLoader: \"%s\" has no node tree", source.c_str());
     return nullptr;
+  }
+  return root;
+}
+
+Node* SceneLoader::buildLayout(const flatbuffers::KsbRoot* root, const NodeLoadCallback& callback, bool firstBuild) {
+  // Readers look frames up by name while the tree is built. Every entry
+  // counts against the load, a repeated one too; a file built again in the
+  // same load has had its sheets tried.
+  const auto* textures = root->textures();
+  for (uint32_t i = 0; firstBuild && i < editor::ksb::size(textures); ++i) {
+    if (!LoadAllowance::draw(LoadAllowance::Kind::VALUES, 1)) return nullptr;
+    addSheetOnce(editor::ksb::str(textures->Get(i)), std::string());
   }
   if (_buildDepth == 0) _classEntries.clear();
   ++_buildDepth;
@@ -165,15 +191,12 @@ Node* SceneLoader::buildFromBuffer(const uint8_t* bytes, size_t size, const Node
 const SceneLoader::ClassEntry& SceneLoader::classEntry(const flatbuffers::NodeTree* nodeTree) {
   // Outside a build nothing is kept: registrations may change between calls.
   if (_buildDepth == 0) _classEntries.clear();
-  for (const ClassEntry& entry : _classEntries) {
-    if (editor::ksb::equals(nodeTree->classname(), entry.className) &&
-        editor::ksb::equals(nodeTree->customClassName(), entry.customClassName)) {
-      return entry;
-    }
-  }
+  // By the names' places in the buffer: one lookup per node however many
+  // classes a file names and however long their names are.
+  const ClassKey key{nodeTree->classname(), nodeTree->customClassName()};
+  const auto known = _classEntries.find(key);
+  if (known != _classEntries.end()) return known->second;
   ClassEntry entry;
-  entry.className = editor::ksb::str(nodeTree->classname());
-  entry.customClassName = editor::ksb::str(nodeTree->customClassName());
   entry.optionsClass = optionsClassName(nodeTree);
   entry.verified = editor::KsbVerifier::getOptionsVerify(entry.optionsClass) != nullptr;
   if (entry.optionsClass == "ProjectNode") {
@@ -184,12 +207,17 @@ const SceneLoader::ClassEntry& SceneLoader::classEntry(const flatbuffers::NodeTr
     Ref* object = ObjectFactory::getInstance()->createObject(entry.optionsClass + scene_loader_detail::kReaderSuffix);
     entry.reader = editor::toNodeReader(object);
   }
-  _classEntries.push_back(std::move(entry));
-  return _classEntries.back();
+  return _classEntries.emplace(key, std::move(entry)).first->second;
 }
 
 Node* SceneLoader::nodeWithFlatBuffers(const flatbuffers::NodeTree* nodeTree, const NodeLoadCallback& callback) {
   if (nodeTree == nullptr) return nullptr;
+  const TreeLevel level(&_treeDepth);
+  // The file is named only past the depth: naming it costs a copy a node.
+  if (static_cast<uint64_t>(_treeDepth) > LoadAllowance::kMaxTreeDepth &&
+      !LoadAllowance::withinDepth(static_cast<uint64_t>(_treeDepth), fileBeingBuilt())) {
+    return nullptr;
+  }
   // Copied out: building may add entries.
   const ClassEntry& entry = classEntry(nodeTree);
   const ClassEntry::Kind kind = entry.kind;
@@ -261,16 +289,21 @@ Node* SceneLoader::projectNode(const flatbuffers::Table* options, const NodeLoad
 
   Node* node = nullptr;
   editor::timeline::ActionTimeline* action = nullptr;
-  if (!fileName.empty() && fileUtils->isFileExist(fileName)) {
+  if (!fileName.empty() && editor::OncePerLoad::fileExists(fileName)) {
     const std::string fullPath = fileUtils->fullPathForFilename(fileName);
     if (isFileLoading(fullPath)) {
       log("SceneLoader: \"%s\" nests itself; left empty", fileName.c_str());
     } else {
-      node = createNodeWithFlatBuffersFile(fileName, callback);
+      {
+        // The nested root stands at the project node's level.
+        const TreeLevel standIn(&_treeDepth, -1);
+        node = createNodeWithFlatBuffersFile(fileName, callback);
+      }
       // The whole load is refused: nothing more of it is built.
       if (LoadAllowance::refused()) return nullptr;
       editor::timeline::ActionTimelineCache* cache = editor::timeline::ActionTimelineCache::getInstance();
       if (node != nullptr && cache != nullptr) action = cache->createActionWithFlatBuffersFile(fileName);
+      if (LoadAllowance::refused()) return nullptr;
     }
   }
   if (node == nullptr && LoadAllowance::draw(LoadAllowance::Kind::NODES, 1)) node = Node::create();
@@ -284,6 +317,10 @@ Node* SceneLoader::projectNode(const flatbuffers::Table* options, const NodeLoad
     action->gotoFrameAndPause(0);
   }
   return node;
+}
+
+std::string SceneLoader::fileBeingBuilt() const {
+  return _filesLoading.empty() ? std::string("buffer") : _filesLoading.back();
 }
 
 bool SceneLoader::isFileLoading(const std::string& fullPath) const {

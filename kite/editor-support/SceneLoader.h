@@ -16,17 +16,19 @@
 // A file and every file it references (nested layouts, particle lists,
 // maps) are one load with one allowance (kite::LoadAllowance): each file
 // opens a scope, every node built draws from it, and a load that passes a
-// budget or nests too deep is refused whole: null for the top file, with
-// one log line, and nothing of it kept. Each distinct sprite sheet is
-// loaded once per load.
+// budget, nests too deep or builds a tree deeper than
+// LoadAllowance::kMaxTreeDepth (nested roots standing at their reference's
+// level) is refused whole: null for the top file, with one log line, and
+// nothing of it kept. Each distinct sprite sheet is loaded once per load,
+// and each nested file is read, checked and parsed once per load however
+// many references build it; each reference still draws what it builds.
 //
 // A JSON node file (".json", ".ExportJson") is built by loading functions
 // registered by class name ("Node", "Sprite", the widget classes, ...) and
 // by component type ("ComAudio"); widgets take their options through the
 // older UI readers. Text that does not parse, or a node, sheet or component
-// missing a value it needs, gives null for that part; trees deeper than
-// kMaxJsonNodeDepth are cut there; a file holding more than kMaxJsonNodes
-// nodes or kMaxJsonValues values is not read.
+// missing a value it needs, gives null for that part; a file holding more
+// than kMaxJsonNodes nodes or kMaxJsonValues values is not read.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -43,6 +45,7 @@
 
 namespace flatbuffers {
 class Table;
+struct KsbRoot;
 struct NodeTree;
 }  // namespace flatbuffers
 
@@ -97,9 +100,6 @@ class SceneLoader {
   // null.
   editor::timeline::ActionTimeline* createTimeline(const std::string& filename);
 
-  // JSON node files: the levels of nodes built below one another, nested
-  // files included; deeper subtrees are dropped.
-  static constexpr int kMaxJsonNodeDepth = 256;
   // What one JSON node file may hold; a file past either is refused whole,
   // with a log line, before anything of it is built or cached. Every node
   // becomes a live node of a kilobyte or more (a widget several); a busy
@@ -160,16 +160,38 @@ class SceneLoader {
 
  private:
   // How the nodes of one class (as a file names it) are built, found once
-  // per file.
+  // per build.
   struct ClassEntry {
     enum class Kind { READER, PROJECT_NODE, SIMPLE_AUDIO };
-    std::string className;
-    std::string customClassName;
     std::string optionsClass;
     Kind kind = Kind::READER;
     bool verified = false;                         // the class has an options verifier
     editor::NodeReaderProtocol* reader = nullptr;  // for Kind::READER; null when none
   };
+
+  // One level of the tree being built while in scope; a nested file's root
+  // takes the level of the reference it stands in for (step -1 around it).
+  class TreeLevel {
+   public:
+    explicit TreeLevel(int* depth, int step = 1) : _depth(depth), _step(step) { *_depth += _step; }
+    ~TreeLevel() { *_depth -= _step; }
+    TreeLevel(const TreeLevel&) = delete;
+    TreeLevel& operator=(const TreeLevel&) = delete;
+
+   private:
+    int* _depth;
+    int _step;
+  };
+
+  // A class met in a buffer, by the places of its two names in it.
+  using ClassKey = std::pair<const void*, const void*>;
+  struct ClassKeyHash {
+    size_t operator()(const ClassKey& key) const {
+      return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
+    }
+  };
+
+  struct JsonLayout;
 
   // Keeps a file on the list of files being built while in scope.
   class FileBeingLoaded {
@@ -211,7 +233,17 @@ class SceneLoader {
   void init();
   const ClassEntry& classEntry(const flatbuffers::NodeTree* nodeTree);
 
-  Node* buildFromBuffer(const uint8_t* bytes, size_t size, const NodeLoadCallback& callback, const std::string& source);
+  // The root of a buffer whose tree verifies and is there; null, with a
+  // line naming `source`, otherwise.
+  static const flatbuffers::KsbRoot* verifiedLayout(const uint8_t* bytes, size_t size, const std::string& source);
+  // The tree of a verified root; the sheets are loaded on a file's first
+  // build in a load.
+  Node* buildLayout(const flatbuffers::KsbRoot* root, const NodeLoadCallback& callback, bool firstBuild);
+  // Counts and parses a JSON node text, logging with `path`.
+  static void parseJsonLayout(JsonLayout* layout, const std::string& content, const std::string& path);
+  Node* buildJsonLayout(const JsonLayout& layout, bool firstBuild);
+  // The file whose tree is being built, for log lines.
+  std::string fileBeingBuilt() const;
   Node* nodeWithReader(editor::NodeReaderProtocol* reader, const flatbuffers::Table* options);
   Node* simpleAudioNode(const flatbuffers::Table* options);
   // A nested .ksb file with its animation paused at frame 0, or an empty
@@ -234,9 +266,11 @@ class SceneLoader {
   // creation; the last one is the current handler.
   Vector<Node*> _callbackHandlers;
   // Kept while a buffer is built (registrations do not change meanwhile),
-  // cleared before the next.
-  std::vector<ClassEntry> _classEntries;
+  // cleared before the next; the buffers of a load live until it ends.
+  std::unordered_map<ClassKey, ClassEntry, ClassKeyHash> _classEntries;
   int _buildDepth = 0;
+  // The level of the node being built, JSON and .ksb alike, the root 1.
+  int _treeDepth = 0;
   // Full paths of the files being built, outermost first: a nested file
   // naming one of them would never end.
   std::vector<std::string> _filesLoading;
@@ -250,7 +284,6 @@ class SceneLoader {
   // its "kiteVersion" text.
   std::string _jsonBasePath;
   std::string _jsonEngineVersion;
-  int _jsonNodeDepth = 0;
 };
 
 }  // namespace kite

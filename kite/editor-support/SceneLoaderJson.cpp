@@ -3,7 +3,9 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "editor-support/DictionaryHelper.h"
 #include "editor-support/GUIReader.h"
 #include "editor-support/JsonLayoutCensus.h"
+#include "editor-support/OncePerLoad.h"
 #include "editor-support/SceneLoader.h"
 #include "editor-support/WidgetPropertiesReader0300.h"
 #include "editor-support/WidgetReaderProtocol.h"
@@ -59,18 +62,6 @@ const char* jsonText(const rapidjson::Value& json, const char* key) {
   return editor::DictionaryHelper::getInstance()->getStringValueJson(json, key, nullptr);
 }
 
-// One level of JSON nodes being built while in scope.
-class JsonNodeLevel {
- public:
-  explicit JsonNodeLevel(int* depth) : _depth(depth) { ++*_depth; }
-  ~JsonNodeLevel() { --*_depth; }
-  JsonNodeLevel(const JsonNodeLevel&) = delete;
-  JsonNodeLevel& operator=(const JsonNodeLevel&) = delete;
-
- private:
-  int* _depth;
-};
-
 // The name of the node file being read, for log lines.
 std::string jsonFileBeingLoaded(const std::vector<std::string>& filesLoading) {
   return filesLoading.empty() ? std::string("JSON node text") : filesLoading.back();
@@ -95,7 +86,77 @@ bool jsonWithinLimits(const std::string& content, const std::string& path) {
   return DocumentCensus::admit(census.values, path);
 }
 
+// The values below `tree` and the bytes of its strings, walked with an
+// explicit stack.
+void measureTree(const rapidjson::Value& tree, uint64_t* values, uint64_t* bytes) {
+  std::vector<const rapidjson::Value*> pending{&tree};
+  while (!pending.empty()) {
+    const rapidjson::Value* value = pending.back();
+    pending.pop_back();
+    ++*values;
+    if (value->IsString()) {
+      *bytes += value->GetStringLength();
+    } else if (value->IsObject()) {
+      for (const auto& member : value->GetObject()) pending.push_back(&member.value);
+    } else if (value->IsArray()) {
+      for (const auto& element : value->GetArray()) pending.push_back(&element);
+    }
+  }
+}
+
 }  // namespace scene_loader_json_detail
+
+// A JSON node text of the current load, counted and parsed once however
+// many nested references build it.
+struct SceneLoader::JsonLayout {
+  // Kept for the timeline cache.
+  std::string content;
+  // Within its counts: its timeline may be read too.
+  bool admitted = false;
+  rapidjson::Document document{nullptr, scene_loader_json_detail::kJsonParseStackCapacity};
+  // Null when the text is refused or does not parse.
+  const rapidjson::Value* nodeTree = nullptr;
+  std::string engineVersion;
+  // What building the tree again walks and copies: its values and the
+  // bytes of its strings, drawn by every reference after the first.
+  uint64_t treeValues = 0;
+  uint64_t treeBytes = 0;
+};
+
+void SceneLoader::parseJsonLayout(JsonLayout* layout, const std::string& content, const std::string& path) {
+  using namespace scene_loader_json_detail;
+  layout->admitted = jsonWithinLimits(content, path);
+  if (!layout->admitted) return;
+  layout->document.Parse<kJsonParseFlags>(content.data(), content.size());
+  if (layout->document.HasParseError()) {
+    log("SceneLoader: JSON node text does not parse (error %d at %zu)",
+        static_cast<int>(layout->document.GetParseError()), layout->document.GetErrorOffset());
+    return;
+  }
+  const char* version = jsonText(layout->document, "kiteVersion");
+  layout->engineVersion = version != nullptr ? version : "";
+  layout->nodeTree = &editor::DictionaryHelper::getInstance()->getSubDictionaryJson(layout->document, "nodeTree");
+  measureTree(*layout->nodeTree, &layout->treeValues, &layout->treeBytes);
+}
+
+Node* SceneLoader::buildJsonLayout(const JsonLayout& layout, bool firstBuild) {
+  _jsonEngineVersion = layout.engineVersion;
+  // Readers look frames up by name while the tree is built; a file built
+  // again in the same load has had its sheets tried.
+  editor::DictionaryHelper* dict = editor::DictionaryHelper::getInstance();
+  const int sheetCount = firstBuild ? dict->getArrayCountJson(layout.document, "textures") : 0;
+  for (int i = 0; i < sheetCount; ++i) {
+    const auto index = static_cast<uint32_t>(i);
+    const char* plist = dict->getStringValueFromArrayJson(layout.document, "textures", index, nullptr);
+    const char* image = dict->getStringValueFromArrayJson(layout.document, "texturesPng", index, nullptr);
+    if (plist == nullptr || image == nullptr) {
+      log("SceneLoader: sprite sheet %d of a JSON node file lacks its list or image; skipped", i);
+      continue;
+    }
+    addSheetOnce(_jsonBasePath + plist, _jsonBasePath + image);
+  }
+  return loadNode(*layout.nodeTree);
+}
 
 void SceneLoader::init() {
   _jsonNodeLoaders["Node"] = &SceneLoader::loadSimpleNode;
@@ -118,68 +179,58 @@ Node* SceneLoader::createNodeFromJson(const std::string& filename) {
 Node* SceneLoader::loadNodeWithFile(const std::string& filename) {
   FileUtils* fileUtils = FileUtils::getInstance();
   const std::string fullPath = fileUtils->fullPathForFilename(filename);
-  if (fullPath.empty() || !fileUtils->isFileExist(fullPath)) {
+  if (fullPath.empty() || !editor::OncePerLoad::fileExists(fullPath)) {
     log("SceneLoader: cannot read \"%s\"", filename.c_str());
     return nullptr;
   }
   FileScope scope(this, filename);
   if (!scope.ok()) return nullptr;
-  const std::string content = fileUtils->getBoundedStringFromFile(fullPath, FileUtils::kMaxStructuredFileSize);
-  Node* root = nullptr;
-  {
-    const FileBeingLoaded loading(&_filesLoading, fullPath);
-    root = loadNodeWithContent(content);
+  // Read, counted and parsed once per load. A file built again walks and
+  // copies its tree again: those values and bytes count each time.
+  const std::string key = "SceneLoader.json:" + editor::OncePerLoad::canonicalPath(fullPath);
+  auto layout = LoadAllowance::recallAs<JsonLayout>(key);
+  const bool firstBuild = layout == nullptr;
+  if (firstBuild) {
+    layout = std::make_shared<JsonLayout>();
+    layout->content = fileUtils->getBoundedStringFromFile(fullPath, FileUtils::kMaxStructuredFileSize);
+    parseJsonLayout(layout.get(), layout->content, fullPath);
+    LoadAllowance::remember(key, layout);
+  } else if (layout->nodeTree != nullptr &&
+             (!LoadAllowance::draw(LoadAllowance::Kind::VALUES, layout->treeValues) ||
+              !LoadAllowance::draw(LoadAllowance::Kind::BYTES, layout->treeBytes))) {
+    return scope.finish(nullptr);
   }
-  // A refused load leaves no timeline behind.
-  if (!scope.ok()) return scope.finish(root);
+  Node* root = nullptr;
+  if (layout->nodeTree != nullptr) {
+    const FileBeingLoaded loading(&_filesLoading, fullPath);
+    root = buildJsonLayout(*layout, firstBuild);
+  }
+  // A refused load leaves no timeline behind, nor does a text past its
+  // counts.
+  if (!scope.ok() || !layout->admitted) return scope.finish(root);
   if (editor::timeline::ActionTimelineCache* cache = editor::timeline::ActionTimelineCache::getInstance()) {
-    cache->loadAnimationActionWithCountedJsonContent(filename, content);
+    cache->loadAnimationActionWithCountedJsonContent(filename, layout->content);
   }
   return scope.finish(root);
 }
 
 Node* SceneLoader::loadNodeWithContent(const std::string& content) {
-  using namespace scene_loader_json_detail;
-  // Text handed in on its own is a load of its own; read from a file, it is
-  // part of the file's.
+  // Text handed in on its own is a load of its own.
   std::optional<FileScope> textScope;
   if (!LoadAllowance::active()) textScope.emplace(this, "JSON node text");
-  if (!jsonWithinLimits(content, jsonFileBeingLoaded(_filesLoading))) {
-    return textScope ? textScope->finish(nullptr) : nullptr;
-  }
-  rapidjson::Document document(nullptr, kJsonParseStackCapacity);
-  document.Parse<kJsonParseFlags>(content.data(), content.size());
-  if (document.HasParseError()) {
-    log("SceneLoader: JSON node text does not parse (error %d at %zu)", static_cast<int>(document.GetParseError()),
-        document.GetErrorOffset());
-    return nullptr;
-  }
-  editor::DictionaryHelper* dict = editor::DictionaryHelper::getInstance();
-  const char* version = jsonText(document, "kiteVersion");
-  _jsonEngineVersion = version != nullptr ? version : "";
-
-  // Readers look frames up by name while the tree is built.
-  const int sheetCount = dict->getArrayCountJson(document, "textures");
-  for (int i = 0; i < sheetCount; ++i) {
-    const auto index = static_cast<uint32_t>(i);
-    const char* plist = dict->getStringValueFromArrayJson(document, "textures", index, nullptr);
-    const char* image = dict->getStringValueFromArrayJson(document, "texturesPng", index, nullptr);
-    if (plist == nullptr || image == nullptr) {
-      log("SceneLoader: sprite sheet %d of a JSON node file lacks its list or image; skipped", i);
-      continue;
-    }
-    addSheetOnce(_jsonBasePath + plist, _jsonBasePath + image);
-  }
-  Node* root = loadNode(dict->getSubDictionaryJson(document, "nodeTree"));
+  JsonLayout layout;
+  parseJsonLayout(&layout, content, scene_loader_json_detail::jsonFileBeingLoaded(_filesLoading));
+  Node* root = layout.nodeTree != nullptr ? buildJsonLayout(layout, true) : nullptr;
   return textScope ? textScope->finish(root) : root;
 }
 
 Node* SceneLoader::loadNode(const rapidjson::Value& json) {
-  if (_jsonNodeDepth >= kMaxJsonNodeDepth) {
-    log("SceneLoader: JSON node tree deeper than %d levels; subtree dropped", kMaxJsonNodeDepth);
+  const TreeLevel level(&_treeDepth);
+  if (static_cast<uint64_t>(_treeDepth) > LoadAllowance::kMaxTreeDepth &&
+      !LoadAllowance::withinDepth(static_cast<uint64_t>(_treeDepth),
+                                  scene_loader_json_detail::jsonFileBeingLoaded(_filesLoading))) {
     return nullptr;
   }
-  const scene_loader_json_detail::JsonNodeLevel level(&_jsonNodeDepth);
   editor::DictionaryHelper* dict = editor::DictionaryHelper::getInstance();
   const char* className = scene_loader_json_detail::jsonText(json, "classname");
   if (className == nullptr) return nullptr;
@@ -295,7 +346,11 @@ Node* SceneLoader::loadSubGraph(const rapidjson::Value& options) {
       const std::string basePath = _jsonBasePath;
       const std::string engineVersion = _jsonEngineVersion;
       const std::string guiFilePath = gui != nullptr ? gui->getFilePath() : std::string();
-      node = createNode(fileName);
+      {
+        // The nested root stands at the reference's level.
+        const TreeLevel standIn(&_treeDepth, -1);
+        node = createNode(fileName);
+      }
       _jsonBasePath = basePath;
       _jsonEngineVersion = engineVersion;
       if (gui != nullptr) gui->setFilePath(guiFilePath);

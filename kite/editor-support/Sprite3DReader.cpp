@@ -25,7 +25,8 @@ const KsbVerifier::Registration sprite3DOptionsVerify("Sprite3D",
 
 std::string modelPath(const flatbuffers::Sprite3DOptions* options) {
   const flatbuffers::ResourceData* fileData = options != nullptr ? options->fileData() : nullptr;
-  return fileData != nullptr ? ksb::str(fileData->path()) : std::string();
+  if (fileData == nullptr || !ksb::drawCopiedTexts({fileData->path()})) return std::string();
+  return ksb::str(fileData->path());
 }
 
 }  // namespace sprite3d_reader_detail

@@ -70,7 +70,8 @@ void TextAtlasReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffer
 
   // A character map stored as a sprite-sheet frame is not supported.
   const flatbuffers::ResourceData* image = options->charMapFileData();
-  if (image != nullptr && image->resourceType() == 0) {
+  if (image != nullptr && image->resourceType() == 0 &&
+      ksb::drawCopiedTexts({image->path(), options->stringValue(), options->startCharMap()})) {
     const std::string path = ksb::str(image->path());
     if (kite::FileUtils::getInstance()->isFileExist(path)) {
       text->setProperty(ksb::str(options->stringValue()), path, options->itemWidth(), options->itemHeight(),

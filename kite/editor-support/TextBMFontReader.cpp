@@ -74,6 +74,7 @@ void TextBMFontReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffe
   const auto* options = ksb::as<flatbuffers::TextBMFontOptions>(textBMFontOptions);
 
   const flatbuffers::ResourceData* font = options->fileNameData();
+  if (!ksb::drawCopiedTexts({options->text(), font != nullptr ? font->path() : nullptr})) return;
   if (font != nullptr && font->resourceType() == 0) {
     const std::string path = ksb::str(font->path());
     if (kite::FileUtils::getInstance()->isFileExist(path) && text_bmfont_reader_detail::fontAtlasBuilds(path)) {

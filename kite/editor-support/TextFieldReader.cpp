@@ -86,6 +86,11 @@ void TextFieldReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffer
   if (field == nullptr || textFieldOptions == nullptr) return;
   const auto* options = ksb::as<flatbuffers::TextFieldOptions>(textFieldOptions);
 
+  const flatbuffers::ResourceData* fontResource = options->fontResource();
+  if (!ksb::drawCopiedTexts({options->placeHolder(), options->text(), options->fontName(), options->passwordStyleText(),
+                             fontResource != nullptr ? fontResource->path() : nullptr})) {
+    return;
+  }
   field->setPlaceHolder(ksb::str(options->placeHolder()));
   field->setString(ksb::str(options->text()));
   field->setFontSize(options->fontSize());

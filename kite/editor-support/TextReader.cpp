@@ -104,6 +104,11 @@ void TextReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::Ta
   if (label == nullptr || textOptions == nullptr) return;
   const auto* options = ksb::as<flatbuffers::TextOptions>(textOptions);
 
+  const flatbuffers::ResourceData* fontResource = options->fontResource();
+  if (!ksb::drawCopiedTexts(
+          {options->text(), options->fontName(), fontResource != nullptr ? fontResource->path() : nullptr})) {
+    return;
+  }
   label->setTouchScaleChangeEnabled(options->touchScaleEnable());
   label->setString(ksb::str(options->text()));
   label->setFontSize(options->fontSize());

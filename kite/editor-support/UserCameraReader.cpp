@@ -127,6 +127,9 @@ void UserCameraReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffe
     for (const flatbuffers::ResourceData* face : faces) complete = complete && face != nullptr;
     if (!complete) {
       kite::log("UserCameraReader: a sky box without its six faces is left out");
+    } else if (!ksb::drawCopiedTexts({faces[0]->path(), faces[1]->path(), faces[2]->path(), faces[3]->path(),
+                                      faces[4]->path(), faces[5]->path()})) {
+      return;
     } else if (kite::Skybox* skybox =
                    kite::Skybox::create(ksb::str(faces[0]->path()), ksb::str(faces[1]->path()),
                                         ksb::str(faces[2]->path()), ksb::str(faces[3]->path()),

@@ -3,9 +3,11 @@
 #include <rapidjson/document.h>
 
 #include <cstring>
+#include <string>
 
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/ktUtils.h"
 #include "editor-support/ActionManagerEx.h"
 #include "editor-support/DictionaryHelper.h"
@@ -43,7 +45,13 @@ void forEachNamedChild(KiteLoader* loader, KiteBinaryNode* node, Visit visit) {
 }  // namespace widget_properties_reader_detail
 
 bool WidgetPropertiesReader0300::enterWidget() {
-  if (_depth >= kMaxDepth) return false;
+  // Each widget is a node of the load, and the tree's depth is the file's
+  // to choose: both are bounded by the load.
+  const std::string& file = _fileName.empty() ? std::string("widget file") : _fileName;
+  if (!kite::LoadAllowance::withinDepth(static_cast<uint64_t>(_depth) + 1, file) ||
+      !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::NODES, 1, file)) {
+    return false;
+  }
   ++_depth;
   return true;
 }
@@ -62,6 +70,14 @@ void WidgetPropertiesReader0300::sizeEmptyRoot(kite::ui::Widget* root, float wid
 
 kite::ui::Widget* WidgetPropertiesReader0300::createWidget(const rapidjson::Value& document, const char* fullPath,
                                                            const char* fileName) {
+  _fileName = fileName != nullptr ? fileName : "";
+  const kite::LoadAllowance::Scope scope(_fileName);
+  kite::ui::Widget* root = scope.ok() ? widgetTreeFromJson(document, fullPath, fileName) : nullptr;
+  return scope.ok() ? root : nullptr;
+}
+
+kite::ui::Widget* WidgetPropertiesReader0300::widgetTreeFromJson(const rapidjson::Value& document, const char* fullPath,
+                                                                 const char* fileName) {
   DictionaryHelper* dict = DictionaryHelper::getInstance();
   if (dict == nullptr) return nullptr;
   _depth = 0;
@@ -133,13 +149,22 @@ void WidgetPropertiesReader0300::setCustomProperties(const std::string& classNam
   // Text past the load's values is read as no properties, like text that
   // does not parse.
   const bool admitted = text != nullptr && kite::DocumentCensus::admitJson(text, std::strlen(text), "");
-  if (admitted) document.Parse(text);
+  // Iterative: properties nested deep must not exhaust the stack.
+  if (admitted) document.Parse<rapidjson::kParseIterativeFlag>(text);
   if (!admitted || document.HasParseError()) document.SetObject();
   setPropsForAllCustomWidgetFromJsonDictionary(className, widget, document);
 }
 
 kite::ui::Widget* WidgetPropertiesReader0300::createWidgetFromBinary(KiteLoader* loader, KiteBinaryNode* root,
                                                                      const char* fileName) {
+  _fileName = fileName != nullptr ? fileName : "";
+  const kite::LoadAllowance::Scope scope(_fileName);
+  kite::ui::Widget* rootWidget = scope.ok() ? widgetTreeFromBinary(loader, root, fileName) : nullptr;
+  return scope.ok() ? rootWidget : nullptr;
+}
+
+kite::ui::Widget* WidgetPropertiesReader0300::widgetTreeFromBinary(KiteLoader* loader, KiteBinaryNode* root,
+                                                                   const char* fileName) {
   using widget_properties_reader_detail::forEachNamedChild;
   _depth = 0;
   _builtRecords.clear();

@@ -13,9 +13,13 @@
 // moved from the parent's anchor point to its origin.
 //
 // The files come from outside: a widget without a class name, or of a
-// class that makes no widget, is dropped with its subtree, and the walk
-// stops at kMaxDepth levels. Records of a binary container can be shared or
-// loop back on themselves: each record builds at most one widget per file.
+// class that makes no widget, is dropped with its subtree. Reading a file is
+// a load (kite::LoadAllowance), or part of the one open: every widget draws
+// a node, and a tree deeper than LoadAllowance::kMaxTreeDepth refuses the
+// load; a refused file gives null. Records of a binary container can be
+// shared or loop back on themselves: each record builds at most one widget
+// per file.
+#include <string>
 #include <unordered_set>
 
 #include "editor-support/WidgetPropertiesReader.h"
@@ -24,8 +28,6 @@ namespace editor {
 
 class WidgetPropertiesReader0300 : public WidgetPropertiesReader {
  public:
-  static constexpr int kMaxDepth = 256;
-
   WidgetPropertiesReader0300() = default;
   ~WidgetPropertiesReader0300() override = default;
 
@@ -43,8 +45,10 @@ class WidgetPropertiesReader0300 : public WidgetPropertiesReader {
                                       KiteBinaryNode* options) override;
 
  private:
-  // Counts the levels of one walk; false at the limit, and nothing more is
-  // built there.
+  kite::ui::Widget* widgetTreeFromJson(const rapidjson::Value& document, const char* fullPath, const char* fileName);
+  kite::ui::Widget* widgetTreeFromBinary(KiteLoader* loader, KiteBinaryNode* root, const char* fileName);
+  // Counts the levels of one walk and draws the widget's node; false when
+  // the load refuses either, and nothing more is built there.
   bool enterWidget();
   void leaveWidget() { --_depth; }
 
@@ -58,6 +62,8 @@ class WidgetPropertiesReader0300 : public WidgetPropertiesReader {
   static void attachChild(kite::ui::Widget* parent, kite::ui::Widget* child);
 
   int _depth = 0;
+  // The file being read, for the load's lines.
+  std::string _fileName;
   // The binary widget records read so far.
   std::unordered_set<const KiteBinaryNode*> _builtRecords;
 };

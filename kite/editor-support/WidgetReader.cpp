@@ -38,6 +38,10 @@ void WidgetReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::
   auto* widget = dynamic_cast<kite::ui::Widget*>(node);
   if (widget == nullptr || widgetOptions == nullptr) return;
   const auto* options = ksb::as<flatbuffers::WidgetOptions>(widgetOptions);
+  if (!ksb::drawCopiedTexts(
+          {options->name(), options->customProperty(), options->callBackType(), options->callBackName()})) {
+    return;
+  }
 
   widget->setCascadeColorEnabled(true);
   widget->setCascadeOpacityEnabled(true);

@@ -161,7 +161,7 @@ void WidgetReader::forEachBinaryChild(KiteLoader* loader, KiteBinaryNode* node, 
 
 template <typename Load>
 void WidgetReader::loadImageIfPresent(const flatbuffers::ResourceData* resource, Load load) {
-  if (resource == nullptr) return;
+  if (resource == nullptr || !ksb::drawCopiedTexts({resource->path()})) return;
   const std::string path = ksb::str(resource->path());
   switch (resource->resourceType()) {
     case 0:

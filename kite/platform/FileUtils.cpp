@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "base/ZipUtils.h"
 
@@ -76,9 +78,15 @@ void FileUtils::purgeCachedEntries() { _fullPathCache.clear(); }
 namespace file_utils_detail {
 
 // Reads `length` bytes from the start of an open file and closes it; a text
-// read keeps a zero past the end.
-Data readOpenFile(FILE* file, int64_t length, bool text) {
+// read keeps a zero past the end. Inside a load the bytes are drawn from its
+// allowance first.
+Data readOpenFile(FILE* file, const std::string& path, int64_t length, bool text) {
   Data result;
+  if (length > 0 && LoadAllowance::active() &&
+      !LoadAllowance::draw(LoadAllowance::Kind::BYTES, static_cast<uint64_t>(length), path)) {
+    fclose(file);
+    return result;
+  }
   if (length > 0 && static_cast<uint64_t>(length) < SIZE_MAX) {
     const size_t capacity = static_cast<size_t>(length) + (text ? 1 : 0);
     auto* buffer = static_cast<unsigned char*>(malloc(capacity));
@@ -108,14 +116,14 @@ Data FileUtils::readRegularFile(const std::string& path, bool text, int64_t maxS
     fclose(file);
     return Data();
   }
-  return file_utils_detail::readOpenFile(file, length, text);
+  return file_utils_detail::readOpenFile(file, path, length, text);
 }
 
 Data FileUtils::readRegularFilePrefix(const std::string& path, int64_t length) {
   int64_t size = 0;
   FILE* file = file_utils_detail::openRegularFile(path, &size);
   if (file == nullptr) return Data();
-  return file_utils_detail::readOpenFile(file, std::min(size, std::max<int64_t>(length, 0)), false);
+  return file_utils_detail::readOpenFile(file, path, std::min(size, std::max<int64_t>(length, 0)), false);
 }
 
 Data FileUtils::readWholeFile(const std::string& filename, bool text, int64_t maxSize) {
@@ -158,6 +166,11 @@ unsigned char* FileUtils::getFileData(const std::string& filename, const char* m
   int64_t length = 0;
   FILE* file = file_utils_detail::openRegularFile(toOpenablePath(fullPath), &length);
   if (file == nullptr) return nullptr;
+  if (length > 0 && LoadAllowance::active() &&
+      !LoadAllowance::draw(LoadAllowance::Kind::BYTES, static_cast<uint64_t>(length), fullPath)) {
+    fclose(file);
+    return nullptr;
+  }
   auto* buffer = static_cast<unsigned char*>(malloc(length > 0 ? static_cast<size_t>(length) : 1));
   if (buffer != nullptr) *size = static_cast<ssize_t>(fread(buffer, 1, static_cast<size_t>(length), file));
   fclose(file);
@@ -189,6 +202,17 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) {
   }
   // Missing files are not reported: optional resources are probed this way.
   return std::string();
+}
+
+std::string FileUtils::canonicalPath(const std::string& path) {
+  if (path.empty()) return path;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved != nullptr) {
+    std::string canonical(resolved);
+    free(resolved);
+    return canonical;
+  }
+  return std::filesystem::path(path).lexically_normal().string();
 }
 
 std::string FileUtils::getNewFilename(const std::string& filename) const {

@@ -94,6 +94,10 @@ class FileUtils {
   // Full path of a resource, or the empty text. Absolute names come back
   // unchanged, unchecked and uncached.
   virtual std::string fullPathForFilename(const std::string& filename);
+  // One spelling for every path to the same file ("a/./b.png", "a//b.png",
+  // "a/c/../b.png" and links all give one): caches keyed by a file key on it.
+  // A path that names no file is only tidied ("." and ".." folded).
+  static std::string canonicalPath(const std::string& path);
 
   // Reads a property list { metadata: { version: 1 }, filenames: {...} }.
   virtual void loadFilenameLookupDictionaryFromFile(const std::string& filename);

@@ -58,8 +58,10 @@ bool SAXParser::parseDocument(const char* xmlData, size_t dataLength, const std:
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
   // The whole document is checked before any event goes out, so a truncated
   // or broken file is rejected rather than half-read.
+  // The parser stops at TINYXML2_MAX_ELEMENT_DEPTH levels, so no document
+  // recurses deeper than that here or in the walk below.
   if (document.Parse(xmlData, dataLength) != tinyxml2::XML_SUCCESS) {
-    log("SAXParser: malformed XML: %s", document.ErrorStr());
+    log("SAXParser: %s: malformed XML: %s", name.empty() ? "XML text" : name.c_str(), document.ErrorStr());
     return false;
   }
   XmlSaxHander handler(this);

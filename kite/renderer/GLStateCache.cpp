@@ -20,6 +20,9 @@ GLuint boundTextures[kMaxTextureUnits] = {kUnknown, kUnknown, kUnknown, kUnknown
                                           kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown,
                                           kUnknown, kUnknown, kUnknown, kUnknown};
 uint32_t enabledAttributes = 0;
+// False once invalidated: GL may still have arrays on that the mask does not
+// show, so the next enableVertexAttribs sets every tracked location.
+bool attributesKnown = true;
 GLuint currentVAO = 0;
 
 void activateUnit(GLuint textureUnit) {
@@ -38,8 +41,11 @@ void invalidateStateCache() {
   blendingSource = kUnknown;
   blendingDest = kUnknown;
   for (GLuint& texture : boundTextures) texture = kUnknown;
+  // Unknown rather than GL's defaults: an array left on behind the cache
+  // would otherwise stay on, reading a buffer or client memory long gone.
   enabledAttributes = 0;
-  currentVAO = 0;
+  attributesKnown = false;
+  currentVAO = kUnknown;
 }
 
 void useProgram(GLuint program) {
@@ -108,9 +114,9 @@ void bindVAO(GLuint vaoId) {
 }
 
 void enableVertexAttribs(uint32_t flags) {
-  using gl_state_cache_detail::enabledAttributes;
+  using namespace gl_state_cache_detail;
   bindVAO(0);
-  const uint32_t changed = flags ^ enabledAttributes;
+  const uint32_t changed = attributesKnown ? flags ^ enabledAttributes : ~0u;
   for (GLuint location = 0; location < kMaxVertexAttribs; ++location) {
     const uint32_t bit = 1u << location;
     if ((changed & bit) == 0) continue;
@@ -121,6 +127,7 @@ void enableVertexAttribs(uint32_t flags) {
     }
   }
   enabledAttributes = flags;
+  attributesKnown = true;
 }
 
 void setProjectionMatrixDirty() {}

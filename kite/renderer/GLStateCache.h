@@ -17,6 +17,7 @@ constexpr int kMaxVertexAttribs = 16;
 
 // Forgets everything cached (and resets the director's matrix stacks) so the
 // next call of each operation reaches GL; the active texture unit is kept.
+// The next enableVertexAttribs sets every tracked location, on or off.
 void invalidateStateCache();
 
 void useProgram(GLuint program);

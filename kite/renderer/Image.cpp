@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "base/ZipUtils.h"
 #include "platform/FileUtils.h"
@@ -243,6 +244,14 @@ bool Image::refusesSize(uint64_t width, uint64_t height) {
   return false;
 }
 
+bool Image::admitsSize(uint64_t width, uint64_t height) {
+  if (refusesSize(width, height)) return false;
+  if (!_drawsPixelsFromLoad || !LoadAllowance::active()) return true;
+  _pixelsDrawn = true;
+  return LoadAllowance::draw(LoadAllowance::Kind::PIXELS, width * height,
+                             _filePath.empty() ? std::string("a picture") : _filePath);
+}
+
 bool Image::initWithImageFile(const std::string& path) {
   FileUtils* files = FileUtils::getInstance();
   if (!files) return false;
@@ -409,7 +418,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
-  if (refusesSize(width, height)) png_error(png, "image too large");
+  if (!admitsSize(width, height)) png_error(png, "image too large");
   const int bitDepth = png_get_bit_depth(png, info);
   const png_byte colourType = png_get_color_type(png, info);
 
@@ -487,7 +496,7 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(dataLen));
   jpeg_read_header(&info, TRUE);
-  if (refusesSize(info.image_width, info.image_height)) {
+  if (!admitsSize(info.image_width, info.image_height)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -545,7 +554,7 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
   const uint64_t size = uint64_t(width) * height * 4;
-  bool ok = size > 0 && !refusesSize(width, height) && size <= image_detail::kMaxDecodedBytes;
+  bool ok = size > 0 && admitsSize(width, height) && size <= image_detail::kMaxDecodedBytes;
   unsigned char* pixels = ok ? static_cast<unsigned char*>(malloc(size_t(size))) : nullptr;
   // A raster that cannot be read whole fails the load rather than handing
   // out unfilled pixels; only errors of the read itself count.
@@ -573,7 +582,7 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
   if (WebPGetFeatures(data, size_t(dataLen), &config.input) != VP8_STATUS_OK) return false;
   const int width = config.input.width;
   const int height = config.input.height;
-  if (width <= 0 || height <= 0 || refusesSize(uint64_t(width), uint64_t(height))) return false;
+  if (width <= 0 || height <= 0 || !admitsSize(uint64_t(width), uint64_t(height))) return false;
   const size_t size = size_t(width) * size_t(height) * 4;
   auto* pixels = static_cast<unsigned char*>(malloc(size));
   if (!pixels) return false;

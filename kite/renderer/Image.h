@@ -88,6 +88,14 @@ class Image : public Ref {
   // kMaxDecodedPixels.
   static bool refusesSize(uint64_t width, uint64_t height);
 
+  // Images that become textures inside a load draw their pixels from it
+  // (LoadAllowance PIXELS) as soon as a decoder knows the size, before the
+  // pixels are allocated. Set by the texture cache before decoding.
+  void setDrawsPixelsFromLoad(bool draws) { _drawsPixelsFromLoad = draws; }
+  // Whether a decoder drew this image's pixels; formats read in one go
+  // (TGA) leave that to the caller, once decoded.
+  bool hasDrawnPixels() const { return _pixelsDrawn; }
+
   unsigned char* getData() const { return _data; }
   ssize_t getDataLen() const { return _dataLen; }
   int getWidth() const { return _width; }
@@ -125,6 +133,9 @@ class Image : public Ref {
   bool initWithATITCData(const unsigned char* data, ssize_t dataLen);
   bool initWithTGAData(const unsigned char* data, ssize_t dataLen);
 
+  // refusesSize, then the draw from the open load when this image draws.
+  bool admitsSize(uint64_t width, uint64_t height);
+
   bool saveImageToPNG(const std::string& filePath, bool isToRGB);
   bool saveImageToJPG(const std::string& filePath);
 
@@ -151,6 +162,8 @@ class Image : public Ref {
   int _numberOfMipmaps = 0;
   bool _hasPremultipliedAlpha = true;
   std::string _filePath;
+  bool _drawsPixelsFromLoad = false;
+  bool _pixelsDrawn = false;
 };
 
 }  // namespace kite

@@ -335,7 +335,7 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
   const uint32_t width = readLE32(data + 8);
   const uint32_t code = readLE32(data + 16) & 0xFF;
   const uint32_t declaredLength = readLE32(data + 20);
-  if (refusesSize(width, height)) return false;
+  if (!admitsSize(width, height)) return false;
   Configuration* config = Configuration::getInstance();
   if (!config->supportsNPOT() && (width != ktNextPOT(width) || height != ktNextPOT(height))) return false;
 
@@ -372,7 +372,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen) {
   const uint32_t width = readLE32(data + 28);
   const uint32_t mipmapCount = readLE32(data + 44);
   const uint32_t metadataLength = readLE32(data + 48);
-  if (refusesSize(width, height) || mipmapCount > uint32_t(MIPMAP_MAX)) return false;
+  if (!admitsSize(width, height) || mipmapCount > uint32_t(MIPMAP_MAX)) return false;
   if (metadataLength > size_t(dataLen) - kPVRHeaderSize) return false;
 
   auto format = pvr3Formats.find(code);
@@ -405,7 +405,7 @@ bool Image::initWithETCData(const unsigned char* data, ssize_t dataLen) {
   if (dataLen < kPKMHeaderSize || !etc1PkmIsValid(data)) return false;
   const uint32_t width = etc1PkmGetWidth(data);
   const uint32_t height = etc1PkmGetHeight(data);
-  if (width == 0 || height == 0 || refusesSize(width, height)) return false;
+  if (width == 0 || height == 0 || !admitsSize(width, height)) return false;
   // Hardware ETC1 data would have no entry in the pixel-format table.
   if (Configuration::getInstance()->supportsETC()) return false;
   if (uint64_t(dataLen) - kPKMHeaderSize < etc1GetEncodedDataSize(width, height)) return false;
@@ -462,7 +462,7 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen) {
     w >>= 1;
     h >>= 1;
   }
-  if (refusesSize(width, height)) return false;
+  if (!admitsSize(width, height)) return false;
 
   const bool hardware = Configuration::getInstance()->supportsS3TC();
   unsigned char* pixels = nullptr;
@@ -485,7 +485,7 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
   const uint32_t height = readLE32(data + 40);
   const uint32_t mipmapCount = readLE32(data + 56);
   const uint32_t keyValueBytes = readLE32(data + 60);
-  if (mipmapCount > uint32_t(MIPMAP_MAX) || refusesSize(width, height)) return false;
+  if (mipmapCount > uint32_t(MIPMAP_MAX) || !admitsSize(width, height)) return false;
 
   PixelFormat hardwareFormat;
   ATITCDecodeFlag flag;

@@ -7,6 +7,7 @@
 
 #include "base/Configuration.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "base/ktUtils.h"
@@ -338,6 +339,13 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& fontDefin
 
   TextBitmap bitmap;
   if (!rasterizeText(text, scaled, &bitmap) || bitmap.rgba.empty() || bitmap.width <= 0 || bitmap.height <= 0) {
+    return false;
+  }
+
+  // Text rendered inside a load is a texture the load makes.
+  if (LoadAllowance::active() &&
+      !LoadAllowance::draw(LoadAllowance::Kind::PIXELS,
+                           static_cast<uint64_t>(bitmap.width) * static_cast<uint64_t>(bitmap.height))) {
     return false;
   }
 

@@ -5,10 +5,13 @@
 
 #include "renderer/NinePatchImageParser.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/Macros.h"
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
+#include "renderer/FileCacheKey.h"
 #include "renderer/Image.h"
+#include "renderer/RefusedLoadRelease.h"
 #include "renderer/Texture2D.h"
 
 namespace kite {
@@ -36,16 +39,18 @@ std::string TextureCache::getDescription() const {
 Texture2D* TextureCache::addImage(const std::string& path) {
   const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
   if (fullPath.empty()) return nullptr;
-  const auto found = _textures.find(fullPath);
+  const std::string key = FileUtils::canonicalPath(fullPath);
+  const auto found = _textures.find(key);
   if (found != _textures.end()) return found->second;
 
   auto* image = new (std::nothrow) Image();
   if (image == nullptr) return nullptr;
+  image->setDrawsPixelsFromLoad(true);
   Texture2D* texture = nullptr;
-  if (image->initWithImageFile(fullPath)) {
+  if (image->initWithImageFile(fullPath) && drawPixels(image, fullPath)) {
     texture = new (std::nothrow) Texture2D();
     if (texture != nullptr && texture->initWithImage(image)) {
-      _textures.emplace(fullPath, texture);  // the creation reference is the cache's
+      store(key, texture);  // the creation reference is the cache's
       parseNinePatchImage(image, texture, path);
     } else {
       KT_SAFE_RELEASE_NULL(texture);
@@ -57,18 +62,58 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
   if (image == nullptr) return nullptr;
-  const auto found = _textures.find(key);
+  const std::string fileKey = fileCacheKey(key);
+  const auto found = _textures.find(fileKey);
   if (found != _textures.end()) return found->second;
+  if (!drawPixels(image, key)) return nullptr;
   auto* texture = new (std::nothrow) Texture2D();
   if (texture == nullptr) return nullptr;
   texture->initWithImage(image);
-  _textures.emplace(key, texture);
+  store(fileKey, texture);
   return texture;
+}
+
+void TextureCache::store(const std::string& key, Texture2D* texture) {
+  _textures.emplace(key, texture);
+  if (!LoadAllowance::active()) return;
+  // The release holds the cache and the texture, so that neither goes
+  // before it; the texture leaves when the cache and the release are its
+  // only holders.
+  struct Added {
+    TextureCache* cache = nullptr;
+    std::string key;
+    Texture2D* texture = nullptr;
+    ~Added() {
+      KT_SAFE_RELEASE(texture);
+      KT_SAFE_RELEASE(cache);
+    }
+  };
+  auto added = std::make_shared<Added>();
+  added->cache = this;
+  added->key = key;
+  added->texture = texture;
+  retain();
+  texture->retain();
+  releaseWhenLoadRefused([added]() {
+    if (added->texture == nullptr || added->texture->getReferenceCount() > 2) return;
+    const auto entry = added->cache->_textures.find(added->key);
+    if (entry == added->cache->_textures.end() || entry->second != added->texture) return;
+    added->cache->_textures.erase(entry);
+    added->texture->release();
+    KT_SAFE_RELEASE_NULL(added->texture);
+  });
+}
+
+bool TextureCache::drawPixels(const Image* image, const std::string& file) {
+  if (image->hasDrawnPixels() || !LoadAllowance::active()) return !LoadAllowance::refused();
+  const uint64_t pixels = static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight());
+  return LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels, file);
 }
 
 void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
   const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
-  const auto found = _textures.find(fullPath);
+  const std::string key = fullPath.empty() ? std::string() : FileUtils::canonicalPath(fullPath);
+  const auto found = fullPath.empty() ? _textures.end() : _textures.find(key);
   if (found != _textures.end()) {
     if (callback) callback(found->second);
     return;
@@ -93,6 +138,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
 
   auto request = std::make_unique<AsyncRequest>();
   request->fullPath = fullPath;
+  request->key = key;
   request->callback = callback;
   request->image = new (std::nothrow) Image();
   {
@@ -132,7 +178,7 @@ void TextureCache::loadImages() {
     {
       std::lock_guard<std::mutex> lock(_queueMutex);
       for (const auto& result : _resultQueue) {
-        if (result->request->fullPath == request->fullPath) {
+        if (result->request->key == request->key) {
           alreadyLoaded = true;
           break;
         }
@@ -162,16 +208,18 @@ void TextureCache::addImageAsyncCallback(float /*dt*/) {
   const std::string& fullPath = result->request->fullPath;
   Image* image = result->decoded ? result->request->image : nullptr;
   Texture2D* texture = nullptr;
-  const auto found = _textures.find(fullPath);
+  const auto found = _textures.find(result->request->key);
   if (found != _textures.end()) {
     // Cached meanwhile (a synchronous add or an earlier request): that
     // texture wins and the decoded image is not uploaded.
     texture = found->second;
-  } else if (image != nullptr) {
+  } else if (image != nullptr && drawPixels(image, fullPath)) {
+    // Decoded on the loader thread, outside any load: a load open now
+    // draws the pixels before they are uploaded.
     texture = new (std::nothrow) Texture2D();
     if (texture != nullptr && texture->initWithImage(image, Texture2D::getDefaultAlphaPixelFormat())) {
       parseNinePatchImage(image, texture, fullPath);
-      _textures.emplace(fullPath, texture);
+      store(result->request->key, texture);
     } else {
       KT_SAFE_RELEASE_NULL(texture);
     }
@@ -187,13 +235,13 @@ void TextureCache::addImageAsyncCallback(float /*dt*/) {
 }
 
 void TextureCache::unbindImageAsync(const std::string& filename) {
-  const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(filename);
+  const std::string key = fileCacheKey(filename);
   std::lock_guard<std::mutex> lock(_queueMutex);
   for (auto& request : _requestQueue) {
-    if (request->fullPath == fullPath) request->callback = nullptr;
+    if (request->key == key) request->callback = nullptr;
   }
   for (auto& result : _resultQueue) {
-    if (result->request->fullPath == fullPath) result->request->callback = nullptr;
+    if (result->request->key == key) result->request->callback = nullptr;
   }
 }
 
@@ -203,15 +251,18 @@ void TextureCache::unbindAllImageAsync() {
   for (auto& result : _resultQueue) result->request->callback = nullptr;
 }
 
+std::unordered_map<std::string, Texture2D*>::const_iterator TextureCache::find(const std::string& key) const {
+  const auto found = _textures.find(key);
+  return found != _textures.end() ? found : _textures.find(fileCacheKey(key));
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
-  auto found = _textures.find(key);
-  if (found == _textures.end()) found = _textures.find(FileUtils::getInstance()->fullPathForFilename(key));
+  const auto found = find(key);
   return found != _textures.end() ? found->second : nullptr;
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
-  auto found = _textures.find(key);
-  if (found == _textures.end()) found = _textures.find(FileUtils::getInstance()->fullPathForFilename(key));
+  const auto found = find(key);
   if (found == _textures.end()) return;
   found->second->release();
   _textures.erase(found);

@@ -1,6 +1,12 @@
 #pragma once
-// The director's store of file-backed textures: one texture per full path,
-// shared by everything that names the file.
+// The director's store of file-backed textures: one texture per file,
+// shared by everything that names it. A file's entry is keyed on its
+// canonical full path (fileCacheKey), so every spelling of its name finds
+// the one texture; keys that name no file are taken as given.
+//
+// Inside a load, each texture the cache makes draws its pixels from the
+// load (LoadAllowance PIXELS), and a refused load takes back the textures it
+// added that nothing else holds.
 //
 // Asynchronous adds decode files on a loader thread started by the first
 // request; uploads and callbacks run on the main thread, one finished image
@@ -35,8 +41,8 @@ class TextureCache : public Ref {
   // The texture of the file, made and cached on first use; null when the
   // file is missing or does not decode. The cache keeps the reference.
   Texture2D* addImage(const std::string& path);
-  // The texture stored under the key as given, or one made from the image
-  // and stored under it.
+  // The texture stored under the key, or one made from the image and stored
+  // under it; a key naming a file stands for the file.
   Texture2D* addImage(Image* image, const std::string& key);
 
   // Returns at once; the callback (may be empty) later receives the texture,
@@ -47,11 +53,12 @@ class TextureCache : public Ref {
   virtual void unbindImageAsync(const std::string& filename);
   virtual void unbindAllImageAsync();
 
-  // Under the key, else under the key's full path; null when absent.
+  // Under the key, else under the key's file; null when absent.
   Texture2D* getTextureForKey(const std::string& key) const;
   void removeTextureForKey(const std::string& key);
   void removeAllTextures();
-  // The key the texture is stored under, or the empty string.
+  // The key the texture is stored under (a file's canonical full path), or
+  // the empty string.
   std::string getTextureFilePath(Texture2D* texture) const;
 
   // Stops the loader after the request it is decoding, dropping the rest of
@@ -68,6 +75,7 @@ class TextureCache : public Ref {
   // and releases: each request brings an empty one for the loader to fill.
   struct AsyncRequest {
     std::string fullPath;
+    std::string key;  // of the file: what results are matched on
     std::function<void(Texture2D*)> callback;
     Image* image = nullptr;  // one reference
   };
@@ -83,6 +91,14 @@ class TextureCache : public Ref {
   void loadImages();
   // Main thread, once per frame while requests are pending.
   void addImageAsyncCallback(float dt);
+  // The entry of `key`, looked up as given, then as a file's key.
+  std::unordered_map<std::string, Texture2D*>::const_iterator find(const std::string& key) const;
+  // Stores a new texture under `key`; inside a load, a refusal of that
+  // load takes it back when nothing else holds it.
+  void store(const std::string& key, Texture2D* texture);
+  // Draws a decoded image's pixels from the open load unless its decoder
+  // did; false when the load is refused.
+  static bool drawPixels(const Image* image, const std::string& file);
   // Reads the nine-patch insets of ".9.png" files into the texture.
   static void parseNinePatchImage(Image* image, Texture2D* texture, const std::string& path);
 

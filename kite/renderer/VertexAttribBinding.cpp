@@ -1,7 +1,10 @@
 #include "renderer/VertexAttribBinding.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "3d/MeshIndexData.h"
@@ -16,8 +19,16 @@ namespace kite {
 
 namespace vertex_attrib_binding_detail {
 
-std::vector<VertexAttribBinding*>& liveBindings() {
-  static std::vector<VertexAttribBinding*> bindings;
+// The one live binding of each mesh part and program state, found without
+// a search: a model of many parts makes one binding per part.
+using BindingKey = std::pair<const MeshIndexData*, const GLProgramState*>;
+struct BindingKeyHash {
+  size_t operator()(const BindingKey& key) const {
+    return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
+  }
+};
+std::unordered_map<BindingKey, VertexAttribBinding*, BindingKeyHash>& liveBindings() {
+  static std::unordered_map<BindingKey, VertexAttribBinding*, BindingKeyHash> bindings;
   return bindings;
 }
 
@@ -40,22 +51,23 @@ GLuint vboOf(const IndexBuffer* buffer) { return buffer != nullptr ? buffer->get
 }  // namespace vertex_attrib_binding_detail
 
 VertexAttribBinding* VertexAttribBinding::create(MeshIndexData* meshIndexData, GLProgramState* glProgramState) {
-  for (VertexAttribBinding* binding : vertex_attrib_binding_detail::liveBindings()) {
-    if (binding->_meshIndexData == meshIndexData && binding->_glProgramState == glProgramState) return binding;
-  }
+  auto& bindings = vertex_attrib_binding_detail::liveBindings();
+  const auto found = bindings.find({meshIndexData, glProgramState});
+  if (found != bindings.end()) return found->second;
 
   auto* binding = new (std::nothrow) VertexAttribBinding();
   if (binding == nullptr) return nullptr;
   if (binding->init(meshIndexData, glProgramState)) {
     binding->autorelease();
-    vertex_attrib_binding_detail::liveBindings().push_back(binding);
+    bindings.emplace(vertex_attrib_binding_detail::BindingKey(meshIndexData, glProgramState), binding);
   }
   return binding;
 }
 
 VertexAttribBinding::~VertexAttribBinding() {
   auto& bindings = vertex_attrib_binding_detail::liveBindings();
-  bindings.erase(std::remove(bindings.begin(), bindings.end(), this), bindings.end());
+  const auto found = bindings.find({_meshIndexData, _glProgramState});
+  if (found != bindings.end() && found->second == this) bindings.erase(found);
   KT_SAFE_RELEASE(_meshIndexData);
   KT_SAFE_RELEASE(_glProgramState);
   _attributes.clear();

@@ -144,6 +144,8 @@ class Layout : public Widget, public LayoutProtocol {
   Widget* findFocusedWidgetAlongStack(FocusDirection direction, Widget* current, bool forward);
   // The first widget child at the index or after it, else the last before it.
   Widget* getChildWidgetByIndex(ssize_t index) const;
+  // Where that widget is among the children; -1 for none.
+  ssize_t getChildWidgetPosition(ssize_t index) const;
   bool hasFocusEnabledChildWidget() const;
 
   void visitWithStencilClipping(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);

@@ -134,12 +134,14 @@ Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)
 Widget* Layout::findFocusedWidgetAlongStack(FocusDirection direction, Widget* current, bool forward) {
   const Vector<Node*>& children = getChildren();
   const ssize_t count = children.size();
+  // The place of `current` among the children, carried from round to round
+  // rather than searched for in each.
+  ssize_t at = children.getIndex(current);
   // Each round passes over one child that takes no focus; with a wrap that
   // is at most twice round the children.
   for (ssize_t round = 0; round <= 2 * count; ++round) {
-    const ssize_t at = children.getIndex(current);
     const ssize_t index = at < 0 ? (forward ? 0 : count - 1) : (forward ? at + 1 : at - 1);
-    Widget* next = nullptr;
+    ssize_t nextAt = -1;
     if (index < 0 || index >= count) {
       const bool canWrap = _loopFocus && hasFocusEnabledChildWidget();
       if (!canWrap) {
@@ -148,13 +150,15 @@ Widget* Layout::findFocusedWidgetAlongStack(FocusDirection direction, Widget* cu
         }
         return dynamic_cast<Layout*>(current) != nullptr ? current : getCurrentFocusedWidget();
       }
-      next = getChildWidgetByIndex(forward ? 0 : count - 1);
+      nextAt = getChildWidgetPosition(forward ? 0 : count - 1);
     } else {
-      next = getChildWidgetByIndex(index);
+      nextAt = getChildWidgetPosition(index);
     }
-    if (next == nullptr) return current;
+    if (nextAt < 0) return current;
+    auto* next = static_cast<Widget*>(children.at(nextAt));
     if (!next->isFocusEnabled()) {
       current = next;
+      at = nextAt;
       continue;
     }
     if (auto* panel = dynamic_cast<Layout*>(next)) {
@@ -303,15 +307,20 @@ Vec2 Layout::getWorldCenterPoint(Widget* widget) {
 }
 
 Widget* Layout::getChildWidgetByIndex(ssize_t index) const {
+  const ssize_t position = getChildWidgetPosition(index);
+  return position < 0 ? nullptr : static_cast<Widget*>(getChildren().at(position));
+}
+
+ssize_t Layout::getChildWidgetPosition(ssize_t index) const {
   const Vector<Node*>& children = getChildren();
   const ssize_t count = children.size();
   for (ssize_t i = std::max<ssize_t>(index, 0); i < count; ++i) {
-    if (auto* widget = dynamic_cast<Widget*>(children.at(i))) return widget;
+    if (dynamic_cast<Widget*>(children.at(i)) != nullptr) return i;
   }
   for (ssize_t i = std::min(index, count) - 1; i >= 0; --i) {
-    if (auto* widget = dynamic_cast<Widget*>(children.at(i))) return widget;
+    if (dynamic_cast<Widget*>(children.at(i)) != nullptr) return i;
   }
-  return nullptr;
+  return -1;
 }
 
 bool Layout::hasFocusEnabledChildWidget() const {

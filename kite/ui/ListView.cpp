@@ -47,7 +47,15 @@ Widget* ListView::getItem(ssize_t index) const {
   return _items.at(index);
 }
 
-ssize_t ListView::getIndex(Widget* item) const { return item != nullptr ? _items.getIndex(item) : -1; }
+ssize_t ListView::getIndex(Widget* item) const {
+  if (item == nullptr) return -1;
+  const auto found = _itemIndices.find(item);
+  if (found == _itemIndices.end()) return -1;
+  if (found->second < _indexedCount) return found->second;
+  for (ssize_t i = _indexedCount; i < _items.size(); ++i) _itemIndices[_items.at(i)] = i;
+  _indexedCount = _items.size();
+  return found->second;
+}
 
 void ListView::setGravity(Gravity gravity) {
   if (gravity == _gravity) return;
@@ -93,13 +101,26 @@ void ListView::addChild(Node* child, int localZOrder, const std::string& name) {
 void ListView::appendItem(Node* child) {
   // A refused child (null, or one with another parent) is not an item.
   auto* widget = dynamic_cast<Widget*>(child);
-  if (widget != nullptr && widget->getParent() == _innerContainer && !_items.contains(widget)) {
-    _items.pushBack(widget);
-  }
+  if (widget == nullptr || widget->getParent() != _innerContainer || _itemIndices.count(widget) != 0) return;
+  _items.pushBack(widget);
+  const ssize_t index = _items.size() - 1;
+  _itemIndices.emplace(widget, index);
+  if (_indexedCount == index) _indexedCount = index + 1;
+}
+
+void ListView::removeItem(Widget* item) {
+  const auto found = _itemIndices.find(item);
+  if (found == _itemIndices.end()) return;
+  // A plain search where the place may be out of date: a removal costs
+  // what it did, and needs no new places for the items behind it.
+  const ssize_t index = found->second < _indexedCount ? found->second : _items.getIndex(item);
+  _itemIndices.erase(found);
+  _items.erase(index);
+  if (index < _indexedCount) _indexedCount = index;
 }
 
 void ListView::removeChild(Node* child, bool cleanup) {
-  if (auto* widget = dynamic_cast<Widget*>(child)) _items.eraseObject(widget);
+  if (auto* widget = dynamic_cast<Widget*>(child)) removeItem(widget);
   ScrollView::removeChild(child, cleanup);
 }
 
@@ -108,6 +129,8 @@ void ListView::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 void ListView::removeAllChildrenWithCleanup(bool cleanup) {
   ScrollView::removeAllChildrenWithCleanup(cleanup);
   _items.clear();
+  _itemIndices.clear();
+  _indexedCount = 0;
 }
 
 // --- Refresh --------------------------------------------------------------------

@@ -10,6 +10,7 @@
 // into a scroll, ON_SELECTED_ITEM_END.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "base/Vector.h"
 #include "ui/ScrollView.h"
@@ -44,7 +45,8 @@ class ListView : public ScrollView {
   const Vector<Widget*>& getItems() const { return _items; }
   // Null outside [0, item count).
   Widget* getItem(ssize_t index) const;
-  // The item's position in the list, or -1.
+  // The item's position in the list, or -1: constant time, but for the
+  // items behind a removal, whose places are found again once.
   ssize_t getIndex(Widget* item) const;
 
   // An equal value changes nothing.
@@ -88,6 +90,8 @@ class ListView : public ScrollView {
   void updateInnerContainerSize();
   // Lists the child when it landed in the inner container.
   void appendItem(Node* child);
+  // Unlists the item, when listed.
+  void removeItem(Widget* item);
   void refreshIfDirty();
   void fireSelectedItemEvent(EventType type);
 
@@ -95,6 +99,11 @@ class ListView : public ScrollView {
 
   // In list order, each retained while listed.
   Vector<Widget*> _items;
+  // Every listed item's place in _items, so that a push needs no search.
+  // Places from _indexedCount on may be out of date after a removal and are
+  // set again when next asked for.
+  mutable std::unordered_map<const Widget*, ssize_t> _itemIndices;
+  mutable ssize_t _indexedCount = 0;
   Gravity _gravity = Gravity::CENTER_VERTICAL;
   // The gap between neighbouring items.
   float _itemsMargin = 0.0f;

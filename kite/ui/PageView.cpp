@@ -40,7 +40,9 @@ void PageView::onEnter() {
 // --- Pages ---------------------------------------------------------------------
 
 void PageView::addPage(Layout* page) {
-  if (page == nullptr || _pages.contains(page)) return;
+  if (page == nullptr) return;
+  if (_pageSet.size() != static_cast<size_t>(_pages.size())) _pageSet = {_pages.begin(), _pages.end()};
+  if (!_pageSet.insert(page).second) return;
   addChild(page);
   _pages.pushBack(page);
   _doLayoutDirty = true;
@@ -53,6 +55,7 @@ void PageView::removeAllPages() {
   _leftBoundaryChild = nullptr;
   _rightBoundaryChild = nullptr;
   _pages.clear();
+  _pageSet.clear();
 }
 
 Layout* PageView::getPage(ssize_t index) const {

@@ -11,6 +11,7 @@
 // scheduled when it enters the scene.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "base/ObjectFactory.h"
 #include "base/Vector.h"
@@ -95,6 +96,10 @@ class PageView : public Layout {
   AutoScrollDirection _autoScrollDirection = AutoScrollDirection::LEFT;
   ssize_t _curPageIndex = 0;
   Vector<Layout*> _pages;  // each retained while listed
+  // The listed pages, so that adding one needs no search. The pages are
+  // handed out for change too: a count that differs from theirs means they
+  // were changed there, and the set is made again.
+  std::unordered_set<const Layout*> _pageSet;
   TouchDirection _touchMoveDirection = TouchDirection::LEFT;
   // The first and last page after a layout pass; null before one and after
   // the pages are removed.

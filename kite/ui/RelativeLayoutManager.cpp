@@ -1,6 +1,10 @@
 #include "ui/RelativeLayoutManager.h"
 
+#include <functional>
 #include <new>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "ui/LayoutParameter.h"
 #include "ui/LayoutProtocol.h"
@@ -42,32 +46,94 @@ RelativeLayoutManager* RelativeLayoutManager::create() {
 
 void RelativeLayoutManager::doLayout(LayoutProtocol* layout) {
   collectWidgets(layout);
-  while (_unplacedCount > 0) {
-    for (Widget* widget : _widgetChildren) {
-      RelativeLayoutParameter* parameter = relativeParameterOf(widget);
-      if (parameter == nullptr || parameter->_placed) continue;
-      _widget = widget;
-      if (!calculateFinalPositionWithRelativeWidget(layout)) continue;
-      calculateFinalPositionWithRelativeAlign();
-      widget->setPosition(Vec2(_finalPositionX, _finalPositionY));
-      parameter->_placed = true;
-    }
-    --_unplacedCount;
-  }
+  placeInWalkOrder(layout);
+  _unplacedCount = 0;
   _widgetChildren.clear();
+  _widgetIndexByName.clear();
   _widget = nullptr;
   _relativeWidgetParameter = nullptr;
 }
 
 void RelativeLayoutManager::collectWidgets(LayoutProtocol* layout) {
-  for (Node* element : layout->getLayoutElements()) {
+  const Vector<Node*>& elements = layout->getLayoutElements();
+  _widgetIndexByName.reserve(static_cast<size_t>(elements.size()));
+  for (Node* element : elements) {
     auto* widget = dynamic_cast<Widget*>(element);
     if (widget == nullptr) continue;
     RelativeLayoutParameter* parameter = relativeParameterOf(widget);
     if (parameter == nullptr) continue;
     parameter->_placed = false;
     ++_unplacedCount;
+    // Only the first widget of a name is ever found; an empty name is never
+    // looked for.
+    if (!parameter->getRelativeName().empty()) {
+      _widgetIndexByName.emplace(parameter->getRelativeName(), static_cast<int32_t>(_widgetChildren.size()));
+    }
     _widgetChildren.pushBack(widget);
+  }
+}
+
+// A widget is placed at the first visit of the walks, in list order, at
+// which its sibling's parameter is placed: later in the same walk when it
+// comes after the widget that placed that parameter, else in the next walk.
+// Visits are kept in a heap by (walk, place in the list), so the widgets
+// are placed, and read their siblings, in the very order of the walks.
+// Placed flags belong to parameters, which code (not files) may share
+// between widgets: the placing of a parameter is what wakes the widgets
+// waiting for it.
+void RelativeLayoutManager::placeInWalkOrder(LayoutProtocol* layout) {
+  const auto count = static_cast<int32_t>(_widgetChildren.size());
+  const int64_t walks = _unplacedCount;
+  std::unordered_map<const RelativeLayoutParameter*, int32_t> parameterNumbers;
+  parameterNumbers.reserve(static_cast<size_t>(count));
+  std::vector<int32_t> parameterOf(count);
+  // The number of the parameter each widget waits for; -1 for a widget
+  // placed in the first walk.
+  std::vector<int32_t> waitsFor(count, -1);
+  for (int32_t i = 0; i < count; ++i) {
+    parameterOf[i] = parameterNumbers.emplace(relativeParameterOf(_widgetChildren.at(i)), i).first->second;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    Widget* widget = _widgetChildren.at(i);
+    if (!alignsToSibling(relativeParameterOf(widget)->getAlign())) continue;
+    if (getRelativeWidget(widget) != nullptr) waitsFor[i] = parameterNumbers.at(_relativeWidgetParameter);
+  }
+  // The widgets waiting for each parameter, grouped by its number.
+  std::vector<int32_t> firstWaiting(static_cast<size_t>(count) + 1, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    if (waitsFor[i] >= 0) ++firstWaiting[waitsFor[i] + 1];
+  }
+  for (int32_t n = 0; n < count; ++n) firstWaiting[n + 1] += firstWaiting[n];
+  std::vector<int32_t> waiting(firstWaiting[count]);
+  std::vector<int32_t> filled(firstWaiting.begin(), firstWaiting.end() - 1);
+  for (int32_t i = 0; i < count; ++i) {
+    if (waitsFor[i] >= 0) waiting[filled[waitsFor[i]]++] = i;
+  }
+
+  using Visit = std::pair<int64_t, int32_t>;
+  std::vector<Visit> firstWalk;
+  for (int32_t i = 0; i < count; ++i) {
+    if (waitsFor[i] < 0) firstWalk.emplace_back(1, i);
+  }
+  std::priority_queue<Visit, std::vector<Visit>, std::greater<Visit>> visits(std::greater<Visit>(),
+                                                                              std::move(firstWalk));
+  while (!visits.empty()) {
+    const auto [walk, i] = visits.top();
+    visits.pop();
+    if (walk > walks) break;
+    Widget* widget = _widgetChildren.at(i);
+    RelativeLayoutParameter* parameter = relativeParameterOf(widget);
+    if (parameter->_placed) continue;
+    _widget = widget;
+    if (!calculateFinalPositionWithRelativeWidget(layout)) continue;
+    calculateFinalPositionWithRelativeAlign();
+    widget->setPosition(Vec2(_finalPositionX, _finalPositionY));
+    parameter->_placed = true;
+    const int32_t number = parameterOf[i];
+    for (int32_t k = firstWaiting[number]; k < firstWaiting[number + 1]; ++k) {
+      const int32_t next = waiting[k];
+      visits.emplace(next > i ? walk : walk + 1, next);
+    }
   }
 }
 
@@ -75,14 +141,11 @@ Widget* RelativeLayoutManager::getRelativeWidget(Widget* widget) {
   _relativeWidgetParameter = nullptr;
   const std::string& name = relativeParameterOf(widget)->getRelativeToWidgetName();
   if (name.empty()) return nullptr;
-  for (Widget* sibling : _widgetChildren) {
-    RelativeLayoutParameter* parameter = relativeParameterOf(sibling);
-    if (parameter != nullptr && parameter->getRelativeName() == name) {
-      _relativeWidgetParameter = parameter;
-      return sibling;
-    }
-  }
-  return nullptr;
+  const auto found = _widgetIndexByName.find(name);
+  if (found == _widgetIndexByName.end()) return nullptr;
+  Widget* sibling = _widgetChildren.at(found->second);
+  _relativeWidgetParameter = relativeParameterOf(sibling);
+  return sibling;
 }
 
 bool RelativeLayoutManager::calculateFinalPositionWithRelativeWidget(LayoutProtocol* layout) {

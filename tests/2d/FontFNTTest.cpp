@@ -8,6 +8,8 @@
 #include "2d/FontAtlas.h"
 #include "2d/FontAtlasCache.h"
 #include "2d/FontTestSupport.h"
+#include "base/AutoreleasePool.h"
+#include "base/LoadAllowance.h"
 #include "renderer/Texture2D.h"
 
 namespace font_fnt_test {
@@ -263,6 +265,47 @@ TEST_F(FontFNTTest, ConfigurationsAreCachedByFileName) {
   EXPECT_EQ(kite::FNTConfigLoadFile(path), first);
   kite::FNTConfigRemoveCache();
   EXPECT_EQ(kite::FNTConfigLoadFile(font_test_support::scratchDir() + "/absent.fnt"), nullptr);
+  kite::FNTConfigRemoveCache();
+}
+
+// Every spelling of a font file shares one configuration and one atlas, the
+// bitmap font's and the TrueType font's alike. A configuration a refused
+// load parsed is read again afterwards.
+TEST_F(FontFNTTest, SpellingsOfAFontFileShareOneEntryAndARefusedLoadDropsIt) {
+  font_test_support::writePageImage("page.png");
+  const std::string path = font_test_support::writeFile("spelled.fnt", kTextFont);
+  const std::string spelled = font_test_support::scratchDir() + "/./spelled.fnt";
+  BMFontConfiguration* configuration = kite::FNTConfigLoadFile(path);
+  ASSERT_NE(configuration, nullptr);
+  EXPECT_EQ(kite::FNTConfigLoadFile(spelled), configuration);
+  FontAtlas* atlas = FontAtlasCache::getFontAtlasFNT(path);
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(FontAtlasCache::getFontAtlasFNT(spelled), atlas);
+  EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(atlas));
+  EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(atlas));
+
+  const std::string dejaVu = font_test_support::kDejaVuSans;
+  const std::string dejaVuSpelled = dejaVu.substr(0, dejaVu.rfind('/')) + "/../dejavu/./DejaVuSans.ttf";
+  FontAtlas* ttf = FontAtlasCache::getFontAtlasTTF(kite::TTFConfig(dejaVu, 21));
+  ASSERT_NE(ttf, nullptr);
+  EXPECT_EQ(FontAtlasCache::getFontAtlasTTF(kite::TTFConfig(dejaVuSpelled, 21)), ttf);
+  EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(ttf));
+  EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(ttf));
+  kite::FNTConfigRemoveCache();
+
+  {
+    kite::LoadAllowance::Scope load("layout.json");
+    ASSERT_NE(kite::FNTConfigLoadFile(spelled), nullptr);
+    EXPECT_FALSE(kite::LoadAllowance::draw(kite::LoadAllowance::Kind::NODES,
+                                           kite::LoadAllowance::budget(kite::LoadAllowance::Kind::NODES) + 1));
+  }
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  std::string taller = kTextFont;
+  taller.replace(taller.find("lineHeight=40"), 13, "lineHeight=41");
+  font_test_support::writeFile("spelled.fnt", taller);
+  BMFontConfiguration* again = kite::FNTConfigLoadFile(path);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->getCommonHeight(), 41);
   kite::FNTConfigRemoveCache();
 }
 

@@ -211,6 +211,15 @@ TEST_F(LabelTest, LettersOfASecondPageGoToASecondBatchNode) {
   EXPECT_EQ(label->getLetter(1), w);
 }
 
+// A long text gives its page's atlas room for all its letters at once,
+// rather than a third more at a time.
+TEST_F(LabelTest, EachPageIsGivenRoomForItsLettersAtOnce) {
+  Label* label = makeLabel(std::string(1000, 'a'));
+  label->updateContent();
+  EXPECT_EQ(label->getTextureAtlas()->getTotalQuads(), 1000);
+  EXPECT_EQ(label->getTextureAtlas()->getCapacity(), 1000);
+}
+
 TEST_F(LabelTest, PurgeAndResetEventsGiveTheAtlasBackAndFetchItAgain) {
   const TTFConfig config(font_test_support::kDejaVuSans, 18);
   Label* label = Label::create();

@@ -371,4 +371,20 @@ TEST_F(ParticleSystemConfigTest, ParticleCountsBeyondMemoryAreRefused) {
   }
 }
 
+// A list asking for more slots than memory allows is refused with a line
+// naming it.
+TEST_F(ParticleSystemConfigTest, ACountBeyondMemoryIsRefusedWithALineNamingTheList) {
+  kite::testing_support::TempDir dir;
+  ValueMap list = gravityList();
+  list["maxParticles"] = ParticleSystem::kMaxParticleSlots + 1;
+  const std::string path = sheet_fixtures::writePlist(dir, "storm.plist", list);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ParticleSystemQuad::create(path), nullptr);
+  const std::string log = testing::internal::GetCapturedStdout();
+  const std::string line = path + ": " + std::to_string(ParticleSystem::kMaxParticleSlots + 1) +
+                           " particles refused, the budget is 0 to " +
+                           std::to_string(ParticleSystem::kMaxParticleSlots);
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+}
+
 }  // namespace particle_config_test

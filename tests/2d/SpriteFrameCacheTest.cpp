@@ -7,6 +7,7 @@
 #include "SheetFixtures.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -130,6 +131,48 @@ TEST_F(SpriteFrameCacheTest, ASheetLoadsOnceAndTheFirstFrameOfANameWins) {
   cache->removeSpriteFramesFromFile(dir / "one.plist");
   cache->addSpriteFramesWithFile(dir / "one.plist");
   EXPECT_NE(cache->getSpriteFrameByName("late.png"), nullptr);
+}
+
+// A sheet is one file however its path is spelled. A refused load forgets
+// the sheets it read and, once the pool has let go of what the load made,
+// takes back their frames and pictures that nothing else holds.
+TEST_F(SpriteFrameCacheTest, ASheetIsOneFileHoweverSpelledAndARefusedLoadForgetsIt) {
+  writeTexture("one.png");
+  writeTexture("two.png");
+  ValueMap frames;
+  frames["a.png"] = frameDict(1, FrameSpec{0, 0, 8, 8, false, 0, 0, 8, 8, {}});
+  frames["b.png"] = frameDict(1, FrameSpec{8, 0, 8, 8, false, 0, 0, 8, 8, {}});
+  sheet_fixtures::writePlist(dir, "one.plist", sheet(frames, metadata(1)));
+  ValueMap others;
+  others["c.png"] = frameDict(1, FrameSpec{0, 0, 8, 8, false, 0, 0, 8, 8, {}});
+  sheet_fixtures::writePlist(dir, "two.plist", sheet(others, metadata(1)));
+  ValueMap grown = frames;
+  grown["late.png"] = frameDict(1, FrameSpec{0, 0, 2, 2, false, 0, 0, 2, 2, {}});
+  SpriteFrame* kept = nullptr;
+  {
+    kite::LoadAllowance::Scope load("layout.json");
+    cache->addSpriteFramesWithFile(dir / "one.plist");
+    cache->addSpriteFramesWithFile(dir / "two.plist");
+    sheet_fixtures::writePlist(dir, "one.plist", sheet(grown, metadata(1)));
+    cache->addSpriteFramesWithFile(dir.path() + "/./one.plist");
+    cache->addSpriteFramesWithFile(dir.path() + "//one.plist");
+    EXPECT_EQ(cache->getSpriteFrameByName("late.png"), nullptr) << "read once";
+    // Held by something outside the load.
+    kept = cache->getSpriteFrameByName("b.png");
+    kept->retain();
+    EXPECT_FALSE(kite::LoadAllowance::draw(kite::LoadAllowance::Kind::NODES,
+                                           kite::LoadAllowance::budget(kite::LoadAllowance::Kind::NODES) + 1));
+  }
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  EXPECT_EQ(cache->getSpriteFrameByName("a.png"), nullptr);
+  EXPECT_EQ(cache->getSpriteFrameByName("c.png"), nullptr);
+  EXPECT_EQ(texture("two.png"), nullptr);
+  EXPECT_EQ(cache->getSpriteFrameByName("b.png"), kept);
+  EXPECT_NE(texture("one.png"), nullptr) << "held by the kept frame";
+  kept->release();
+
+  cache->addSpriteFramesWithFile(dir.path() + "/./one.plist");
+  EXPECT_NE(cache->getSpriteFrameByName("late.png"), nullptr) << "read again";
 }
 
 TEST_F(SpriteFrameCacheTest, RemovingASheetRemovesItsFramesOnly) {

@@ -8,6 +8,7 @@
 #include "3d/Animation3DCache.h"
 #include "3d/AnimationCurve.h"
 #include "base/AutoreleasePool.h"
+#include "base/LoadAllowance.h"
 #include "platform/TempDir.h"
 
 namespace animation3d_test {
@@ -193,6 +194,28 @@ TEST_F(Animation3DTest, CacheHoldsOneAnimationPerFileAndName) {
   // The cache keeps them alive after every user let go.
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
   EXPECT_EQ(walk->getReferenceCount(), 1u);
+}
+
+// Every spelling of the file finds the one animation; one a refused load
+// read, and that nothing else holds, leaves the cache.
+TEST_F(Animation3DTest, SpellingsShareTheAnimationAndARefusedLoadDropsIt) {
+  kite::testing_support::TempDir dir;
+  const std::string path = dir.write("spelled.k3t", kAnimatedModel);
+  const std::string folder = path.substr(0, path.rfind('/'));
+  kite::Animation3D* walk = kite::Animation3D::create(path, "walk");
+  ASSERT_NE(walk, nullptr);
+  EXPECT_EQ(kite::Animation3D::create(folder + "/./spelled.k3t", "walk"), walk);
+  EXPECT_EQ(kite::Animation3D::create(folder + "//spelled.k3t", "walk"), walk);
+
+  {
+    kite::LoadAllowance::Scope load("layout.json");
+    ASSERT_NE(kite::Animation3D::create(folder + "/./spelled.k3t", "run"), nullptr);
+    EXPECT_FALSE(kite::LoadAllowance::draw(kite::LoadAllowance::Kind::NODES,
+                                           kite::LoadAllowance::budget(kite::LoadAllowance::Kind::NODES) + 1));
+  }
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  EXPECT_EQ(kite::Animation3DCache::getInstance()->getAnimation(kite::Animation3D::cacheKey(path, "run")), nullptr);
+  EXPECT_EQ(kite::Animation3DCache::getInstance()->getAnimation(kite::Animation3D::cacheKey(path, "walk")), walk);
 }
 
 TEST_F(Animation3DTest, FailedLoadsAreNotCached) {

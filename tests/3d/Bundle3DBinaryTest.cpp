@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "3d/ModelFixtures.h"
+#include "base/LoadAllowance.h"
 
 using namespace model_fixtures;
 
@@ -323,14 +324,16 @@ TEST(Bundle3DBinary, TruncatedFilesNeverYieldPartialValues) {
 }
 
 // Nesting is bounded so a crafted file cannot exhaust the stack.
+// At the depth budget the tree loads; one level past it the load is refused.
 TEST(Bundle3DBinary, DeepNodeNestingIsRefused) {
-  for (const int depth : {200, 300}) {
+  constexpr int kBudget = static_cast<int>(kite::LoadAllowance::kMaxTreeDepth);
+  for (const int depth : {kBudget, kBudget + 1}) {
     Model model = sampleModel(0, 7);
     Node chain{"leaf", false, identityMatrix(), {}, {}};
     for (int level = 1; level < depth; ++level) chain = Node{"level", false, identityMatrix(), {}, {chain}};
     model.nodes = {chain};
     LoadedBundle file(K3bWriter::write(model));
     kite::NodeDatas nodes;
-    EXPECT_EQ(file.bundle->loadNodes(nodes), depth == 200) << depth;
+    EXPECT_EQ(file.bundle->loadNodes(nodes), depth == kBudget) << depth;
   }
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "3d/ModelFixtures.h"
+#include "base/LoadAllowance.h"
 
 using namespace model_fixtures;
 
@@ -338,14 +339,18 @@ TEST(Bundle3DJson, MalformedDocumentsFailCleanly) {
 TEST(Bundle3DJson, DeepNestingIsRefused) {
   // Nodes nested past the reader's depth fail; the document itself parses
   // without recursion however deep it goes.
-  std::string nested = R"({"version": "0.7", "nodes": [)";
-  for (int i = 0; i < 300; ++i) nested += R"({"id": "n", "transform": [], "children": [)";
-  for (int i = 0; i < 300; ++i) nested += "]}";
-  nested += "]}";
-  TextModel file(nested);
-  kite::NodeDatas nodes;
-  EXPECT_FALSE(file.bundle->loadNodes(nodes));
-  EXPECT_TRUE(nodes.nodes.empty());
+  // At the depth budget the tree loads; one level past it, it fails.
+  constexpr int kBudget = static_cast<int>(kite::LoadAllowance::kMaxTreeDepth);
+  for (const int depth : {kBudget, kBudget + 1}) {
+    std::string nested = R"({"version": "0.7", "nodes": [)";
+    for (int i = 0; i < depth; ++i) nested += R"({"id": "n", "transform": [], "children": [)";
+    for (int i = 0; i < depth; ++i) nested += "]}";
+    nested += "]}";
+    TextModel file(nested);
+    kite::NodeDatas nodes;
+    EXPECT_EQ(file.bundle->loadNodes(nodes), depth == kBudget) << depth;
+    EXPECT_EQ(nodes.nodes.size(), depth == kBudget ? 1u : 0u);
+  }
 
   LoadedBundle deep(R"({"version": "0.7", "x": )" + std::string(200000, '[') + std::string(200000, ']') + "}", "deep.k3t");
   EXPECT_TRUE(deep.loaded);

@@ -25,6 +25,7 @@
 #include "3d/Skeleton3D.h"
 #include "platform/TempDir.h"
 #include "2d/ActionInterval.h"
+#include "base/LoadAllowance.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/Material.h"
 #include "renderer/RenderState.h"
@@ -146,7 +147,7 @@ TEST_F(Sprite3DTest, SkinnedModelKeepsItsMeshesAndHangsBoneModelsOnAttachNodes) 
   EXPECT_EQ(sprite->getChildren().size(), children - 1);
 }
 
-TEST_F(Sprite3DTest, CacheIsKeyedByThePathAsGiven) {
+TEST_F(Sprite3DTest, CacheIsKeyedByTheFile) {
   const std::string path = write("cached.k3b", staticModel({modelNode("crate", "p")}, {"p"}));
   kite::Sprite3D* first = kite::Sprite3D::create(path);
   ASSERT_NE(first, nullptr);
@@ -166,14 +167,34 @@ TEST_F(Sprite3DTest, CacheIsKeyedByThePathAsGiven) {
   EXPECT_TRUE(empty->initWithFile(path));
   EXPECT_EQ(empty->getContentSize(), kite::Size(0, 0));
 
-  // Another spelling of the same file is another key: read again.
+  // Every spelling of one file shares its entry.
   const std::string again = write("sub/again.k3b", staticModel({modelNode("crate", "p")}, {"p"}));
-  const std::string otherSpelling = files.path() + "sub/./again.k3b";
   kite::Sprite3D* plain = kite::Sprite3D::create(again);
-  kite::Sprite3D* dotted = kite::Sprite3D::create(otherSpelling);
   ASSERT_NE(plain, nullptr);
-  ASSERT_NE(dotted, nullptr);
-  EXPECT_NE(plain->getVertexDatas().at(0), dotted->getVertexDatas().at(0));
+  for (const std::string& spelling : {files.path() + "sub/./again.k3b", files.path() + "sub/../sub//again.k3b"}) {
+    kite::Sprite3D* spelled = kite::Sprite3D::create(spelling);
+    ASSERT_NE(spelled, nullptr) << spelling;
+    EXPECT_EQ(plain->getVertexDatas().at(0), spelled->getVertexDatas().at(0)) << spelling;
+  }
+}
+
+// A model a refused load read leaves the cache: the next load reads the
+// file again. The sprites of that load keep what they were built from.
+TEST_F(Sprite3DTest, ARefusedLoadLeavesNoModelInTheCache) {
+  const std::string path = write("refused.k3b", staticModel({modelNode("crate", "p")}, {"p"}));
+  kite::Sprite3D* built = nullptr;
+  {
+    kite::LoadAllowance::Scope load("layout.json");
+    built = kite::Sprite3D::create(path);
+    ASSERT_NE(built, nullptr);
+    EXPECT_FALSE(kite::LoadAllowance::draw(kite::LoadAllowance::Kind::NODES,
+                                           kite::LoadAllowance::budget(kite::LoadAllowance::Kind::NODES) + 1));
+  }
+  EXPECT_EQ(built->getName(), "crate");
+  write("refused.k3b", staticModel({modelNode("barrel", "p")}, {"p"}));
+  kite::Sprite3D* again = kite::Sprite3D::create(path);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->getName(), "barrel");
 }
 
 TEST_F(Sprite3DTest, BadModelsLoadNothingAndCacheNothing) {

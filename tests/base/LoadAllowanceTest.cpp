@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using kite::LoadAllowance;
@@ -62,4 +63,92 @@ TEST(LoadAllowanceTest, FilesNestAtMostEightBelowTheTop) {
     EXPECT_EQ(chain.back()->ok(), c.ok) << c.nested;
     EXPECT_EQ(LoadAllowance::draw(Kind::NODES, 1), c.ok) << c.nested;
   }
+}
+
+TEST(LoadAllowanceTest, KindsEachUnderTheirBudgetsAreRefusedAtTheTotal) {
+  // Each kind's whole budget fits the total on its own.
+  for (int k = 0; k < static_cast<int>(Kind::COUNT); ++k) {
+    const Kind kind = static_cast<Kind>(k);
+    LoadAllowance::Scope top("one-kind.json");
+    EXPECT_TRUE(LoadAllowance::draw(kind, LoadAllowance::budget(kind))) << LoadAllowance::noun(kind);
+    EXPECT_EQ(LoadAllowance::drawnBytes(), LoadAllowance::budget(kind) * LoadAllowance::costPerItem(kind));
+  }
+  // Texture pixels, letters and bytes read, each under its budget, pass it
+  // together.
+  LoadAllowance::Scope top("mix.json");
+  ASSERT_TRUE(LoadAllowance::draw(Kind::PIXELS, LoadAllowance::budget(Kind::PIXELS) - 1));
+  ASSERT_TRUE(LoadAllowance::draw(Kind::LETTERS, LoadAllowance::budget(Kind::LETTERS) - 1));
+  const uint64_t room = (LoadAllowance::kMaxTotalBytes - LoadAllowance::drawnBytes()) /
+                        LoadAllowance::costPerItem(Kind::BYTES);
+  ASSERT_LT(room, LoadAllowance::budget(Kind::BYTES));
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(LoadAllowance::draw(Kind::BYTES, room, "inner.png"));
+  EXPECT_FALSE(LoadAllowance::draw(Kind::BYTES, 1, "inner.png"));
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(LoadAllowance::refused());
+  EXPECT_NE(log.find("mix.json refused: inner.png passes the load's total of " +
+                     std::to_string(LoadAllowance::kMaxTotalBytes) + " estimated bytes"),
+            std::string::npos)
+      << log;
+}
+
+TEST(LoadAllowanceTest, TreesDeeperThanTheirBudgetAreRefusedWithALine) {
+  {
+    LoadAllowance::Scope top("deep.json");
+    EXPECT_TRUE(LoadAllowance::withinDepth(LoadAllowance::kMaxTreeDepth, "deep.json"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(LoadAllowance::withinDepth(LoadAllowance::kMaxTreeDepth + 1, "nested.json"));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("deep.json refused: nested.json holds a tree deeper than the budget of 1024 levels"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(top.ok());
+  }
+  EXPECT_FALSE(LoadAllowance::withinDepth(LoadAllowance::kMaxTreeDepth + 1, "loose.json"));
+  EXPECT_FALSE(LoadAllowance::refused());
+}
+
+TEST(LoadAllowanceTest, ReleasesRunOnlyWhenTheLoadEndsRefused) {
+  std::vector<std::string> released;
+  {
+    LoadAllowance::Scope top("kept.json");
+    LoadAllowance::whenRefused([&] { released.push_back("kept"); });
+  }
+  EXPECT_TRUE(released.empty());
+  {
+    LoadAllowance::Scope top("refused.json");
+    LoadAllowance::whenRefused([&] { released.push_back("first"); });
+    {
+      LoadAllowance::Scope nested("nested.json");
+      LoadAllowance::whenRefused([&] {
+        // Releases run once the load is closed.
+        EXPECT_FALSE(LoadAllowance::active());
+        released.push_back("second");
+      });
+      EXPECT_FALSE(LoadAllowance::draw(Kind::NODES, LoadAllowance::budget(Kind::NODES) + 1));
+    }
+    EXPECT_TRUE(released.empty());
+  }
+  EXPECT_EQ(released, (std::vector<std::string>{"second", "first"}));
+  LoadAllowance::whenRefused([&] { released.push_back("outside"); });
+  EXPECT_EQ(released.size(), 2u);
+}
+
+TEST(LoadAllowanceTest, AParsedFileIsRememberedForItsLoadOnly) {
+  auto parsed = std::make_shared<int>(7);
+  LoadAllowance::remember("reader:/a.json", parsed);
+  EXPECT_EQ(LoadAllowance::recall("reader:/a.json"), nullptr);
+  {
+    LoadAllowance::Scope top("top.json");
+    LoadAllowance::remember("reader:/a.json", parsed);
+    {
+      LoadAllowance::Scope nested("a.json");
+      ASSERT_NE(LoadAllowance::recallAs<int>("reader:/a.json"), nullptr);
+      EXPECT_EQ(*LoadAllowance::recallAs<int>("reader:/a.json"), 7);
+    }
+    EXPECT_EQ(LoadAllowance::recall("reader:/b.json"), nullptr);
+  }
+  EXPECT_EQ(parsed.use_count(), 1);
+  LoadAllowance::Scope next("next.json");
+  EXPECT_EQ(LoadAllowance::recall("reader:/a.json"), nullptr);
 }

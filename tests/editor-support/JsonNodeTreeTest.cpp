@@ -314,10 +314,13 @@ TEST_F(JsonNodeTreeTest, BrokenOrIncompleteTextGivesNullForThatPart) {
   EXPECT_NE(kite::SpriteFrameCache::getInstance()->getSpriteFrameByName("green.png"), nullptr);
 }
 
-TEST_F(JsonNodeTreeTest, DeepTreesAreCutAtTheDepthBound) {
-  const int bound = SceneLoader::kMaxJsonNodeDepth;
-  EXPECT_EQ(chainLength(load(tree(chainJson(bound)))), bound);
-  EXPECT_EQ(chainLength(load(tree(chainJson(bound + 50)))), bound);
+// 1,024 levels load whole; one more refuses the text with its line.
+TEST_F(JsonNodeTreeTest, TreesPastTheLoadsDepthAreRefused) {
+  EXPECT_EQ(chainLength(load(tree(chainJson(1024)))), 1024);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(load(tree(chainJson(1025))), nullptr);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("JSON node text holds a tree deeper than the budget of 1024 levels"), std::string::npos) << log;
 }
 
 int nodeCount(kite::Node* node) {

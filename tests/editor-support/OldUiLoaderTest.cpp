@@ -8,6 +8,7 @@
 #include <string>
 
 #include "WidgetReaderTestSupport.h"
+#include "base/LoadAllowance.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/ActionManagerEx.h"
 #include "editor-support/ButtonReader.h"
@@ -364,31 +365,92 @@ TEST_F(OldUiLoaderTest, BinaryRecordsThatLoopBackBuildOnce) {
   EXPECT_EQ(again->getChildrenCount(), 1);
 }
 
-TEST_F(OldUiLoaderTest, DeepTreesStopAtTheDepthLimit) {
-  std::string tree = entry("Panel");
-  for (int i = 0; i < 299; ++i) tree = entry("Panel", "{}", tree);
-  const std::string file = R"({"widgetTree": )" + tree + "}";
-  for (kite::ui::Widget* root : {loadJson(file), loadBinary(file)}) {
-    ASSERT_NE(root, nullptr);
-    int levels = 1;
-    for (kite::Node* node = root; node->getChildrenCount() > 0; node = node->getChildren().at(0)) ++levels;
-    EXPECT_EQ(levels, editor::WidgetPropertiesReader0300::kMaxDepth);
+// A tree of 1,024 levels is built whole; one more refuses the file with a
+// line naming it and the budget.
+TEST_F(OldUiLoaderTest, TreesPastTheLoadsDepthAreRefused) {
+  for (const int depth : {1024, 1025}) {
+    std::string tree = entry("Panel");
+    for (int i = 1; i < depth; ++i) tree = entry("Panel", "{}", tree);
+    const std::string file = R"({"widgetTree": )" + tree + "}";
+    for (const bool binary : {false, true}) {
+      SCOPED_TRACE(testing::Message() << depth << (binary ? " binary" : " json"));
+      testing::internal::CaptureStdout();
+      kite::ui::Widget* root = binary ? loadBinary(file, "deep.bin") : loadJson(file, "", "deep.json");
+      const std::string log = testing::internal::GetCapturedStdout();
+      if (depth > 1024) {
+        EXPECT_EQ(root, nullptr);
+        EXPECT_NE(log.find(std::string(binary ? "deep.bin" : "deep.json") +
+                           " holds a tree deeper than the budget of 1024 levels"),
+                  std::string::npos)
+            << log;
+        continue;
+      }
+      ASSERT_NE(root, nullptr) << log;
+      int levels = 1;
+      for (kite::Node* node = root; node->getChildrenCount() > 0; node = node->getChildren().at(0)) ++levels;
+      EXPECT_EQ(levels, depth);
+    }
+  }
+}
+
+// Every widget a file builds is a node of the load and every key frame of
+// its old actions a frame: a panel of two buttons with an action of four
+// position frames needs three nodes and four frames of what is left.
+TEST_F(OldUiLoaderTest, WidgetsAndTheirActionFramesDrawFromTheLoad) {
+  std::string frames;
+  for (int i = 0; i < 4; ++i) {
+    frames += (i == 0 ? "" : ", ") + std::string(R"({"frameid": )") + std::to_string(i * 10) +
+              R"(, "positionx": 1, "positiony": 2})";
+  }
+  const std::string file = R"({"widgetTree": )" +
+                           entry("Panel", "{}", entry("Button", R"({"actionTag": 5})") + ", " + entry("Button")) +
+                           R"(, "animation": {"actionlist": [{"name": "move", "unittime": 0.1, "actionnodelist": [)" +
+                           R"({"ActionTag": 5, "actionframelist": [)" + frames + "]}]}]}}";
+  const struct {
+    uint64_t nodesLeft;
+    uint64_t framesLeft;
+    const char* refusal;  // null: loads
+  } cases[] = {{3, 4, nullptr}, {2, 4, "budget of 65536 nodes"}, {3, 3, "budget of 524288 frames"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.nodesLeft << " nodes, " << c.framesLeft << " frames left");
+    const kite::LoadAllowance::Scope load("screen");
+    using Kind = kite::LoadAllowance::Kind;
+    ASSERT_TRUE(kite::LoadAllowance::draw(Kind::NODES, kite::LoadAllowance::budget(Kind::NODES) - c.nodesLeft));
+    ASSERT_TRUE(kite::LoadAllowance::draw(Kind::FRAMES, kite::LoadAllowance::budget(Kind::FRAMES) - c.framesLeft));
+    testing::internal::CaptureStdout();
+    kite::ui::Widget* root = loadJson(file, "", "acted.json");
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (c.refusal == nullptr) {
+      ASSERT_NE(root, nullptr) << log;
+      EXPECT_EQ(root->getChildrenCount(), 2);
+      const auto* actions = editor::ActionManagerEx::getInstance()->getActionList("acted.json");
+      ASSERT_NE(actions, nullptr);
+      ASSERT_EQ(actions->size(), 1);
+    } else {
+      EXPECT_EQ(root, nullptr);
+      EXPECT_NE(log.find(std::string("acted.json passes the load's ") + c.refusal), std::string::npos) << log;
+    }
   }
 }
 
 TEST_F(OldUiLoaderTest, CustomClassesGoToTheirRegisteredCallback) {
   CustomParser parser;
   GUIReader* gui = GUIReader::getInstance();
+  // Properties nested 100,000 deep are read without recursion.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += R"({\"a\": )";
+  deep += "1" + std::string(100000, '}');
   const struct {
-    const char* options;
+    std::string options;
     int members;
   } cases[] = {
       {R"({"text": "Hi", "customProperty": "{\"a\": 1, \"b\": 2}"})", 2},
       {R"({"text": "Hi"})", 0},
       {R"({"text": "Hi", "customProperty": "not json"})", 0},
+      {R"({"text": "Hi", "customProperty": ")" + deep + R"("})", 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.options);
+    SCOPED_TRACE(c.options.substr(0, 80));
     // Unregistered, the lookups leave empty entries and nothing is called.
     gui->getParseObjectMap().erase("ProbeText");
     gui->getParseCallBackMap().erase("ProbeText");

@@ -3,8 +3,10 @@
 // and a load past a budget or nested too deep is refused whole.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "2d/SheetFixtures.h"
@@ -15,6 +17,10 @@
 #include "WidgetReaderTestSupport.h"
 #include "base/LoadAllowance.h"
 #include "editor-support/SceneLoader.h"
+#include "editor-support/timeline/ActionTimeline.h"
+#include "editor-support/timeline/ActionTimelineCache.h"
+#include "editor-support/timeline/Timeline.h"
+#include "platform/FileUtils.h"
 
 namespace scene_loader_allowance_test {
 
@@ -66,6 +72,28 @@ ksbwriter::TreeNode projectNode(const std::string& fileName) {
   table.fileName = fileName;
   project.classTable = ksbwriter::projectNodeTable(table);
   return project;
+}
+
+std::string subGraph(const std::string& file) { return nodeJson("SubGraph", R"({"fileName": ")" + file + "\"}"); }
+
+// A chain of `levels` nodes, each the only child of the one above; the
+// deepest is `leaf` when given.
+std::string jsonChain(int levels, const std::string& leaf = "") {
+  std::string text;
+  for (int i = 1; i < levels; ++i) text += R"({"classname": "Node", "options": {}, "children": [)";
+  text += leaf.empty() ? nodeJson("Node", "{}") : leaf;
+  for (int i = 1; i < levels; ++i) text += "]}";
+  return text;
+}
+
+ksbwriter::TreeNode ksbChain(int levels, ksbwriter::TreeNode leaf = ksb_test::node("Node", "level")) {
+  ksbwriter::TreeNode chain = std::move(leaf);
+  for (int i = 1; i < levels; ++i) {
+    ksbwriter::TreeNode parent = ksb_test::node("Node", "level");
+    parent.children.push_back(std::move(chain));
+    chain = std::move(parent);
+  }
+  return chain;
 }
 
 int nodeCount(kite::Node* node) {
@@ -252,6 +280,189 @@ TEST_F(SceneLoaderAllowanceTest, MapNodesDrawTheirCellsOnceFromTheLayoutsLoad) {
       for (kite::Node* child : root->getChildren()) EXPECT_NE(dynamic_cast<kite::TMXTiledMap*>(child), nullptr);
     } else {
       EXPECT_NE(log.find("budget of 524288 cells"), std::string::npos) << log;
+    }
+  }
+}
+
+// A file named by many references in one load is read and checked once:
+// sixteen references draw the bytes of a large nested file once, and build
+// sixteen copies of its tree.
+TEST_F(SceneLoaderAllowanceTest, ANestedFileIsReadOnceHoweverManyReferencesBuildIt) {
+  // A large part of each nested file that building does not walk: a string
+  // beside the JSON tree, and sprite-sheet entries naming a missing sheet.
+  const std::string padding(65536, 'x');
+  const std::string jsonNested =
+      dir.write("nested.json", R"({"kiteVersion": "", "padding": ")" + padding + R"(", "nodeTree": )" +
+                                   nodeJson("Node", "{}") + "}");
+  ksbwriter::Document ksbDocument = ksb_test::document(ksb_test::node("Node", "root"));
+  ksbDocument.textures.assign(100, dir / std::string(600, 'm') + ".plist");
+  const std::string ksbNested = dir.write("nested.ksb", ksbFile(ksbDocument));
+  struct Format {
+    const char* name;
+    std::string nested;
+    std::function<std::string(int references)> top;
+  };
+  const Format formats[] = {
+      {"json", jsonNested,
+       [&](int references) {
+         return dir.write("top.json", tree(nodeJson("Node", "{}", repeated(references, subGraph(jsonNested)))));
+       }},
+      {"ksb", ksbNested,
+       [&](int references) {
+         ksbwriter::TreeNode root = ksb_test::node("Node", "top");
+         for (int i = 0; i < references; ++i) root.children.push_back(projectNode(ksbNested));
+         return dir.write("top.ksb", ksbFile(ksb_test::document(root)));
+       }},
+  };
+  for (const Format& format : formats) {
+    SCOPED_TRACE(format.name);
+    const uint64_t nestedSize = kite::FileUtils::getInstance()->getFileSize(format.nested);
+    uint64_t nestedBytes[2] = {};
+    const int references[2] = {1, 16};
+    for (int i = 0; i < 2; ++i) {
+      const std::string top = format.top(references[i]);
+      const LoadAllowance::Scope load("screen");
+      testing::internal::CaptureStdout();
+      kite::Node* root = SceneLoader::getInstance()->createNode(top);
+      const std::string log = testing::internal::GetCapturedStdout();
+      ASSERT_NE(root, nullptr) << log;
+      EXPECT_EQ(nodeCount(root), 1 + references[i]);
+      nestedBytes[i] = LoadAllowance::drawn(LoadAllowance::Kind::BYTES) -
+                       static_cast<uint64_t>(kite::FileUtils::getInstance()->getFileSize(top));
+    }
+    EXPECT_GE(nestedBytes[0], nestedSize);
+    // Fifteen more references copy little more than their nodes' texts.
+    EXPECT_LT(nestedBytes[1] - nestedBytes[0], nestedSize / 4) << nestedBytes[0] << " then " << nestedBytes[1];
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  }
+}
+
+// Every project node plays its own copy of the nested timeline, and each
+// copy draws its frames: three copies of 1,000 frames fit in 3,000 frames
+// left and not in 2,999. A refused load leaves nothing of the file in the
+// timeline cache.
+TEST_F(SceneLoaderAllowanceTest, TimelineFramesAreDrawnForEveryCopyANestedFilePlays) {
+  constexpr int kFrames = 1000;
+  constexpr int kReferences = 3;
+  auto animatedFile = [&](const std::string& name) {
+    ksbwriter::TreeNode root = ksb_test::node("Node", "inner");
+    root.children.push_back(ksb_test::node("Node", "mover"));
+    root.children.back().options.actionTag = 7;
+    ksbwriter::Document document = ksb_test::document(root);
+    ksbwriter::Action action;
+    action.duration = kFrames;
+    action.speed = 1.0f;
+    ksbwriter::Timeline position{"Position", 7, {}};
+    for (int frame = 0; frame < kFrames; ++frame) {
+      position.frames.push_back({frame, true, flatbuffers::Position(static_cast<float>(frame), 0), {}});
+    }
+    action.timelines.push_back(position);
+    document.action = action;
+    return dir.write(name, ksbFile(document));
+  };
+  for (const uint64_t framesLeft : {uint64_t{3000}, uint64_t{2999}}) {
+    SCOPED_TRACE(framesLeft);
+    // A file of its own for each case: the cache keeps a file it has read.
+    const std::string nested = animatedFile("animated" + std::to_string(framesLeft) + ".ksb");
+    ksbwriter::TreeNode root = ksb_test::node("Node", "top");
+    for (int i = 0; i < kReferences; ++i) root.children.push_back(projectNode(nested));
+    const std::string top = dir.write("top.ksb", ksbFile(ksb_test::document(root)));
+    kite::Node* loaded = nullptr;
+    std::string log;
+    {
+      const LoadAllowance::Scope load("screen");
+      ASSERT_TRUE(LoadAllowance::draw(LoadAllowance::Kind::FRAMES, LoadAllowance::budget(LoadAllowance::Kind::FRAMES) -
+                                                                       framesLeft));
+      testing::internal::CaptureStdout();
+      loaded = SceneLoader::getInstance()->createNode(top);
+      log = testing::internal::GetCapturedStdout();
+    }
+    if (framesLeft == 3000) {
+      ASSERT_NE(loaded, nullptr) << log;
+      ASSERT_EQ(loaded->getChildrenCount(), kReferences);
+      for (kite::Node* nested : loaded->getChildren()) {
+        auto* timeline = dynamic_cast<editor::timeline::ActionTimeline*>(nested->getActionByTag(nested->getTag()));
+        ASSERT_NE(timeline, nullptr);
+        ASSERT_EQ(timeline->getTimelines().size(), 1);
+        EXPECT_EQ(timeline->getTimelines().at(0)->getFrames().size(), kFrames);
+        nested->stopAllActions();
+      }
+      continue;
+    }
+    EXPECT_EQ(loaded, nullptr);
+    EXPECT_NE(log.find("screen refused: " + nested + " passes the load's budget of 524288 frames"), std::string::npos)
+        << log;
+    // Not cached: gone from disk, the file has no timeline.
+    ASSERT_EQ(std::remove(nested.c_str()), 0);
+    testing::internal::CaptureStdout();
+    editor::timeline::ActionTimeline* again =
+        editor::timeline::ActionTimelineCache::getInstance()->createActionWithFlatBuffersFile(nested);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(again, nullptr);
+  }
+}
+
+// The tree a load builds is bounded as a whole: a nested file's root stands
+// at its reference's level, and 1,024 levels across two files load while
+// 1,025 are refused with a line naming the nested file.
+TEST_F(SceneLoaderAllowanceTest, TreesAcrossNestedFilesShareTheLoadsDepth) {
+  constexpr int kTopLevels = 1000;
+  struct Format {
+    const char* name;
+    std::function<std::string(int levels)> nested;
+    std::function<std::string(const std::string& nested)> top;
+  };
+  const Format formats[] = {
+      {"json in json", [&](int levels) { return dir.write("deep.json", tree(jsonChain(levels))); },
+       [&](const std::string& nested) { return dir.write("top.json", tree(jsonChain(kTopLevels, subGraph(nested)))); }},
+      {"ksb in json", [&](int levels) { return dir.write("deep.ksb", ksbFile(ksb_test::document(ksbChain(levels)))); },
+       [&](const std::string& nested) { return dir.write("top.json", tree(jsonChain(kTopLevels, subGraph(nested)))); }},
+      {"ksb in ksb", [&](int levels) { return dir.write("deep.ksb", ksbFile(ksb_test::document(ksbChain(levels)))); },
+       [&](const std::string& nested) {
+         return dir.write("top.ksb", ksbFile(ksb_test::document(ksbChain(kTopLevels, projectNode(nested)))));
+       }},
+  };
+  for (const Format& format : formats) {
+    for (const int nestedLevels : {24, 25}) {
+      SCOPED_TRACE(testing::Message() << format.name << ", " << nestedLevels << " nested levels");
+      const std::string nested = format.nested(nestedLevels + 1);
+      const Loaded loaded = loadLogged(format.top(nested));
+      if (nestedLevels == 24) {
+        ASSERT_NE(loaded.root, nullptr) << loaded.log;
+        int levels = 1;
+        for (kite::Node* at = loaded.root; at->getChildrenCount() == 1; at = at->getChildren().front()) ++levels;
+        EXPECT_EQ(levels, 1024);
+      } else {
+        EXPECT_EQ(loaded.root, nullptr);
+        EXPECT_NE(loaded.log.find(nested + " holds a tree deeper than the budget of 1024 levels"), std::string::npos)
+            << loaded.log;
+      }
+      kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+  }
+}
+
+// Texts that nodes copy out of a .ksb count as bytes, so that one long
+// text named by many tables is bounded: four names of 10,000 letters fit
+// in what is left after the file's own bytes only with 40,000 bytes more.
+TEST_F(SceneLoaderAllowanceTest, TextsCopiedOntoNodesAreDrawnAsBytes) {
+  ksbwriter::TreeNode root = ksb_test::node("Node", std::string(10000, 'r'));
+  for (int i = 0; i < 3; ++i) root.children.push_back(ksb_test::node("Node", std::string(10000, 'c')));
+  const std::string file = dir.write("named.ksb", ksbFile(ksb_test::document(root)));
+  const uint64_t needed = static_cast<uint64_t>(kite::FileUtils::getInstance()->getFileSize(file)) + 40000;
+  for (const uint64_t left : {needed, needed - 1}) {
+    SCOPED_TRACE(left);
+    const LoadAllowance::Scope load("screen");
+    ASSERT_TRUE(LoadAllowance::draw(LoadAllowance::Kind::BYTES, LoadAllowance::budget(LoadAllowance::Kind::BYTES) - left));
+    testing::internal::CaptureStdout();
+    kite::Node* loaded = SceneLoader::getInstance()->createNode(file);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (left == needed) {
+      ASSERT_NE(loaded, nullptr) << log;
+      EXPECT_EQ(loaded->getName().size(), 10000);
+    } else {
+      EXPECT_EQ(loaded, nullptr);
+      EXPECT_NE(log.find("budget of 268435456 bytes read"), std::string::npos) << log;
     }
   }
 }

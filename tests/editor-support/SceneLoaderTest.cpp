@@ -338,20 +338,24 @@ TEST_F(SceneLoaderTest, NestedFileWithoutAFileNameIsAnEmptyNodeWithItsChildren) 
   EXPECT_EQ(built->getActionByTag(built->getTag()), nullptr);
 }
 
-TEST_F(SceneLoaderTest, DeepTreeLoadsUpToTheDepthLimit) {
-  for (int depth : {KsbVerifier::kMaxTreeDepth, KsbVerifier::kMaxTreeDepth + 1}) {
+// 1,024 levels load whole; one more refuses the file with its line.
+TEST_F(SceneLoaderTest, DeepTreeLoadsUpToTheLoadsDepth) {
+  for (int depth : {1024, 1025}) {
     TreeNode root = node("Node", "level");
     TreeNode* tail = &root;
     for (int i = 1; i < depth; ++i) {
       tail->children.push_back(node("Node", "level"));
       tail = &tail->children.back();
     }
+    testing::internal::CaptureStdout();
     kite::Node* loaded = load(document(root));
-    if (depth > KsbVerifier::kMaxTreeDepth) {
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (depth > 1024) {
       EXPECT_EQ(loaded, nullptr);
+      EXPECT_NE(log.find("buffer holds a tree deeper than the budget of 1024 levels"), std::string::npos) << log;
       continue;
     }
-    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded, nullptr) << log;
     int levels = 1;
     for (kite::Node* at = loaded; at->getChildrenCount() == 1; at = at->getChildren().front()) ++levels;
     EXPECT_EQ(levels, depth);

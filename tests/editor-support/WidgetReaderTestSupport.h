@@ -14,6 +14,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "ContainerTestSupport.h"
 #include "KsbTestSupport.h"
+#include "editor-support/GUIReader.h"
 #include "base/Director.h"
 #include "editor-support/FlatBuffersSerialize.h"
 #include "editor-support/NodeReaderProtocol.h"
@@ -100,6 +101,8 @@ class WidgetReaderFixture : public kite_test::GLDrawTest {
     kite::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheetPath);
   }
   void TearDown() override {
+    // A JSON layout load leaves its folder as the older reader's path.
+    editor::GUIReader::getInstance()->setFilePath("");
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     kite::SpriteFrameCache::destroyInstance();
     kite::Director::getInstance()->getTextureCache()->removeAllTextures();

@@ -38,6 +38,10 @@ class AppDelegateTest : public ::testing::Test {
   // director: they go before it ends, or the next test would find them
   // alive and unscheduled.
   void TearDown() override {
+    // The catalogue check builds every stage object, and some make the game
+    // controller, which would outlive this director with its frame
+    // scheduled on it.
+    game_test_support::destroyGameControllers();
     game_test_support::resetFileSearch();
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     game_test_support::destroyGameControllers();

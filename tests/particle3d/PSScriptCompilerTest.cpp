@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ScriptTestSupport.h"
+#include "base/LoadAllowance.h"
 #include "base/Ref.h"
 #include "particle3d/script/PSScriptCompiler.h"
 #include "particle3d/script/PSScriptParser.h"
@@ -115,14 +116,14 @@ TEST(PSScriptCompilerTest, NestingIsBoundedAndADeeperScriptRefusedWhole) {
 
   const Compiled tooDeep = compileAndPrint("before 1\n" + nested(200, "rate 1"));
   EXPECT_EQ(tooDeep.tree, "<null>");
-  EXPECT_EQ(tooDeep.printed, "script nested too deeply at line 129 ScriptParser::parse\n");
+  EXPECT_EQ(tooDeep.printed, "script.pu: script nested too deeply at line 129 ScriptParser::parse\n");
 
   // Unclosed braces nest too; the parser stops at the bound.
   std::string open;
   for (int i = 0; i < 100000; ++i) open += "a {\n";
   const Compiled braces = compileAndPrint(open);
   EXPECT_EQ(braces.tree, "<null>");
-  EXPECT_EQ(braces.printed, "script nested too deeply at line 128 ScriptParser::parse\n");
+  EXPECT_EQ(braces.printed, "script.pu: script nested too deeply at line 128 ScriptParser::parse\n");
 }
 
 TEST(PSScriptCompilerTest, ConcreteTreeKeepsQuotesUnderAColonAndBracesLast) {
@@ -148,7 +149,7 @@ TEST(PSScriptCompilerTest, ConcreteTreeKeepsQuotesUnderAColonAndBracesLast) {
   for (PSScriptToken* token : tokens) delete token;
 }
 
-TEST(PSScriptCompilerTest, CompilesAFileOnceAndCachesByPathString) {
+TEST(PSScriptCompilerTest, CompilesAFileOnceAndCachesByFile) {
   testing_support::TempDir dir;
   const std::string path = dir.write("fire.pu", "system fire\n{\n  keep_local true\n}\n");
   PSScriptCompiler compiler;
@@ -169,12 +170,23 @@ TEST(PSScriptCompilerTest, CompilesAFileOnceAndCachesByPathString) {
   EXPECT_EQ(nodes->front(), system);
   EXPECT_EQ(printTree(nodes), "system fire{keep_local[true]}");
 
-  // Another spelling of the same file is another entry.
-  const PSAbstractNodeList* other = compiler.compile(dir / "./fire.pu", first);
+  // Every spelling of the file is the same entry.
+  EXPECT_EQ(compiler.compile(dir / "./fire.pu", first), nodes);
+  EXPECT_FALSE(first);
+
+  // What a refused load compiled is forgotten: read again next time.
+  const std::string late = dir.write("late.pu", "system late\n{\n}\n");
+  {
+    kite::LoadAllowance::Scope load("layout.json");
+    ASSERT_NE(compiler.compile(late, first), nullptr);
+    EXPECT_FALSE(kite::LoadAllowance::draw(kite::LoadAllowance::Kind::NODES,
+                                           kite::LoadAllowance::budget(kite::LoadAllowance::Kind::NODES) + 1));
+  }
+  dir.write("late.pu", "system later\n{\n}\n");
+  const PSAbstractNodeList* again = compiler.compile(dir / "./late.pu", first);
   EXPECT_TRUE(first);
-  ASSERT_NE(other, nullptr);
-  EXPECT_NE(other, nodes);
-  EXPECT_EQ(printTree(other), "system other{}");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(printTree(again), "system later{}");
 }
 
 TEST(PSScriptCompilerTest, AFileThatYieldsNothingIsNotCached) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ScriptTestSupport.h"
 #include "base/AutoreleasePool.h"
@@ -9,6 +10,8 @@
 #include "particle3d/script/PSMaterialCache.h"
 #include "particle3d/script/PSParticle3D.h"
 #include "particle3d/script/PSParticleSystem3D.h"
+#include "particle3d/script/PSScriptLexer.h"
+#include "particle3d/script/PSScriptTranslator.h"
 #include "particle3d/script/PSTranslateManager.h"
 #include "platform/TempDir.h"
 
@@ -274,6 +277,66 @@ TEST(PSParticleSystem3DLoadingTest, AffectorsAreDrawnFromTheScriptsLoad) {
   EXPECT_NE(logged.find(over + " refused: " + over + " passes the load's budget of 4096 affectors"), std::string::npos)
       << logged;
   EXPECT_TRUE(system->getChildren().empty());
+  PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Tokens a script makes, counted outside any load.
+uint64_t tokensOf(const std::string& text) {
+  std::vector<PSScriptToken*> tokens;
+  PSScriptLexer().tokenize(text, "count.pu", tokens);
+  for (PSScriptToken* token : tokens) delete token;
+  return tokens.size();
+}
+
+// A script draws its tokens, and each emitter, observer, event handler and
+// behaviour it makes, from the load's values, and each technique from its
+// nodes; a material file its tokens and materials. At the budget the
+// script loads; one past it the load is refused with a line naming it.
+TEST(PSParticleSystem3DLoadingTest, ScriptPartsAreDrawnFromTheLoadAtTheirBudget) {
+  using Kind = LoadAllowance::Kind;
+  const std::string parts =
+      "system s {\n technique t {\n  emitter Point {}\n  emitter Box {}\n"
+      "  observer OnTime { handler DoExpire {} }\n  behaviour Slave {}\n }\n technique u {}\n}\n";
+  TempDir root;
+  // A name of its own: the material cache lives as long as the process.
+  const std::string material =
+      "material Drawn" + root.path().substr(root.path().size() - 7, 6) + " { technique { pass { } } }\n";
+  const struct {
+    const char* name;
+    const std::string& text;
+    Kind kind;
+    uint64_t drawn;
+  } cases[] = {
+      // Two emitters, an observer, its handler, a behaviour.
+      {"parts", parts, Kind::VALUES, tokensOf(parts) * PSScriptLexer::kValuesPerToken +
+                                         5 * PSScriptTranslator::kValuesPerObject},
+      {"techniques", parts, Kind::NODES, 2},
+      {"material", material, Kind::VALUES, tokensOf(material) * PSScriptLexer::kValuesPerToken + 2},
+  };
+  int file = 0;
+  for (const auto& c : cases) {
+    for (const uint64_t past : {0, 1}) {
+      SCOPED_TRACE(std::string(c.name) + (past != 0 ? " past" : " at"));
+      // A file of its own each time: a compiled script is kept by its path.
+      const bool isMaterial = c.text == material;
+      const std::string path = root.write("scripts/" + std::to_string(file++) + (isMaterial ? ".material" : ".pu"),
+                                          c.text);
+      const LoadAllowance::Scope load("layout.csb");
+      ASSERT_TRUE(LoadAllowance::draw(c.kind, LoadAllowance::budget(c.kind) - c.drawn + past));
+      testing::internal::CaptureStdout();
+      const bool loaded = isMaterial ? PSMaterialCache::getInstance()->loadMaterials(path)
+                                     : PSParticleSystem3D::create()->initWithFilePath(path);
+      const std::string logged = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(loaded, past == 0);
+      EXPECT_EQ(load.ok(), past == 0);
+      if (past == 0) {
+        EXPECT_EQ(LoadAllowance::drawn(c.kind), LoadAllowance::budget(c.kind));
+      } else {
+        EXPECT_NE(logged.find("layout.csb refused: " + path + " passes the load's budget of"), std::string::npos)
+            << logged;
+      }
+    }
+  }
   PoolManager::getInstance()->getCurrentPool()->clear();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "base/LoadAllowance.h"
 #include "platform/linux/FileUtilsLinux.h"
 
 namespace kite {
@@ -197,6 +198,41 @@ TEST_F(FileUtilsTest, StructuredFilesAboveTheLimitAreRefusedBeforeReading) {
   EXPECT_TRUE(FileUtils::readRegularFile(five, false, 4).isNull());
   EXPECT_EQ(FileUtils::readRegularFile(five, false, 5).getSize(), 5);
   EXPECT_EQ(files.getStructuredDataFromFile("five").getSize(), 5);
+}
+
+// Inside a load every read draws its bytes from the load's allowance: the
+// same file read again is drawn again, and a read past the budget is refused
+// with the file named.
+TEST_F(FileUtilsTest, ReadsInsideALoadDrawTheirBytes) {
+  const std::string ten = tmp.write("R/ten", "0123456789");
+  using Kind = LoadAllowance::Kind;
+  LoadAllowance::Scope load("top.json");
+  EXPECT_EQ(files.getDataFromFile("ten").getSize(), 10);
+  EXPECT_EQ(files.getStringFromFile("ten"), "0123456789");
+  ssize_t size = 0;
+  free(files.getFileData("ten", "rb", &size));
+  EXPECT_EQ(LoadAllowance::drawn(Kind::BYTES), 30u);
+  ASSERT_TRUE(LoadAllowance::draw(Kind::BYTES, LoadAllowance::remaining(Kind::BYTES) - 9));
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(files.getDataFromFile("ten").isNull());
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("top.json refused: " + ten + " passes the load's budget of 268435456 bytes read"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(files.getFileData("ten", "rb", &size), nullptr);
+}
+
+TEST_F(FileUtilsTest, EverySpellingOfAFileHasOneCanonicalPath) {
+  const std::string file = tmp.write("R/pics/big.png", "png");
+  ASSERT_EQ(symlink((root + "pics").c_str(), (root + "link").c_str()), 0);
+  const std::string canonical = FileUtils::canonicalPath(file);
+  for (const std::string& spelling : {root + "pics/./big.png", root + "pics//big.png", root + "./pics/../pics/big.png",
+                                      root + "link/big.png", root + "././pics/big.png"}) {
+    EXPECT_EQ(FileUtils::canonicalPath(spelling), canonical) << spelling;
+  }
+  // A missing file is only tidied.
+  EXPECT_EQ(FileUtils::canonicalPath("/no/such/./dir/../file.png"), "/no/such/file.png");
+  EXPECT_EQ(FileUtils::canonicalPath(""), "");
 }
 
 TEST_F(FileUtilsTest, ZipEntryThroughFileAccess) {

@@ -249,5 +249,21 @@ TEST(PlistIO, TruncatedFileNeverReadsPartially) {
   }
 }
 
+// Dictionaries nested far past the parser's depth: refused, with a line
+// naming the file, and no value kept.
+TEST(PlistIO, DeepNestingIsRefusedWithALineNamingTheFile) {
+  std::string text = "<plist>";
+  for (int i = 0; i < 200000; ++i) text += "<dict><key>k</key>";
+  text += "<string>x</string>";
+  for (int i = 0; i < 200000; ++i) text += "</dict>";
+  text += "</plist>";
+  Value root("kept?");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(PlistIO::read(text.data(), text.size(), root, "deep.plist"));
+  const std::string logged = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(root.isNull());
+  EXPECT_NE(logged.find("PlistIO: deep.plist nests deeper than"), std::string::npos) << logged;
+}
+
 }  // namespace plist_io_test
 }  // namespace kite

@@ -132,5 +132,20 @@ TEST_F(SAXParserTest, ParsesFilesAndRefusesMissingOrEmptyOnes) {
   EXPECT_TRUE(delegator.events.empty());
 }
 
+// A million nested elements, within the values budget: the parser stops at
+// its depth, before any event, with a line naming the file.
+TEST_F(SAXParserTest, DeepNestingIsRefusedWithALineNamingTheFile) {
+  testing_support::TempDir tmp;
+  std::string xml;
+  for (int i = 0; i < 1000000; ++i) xml += "<a>";
+  for (int i = 0; i < 1000000; ++i) xml += "</a>";
+  const std::string path = tmp.write("deep.xml", xml);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(parser.parse(path));
+  const std::string logged = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(delegator.events.empty());
+  EXPECT_NE(logged.find("SAXParser: " + path + ": malformed XML"), std::string::npos) << logged;
+}
+
 }  // namespace
 }  // namespace kite

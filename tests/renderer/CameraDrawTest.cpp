@@ -116,6 +116,7 @@ TEST_F(CameraDrawTest, ClearBackgroundClearsOnlyDepthAndRestoresTheState) {
   gl.BindBuffer(GL_ARRAY_BUFFER, 0);
   gl.VertexAttribPointer(kite::GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, positions);
   gl.VertexAttrib4f(kite::GLProgram::VERTEX_ATTRIB_COLOR, 1, 0, 0, 1);
+  kite::GL::blendFunc(GL_ONE, GL_ZERO);  // the red replaces the green, whatever blending was left on
   gl.Enable(GL_DEPTH_TEST);
   gl.DepthFunc(GL_LESS);
   gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);

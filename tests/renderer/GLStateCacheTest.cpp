@@ -30,14 +30,26 @@ class GLStateCacheTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);
     kite_test::gatherGPUInfo();
+    renderStateWasInitialized = kite::RenderState::isInitialized();
     kite::RenderState::initialize();
-    // Start from a GL the cache's reset describes: no VAO, no attribute arrays.
-    if (gl.BindVertexArrayOES != nullptr) gl.BindVertexArrayOES(0);
-    for (GLuint location = 0; location < GL::kMaxVertexAttribs; ++location) gl.DisableVertexAttribArray(location);
+    // Start from no VAO and no attribute arrays, and a cache that knows it.
     GL::invalidateStateCache();
+    GL::enableVertexAttribs(0);
   }
 
-  void TearDown() override { kite_test::gatherGPUInfo(); }
+  // GL back as a fresh context has it: later tests draw with plain GL calls
+  // and would blend with what these tests leave on.
+  void TearDown() override {
+    kite_test::gatherGPUInfo();
+    GL::useProgram(0);
+    GL::blendFunc(GL_ONE, GL_ZERO);
+    GL::bindTexture2DN(0, 0);
+    GL::enableVertexAttribs(0);
+    GL::invalidateStateCache();
+    if (!renderStateWasInitialized) kite::RenderState::finalize();
+  }
+
+  bool renderStateWasInitialized = false;
 };
 
 TEST_F(GLStateCacheTest, ProgramIsSetOnceAndForgottenWhenDeleted) {
@@ -240,6 +252,30 @@ TEST_F(GLStateCacheTest, InvalidatedCacheReachesGLAgainButKeepsTheActiveUnit) {
   GL::useProgram(0);
   GL::deleteProgram(program);
   GL::deleteTexture(texture);
+}
+
+// Arrays and a VAO GL still has from before the invalidation are set again,
+// not taken for GL's defaults.
+TEST_F(GLStateCacheTest, InvalidatedCacheSetsEveryArrayAndUnbindsTheVAOAgain) {
+  GL::enableVertexAttribs(0b101);
+  GL::invalidateStateCache();
+  GLCallRecorder recorder;
+  GL::enableVertexAttribs(1);
+  EXPECT_TRUE(attribArrayEnabled(0));
+  EXPECT_FALSE(attribArrayEnabled(2)) << "left on, it would read a buffer or client memory long gone";
+  EXPECT_EQ(recorder.count(GLCall::EnableVertexAttribArray) + recorder.count(GLCall::DisableVertexAttribArray),
+            GL::kMaxVertexAttribs);
+
+  ASSERT_TRUE(kite::Configuration::getInstance()->supportsShareableVAO()) << "the driver offers VAOs";
+  GLuint vao = 0;
+  gl.GenVertexArraysOES(1, &vao);
+  gl.BindVertexArrayOES(vao);
+  GL::invalidateStateCache();
+  GL::enableVertexAttribs(0b11);
+  EXPECT_EQ(glInteger(GL_VERTEX_ARRAY_BINDING_OES), 0);
+  EXPECT_TRUE(attribArrayEnabled(1)) << "enabled outside the VAO";
+  GL::enableVertexAttribs(0);
+  gl.DeleteVertexArraysOES(1, &vao);
 }
 
 }  // namespace gl_state_cache_test

@@ -116,7 +116,7 @@ TEST_F(RendererTest, QuadsBeyondTheBufferFlushFirstOrGoInSlices) {
     batches.reserve(c.commandQuads.size());
     for (size_t count : c.commandQuads) {
       batches.emplace_back(count);
-      batches.back().init(state, 0);
+      batches.back().coverNothing().init(state, 0);
       renderer->addCommand(&batches.back().command);
     }
     GLCallRecorder recorder;

@@ -32,6 +32,16 @@ struct QuadBatch {
     }
   }
 
+  // Puts every corner on one point: the draws still count, but a software
+  // driver rasterises nothing. Tens of thousands of covering quads would
+  // otherwise cost it half a minute, paid by whatever waits for GL next.
+  QuadBatch& coverNothing() {
+    for (kite::V3F_C4B_T2F_Quad& quad : quads) {
+      quad.tl.vertices = quad.bl.vertices = quad.tr.vertices = quad.br.vertices = kite::Vec3(0, 0, 0);
+    }
+    return *this;
+  }
+
   void init(kite::GLProgramState* state, GLuint texture, float order = 0,
             const kite::Mat4& transform = kite::Mat4::IDENTITY, uint32_t flags = 0) {
     command.init(order, texture, state, kite::BlendFunc::DISABLE, quads.data(),
@@ -73,6 +83,9 @@ void main() { gl_FragColor = v_color * u_alpha; }
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     kite::GL::enableVertexAttribs(0);
     kite::GL::invalidateStateCache();
+    // The driver draws lazily: what a test queued is drawn in its own time,
+    // not in that of the next test to read pixels back.
+    if (kite::gl.Finish != nullptr) kite::gl.Finish();
   }
 
   // The index counts of the glDrawElements calls recorded.

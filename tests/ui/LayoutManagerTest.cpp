@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,129 @@ TEST_F(LayoutManagerTest, RelativeSiblingCases) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     expectArrangement(makeRelative, Size(200, 100), row.children);
+  }
+}
+
+
+// A long chain listed first to last, each widget right of the next one:
+// one walk places one widget, so it needs every walk there is. Two widgets
+// naming each other, and one placed against them, keep their positions.
+TEST_F(LayoutManagerTest, RelativeChainNeedingEveryWalkAndCyclesBesideIt) {
+  constexpr int kChain = 500;
+  std::vector<Child> children;
+  for (int i = 0; i < kChain; ++i) {
+    const bool last = i + 1 == kChain;
+    children.push_back({relative(last ? Align::IN_PARENT_BOTTOM_LEFT : Align::RIGHT_OF_ALIGN_CENTER,
+                                 "w" + std::to_string(i), last ? "" : "w" + std::to_string(i + 1), Margin(1, 0, 0, 2)),
+                        Size(4, 2), Vec2::ZERO, {1.0f + 5.0f * float(kChain - 1 - i), 2.0f}});
+  }
+  children.push_back({relative(Align::BELOW_ALIGN_CENTER, "a", "b"), kSmall, kCentre, {7, 7}, {7, 7}});
+  children.push_back({relative(Align::LEFT_OF_ALIGN_TOP, "b", "a"), kSmall, kCentre, {8, 8}, {8, 8}});
+  children.push_back({relative(Align::ABOVE_ALIGN_LEFT, "c", "a"), kSmall, kCentre, {9, 9}, {9, 9}});
+  expectArrangement(makeRelative, Size(480, 320), children);
+}
+
+// The walks written out as they read, one after another, on positions kept
+// apart: where every widget of a panel ends up.
+std::map<Widget*, Vec2> placedByWalks(const std::vector<Widget*>& widgets, const Size& panel) {
+  std::map<Widget*, Vec2> positions;
+  std::map<const RelativeLayoutParameter*, bool> placed;
+  for (Widget* widget : widgets) positions[widget] = widget->getPosition();
+  const auto parameterOf = [](Widget* widget) {
+    return static_cast<RelativeLayoutParameter*>(widget->getLayoutParameter());
+  };
+  for (size_t walk = 0; walk < widgets.size(); ++walk) {
+    for (Widget* widget : widgets) {
+      const RelativeLayoutParameter* parameter = parameterOf(widget);
+      if (placed[parameter]) continue;
+      const Vec2 a = widget->getAnchorPoint();
+      const Size cs = widget->getContentSize();
+      const int align = static_cast<int>(parameter->getAlign());
+      Widget* sibling = nullptr;
+      for (Widget* other : widgets) {
+        if (!parameter->getRelativeToWidgetName().empty() &&
+            parameterOf(other)->getRelativeName() == parameter->getRelativeToWidgetName()) {
+          sibling = other;
+          break;
+        }
+      }
+      Vec2 at;
+      if (align >= 10 && align <= 21 && sibling != nullptr) {
+        if (!placed[parameterOf(sibling)]) continue;
+        const Vec2 p = positions[sibling];
+        const Size rs = sibling->getContentSize();
+        const Vec2 ra = sibling->getAnchorPoint();
+        const float l = p.x - ra.x * rs.width;
+        const float b = p.y - ra.y * rs.height;
+        const float r = l + rs.width;
+        const float t = b + rs.height;
+        const float xs[] = {l + a.x * cs.width, l + rs.width * 0.5f + a.x * cs.width - cs.width * 0.5f,
+                            r - (1 - a.x) * cs.width, l - (1 - a.x) * cs.width, r + a.x * cs.width};
+        const float ys[] = {t + a.y * cs.height, t - (1 - a.y) * cs.height,
+                            b + rs.height * 0.5f + a.y * cs.height - cs.height * 0.5f, b + a.y * cs.height,
+                            b - (1 - a.y) * cs.height};
+        // Alignment 10 to 21: which x and y of the lists above.
+        const int xOf[] = {0, 1, 2, 3, 3, 3, 4, 4, 4, 0, 1, 2};
+        const int yOf[] = {0, 0, 0, 1, 2, 3, 1, 2, 3, 4, 4, 4};
+        at = Vec2(xs[xOf[align - 10]], ys[yOf[align - 10]]);
+      } else if (align >= 0 && align <= 9) {
+        const int cell = align == 0 ? 0 : align - 1;
+        const float xs[] = {a.x * cs.width, panel.width * 0.5f - (0.5f - a.x) * cs.width,
+                            panel.width - (1 - a.x) * cs.width};
+        const float ys[] = {panel.height - (1 - a.y) * cs.height, panel.height * 0.5f - (0.5f - a.y) * cs.height,
+                            a.y * cs.height};
+        at = Vec2(xs[cell % 3], ys[cell / 3]);
+      }
+      if (align >= 0 && align <= 21) {
+        const int sides[][2] = {{1, -1}, {1, -1}, {0, -1}, {-1, -1}, {1, 0}, {0, 0}, {-1, 0}, {1, 1},
+                                {0, 1},  {-1, 1}, {1, 1},  {0, 1},   {-1, 1}, {-1, -1}, {-1, 0}, {-1, 1},
+                                {1, -1}, {1, 0},  {1, 1},  {1, -1},  {0, -1}, {-1, -1}};
+        const Margin& m = parameter->getMargin();
+        at.x += sides[align][0] > 0 ? m.left : sides[align][0] < 0 ? -m.right : 0.0f;
+        at.y += sides[align][1] < 0 ? -m.top : sides[align][1] > 0 ? m.bottom : 0.0f;
+      }
+      positions[widget] = at;
+      placed[parameter] = true;
+    }
+  }
+  return positions;
+}
+
+// Random panels of chains, trees, cycles, names used twice, widgets naming
+// themselves or no one, unknown alignments and parameters shared by two
+// widgets (which code, not files, can make): every widget lands where the
+// walks put it.
+TEST_F(LayoutManagerTest, RelativePanelsLandWhereTheWalksPutThem) {
+  std::mt19937 random(93);
+  const Size panelSize(300, 200);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const int count = 2 + static_cast<int>(random() % 60);
+    const int names = 1 + count * 3 / 4;
+    TestPanel* panel = TestPanel::create(makeRelative, panelSize);
+    std::vector<Widget*> widgets;
+    for (int i = 0; i < count; ++i) {
+      Widget* widget = sizedWidget(Size(float(1 + random() % 9), float(1 + random() % 7)));
+      widget->setAnchorPoint(Vec2(float(random() % 3) * 0.5f, float(random() % 3) * 0.5f));
+      widget->setPosition(Vec2(float(random() % 50), float(random() % 50)));
+      if (i > 0 && random() % 10 == 0) {
+        widget->setLayoutParameter(widgets[random() % widgets.size()]->getLayoutParameter());
+      } else {
+        const int align = random() % 8 == 0 ? static_cast<int>(random() % 24) : 10 + static_cast<int>(random() % 12);
+        widget->setLayoutParameter(relative(static_cast<Align>(align), "n" + std::to_string(random() % names),
+                                            random() % 12 == 0 ? "" : "n" + std::to_string(random() % (names + 2)),
+                                            Margin(float(random() % 4), float(random() % 4), float(random() % 4),
+                                                   float(random() % 4))));
+      }
+      panel->addChild(widget);
+      widgets.push_back(widget);
+    }
+    const std::map<Widget*, Vec2> expected = placedByWalks(widgets, panelSize);
+    panel->doLayout();
+    for (int i = 0; i < count; ++i) {
+      SCOPED_TRACE("widget " + std::to_string(i));
+      expectVec2(widgets[i]->getPosition(), expected.at(widgets[i]).x, expected.at(widgets[i]).y);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/ObjectFactory.h"
 #include "ui/LayoutParameter.h"
@@ -225,6 +226,70 @@ TEST_F(ListViewTest, ChildOperationsKeepTheItemsAndRemovingAllReleasesThem) {
   EXPECT_EQ(plain->getReferenceCount(), plainHolds - 2);
   pushed->release();
   plain->release();
+}
+
+// Pushes, plain additions, removals from the middle and the front, a second
+// push of a listed item and pushes after all of it: the items keep their
+// order and every index is its place in it.
+TEST_F(ListViewTest, IndicesFollowPushesAdditionsAndRemovals) {
+  ListView* list = addList(100, 200);
+  std::vector<Widget*> expected;
+  const auto expectIndices = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(list->getItems().size(), static_cast<ssize_t>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(list->getItem(static_cast<ssize_t>(i)), expected[i]);
+      EXPECT_EQ(list->getIndex(expected[i]), static_cast<ssize_t>(i));
+    }
+  };
+  for (int i = 0; i < 300; ++i) {
+    Widget* widget = item(10, 10);
+    if (i % 3 == 0) {
+      list->addChild(widget);
+    } else {
+      list->pushBackCustomItem(widget);
+    }
+    expected.push_back(widget);
+  }
+  expectIndices("after pushes and additions");
+
+  Widget* removed = expected[150];
+  removed->retain();
+  list->removeChild(removed);
+  expected.erase(expected.begin() + 150);
+  EXPECT_EQ(list->getIndex(removed), -1);
+  // A removal read nothing yet: the next pushes land behind it all the same.
+  list->removeChild(expected[10]);
+  expected.erase(expected.begin() + 10);
+  for (int i = 0; i < 5; ++i) {
+    Widget* widget = item(10, 10);
+    list->pushBackCustomItem(widget);
+    expected.push_back(widget);
+  }
+  list->removeChild(expected.front());
+  expected.erase(expected.begin());
+  expectIndices("after removals and pushes between them");
+
+  // Pushed again, a listed item stays where it is, once; the removed one
+  // comes back at the end.
+  list->pushBackCustomItem(expected[3]);
+  list->pushBackCustomItem(removed);
+  expected.push_back(removed);
+  removed->release();
+  expectIndices("after pushing a listed and a removed item");
+  EXPECT_EQ(list->getIndex(nullptr), -1);
+  EXPECT_EQ(list->getIndex(item(1, 1)), -1);
+
+  list->removeAllItems();
+  expected.clear();
+  Widget* first = item(10, 10);
+  list->pushBackCustomItem(first);
+  expected.push_back(first);
+  expectIndices("after removing all and pushing again");
+  // Its place (0) fitted it with no gap before it.
+  list->setItemsMargin(7);
+  list->pushBackCustomItem(first);
+  EXPECT_EQ(linear(first)->getMargin().top, 0.0f);
 }
 
 TEST_F(ListViewTest, CloneCopiesItemsMarginAndGravity) {

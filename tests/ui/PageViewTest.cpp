@@ -199,6 +199,20 @@ TEST_F(PageViewTest, PageListKeepsEachPageOnceAndIgnoresNull) {
   EXPECT_EQ(view->getPage(0), first);
   EXPECT_EQ(view->getPage(-1), nullptr);
   EXPECT_EQ(view->getPage(1), nullptr);
+
+  // The pages handed out and changed there: what is listed decides.
+  Layout* second = page("second");
+  view->addPage(second);
+  view->getPages().eraseObject(first);
+  view->addPage(second);
+  view->addPage(first);
+  ASSERT_EQ(view->getPages().size(), 2);
+  EXPECT_EQ(view->getPage(0), second);
+  EXPECT_EQ(view->getPage(1), first);
+
+  view->removeAllPages();
+  view->addPage(first);
+  EXPECT_EQ(view->getPages().size(), 1);
 }
 
 TEST_F(PageViewTest, ReleaseAfterRemovingThePagesReadsNothing) {

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include "base/Create.h"
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "editor-support/armature/AnimationData.h"
 #include "editor-support/armature/ArmatureAnimation.h"
@@ -112,8 +116,15 @@ bool Armature::init(const std::string& name) {
     }
     _animation->setAnimationData(animationData);
 
+    // Built outside any load, an armature is a load of its own, so that the
+    // bones and displays of the armatures nested in it add up.
+    const std::string source = sourceName();
+    std::optional<kite::LoadAllowance::Scope> scope;
+    if (!kite::LoadAllowance::active()) scope.emplace(source);
+    if (!kite::LoadAllowance::withinDepth(nestingDepth(), source)) return false;
     for (const std::string& boneName : _armatureData->boneNames) {
       Bone* bone = createBone(boneName);
+      if (kite::LoadAllowance::refused()) return false;
       FrameData* frame = bone != nullptr ? firstMovementFrame(animationData, boneName) : nullptr;
       if (frame == nullptr) continue;
       bone->getTweenData()->copy(frame);
@@ -131,33 +142,57 @@ bool Armature::init(const std::string& name) {
 
 Bone* Armature::createBone(const std::string& boneName) {
   if (Bone* existing = _boneDic.at(boneName)) return existing;
-  BoneData* boneData = _armatureData != nullptr ? _armatureData->getBoneData(boneName) : nullptr;
-  if (boneData == nullptr) return nullptr;
+  if (_armatureData == nullptr || _armatureData->getBoneData(boneName) == nullptr) return nullptr;
 
-  const std::string& parentName = boneData->parentName;
-  bool underParent = !parentName.empty();
-  if (underParent) {
-    const auto& building = _bonesBeingBuilt;
-    const bool looping =
-        parentName == boneName || std::find(building.begin(), building.end(), parentName) != building.end();
-    if (looping || _armatureData->getBoneData(parentName) == nullptr) {
+  // The bone and its ancestors not built yet, walked up without recursing
+  // (a file sets how long the chain is), then built from the top down. The
+  // topmost hangs from a bone already built, or is a top bone when its
+  // parent is missing, is itself or would close a loop.
+  std::vector<std::string> chain{boneName};
+  std::unordered_set<std::string> inChain{boneName};
+  std::string topParent;
+  for (;;) {
+    const std::string& name = chain.back();
+    const std::string& parentName = _armatureData->getBoneData(name)->parentName;
+    if (parentName.empty()) break;
+    if (inChain.count(parentName) != 0 || _armatureData->getBoneData(parentName) == nullptr) {
       kite::log("Armature '%s': bone '%s' has no usable parent '%s'; it becomes a top bone", getName().c_str(),
-                boneName.c_str(), parentName.c_str());
-      underParent = false;
+                name.c_str(), parentName.c_str());
+      break;
     }
-  }
-  if (underParent) {
-    _bonesBeingBuilt.push_back(boneName);
-    createBone(parentName);
-    _bonesBeingBuilt.pop_back();
+    if (_boneDic.at(parentName) != nullptr) {
+      topParent = parentName;
+      break;
+    }
+    chain.push_back(parentName);
+    inChain.insert(parentName);
   }
 
-  Bone* bone = Bone::create(boneName);
-  if (bone == nullptr) return nullptr;
-  addBone(bone, underParent ? parentName : std::string());
-  bone->setBoneData(boneData);
-  bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
+  Bone* bone = nullptr;
+  const std::string source = sourceName();
+  for (size_t i = chain.size(); i-- > 0;) {
+    const std::string& name = chain[i];
+    if (!kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BONES, 1, source)) return nullptr;
+    bone = Bone::create(name);
+    if (bone == nullptr) continue;
+    addBone(bone, i + 1 == chain.size() ? topParent : chain[i + 1]);
+    bone->setBoneData(_armatureData->getBoneData(name));
+    bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
+  }
   return bone;
+}
+
+std::string Armature::sourceName() const {
+  if (_armatureData != nullptr && !_armatureData->configFilePath.empty()) return _armatureData->configFilePath;
+  return "armature " + getName();
+}
+
+uint64_t Armature::nestingDepth() const {
+  uint64_t depth = 1;
+  for (Bone* bone = _parentBone; bone != nullptr && bone->getArmature() != nullptr;
+       bone = bone->getArmature()->getParentBone())
+    ++depth;
+  return depth;
 }
 
 void Armature::addBone(Bone* bone, const std::string& parentName) {

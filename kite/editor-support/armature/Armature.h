@@ -4,6 +4,7 @@
 // of its displays, posed every frame by the movement player. Bones are its
 // child nodes but are never visited: its visit draws every bone's current
 // display, in the bones' z order, under the armature's own model-view matrix.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,16 @@ class Armature : public kite::Node, public kite::BlendProtocol {
   // An empty name makes an armature "new_armature" without bones, whose
   // empty data are registered under that name. A name needs both armature
   // and animation data in the manager; without them nothing is built and
-  // the answer is false.
+  // the answer is false. Built outside any load, an armature opens one for
+  // itself and the armatures nested in it; false when the load is refused:
+  // its bones or displays pass the budgets, or armatures nest deeper than
+  // the tree depth budget.
   virtual bool init(const std::string& name);
   virtual bool init(const std::string& name, Bone* parentBone);
 
-  // The bone of that name, built first (with its ancestors) when missing.
+  // The bone of that name, built first (with its ancestors) when missing;
+  // each bone built is drawn from the load's bones. Null when the data has
+  // no such bone or the load is refused.
   Bone* createBone(const std::string& boneName);
   // Under the named bone, or a top bone when the armature has none of that
   // name (or the name is empty).
@@ -107,6 +113,10 @@ class Armature : public kite::Node, public kite::BlendProtocol {
  private:
   // The blend function a skin of this bone is drawn with.
   kite::BlendFunc skinBlendFunc(Bone* bone, kite::Texture2D* texture) const;
+  // What lines of a refused load name: the data's file, or the armature.
+  std::string sourceName() const;
+  // 1 for a top-level armature, one more for each armature it is shown in.
+  uint64_t nestingDepth() const;
 
   ArmatureData* _armatureData = nullptr;
   void* _batchNode = nullptr;
@@ -120,9 +130,7 @@ class Armature : public kite::Node, public kite::BlendProtocol {
   kite::Vec2 _offsetPoint;
   kite::Vec2 _realAnchorPointInPoints;
   ArmatureAnimation* _animation = nullptr;
-  // Bone names whose parents are being built, so that a parent loop in the
-  // data ends instead of recursing.
-  std::vector<std::string> _bonesBeingBuilt;
+
 };
 
 }  // namespace editor

@@ -29,6 +29,9 @@ class ArmatureData : public kite::Ref {
   std::vector<std::string> boneNames;
   // The export's version; bones compare it with 0.3.
   float dataVersion = 0.1f;
+  // The export file it was read from, empty for data made in code: lines
+  // about armatures built from it name the file.
+  std::string configFilePath;
 };
 
 }  // namespace editor

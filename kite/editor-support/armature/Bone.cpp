@@ -1,6 +1,8 @@
 #include "editor-support/armature/Bone.h"
 
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "base/Create.h"
 #include "editor-support/armature/Armature.h"
@@ -36,12 +38,35 @@ Bone* Bone::create(const std::string& name) {
 }
 
 Bone::~Bone() {
+  releaseChildBones();
   delete _tweenData;
   delete _tween;
   delete _displayManager;
   delete _worldInfo;
   if (_boneData != nullptr) _boneData->release();
   if (_childArmature != nullptr) _childArmature->release();
+}
+
+void Bone::releaseChildBones() {
+  // Bones held only by their parents would otherwise be freed one inside
+  // another, as deep as the chain a file describes: a bone about to go hands
+  // its children over to this loop first. Children that stay forget it.
+  std::vector<Bone*> held;
+  const auto takeChildren = [&held](Bone* parent) {
+    for (Bone* child : parent->_childBones) {
+      child->retain();
+      if (child->_parentBone == parent) child->_parentBone = nullptr;
+      held.push_back(child);
+    }
+    parent->_childBones.clear();
+  };
+  takeChildren(this);
+  while (!held.empty()) {
+    Bone* bone = held.back();
+    held.pop_back();
+    if (bone->getReferenceCount() == 1) takeChildren(bone);
+    bone->release();
+  }
 }
 
 bool Bone::init() { return init(""); }
@@ -91,6 +116,35 @@ void Bone::setArmature(Armature* armature) {
 }
 
 void Bone::update(float delta) {
+  // The tree is walked with a stack of its own: a file sets how deep it
+  // goes. One stack serves every walk of the thread, a nested armature's
+  // walk above its bone's, so a frame allocates nothing once warm.
+  struct Visit {
+    Bone* bone;
+    ssize_t nextChild;
+  };
+  static thread_local std::vector<Visit> stack;
+  const size_t base = stack.size();
+  updateOwnPose(delta);
+  stack.push_back({this, 0});
+  while (stack.size() > base) {
+    // By index: a nested armature's walk may grow the stack meanwhile.
+    const size_t top = stack.size() - 1;
+    Bone* bone = stack[top].bone;
+    const ssize_t child = stack[top].nextChild++;
+    if (child < bone->_childBones.size()) {
+      Bone* next = bone->_childBones.at(child);
+      next->updateOwnPose(delta);
+      stack.push_back({next, 0});
+    } else {
+      // Cleared once its children have seen it.
+      bone->_boneTransformDirty = false;
+      stack.pop_back();
+    }
+  }
+}
+
+void Bone::updateOwnPose(float delta) {
   bool dirty = _boneTransformDirty;
   if (_parentBone != nullptr) dirty = dirty || _parentBone->isTransformDirty();
   if (_armatureParentBone != nullptr && !dirty) dirty = _armatureParentBone->isTransformDirty();
@@ -122,10 +176,6 @@ void Bone::update(float delta) {
 
   const bool displayDirty = dirty || (_armature != nullptr && _armature->getArmatureTransformDirty());
   DisplayFactory::updateDisplay(this, delta, displayDirty);
-
-  for (ssize_t i = 0; i < _childBones.size(); ++i) _childBones.at(i)->update(delta);
-
-  _boneTransformDirty = false;
 }
 
 void Bone::applyParentTransform(Bone* parent) {
@@ -151,8 +201,25 @@ void Bone::addChildBone(Bone* child) {
 void Bone::removeChildBone(Bone* child, bool recursion) {
   if (!_childBones.contains(child)) return;
   if (recursion) {
-    const kite::Vector<Bone*> grandChildren = child->_childBones;
-    for (Bone* grandChild : grandChildren) child->removeChildBone(grandChild, true);
+    // Every bone below leaves its parent, deepest first, as removals nested
+    // in each child's would; walked with a list of its own, since a file
+    // sets how deep the tree goes. Each list is emptied at once.
+    std::vector<std::pair<Bone*, Bone*>> below;  // parent, child in breadth-first order
+    for (Bone* grandChild : child->_childBones) below.emplace_back(child, grandChild);
+    for (size_t i = 0; i < below.size(); ++i) {
+      Bone* parent = below[i].second;
+      for (Bone* next : parent->_childBones) below.emplace_back(parent, next);
+    }
+    // Held until the end: emptying a list may drop a bone's last reference.
+    for (const auto& link : below) link.second->retain();
+    for (size_t i = below.size(); i-- > 0;) {
+      Bone* bone = below[i].second;
+      bone->setParentBone(nullptr);
+      bone->getDisplayManager()->setCurrentDecorativeDisplay(nullptr);
+      // A parent's children are listed together: its list goes after its last.
+      if (i == 0 || below[i - 1].first != below[i].first) below[i].first->_childBones.clear();
+    }
+    for (const auto& link : below) link.second->release();
   }
   child->setParentBone(nullptr);
   child->getDisplayManager()->setCurrentDecorativeDisplay(nullptr);
@@ -194,10 +261,18 @@ void Bone::updateDisplayedOpacity(GLubyte parentOpacity) {
 void Bone::updateColor() {
   kite::Node* display = getDisplayRenderNode();
   if (display == nullptr || _tweenData == nullptr) return;
-  display->setColor(kite::Color3B(boneColorChannel(_displayedColor.r, _tweenData->r),
-                                  boneColorChannel(_displayedColor.g, _tweenData->g),
-                                  boneColorChannel(_displayedColor.b, _tweenData->b)));
-  display->setOpacity(boneColorChannel(_displayedOpacity, _tweenData->a));
+  const kite::Color3B color(boneColorChannel(_displayedColor.r, _tweenData->r),
+                            boneColorChannel(_displayedColor.g, _tweenData->g),
+                            boneColorChannel(_displayedColor.b, _tweenData->b));
+  const GLubyte opacity = boneColorChannel(_displayedOpacity, _tweenData->a);
+  // A display without a parent node shows its own values alone, so setting
+  // them again changes nothing; yet a nested armature would pass each down
+  // to its bones, which set both on their displays in turn: twice as much
+  // work at every level of nesting.
+  const bool alone = display->getParent() == nullptr;
+  if (!alone || display->getColor() != color || display->getDisplayedColor() != color) display->setColor(color);
+  if (!alone || display->getOpacity() != opacity || display->getDisplayedOpacity() != opacity)
+    display->setOpacity(opacity);
 }
 
 kite::Mat4 Bone::getNodeToWorldTransform() const {

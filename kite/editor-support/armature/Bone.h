@@ -47,12 +47,13 @@ class Bone : public kite::Node {
   virtual Armature* getArmature() const { return _armature; }
 
   // The armature's step: recomposes the world transform when this bone or a
-  // parent moved, updates the display and then the child bones.
+  // parent moved, updates the display and then the child bones, each before
+  // its own children, without recursing however deep the tree.
   void update(float delta) override;
 
   // Retains the child once; a child already listed is left as it is.
   void addChildBone(Bone* child);
-  // With recursion the child's own children go first.
+  // With recursion every bone below the child leaves its parent first.
   void removeChildBone(Bone* child, bool recursion);
   // Takes the child out of the list only: its display and own children stay.
   void eraseChildBone(Bone* child) { _childBones.eraseObject(child); }
@@ -108,8 +109,13 @@ class Bone : public kite::Node {
   float getDataVersion() const { return _dataVersion; }
 
  private:
+  // This bone's part of the update: its world transform when needed, and
+  // its display.
+  void updateOwnPose(float delta);
   // The world info's position, scales and skews are carried by the parent's.
   void applyParentTransform(Bone* parent);
+  // Lets go of the child bones without freeing one inside another.
+  void releaseChildBones();
 
   BoneData* _boneData = nullptr;
   Armature* _armature = nullptr;

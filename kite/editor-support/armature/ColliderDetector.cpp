@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/LoadAllowance.h"
 #include "editor-support/armature/ContourData.h"
 #include "math/AffineTransform.h"
 
@@ -51,7 +52,10 @@ void ColliderDetector::addContourData(ContourData* contourData) {
   _colliderBodyList.pushBack(body);
   body->release();
 
+  // Every display of a texture copies its contours: points drawn from the
+  // load each time.
   const size_t vertexCount = contourData != nullptr ? contourData->vertices.size() : 0;
+  if (!kite::LoadAllowance::draw(kite::LoadAllowance::Kind::POINTS, vertexCount)) return;
   body->getCalculatedVertexList().assign(vertexCount, kite::Vec2(0, 0));
 }
 

@@ -43,7 +43,8 @@ class ColliderDetector : public kite::Ref {
   virtual bool init();
   virtual bool init(Bone* bone);
 
-  // A body for the contour, its calculated vertices all (0, 0).
+  // A body for the contour, its calculated vertices all (0, 0); drawn from
+  // the load's points, and without vertices once the load is refused.
   void addContourData(ContourData* contourData);
   void addContourDataList(const kite::Vector<ContourData*>& contourDataList);
 

@@ -130,6 +130,7 @@ ArmatureData* DataReaderHelper::readArmature(KiteLoader* loader, const KiteBinar
   if (children.count > 3) {
     const BinaryChildren bones = binaryChildren(loader, &children[3], dataInfo);
     for (int i = 0; i < bones.count; ++i) {
+      if (!drawBone(*dataInfo)) break;
       BoneData* boneData = readBone(loader, &bones[i], dataInfo);
       armatureData->addBoneData(boneData);
       boneData->release();

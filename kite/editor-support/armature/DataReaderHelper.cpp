@@ -12,6 +12,7 @@
 namespace editor {
 
 std::vector<std::string> DataReaderHelper::_configFileList;
+std::unordered_set<std::string> DataReaderHelper::_configFileSet;
 std::mutex DataReaderHelper::_dataReaderMutex;
 DataReaderHelper::ContentDecoder DataReaderHelper::_contentDecoder;
 
@@ -24,21 +25,27 @@ DataReaderHelper* DataReaderHelper::getInstance() {
 const std::vector<std::string>& DataReaderHelper::getLoadedFiles() { return _configFileList; }
 
 void DataReaderHelper::removeConfigFile(const std::string& configFile) {
-  auto it = std::find(_configFileList.begin(), _configFileList.end(), configFile);
-  if (it != _configFileList.end()) _configFileList.erase(it);
+  const std::string key = ArmatureDataManager::configFileKey(configFile);
+  if (_configFileSet.erase(key) == 0) return;
+  _configFileList.erase(std::find(_configFileList.begin(), _configFileList.end(), key));
 }
 
 void DataReaderHelper::setContentDecoder(ContentDecoder decoder) { _contentDecoder = std::move(decoder); }
 
 void DataReaderHelper::addDataFromFile(const std::string& filePath) {
-  if (std::find(_configFileList.begin(), _configFileList.end(), filePath) != _configFileList.end()) return;
-  _configFileList.push_back(filePath);
+  // Every spelling of a file is one entry.
+  const std::string key = ArmatureDataManager::configFileKey(filePath);
+  if (!_configFileSet.insert(key).second) return;
+  _configFileList.push_back(key);
 
   const size_t slash = filePath.find_last_of('/');
   const std::string basePath = slash == std::string::npos ? std::string() : filePath.substr(0, slash + 1);
   const size_t dot = filePath.find_last_of('.');
   const std::string extension = dot == std::string::npos ? std::string() : filePath.substr(dot);
 
+  // The file's bytes and all it decodes are one load, or part of the one
+  // open.
+  kite::LoadAllowance::Scope scope(filePath);
   const int64_t maxSize =
       extension == ".ksb" ? kite::FileUtils::kMaxSceneFileSize : kite::FileUtils::kMaxStructuredFileSize;
   std::string content;
@@ -54,7 +61,6 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath) {
   context.filename = filePath;
   context.baseFilePath = basePath;
 
-  kite::LoadAllowance::Scope scope(filePath);
   if (extension == ".xml") {
     decodeContent(ContentForm::Xml, content, &context);
   } else if (extension == ".json" || extension == ".ExportJson") {
@@ -62,11 +68,12 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath) {
   } else if (extension == ".ksb") {
     decodeContent(ContentForm::Binary, content, &context);
   }
-  // A refused file keeps nothing of what it registered, and may be loaded
-  // again.
-  if (!scope.ok()) {
-    if (ArmatureDataManager* manager = ArmatureDataManager::getInstance()) manager->removeArmatureFileInfo(filePath);
-  }
+  // When the load ends refused, whether here or later in a load this file
+  // is part of, the file keeps nothing it registered and may be loaded
+  // again. Registered last, so it runs before the data it replaced return.
+  kite::LoadAllowance::whenRefused([key] {
+    if (ArmatureDataManager* manager = ArmatureDataManager::getInstance()) manager->withdrawRefusedFile(key);
+  });
 }
 
 void DataReaderHelper::decodeContent(ContentForm form, const std::string& content, DecodeContext* context) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/Ref.h"
@@ -41,7 +42,8 @@ class DataReaderHelper : public kite::Ref {
  public:
   // Made afresh for every file and handed to every decoder.
   struct DecodeContext {
-    // The path as passed: the config file path data are registered under.
+    // The path as passed: the config file path data are registered under
+    // (the manager keys records on the file, whatever its spelling).
     std::string filename;
     // The path up to and including its last "/"; empty when it has none.
     std::string baseFilePath;
@@ -53,7 +55,8 @@ class DataReaderHelper : public kite::Ref {
     // before the first armature, the armature default.
     float dataVersion = 0.1f;
     // Binary form: child records the walk may still visit. Child arrays can
-    // be shared, so a small file could otherwise ask for endless work.
+    // be shared, so a small file could otherwise ask for endless work. XML
+    // form: steps left to walk parent frames that do not tile time.
     size_t recordsLeft = SIZE_MAX;
   };
 
@@ -73,13 +76,14 @@ class DataReaderHelper : public kite::Ref {
   // Created on first use, never destroyed; null when allocation fails.
   static DataReaderHelper* getInstance();
 
-  // Reads and decodes the file unless this exact string is listed already;
-  // a listed path stays listed even when its load decoded nothing, but not
-  // when its load was refused.
+  // Reads and decodes the file unless it is listed already, under any
+  // spelling; a listed file stays listed even when its load decoded
+  // nothing, but not when its load, or the load it is part of, was refused.
   void addDataFromFile(const std::string& filePath);
-  // Forgets the path so that it can be loaded again.
+  // Forgets the file, under any spelling, so that it can be loaded again.
   static void removeConfigFile(const std::string& configFile);
-  // Every listed path, in order of arrival.
+  // Every listed file, in order of arrival, each under its one key
+  // (ArmatureDataManager::configFileKey).
   static const std::vector<std::string>& getLoadedFiles();
 
   // The three decoders.
@@ -139,6 +143,8 @@ class DataReaderHelper : public kite::Ref {
   // file's frames are drawn in every form: a few bytes each in the file,
   // hundreds once decoded.
   static bool drawFrame(const DecodeContext& context);
+  // The same for one bone of an armature's skeleton.
+  static bool drawBone(const DecodeContext& context);
 
   // Registration: the manager takes the datum over under its name and the
   // file's path, and the decoder's own reference is released. A refused
@@ -179,6 +185,8 @@ class DataReaderHelper : public kite::Ref {
   static void decodeContent(ContentForm form, const std::string& content, DecodeContext* context);
 
   static std::vector<std::string> _configFileList;
+  // The same keys, for lookups.
+  static std::unordered_set<std::string> _configFileSet;
   static std::mutex _dataReaderMutex;
   static ContentDecoder _contentDecoder;
 };

@@ -85,6 +85,7 @@ ArmatureData* DataReaderHelper::readArmature(const rapidjson::Value& json, Decod
 
   const int boneCount = dic->getArrayCountJson(json, "bone_data");
   for (int i = 0; i < boneCount; ++i) {
+    if (!drawBone(*dataInfo)) break;
     BoneData* boneData = readBone(dic->getSubDictionaryJson(json, "bone_data", i), dataInfo);
     armatureData->addBoneData(boneData);
     boneData->release();

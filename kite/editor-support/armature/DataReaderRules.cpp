@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "base/LoadAllowance.h"
 #include "base/Value.h"
@@ -37,11 +38,18 @@ int saturatedFrameIndex(double value) {
 }
 
 bool sheetFilesUsable(const std::string& plistPath, const std::string& imagePath) {
+  // A file may name one sheet many times: inside a load it is read once.
+  const std::string memo = "armature sheet usable:" + plistPath + "\n" + imagePath;
+  if (auto known = kite::LoadAllowance::recallAs<bool>(memo)) return *known;
   kite::FileUtils* files = kite::FileUtils::getInstance();
-  if (!files->isFileExist(plistPath) || !files->isFileExist(imagePath)) return false;
+  bool usable = files->isFileExist(plistPath) && files->isFileExist(imagePath);
   // A property list with a particle lifespan describes a particle system.
-  const kite::ValueMap dictionary = files->getValueMapFromFile(plistPath);
-  return dictionary.find("particleLifespan") == dictionary.end();
+  if (usable) {
+    const kite::ValueMap dictionary = files->getValueMapFromFile(plistPath);
+    usable = dictionary.find("particleLifespan") == dictionary.end();
+  }
+  kite::LoadAllowance::remember(memo, std::make_shared<bool>(usable));
+  return usable;
 }
 
 }  // namespace
@@ -50,10 +58,15 @@ bool DataReaderHelper::drawFrame(const DecodeContext& context) {
   return kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, 1, context.filename);
 }
 
+bool DataReaderHelper::drawBone(const DecodeContext& context) {
+  return kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BONES, 1, context.filename);
+}
+
 // A refused load registers nothing more; what it registered before is
 // removed when the file's load ends.
 void DataReaderHelper::registerArmatureData(ArmatureData* armatureData, const DecodeContext& context) {
   ArmatureDataManager* manager = kite::LoadAllowance::refused() ? nullptr : ArmatureDataManager::getInstance();
+  armatureData->configFilePath = context.filename;
   if (manager != nullptr)
     manager->addArmatureData(armatureData->name, armatureData, context.filename);
   armatureData->release();

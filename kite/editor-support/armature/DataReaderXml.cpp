@@ -7,8 +7,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Log.h"
@@ -89,20 +92,82 @@ void readXmlColorTransform(const XMLElement* colorXml, BaseData* node) {
   node->hasColor = true;
 }
 
-// The "b" child of the movement whose "name" is `name`, or null.
-const XMLElement* xmlMovementBoneNamed(const XMLElement* movementXml, const std::string& name) {
+// The first "b" child of the movement of each "name": a movement's bones
+// each look up their parent's.
+std::unordered_map<std::string, const XMLElement*> xmlMovementBonesByName(const XMLElement* movementXml) {
+  std::unordered_map<std::string, const XMLElement*> bones;
   for (const XMLElement* boneXml = movementXml->FirstChildElement("b"); boneXml != nullptr;
        boneXml = boneXml->NextSiblingElement("b")) {
-    const char* boneName = boneXml->Attribute("name");
-    if (boneName != nullptr && name == boneName) return boneXml;
+    if (const char* boneName = boneXml->Attribute("name")) bones.emplace(boneName, boneXml);
   }
-  return nullptr;
+  return bones;
 }
+
+// A parent movement bone's frames as a child's walk meets them: where each
+// starts and how long it lasts (a frame without "dr" keeps the length
+// before). Made once per parent, whatever the number of its children.
+struct ParentFrames {
+  std::vector<const XMLElement*> frames;
+  std::vector<int64_t> starts;
+  std::vector<int> lengths;
+  // No length below 0: the frames tile time in order, so the one holding a
+  // time is found by halving.
+  bool tiled = true;
+
+  explicit ParentFrames(const XMLElement* parentXml) {
+    int64_t start = 0;
+    int length = 0;
+    for (const XMLElement* frameXml = parentXml != nullptr ? parentXml->FirstChildElement("f") : nullptr;
+         frameXml != nullptr; frameXml = frameXml->NextSiblingElement("f")) {
+      start += length;
+      readXmlInt(frameXml, "dr", &length);
+      frames.push_back(frameXml);
+      starts.push_back(start);
+      lengths.push_back(length);
+      if (length < 0) tiled = false;
+    }
+  }
+
+  bool holds(size_t index, int64_t time) const {
+    return time >= starts[index] && time < starts[index] + lengths[index];
+  }
+
+  // Where the walk stands at `time` after standing at `current` (the count
+  // for none yet): the frame in force stays while it holds the time;
+  // otherwise the first later frame that holds it, or the last once they run
+  // out. Frames that do not tile are walked one by one, at most `stepsLeft`
+  // steps in all.
+  size_t next(size_t current, int64_t time, size_t* stepsLeft, const std::string& file) const {
+    const size_t count = frames.size();
+    if (current < count && holds(current, time)) return current;
+    size_t first = current < count ? current + 1 : 0;
+    if (tiled) {
+      const size_t found = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), time) - starts.begin());
+      if (found > first && holds(found - 1, time)) return found - 1;
+      return count - 1;
+    }
+    if (first >= count) return count - 1;
+    for (; first + 1 < count && !holds(first, time); ++first) {
+      if (*stepsLeft == 0) {
+        kite::log("armature file %s: parent frames walked too often, the rest read under the last reached", file.c_str());
+        return first;
+      }
+      --*stepsLeft;
+    }
+    return first;
+  }
+};
+
+MovementBoneData* readMovementBoneOver(const XMLElement* movBoneXml, const ParentFrames& parent,
+                                       DataReaderHelper::DecodeContext* dataInfo);
 
 }  // namespace
 
 void DataReaderHelper::readXmlContent(const std::string& fileContent, DecodeContext* dataInfo) {
   if (!kite::DocumentCensus::admitXml(fileContent.data(), fileContent.size(), dataInfo->filename)) return;
+  // Parent frames with negative lengths are walked one by one for each
+  // child frame: at most a few steps per byte of the file in all.
+  dataInfo->recordsLeft = fileContent.size() / 4 + 512;
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
   if (document.Parse(fileContent.data(), fileContent.size()) != tinyxml2::XML_SUCCESS) return;
   const XMLElement* root = document.FirstChildElement();
@@ -133,6 +198,7 @@ ArmatureData* DataReaderHelper::readArmature(const XMLElement* armatureXml, Deco
   readXmlString(armatureXml, "name", &armatureData->name);
   for (const XMLElement* boneXml = armatureXml->FirstChildElement("b"); boneXml != nullptr;
        boneXml = boneXml->NextSiblingElement("b")) {
+    if (!drawBone(*dataInfo)) break;
     BoneData* boneData = readBone(boneXml, dataInfo);
     armatureData->addBoneData(boneData);
     boneData->release();
@@ -197,6 +263,9 @@ MovementData* DataReaderHelper::readMovement(const XMLElement* movementXml, Arma
   if (movementXml->QueryIntAttribute("lp", &loop) == tinyxml2::XML_SUCCESS) movementData->loop = loop != 0;
   readXmlEasing(movementXml, &movementData->easing);
 
+  const std::unordered_map<std::string, const XMLElement*> bonesByName = xmlMovementBonesByName(movementXml);
+  std::unordered_map<const XMLElement*, ParentFrames> parents;
+  const ParentFrames none(nullptr);
   const XMLElement* movBoneXml = movementXml->FirstChildElement("b");
   while (movBoneXml != nullptr) {
     std::string name;
@@ -212,11 +281,14 @@ MovementData* DataReaderHelper::readMovement(const XMLElement* movementXml, Arma
     if (boneData == nullptr && armatureData != nullptr)
       kite::log("armature file %s: movement %s animates %s, which is no bone of %s, read without parent",
                 dataInfo->filename.c_str(), movementData->name.c_str(), name.c_str(), armatureData->name.c_str());
-    const XMLElement* parentXml = nullptr;
-    if (boneData != nullptr && !boneData->parentName.empty())
-      parentXml = xmlMovementBoneNamed(movementXml, boneData->parentName);
+    const ParentFrames* parent = &none;
+    if (boneData != nullptr && !boneData->parentName.empty()) {
+      const auto parentXml = bonesByName.find(boneData->parentName);
+      if (parentXml != bonesByName.end())
+        parent = &parents.try_emplace(parentXml->second, parentXml->second).first->second;
+    }
 
-    MovementBoneData* movBoneData = readMovementBone(movBoneXml, parentXml, dataInfo);
+    MovementBoneData* movBoneData = readMovementBoneOver(movBoneXml, *parent, dataInfo);
     movementData->addMovementBoneData(movBoneData);
     movBoneData->release();
     movBoneXml = movBoneXml->NextSiblingElement("b");
@@ -226,6 +298,13 @@ MovementData* DataReaderHelper::readMovement(const XMLElement* movementXml, Arma
 
 MovementBoneData* DataReaderHelper::readMovementBone(const XMLElement* movBoneXml, const XMLElement* parentMovBoneXml,
                                                      DecodeContext* dataInfo) {
+  return readMovementBoneOver(movBoneXml, ParentFrames(parentMovBoneXml), dataInfo);
+}
+
+namespace {
+
+MovementBoneData* readMovementBoneOver(const XMLElement* movBoneXml, const ParentFrames& parent,
+                                       DataReaderHelper::DecodeContext* dataInfo) {
   auto* movBoneData = new MovementBoneData();
   movBoneData->init();
   readXmlFloat(movBoneXml, "sc", &movBoneData->scale);
@@ -234,42 +313,29 @@ MovementBoneData* DataReaderHelper::readMovementBone(const XMLElement* movBoneXm
     movBoneData->delay = delay > 0.0f ? delay - 1.0f : delay;
   readXmlString(movBoneXml, "name", &movBoneData->name);
 
-  std::vector<const XMLElement*> parentFrames;
-  if (parentMovBoneXml != nullptr) {
-    for (const XMLElement* frameXml = parentMovBoneXml->FirstChildElement("f"); frameXml != nullptr;
-         frameXml = frameXml->NextSiblingElement("f"))
-      parentFrames.push_back(frameXml);
-  }
-
   // The parent frame in force at the running total: the last one whose
   // span [start, start + length) was reached; the last stays once they run out.
-  size_t parentIndex = 0;
-  const XMLElement* parentFrame = nullptr;
-  int64_t parentStart = 0;
-  int parentLength = 0;
+  size_t parentIndex = parent.frames.size();
   int64_t total = 0;
   for (const XMLElement* frameXml = movBoneXml->FirstChildElement("f"); frameXml != nullptr;
        frameXml = frameXml->NextSiblingElement("f")) {
-    if (!drawFrame(*dataInfo)) break;
-    while (parentIndex < parentFrames.size() &&
-           (parentFrame == nullptr || total < parentStart || total >= parentStart + parentLength)) {
-      parentFrame = parentFrames[parentIndex];
-      parentStart += parentLength;
-      readXmlInt(parentFrame, "dr", &parentLength);
-      ++parentIndex;
-    }
+    if (!DataReaderHelper::drawFrame(*dataInfo)) break;
+    if (!parent.frames.empty()) parentIndex = parent.next(parentIndex, total, &dataInfo->recordsLeft, dataInfo->filename);
+    const XMLElement* parentFrame = parentIndex < parent.frames.size() ? parent.frames[parentIndex] : nullptr;
 
-    FrameData* frameData = readFrame(frameXml, parentFrame, dataInfo);
+    FrameData* frameData = DataReaderHelper::readFrame(frameXml, parentFrame, dataInfo);
     movBoneData->addFrameData(frameData);
     total += frameData->duration;
     frameData->release();
   }
 
-  setFrameIndexesFromDurations(movBoneData);
-  unwindFrameRotations(movBoneData);
-  addClosingFrame(movBoneData);
+  DataReaderHelper::setFrameIndexesFromDurations(movBoneData);
+  DataReaderHelper::unwindFrameRotations(movBoneData);
+  DataReaderHelper::addClosingFrame(movBoneData);
   return movBoneData;
 }
+
+}  // namespace
 
 FrameData* DataReaderHelper::readFrame(const XMLElement* frameXml, const XMLElement* parentFrameXml,
                                        DecodeContext* dataInfo) {

@@ -1,6 +1,7 @@
 #include "editor-support/armature/DisplayFactory.h"
 
 #include "2d/ParticleSystemQuad.h"
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "editor-support/armature/Armature.h"
 #include "editor-support/armature/ArmatureData.h"
@@ -41,6 +42,14 @@ bool armatureNameInChain(Bone* bone, const std::string& name) {
 }  // namespace
 
 void DisplayFactory::createDisplay(Bone* bone, DecorativeDisplay* decoDisplay) {
+  // Every armature built from the data makes its displays again: each is a
+  // node drawn from the load.
+  Armature* armature = bone->getArmature();
+  ArmatureData* data = armature != nullptr ? armature->getArmatureData() : nullptr;
+  const bool drawn = data != nullptr && !data->configFilePath.empty()
+                         ? kite::LoadAllowance::draw(kite::LoadAllowance::Kind::NODES, 1, data->configFilePath)
+                         : kite::LoadAllowance::draw(kite::LoadAllowance::Kind::NODES, 1);
+  if (!drawn) return;
   switch (decoDisplay->getDisplayData()->displayType) {
     case DisplayData::kSprite: createSpriteDisplay(bone, decoDisplay); break;
     case DisplayData::kArmature: createArmatureDisplay(bone, decoDisplay); break;

@@ -16,7 +16,8 @@ class Skin;
 
 class DisplayFactory {
  public:
-  // An entry of an unknown kind gets no node.
+  // An entry of an unknown kind gets no node, nor does any once the load's
+  // nodes (one per display made) run out.
   static void createDisplay(Bone* bone, DecorativeDisplay* decoDisplay);
   // Per frame: dirty means the bone's pose or the armature moved.
   static void updateDisplay(Bone* bone, float delta, bool dirty);

@@ -1,9 +1,11 @@
 #include "editor-support/armature/SpriteFrameCacheHelper.h"
 
+#include <memory>
 #include <new>
 
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/LoadAllowance.h"
 #include "base/Value.h"
 #include "platform/FileUtils.h"
 
@@ -16,8 +18,25 @@ SpriteFrameCacheHelper* SpriteFrameCacheHelper::getInstance() {
 }
 
 void SpriteFrameCacheHelper::addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath) {
+  // A sheet named again, under any spelling, is not read again.
+  if (holds(plistPath)) return;
   kite::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plistPath, imagePath);
   retainSpriteFrames(plistPath);
+}
+
+std::string SpriteFrameCacheHelper::sheetKey(const std::string& plistPath) {
+  // A file may name one sheet many times: inside a load its key is worked
+  // out once.
+  const std::string memo = "armature sheet:" + plistPath;
+  if (auto known = kite::LoadAllowance::recallAs<std::string>(memo)) return *known;
+  const std::string fullPath = kite::FileUtils::getInstance()->fullPathForFilename(plistPath);
+  auto key = std::make_shared<std::string>(kite::FileUtils::canonicalPath(fullPath.empty() ? plistPath : fullPath));
+  kite::LoadAllowance::remember(memo, key);
+  return *key;
+}
+
+bool SpriteFrameCacheHelper::holds(const std::string& plistPath) const {
+  return _usingSpriteFrames.find(sheetKey(plistPath)) != _usingSpriteFrames.end();
 }
 
 void SpriteFrameCacheHelper::removeSpriteFrameFromFile(const std::string& plistPath) {
@@ -26,7 +45,8 @@ void SpriteFrameCacheHelper::removeSpriteFrameFromFile(const std::string& plistP
 }
 
 void SpriteFrameCacheHelper::retainSpriteFrames(const std::string& plistPath) {
-  if (_usingSpriteFrames.find(plistPath) != _usingSpriteFrames.end()) return;
+  const std::string key = sheetKey(plistPath);
+  if (_usingSpriteFrames.find(key) != _usingSpriteFrames.end()) return;
 
   kite::FileUtils* files = kite::FileUtils::getInstance();
   const kite::ValueMap root = files->getValueMapFromFile(files->fullPathForFilename(plistPath));
@@ -40,11 +60,11 @@ void SpriteFrameCacheHelper::retainSpriteFrames(const std::string& plistPath) {
       if (frame != nullptr) frame->retain();
     }
   }
-  _usingSpriteFrames[plistPath] = std::move(frames);
+  _usingSpriteFrames[key] = std::move(frames);
 }
 
 void SpriteFrameCacheHelper::releaseSpriteFrames(const std::string& plistPath) {
-  auto entry = _usingSpriteFrames.find(plistPath);
+  auto entry = _usingSpriteFrames.find(sheetKey(plistPath));
   if (entry == _usingSpriteFrames.end()) return;
   for (kite::SpriteFrame* frame : entry->second) {
     if (frame != nullptr) frame->release();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "editor-support/rig/Allocation.h"
 
@@ -114,10 +115,12 @@ class LineReader {
   const char* _end;
 };
 
+// Appends at *tail, the end of a list, and moves it past the item: walking
+// the list for every item would cost n squared over a file.
 template <typename T>
-void append(T** head, T* item) {
-  while (*head) head = &(*head)->next;
-  *head = item;
+void append(T*** tail, T* item) {
+  **tail = item;
+  *tail = &item->next;
 }
 
 int* copyFour(Str tuple[4]) {
@@ -252,24 +255,27 @@ Atlas* Atlas::create(const char* text, int length, const char* directory, void* 
 
   LineReader reader(text, length);
   AtlasPage* page = nullptr;
+  AtlasPage** pagesEnd = &self->pages;
+  AtlasRegion** regionsEnd = &self->regions;
   Str line;
   while (reader.readLine(&line)) {
     if (line.empty()) {
       page = nullptr;
       continue;
     }
-    bool ok;
-    if (!page) {
+    // Pages and regions are values of the atlas text.
+    bool ok = kite::LoadAllowance::draw(kite::LoadAllowance::Kind::VALUES, 1);
+    if (ok && !page) {
       char* name = copyStr(line);
       page = AtlasPage::create(self, name);
       deallocate(name);
-      append(&self->pages, page);
+      append(&pagesEnd, page);
       ok = readPage(reader, page, prefix + page->name);
-    } else {
+    } else if (ok) {
       AtlasRegion* region = AtlasRegion::create();
       region->page = page;
       region->name = copyStr(line);
-      append(&self->regions, region);
+      append(&regionsEnd, region);
       ok = readRegion(reader, region);
     }
     if (!ok) {
@@ -288,6 +294,9 @@ Atlas* Atlas::createFromFile(const char* path, void* rendererObject) {
   std::string directory;
   if (separator) directory.assign(path, separator == path ? 1 : static_cast<size_t>(separator - path));
 
+  // The text, its pages and their pictures are one load, or part of the
+  // one open.
+  const kite::LoadAllowance::Scope scope(path);
   int length = 0;
   char* text = readFile(path, &length);
   if (!text) return nullptr;

@@ -100,9 +100,11 @@ struct Atlas {
   void* rendererObject;
 
   // Page images are looked for in directory. None, with a logged message,
-  // when the text is malformed or a page image cannot be loaded.
+  // when the text is malformed or a page image cannot be loaded, or when
+  // its pages and regions (values of the load) pass what the load has left.
   static Atlas* create(const char* text, int length, const char* directory, void* rendererObject);
-  // Page images are looked for beside the atlas file.
+  // Page images are looked for beside the atlas file. The file is a load of
+  // its own, or part of the one open.
   static Atlas* createFromFile(const char* path, void* rendererObject);
   static void dispose(Atlas* self);
 

@@ -4,6 +4,7 @@
 #include "editor-support/rig/Atlas.h"
 #include "editor-support/rig/BoundingBoxAttachment.h"
 #include "editor-support/rig/MeshAttachment.h"
+#include "editor-support/rig/NameIndex.h"
 #include "editor-support/rig/RegionAttachment.h"
 #include "editor-support/rig/SkinnedMeshAttachment.h"
 
@@ -27,8 +28,25 @@ void bindMesh(Mesh* mesh, AtlasRegion* region) {
   mesh->regionOriginalHeight = region->originalHeight;
 }
 
+// Atlas::findRegion's answer: the first region of that name.
+AtlasRegion* findRegion(AtlasAttachmentLoader* loader, const char* path) {
+  if (!loader->regionNames) {
+    int count = 0;
+    for (AtlasRegion* region = loader->atlas ? loader->atlas->regions : nullptr; region; region = region->next) ++count;
+    loader->regionsCount = count;
+    loader->regions = allocateArray<AtlasRegion*>(count);
+    count = 0;
+    for (AtlasRegion* region = loader->atlas ? loader->atlas->regions : nullptr; region; region = region->next) {
+      loader->regions[count++] = region;
+    }
+    loader->regionNames = NameIndex::of(loader->regions, loader->regionsCount);
+  }
+  const int found = NameIndex::find(loader->regionNames, path);
+  return found < 0 ? nullptr : loader->regions[found];
+}
+
 AtlasRegion* findRegionOrFail(AtlasAttachmentLoader* loader, const char* path) {
-  AtlasRegion* region = Atlas::findRegion(loader->atlas, path);
+  AtlasRegion* region = findRegion(loader, path);
   if (!region) AttachmentLoader::setError(loader, "Region not found: ", path);
   return region;
 }
@@ -73,8 +91,11 @@ Attachment* createAttachment(AttachmentLoader* base, Skin*, AttachmentType type,
 }
 
 void dispose(AttachmentLoader* base) {
+  auto* loader = static_cast<AtlasAttachmentLoader*>(base);
+  NameIndex::dispose(loader->regionNames);
+  deallocate(loader->regions);
   AttachmentLoader::deinit(base);
-  deallocate(static_cast<AtlasAttachmentLoader*>(base));
+  deallocate(loader);
 }
 
 const AttachmentLoaderVtable vtable = {&createAttachment, &dispose};

@@ -1,12 +1,17 @@
 #include "editor-support/rig/Skeleton.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 
+#include "base/LoadAllowance.h"
 #include "editor-support/rig/Allocation.h"
 #include "editor-support/rig/Bone.h"
 #include "editor-support/rig/BoneData.h"
 #include "editor-support/rig/IkConstraint.h"
 #include "editor-support/rig/IkConstraintData.h"
+#include "editor-support/rig/NameIndex.h"
 #include "editor-support/rig/SkeletonData.h"
 #include "editor-support/rig/Skin.h"
 #include "editor-support/rig/Slot.h"
@@ -15,38 +20,119 @@
 namespace rig {
 namespace skeleton_detail {
 
-Bone* findBoneByData(const Skeleton* skeleton, const BoneData* data) {
-  for (int i = 0; i < skeleton->bonesCount; ++i) {
-    if (skeleton->bones[i]->data == data) return skeleton->bones[i];
+// Finds a record's position by its address in log n steps: lookups made for
+// every bone and slot would otherwise cost n squared over a skeleton.
+struct AddressIndex {
+  struct Entry {
+    const void* address;
+    int position;
+  };
+  int count = 0;
+  // Sorted by address, then position, so the first position comes first.
+  Entry* entries = nullptr;
+
+  template <typename T>
+  AddressIndex(T* const* records, int recordCount) : count(recordCount > 0 ? recordCount : 0) {
+    entries = allocateArray<Entry>(count);
+    for (int i = 0; i < count; ++i) entries[i] = {records[i], i};
+    std::sort(entries, entries + count, [](const Entry& a, const Entry& b) {
+      if (a.address != b.address) return std::less<const void*>()(a.address, b.address);
+      return a.position < b.position;
+    });
   }
-  return nullptr;
+  ~AddressIndex() { deallocate(entries); }
+  AddressIndex(const AddressIndex&) = delete;
+  AddressIndex& operator=(const AddressIndex&) = delete;
+
+  // The first position of the record, or -1.
+  int find(const void* address) const {
+    const Entry* begin = entries;
+    const Entry* end = begin + count;
+    const Entry* found = std::lower_bound(begin, end, address, [](const Entry& entry, const void* key) {
+      return std::less<const void*>()(entry.address, key);
+    });
+    return found != end && found->address == address ? found->position : -1;
+  }
+};
+
+// The nearest bone at or above `bone` that no constraint has claimed yet, or
+// -1 past the root; claimed bones point up to their parents, and every path
+// walked is shortened to its answer.
+int firstUnclaimed(int* up, int bone) {
+  int found = bone;
+  while (found >= 0 && up[found] != found) found = up[found];
+  while (bone >= 0 && bone != found) {
+    const int next = up[bone];
+    up[bone] = found;
+    bone = next;
+  }
+  return found;
 }
 
-// Whether bone lies on the constraint's chain: its last bone and that bone's
-// ancestors up to and including its first. A constraint missing a bone has
-// no chain.
-bool isOnChain(const IkConstraint* constraint, const Bone* bone) {
-  if (constraint->bonesCount < 1) return false;
-  const Bone* first = constraint->bones[0];
-  const Bone* link = constraint->bones[constraint->bonesCount - 1];
-  if (!first || !link) return false;
-  for (; link; link = link->parent) {
-    if (link == bone) return true;
-    if (link == first) break;
+// The cache level of every bone, as if each bone's ancestors were walked up
+// and at each the constraints tried in order: i + 1 for the nearest bone on
+// the chain of constraint i (its last bone and that bone's ancestors up to
+// and including its first), the lowest such i; 0 off every chain. Every bone
+// is claimed once, by the first constraint whose chain holds it, so the
+// whole costs about as much as the bones and the constraints.
+void cacheLevels(const Skeleton* skeleton, int* level) {
+  const int count = skeleton->bonesCount;
+  const AddressIndex positions(skeleton->bones, count);
+  int* parent = allocateArray<int>(count);
+  for (int i = 0; i < count; ++i) {
+    const Bone* up = skeleton->bones[i]->parent;
+    const int position = up ? positions.find(up) : -1;
+    parent[i] = position < i ? position : -1;
   }
-  return false;
-}
 
-// The cache level a bone starts in: i + 1 when it or an ancestor lies on
-// constraint i's chain (the nearest ancestor and lowest index win), else 0.
-// Such a bone belongs to level i as well.
-int cacheLevel(const Skeleton* skeleton, const Bone* bone) {
-  for (const Bone* current = bone; current; current = current->parent) {
-    for (int i = 0; i < skeleton->ikConstraintsCount; ++i) {
-      if (isOnChain(skeleton->ikConstraints[i], current)) return i + 1;
+  // Subtrees as ranges of preorder numbers: a is at or above b when b's
+  // number lies in a's range.
+  int* size = allocateArray<int>(count);
+  int* number = allocateArray<int>(count);
+  int* nextChild = allocateArray<int>(count);
+  for (int i = count - 1; i >= 0; --i) {
+    size[i] += 1;
+    if (parent[i] >= 0) size[parent[i]] += size[i];
+  }
+  int nextRoot = 0;
+  for (int i = 0; i < count; ++i) {
+    int& next = parent[i] >= 0 ? nextChild[parent[i]] : nextRoot;
+    number[i] = next;
+    next += size[i];
+    nextChild[i] = number[i] + 1;
+  }
+  const auto holds = [&](int above, int below) {
+    return number[above] <= number[below] && number[below] < number[above] + size[above];
+  };
+
+  int* claimed = allocateArray<int>(count);
+  int* up = nextChild;  // reused: the preorder numbers are all given
+  for (int i = 0; i < count; ++i) up[i] = i;
+  for (int c = 0; c < skeleton->ikConstraintsCount; ++c) {
+    const IkConstraint* constraint = skeleton->ikConstraints[c];
+    if (constraint->bonesCount < 1) continue;
+    const Bone* first = constraint->bones[0];
+    const Bone* last = constraint->bones[constraint->bonesCount - 1];
+    const int lastPosition = first && last ? positions.find(last) : -1;
+    if (lastPosition < 0) continue;
+    // A first bone that is not above the last leaves the chain open to the root.
+    const int firstPosition = positions.find(first);
+    const bool closed = firstPosition >= 0 && holds(firstPosition, lastPosition);
+    for (int bone = firstUnclaimed(up, lastPosition); bone >= 0 && (!closed || holds(firstPosition, bone));
+         bone = firstUnclaimed(up, parent[bone])) {
+      claimed[bone] = c + 1;
+      up[bone] = parent[bone];
     }
   }
-  return 0;
+  // Parents come first, so each bone takes its parent's level unless it is
+  // claimed itself.
+  for (int i = 0; i < count; ++i) level[i] = claimed[i] ? claimed[i] : parent[i] >= 0 ? level[parent[i]] : 0;
+
+  deallocate(claimed);
+  deallocate(nextChild);
+  deallocate(number);
+  deallocate(size);
+  deallocate(parent);
 }
 
 void releaseCache(Skeleton* skeleton) {
@@ -61,25 +147,29 @@ void releaseCache(Skeleton* skeleton) {
 }  // namespace skeleton_detail
 
 Skeleton* Skeleton::create(SkeletonData* data) {
+  const int bonesCount = data->bonesCount > 0 ? data->bonesCount : 0;
+  if (!kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BONES, static_cast<uint64_t>(bonesCount))) return nullptr;
   auto* self = allocateArray<Skeleton>(1);
   self->data = data;
 
+  const skeleton_detail::AddressIndex boneData(data->bones, bonesCount);
   self->bonesCount = data->bonesCount;
   self->bones = allocateArray<Bone*>(data->bonesCount);
   for (int i = 0; i < data->bonesCount; ++i) {
-    BoneData* boneData = data->bones[i];
+    BoneData* bone = data->bones[i];
     // Parents precede their children, so the parent bone already exists.
-    Bone* parent = boneData->parent ? skeleton_detail::findBoneByData(self, boneData->parent) : nullptr;
-    self->bones[i] = Bone::create(boneData, self, parent);
+    const int parent = bone->parent ? boneData.find(bone->parent) : -1;
+    self->bones[i] = Bone::create(bone, self, parent >= 0 && parent < i ? self->bones[parent] : nullptr);
   }
   self->root = self->bonesCount > 0 ? self->bones[0] : nullptr;
+  self->boneNames = NameIndex::of(data->bones, bonesCount);
 
   self->slotsCount = data->slotsCount;
   self->slots = allocateArray<Slot*>(data->slotsCount);
   for (int i = 0; i < data->slotsCount; ++i) {
     SlotData* slotData = data->slots[i];
-    Bone* bone = skeleton_detail::findBoneByData(self, slotData->boneData);
-    self->slots[i] = Slot::create(slotData, bone);
+    const int bone = boneData.find(slotData->boneData);
+    self->slots[i] = Slot::create(slotData, bone >= 0 ? self->bones[bone] : nullptr);
   }
   self->drawOrder = allocateArray<Slot*>(data->slotsCount);
   if (data->slotsCount > 0) memcpy(self->drawOrder, self->slots, sizeof(Slot*) * data->slotsCount);
@@ -99,6 +189,7 @@ Skeleton* Skeleton::create(SkeletonData* data) {
 void Skeleton::dispose(Skeleton* self) {
   if (!self) return;
   skeleton_detail::releaseCache(self);
+  NameIndex::dispose(self->boneNames);
   for (int i = 0; i < self->bonesCount; ++i) Bone::dispose(self->bones[i]);
   deallocate(self->bones);
   for (int i = 0; i < self->slotsCount; ++i) Slot::dispose(self->slots[i]);
@@ -118,9 +209,9 @@ void Skeleton::updateCache(Skeleton* self) {
 
   // Two passes over the bones: count each level, then fill it in bone order.
   int* levelOfBone = allocateArray<int>(self->bonesCount);
+  skeleton_detail::cacheLevels(self, levelOfBone);
   for (int i = 0; i < self->bonesCount; ++i) {
-    int level = skeleton_detail::cacheLevel(self, self->bones[i]);
-    levelOfBone[i] = level;
+    int level = levelOfBone[i];
     ++self->boneCacheCounts[level];
     if (level > 0) ++self->boneCacheCounts[level - 1];
   }
@@ -154,6 +245,10 @@ void Skeleton::updateWorldTransform(Skeleton* self) {
 void Skeleton::update(Skeleton* self, float deltaSeconds) { self->time += deltaSeconds; }
 
 Bone* Skeleton::findBone(const Skeleton* self, const char* name) {
+  if (self->boneNames) {
+    const int found = NameIndex::find(self->boneNames, name);
+    return found >= 0 && found < self->bonesCount ? self->bones[found] : nullptr;
+  }
   for (int i = 0; i < self->bonesCount; ++i) {
     if (strcmp(self->bones[i]->data->name, name) == 0) return self->bones[i];
   }

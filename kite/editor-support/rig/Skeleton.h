@@ -8,6 +8,7 @@ namespace rig {
 struct Attachment;
 struct Bone;
 struct IkConstraint;
+struct NameIndex;
 struct SkeletonData;
 struct Skin;
 struct Slot;
@@ -40,12 +41,19 @@ struct Skeleton {
   int boneCacheCount;  // IK constraints + 1
   int* boneCacheCounts;
   Bone*** boneCache;
+  // The bones by name, for findBone; none answers by a search from the
+  // first bone.
+  NameIndex* boneNames;
 
-  // In the setup pose, with its cache built.
+  // In the setup pose, with its cache built. A bone's parent is the bone of
+  // its data's parent among the bones before it (a parent that comes later
+  // is none). None when its bones pass what the load has left.
   static Skeleton* create(SkeletonData* data);
   // Does not dispose the data.
   static void dispose(Skeleton* self);
 
+  // Linear in the bones and the constraints' chains; bones come after
+  // their parents, as create makes them.
   static void updateCache(Skeleton* self);
   static void updateWorldTransform(Skeleton* self);
   static void update(Skeleton* self, float deltaSeconds);

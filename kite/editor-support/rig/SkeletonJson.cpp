@@ -1,11 +1,15 @@
 #include "editor-support/rig/SkeletonJson.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
+#include <optional>
+
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "platform/DocumentCensus.h"
 #include "editor-support/rig/Allocation.h"
@@ -20,6 +24,7 @@
 #include "editor-support/rig/IkConstraintData.h"
 #include "editor-support/rig/Json.h"
 #include "editor-support/rig/MeshAttachment.h"
+#include "editor-support/rig/NameIndex.h"
 #include "editor-support/rig/RegionAttachment.h"
 #include "editor-support/rig/SkeletonData.h"
 #include "editor-support/rig/SkeletonTimelines.h"
@@ -80,11 +85,110 @@ void append(T** array, int* count, T* item) {
   array[(*count)++] = item;
 }
 
+// A skin's attachments by slot and name, answering as Skin::getAttachment
+// (the newest entry of that key) in log n steps.
+struct SkinIndex {
+  int count;
+  // Newest first, as the skin lists them.
+  const SkinEntry** entries;
+  // Positions sorted by slot, name, then position.
+  int* order;
+
+  static SkinIndex* of(const Skin* skin) {
+    auto* self = allocateArray<SkinIndex>(1);
+    for (const SkinEntry* entry = skin->entries; entry; entry = entry->next) ++self->count;
+    self->entries = allocateArray<const SkinEntry*>(self->count);
+    self->order = allocateArray<int>(self->count);
+    int i = 0;
+    for (const SkinEntry* entry = skin->entries; entry; entry = entry->next, ++i) {
+      self->entries[i] = entry;
+      self->order[i] = i;
+    }
+    std::sort(self->order, self->order + self->count, [self](int a, int b) {
+      const SkinEntry* first = self->entries[a];
+      const SkinEntry* second = self->entries[b];
+      if (first->slotIndex != second->slotIndex) return first->slotIndex < second->slotIndex;
+      const int compared = strcmp(first->name, second->name);
+      return compared != 0 ? compared < 0 : a < b;
+    });
+    return self;
+  }
+  static void dispose(SkinIndex* self) {
+    if (!self) return;
+    deallocate(self->entries);
+    deallocate(self->order);
+    deallocate(self);
+  }
+  static Attachment* find(const SkinIndex* self, int slotIndex, const char* name) {
+    const int* begin = self->order;
+    const int* end = begin + self->count;
+    const int* found = std::lower_bound(begin, end, 0, [&](int position, int) {
+      const SkinEntry* entry = self->entries[position];
+      if (entry->slotIndex != slotIndex) return entry->slotIndex < slotIndex;
+      return strcmp(entry->name, name) < 0;
+    });
+    if (found == end) return nullptr;
+    const SkinEntry* entry = self->entries[*found];
+    return entry->slotIndex == slotIndex && strcmp(entry->name, name) == 0 ? entry->attachment : nullptr;
+  }
+};
+
 // State of one read. Every failure leaves its message in the reader and
 // returns false; the caller disposes what was built.
 struct Reader {
   SkeletonJson* self;
   SkeletonData* data;
+  // Names the file in messages of refused loads.
+  const char* file;
+  // Lookups by name, each made once its records are all read (the bones'
+  // from the file's list, before they are read).
+  NameIndex* boneNames = nullptr;
+  NameIndex* slotNames = nullptr;
+  NameIndex* skinNames = nullptr;
+  NameIndex* eventNames = nullptr;
+  NameIndex* constraintNames = nullptr;
+  // Per skin, its attachments by slot and name; made on first use.
+  int skinIndexesCount = 0;
+  SkinIndex** skinIndexes = nullptr;
+
+  Reader(SkeletonJson* reader, SkeletonData* skeletonData, const char* fileName)
+      : self(reader), data(skeletonData), file(fileName) {}
+  ~Reader() {
+    for (NameIndex* index : {boneNames, slotNames, skinNames, eventNames, constraintNames}) NameIndex::dispose(index);
+    for (int i = 0; i < skinIndexesCount; ++i) SkinIndex::dispose(skinIndexes[i]);
+    deallocate(skinIndexes);
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  template <typename T>
+  static int lookUp(NameIndex** index, T* const* records, int count, const char* name) {
+    if (!*index) *index = NameIndex::of(records, count);
+    return NameIndex::find(*index, name);
+  }
+  BoneData* findBone(const char* name) {
+    int index = NameIndex::find(boneNames, name);
+    return index < 0 ? nullptr : data->bones[index];
+  }
+  int findBoneIndex(const char* name) { return NameIndex::find(boneNames, name); }
+  int findSlotIndex(const char* name) { return lookUp(&slotNames, data->slots, data->slotsCount, name); }
+  int findSkinIndex(const char* name) { return lookUp(&skinNames, data->skins, data->skinsCount, name); }
+  EventData* findEvent(const char* name) {
+    int index = lookUp(&eventNames, data->events, data->eventsCount, name);
+    return index < 0 ? nullptr : data->events[index];
+  }
+  int findIkConstraintIndex(const char* name) {
+    return lookUp(&constraintNames, data->ikConstraints, data->ikConstraintsCount, name);
+  }
+  // Skin::getAttachment's answer for the data's skin at that position.
+  Attachment* findAttachment(int skinIndex, int slotIndex, const char* name) {
+    if (!skinIndexes) {
+      skinIndexesCount = data->skinsCount;
+      skinIndexes = allocateArray<SkinIndex*>(skinIndexesCount);
+    }
+    if (!skinIndexes[skinIndex]) skinIndexes[skinIndex] = SkinIndex::of(data->skins[skinIndex]);
+    return SkinIndex::find(skinIndexes[skinIndex], slotIndex, name);
+  }
 
   bool fail(const char* first, const char* second) {
     setError(self, first, second);
@@ -98,15 +202,26 @@ struct Reader {
   bool readBones(Json* root) {
     Json* bones = Json::getItem(root, "bones");
     if (!bones) return missing("bones");
+    if (!kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BONES, static_cast<uint64_t>(bones->size))) {
+      return fail("Skeleton bones pass the load's budget: ", file);
+    }
     data->bones = allocateArray<BoneData*>(bones->size);
+    // A parent is the first bone of its name, and must come earlier.
+    boneNames = NameIndex::withRoom(bones->size);
+    int listed = 0;
+    for (Json* boneMap = bones->child; boneMap && listed < bones->size; boneMap = boneMap->next) {
+      boneNames->names[listed++] = Json::getString(boneMap, "name", nullptr);
+    }
+    NameIndex::sort(boneNames);
     for (Json* boneMap = bones->child; boneMap; boneMap = boneMap->next) {
       const char* name = Json::getString(boneMap, "name", nullptr);
       if (!name) return missing("name");
       BoneData* parent = nullptr;
       const char* parentName = Json::getString(boneMap, "parent", nullptr);
       if (parentName) {
-        parent = SkeletonData::findBone(data, parentName);
-        if (!parent) return fail("Parent bone not found: ", parentName);
+        int parentIndex = NameIndex::find(boneNames, parentName);
+        if (parentIndex < 0 || parentIndex >= data->bonesCount) return fail("Parent bone not found: ", parentName);
+        parent = data->bones[parentIndex];
       }
       BoneData* bone = BoneData::create(name, parent);
       append(data->bones, &data->bonesCount, bone);
@@ -140,13 +255,13 @@ struct Reader {
       constraint->bones = allocateArray<BoneData*>(boneNames->size);
       for (Json* boneName = boneNames->child; boneName; boneName = boneName->next) {
         const char* text = orEmpty(boneName->valueString);
-        BoneData* bone = SkeletonData::findBone(data, text);
+        BoneData* bone = findBone(text);
         if (!bone) return fail("IK bone not found: ", text);
         append(constraint->bones, &constraint->bonesCount, bone);
       }
 
       const char* targetName = orEmpty(Json::getString(constraintMap, "target", nullptr));
-      constraint->target = SkeletonData::findBone(data, targetName);
+      constraint->target = findBone(targetName);
       if (!constraint->target) return fail("Target bone not found: ", targetName);
       constraint->bendDirection = Json::getInt(constraintMap, "bendPositive", 1) ? 1 : -1;
       constraint->mix = Json::getFloat(constraintMap, "mix", 1);
@@ -162,7 +277,7 @@ struct Reader {
       const char* name = Json::getString(slotMap, "name", nullptr);
       if (!name) return missing("name");
       const char* boneName = orEmpty(Json::getString(slotMap, "bone", nullptr));
-      BoneData* bone = SkeletonData::findBone(data, boneName);
+      BoneData* bone = findBone(boneName);
       if (!bone) return fail("Slot bone not found: ", boneName);
       SlotData* slot = SlotData::create(name, bone);
       append(data->slots, &data->slotsCount, slot);
@@ -362,7 +477,7 @@ struct Reader {
       if (strcmp(skin->name, "default") == 0) data->defaultSkin = skin;
 
       for (Json* slotMap = skinMap->child; slotMap; slotMap = slotMap->next) {
-        int slotIndex = SkeletonData::findSlotIndex(data, orEmpty(slotMap->name));
+        int slotIndex = findSlotIndex(orEmpty(slotMap->name));
         for (Json* attachmentMap = slotMap->child; attachmentMap; attachmentMap = attachmentMap->next) {
           if (!readAttachment(skin, slotIndex, attachmentMap)) return false;
         }
@@ -402,9 +517,13 @@ struct Reader {
     return true;
   }
 
+  // Every timeline has keys, each drawn from the load's frames.
   bool requireKeys(Json* keys, const Animation* animation) {
-    if (keys->size > 0) return true;
-    return fail("Timeline without keys in animation: ", animation->name);
+    if (keys->size <= 0) return fail("Timeline without keys in animation: ", animation->name);
+    if (!kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, static_cast<uint64_t>(keys->size))) {
+      return fail("Skeleton keys pass the load's budget in animation: ", animation->name);
+    }
+    return true;
   }
 
   // "stepped" or four numbers cx1, cy1, cx2, cy2; anything else stays
@@ -452,7 +571,7 @@ struct Reader {
   bool readSlotTimelines(Animation* animation, int capacity, Json* slots) {
     for (Json* slotMap = slots ? slots->child : nullptr; slotMap; slotMap = slotMap->next) {
       const char* slotName = orEmpty(slotMap->name);
-      int slotIndex = SkeletonData::findSlotIndex(data, slotName);
+      int slotIndex = findSlotIndex(slotName);
       if (slotIndex == -1) return fail("Slot not found: ", slotName);
 
       for (Json* keys = slotMap->child; keys; keys = keys->next) {
@@ -503,7 +622,7 @@ struct Reader {
   bool readBoneTimelines(Animation* animation, int capacity, Json* bones) {
     for (Json* boneMap = bones ? bones->child : nullptr; boneMap; boneMap = boneMap->next) {
       const char* boneName = orEmpty(boneMap->name);
-      int boneIndex = SkeletonData::findBoneIndex(data, boneName);
+      int boneIndex = findBoneIndex(boneName);
       if (boneIndex == -1) return fail("Bone not found: ", boneName);
 
       for (Json* keys = boneMap->child; keys; keys = keys->next) {
@@ -570,14 +689,12 @@ struct Reader {
   bool readIkTimelines(Animation* animation, int capacity, Json* constraints) {
     for (Json* keys = constraints ? constraints->child : nullptr; keys; keys = keys->next) {
       const char* name = orEmpty(keys->name);
-      IkConstraintData* constraint = SkeletonData::findIkConstraint(data, name);
-      if (!constraint) return fail("IK constraint not found: ", name);
+      int constraintIndex = findIkConstraintIndex(name);
+      if (constraintIndex < 0) return fail("IK constraint not found: ", name);
       if (!requireKeys(keys, animation)) return false;
       int keyCount = keys->size;
       auto* timeline = IkConstraintTimeline::create(keyCount);
-      for (int i = 0; i < data->ikConstraintsCount; ++i) {
-        if (data->ikConstraints[i] == constraint) timeline->ikConstraintIndex = i;
-      }
+      timeline->ikConstraintIndex = constraintIndex;
       bool ok = addTimeline(animation, capacity, timeline,
                             +[](const IkConstraintTimeline* t) { return t->frames[t->framesCount - 3]; },
                             [&](IkConstraintTimeline* t) {
@@ -632,11 +749,11 @@ struct Reader {
     for (Json* animationMap = animations->child; animationMap; animationMap = animationMap->next) {
       Json* ffd = Json::getItem(animationMap, "ffd");
       for (Json* skinMap = ffd ? ffd->child : nullptr; skinMap; skinMap = skinMap->next) {
-        Skin* skin = SkeletonData::findSkin(data, orEmpty(skinMap->name));
-        for (Json* slotMap = skin ? skinMap->child : nullptr; slotMap; slotMap = slotMap->next) {
-          int slotIndex = SkeletonData::findSlotIndex(data, orEmpty(slotMap->name));
+        int skinIndex = findSkinIndex(orEmpty(skinMap->name));
+        for (Json* slotMap = skinIndex != -1 ? skinMap->child : nullptr; slotMap; slotMap = slotMap->next) {
+          int slotIndex = findSlotIndex(orEmpty(slotMap->name));
           for (Json* keys = slotIndex != -1 ? slotMap->child : nullptr; keys; keys = keys->next) {
-            const Attachment* attachment = Skin::getAttachment(skin, slotIndex, orEmpty(keys->name));
+            const Attachment* attachment = findAttachment(skinIndex, slotIndex, orEmpty(keys->name));
             if (attachment) asked += static_cast<unsigned long long>(keys->size) * deformFloatCount(attachment);
           }
         }
@@ -648,15 +765,15 @@ struct Reader {
   bool readDeformTimelines(Animation* animation, int capacity, Json* ffd) {
     for (Json* skinMap = ffd ? ffd->child : nullptr; skinMap; skinMap = skinMap->next) {
       const char* skinName = orEmpty(skinMap->name);
-      Skin* skin = SkeletonData::findSkin(data, skinName);
-      if (!skin) return fail("Skin not found: ", skinName);
+      int skinIndex = findSkinIndex(skinName);
+      if (skinIndex == -1) return fail("Skin not found: ", skinName);
       for (Json* slotMap = skinMap->child; slotMap; slotMap = slotMap->next) {
         const char* slotName = orEmpty(slotMap->name);
-        int slotIndex = SkeletonData::findSlotIndex(data, slotName);
+        int slotIndex = findSlotIndex(slotName);
         if (slotIndex == -1) return fail("Slot not found: ", slotName);
         for (Json* keys = slotMap->child; keys; keys = keys->next) {
           const char* attachmentName = orEmpty(keys->name);
-          Attachment* attachment = Skin::getAttachment(skin, slotIndex, attachmentName);
+          Attachment* attachment = findAttachment(skinIndex, slotIndex, attachmentName);
           if (!attachment) return fail("Attachment not found: ", attachmentName);
           if (!requireKeys(keys, animation)) return false;
 
@@ -700,7 +817,7 @@ struct Reader {
     bool ok = true;
     for (Json* offsetMap = offsets->child; ok && offsetMap; offsetMap = offsetMap->next) {
       const char* slotName = orEmpty(Json::getString(offsetMap, "slot", nullptr));
-      int slotIndex = SkeletonData::findSlotIndex(data, slotName);
+      int slotIndex = findSlotIndex(slotName);
       if (slotIndex == -1) {
         ok = fail("Slot not found: ", slotName);
         break;
@@ -759,12 +876,21 @@ struct Reader {
                          for (Json* key = keys->child; key; key = key->next, ++i) {
                            const char* name = Json::getString(key, "name", nullptr);
                            if (!name) return missing("name");
-                           EventData* eventData = SkeletonData::findEvent(data, name);
+                           EventData* eventData = findEvent(name);
                            if (!eventData) return fail("Event not found: ", name);
                            Event* event = Event::create(eventData);
                            event->intValue = Json::getInt(key, "int", eventData->intValue);
                            event->floatValue = Json::getFloat(key, "float", eventData->floatValue);
-                           event->stringValue = copyText(Json::getString(key, "string", eventData->stringValue));
+                           Json* own = Json::getItem(key, "string");
+                           // The event's text is copied to every key that does not
+                           // give its own: bytes the file does not hold.
+                           if (!own && eventData->stringValue &&
+                               !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BYTES,
+                                                          strlen(eventData->stringValue) + 1)) {
+                             Event::dispose(event);
+                             return fail("Skeleton event texts pass the load's budget in animation: ", animation->name);
+                           }
+                           event->stringValue = copyText(own ? own->valueString : eventData->stringValue);
                            EventTimeline::setFrame(t, i, Json::getFloat(key, "time", 0), event);
                          }
                          return true;
@@ -786,23 +912,43 @@ struct Reader {
     return nullptr;
   }
 
-  // False, with the error set, when the deform keys ask for more than the
-  // budget: then no animation is read.
+  // The slot indexes that draw order keys store: every key that moves slots
+  // stores the order of all of them.
+  unsigned long long drawOrderIntsAsked(Json* animations) {
+    unsigned long long asked = 0;
+    for (Json* animationMap = animations->child; animationMap; animationMap = animationMap->next) {
+      Json* keys = Json::getItem(animationMap, "drawOrder");
+      for (Json* key = keys ? keys->child : nullptr; key; key = key->next) {
+        if (Json::getItem(key, "offsets")) asked += static_cast<unsigned long long>(data->slotsCount);
+      }
+    }
+    return asked;
+  }
+
+  // False, with the error set, when the deform and draw order keys ask for
+  // more than the budget: then no animation is read.
   bool readAnimations(Json* root) {
     Json* animations = Json::getItem(root, "animations");
     if (!animations) return true;
     const unsigned long long deformFloats = deformFloatsAsked(animations);
-    if (deformFloats > SkeletonJson::kMaxDeformFloats) {
+    const unsigned long long asked = deformFloats + drawOrderIntsAsked(animations);
+    if (asked > SkeletonJson::kMaxDeformFloats) {
       char message[kErrorCapacity];
-      snprintf(message, sizeof(message), "%llu floats, over the budget of %d", deformFloats,
-               SkeletonJson::kMaxDeformFloats);
-      return fail("Deform keys ask for ", message);
+      if (asked == deformFloats) {
+        snprintf(message, sizeof(message), "%llu floats, over the budget of %d", asked, SkeletonJson::kMaxDeformFloats);
+        return fail("Deform keys ask for ", message);
+      }
+      snprintf(message, sizeof(message), "%llu values, over the budget of %d", asked, SkeletonJson::kMaxDeformFloats);
+      return fail("Deform and draw order keys ask for ", message);
     }
     data->animations = allocateArray<Animation*>(animations->size);
     for (Json* animationMap = animations->child; animationMap; animationMap = animationMap->next) {
       Animation* animation = readAnimation(animationMap);
       if (animation) {
         append(data->animations, &data->animationsCount, animation);
+      } else if (kite::LoadAllowance::refused()) {
+        // Nothing of a refused load is kept.
+        return false;
       } else {
         kite::log("Skeleton animation %s left out: %s", orEmpty(animationMap->name), self->error);
       }
@@ -847,6 +993,9 @@ void SkeletonJson::dispose(SkeletonJson* self) {
 }
 
 SkeletonData* SkeletonJson::readSkeletonDataFile(SkeletonJson* self, const char* path) {
+  // The file's bytes, values, bones and keys are one load, or part of the
+  // one open.
+  const kite::LoadAllowance::Scope scope(path ? path : "");
   int length = 0;
   // readFile ends the bytes with a NUL, as the parser needs.
   char* text = readFile(path, &length);
@@ -860,6 +1009,8 @@ SkeletonData* SkeletonJson::readSkeletonDataFile(SkeletonJson* self, const char*
 }
 
 SkeletonData* SkeletonJson::readSkeletonData(SkeletonJson* self, const char* json) {
+  std::optional<kite::LoadAllowance::Scope> scope;
+  if (!kite::LoadAllowance::active()) scope.emplace("skeleton JSON");
   return skeleton_json_detail::readSkeletonText(self, json, "");
 }
 
@@ -878,7 +1029,7 @@ SkeletonData* skeleton_json_detail::readSkeletonText(SkeletonJson* self, const c
   }
 
   SkeletonData* data = SkeletonData::create();
-  skeleton_json_detail::Reader reader{self, data};
+  skeleton_json_detail::Reader reader(self, data, *name ? name : "skeleton JSON");
   skeleton_json_detail::readSkeletonHeader(data, root);
   bool ok = reader.readBones(root) && reader.readIkConstraints(root) && reader.readSlots(root) &&
             reader.readSkins(root);

@@ -18,11 +18,12 @@ struct SkeletonJson {
   // The reader disposes the loader.
   int ownsLoader;
 
-  // Budget of one file's deform keys: every key stores the whole vertex
-  // array of the mesh it deforms, so a file asking for more floats than
-  // this (keys times vertex floats, over all its deform timelines) is
-  // refused. 4,000,000 floats are 16 MB: a mesh of 1,000 vertices deformed
-  // over 2,000 keys.
+  // Budget of one file's deform and draw order keys: every deform key
+  // stores the whole vertex array of the mesh it deforms, and every draw
+  // order key that moves slots the order of all slots, so a file asking for
+  // more values than this (keys times vertex floats, plus keys times slots)
+  // is refused. 4,000,000 values are 16 MB: a mesh of 1,000 vertices
+  // deformed over 2,000 keys.
   static constexpr int kMaxDeformFloats = 4000000;
 
   // A reader over the given loader, which it does not own.
@@ -33,9 +34,11 @@ struct SkeletonJson {
 
   // None, with error set, when the file cannot be read, its skeleton is
   // invalid, its text holds more values than the load has left (counted
-  // before the text is parsed) or its deform keys pass the budget. An
-  // invalid animation is left out (and logged) while the rest loads; error
-  // then names it although data is returned.
+  // before the text is parsed), its bones or keys pass what the load has
+  // left, or its deform keys pass the budget. An invalid animation is left
+  // out (and logged) while the rest loads; error then names it although
+  // data is returned. A file is a load of its own, or part of the one open;
+  // a text is part of the open load, or a load of its own.
   static SkeletonData* readSkeletonDataFile(SkeletonJson* self, const char* path);
   static SkeletonData* readSkeletonData(SkeletonJson* self, const char* json);
 };

@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "editor-support/rig/Atlas.h"
@@ -58,21 +59,33 @@ SkeletonRenderer::~SkeletonRenderer() {
 
 bool SkeletonRenderer::initWithFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale) {
   initialize();
-  _atlas = Atlas::createFromFile(atlasFile.c_str(), nullptr);
-  if (!_atlas) {
-    kite::log("Rig: Cannot load atlas: %s", atlasFile.c_str());
-    return false;
-  }
-  SkeletonJson* json = SkeletonJson::createWithAtlas(_atlas);
-  json->scale = scale;
-  SkeletonData* data = SkeletonJson::readSkeletonDataFile(json, skeletonDataFile.c_str());
-  if (!data) {
-    kite::log("Rig: Cannot load skeleton: %s: %s", skeletonDataFile.c_str(), json->error ? json->error : "");
+  SkeletonData* data = nullptr;
+  {
+    // The atlas, its pages and the skeleton file are one load.
+    const kite::LoadAllowance::Scope scope(skeletonDataFile);
+    _atlas = Atlas::createFromFile(atlasFile.c_str(), nullptr);
+    if (!_atlas) {
+      kite::log("Rig: Cannot load atlas: %s", atlasFile.c_str());
+      return false;
+    }
+    SkeletonJson* json = SkeletonJson::createWithAtlas(_atlas);
+    json->scale = scale;
+    data = SkeletonJson::readSkeletonDataFile(json, skeletonDataFile.c_str());
+    if (!data) {
+      kite::log("Rig: Cannot load skeleton: %s: %s", skeletonDataFile.c_str(), json->error ? json->error : "");
+      SkeletonJson::dispose(json);
+      return false;
+    }
     SkeletonJson::dispose(json);
+  }
+  // Its bones draw from the load open around this node, if any, not from
+  // the file's: a file at the bones budget makes its skeleton.
+  _skeleton = Skeleton::create(data);
+  if (!_skeleton) {
+    kite::log("Rig: Cannot make skeleton: %s: its bones pass the load's budget", skeletonDataFile.c_str());
+    SkeletonData::dispose(data);
     return false;
   }
-  SkeletonJson::dispose(json);
-  _skeleton = Skeleton::create(data);
   _ownsSkeletonData = true;
   // Drawable in its setup pose before any update.
   Skeleton::updateWorldTransform(_skeleton);

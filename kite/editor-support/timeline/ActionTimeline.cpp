@@ -1,9 +1,14 @@
 #include "editor-support/timeline/ActionTimeline.h"
 
+#include <cstdint>
 #include <limits>
+#include <map>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "base/Create.h"
+#include "base/LoadAllowance.h"
 #include "base/Node.h"
 #include "editor-support/ComExtensionData.h"
 #include "editor-support/timeline/Timeline.h"
@@ -78,13 +83,26 @@ ActionTimeline::~ActionTimeline() {
 }
 
 ActionTimeline* ActionTimeline::clone() const {
+  // Inside a load the named ranges copied count with the frames, their
+  // names as bytes: a file can name many ranges, sharing one long name.
+  if (kite::LoadAllowance::active()) {
+    uint64_t nameBytes = 0;
+    for (const auto& info : _animationInfos) nameBytes += info.first.size();
+    if (!kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, _animationInfos.size()) ||
+        !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BYTES, nameBytes)) {
+      return nullptr;
+    }
+  }
   ActionTimeline* copy = ActionTimeline::create();
   if (copy == nullptr) return nullptr;
   copy->setDuration(_duration);
   copy->setTimeSpeed(_timeSpeed);
   for (const auto& group : _timelineMap) {
     for (Timeline* timeline : group.second) {
-      if (Timeline* timelineCopy = timeline->clone()) copy->addTimeline(timelineCopy);
+      Timeline* timelineCopy = timeline->clone();
+      // A load that cannot hold the copy gets none of it.
+      if (timelineCopy == nullptr && kite::LoadAllowance::refused()) return nullptr;
+      if (timelineCopy != nullptr) copy->addTimeline(timelineCopy);
     }
   }
   for (const auto& info : _animationInfos) copy->addAnimationInfo(info.second);
@@ -94,15 +112,23 @@ ActionTimeline* ActionTimeline::clone() const {
 void ActionTimeline::startWithTarget(kite::Node* target) {
   Action::startWithTarget(target);
   setTag(target->getTag());
-  foreachNodeDescendant(target, [this](kite::Node* node) {
+  // The last node of a tag in the walk is the one its timelines end with,
+  // so each timeline is handed its node once, after the walk: handing it
+  // every node of the tag would cost nodes times frames.
+  std::map<int, kite::Node*> lastNodeOfTag;
+  foreachNodeDescendant(target, [this, &lastNodeOfTag](kite::Node* node) {
     auto* extension = dynamic_cast<ComExtensionData*>(node->getComponent(ComExtensionData::kComponentName));
     if (extension == nullptr) return;
-    const auto group = _timelineMap.find(extension->getActionTag());
-    if (group == _timelineMap.end()) return;
+    const int tag = extension->getActionTag();
+    if (_timelineMap.find(tag) != _timelineMap.end()) lastNodeOfTag[tag] = node;
+  });
+  for (const auto& bound : lastNodeOfTag) {
+    const auto group = _timelineMap.find(bound.first);
+    if (group == _timelineMap.end()) continue;
     // Over a copy: a key frame given its node may change the group.
     const kite::Vector<Timeline*> timelines = group->second;
-    for (Timeline* timeline : timelines) timeline->setNode(node);
-  });
+    for (Timeline* timeline : timelines) timeline->setNode(bound.second);
+  }
 }
 
 void ActionTimeline::step(float delta) {
@@ -236,8 +262,22 @@ void ActionTimeline::setLastFrameCallFunc(std::function<void()> listener) {
 }
 
 void ActionTimeline::foreachNodeDescendant(kite::Node* parent, std::function<void(kite::Node*)> callback) {
+  // An explicit stack: a loaded tree may be as deep as its file says. Each
+  // entry is a node whose children are being visited and the next of them.
   callback(parent);
-  for (kite::Node* child : parent->getChildren()) foreachNodeDescendant(child, callback);
+  std::vector<std::pair<kite::Node*, ssize_t>> open{{parent, 0}};
+  while (!open.empty()) {
+    kite::Node* node = open.back().first;
+    const ssize_t next = open.back().second++;
+    const auto& children = node->getChildren();
+    if (next >= children.size()) {
+      open.pop_back();
+      continue;
+    }
+    kite::Node* child = children.at(next);
+    callback(child);
+    open.emplace_back(child, 0);
+  }
 }
 
 }  // namespace timeline

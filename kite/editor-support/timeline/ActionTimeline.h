@@ -75,15 +75,17 @@ class ActionTimeline : public kite::Action {
 
   // A new action with the duration, the time speed, clones of the
   // timelines (in ascending tag order) and the animation infos; not
-  // playing, no target, no listeners.
+  // playing, no target, no listeners. Null when the load it is made in
+  // cannot hold its frames.
   ActionTimeline* clone() const override;
   ActionTimeline* reverse() const override { return nullptr; }
   // Never ends by itself: it stays with its node, playing or not, until it
   // is stopped.
   bool isDone() const override { return false; }
   // Binds the timelines to the nodes of the target's tree by action tag
-  // (the last node of a tag wins) and takes the target's tag. Applies no
-  // key frame.
+  // (the last node of a tag in a depth-first, parent-first walk wins; each
+  // timeline is handed that node once) and takes the target's tag. Applies
+  // no key frame.
   void startWithTarget(kite::Node* target) override;
   void step(float delta) override;
 
@@ -145,7 +147,8 @@ class ActionTimeline : public kite::Action {
  protected:
   ActionTimeline() = default;
 
-  // The parent, then its subtree depth first, parents before children.
+  // The parent, then its subtree depth first, parents before children,
+  // with a stack of its own whatever the tree's depth.
   void foreachNodeDescendant(kite::Node* parent, std::function<void(kite::Node*)> callback);
   void emitLastFrame();
 

@@ -2,13 +2,16 @@
 
 #include <rapidjson/document.h>
 
+#include <memory>
 #include <new>
 #include <vector>
 
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "editor-support/DictionaryHelper.h"
 #include "editor-support/KsbAccess.h"
 #include "editor-support/KsbVerifier.h"
+#include "editor-support/OncePerLoad.h"
 #include "editor-support/timeline/Frame.h"
 #include "editor-support/timeline/Timeline.h"
 #include "platform/DocumentCensus.h"
@@ -92,62 +95,137 @@ ActionTimelineCache::ActionTimelineCache() {
 }
 
 ActionTimeline* ActionTimelineCache::createActionWithFlatBuffersFile(const std::string& fileName) {
-  ActionTimeline* action = loadAnimationActionWithFlatBuffersFile(fileName);
-  return action != nullptr ? action->clone() : nullptr;
+  const kite::LoadAllowance::Scope scope(fileName);
+  if (!scope.ok()) return nullptr;
+  ActionTimeline* action = flatBuffersAction(fileName);
+  // The copy's frames count against the load it is made in.
+  ActionTimeline* copy = action != nullptr ? action->clone() : nullptr;
+  return scope.ok() ? copy : nullptr;
 }
 
 ActionTimeline* ActionTimelineCache::createActionFromJson(const std::string& fileName) {
-  ActionTimeline* action = loadAnimationActionWithJsonFile(fileName);
-  return action != nullptr ? action->clone() : nullptr;
+  const kite::LoadAllowance::Scope scope(fileName);
+  if (!scope.ok()) return nullptr;
+  ActionTimeline* action = jsonFileAction(fileName);
+  ActionTimeline* copy = action != nullptr ? action->clone() : nullptr;
+  return scope.ok() ? copy : nullptr;
 }
 
 ActionTimeline* ActionTimelineCache::loadAnimationActionWithFlatBuffersFile(const std::string& fileName) {
-  if (ActionTimeline* cached = _loadedActions.at(fileName)) return cached;
+  const kite::LoadAllowance::Scope scope(fileName);
+  if (!scope.ok()) return nullptr;
+  ActionTimeline* action = flatBuffersAction(fileName);
+  return scope.ok() ? action : nullptr;
+}
+
+std::string ActionTimelineCache::keyOf(const std::string& fileName) {
+  const std::string fullPath = kite::FileUtils::getInstance()->fullPathForFilename(fileName);
+  return fullPath.empty() ? fileName : OncePerLoad::canonicalPath(fullPath);
+}
+
+void ActionTimelineCache::keep(const std::string& key, ActionTimeline* action) {
+  _loadedActions.insert(key, action);
+  // A refused load takes back what it added, unless someone else took the
+  // action meanwhile.
+  const unsigned int heldByLoad = action->getReferenceCount();
+  kite::LoadAllowance::whenRefused([this, key, action, heldByLoad] {
+    if (_loadedActions.at(key) == action && action->getReferenceCount() == heldByLoad) _loadedActions.erase(key);
+  });
+}
+
+ActionTimeline* ActionTimelineCache::flatBuffersAction(const std::string& fileName) {
   kite::FileUtils* fileUtils = kite::FileUtils::getInstance();
   const std::string fullPath = fileUtils->fullPathForFilename(fileName);
-  const kite::Data data =
-      fullPath.empty() ? kite::Data() : fileUtils->getBoundedDataFromFile(fullPath, kite::FileUtils::kMaxSceneFileSize);
-  if (data.isNull()) {
+  const std::string key = fullPath.empty() ? fileName : OncePerLoad::canonicalPath(fullPath);
+  if (ActionTimeline* cached = _loadedActions.at(key)) return cached;
+  // A file found without a timeline in this load is not read again for
+  // each project node naming it.
+  const std::string withoutActionKey = "ActionTimelineCache.ksb:" + key;
+  if (kite::LoadAllowance::recall(withoutActionKey) != nullptr) return nullptr;
+  const std::shared_ptr<const kite::Data> data = OncePerLoad::ksbBytes(fullPath);
+  ActionTimeline* action = nullptr;
+  if (data->isNull()) {
     kite::log("ActionTimelineCache: cannot read \"%s\"", fileName.c_str());
-    return nullptr;
-  }
-  const size_t size = static_cast<size_t>(data.getSize());
-  ActionTimeline* action = createActionWithFlatBuffersBuffer(data.getBytes(), size);
-  if (action == nullptr) {
+  } else {
+    const size_t size = static_cast<size_t>(data->getSize());
+    const flatbuffers::KsbRoot* root = KsbVerifier::verifyTimeline(data->getBytes(), size);
     // A file without an animation is common (a nested file that only
     // places nodes); one that does not verify is worth a line.
-    if (KsbVerifier::verifyTimeline(data.getBytes(), size) == nullptr) {
-      kite::log("ActionTimelineCache: \"%s\" is not a valid .ksb file", fileName.c_str());
-    }
+    if (root == nullptr) kite::log("ActionTimelineCache: \"%s\" is not a valid .ksb file", fileName.c_str());
+    action = actionOfRoot(root, true);
+  }
+  if (action == nullptr) {
+    kite::LoadAllowance::remember(withoutActionKey, std::make_shared<bool>(true));
     return nullptr;
   }
-  _loadedActions.insert(fileName, action);
+  keep(key, action);
   return action;
 }
 
 ActionTimeline* ActionTimelineCache::createActionWithFlatBuffersBuffer(const uint8_t* bytes, size_t size) {
-  const flatbuffers::KsbRoot* root = KsbVerifier::verifyTimeline(bytes, size);
+  const kite::LoadAllowance::Scope scope("buffer");
+  if (!scope.ok()) return nullptr;
+  ActionTimeline* action = actionOfRoot(KsbVerifier::verifyTimeline(bytes, size), false);
+  return scope.ok() ? action : nullptr;
+}
+
+ActionTimeline* ActionTimelineCache::actionOfRoot(const flatbuffers::KsbRoot* root, bool cached) {
+  using action_timeline_cache_detail::FrameKind;
   const flatbuffers::NodeAction* nodeAction = root != nullptr ? root->action() : nullptr;
   if (nodeAction == nullptr) return nullptr;
+  const auto* animations = root->animationList();
+  const auto* timelines = nodeAction->timelines();
+
+  // Frame tables and names may be shared, so a small file can list many
+  // frames: they are counted before any is built, named ranges with them.
+  uint64_t frames = ksb::size(animations);
+  uint64_t nameBytes = 0;
+  for (uint32_t i = 0; i < ksb::size(animations); ++i) nameBytes += ksb::size(animations->Get(i)->name());
+  for (uint32_t i = 0; i < ksb::size(timelines); ++i) {
+    const flatbuffers::TimeLine* timeline = timelines->Get(i);
+    if (action_timeline_cache_detail::frameKindOf(timeline->property()) != FrameKind::NONE) {
+      frames += ksb::size(timeline->frames());
+    }
+  }
+  // The cache's own copy is checked against what the load has left, not
+  // drawn: every tree plays a copy, and each copy draws (ActionTimeline::clone).
+  const bool fits = cached ? fitsLoad(kite::LoadAllowance::Kind::FRAMES, frames) &&
+                                 fitsLoad(kite::LoadAllowance::Kind::BYTES, nameBytes)
+                           : kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, frames) &&
+                                 kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BYTES, nameBytes);
+  if (!fits) return nullptr;
 
   ActionTimeline* action = ActionTimeline::create();
   if (action == nullptr) return nullptr;
   action->setDuration(nodeAction->duration());
   action->setTimeSpeed(nodeAction->speed());
-
-  const auto* animations = root->animationList();
   for (uint32_t i = 0; i < ksb::size(animations); ++i) {
     const flatbuffers::AnimationInfo* info = animations->Get(i);
     action->addAnimationInfo(AnimationInfo(ksb::str(info->name()), info->startIndex(), info->endIndex()));
   }
-  const auto* timelines = nodeAction->timelines();
-  for (uint32_t i = 0; i < ksb::size(timelines); ++i) {
-    if (Timeline* timeline = loadTimelineWithFlatBuffers(timelines->Get(i))) action->addTimeline(timeline);
+  for (uint32_t i = 0; i < ksb::size(timelines) && !kite::LoadAllowance::refused(); ++i) {
+    if (Timeline* timeline = timelineOfTable(timelines->Get(i))) action->addTimeline(timeline);
   }
-  return action;
+  return kite::LoadAllowance::refused() ? nullptr : action;
+}
+
+bool ActionTimelineCache::fitsLoad(kite::LoadAllowance::Kind kind, uint64_t amount) {
+  if (amount <= kite::LoadAllowance::remaining(kind)) return !kite::LoadAllowance::refused();
+  // Past what is left: the draw refuses the load with its line.
+  return kite::LoadAllowance::draw(kind, amount);
 }
 
 Timeline* ActionTimelineCache::loadTimelineWithFlatBuffers(const flatbuffers::TimeLine* timelineTable) {
+  if (timelineTable != nullptr &&
+      action_timeline_cache_detail::frameKindOf(timelineTable->property()) !=
+          action_timeline_cache_detail::FrameKind::NONE &&
+      !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, ksb::size(timelineTable->frames()))) {
+    return nullptr;
+  }
+  return timelineOfTable(timelineTable);
+}
+
+Timeline* ActionTimelineCache::timelineOfTable(const flatbuffers::TimeLine* timelineTable) {
   using action_timeline_cache_detail::FrameKind;
   if (timelineTable == nullptr || ksb::isEmpty(timelineTable->property())) return nullptr;
   Timeline* timeline = Timeline::create();
@@ -156,7 +234,7 @@ Timeline* ActionTimelineCache::loadTimelineWithFlatBuffers(const flatbuffers::Ti
 
   const FrameKind kind = action_timeline_cache_detail::frameKindOf(timelineTable->property());
   const auto* frames = timelineTable->frames();
-  for (uint32_t i = 0; kind != FrameKind::NONE && i < ksb::size(frames); ++i) {
+  for (uint32_t i = 0; kind != FrameKind::NONE && i < ksb::size(frames) && !kite::LoadAllowance::refused(); ++i) {
     const flatbuffers::TimelineFrame* frameTable = frames->Get(i);
     Frame* frame = nullptr;
     switch (kind) {
@@ -236,12 +314,16 @@ Frame* ActionTimelineCache::loadColorFrameWithFlatBuffers(const flatbuffers::Col
 }
 
 Frame* ActionTimelineCache::loadEventFrameWithFlatBuffers(const flatbuffers::EventFrameTable* table) {
+  // Frames can share one text: each copy counts.
+  if (table != nullptr && !ksb::drawCopiedTexts({table->value()})) return nullptr;
   return readFrame<EventFrame>(table, [table](EventFrame* frame) {
     if (!ksb::isEmpty(table->value())) frame->setEvent(ksb::str(table->value()));
   });
 }
 
 Frame* ActionTimelineCache::loadTextureFrameWithFlatBuffers(const flatbuffers::FileDataFrameTable* table) {
+  const flatbuffers::ResourceData* resource = table != nullptr ? table->value() : nullptr;
+  if (resource != nullptr && !ksb::drawCopiedTexts({resource->path(), resource->plistFile()})) return nullptr;
   return readFrame<TextureFrame>(table, [table](TextureFrame* frame) {
     // An image file by its resolved path, or a frame of a sprite sheet by
     // its name; nothing when the file is missing.
@@ -278,6 +360,7 @@ Frame* ActionTimelineCache::loadZOrderFrameWithFlatBuffers(const flatbuffers::In
 }
 
 Frame* ActionTimelineCache::loadInnerActionFrameWithFlatBuffers(const flatbuffers::InnerActionFrameTable* table) {
+  if (table != nullptr && !ksb::drawCopiedTexts({table->currentAnimationName()})) return nullptr;
   InnerActionFrame* frame = table != nullptr ? InnerActionFrame::create() : nullptr;
   if (frame == nullptr) return nullptr;
   action_timeline_cache_detail::setFrameBasics(frame, table);
@@ -293,7 +376,11 @@ void ActionTimelineCache::loadEasingDataWithFlatBuffers(Frame* frame, const flat
   if (frame == nullptr || easing == nullptr) return;
   frame->setTweenType(static_cast<kite::TweenType>(easing->type()));
   const auto* points = easing->points();
-  if (points == nullptr) return;
+  // Frames can share one list of points: each copy counts, as bytes.
+  if (points == nullptr ||
+      !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BYTES, uint64_t{points->size()} * 2 * sizeof(float))) {
+    return;
+  }
   std::vector<float> params;
   params.reserve(size_t{points->size()} * 2);
   for (const flatbuffers::Position* point : *points) {
@@ -304,7 +391,14 @@ void ActionTimelineCache::loadEasingDataWithFlatBuffers(Frame* frame, const flat
 }
 
 ActionTimeline* ActionTimelineCache::loadAnimationActionWithJsonFile(const std::string& fileName) {
-  if (ActionTimeline* cached = _loadedActions.at(fileName)) return cached;
+  const kite::LoadAllowance::Scope scope(fileName);
+  if (!scope.ok()) return nullptr;
+  ActionTimeline* action = jsonFileAction(fileName);
+  return scope.ok() ? action : nullptr;
+}
+
+ActionTimeline* ActionTimelineCache::jsonFileAction(const std::string& fileName) {
+  if (ActionTimeline* cached = _loadedActions.at(keyOf(fileName))) return cached;
   kite::FileUtils* fileUtils = kite::FileUtils::getInstance();
   const std::string fullPath = fileUtils->fullPathForFilename(fileName);
   // A missing file is not cached as an empty animation.
@@ -318,7 +412,7 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithJsonFile(const std::
 
 ActionTimeline* ActionTimelineCache::loadAnimationActionWithJsonContent(const std::string& fileName,
                                                                         const std::string& content) {
-  if (ActionTimeline* cached = _loadedActions.at(fileName)) return cached;
+  if (ActionTimeline* cached = _loadedActions.at(keyOf(fileName))) return cached;
   // A refused text is not cached as an empty animation.
   if (!kite::DocumentCensus::admitJson(content.data(), content.size(), fileName)) return nullptr;
   return loadAnimationActionWithCountedJsonContent(fileName, content);
@@ -326,7 +420,8 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithJsonContent(const st
 
 ActionTimeline* ActionTimelineCache::loadAnimationActionWithCountedJsonContent(const std::string& fileName,
                                                                                const std::string& content) {
-  if (ActionTimeline* cached = _loadedActions.at(fileName)) return cached;
+  const std::string key = keyOf(fileName);
+  if (ActionTimeline* cached = _loadedActions.at(key)) return cached;
   rapidjson::Document document;
   // Iteratively: deep nesting must not exhaust the stack.
   document.Parse<rapidjson::kParseIterativeFlag>(content.data(), content.size());
@@ -340,12 +435,13 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithCountedJsonContent(c
   action->setDuration(json->getIntValueJson(actionJson, "duration", 0));
   action->setTimeSpeed(json->getFloatValueJson(actionJson, "speed", 1.0f));
   const int count = json->getArrayCountJson(actionJson, "timelines", 0);
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && !kite::LoadAllowance::refused(); ++i) {
     if (Timeline* timeline = loadTimelineWithJson(json->getSubDictionaryJson(actionJson, "timelines", i))) {
       action->addTimeline(timeline);
     }
   }
-  _loadedActions.insert(fileName, action);
+  if (kite::LoadAllowance::refused()) return nullptr;
+  keep(key, action);
   return action;
 }
 
@@ -360,6 +456,7 @@ Timeline* ActionTimelineCache::loadTimelineWithJson(const rapidjson::Value& time
   if (timeline == nullptr) return nullptr;
   timeline->setActionTag(json->getIntValueJson(timelineJson, "actionTag", 0));
   const int count = json->getArrayCountJson(timelineJson, "frames", 0);
+  if (!kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, static_cast<uint64_t>(count))) return nullptr;
   for (int i = 0; i < count; ++i) {
     const rapidjson::Value& frameJson = json->getSubDictionaryJson(timelineJson, "frames", i);
     Frame* frame = reader->second(frameJson);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "base/LoadAllowance.h"
 #include "base/Node.h"
 
 namespace editor {
@@ -23,6 +24,23 @@ int spanLength(int from, int to) {
 // Span searches compare frame numbers as unsigned values.
 bool atOrAfter(unsigned int frameIndex, int keyFrameIndex) {
   return frameIndex >= static_cast<unsigned int>(keyFrameIndex);
+}
+
+// The bytes a copy of the frames copies besides the frames: easing points
+// and the texts of the kinds that hold one.
+uint64_t copiedBytes(const kite::Vector<Frame*>& frames) {
+  uint64_t bytes = 0;
+  for (Frame* frame : frames) {
+    bytes += frame->getEasingParams().size() * sizeof(float);
+    if (auto* event = dynamic_cast<EventFrame*>(frame)) {
+      bytes += event->getEvent().size();
+    } else if (auto* texture = dynamic_cast<TextureFrame*>(frame)) {
+      bytes += texture->getTextureName().size();
+    } else if (auto* inner = dynamic_cast<InnerActionFrame*>(frame)) {
+      bytes += inner->getAnimationName().size();
+    }
+  }
+  return bytes;
 }
 
 }  // namespace timeline_detail
@@ -72,6 +90,14 @@ void Timeline::setNode(kite::Node* node) {
 }
 
 Timeline* Timeline::clone() {
+  // Inside a load every copy of a file's timeline is frames that load
+  // builds: a nested file cloned once per reference counts each time, with
+  // the texts and easing points its frames copy.
+  if (kite::LoadAllowance::active() &&
+      (!kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES, static_cast<uint64_t>(_frames.size())) ||
+       !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BYTES, timeline_detail::copiedBytes(_frames)))) {
+    return nullptr;
+  }
   Timeline* timeline = Timeline::create();
   if (timeline == nullptr) return nullptr;
   timeline->setActionTag(_actionTag);

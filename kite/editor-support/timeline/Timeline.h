@@ -57,6 +57,7 @@ class Timeline : public kite::Ref {
   virtual ActionTimeline* getActionTimeline() const { return _actionTimeline; }
 
   // The tag and clones of the key frames; no node, animation or position.
+  // Inside a load the frames are drawn from it: null when that refuses it.
   virtual Timeline* clone();
 
  protected:

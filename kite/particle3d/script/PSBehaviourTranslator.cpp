@@ -1,5 +1,6 @@
 #include "particle3d/script/PSBehaviourTranslator.h"
 
+#include "base/LoadAllowance.h"
 #include "particle3d/script/PSBehaviour.h"
 #include "particle3d/script/PSBehaviourManager.h"
 #include "particle3d/script/PSParticleSystem3D.h"
@@ -15,6 +16,9 @@ void PSBehaviourTranslator::translate(PSScriptCompiler* compiler, PSAbstractNode
   PSBehaviourManager* manager = PSBehaviourManager::Instance();
   PSScriptTranslator* typeTranslator = manager->getTranslator(type);
   if (typeTranslator == nullptr) return;
+  // Drawn from the load, as affectors are.
+  _behaviour = nullptr;
+  if (!LoadAllowance::draw(LoadAllowance::Kind::VALUES, kValuesPerObject, object->file)) return;
   _behaviour = manager->createBehaviour(type);
   if (_behaviour == nullptr) return;
   _behaviour->setBehaviourType(type);

@@ -1,5 +1,6 @@
 #include "particle3d/script/PSEmitterTranslator.h"
 
+#include "base/LoadAllowance.h"
 #include "math/Quaternion.h"
 #include "math/Vec4.h"
 #include "particle3d/script/PSDynamicAttribute.h"
@@ -48,6 +49,10 @@ void PSEmitterTranslator::translate(PSScriptCompiler* compiler, PSAbstractNode* 
   const std::string type = object->name;
   PSScriptTranslator* typeTranslator = PSEmitterManager::getInstance()->getTranslator(type);
   if (typeTranslator == nullptr) return;
+  // Drawn from the load, as affectors are: a refused one is not made, nor
+  // anything inside it.
+  _emitter = nullptr;
+  if (!LoadAllowance::draw(LoadAllowance::Kind::VALUES, kValuesPerObject, object->file)) return;
   // A local: a nested object may start another emitter translation.
   PSEmitter* emitter = PSEmitterManager::getInstance()->createEmitter(type);
   _emitter = emitter;

@@ -1,5 +1,6 @@
 #include "particle3d/script/PSEventHandlerTranslator.h"
 
+#include "base/LoadAllowance.h"
 #include "particle3d/script/PSEventHandler.h"
 #include "particle3d/script/PSEventHandlerManager.h"
 #include "particle3d/script/PSObserver.h"
@@ -12,6 +13,9 @@ void PSEventHandlerTranslator::translate(PSScriptCompiler* compiler, PSAbstractN
   const std::string type = object->name;
   PSScriptTranslator* typeTranslator = PSEventHandlerManager::Instance()->getTranslator(type);
   if (typeTranslator == nullptr) return;
+  // Drawn from the load, as affectors are.
+  _handler = nullptr;
+  if (!LoadAllowance::draw(LoadAllowance::Kind::VALUES, kValuesPerObject, object->file)) return;
   PSEventHandler* handler = PSEventHandlerManager::Instance()->createEventHandler(type);
   _handler = handler;
   if (handler == nullptr) return;

@@ -2,8 +2,10 @@
 
 #include <ftw.h>
 
+#include <algorithm>
 #include <string_view>
 
+#include "base/LoadAllowance.h"
 #include "particle3d/script/PSMaterial.h"
 #include "particle3d/script/PSScriptCompiler.h"
 #include "particle3d/script/PSTranslateManager.h"
@@ -49,25 +51,34 @@ void PSMaterialCache::loadMaterialsFromSearchPath(const std::string& folder) {
 }
 
 bool PSMaterialCache::loadMaterials(const std::string& file) {
+  // A material file read on its own is a load of its own.
+  const LoadAllowance::Scope scope(file);
   PSScriptCompiler* compiler = _compiler != nullptr ? _compiler : PSScriptCompiler::getInstance();
   bool isFirstCompile = false;
   const PSAbstractNodeList* nodes = compiler->compile(file, isFirstCompile);
   if (nodes == nullptr || nodes->empty()) return false;
   if (!isFirstCompile) return true;
   PSTranslateManager::getInstance()->translateMaterialSystem(this, nodes);
-  return true;
+  return scope.ok();
 }
 
 void PSMaterialCache::addMaterial(PSMaterial* material) {
-  if (material == nullptr || getMaterial(material->name) != nullptr) return;
+  if (material == nullptr || !_materialsByName.emplace(material->name, material).second) return;
   material->retain();
   _materials.push_back(material);
+  // Systems copy what they take from a material, so a refused load's
+  // materials go as soon as the load ends.
+  LoadAllowance::whenRefused([this, material]() {
+    const auto found = std::find(_materials.begin(), _materials.end(), material);
+    if (found == _materials.end()) return;
+    _materials.erase(found);
+    material->release();
+  });
 }
 
 PSMaterial* PSMaterialCache::getMaterial(const std::string& name) const {
-  for (PSMaterial* material : _materials)
-    if (material->name == name) return material;
-  return nullptr;
+  const auto found = _materialsByName.find(name);
+  return found == _materialsByName.end() ? nullptr : found->second;
 }
 
 }  // namespace kite

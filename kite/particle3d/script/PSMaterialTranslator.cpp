@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/LoadAllowance.h"
 #include "math/Vec4.h"
 #include "particle3d/script/PSMaterial.h"
 #include "particle3d/script/PSMaterialCache.h"
@@ -37,6 +38,8 @@ void PSMaterialTranslator::translate(PSScriptCompiler* compiler, PSAbstractNode*
   using ps_material_translator::isObjectOf;
   if (node == nullptr || node->type != PSAbstractNodeType::OBJECT) return;
   auto* object = static_cast<PSObjectAbstractNode*>(node);
+  // A material keeps about 200 bytes, in the cache for good.
+  if (!LoadAllowance::draw(LoadAllowance::Kind::VALUES, 2, object->file)) return;
 
   auto* material = new (std::nothrow) PSMaterial();
   if (material == nullptr) return;

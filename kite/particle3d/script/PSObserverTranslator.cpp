@@ -1,5 +1,6 @@
 #include "particle3d/script/PSObserverTranslator.h"
 
+#include "base/LoadAllowance.h"
 #include "particle3d/script/PSComparisonOperator.h"
 #include "particle3d/script/PSObserver.h"
 #include "particle3d/script/PSObserverManager.h"
@@ -22,6 +23,10 @@ void PSObserverTranslator::translate(PSScriptCompiler* compiler, PSAbstractNode*
   const std::string type = object->name;
   PSScriptTranslator* typeTranslator = PSObserverManager::Instance()->getTranslator(type);
   if (typeTranslator == nullptr) return;
+  // Drawn from the load, as affectors are: a refused one is not made, nor
+  // anything inside it.
+  _observer = nullptr;
+  if (!LoadAllowance::draw(LoadAllowance::Kind::VALUES, kValuesPerObject, object->file)) return;
   // A local: a nested object may start another observer translation.
   PSObserver* observer = PSObserverManager::Instance()->createObserver(type);
   _observer = observer;

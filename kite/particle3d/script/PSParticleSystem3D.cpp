@@ -90,10 +90,16 @@ std::string PSParticleSystem3D::materialFolderFor(const std::string& fullPath) {
 bool PSParticleSystem3D::initWithFilePath(const std::string& filePath) {
   const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(filePath);
   const std::string materialFolder = materialFolderFor(fullPath);
+  const std::string folderKey = FileUtils::canonicalPath(materialFolder);
   std::vector<std::string>& loaded = ps_particle_system::loadedMaterialFolders();
-  if (std::find(loaded.begin(), loaded.end(), materialFolder) == loaded.end()) {
+  if (std::find(loaded.begin(), loaded.end(), folderKey) == loaded.end()) {
     PSMaterialCache::getInstance()->loadMaterialsFromSearchPath(materialFolder);
-    loaded.push_back(materialFolder);
+    loaded.push_back(folderKey);
+    // A refused load forgets the folder with the materials it read there.
+    LoadAllowance::whenRefused([folderKey]() {
+      std::vector<std::string>& folders = ps_particle_system::loadedMaterialFolders();
+      folders.erase(std::remove(folders.begin(), folders.end(), folderKey), folders.end());
+    });
   }
   return initSystem(fullPath);
 }

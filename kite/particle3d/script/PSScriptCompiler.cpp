@@ -3,9 +3,11 @@
 #include <iterator>
 #include <vector>
 
+#include "base/LoadAllowance.h"
 #include "particle3d/script/PSScriptLexer.h"
 #include "particle3d/script/PSScriptParser.h"
 #include "platform/FileUtils.h"
+#include "renderer/FileCacheKey.h"
 
 namespace kite {
 
@@ -35,7 +37,8 @@ PSScriptCompiler* PSScriptCompiler::getInstance() {
 }
 
 const PSAbstractNodeList* PSScriptCompiler::compile(const std::string& path, bool& isFirstCompile) {
-  const auto cached = _compiledFiles.find(path);
+  const std::string key = fileCacheKey(path);
+  const auto cached = _compiledFiles.find(key);
   if (cached != _compiledFiles.end()) {
     isFirstCompile = false;
     return &cached->second;
@@ -46,14 +49,29 @@ const PSAbstractNodeList* PSScriptCompiler::compile(const std::string& path, boo
       files != nullptr ? files->getBoundedStringFromFile(path, FileUtils::kMaxScriptFileSize) : std::string();
   std::vector<PSScriptToken*> tokens;
   PSScriptLexer().tokenize(text, path, tokens);
+  // A load refused while the lexer drew its tokens compiles nothing.
+  if (LoadAllowance::refused()) {
+    for (PSScriptToken* token : tokens) delete token;
+    isFirstCompile = true;
+    return nullptr;
+  }
   PSConcreteNodeList nodes;
   PSScriptParser().parse(nodes, tokens);
-  const bool compiled = compileNodes(nodes, path);
+  const bool compiled = compileNodes(nodes, key);
   for (PSConcreteNode* node : nodes) delete node;
   for (PSScriptToken* token : tokens) delete token;
 
   isFirstCompile = true;
-  return compiled ? &_compiledFiles[path] : nullptr;
+  if (!compiled) return nullptr;
+  // A refused load forgets what it compiled: the file is read again next
+  // time, and the materials it held are translated again.
+  LoadAllowance::whenRefused([this, key]() {
+    const auto found = _compiledFiles.find(key);
+    if (found == _compiledFiles.end()) return;
+    ps_script_compiler::deleteTrees(found->second);
+    _compiledFiles.erase(found);
+  });
+  return &_compiledFiles[key];
 }
 
 bool PSScriptCompiler::compileNodes(const PSConcreteNodeList& nodes, const std::string& path) {

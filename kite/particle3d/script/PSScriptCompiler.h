@@ -5,10 +5,11 @@
 // an assignment as a property "set", a variable reference as an atom that
 // still begins with "$", and a colon in an object header as the atom ":".
 //
-// Results are cached by path string and kept for the compiler's life: the
-// singleton never evicts, so a changed file is not seen again. A file that
-// yields no node (missing, empty, only comments) is not cached. Separate
-// instances (tests, fuzzing) keep caches of their own.
+// Results are cached by file (every spelling of a path shares one entry,
+// fileCacheKey) and kept for the compiler's life: the singleton evicts only
+// what a refused load compiled, so a changed file is not seen again. A file
+// that yields no node (missing, empty, only comments) is not cached.
+// Separate instances (tests, fuzzing) keep caches of their own.
 #include <map>
 #include <string>
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <new>
 
+#include "base/LoadAllowance.h"
+
 namespace kite {
 
 namespace ps_script_lexer {
@@ -33,7 +35,17 @@ void PSScriptLexer::tokenize(const std::string& text, const std::string& source,
     state = State::READY;
   };
 
+  // Drawn a batch at a time, so that a refused load stops the lexer soon.
+  constexpr size_t kTokensPerDraw = 4096;
+  size_t drawnTokens = tokens.size();
+  const auto drawTokens = [&]() {
+    const uint64_t made = tokens.size() - drawnTokens;
+    drawnTokens = tokens.size();
+    return LoadAllowance::draw(LoadAllowance::Kind::VALUES, made * kValuesPerToken, source);
+  };
+
   for (const char c : text) {
+    if (tokens.size() - drawnTokens >= kTokensPerDraw && !drawTokens()) return;
     switch (state) {
       case State::READY:
         if (c == '/' && previous == '/') {
@@ -115,6 +127,7 @@ void PSScriptLexer::tokenize(const std::string& text, const std::string& source,
   } else if (state == State::QUOTE) {
     printf("Exception\n");
   }
+  drawTokens();
 }
 
 void PSScriptLexer::setToken(const std::string& lexeme, int line, const std::string& source,

@@ -4,6 +4,10 @@
 // strings, line ends). Every byte is consumed; the only fault reported is a
 // quoted string still open at the end, printed as "Exception" on standard
 // output. Comments ("//" to the line end, "/*" to "*/") produce nothing.
+//
+// Tokens are drawn from the load as they are made (kValuesPerToken values
+// each): once the load is refused, the lexer stops where it is.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,9 @@ namespace kite {
 
 class PSScriptLexer {
  public:
+  // A token and the parse nodes made of it keep about 500 bytes, measured.
+  static constexpr uint64_t kValuesPerToken = 4;
+
   // Appends the tokens of `text` to `tokens`; the caller owns (and deletes)
   // them. `source` is copied into every token.
   void tokenize(const std::string& text, const std::string& source, std::vector<PSScriptToken*>& tokens);

@@ -77,7 +77,7 @@ class Run {
   bool enter(PSConcreteNode* node) {
     _current = node;
     if (depthOf(node) <= PSScriptParser::MAX_DEPTH - 2) return true;
-    printf("script nested too deeply at line %d ScriptParser::parse\n", node->line);
+    printf("%s: script nested too deeply at line %d ScriptParser::parse\n", node->file.c_str(), node->line);
     return false;
   }
 

@@ -8,6 +8,7 @@
 // Translators never print: a value that fails a reader or a check makes the
 // caller skip the property, and unknown properties or unexpected children go
 // to hooks that do nothing.
+#include <cstdint>
 #include <string_view>
 
 #include "particle3d/script/PSAbstractNode.h"
@@ -36,6 +37,10 @@ enum PSValidationType : int {
 
 class PSScriptTranslator {
  public:
+  // Values a load draws for each emitter, observer, event handler and
+  // behaviour a script makes: each keeps about two kilobytes, measured.
+  static constexpr uint64_t kValuesPerObject = 16;
+
   virtual ~PSScriptTranslator() = default;
 
   // Translates one object node; the base does nothing.

@@ -1,5 +1,6 @@
 #include "particle3d/script/PSTechniqueTranslator.h"
 
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "particle3d/script/PSMaterial.h"
 #include "particle3d/script/PSMaterialCache.h"
@@ -11,6 +12,9 @@ namespace kite {
 void PSTechniqueTranslator::translate(PSScriptCompiler* compiler, PSAbstractNode* node) {
   if (node == nullptr || node->type != PSAbstractNodeType::OBJECT) return;
   auto* object = static_cast<PSObjectAbstractNode*>(node);
+  // A technique is a node of the system.
+  _technique = nullptr;
+  if (!LoadAllowance::draw(LoadAllowance::Kind::NODES, 1, object->file)) return;
   // A local: an object inside may start another translation of this kind.
   PSParticleSystem3D* technique = PSParticleSystem3D::create();
   _technique = technique;

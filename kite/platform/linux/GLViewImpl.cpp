@@ -169,6 +169,11 @@ bool GLViewImpl::isOpenGLReady() { return _window != nullptr && _glContext != nu
 void GLViewImpl::swapBuffers() {
   if (!_window) return;
   SDL_GL_SwapWindow(_window);
+  // An offscreen surface is never presented, so its swap neither flushes nor
+  // waits: a software driver would keep queueing unpaced frames faster than it
+  // draws them, and the next read-back or the context's deletion would then
+  // wait for every one of them. Finishing here does what a shown swap does.
+  if (isHeadless()) gl.Finish();
   ++_swapCount;
 }
 

@@ -30,6 +30,8 @@ class GLViewImpl : public GLView {
   // reference; windowShouldClose answers true from then on.
   void end() override;
   bool isOpenGLReady() override;
+  // Shows the frame; headless, finishes its GL work instead, so no frame is
+  // left queued in the driver.
   void swapBuffers() override;
   // Starts or stops the desktop's text input, telling every text input
   // delegate that the keyboard shows or hides.

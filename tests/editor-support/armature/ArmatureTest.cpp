@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ArmatureNodeTestSupport.h"
+#include "base/LoadAllowance.h"
 #include "editor-support/armature/ArmatureAnimation.h"
 #include "editor-support/armature/ArmatureDataManager.h"
 #include "editor-support/armature/ColliderDetector.h"
@@ -65,6 +66,48 @@ TEST_F(ArmatureTest, ParentsAreBuiltFirstWhateverTheFileOrder) {
   }
   // Each bone is 1 along its parent: the chain adds up.
   EXPECT_FLOAT_EQ(armature->getBone("hand")->getWorldInfo()->x, 3);
+}
+
+// A chain as long as the bones budget, each bone the parent of the next,
+// listed from the tip so that the first bone built builds the whole chain.
+// It is built, posed, moved, cut and freed without recursing: the recursive
+// update overflowed the stack at 100,000 bones in an optimised build, and
+// far sooner in this one. Z orders fall along the chain, so the tip is the
+// armature's first child and the root's release frees the chain.
+TEST_F(ArmatureTest, AChainAsLongAsTheBonesBudgetBuildsPosesAndGoes) {
+  const int count = static_cast<int>(kite::LoadAllowance::budget(kite::LoadAllowance::Kind::BONES));
+  const auto name = [](int i) { return "b" + std::to_string(i); };
+  std::string bones;
+  for (int i = count - 1; i >= 0; --i) {
+    bones += R"({"name":")" + name(i) + R"(","x":1,"z":)" + std::to_string(count - i) +
+             (i > 0 ? R"(,"parent":")" + name(i - 1) + R"("},)" : "}");
+  }
+  decode(armature_decode_test_support::Form::Json,
+         R"({"armature_data":[{"name":"Chain","version":1.1,"bone_data":[)" + bones +
+             R"(]}],"animation_data":[{"name":"Chain","mov_data":[{"name":"still"}]}]})",
+         "arm/chain.json");
+  Armature* armature = Armature::create("Chain");
+  ASSERT_NE(armature, nullptr);
+  ASSERT_EQ(armature->getBoneDic().size(), count);
+  Bone* tip = armature->getBone(name(count - 1));
+  // Each bone lies 1 along its parent.
+  EXPECT_EQ(tip->getWorldInfo()->x, static_cast<float>(count));
+  EXPECT_EQ(armature->getBone(name(count / 2))->getWorldInfo()->x, static_cast<float>(count / 2 + 1));
+
+  // Moving the root moves every bone below it, recomposed as a tween marks
+  // them.
+  Bone* root = armature->getBone(name(0));
+  root->setPosition(kite::Vec2(5, 0));
+  for (Bone* bone : armature->getBoneOrder()) bone->setTransformDirty(true);
+  armature->update(0);
+  EXPECT_EQ(tip->getWorldInfo()->x, static_cast<float>(count + 5));
+  EXPECT_FALSE(tip->isTransformDirty());
+
+  armature->sortAllChildren();
+  EXPECT_EQ(armature->getChildren().front(), tip);
+  armature->removeBone(armature->getBone(name(count - 4)), true);
+  EXPECT_EQ(tip->getParentBone(), nullptr);
+  EXPECT_EQ(armature->getBone(name(count - 5))->getChildBones().size(), 0);
 }
 
 TEST_F(ArmatureTest, AParentLoopInTheDataEndsWithATopBone) {

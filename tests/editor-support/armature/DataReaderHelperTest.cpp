@@ -21,10 +21,11 @@ using Form = DataReaderHelper::ContentForm;
 
 using DataReaderHelperTest = ArmatureReaderTest;
 
-TEST_F(DataReaderHelperTest, APathDecodesOnceUntilRemovedAndEachSpellingOnce) {
+TEST_F(DataReaderHelperTest, AFileDecodesOnceUntilRemovedWhateverItsSpelling) {
   const std::string path = dir.write("arm/hero.json", "{\"armature_data\":[]}");
   DataReaderHelper* reader = DataReaderHelper::getInstance();
   ASSERT_NE(reader, nullptr);
+  const size_t listedBefore = DataReaderHelper::getLoadedFiles().size();
 
   reader->addDataFromFile(path);
   reader->addDataFromFile(path);
@@ -42,11 +43,16 @@ TEST_F(DataReaderHelperTest, APathDecodesOnceUntilRemovedAndEachSpellingOnce) {
   reader->addDataFromFile(path);
   EXPECT_EQ(decoded.size(), 2u);
 
+  // Another spelling of the file is the same entry: not decoded again, and
+  // forgotten under any spelling.
   const std::string otherSpelling = dir / "arm/./hero.json";
   reader->addDataFromFile(otherSpelling);
-  EXPECT_EQ(decoded.size(), 3u);
+  reader->addDataFromFile(dir / "arm/../arm//hero.json");
+  EXPECT_EQ(decoded.size(), 2u);
   EXPECT_TRUE(listed(path));
-  EXPECT_TRUE(listed(otherSpelling));
+  EXPECT_EQ(DataReaderHelper::getLoadedFiles().size(), listedBefore + 1);
+  DataReaderHelper::removeConfigFile(otherSpelling);
+  EXPECT_FALSE(listed(path));
   EXPECT_FLOAT_EQ(DataReaderHelper::positionReadScale, 1.0f);
 }
 

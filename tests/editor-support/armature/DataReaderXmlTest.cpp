@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ArmatureDecodeTestSupport.h"
 #include "PoseTestSupport.h"
@@ -209,6 +211,69 @@ TEST_F(DataReaderXmlTest, ChildFramesBecomeRelativeToTheParentFrameInForce) {
   world.scaleX = 1.5f;
   world.scaleY = 0.5f;
   pose_test_support::expectComposesTo(*movementBone("A", "m", "child")->getFrameData(0), parent, world);
+}
+
+// Each parent's frames are laid out once for all its children: every child
+// frame still takes the parent frame the walk along the running total
+// reaches, whether the durations tile time, are missing (the length before
+// stays), zero or negative. Parent frame k lies at x 100 (k + 1), child
+// frames at 0, so a decoded child frame's x names its parent frame.
+TEST_F(DataReaderXmlTest, ChildFramesTakeTheParentFrameTheWalkReachesWhateverTheDurations) {
+  constexpr int kMissing = -1000;
+  struct Case {
+    const char* name;
+    std::vector<int> parent;  // kMissing: no "dr"
+    std::vector<std::vector<int>> children;
+  };
+  const Case cases[] = {
+      {"tiling", {4, 4, 0, 3}, {{2, 2, 2, 3, 1, 5}, {11, 0, 1}}},
+      {"missing lengths", {5, kMissing, 2}, {{3, 3, 3, 3, 3}}},
+      {"zero lengths", {0, 0, 4, 0, 4}, {{0, 4, 1}, {9}}},
+      {"negative child durations", {3, 3, 3}, {{5, -4, 2, 6}}},
+      {"negative parent lengths", {4, -3, 6, 2}, {{1, 4, 2, -5, 3, 1}, {0, 7}}},
+      {"negative lengths out of order", {2, 0, 3, -6, 1}, {{3, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string root;
+    for (size_t k = 0; k < c.parent.size(); ++k) {
+      root += "<f x=\"" + std::to_string(100 * (k + 1)) + "\"" +
+              (c.parent[k] == kMissing ? "" : " dr=\"" + std::to_string(c.parent[k]) + "\"") + "/>";
+    }
+    std::string bones = "<b name=\"root\">" + root + "</b>";
+    std::string armature = "<b name=\"root\"/>";
+    for (size_t i = 0; i < c.children.size(); ++i) {
+      const std::string name = "child" + std::to_string(i);
+      armature += "<b name=\"" + name + "\" parent=\"root\"/>";
+      bones += "<b name=\"" + name + "\">";
+      for (int duration : c.children[i]) bones += "<f x=\"0\" dr=\"" + std::to_string(duration) + "\"/>";
+      bones += "</b>";
+    }
+    decode(Form::Xml, "<skeleton><armatures><armature name=\"A\">" + armature +
+                          "</armature></armatures><animations><animation name=\"A\"><mov name=\"m\">" + bones +
+                          "</mov></animation></animations></skeleton>");
+    for (size_t i = 0; i < c.children.size(); ++i) {
+      const editor::MovementBoneData* child = movementBone("A", "m", "child" + std::to_string(i));
+      ASSERT_NE(child, nullptr);
+      // The walk as the format describes it, frame by frame.
+      size_t next = 0;
+      int reached = -1;
+      int64_t start = 0, total = 0;
+      int length = 0;
+      for (size_t f = 0; f < c.children[i].size(); ++f) {
+        while (next < c.parent.size() && (reached < 0 || total < start || total >= start + length)) {
+          reached = static_cast<int>(next);
+          start += length;
+          if (c.parent[next] != kMissing) length = c.parent[next];
+          ++next;
+        }
+        EXPECT_FLOAT_EQ(child->getFrameData(static_cast<int>(f))->x, -100.0f * (reached + 1))
+            << "child " << i << " frame " << f;
+        total += c.children[i][f];
+      }
+    }
+    clear();
+  }
 }
 
 TEST_F(DataReaderXmlTest, BonesWithoutAKnownArmatureOrBoneHaveNoParent) {

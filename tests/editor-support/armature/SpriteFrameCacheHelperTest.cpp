@@ -114,21 +114,23 @@ TEST_F(SpriteFrameCacheHelperTest, AFrameStillShownSurvivesTheSheetsRemoval) {
   sprite->release();
 }
 
-TEST_F(SpriteFrameCacheHelperTest, TwoSpellingsOfAPathNeedTwoRemovals) {
+// Every spelling of a sheet's path is the one sheet: held once, read once
+// and given back by one removal under any spelling.
+TEST_F(SpriteFrameCacheHelperTest, TwoSpellingsOfAPathAreOneSheet) {
   const std::string plist = writeSheet("spelt", {"spelt-frame"});
   const std::string otherSpelling = dir / "./spelt.plist";
   helper->addSpriteFrameFromFile(plist, image("spelt"));
+  EXPECT_TRUE(helper->holds(otherSpelling));
   helper->addSpriteFrameFromFile(otherSpelling, image("spelt"));
   drainPool();
   SpriteFrame* frame = cache->getSpriteFrameByName("spelt-frame");
   ASSERT_NE(frame, nullptr);
   frame->retain();
-  EXPECT_EQ(frame->getReferenceCount(), 4u);  // the cache, one record per spelling and the test
+  EXPECT_EQ(frame->getReferenceCount(), 3u);  // the cache, one record and the test
 
-  helper->removeSpriteFrameFromFile(plist);
-  EXPECT_EQ(frame->getReferenceCount(), 2u);  // still recorded under the other spelling
   helper->removeSpriteFrameFromFile(otherSpelling);
   EXPECT_EQ(frame->getReferenceCount(), 1u);
+  EXPECT_FALSE(helper->holds(plist));
   frame->release();
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "RigTestSupport.h"
 #include "editor-support/rig/Allocation.h"
 #include "editor-support/rig/Bone.h"
 #include "editor-support/rig/BoneData.h"
@@ -282,6 +285,104 @@ TEST(RigSkeletonPose, UpdateCacheLevels) {
       EXPECT_EQ(levelNames(skeleton, static_cast<int>(level)), c.levels[level]) << "level " << level;
     }
   }
+}
+
+// The level a bone's walk up its ancestors finds, trying the constraints in
+// order at each: i + 1 for the first constraint i whose chain (its last bone
+// and that bone's ancestors up to its first) holds the bone or an ancestor.
+int walkedLevel(const Skeleton* skeleton, const Bone* bone) {
+  for (const Bone* current = bone; current; current = current->parent) {
+    for (int i = 0; i < skeleton->ikConstraintsCount; ++i) {
+      const IkConstraint* constraint = skeleton->ikConstraints[i];
+      if (constraint->bonesCount < 1 || !constraint->bones[0]) continue;
+      for (const Bone* link = constraint->bones[constraint->bonesCount - 1]; link; link = link->parent) {
+        if (link == current) return i + 1;
+        if (link == constraint->bones[0]) break;
+      }
+    }
+  }
+  return 0;
+}
+
+// A tree of 300 bones, each under an earlier one picked by a fixed
+// sequence, with 120 constraints of one or two bones picked the same way
+// (so chains overlap, nest, and often have a first bone that is not above
+// the last): every bone sits in the levels its walk finds.
+TEST(RigSkeletonPose, CacheLevelsAreThoseOfTheWalkUpTheAncestors) {
+  PoseFixture fixture;
+  std::vector<std::string> names;
+  unsigned state = 12345;
+  const auto next = [&state](unsigned below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % below;
+  };
+  for (int i = 0; i < 300; ++i) {
+    names.push_back("b" + std::to_string(i));
+    const char* parent = i == 0 ? nullptr : names[next(static_cast<unsigned>(i))].c_str();
+    fixture.addBone(names.back().c_str(), parent, 1, 0);
+  }
+  for (int i = 0; i < 120; ++i) {
+    const char* last = names[next(300)].c_str();
+    if (next(3) == 0) {
+      fixture.addConstraint({last}, "b0");
+    } else {
+      fixture.addConstraint({names[next(300)].c_str(), last}, "b0");
+    }
+  }
+  Skeleton* skeleton = fixture.build();
+  ASSERT_EQ(skeleton->boneCacheCount, 121);
+  std::vector<std::vector<const Bone*>> expected(121);
+  for (int i = 0; i < skeleton->bonesCount; ++i) {
+    const int level = walkedLevel(skeleton, skeleton->bones[i]);
+    expected[static_cast<size_t>(level)].push_back(skeleton->bones[i]);
+    if (level > 0) expected[static_cast<size_t>(level - 1)].push_back(skeleton->bones[i]);
+  }
+  for (int level = 0; level < 121; ++level) {
+    std::vector<const Bone*> cached(skeleton->boneCache[level], skeleton->boneCache[level] + skeleton->boneCacheCounts[level]);
+    std::vector<const Bone*> walked = expected[static_cast<size_t>(level)];
+    // Each level lists its bones in bone order.
+    std::sort(walked.begin(), walked.end(), [&](const Bone* a, const Bone* b) {
+      return std::find(skeleton->bones, skeleton->bones + skeleton->bonesCount, a) <
+             std::find(skeleton->bones, skeleton->bones + skeleton->bonesCount, b);
+    });
+    EXPECT_EQ(cached, walked) << "level " << level;
+  }
+}
+
+// A chain of 2,000 bones read from a file, each the parent of the next, 3
+// along its parent and turned by 0.5 degrees, and a bone named like an
+// earlier one with a child: the file's chain poses as each bone composed
+// with its parent, and a parent's name means the first bone of that name.
+TEST(RigSkeletonPose, AChainFromAFilePosesBoneByBone) {
+  const int count = 2000;
+  std::string bones = R"({"name":"b0"},{"name":"twin","parent":"b0","x":100})";
+  for (int i = 1; i < count; ++i) {
+    bones += R"(,{"name":"b)" + std::to_string(i) + R"(","parent":"b)" + std::to_string(i - 1) +
+             R"(","x":3,"rotation":0.5})";
+  }
+  bones += R"(,{"name":"twin","parent":"b0","x":-100},{"name":"child","parent":"twin","y":1})";
+  rig_test_support::LoadedSkeleton loaded;
+  ASSERT_TRUE(loaded.load((R"({"bones":[)" + bones + "]}").c_str())) << loaded.error();
+  Skeleton* skeleton = loaded.skeleton;
+  Skeleton::updateWorldTransform(skeleton);
+
+  double x = 0, y = 0, angle = 0;
+  for (int i = 1; i < count; ++i) {
+    const double radians = angle * 3.14159265358979 / 180;
+    x += 3 * std::cos(radians);
+    y += 3 * std::sin(radians);
+    angle += 0.5;
+    const Bone* bone = Skeleton::findBone(skeleton, ("b" + std::to_string(i)).c_str());
+    ASSERT_NE(bone, nullptr);
+    EXPECT_NEAR(bone->worldX, x, 0.05) << i;
+    EXPECT_NEAR(bone->worldY, y, 0.05) << i;
+    EXPECT_NEAR(bone->worldRotation, angle, 1e-3) << i;
+  }
+  const Bone* child = Skeleton::findBone(skeleton, "child");
+  EXPECT_STREQ(child->parent->data->name, "twin");
+  EXPECT_EQ(child->parent, skeleton->bones[1]);
+  EXPECT_FLOAT_EQ(child->worldX, 100);
+  EXPECT_EQ(Skeleton::findBone(skeleton, "twin"), skeleton->bones[1]);
 }
 
 TEST(RigSkeletonPose, OneBoneIkTurnsTowardsTheTarget) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LoadAllowance.h"
 #include "editor-support/KsbTestSupport.h"
 #include "editor-support/SceneLoader.h"
 #include "editor-support/timeline/ActionTimeline.h"
@@ -163,7 +164,7 @@ TEST_F(ActionTimelineCacheTest, TextureNamesFollowTheResourceType) {
   }
 }
 
-TEST_F(ActionTimelineCacheTest, RequestsCloneOneCachedActionReadOnceUnderTheExactName) {
+TEST_F(ActionTimelineCacheTest, RequestsCloneOneCachedActionReadOnceForEverySpellingOfTheFile) {
   kite::testing_support::TempDir files;
   ksbwriter::Document document =
       oneTimeline("Position", {{0, true, flatbuffers::Position(1, 1), {}}}, std::nullopt, 12);
@@ -188,13 +189,81 @@ TEST_F(ActionTimelineCacheTest, RequestsCloneOneCachedActionReadOnceUnderTheExac
   }
   EXPECT_NE(first->getTimelines().at(0), second->getTimelines().at(0));
 
-  // Another form of the same name is another entry: it reads the file.
+  // Other spellings of the same file share its entry: the file, written
+  // anew, is not read again.
   document.action->duration = 20;
   files.write("anim.ksb", bytesOf(document));
-  ActionTimeline* otherForm = cache()->createActionWithFlatBuffersFile(files.path() + "./anim.ksb");
-  ASSERT_NE(otherForm, nullptr);
-  EXPECT_EQ(otherForm->getDuration(), 20);
-  EXPECT_EQ(cache()->createActionWithFlatBuffersFile(path)->getDuration(), 12);
+  for (const std::string& spelling : {files.path() + "./anim.ksb", files.path() + "/.//anim.ksb"}) {
+    ActionTimeline* otherForm = cache()->createActionWithFlatBuffersFile(spelling);
+    ASSERT_NE(otherForm, nullptr) << spelling;
+    EXPECT_EQ(otherForm->getDuration(), 12) << spelling;
+  }
+}
+
+// The cached action must fit in what the load has left; each copy handed
+// out draws its frames and named ranges. With 1,000 frames left, a file of
+// 1,000 frames, or 999 and one range, is played; one more is refused with
+// a line naming the file and the budget.
+TEST_F(ActionTimelineCacheTest, ACopyDrawsItsFramesAndRangesAndTheCachedOneMustFit) {
+  kite::testing_support::TempDir files;
+  const struct {
+    int frames;
+    int ranges;
+    bool loads;
+  } cases[] = {{1000, 0, true}, {1001, 0, false}, {999, 1, true}, {999, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.ranges << " ranges");
+    std::vector<KeyFrame> frames;
+    for (int i = 0; i < c.frames; ++i) frames.push_back({i, true, flatbuffers::Position(1, 1), {}});
+    ksbwriter::Document document = oneTimeline("Position", frames);
+    for (int i = 0; i < c.ranges; ++i) document.animations.push_back({"range" + std::to_string(i), 0, 1});
+    const std::string path =
+        files.write(std::to_string(c.frames) + "-" + std::to_string(c.ranges) + ".ksb", bytesOf(document));
+    const kite::LoadAllowance::Scope load("screen");
+    ASSERT_TRUE(kite::LoadAllowance::draw(kite::LoadAllowance::Kind::FRAMES,
+                                          kite::LoadAllowance::budget(kite::LoadAllowance::Kind::FRAMES) - 1000));
+    testing::internal::CaptureStdout();
+    ActionTimeline* action = cache()->createActionWithFlatBuffersFile(path);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (c.loads) {
+      ASSERT_NE(action, nullptr) << log;
+      EXPECT_EQ(action->getTimelines().at(0)->getFrames().size(), c.frames);
+      EXPECT_EQ(kite::LoadAllowance::remaining(kite::LoadAllowance::Kind::FRAMES), 0u);
+    } else {
+      EXPECT_EQ(action, nullptr);
+      EXPECT_NE(log.find(path + " passes the load's budget of 524288 frames"), std::string::npos) << log;
+    }
+  }
+}
+
+// Key frames can share one text or list of easing points, so every copy
+// of them counts as bytes, when the file is read and when a copy is handed
+// out: four event texts of 10,000 letters and two easing points, read and
+// copied once, need 80,032 bytes besides the file's own.
+TEST_F(ActionTimelineCacheTest, TextsAndEasingPointsOfKeyFramesCountAsBytesForEveryCopy) {
+  kite::testing_support::TempDir files;
+  std::vector<KeyFrame> frames;
+  for (int i = 0; i < 4; ++i) frames.push_back({i, true, ksbwriter::EventText{std::string(10000, 'e')}, {}});
+  frames[0].easing = ksbwriter::Easing{1, std::vector<flatbuffers::Position>{{0.1f, 0.2f}, {0.3f, 0.4f}}};
+  const std::string bytes = bytesOf(oneTimeline("FrameEvent", frames));
+  const uint64_t needed = bytes.size() + 80032;
+  for (const uint64_t left : {needed, needed - 1}) {
+    SCOPED_TRACE(left);
+    const std::string path = files.write("events" + std::to_string(left) + ".ksb", bytes);
+    const kite::LoadAllowance::Scope load("screen");
+    ASSERT_TRUE(kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BYTES,
+                                          kite::LoadAllowance::budget(kite::LoadAllowance::Kind::BYTES) - left));
+    testing::internal::CaptureStdout();
+    ActionTimeline* action = cache()->createActionWithFlatBuffersFile(path);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (left == needed) {
+      ASSERT_NE(action, nullptr) << log;
+      EXPECT_EQ(action->getTimelines().at(0)->getFrames().size(), 4);
+    } else {
+      EXPECT_EQ(action, nullptr);
+      EXPECT_NE(log.find("budget of 268435456 bytes read"), std::string::npos) << log;
+    }
+  }
 }
 
 TEST_F(ActionTimelineCacheTest, FilesWithoutAReadableTimelineGiveNullAndAreNotCached) {

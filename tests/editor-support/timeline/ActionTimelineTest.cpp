@@ -212,6 +212,93 @@ TEST_F(ActionTimelineTest, BindingByTagTheLastNodeWinsAndUserObjectTagsAreIgnore
   root->stopAllActions();
 }
 
+// The walk is depth first, parents first: of "a" (tag 20) over "a1" (tag
+// 10), then "b" (tag 10), the tag's timelines and every one of their key
+// frames end with "b"; tag 20's with "a"; a tag no node carries keeps none.
+// Started again on another tree, they move to its nodes.
+TEST_F(ActionTimelineTest, StartingGivesEachTagsTimelinesAndFramesTheTagsLastNodeInTheWalk) {
+  auto documentOf = [](const std::string& prefix) {
+    ksbwriter::TreeNode root = ksb_test::node("Node", prefix + "root");
+    ksbwriter::TreeNode a = ksb_test::node("Node", prefix + "a");
+    a.options.actionTag = 20;
+    a.children.push_back(ksb_test::node("Node", prefix + "a1"));
+    a.children.back().options.actionTag = 10;
+    root.children.push_back(a);
+    root.children.push_back(ksb_test::node("Node", prefix + "b"));
+    root.children.back().options.actionTag = 10;
+    ksbwriter::Document document = ksb_test::document(root);
+    ksbwriter::Action action;
+    action.duration = 6;
+    action.speed = 1.0f;
+    ksbwriter::Timeline move{"Position", 10, {}};
+    move.frames.push_back(KeyFrame{0, true, flatbuffers::Position(0, 0), {}});
+    move.frames.push_back(KeyFrame{6, true, flatbuffers::Position(6, 0), {}});
+    ksbwriter::Timeline events{"FrameEvent", 10, {}};
+    events.frames.push_back(KeyFrame{2, true, ksbwriter::EventText{"two"}, {}});
+    ksbwriter::Timeline lift{"Position", 20, {}};
+    lift.frames.push_back(KeyFrame{0, true, flatbuffers::Position(0, 50), {}});
+    ksbwriter::Timeline unbound{"Position", 30, {}};
+    unbound.frames.push_back(KeyFrame{0, true, flatbuffers::Position(0, 9), {}});
+    action.timelines = {move, events, lift, unbound};
+    document.action = action;
+    return ksbwriter::write(document);
+  };
+  const std::vector<uint8_t> first = documentOf("");
+  kite::Node* root = ksb_test::load(first);
+  kite::Node* other = ksb_test::load(documentOf("other "));
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(other, nullptr);
+  ActionTimeline* action = ActionTimelineCache::getInstance()->createActionWithFlatBuffersBuffer(first.data(), first.size());
+  ASSERT_NE(action, nullptr);
+  // The node each timeline, in list order, ends with; null for none.
+  auto boundNames = [action] {
+    std::vector<std::string> names;
+    for (editor::timeline::Timeline* timeline : action->getTimelines()) {
+      kite::Node* node = timeline->getNode();
+      for (Frame* frame : timeline->getFrames()) EXPECT_EQ(frame->getNode(), node);
+      names.push_back(node != nullptr ? node->getName() : "none");
+    }
+    return names;
+  };
+  root->runAction(action);
+  EXPECT_EQ(boundNames(), (std::vector<std::string>{"b", "b", "a", "none"}));
+  action->gotoFrameAndPause(3);
+  EXPECT_FLOAT_EQ(root->getChildByName("b")->getPosition().x, 3.0f);
+  EXPECT_EQ(root->getChildByName("a")->getChildByName("a1")->getPosition().x, 0.0f);
+  EXPECT_EQ(root->getChildByName("a")->getPosition().y, 50.0f);
+
+  action->retain();
+  root->stopAllActions();
+  other->runAction(action);
+  action->release();
+  EXPECT_EQ(boundNames(), (std::vector<std::string>{"other b", "other b", "other a", "none"}));
+  other->stopAllActions();
+}
+
+// Starting walks the target's tree with a stack of its own: a tree far
+// deeper than the call stack could hold binds its deepest node.
+TEST_F(ActionTimelineTest, StartingOnAVeryDeepTreeReachesItsDeepestNode) {
+  constexpr int kDepth = 100000;
+  std::vector<kite::Node*> chain;
+  for (int i = 0; i < kDepth; ++i) chain.push_back(kite::Node::create());
+  // Joined from the bottom: adding a child looks through the parent's
+  // ancestors, which have none yet.
+  for (int i = kDepth - 1; i > 0; --i) chain[i - 1]->addChild(chain[i]);
+  auto* extension = editor::ComExtensionData::create();
+  extension->setActionTag(5);
+  chain.back()->addComponent(extension);
+  ActionTimeline* action = ActionTimeline::create();
+  editor::timeline::Timeline* timeline = editor::timeline::Timeline::create();
+  timeline->setActionTag(5);
+  timeline->addFrame(editor::timeline::VisibleFrame::create());
+  action->addTimeline(timeline);
+  chain.front()->runAction(action);
+  EXPECT_EQ(timeline->getNode(), chain.back());
+  chain.front()->stopAllActions();
+  // Taken apart from the bottom: releasing the chain whole would recurse.
+  for (auto node = chain.rbegin(); node != chain.rend(); ++node) (*node)->removeFromParent();
+}
+
 TEST_F(ActionTimelineTest, ClonesPlayIndependentlyInTagOrderWithoutListeners) {
   Played first;
   Played second;

@@ -1,8 +1,10 @@
-// The level editor on a pack level: the palette and placing, selecting,
-// dragging, the double tap opening the property sheet and its results,
-// land end points snapping, saving into the writable copy that the game
-// then loads, the controls staying pressable over entities, level files not
-// read whole kept from being saved over, and the entity budget.
+// The level editor on a pack level: the palette and placing, selecting the
+// entity drawn on top, dragging it under the pointer, the double tap
+// opening the property sheet and its results, land end points snapping,
+// saving into the writable copy that the game then loads, the controls
+// staying pressable over entities, level files not read whole kept from
+// being saved over and replaced by the shipped level, no save without a
+// hero, messages wrapped inside their box, and the entity budget.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "entities/EntityPlatform.h"
 #include "game/screens/ScreenTestSupport.h"
 #include "game/stage/StageTestSupport.h"
+#include "hero/HeroBase.h"
 #include "screens/MenuScene.h"
 #include "screens/PopConfirmLayer.h"
 #include "screens/ScreenWidgets.h"
@@ -65,14 +68,16 @@ class EditorSceneTest : public screen_test_support::ScreenTest {
     const std::string path = LevelConfigInfo::create(level.LevelFile)->getWritableFilePath();
     return kite::FileUtils::getInstance()->getValueMapFromFile(path)["EntityList"].asValueVector();
   }
-  // A drag whose last move leaves the entity at `to` (moves follow the
-  // finger's previous place).
+  // A drag as a mouse sends it: down at `from`, a few moves along the way,
+  // up at `to`.
   void drag(kite::Vec2 from, kite::Vec2 to) {
+    constexpr int kSteps = 4;
     touch(&kite::GLView::handleTouchesBegin, from);
-    touch(&kite::GLView::handleTouchesMove, to);
-    touch(&kite::GLView::handleTouchesMove, to + kite::Vec2(5, 5));
-    touch(&kite::GLView::handleTouchesEnd, to + kite::Vec2(5, 5));
+    for (int i = 1; i <= kSteps; ++i) touch(&kite::GLView::handleTouchesMove, from + (to - from) * (i / float(kSteps)));
+    touch(&kite::GLView::handleTouchesEnd, to);
   }
+  // Where a point of the play layer is on the screen.
+  kite::Vec2 onScreen(kite::Vec2 inLayer) { return editor->getGameLayer()->convertToWorldSpace(inLayer); }
   void press(const char* button) { tap(find(editor->getRoot(), button)); }
   // The level as the game plays it: its stage opened as the player opens it,
   // read before its first step moves anything.
@@ -89,6 +94,31 @@ class EditorSceneTest : public screen_test_support::ScreenTest {
     PopConfirmLayer* box = editor->getMessageBox();
     auto* line = box != nullptr ? find<kite::ui::Text>(box->getRoot(), "text_info") : nullptr;
     return line != nullptr ? line->getString() : std::string();
+  }
+  // The message box's line lies inside the box's panel once the box has
+  // dropped in; a line too long for one row wraps onto more rows, its
+  // letters keeping their size.
+  void expectMessageInsideItsBox() {
+    PopConfirmLayer* box = editor->getMessageBox();
+    ASSERT_NE(box, nullptr);
+    run(1.6);
+    auto* line = find<kite::ui::Text>(box->getRoot(), "text_info");
+    kite::Node* panel = find(box->getRoot(), "img_bg");
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(panel, nullptr);
+    const kite::Rect drawn = screen_test_support::worldBox(line->getVirtualRenderer());
+    const kite::Rect inside = screen_test_support::worldBox(panel);
+    SCOPED_TRACE(line->getString());
+    EXPECT_GE(drawn.getMinX(), inside.getMinX());
+    EXPECT_LE(drawn.getMaxX(), inside.getMaxX());
+    EXPECT_GE(drawn.getMinY(), inside.getMinY());
+    EXPECT_LE(drawn.getMaxY(), inside.getMaxY());
+    const kite::Size oneRow = kite::ui::Text::create(line->getString(), line->getFontName(), line->getFontSize())
+                                  ->getVirtualRendererSize();
+    ASSERT_GT(oneRow.height, 0.0f);
+    if (oneRow.width > drawn.size.width) {
+      EXPECT_GE(drawn.size.height, 2 * oneRow.height - 1) << "a line wider than the box wraps";
+    }
   }
   // Closes the message box with its own OK button, over the level's first
   // entity when it has one: the editor must leave that touch to the box.
@@ -163,9 +193,11 @@ TEST_F(EditorSceneTest, PaletteEntryAddsItsClassInTheVisibleMapAndSaveWritesOnly
   ASSERT_EQ(entities().size(), 2);
   EXPECT_EQ(entities().at(1)->getPosition(), kite::Vec2(1400, 300));
 
+  // A level is saved only with its hero, entry 0.
+  editor->onItemButton(editor->getItemList()->getItems().at(0));
   press("btn_save");
   const kite::ValueVector saved = savedEntities();
-  ASSERT_EQ(saved.size(), 2u);
+  ASSERT_EQ(saved.size(), 3u);
   EXPECT_EQ(saved[1].asValueMap().at("className").asString(), className);
   EXPECT_EQ(saved[1].asValueMap().at("x").asFloat(), 1400.0f);
   EXPECT_EQ(kite::FileUtils::getInstance()->getStringFromFile(shippedPath), shippedBytes);
@@ -175,7 +207,7 @@ TEST_F(EditorSceneTest, PaletteEntryAddsItsClassInTheVisibleMapAndSaveWritesOnly
   press("btn_back");
   frame(1.0 / 60);
   EXPECT_NE(screen_test_support::childOf<MenuScene>(kite::Director::getInstance()->getRunningScene()), nullptr);
-  EXPECT_EQ(savedEntities().size(), 2u);
+  EXPECT_EQ(savedEntities().size(), 3u);
 }
 
 TEST_F(EditorSceneTest, TouchSelectsDragsAndADoubleTapWithinASecondOpensTheSheet) {
@@ -209,9 +241,88 @@ TEST_F(EditorSceneTest, TouchSelectsDragsAndADoubleTapWithinASecondOpensTheSheet
   EXPECT_EQ(sheet->getEntity(), platform);
 }
 
+// A brick of one 64-point tile.
+kite::Value brickAt(kite::Vec2 at, int z = 0) {
+  return levelEntity("EntityBlock", at.x, at.y,
+                     {{"TileWidth", kite::Value(64.0f)}, {"TileHeight", kite::Value(64.0f)}, {"z", kite::Value(z)}});
+}
+
+// A dragged object moves as far as the pointer did, whatever the number
+// of moves and with the map scrolled: the spot it was picked at stays
+// under the pointer.
+TEST_F(EditorSceneTest, ADraggedObjectStaysUnderThePointer) {
+  const struct {
+    const char* what;
+    kite::Vec2 scroll;
+    kite::Vec2 by;
+  } cases[] = {
+      {"12 right", {0, 0}, {12, 0}},
+      {"12 down", {0, 0}, {0, -12}},
+      {"100 right", {0, 0}, {100, 0}},
+      {"100 up and left, the map scrolled", {-300, -100}, {-100, 100}},
+  };
+  const kite::Vec2 place(500, 400);
+  // Off the brick's middle.
+  const kite::Vec2 pickedAt = place + kite::Vec2(10, -8);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeLevel({brickAt(place)});
+    openEditor();
+    editor->getMapView()->getInnerContainer()->setPosition(c.scroll);
+    EntityBase* brick = entities().at(0);
+    ASSERT_TRUE(brick->containsPoint(pickedAt));
+    const kite::Vec2 from = onScreen(pickedAt);
+    drag(from, from + c.by);
+    EXPECT_EQ(editor->getSelectedEntity(), brick);
+    EXPECT_NEAR(brick->getPositionX(), place.x + c.by.x, 0.001f);
+    EXPECT_NEAR(brick->getPositionY(), place.y + c.by.y, 0.001f);
+    EXPECT_EQ(editor->getPanel(), nullptr);
+  }
+}
+
+// Where objects overlap, a touch takes the one drawn on top: the higher z
+// order, and at the same z the one added later, as a brick placed from
+// the palette over the exit.
+TEST_F(EditorSceneTest, ATouchOnOverlappingObjectsTakesTheOneDrawnOnTop) {
+  const kite::Vec2 at(400, 300);
+  const struct {
+    const char* what;
+    std::vector<kite::Value> level;
+    bool brickFromThePalette;
+    const char* taken;
+  } cases[] = {
+      {"a brick placed over the exit", {levelEntity("EntityExit", at.x, at.y)}, true, "EntityBlock"},
+      {"the exit listed after the brick",
+       {brickAt(at), levelEntity("EntityExit", at.x, at.y)},
+       false,
+       "EntityExit"},
+      {"the brick listed first, on a higher z",
+       {brickAt(at, 5), levelEntity("EntityExit", at.x, at.y)},
+       false,
+       "EntityBlock"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeLevel(c.level);
+    openEditor();
+    // Entry 10 of the catalogue is the brick; with the map not scrolled
+    // it lands at (400, 300).
+    if (c.brickFromThePalette) tap(editor->getItemList()->getItems().at(10));
+    ASSERT_EQ(entities().size(), 2);
+    for (EntityBase* entity : entities()) ASSERT_EQ(entity->getPosition(), at);
+    drag(onScreen(at), onScreen(at) + kite::Vec2(100, 0));
+    EntityBase* taken = editor->getSelectedEntity();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(std::string(taken->getEntityModel().EntityClassName), c.taken);
+    for (EntityBase* entity : entities()) {
+      EXPECT_EQ(entity->getPosition(), entity == taken ? at + kite::Vec2(100, 0) : at);
+    }
+  }
+}
+
 TEST_F(EditorSceneTest, SheetResultsApplyDeleteOrLeaveTheEntityAndSaveShowsThem) {
   writeLevel({levelEntity("EntityPlatform", 500, 400, {{"WaitTime", kite::Value(1.5f)}}),
-              levelEntity("EntityBox", 200, 300)});
+              levelEntity("EntityBox", 200, 300), levelEntity("HeroBase", 800, 500)});
   openEditor();
   auto* platform = dynamic_cast<EntityPlatform*>(entities().at(0));
   ASSERT_NE(platform, nullptr);
@@ -255,11 +366,11 @@ TEST_F(EditorSceneTest, SheetResultsApplyDeleteOrLeaveTheEntityAndSaveShowsThem)
   tap(boxAt);
   EXPECT_EQ(editor->getSelectedEntity(), nullptr);
   EXPECT_EQ(editor->getSelectedEntity(), nullptr);
-  ASSERT_EQ(entities().size(), 1);
+  ASSERT_EQ(entities().size(), 2);
 
   press("btn_save");
   const kite::ValueVector saved = savedEntities();
-  ASSERT_EQ(saved.size(), 1u);
+  ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved[0].asValueMap().at("className").asString(), "EntityPlatform");
   EXPECT_EQ(saved[0].asValueMap().at("WaitTime").asFloat(), 3.0f);
   EXPECT_EQ(saved[0].asValueMap().at("IsFlipX").asInt(), 1);
@@ -307,6 +418,7 @@ TEST_F(EditorSceneTest, PaletteAndSaveStayPressableOverAnEntity) {
     box->setEditorMode(true);
   }
   ASSERT_TRUE(entities().at(0)->containsPoint(editor->getGameLayer()->convertToNodeSpace(entryAt)));
+  // Entry 0 is the hero, without whom nothing is saved.
   tap(entryAt);
   EXPECT_EQ(entities().size(), 3);
   EXPECT_EQ(editor->getSelectedEntity(), nullptr);
@@ -377,9 +489,31 @@ TEST_F(EditorSceneTest, TheGamePlaysTheLevelAsTheEditorSavedIt) {
   frame(1.0 / 60);
 }
 
+// The classes and places of a level's entities, in list order.
+std::vector<std::string> describe(const kite::Vector<EntityBase*>& list) {
+  std::vector<std::string> seen;
+  for (EntityBase* entity : list) {
+    kite::ValueMap config;
+    entity->saveConfig(config);
+    seen.push_back(config["className"].asString() + " at " + std::to_string(config["x"].asFloat()) + ", " +
+                   std::to_string(config["y"].asFloat()));
+  }
+  return seen;
+}
+
+bool holdsAHero(const kite::ValueVector& saved) {
+  return std::any_of(saved.begin(), saved.end(), [](const kite::Value& entity) {
+    return entity.asValueMap().at("className").asString() == "HeroBase";
+  });
+}
+
 // A writable copy the editor cannot read whole opens with a message naming
 // the fault, and a save moves its bytes aside before writing the level.
+// One that gave nothing opens as the shipped level it stands in for, so
+// the level saved then can be played.
 TEST_F(EditorSceneTest, ALevelFileNotReadWholeIsToldAndKeptAsideBySave) {
+  const std::vector<std::string> shipped = describe(LevelConfigInfo::create(level.LevelFile)->getEntities());
+  ASSERT_FALSE(shipped.empty());
   const std::string path = writablePath();
   const std::string head = "<?xml version=\"1.0\"?><!--";
   const std::string tail =
@@ -391,30 +525,43 @@ TEST_F(EditorSceneTest, ALevelFileNotReadWholeIsToldAndKeptAsideBySave) {
   const std::string tooMany = kite::FileUtils::getInstance()->getStringFromFile(path);
   const std::string unknownClass =
       "<plist version=\"1.0\"><dict><key>EntityList</key><array><dict><key>className</key>"
-      "<string>EntityBox</string></dict><dict><key>className</key><string>EntityFromLater</string></dict>"
+      "<string>HeroBase</string></dict><dict><key>className</key><string>EntityFromLater</string></dict>"
       "</array></dict></plist>";
   const struct {
     const char* what;
     std::string bytes;
     const char* told;
+    bool opensShipped;
   } cases[] = {
-      {"unreadable", "\x01\x02 no level here", "关卡文件已损坏，无法读取。"},
-      {"over 4 MB", tooLarge, "关卡文件超过4MB，无法读取。"},
-      {"over 2,048 entities", tooMany, "关卡中的物件超过2048个，无法读取。"},
-      {"an unknown class", unknownClass, "关卡中有无法识别的物件，没有读取。"},
+      {"unreadable", "\x01\x02 no level here", "关卡文件已损坏，无法读取。", true},
+      {"over 4 MB", tooLarge, "关卡文件超过4MB，无法读取。", true},
+      {"over 2,048 entities", tooMany, "关卡中的物件超过2048个，无法读取。", true},
+      // What could be read is kept.
+      {"an unknown class", unknownClass, "关卡中有无法识别的物件，没有读取。", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     scratch.dir.write(path.substr(scratch.dir.path().size()), c.bytes);
     openEditor();
-    EXPECT_EQ(message(), std::string(c.told) + "保存时原文件会另存一份。");
+    const std::string shippedOpened = c.opensShipped ? "已打开游戏自带的关卡。" : "";
+    EXPECT_EQ(message(), c.told + shippedOpened + "保存时原文件会另存一份。");
+    expectMessageInsideItsBox();
+    if (c.opensShipped) {
+      EXPECT_EQ(describe(entities()), shipped);
+    } else {
+      ASSERT_EQ(entities().size(), 1);
+      EXPECT_NE(dynamic_cast<HeroBase*>(entities().at(0)), nullptr);
+    }
+    for (EntityBase* entity : entities()) EXPECT_EQ(entity->getParent(), editor->getGameLayer());
     closeMessage();
 
     press("btn_save");
     EXPECT_EQ(message(), "原关卡文件已另存为 " + path.substr(path.rfind('/') + 1) + ".bad");
+    expectMessageInsideItsBox();
     const std::string kept = kite::FileUtils::getInstance()->getStringFromFile(path + ".bad");
     EXPECT_TRUE(kept == c.bytes) << "kept " << kept.size() << " bytes of " << c.bytes.size();
     EXPECT_EQ(savedEntities().size(), static_cast<size_t>(entities().size()));
+    EXPECT_TRUE(holdsAHero(savedEntities()));
     // What is there now was written by the editor: the next save keeps nothing.
     closeMessage();
     press("btn_save");
@@ -422,6 +569,39 @@ TEST_F(EditorSceneTest, ALevelFileNotReadWholeIsToldAndKeptAsideBySave) {
     EXPECT_FALSE(kite::FileUtils::getInstance()->isFileExist(path + ".bad.1"));
     kite::FileUtils::getInstance()->removeFile(path + ".bad");
   }
+}
+
+// With no level to fall back on, the editor opens empty and will not save
+// a level without a hero, which could not be played; once a hero is
+// placed, the save keeps the unread copy aside as ever.
+TEST_F(EditorSceneTest, ALevelWithoutAHeroIsNotSaved) {
+  const std::string damaged = "\x01\x02 no level here";
+  // The shipped level is damaged too: a copy of it is found first.
+  kite::FileUtils* files = kite::FileUtils::getInstance();
+  scratch.dir.write(std::string("shipped/") + level.LevelFile, damaged);
+  std::vector<std::string> searched = files->getSearchPaths();
+  searched.insert(searched.begin(), scratch.dir / "shipped/");
+  files->setSearchPaths(searched);
+  const std::string path = writablePath();
+  scratch.dir.write(path.substr(scratch.dir.path().size()), damaged);
+
+  openEditor();
+  EXPECT_EQ(message(), "关卡文件已损坏，无法读取。保存时原文件会另存一份。");
+  EXPECT_TRUE(entities().empty());
+  closeMessage();
+  press("btn_save");
+  EXPECT_EQ(message(), "关卡中没有主角，无法保存。请先放置主角。");
+  expectMessageInsideItsBox();
+  EXPECT_EQ(files->getStringFromFile(path), damaged);
+  EXPECT_FALSE(files->isFileExist(path + ".bad"));
+  closeMessage();
+
+  // Entry 0 of the catalogue is the hero.
+  editor->onItemButton(editor->getItemList()->getItems().at(0));
+  press("btn_save");
+  EXPECT_EQ(message(), "原关卡文件已另存为 " + path.substr(path.rfind('/') + 1) + ".bad");
+  EXPECT_EQ(files->getStringFromFile(path + ".bad"), damaged);
+  EXPECT_TRUE(holdsAHero(savedEntities()));
 }
 
 // Placing stops at the 2,048 entities a level may hold, with a message; the
@@ -441,6 +621,7 @@ TEST_F(EditorSceneTest, PlacingStopsAtTheEntityBudgetAndTheLevelSavedThereIsPlay
   editor->onItemButton(grass);
   EXPECT_EQ(entities().size(), 2048);
   EXPECT_EQ(message(), "每关最多放置2048个物件。");
+  expectMessageInsideItsBox();
   // The box, not the editor, takes the touches while it is up.
   closeMessage();
 

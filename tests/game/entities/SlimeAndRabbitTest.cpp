@@ -299,6 +299,35 @@ TEST_F(SlimeAndRabbitTest, HeroHeldAgainstAPinnedSlimeIsNeverFrozen) {
   }
 }
 
+// Killed by a slime he holds into, pinned at its pen's block, the hero is
+// revived soon after, as the revive popup lets him: the stage stands still
+// meanwhile but the blink of the fatal hit runs on. Still holding into the
+// slime, he is not hurt before the revival's own blink ends, and is hurt
+// again within two seconds of it.
+TEST_F(SlimeAndRabbitTest, RevivedBesideASlimeHeIsNotHurtBeforeTheRevivalsBlinkEnds) {
+  const int blinkFrames = static_cast<int>(HeroBase::kInvincibleSeconds * 60);
+  for (const int reviveAfter : {30, 90, 150}) {
+    SCOPED_TRACE(reviveAfter);
+    auto* slime = place(EntityDynamicSlime::create(), 300, kGroundY + 15);
+    b2Body* block = addTestBody(10, kite::Vec2(560, kGroundY + 16), 0.5f, b2_staticBody);
+    freshHero(200);
+    hero->setHp(1);
+    hold({IUIControl::kRightBit});
+    ASSERT_LT(framesUntil([&] { return hero->getActionState() == HeroActionState::Die; }, 900), 900);
+    // Waiting on the popup: only the actions run.
+    for (int i = 0; i < reviveAfter; ++i) director->getScheduler()->update(hero_test_support::kFrame);
+    controller->heroReborn(nullptr);
+    const int hurtAt = framesUntil([&] { return hero->getHeroModel().Hp < 100; }, blinkFrames + 150);
+    EXPECT_GE(hurtAt, blinkFrames);
+    EXPECT_LT(hurtAt, blinkFrames + 120);
+    release({IUIControl::kRightBit});
+    forget(slime);
+    slime->getBody()->GetWorld()->DestroyBody(slime->getBody());
+    slime->removeFromParent();
+    block->GetWorld()->DestroyBody(block);
+  }
+}
+
 // Stomp or hurt, for both enemies and both fixture orders.
 TEST_F(SlimeAndRabbitTest, OnlyANormalAbovePointNineIsAStomp) {
   const struct {

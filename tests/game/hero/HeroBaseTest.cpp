@@ -83,6 +83,37 @@ TEST_F(HeroBaseTest, ThreeHitsKillAndASecondHitWithinTheBlinkIsIgnored) {
   EXPECT_FLOAT_EQ(hero->getHpPercent(), 100.0f);
 }
 
+// A revival blinks its whole three seconds however soon it follows the
+// fatal hit, whose own blink is still running: an enemy touching the hero
+// every frame first hurts him when the revival's blink ends, and he is
+// shown again then.
+TEST_F(HeroBaseTest, ARevivalIsInvincibleForItsWholeBlinkHoweverSoonAfterTheFatalHit) {
+  standOnLand();
+  const int blinkFrames = static_cast<int>(HeroBase::kInvincibleSeconds * 60);
+  for (const int reviveAfter : {0, 30, 90, 170, 240}) {
+    SCOPED_TRACE(reviveAfter);
+    while (hero->isInvincible()) frames(1);
+    hero->setHp(1);
+    hero->beAttacked(12);
+    ASSERT_EQ(state(), HeroActionState::Die);
+    frames(reviveAfter);
+    controller->heroReborn(nullptr);
+    ASSERT_EQ(hero->getHeroModel().Hp, 100);
+    int firstHurt = -1;
+    for (int frame = 1; frame <= blinkFrames + 30 && firstHurt < 0; ++frame) {
+      frames(1);
+      if (hero->isInvincible()) continue;
+      EXPECT_TRUE(hero->isVisible());
+      hero->beAttacked(12);
+      if (hero->getHeroModel().Hp < 100) firstHurt = frame;
+    }
+    // An action's first step runs no time, and the call after the blink
+    // comes in the step that reaches its end.
+    EXPECT_GE(firstHurt, blinkFrames);
+    EXPECT_LE(firstHurt, blinkFrames + 3);
+  }
+}
+
 TEST_F(HeroBaseTest, BounceJumpsWithTheRecordsHeight) {
   standOnLand();
   hero->beAttacked(0);

@@ -2,11 +2,15 @@
 // tree driven frame by frame through the control word on a real world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "ZQBevTreeNodePrioritySelector.h"
+#include "entities/EntityBlock.h"
 #include "entities/EntityLadder.h"
 #include "entities/GameEnum.h"
 #include "game/entities/TestEntity.h"
@@ -113,6 +117,12 @@ class HeroBehaviourTreeTest : public HeroWorldTest {
     return static_cast<Leaf*>(controlNode()->getChild(index));
   }
   const HeroAIInput& input() const { return hero->inputRecord(); }
+  // Frames until the condition holds, at most `limit`; answers how many ran.
+  int framesUntil(const std::function<bool()>& done, int limit) {
+    int n = 0;
+    for (; n < limit && !done(); ++n) frames(1);
+    return n;
+  }
   const HeroActionData& output() const { return hero->outputRecord(); }
 };
 
@@ -258,6 +268,84 @@ TEST_F(HeroBehaviourTreeTest, JumpBlockedByALowCeilingEndsAndWalkingMovesHimAgai
     release({IUIControl::kRightBit});
     frames(1);
     EXPECT_EQ(state(), HeroActionState::Stand);
+  }
+}
+
+// A jump into the side of a block leaves the hero resting against it. From
+// there a jump steers as from open ground: away from the block, whether the
+// direction is held before the jump or pressed once he is up (one finger: a
+// tap on jump, then the joypad). Steered into the block he neither moves nor
+// clings to it, and comes down as soon as from open ground.
+TEST_F(HeroBehaviourTreeTest, AJumpFromAgainstABlocksSideSteersAsInTheOpen) {
+  placeLand(0, 4000, 64);
+  constexpr float kFeet = 64 + hero_test_support::kHeroHalfHeight;
+  constexpr int kTap = 8;
+  const struct {
+    const char* how;
+    bool block;
+    int steer;
+    bool heldBefore;
+  } cases[] = {
+      {"open, held before", false, -1, true},
+      {"open, pressed after", false, -1, false},
+      {"block, held before", true, -1, true},
+      {"block, pressed after", true, -1, false},
+      {"block, into it, held before", true, 1, true},
+      {"block, into it, pressed after", true, 1, false},
+  };
+  float x = 300;
+  // In the open, by when the direction came: how far, how long in the air.
+  float openMoved[2] = {0, 0};
+  int openAir[2] = {0, 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    x += 600;
+    if (hero != nullptr) {
+      forget(hero);
+      hero->getBody()->GetWorld()->DestroyBody(hero->getBody());
+      hero->removeFromParent();
+    }
+    placeHero(x, kFeet);
+    EntityBlock* block = nullptr;
+    if (c.block) {
+      // Its left side 48 px right of the hero, and higher than he jumps.
+      block = EntityBlock::create();
+      block->setTileSize(kite::Size(64, 400));
+      place(block, x + hero_test_support::kHeroHalfWidth + 48 + 32, 64 + 200);
+    }
+    frames(10);
+    // The bump: a jump to the right, into the block where there is one.
+    hold({IUIControl::kRightBit, IUIControl::kJumpBit});
+    frames(kTap);
+    release({IUIControl::kJumpBit});
+    ASSERT_LT(framesUntil([this] { return state() == HeroActionState::Move; }, 120), 120);
+    release({IUIControl::kRightBit});
+    frames(10);
+    ASSERT_EQ(state(), HeroActionState::Stand);
+    if (block != nullptr) {
+      ASSERT_TRUE(input().isTouching(block));
+    }
+
+    const float from = hero->getBody()->GetPosition().x;
+    const int key = c.steer < 0 ? IUIControl::kLeftBit : IUIControl::kRightBit;
+    if (c.heldBefore) hold({key});
+    hold({IUIControl::kJumpBit});
+    frames(kTap);
+    release({IUIControl::kJumpBit});
+    if (!c.heldBefore) hold({key});
+    const int air = kTap + framesUntil([this] { return state() == HeroActionState::Move; }, 120);
+    const float moved = (hero->getBody()->GetPosition().x - from) * 32 * static_cast<float>(c.steer);
+    release({key});
+    if (!c.block) {
+      openMoved[c.heldBefore] = moved;
+      openAir[c.heldBefore] = air;
+      EXPECT_GT(moved, 50.0f);
+    } else if (c.steer < 0) {
+      EXPECT_NEAR(moved, openMoved[c.heldBefore], 2.0f);
+    } else {
+      EXPECT_LT(std::abs(moved), 1.0f);
+      EXPECT_LE(air, openAir[c.heldBefore] + 2);
+    }
   }
 }
 
