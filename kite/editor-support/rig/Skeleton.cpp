@@ -1,11 +1,10 @@
 #include "editor-support/rig/Skeleton.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 
 #include "base/LoadAllowance.h"
+#include "editor-support/rig/AddressIndex.h"
 #include "editor-support/rig/Allocation.h"
 #include "editor-support/rig/Bone.h"
 #include "editor-support/rig/BoneData.h"
@@ -19,41 +18,6 @@
 
 namespace rig {
 namespace skeleton_detail {
-
-// Finds a record's position by its address in log n steps: lookups made for
-// every bone and slot would otherwise cost n squared over a skeleton.
-struct AddressIndex {
-  struct Entry {
-    const void* address;
-    int position;
-  };
-  int count = 0;
-  // Sorted by address, then position, so the first position comes first.
-  Entry* entries = nullptr;
-
-  template <typename T>
-  AddressIndex(T* const* records, int recordCount) : count(recordCount > 0 ? recordCount : 0) {
-    entries = allocateArray<Entry>(count);
-    for (int i = 0; i < count; ++i) entries[i] = {records[i], i};
-    std::sort(entries, entries + count, [](const Entry& a, const Entry& b) {
-      if (a.address != b.address) return std::less<const void*>()(a.address, b.address);
-      return a.position < b.position;
-    });
-  }
-  ~AddressIndex() { deallocate(entries); }
-  AddressIndex(const AddressIndex&) = delete;
-  AddressIndex& operator=(const AddressIndex&) = delete;
-
-  // The first position of the record, or -1.
-  int find(const void* address) const {
-    const Entry* begin = entries;
-    const Entry* end = begin + count;
-    const Entry* found = std::lower_bound(begin, end, address, [](const Entry& entry, const void* key) {
-      return std::less<const void*>()(entry.address, key);
-    });
-    return found != end && found->address == address ? found->position : -1;
-  }
-};
 
 // The nearest bone at or above `bone` that no constraint has claimed yet, or
 // -1 past the root; claimed bones point up to their parents, and every path
@@ -77,11 +41,11 @@ int firstUnclaimed(int* up, int bone) {
 // whole costs about as much as the bones and the constraints.
 void cacheLevels(const Skeleton* skeleton, int* level) {
   const int count = skeleton->bonesCount;
-  const AddressIndex positions(skeleton->bones, count);
+  AddressIndex* positions = AddressIndex::of(skeleton->bones, count);
   int* parent = allocateArray<int>(count);
   for (int i = 0; i < count; ++i) {
     const Bone* up = skeleton->bones[i]->parent;
-    const int position = up ? positions.find(up) : -1;
+    const int position = up ? AddressIndex::find(positions, up) : -1;
     parent[i] = position < i ? position : -1;
   }
 
@@ -113,10 +77,10 @@ void cacheLevels(const Skeleton* skeleton, int* level) {
     if (constraint->bonesCount < 1) continue;
     const Bone* first = constraint->bones[0];
     const Bone* last = constraint->bones[constraint->bonesCount - 1];
-    const int lastPosition = first && last ? positions.find(last) : -1;
+    const int lastPosition = first && last ? AddressIndex::find(positions, last) : -1;
     if (lastPosition < 0) continue;
     // A first bone that is not above the last leaves the chain open to the root.
-    const int firstPosition = positions.find(first);
+    const int firstPosition = AddressIndex::find(positions, first);
     const bool closed = firstPosition >= 0 && holds(firstPosition, lastPosition);
     for (int bone = firstUnclaimed(up, lastPosition); bone >= 0 && (!closed || holds(firstPosition, bone));
          bone = firstUnclaimed(up, parent[bone])) {
@@ -133,6 +97,7 @@ void cacheLevels(const Skeleton* skeleton, int* level) {
   deallocate(number);
   deallocate(size);
   deallocate(parent);
+  AddressIndex::dispose(positions);
 }
 
 void releaseCache(Skeleton* skeleton) {
@@ -152,13 +117,13 @@ Skeleton* Skeleton::create(SkeletonData* data) {
   auto* self = allocateArray<Skeleton>(1);
   self->data = data;
 
-  const skeleton_detail::AddressIndex boneData(data->bones, bonesCount);
+  AddressIndex* boneData = AddressIndex::of(data->bones, bonesCount);
   self->bonesCount = data->bonesCount;
   self->bones = allocateArray<Bone*>(data->bonesCount);
   for (int i = 0; i < data->bonesCount; ++i) {
     BoneData* bone = data->bones[i];
     // Parents precede their children, so the parent bone already exists.
-    const int parent = bone->parent ? boneData.find(bone->parent) : -1;
+    const int parent = bone->parent ? AddressIndex::find(boneData, bone->parent) : -1;
     self->bones[i] = Bone::create(bone, self, parent >= 0 && parent < i ? self->bones[parent] : nullptr);
   }
   self->root = self->bonesCount > 0 ? self->bones[0] : nullptr;
@@ -166,11 +131,13 @@ Skeleton* Skeleton::create(SkeletonData* data) {
 
   self->slotsCount = data->slotsCount;
   self->slots = allocateArray<Slot*>(data->slotsCount);
+  self->slotPositions = AddressIndex::of(data->slots, data->slotsCount);
   for (int i = 0; i < data->slotsCount; ++i) {
     SlotData* slotData = data->slots[i];
-    const int bone = boneData.find(slotData->boneData);
+    const int bone = AddressIndex::find(boneData, slotData->boneData);
     self->slots[i] = Slot::create(slotData, bone >= 0 ? self->bones[bone] : nullptr);
   }
+  AddressIndex::dispose(boneData);
   self->drawOrder = allocateArray<Slot*>(data->slotsCount);
   if (data->slotsCount > 0) memcpy(self->drawOrder, self->slots, sizeof(Slot*) * data->slotsCount);
 
@@ -190,6 +157,7 @@ void Skeleton::dispose(Skeleton* self) {
   if (!self) return;
   skeleton_detail::releaseCache(self);
   NameIndex::dispose(self->boneNames);
+  AddressIndex::dispose(self->slotPositions);
   for (int i = 0; i < self->bonesCount; ++i) Bone::dispose(self->bones[i]);
   deallocate(self->bones);
   for (int i = 0; i < self->slotsCount; ++i) Slot::dispose(self->slots[i]);
@@ -253,6 +221,14 @@ Bone* Skeleton::findBone(const Skeleton* self, const char* name) {
     if (strcmp(self->bones[i]->data->name, name) == 0) return self->bones[i];
   }
   return nullptr;
+}
+
+int Skeleton::findSlotIndex(const Skeleton* self, const SlotData* data) {
+  if (self->slotPositions) return AddressIndex::find(self->slotPositions, data);
+  for (int i = 0; i < self->data->slotsCount; ++i) {
+    if (self->data->slots[i] == data) return i;
+  }
+  return -1;
 }
 
 Attachment* Skeleton::getAttachmentForSlotIndex(const Skeleton* self, int slotIndex,

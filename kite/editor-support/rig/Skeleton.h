@@ -5,6 +5,7 @@
 
 namespace rig {
 
+struct AddressIndex;
 struct Attachment;
 struct Bone;
 struct IkConstraint;
@@ -12,6 +13,7 @@ struct NameIndex;
 struct SkeletonData;
 struct Skin;
 struct Slot;
+struct SlotData;
 
 struct Skeleton {
   // Shared, not owned.
@@ -41,9 +43,10 @@ struct Skeleton {
   int boneCacheCount;  // IK constraints + 1
   int* boneCacheCounts;
   Bone*** boneCache;
-  // The bones by name, for findBone; none answers by a search from the
-  // first bone.
+  // The bones by name, for findBone, and the data's slots by record, for
+  // findSlotIndex; none answers by a search from the first.
   NameIndex* boneNames;
+  AddressIndex* slotPositions;
 
   // In the setup pose, with its cache built. A bone's parent is the bone of
   // its data's parent among the bones before it (a parent that comes later
@@ -59,6 +62,8 @@ struct Skeleton {
   static void update(Skeleton* self, float deltaSeconds);
 
   static Bone* findBone(const Skeleton* self, const char* name);
+  // The position of the slot data among the data's slots, or -1.
+  static int findSlotIndex(const Skeleton* self, const SlotData* data);
   // The skin's attachment for that slot and name, else the default skin's;
   // none for slot index -1.
   static Attachment* getAttachmentForSlotIndex(const Skeleton* self, int slotIndex,

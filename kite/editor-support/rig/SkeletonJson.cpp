@@ -85,54 +85,6 @@ void append(T** array, int* count, T* item) {
   array[(*count)++] = item;
 }
 
-// A skin's attachments by slot and name, answering as Skin::getAttachment
-// (the newest entry of that key) in log n steps.
-struct SkinIndex {
-  int count;
-  // Newest first, as the skin lists them.
-  const SkinEntry** entries;
-  // Positions sorted by slot, name, then position.
-  int* order;
-
-  static SkinIndex* of(const Skin* skin) {
-    auto* self = allocateArray<SkinIndex>(1);
-    for (const SkinEntry* entry = skin->entries; entry; entry = entry->next) ++self->count;
-    self->entries = allocateArray<const SkinEntry*>(self->count);
-    self->order = allocateArray<int>(self->count);
-    int i = 0;
-    for (const SkinEntry* entry = skin->entries; entry; entry = entry->next, ++i) {
-      self->entries[i] = entry;
-      self->order[i] = i;
-    }
-    std::sort(self->order, self->order + self->count, [self](int a, int b) {
-      const SkinEntry* first = self->entries[a];
-      const SkinEntry* second = self->entries[b];
-      if (first->slotIndex != second->slotIndex) return first->slotIndex < second->slotIndex;
-      const int compared = strcmp(first->name, second->name);
-      return compared != 0 ? compared < 0 : a < b;
-    });
-    return self;
-  }
-  static void dispose(SkinIndex* self) {
-    if (!self) return;
-    deallocate(self->entries);
-    deallocate(self->order);
-    deallocate(self);
-  }
-  static Attachment* find(const SkinIndex* self, int slotIndex, const char* name) {
-    const int* begin = self->order;
-    const int* end = begin + self->count;
-    const int* found = std::lower_bound(begin, end, 0, [&](int position, int) {
-      const SkinEntry* entry = self->entries[position];
-      if (entry->slotIndex != slotIndex) return entry->slotIndex < slotIndex;
-      return strcmp(entry->name, name) < 0;
-    });
-    if (found == end) return nullptr;
-    const SkinEntry* entry = self->entries[*found];
-    return entry->slotIndex == slotIndex && strcmp(entry->name, name) == 0 ? entry->attachment : nullptr;
-  }
-};
-
 // State of one read. Every failure leaves its message in the reader and
 // returns false; the caller disposes what was built.
 struct Reader {
@@ -147,16 +99,11 @@ struct Reader {
   NameIndex* skinNames = nullptr;
   NameIndex* eventNames = nullptr;
   NameIndex* constraintNames = nullptr;
-  // Per skin, its attachments by slot and name; made on first use.
-  int skinIndexesCount = 0;
-  SkinIndex** skinIndexes = nullptr;
 
   Reader(SkeletonJson* reader, SkeletonData* skeletonData, const char* fileName)
       : self(reader), data(skeletonData), file(fileName) {}
   ~Reader() {
     for (NameIndex* index : {boneNames, slotNames, skinNames, eventNames, constraintNames}) NameIndex::dispose(index);
-    for (int i = 0; i < skinIndexesCount; ++i) SkinIndex::dispose(skinIndexes[i]);
-    deallocate(skinIndexes);
   }
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
@@ -180,16 +127,6 @@ struct Reader {
   int findIkConstraintIndex(const char* name) {
     return lookUp(&constraintNames, data->ikConstraints, data->ikConstraintsCount, name);
   }
-  // Skin::getAttachment's answer for the data's skin at that position.
-  Attachment* findAttachment(int skinIndex, int slotIndex, const char* name) {
-    if (!skinIndexes) {
-      skinIndexesCount = data->skinsCount;
-      skinIndexes = allocateArray<SkinIndex*>(skinIndexesCount);
-    }
-    if (!skinIndexes[skinIndex]) skinIndexes[skinIndex] = SkinIndex::of(data->skins[skinIndex]);
-    return SkinIndex::find(skinIndexes[skinIndex], slotIndex, name);
-  }
-
   bool fail(const char* first, const char* second) {
     setError(self, first, second);
     return false;
@@ -482,6 +419,7 @@ struct Reader {
           if (!readAttachment(skin, slotIndex, attachmentMap)) return false;
         }
       }
+      Skin::makeIndex(skin);
     }
     return true;
   }
@@ -753,7 +691,7 @@ struct Reader {
         for (Json* slotMap = skinIndex != -1 ? skinMap->child : nullptr; slotMap; slotMap = slotMap->next) {
           int slotIndex = findSlotIndex(orEmpty(slotMap->name));
           for (Json* keys = slotIndex != -1 ? slotMap->child : nullptr; keys; keys = keys->next) {
-            const Attachment* attachment = findAttachment(skinIndex, slotIndex, orEmpty(keys->name));
+            const Attachment* attachment = Skin::getAttachment(data->skins[skinIndex], slotIndex, orEmpty(keys->name));
             if (attachment) asked += static_cast<unsigned long long>(keys->size) * deformFloatCount(attachment);
           }
         }
@@ -773,7 +711,7 @@ struct Reader {
         if (slotIndex == -1) return fail("Slot not found: ", slotName);
         for (Json* keys = slotMap->child; keys; keys = keys->next) {
           const char* attachmentName = orEmpty(keys->name);
-          Attachment* attachment = findAttachment(skinIndex, slotIndex, attachmentName);
+          Attachment* attachment = Skin::getAttachment(data->skins[skinIndex], slotIndex, attachmentName);
           if (!attachment) return fail("Attachment not found: ", attachmentName);
           if (!requireKeys(keys, animation)) return false;
 
@@ -933,7 +871,9 @@ struct Reader {
     const unsigned long long deformFloats = deformFloatsAsked(animations);
     const unsigned long long asked = deformFloats + drawOrderIntsAsked(animations);
     if (asked > SkeletonJson::kMaxDeformFloats) {
-      char message[kErrorCapacity];
+      // Room for the counts alone: the whole message is cut at the error's
+      // capacity.
+      char message[96];
       if (asked == deformFloats) {
         snprintf(message, sizeof(message), "%llu floats, over the budget of %d", asked, SkeletonJson::kMaxDeformFloats);
         return fail("Deform keys ask for ", message);

@@ -32,13 +32,8 @@ void Slot::setToSetupPose(Slot* self) {
   Attachment* attachment = nullptr;
   if (data->attachmentName) {
     const Skeleton* skeleton = self->bone->skeleton;
-    const SkeletonData* skeletonData = skeleton->data;
-    for (int i = 0; i < skeletonData->slotsCount; ++i) {
-      if (skeletonData->slots[i] == data) {
-        attachment = Skeleton::getAttachmentForSlotIndex(skeleton, i, data->attachmentName);
-        break;
-      }
-    }
+    const int slotIndex = Skeleton::findSlotIndex(skeleton, data);
+    if (slotIndex >= 0) attachment = Skeleton::getAttachmentForSlotIndex(skeleton, slotIndex, data->attachmentName);
   }
   setAttachment(self, attachment);
 }

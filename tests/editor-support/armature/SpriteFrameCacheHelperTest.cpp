@@ -12,6 +12,7 @@
 #include "ArmatureReaderTestSupport.h"
 #include "ArmatureWriter.h"
 #include "base/AutoreleasePool.h"
+#include "base/LoadAllowance.h"
 #include "base/Director.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/TextureCache.h"
@@ -132,6 +133,36 @@ TEST_F(SpriteFrameCacheHelperTest, TwoSpellingsOfAPathAreOneSheet) {
   EXPECT_EQ(frame->getReferenceCount(), 1u);
   EXPECT_FALSE(helper->holds(plist));
   frame->release();
+}
+
+// A file loaded by a layout whose load is refused afterwards: the sheet it
+// was first to load goes with it, the sheet another file held before stays.
+TEST_F(SpriteFrameCacheHelperTest, ARefusedLoadDropsOnlyTheSheetsItLoadedFirst) {
+  editor::DataReaderHelper::setContentDecoder(nullptr);
+  const std::string held = writeSheet("held", {"held-frame"});
+  const std::string fresh = writeSheet("fresh", {"fresh-frame"});
+  helper->addSpriteFrameFromFile(held, image("held"));
+
+  armaturewriter::Export data;
+  data.armatures.resize(1);
+  data.armatures[0].name = "Sheets";
+  data.spriteSheets = {"held.png", "fresh.png"};
+  std::string json, error;
+  ASSERT_TRUE(armaturewriter::ArmatureWriter::writeJson(data, &json, &error)) << error;
+  const std::string path = dir.write("sheets.json", json);
+  {
+    kite::LoadAllowance::Scope layout("layout.json");
+    addFile(path);
+    EXPECT_TRUE(helper->holds(fresh));
+    EXPECT_FALSE(kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BONES,
+                                           kite::LoadAllowance::budget(kite::LoadAllowance::Kind::BONES) + 1));
+  }
+  EXPECT_EQ(manager->getArmatureData("Sheets"), nullptr);
+  EXPECT_FALSE(helper->holds(fresh));
+  EXPECT_EQ(cache->getSpriteFrameByName("fresh-frame"), nullptr);
+  EXPECT_TRUE(helper->holds(held));
+  EXPECT_NE(cache->getSpriteFrameByName("held-frame"), nullptr);
+  helper->removeSpriteFrameFromFile(held);
 }
 
 TEST_F(SpriteFrameCacheHelperTest, UnreadableListsRecordNothingAndUnknownPathsAreHarmless) {

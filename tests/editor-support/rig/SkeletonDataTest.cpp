@@ -252,12 +252,26 @@ TEST(RigSkin, NewestEntryWinsAndNamesAreCaseSensitive) {
   Skin::addAttachment(skin, 2, "hat", second);
   Skin::addAttachment(skin, 3, "hat", other);
 
-  EXPECT_EQ(Skin::getAttachment(skin, 2, "hat"), second);
-  EXPECT_EQ(Skin::getAttachment(skin, 3, "hat"), other);
-  EXPECT_EQ(Skin::getAttachment(skin, 2, "Hat"), nullptr);
-  EXPECT_EQ(Skin::getAttachment(skin, 1, "hat"), nullptr);
-  EXPECT_EQ(Skin::getAttachment(skin, -1, "hat"), nullptr);
-  Skin::dispose(skin);  // owns all three
+  // Searched entry by entry, then through the index the reader makes of a
+  // whole skin, then entry by entry again once an entry is added.
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    if (pass == 1) Skin::makeIndex(skin);
+    RegionAttachment* newest = second;
+    if (pass == 2) {
+      newest = RegionAttachment::create("hat");
+      Skin::addAttachment(skin, 2, "hat", newest);
+      EXPECT_EQ(skin->index, nullptr);
+    }
+    EXPECT_EQ(Skin::getAttachment(skin, 2, "hat"), newest);
+    EXPECT_EQ(Skin::getAttachment(skin, 3, "hat"), other);
+    EXPECT_EQ(Skin::getAttachment(skin, 2, "Hat"), nullptr);
+    EXPECT_EQ(Skin::getAttachment(skin, 2, "hats"), nullptr);
+    EXPECT_EQ(Skin::getAttachment(skin, 1, "hat"), nullptr);
+    EXPECT_EQ(Skin::getAttachment(skin, 4, "hat"), nullptr);
+    EXPECT_EQ(Skin::getAttachment(skin, -1, "hat"), nullptr);
+  }
+  Skin::dispose(skin);  // owns all four
 }
 
 TEST(RigAttachmentLoader, ReportsErrorsAndClearsThemOnTheNextRequest) {
