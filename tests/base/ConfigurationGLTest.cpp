@@ -6,27 +6,16 @@
 #include <cstring>
 
 #include "base/Configuration.h"
+#include "renderer/GLTestSupport.h"
 
 namespace configuration_gl_test {
 
-// The context lives until the process exits: GL is never unloaded early.
-SDL_Window* window = nullptr;
-SDL_GLContext context = nullptr;
-
-bool makeContext() {
-  if (context != nullptr) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  window = SDL_CreateWindow("configuration", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (window == nullptr) return false;
-  context = SDL_GL_CreateContext(window);
-  return context != nullptr && SDL_GL_MakeCurrent(window, context) == 0;
-}
-
+// The process's one context, through the engine's view, which also loads
+// the engine's GL table: a context of the test's own would stay current
+// with the table unloaded, and a later director would call its missing
+// extension entries.
 TEST(ConfigurationGLTest, GathersDriverFactsAndLeavesNoStaleError) {
-  if (!makeContext()) GTEST_SKIP() << "no GLES 2 context: " << SDL_GetError();
+  if (kite_test::glContext() == nullptr) GTEST_SKIP() << "no GLES 2 context: " << SDL_GetError();
   kite::Configuration* conf = kite::Configuration::getInstance();
 
   conf->gatherGPUInfo();
