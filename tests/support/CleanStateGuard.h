@@ -20,8 +20,9 @@ struct StateProbe {
   // What a failure calls the part: "search paths".
   std::string name;
   // The part as text entries. A part not made yet reads as it would when
-  // made: empty, or its defaults left out. Reads are cheap, never create
-  // anything and never change the part.
+  // made: empty, or its defaults left out. Reads are cheap and change
+  // nothing a test could see (no singleton that registers or loads
+  // anything is made by reading it).
   std::function<std::vector<std::string>()> read;
   // A cache may end a test with fewer entries than it began with (a
   // director ended empties it): only entries it gained count. Any other

@@ -1,10 +1,10 @@
 #pragma once
 // Puts back, when it goes, what loading files leaves in the process: the
 // textures, sprite frames, timelines, older layouts' action lists and
-// armature files cached since it was made, and the GUI reader's file path. A fixture that loads files holds
-// one as a member, so its tests leave the caches as they found them (the
-// clean-state guard checks that) and no later test is handed a stale entry
-// cached under a name it reuses.
+// armature files cached since it was made, and the GUI reader's file path.
+// A fixture that loads files holds one as a member, so its tests leave the
+// caches as they found them (the clean-state guard checks that) and no
+// later test is handed a stale entry cached under a name it reuses.
 #include <algorithm>
 #include <iterator>
 #include <set>
