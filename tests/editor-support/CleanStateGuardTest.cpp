@@ -97,4 +97,15 @@ TEST(CleanStateGuardTest, DefaultsPutBackAndCacheEntriesDroppedAreNoLeftover) {
   files->setSearchPaths(searchPaths);
 }
 
+// Run only by tests/guard-leak.sh, which expects the guard's listener to fail
+// the first test, naming what it left, and to pass the second, which finds
+// the leftover but adds nothing of its own.
+TEST(CleanStateGuardLeak, DISABLED_LeavesASearchPathBehind) {
+  kite::FileUtils::getInstance()->addSearchPath("/guard-probe/left-behind/");
+}
+
+TEST(CleanStateGuardLeak, DISABLED_RunsAfterTheLeakAndChangesNothing) {
+  EXPECT_NE(kite::FileUtils::getInstance()->getSearchPaths().size(), 0u);
+}
+
 }  // namespace clean_state_guard_test
