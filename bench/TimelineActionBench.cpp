@@ -57,6 +57,15 @@ Key keyAt(int node, int key) {
 
 constexpr int kKeys = kDuration / kKeyEvery + 1;
 
+// A tweened key, filled member by member: GCC's optimiser misreads the
+// variant's move out of a braced temporary as a read of an unset string.
+ksbwriter::KeyFrame tweenedFrame(int frame, const ksbwriter::FrameValue& value) {
+  ksbwriter::KeyFrame key;
+  key.frameIndex = frame;
+  key.value = value;
+  return key;
+}
+
 ksbwriter::Document animatedScreen() {
   ksbwriter::TreeNode root;
   root.options.name = "root";
@@ -77,10 +86,10 @@ ksbwriter::Document animatedScreen() {
     for (int k = 0; k < kKeys; ++k) {
       const Key key = keyAt(n, k);
       const int frame = k * kKeyEvery;
-      position.frames.push_back({frame, true, flatbuffers::Position(key.x, key.y), {}});
-      scale.frames.push_back({frame, true, flatbuffers::Scale(key.scaleX, key.scaleY), {}});
-      skew.frames.push_back({frame, true, flatbuffers::Scale(key.skewX, key.skewY), {}});
-      alpha.frames.push_back({frame, true, key.alpha, {}});
+      position.frames.push_back(tweenedFrame(frame, flatbuffers::Position(key.x, key.y)));
+      scale.frames.push_back(tweenedFrame(frame, flatbuffers::Scale(key.scaleX, key.scaleY)));
+      skew.frames.push_back(tweenedFrame(frame, flatbuffers::Scale(key.skewX, key.skewY)));
+      alpha.frames.push_back(tweenedFrame(frame, key.alpha));
     }
     for (int frame = 0; frame <= kDuration; frame += kEventEvery) {
       events.frames.push_back({frame, true, ksbwriter::EventText{"beat"}, {}});
