@@ -5,13 +5,13 @@
 #include <png.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "base/AutoreleasePool.h"
 #include "base/LoadAllowance.h"
 #include "platform/FileUtils.h"
+#include "platform/TempDir.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/Image.h"
 #include "renderer/ImageFixtures.h"
@@ -48,9 +48,8 @@ class TextureCacheLoadTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);
     kite_test::gatherGPUInfo();
-    char pattern[] = "/tmp/kite-texture-load-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    _dir = pattern;
+    ASSERT_FALSE(_scratch.path().empty());
+    _dir = _scratch.path().substr(0, _scratch.path().size() - 1);
     ASSERT_EQ(mkdir((_dir + "/sub").c_str(), 0700), 0);
     _cache = new TextureCache();
   }
@@ -59,19 +58,10 @@ class TextureCacheLoadTest : public ::testing::Test {
     _cache->waitForQuit();
     _cache->release();
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
-    for (const std::string& file : _files) std::remove(file.c_str());
-    rmdir((_dir + "/sub").c_str());
-    rmdir(_dir.c_str());
   }
 
   std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = _dir + "/" + name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    _files.push_back(path);
-    return path;
+    return _scratch.write(name, std::string(bytes.begin(), bytes.end()));
   }
 
   // The number of textures the cache holds.
@@ -82,8 +72,10 @@ class TextureCacheLoadTest : public ::testing::Test {
     return lines - 1;  // the totals line
   }
 
+  // Removed with everything in it, whatever a test left there.
+  kite::testing_support::TempDir _scratch;
+  // Its path without the closing slash, so spellings are built explicitly.
   std::string _dir;
-  std::vector<std::string> _files;
   TextureCache* _cache = nullptr;
 };
 
@@ -93,7 +85,6 @@ TEST_F(TextureCacheLoadTest, SpellingsOfOneFileShareOneTextureAndOnePixelDraw) {
   const std::string file = write("big.png", pngOf(32, 16));
   const std::string link = _dir + "/link.png";
   ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
-  _files.push_back(link);
   std::vector<std::string> spellings = {file, link, _dir + "/sub/../big.png", _dir + "//big.png"};
   std::string dots;
   while (spellings.size() < 64) {
