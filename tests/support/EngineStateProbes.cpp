@@ -7,19 +7,14 @@
 #include "2d/FontAtlas.h"
 #include "2d/FontAtlasCache.h"
 #include "2d/Sprite.h"
-#include "2d/SpriteFrameCache.h"
 #include "3d/Mesh.h"
 #include "base/Director.h"
 #include "base/Scene.h"
-#include "editor-support/ActionManagerEx.h"
-#include "editor-support/GUIReader.h"
 #include "editor-support/TextBMFontReader.h"
 #include "editor-support/armature/ArmatureDataManager.h"
-#include "editor-support/armature/DataReaderHelper.h"
-#include "editor-support/timeline/ActionTimelineCache.h"
 #include "platform/FileUtils.h"
-#include "renderer/TextureCache.h"
 #include "support/CleanStateGuard.h"
+#include "support/EngineStateReads.h"
 
 namespace kite_test {
 namespace engine_state_probes {
@@ -50,19 +45,14 @@ bool isBuiltInTexture(const std::string& key) {
 }
 
 Entries textures() {
-  const kite::Director* director = kite::Director::getInstanceIfExists();
-  const kite::TextureCache* cache = director != nullptr ? director->getTextureCache() : nullptr;
-  if (cache == nullptr) return {};
-  Entries keys = cache->getTextureKeys();
+  Entries keys = engine_state::textureKeys();
   keys.erase(std::remove_if(keys.begin(), keys.end(), isBuiltInTexture), keys.end());
   return keys;
 }
 
 Entries spriteFrames() {
-  const kite::SpriteFrameCache* cache = kite::SpriteFrameCache::peekInstance();
-  if (cache == nullptr) return {};
-  Entries entries = prefixed("frame ", cache->getSpriteFrameNames());
-  for (const std::string& sheet : cache->getLoadedFileNames()) entries.push_back("sheet " + sheet);
+  Entries entries = prefixed("frame ", engine_state::spriteFrameNames());
+  for (const std::string& sheet : engine_state::spriteSheetNames()) entries.push_back("sheet " + sheet);
   return entries;
 }
 
@@ -82,7 +72,7 @@ Entries fontAtlases() {
 }
 
 Entries armatureData() {
-  Entries entries = prefixed("file ", editor::DataReaderHelper::getLoadedFiles());
+  Entries entries = prefixed("file ", engine_state::armatureFiles());
   const editor::ArmatureDataManager* manager = editor::ArmatureDataManager::peekInstance();
   if (manager == nullptr) return entries;
   for (const std::string& name : manager->getArmatureDatas().keys()) entries.push_back("armature " + name);
@@ -91,21 +81,10 @@ Entries armatureData() {
   return entries;
 }
 
-Entries timelines() {
-  const editor::timeline::ActionTimelineCache* cache = editor::timeline::ActionTimelineCache::peekInstance();
-  return cache != nullptr ? cache->getLoadedActionNames() : Entries();
-}
-
-// The older layouts' action lists, by file name.
-Entries oldLayoutActions() {
-  const editor::ActionManagerEx* manager = editor::ActionManagerEx::peekInstance();
-  return manager != nullptr ? manager->getActionListNames() : Entries();
-}
-
 Entries guiReaderPath() {
-  const editor::GUIReader* reader = editor::GUIReader::peekInstance();
-  if (reader == nullptr || reader->getFilePath().empty()) return {};
-  return {reader->getFilePath()};
+  const std::string path = engine_state::guiFilePath();
+  if (path.empty()) return {};
+  return {path};
 }
 
 // A new instance searches the resource root alone, in the plain resolution,
@@ -138,8 +117,8 @@ const bool added = addStateProbe({"the director's scenes", directorScenes, true}
                    addStateProbe({"the animation cache", animations, true}) &&
                    addStateProbe({"the font atlas cache", fontAtlases, true}) &&
                    addStateProbe({"the armature data", armatureData, true}) &&
-                   addStateProbe({"the timeline cache", timelines, true}) &&
-                   addStateProbe({"the older layouts' action lists", oldLayoutActions, true}) &&
+                   addStateProbe({"the timeline cache", engine_state::timelineNames, true}) &&
+                   addStateProbe({"the older layouts' action lists", engine_state::oldLayoutActionNames, true}) &&
                    addStateProbe({"the GUI reader's file path", guiReaderPath}) &&
                    addStateProbe({"the search paths", searchPaths}) &&
                    addStateProbe({"the search resolutions", resolutions}) &&

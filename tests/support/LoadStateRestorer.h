@@ -11,43 +11,41 @@
 #include <string>
 #include <vector>
 
-#include "2d/SpriteFrameCache.h"
-#include "base/Director.h"
-#include "editor-support/ActionManagerEx.h"
-#include "editor-support/GUIReader.h"
 #include "editor-support/armature/ArmatureDataManager.h"
-#include "editor-support/armature/DataReaderHelper.h"
-#include "editor-support/timeline/ActionTimelineCache.h"
-#include "renderer/TextureCache.h"
+#include "support/EngineStateReads.h"
 
 namespace kite_test {
 
 class LoadStateRestorer {
  public:
   LoadStateRestorer()
-      : _textures(textureKeys()),
-        _spriteFrames(spriteFrames()),
-        _spriteSheets(spriteSheets()),
-        _timelines(timelineNames()),
-        _oldLayoutActions(oldLayoutActionNames()),
-        _armatureFiles(armatureFiles()),
-        _guiFilePath(guiFilePath()) {}
+      : _textures(asSet(engine_state::textureKeys())),
+        _spriteFrames(asSet(engine_state::spriteFrameNames())),
+        _spriteSheets(asSet(engine_state::spriteSheetNames())),
+        _timelines(asSet(engine_state::timelineNames())),
+        _oldLayoutActions(asSet(engine_state::oldLayoutActionNames())),
+        _armatureFiles(asSet(engine_state::armatureFiles())),
+        _guiFilePath(engine_state::guiFilePath()) {}
 
   ~LoadStateRestorer() {
-    if (kite::TextureCache* cache = textureCache()) {
-      for (const std::string& key : gained(textureKeys(), _textures)) cache->removeTextureForKey(key);
+    if (kite::TextureCache* cache = engine_state::textureCache()) {
+      for (const std::string& key : gained(engine_state::textureKeys(), _textures))
+        cache->removeTextureForKey(key);
     }
     // Frames cannot be dropped one by one: a cache that grew goes whole.
-    if (!gained(spriteFrames(), _spriteFrames).empty() || !gained(spriteSheets(), _spriteSheets).empty())
+    if (!gained(engine_state::spriteFrameNames(), _spriteFrames).empty() ||
+        !gained(engine_state::spriteSheetNames(), _spriteSheets).empty())
       kite::SpriteFrameCache::destroyInstance();
     if (editor::timeline::ActionTimelineCache* cache = editor::timeline::ActionTimelineCache::peekInstance()) {
-      for (const std::string& name : gained(timelineNames(), _timelines)) cache->removeAction(name);
+      for (const std::string& name : gained(engine_state::timelineNames(), _timelines)) cache->removeAction(name);
     }
     if (editor::ActionManagerEx* manager = editor::ActionManagerEx::peekInstance()) {
-      for (const std::string& name : gained(oldLayoutActionNames(), _oldLayoutActions)) manager->removeActionList(name);
+      for (const std::string& name : gained(engine_state::oldLayoutActionNames(), _oldLayoutActions))
+        manager->removeActionList(name);
     }
     if (editor::ArmatureDataManager* manager = editor::ArmatureDataManager::peekInstance()) {
-      for (const std::string& file : gained(armatureFiles(), _armatureFiles)) manager->removeArmatureFileInfo(file);
+      for (const std::string& file : gained(engine_state::armatureFiles(), _armatureFiles))
+        manager->removeArmatureFileInfo(file);
     }
     if (editor::GUIReader* reader = editor::GUIReader::peekInstance()) reader->setFilePath(_guiFilePath);
   }
@@ -56,47 +54,11 @@ class LoadStateRestorer {
   LoadStateRestorer& operator=(const LoadStateRestorer&) = delete;
 
  private:
-  static kite::TextureCache* textureCache() {
-    kite::Director* director = kite::Director::getInstanceIfExists();
-    return director != nullptr ? director->getTextureCache() : nullptr;
-  }
-  static std::set<std::string> textureKeys() {
-    kite::TextureCache* cache = textureCache();
-    if (cache == nullptr) return {};
-    const std::vector<std::string> keys = cache->getTextureKeys();
-    return std::set<std::string>(keys.begin(), keys.end());
-  }
-  static std::set<std::string> spriteFrames() {
-    const kite::SpriteFrameCache* cache = kite::SpriteFrameCache::peekInstance();
-    if (cache == nullptr) return {};
-    const std::vector<std::string> names = cache->getSpriteFrameNames();
+  static std::set<std::string> asSet(const std::vector<std::string>& names) {
     return std::set<std::string>(names.begin(), names.end());
   }
-  static std::set<std::string> spriteSheets() {
-    const kite::SpriteFrameCache* cache = kite::SpriteFrameCache::peekInstance();
-    return cache != nullptr ? cache->getLoadedFileNames() : std::set<std::string>();
-  }
-  static std::set<std::string> timelineNames() {
-    const editor::timeline::ActionTimelineCache* cache = editor::timeline::ActionTimelineCache::peekInstance();
-    if (cache == nullptr) return {};
-    const std::vector<std::string> names = cache->getLoadedActionNames();
-    return std::set<std::string>(names.begin(), names.end());
-  }
-  static std::set<std::string> oldLayoutActionNames() {
-    const editor::ActionManagerEx* manager = editor::ActionManagerEx::peekInstance();
-    if (manager == nullptr) return {};
-    const std::vector<std::string> names = manager->getActionListNames();
-    return std::set<std::string>(names.begin(), names.end());
-  }
-  static std::set<std::string> armatureFiles() {
-    const std::vector<std::string>& files = editor::DataReaderHelper::getLoadedFiles();
-    return std::set<std::string>(files.begin(), files.end());
-  }
-  static std::string guiFilePath() {
-    const editor::GUIReader* reader = editor::GUIReader::peekInstance();
-    return reader != nullptr ? reader->getFilePath() : std::string();
-  }
-  static std::vector<std::string> gained(const std::set<std::string>& now, const std::set<std::string>& before) {
+  static std::vector<std::string> gained(const std::vector<std::string>& names, const std::set<std::string>& before) {
+    const std::set<std::string> now = asSet(names);
     std::vector<std::string> added;
     std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(added));
     return added;
