@@ -35,11 +35,11 @@ class LoadAllowance {
   // What a load may build. Each kind has one budget for the whole load; the
   // readers named draw from it.
   enum class Kind {
-    // Scene nodes built from layout files: JSON and binary layouts, widget
-    // files, nested layouts, each clone of a nested file counted again; the
-    // display nodes of every armature built (DisplayFactory); 3D model nodes
-    // and each of their parts: Bundle3D (.obj included); 3D particle
-    // techniques: PSTechniqueTranslator.
+    // Every scene node made while a load is open, whatever makes it
+    // (Node::Node): the nodes a layout names, each clone of a nested file,
+    // a widget's inner renderers, an armature's bones and displays, a 3D
+    // model's parts, 3D particle techniques. And the node and part records
+    // of 3D model files: Bundle3D (.obj included).
     NODES,
     // Values and elements of parsed JSON and XML documents, and one per 64
     // bytes of a binary container's body: DocumentCensus (every JSON and

@@ -8,6 +8,7 @@
 #include "base/ComponentContainer.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
@@ -89,6 +90,10 @@ Node::Node()
   _eventDispatcher->retain();
   ScriptEngine* engine = ScriptEngineManager::getInstalledEngine();
   _scriptType = engine != nullptr ? engine->scriptType() : kScriptTypeNone;
+  // Every node a load makes counts, whoever makes it: a widget's inner
+  // sprites and a model's parts as much as the nodes a file names. A draw
+  // past the budget refuses the load; its loaders stop at their next check.
+  if (LoadAllowance::active()) LoadAllowance::draw(LoadAllowance::Kind::NODES, 1);
 }
 
 Node::~Node() {

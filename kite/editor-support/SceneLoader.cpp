@@ -221,8 +221,8 @@ Node* SceneLoader::nodeWithFlatBuffers(const flatbuffers::NodeTree* nodeTree, co
   // Copied out: building may add entries.
   const ClassEntry& entry = classEntry(nodeTree);
   const ClassEntry::Kind kind = entry.kind;
-  // A nested file's root stands in for its project node and counts there.
-  if (kind != ClassEntry::Kind::PROJECT_NODE && !LoadAllowance::draw(LoadAllowance::Kind::NODES, 1)) return nullptr;
+  // Every node counts as it is made; a refused load builds nothing more.
+  if (LoadAllowance::refused()) return nullptr;
   editor::NodeReaderProtocol* const reader = entry.reader;
   // Only tables verified as their class's layout are handed to a reader.
   if (!entry.verified) {
@@ -247,7 +247,7 @@ Node* SceneLoader::nodeWithFlatBuffers(const flatbuffers::NodeTree* nodeTree, co
       node = nodeWithReader(reader, options);
       break;
   }
-  if (node == nullptr) return nullptr;
+  if (node == nullptr || LoadAllowance::refused()) return nullptr;
 
   const auto* children = nodeTree->children();
   for (uint32_t i = 0; i < editor::ksb::size(children) && !LoadAllowance::refused(); ++i) {
@@ -306,8 +306,8 @@ Node* SceneLoader::projectNode(const flatbuffers::Table* options, const NodeLoad
       if (LoadAllowance::refused()) return nullptr;
     }
   }
-  if (node == nullptr && LoadAllowance::draw(LoadAllowance::Kind::NODES, 1)) node = Node::create();
-  if (node == nullptr) return nullptr;
+  if (node == nullptr) node = Node::create();
+  if (node == nullptr || LoadAllowance::refused()) return nullptr;
 
   // The project node's own name, position and the rest over the nested root's.
   editor::ProjectNodeReader::getInstance()->setPropsWithFlatBuffers(node, options);

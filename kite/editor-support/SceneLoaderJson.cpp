@@ -237,13 +237,11 @@ Node* SceneLoader::loadNode(const rapidjson::Value& json) {
   const auto loader = _jsonNodeLoaders.find(className);
   if (loader == _jsonNodeLoaders.end()) return nullptr;
 
-  // A nested file's root stands in for its reference and counts there.
-  if (loader->second != &SceneLoader::loadSubGraph && !LoadAllowance::draw(LoadAllowance::Kind::NODES, 1)) {
-    return nullptr;
-  }
+  // Every node counts as it is made; a refused load builds nothing more.
+  if (LoadAllowance::refused()) return nullptr;
   const rapidjson::Value& options = dict->getSubDictionaryJson(json, "options");
   Node* node = (this->*(loader->second))(options);
-  if (node == nullptr) return nullptr;
+  if (node == nullptr || LoadAllowance::refused()) return nullptr;
 
   const int componentCount = dict->getArrayCountJson(options, "components");
   for (int i = 0; i < componentCount; ++i) {
@@ -358,7 +356,7 @@ Node* SceneLoader::loadSubGraph(const rapidjson::Value& options) {
       if (LoadAllowance::refused()) return nullptr;
     }
   }
-  if (node == nullptr && LoadAllowance::draw(LoadAllowance::Kind::NODES, 1)) node = Node::create();
+  if (node == nullptr) node = Node::create();
   if (node != nullptr) initNode(node, options);
   return node;
 }

@@ -45,13 +45,10 @@ void forEachNamedChild(KiteLoader* loader, KiteBinaryNode* node, Visit visit) {
 }  // namespace widget_properties_reader_detail
 
 bool WidgetPropertiesReader0300::enterWidget() {
-  // Each widget is a node of the load, and the tree's depth is the file's
-  // to choose: both are bounded by the load.
+  // The tree's depth is the file's to choose, so the load bounds it; each
+  // widget counts as a node when it is made.
   const std::string& file = _fileName.empty() ? std::string("widget file") : _fileName;
-  if (!kite::LoadAllowance::withinDepth(static_cast<uint64_t>(_depth) + 1, file) ||
-      !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::NODES, 1, file)) {
-    return false;
-  }
+  if (!kite::LoadAllowance::withinDepth(static_cast<uint64_t>(_depth) + 1, file)) return false;
   ++_depth;
   return true;
 }

@@ -393,9 +393,10 @@ TEST_F(OldUiLoaderTest, TreesPastTheLoadsDepthAreRefused) {
   }
 }
 
-// Every widget a file builds is a node of the load and every key frame of
-// its old actions a frame: a panel of two buttons with an action of four
-// position frames needs three nodes and four frames of what is left.
+// Every node a file builds, a widget's inner renderers included, is a node
+// of the load, and every key frame of its old actions a frame: a panel of
+// two buttons with an action of four position frames needs what a load of
+// it draws, and four frames of what is left.
 TEST_F(OldUiLoaderTest, WidgetsAndTheirActionFramesDrawFromTheLoad) {
   std::string frames;
   for (int i = 0; i < 4; ++i) {
@@ -406,15 +407,23 @@ TEST_F(OldUiLoaderTest, WidgetsAndTheirActionFramesDrawFromTheLoad) {
                            entry("Panel", "{}", entry("Button", R"({"actionTag": 5})") + ", " + entry("Button")) +
                            R"(, "animation": {"actionlist": [{"name": "move", "unittime": 0.1, "actionnodelist": [)" +
                            R"({"ActionTag": 5, "actionframelist": [)" + frames + "]}]}]}}";
+  using Kind = kite::LoadAllowance::Kind;
+  uint64_t nodes = 0;
+  {
+    const kite::LoadAllowance::Scope load("screen");
+    ASSERT_NE(loadJson(file, "", "acted.json"), nullptr);
+    nodes = kite::LoadAllowance::drawn(Kind::NODES);
+  }
+  // The panel, its buttons and what each button is drawn with.
+  EXPECT_GT(nodes, 3u);
   const struct {
     uint64_t nodesLeft;
     uint64_t framesLeft;
     const char* refusal;  // null: loads
-  } cases[] = {{3, 4, nullptr}, {2, 4, "budget of 65536 nodes"}, {3, 3, "budget of 524288 frames"}};
+  } cases[] = {{nodes, 4, nullptr}, {nodes - 1, 4, "budget of 65536 nodes"}, {nodes, 3, "budget of 524288 frames"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.nodesLeft << " nodes, " << c.framesLeft << " frames left");
     const kite::LoadAllowance::Scope load("screen");
-    using Kind = kite::LoadAllowance::Kind;
     ASSERT_TRUE(kite::LoadAllowance::draw(Kind::NODES, kite::LoadAllowance::budget(Kind::NODES) - c.nodesLeft));
     ASSERT_TRUE(kite::LoadAllowance::draw(Kind::FRAMES, kite::LoadAllowance::budget(Kind::FRAMES) - c.framesLeft));
     testing::internal::CaptureStdout();

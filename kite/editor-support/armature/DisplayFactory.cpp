@@ -42,14 +42,9 @@ bool armatureNameInChain(Bone* bone, const std::string& name) {
 }  // namespace
 
 void DisplayFactory::createDisplay(Bone* bone, DecorativeDisplay* decoDisplay) {
-  // Every armature built from the data makes its displays again: each is a
-  // node drawn from the load.
-  Armature* armature = bone->getArmature();
-  ArmatureData* data = armature != nullptr ? armature->getArmatureData() : nullptr;
-  const bool drawn = data != nullptr && !data->configFilePath.empty()
-                         ? kite::LoadAllowance::draw(kite::LoadAllowance::Kind::NODES, 1, data->configFilePath)
-                         : kite::LoadAllowance::draw(kite::LoadAllowance::Kind::NODES, 1);
-  if (!drawn) return;
+  // Every armature built from the data makes its displays again, each a
+  // node that counts as it is made; a refused load makes no more.
+  if (kite::LoadAllowance::refused()) return;
   switch (decoDisplay->getDisplayData()->displayType) {
     case DisplayData::kSprite: createSpriteDisplay(bone, decoDisplay); break;
     case DisplayData::kArmature: createArmatureDisplay(bone, decoDisplay); break;

@@ -12,9 +12,9 @@ namespace kite {
 void PSTechniqueTranslator::translate(PSScriptCompiler* compiler, PSAbstractNode* node) {
   if (node == nullptr || node->type != PSAbstractNodeType::OBJECT) return;
   auto* object = static_cast<PSObjectAbstractNode*>(node);
-  // A technique is a node of the system.
+  // A technique is a node of the system, counted as it is made.
   _technique = nullptr;
-  if (!LoadAllowance::draw(LoadAllowance::Kind::NODES, 1, object->file)) return;
+  if (LoadAllowance::refused()) return;
   // A local: an object inside may start another translation of this kind.
   PSParticleSystem3D* technique = PSParticleSystem3D::create();
   _technique = technique;

@@ -203,7 +203,8 @@ class ArmatureBuildAllowanceTest : public support::ArmatureNodeTest {
 };
 
 // Outer's two bones each show Inner, of three bones: building Outer builds
-// eight bones and two display nodes, drawn from the load it is built in.
+// eight bones, and eleven nodes with the two Inner displays and Outer
+// itself, drawn from the load it is built in.
 // Built outside any load, an armature opens one for itself and its nested
 // armatures.
 TEST_F(ArmatureBuildAllowanceTest, EveryBoneAndDisplayAnArmatureBuildsIsDrawnWithItsNestedOnes) {
@@ -221,7 +222,7 @@ TEST_F(ArmatureBuildAllowanceTest, EveryBoneAndDisplayAnArmatureBuildsIsDrawnWit
   Armature* built = buildLogged("Outer", kBones - 8, 0, &log, &bones, &nodes);
   ASSERT_NE(built, nullptr) << log;
   EXPECT_EQ(bones, 8u);
-  EXPECT_EQ(nodes, 2u);
+  EXPECT_EQ(nodes, 11u);
   ASSERT_NE(built->getBone("o1")->getChildArmature(), nullptr);
   EXPECT_EQ(built->getBone("o1")->getChildArmature()->getBoneDic().size(), 3);
 
@@ -236,7 +237,8 @@ TEST_F(ArmatureBuildAllowanceTest, EveryBoneAndDisplayAnArmatureBuildsIsDrawnWit
 }
 
 // Three bones show an image with a contour of five vertices: each display
-// copies them into a collision body, fifteen points in all.
+// copies them into a collision body, fifteen points in all. The armature,
+// its bones and their displays are seven nodes.
 TEST_F(ArmatureBuildAllowanceTest, EachDisplaysContourPointsAreDrawn) {
   whiteFrames({"a.png"});
   aw::Texture texture;
@@ -258,7 +260,7 @@ TEST_F(ArmatureBuildAllowanceTest, EachDisplaysContourPointsAreDrawn) {
   uint64_t points = 0, nodes = 0;
   ASSERT_NE(buildLogged("Hit", 0, budget - 15, &log, nullptr, &nodes, &points), nullptr) << log;
   EXPECT_EQ(points, 15u);
-  EXPECT_EQ(nodes, 3u);
+  EXPECT_EQ(nodes, 7u);
   EXPECT_EQ(buildLogged("Hit", 0, budget - 14, &log), nullptr);
   EXPECT_NE(log.find("passes the load's budget of 262144 points"), std::string::npos) << log;
 }
