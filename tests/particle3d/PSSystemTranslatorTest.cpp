@@ -310,7 +310,8 @@ TEST(PSParticleSystem3DLoadingTest, ScriptPartsAreDrawnFromTheLoadAtTheirBudget)
       // Two emitters, an observer, its handler, a behaviour.
       {"parts", parts, Kind::VALUES, tokensOf(parts) * PSScriptLexer::kValuesPerToken +
                                          5 * PSScriptTranslator::kValuesPerObject},
-      {"techniques", parts, Kind::NODES, 2},
+      // The system made in the load and its two techniques.
+      {"techniques", parts, Kind::NODES, 3},
       {"material", material, Kind::VALUES, tokensOf(material) * PSScriptLexer::kValuesPerToken + 2},
   };
   int file = 0;
