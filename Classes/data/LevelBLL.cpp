@@ -51,19 +51,28 @@ void LevelBLL::finishLevel(const LevelModel& result, bool unlockNext) {
   finished->NoHurtScore = result.NoHurtScore;
   finished->Grade = result.Grade;
   finished->StarCount = result.StarCount;
-  if (unlockNext) {
-    LevelModel* next = nullptr;
-    for (int i = 0; i < levelModelBLL->getModelCount() && next == nullptr; ++i) {
-      LevelModel* candidate = levelModelBLL->getModel(i);
-      if (candidate->ParentIndex == -1 && candidate->LevelIndex > finished->LevelIndex &&
-          candidate->AreaIndex == finished->AreaIndex)
-        next = candidate;
-    }
-    if (next == nullptr) next = firstLevelOfArea(finished->AreaIndex + 1);
-    // A level already playable keeps its state.
-    if (next != nullptr && next->LevelState <= 0) next->LevelState = 1;
-  }
+  if (unlockNext) unlockSuccessor(*finished);
   levelModelBLL->saveData();
+}
+
+void LevelBLL::unlockNextLevel(int level) {
+  const LevelModel* won = getLevel(level);
+  if (won == nullptr) return;
+  unlockSuccessor(*won);
+  levelModelBLL->saveData();
+}
+
+void LevelBLL::unlockSuccessor(const LevelModel& level) {
+  LevelModel* next = nullptr;
+  for (int i = 0; i < levelModelBLL->getModelCount() && next == nullptr; ++i) {
+    LevelModel* candidate = levelModelBLL->getModel(i);
+    if (candidate->ParentIndex == -1 && candidate->LevelIndex > level.LevelIndex &&
+        candidate->AreaIndex == level.AreaIndex)
+      next = candidate;
+  }
+  if (next == nullptr) next = firstLevelOfArea(level.AreaIndex + 1);
+  // A level already playable keeps its state.
+  if (next != nullptr && next->LevelState <= 0) next->LevelState = 1;
 }
 
 void LevelBLL::unlockArea(int area) {

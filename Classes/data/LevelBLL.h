@@ -26,6 +26,10 @@ class LevelBLL : public kite::Ref, public GameSingleton<LevelBLL> {
   // first record of the next area. Always saves; a result for a record
   // outside the table is ignored.
   void finishLevel(const LevelModel& result, bool unlockNext);
+  // What a win of the level unlocks, without touching its stored result (a
+  // win that does not beat it still opens the way on); saves. Nothing for a
+  // level outside the table.
+  void unlockNextLevel(int level);
   // Makes the area's first record playable and saves; nothing when the
   // area has no record.
   void unlockArea(int area);
@@ -40,6 +44,9 @@ class LevelBLL : public kite::Ref, public GameSingleton<LevelBLL> {
   ~LevelBLL() override;
   // The area's first record in table order, or null.
   LevelModel* firstLevelOfArea(int area);
+  // The next main level of the level's area, or else the first record of
+  // the next area, made playable; not saved.
+  void unlockSuccessor(const LevelModel& level);
 
   LevelModelBLL* levelModelBLL = nullptr;
 };

@@ -322,7 +322,12 @@ void GameBLL::saveScore(bool win) {
   levelModel.NoHurtScore = static_cast<int>(noHurtScore);
   levelModel.Grade = grade;
   levelModel.StarCount = starCount;
-  if (total > oldTotal) levels->finishLevel(levelModel, win);
+  // The stored result stays the best run's, but any win opens the next level,
+  // even after a lost run scored more.
+  if (total > oldTotal)
+    levels->finishLevel(levelModel, win);
+  else if (win)
+    levels->unlockNextLevel(levelModel.LevelIndex);
 }
 
 // --- Counters -------------------------------------------------------------

@@ -194,6 +194,18 @@ TEST_F(PlayerAndLevelTest, FinishingALevelStoresItsResultAndUnlocksTheNext) {
       EXPECT_EQ(storedLevel(static_cast<int>(i)).LevelState, expected) << "record " << i;
     }
     LevelBLL::destroyInstance();
+    if (!c.unlockNext) continue;
+
+    // A win that does not beat the stored result unlocks the same successor
+    // and leaves the finished record as it was.
+    writeLevels(c.table);
+    LevelBLL::getInstance()->unlockNextLevel(c.finished);
+    for (size_t i = 0; i < rest; ++i) {
+      const int expected = static_cast<int>(i) == c.successor ? c.successorState : c.table[i].state;
+      EXPECT_EQ(storedLevel(static_cast<int>(i)).LevelState, expected) << "record " << i << " after a lower win";
+    }
+    EXPECT_EQ(storedLevel(c.finished).BaseScore, 0);
+    LevelBLL::destroyInstance();
   }
 }
 
@@ -201,6 +213,8 @@ TEST_F(PlayerAndLevelTest, AResultForARecordOutsideTheTableChangesNothing) {
   writeLevels({{-1, 1, 0}});
   LevelBLL::getInstance()->finishLevel(resultFor(96, 1800), true);
   LevelBLL::getInstance()->finishLevel(resultFor(-1, 1800), true);
+  LevelBLL::getInstance()->unlockNextLevel(96);
+  LevelBLL::getInstance()->unlockNextLevel(-1);
   EXPECT_EQ(storedLevel(0).LevelState, 0);
   EXPECT_EQ(LevelBLL::getInstance()->getLevel(96), nullptr);
 }

@@ -111,14 +111,15 @@ class GameBLLTest : public stage_test_support::StageTest {
     StageTest::TearDown();
   }
 
-  // Record 1 is the stage with children 2, 3 and 4; record 5 the next stage.
-  void writeStage(int timeLimit, int storedBaseScore) {
+  // Record 1 is the stage with children 2, 3 and 4; record 5 the next stage,
+  // in the same area or the first of the next.
+  void writeStage(int timeLimit, int storedBaseScore, int nextArea = 0) {
     std::vector<LevelRecord> levels(6);
     levels[0] = {-2, -1, -1};
     levels[1] = {-1, 0, 1, timeLimit, "", "", storedBaseScore};
     for (int i = 2; i <= 4; ++i)
       levels[i] = {kMainLevel, 0, 0, 0, "maps/wide.ksb", "levels/child" + std::to_string(i - 1) + ".plist"};
-    levels[5] = {-1, 0, -1};
+    levels[5] = {-1, nextArea, -1};
     scratch.writeDataFile(stage_test_support::dataFileWith(levels));
   }
 
@@ -138,6 +139,23 @@ class GameBLLTest : public stage_test_support::StageTest {
     director->runWithScene(scene);
     director->mainLoop();
     return scene;
+  }
+
+  // One run of the stage with that many stars, won or lost (the revive
+  // offer declined); the controller goes with it, the level table stays.
+  void playRun(int stars, bool win) {
+    startStage();
+    controller->setStarCount(stars);
+    if (win) {
+      controller->gameWin();
+    } else {
+      controller->heroDie();
+      auto* popup = rebornOffer(hud);
+      ASSERT_NE(popup, nullptr);
+      popup->getCancelCallback()(popup);
+    }
+    GameBLL::destroyInstance();
+    controller = nullptr;
   }
 
   void tick(float dt, int times = 1) {
@@ -246,7 +264,8 @@ TEST_F(GameBLLTest, ScoreIsStoredWhenItBeatsTheStoredOneAndCoinsArePaidOnAWin) {
   } cases[] = {
       {"clean win", 4, 10, 100, true, 0, 1450, 4, 100, true, 1},
       {"hurt win", 10, 30, 50, true, 0, 2750, 1, 0, true, 1},
-      {"worse second win", 4, 10, 100, true, 3000, 1450, 4, 100, false, -1},
+      // The stored result stays, yet a win opens the next stage.
+      {"worse second win", 4, 10, 100, true, 3000, 1450, 4, 100, false, 1},
       {"failed first run", 4, 10, 100, false, 0, 1450, 4, 100, true, -1},
   };
   for (const auto& c : cases) {
@@ -280,6 +299,42 @@ TEST_F(GameBLLTest, ScoreIsStoredWhenItBeatsTheStoredOneAndCoinsArePaidOnAWin) {
     EXPECT_EQ(purse(), purseBefore + (c.win ? c.coins : 0));
 
     GameBLL::destroyInstance();
+    LevelBLL::destroyInstance();
+    PlayerBLL::destroyInstance();
+  }
+}
+
+// Whatever order a lost and a won run come in, the win opens the next stage
+// (in the area or the next area's first) and the better total is stored.
+TEST_F(GameBLLTest, AWinUnlocksTheNextStageAndTheBetterRunOfALossAndAWinIsStored) {
+  const struct {
+    const char* what;
+    int nextArea;
+    int firstStars;
+    bool firstWin;
+    int secondStars;
+    bool secondWin;
+  } cases[] = {
+      {"richer loss, then a win", 0, 4, false, 0, true},
+      {"richer loss, then a win of the area's last stage", 1, 4, false, 0, true},
+      {"win, then a richer loss", 0, 0, true, 4, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeStage(100, 0, c.nextArea);
+    playRun(c.firstStars, c.firstWin);
+    EXPECT_EQ(stored(kNextMainLevel).LevelState, c.firstWin ? 1 : -1);
+    playRun(c.secondStars, c.secondWin);
+
+    const LevelModel kept = stored(kMainLevel);
+    EXPECT_EQ(kept.LevelState, 1);
+    EXPECT_EQ(kept.BaseScore + kept.StarScore + kept.GoldScore + kept.NoHurtScore, 500 + 4 * 150 + 100);
+    EXPECT_EQ(kept.StarCount, 4);
+    EXPECT_EQ(stored(kNextMainLevel).LevelState, 1);
+    // The stage map reads the table the run left.
+    EXPECT_EQ(LevelBLL::getInstance()->getLevel(kNextMainLevel)->LevelState, 1);
+    EXPECT_FALSE(LevelBLL::getInstance()->isAreaLocked(c.nextArea));
+
     LevelBLL::destroyInstance();
     PlayerBLL::destroyInstance();
   }
