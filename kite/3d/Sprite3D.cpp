@@ -214,11 +214,8 @@ bool Sprite3D::initFromCache(const ModelCacheEntry& entry) {
     return false;
   }
   // Each sprite gets states of its own, cloned from the first sprite's.
-  if (_meshes.size() != entry.programStates.size()) {
-    chooseProgramStates(false);
-    return true;
-  }
-  for (ssize_t i = 0; i < _meshes.size(); ++i) {
+  const ssize_t count = std::min(_meshes.size(), entry.programStates.size());
+  for (ssize_t i = 0; i < count; ++i) {
     if (GLProgramState* state = entry.programStates.at(i)->clone()) _meshes.at(i)->setGLProgramState(state);
   }
   return true;

@@ -5,7 +5,8 @@
 // tree and attach nodes for models on bones; it culls itself by a cached
 // world box and picks a built-in program per mesh from its attributes and
 // the scene's lights. Models are cached by path, so later sprites of one
-// file share its geometry and skip the file.
+// file share its geometry and skip the file; each still draws from the load
+// what it builds of its own (ModelCacheEntry).
 #include <string>
 #include <unordered_map>
 
