@@ -78,10 +78,11 @@ void applyModelMaterial(Mesh* mesh, const ModelData* model, const MaterialDatas&
 }
 
 // What a sprite built from the model cache allocates besides its nodes,
-// measured over sprites of 200 to 1,000 meshes and of 200 bones: a mesh
-// with its material, pass, attribute binding and program state 4,800
-// bytes (more than two nodes' worth), a skeleton bone 410, a skin's entry
-// for a bone 75.
+// measured (bytes allocated) over sprites of 200 to 1,000 meshes and of 200
+// bones: a mesh with its material, pass, attribute binding and program
+// state 4,800 bytes (more than two nodes' worth), a skeleton bone 410, a
+// skin's entry for a bone 75. An optimised build's resident memory grew by
+// 6.0 KB per child sprite of one mesh, its node included.
 constexpr uint64_t kMeshBytes = 4800;
 constexpr uint64_t kBoneBytes = 410;
 constexpr uint64_t kSkinBoneBytes = 75;
