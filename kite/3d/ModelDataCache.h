@@ -18,7 +18,7 @@
 
 namespace kite {
 
-// What one load takes of each kind, by LoadAllowance::Kind.
+// An amount for each LoadAllowance::Kind (items, or estimated bytes).
 using LoadDraws = std::array<uint64_t, static_cast<size_t>(LoadAllowance::Kind::COUNT)>;
 
 struct ModelCacheEntry {
