@@ -3,23 +3,33 @@
 // canonical full path (fileCacheKey), so every spelling of its path shares
 // one entry. Entries stay for the life of the program, except those a
 // refused load added: the sprites it built keep what they copied.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "3d/Bundle3DData.h"
 #include "3d/MeshVertexData.h"
+#include "base/LoadAllowance.h"
 #include "base/Vector.h"
 // The entry's destructor releases what its vectors hold: complete types.
 #include "renderer/GLProgramState.h"
 
 namespace kite {
 
+// An amount for each LoadAllowance::Kind (items, or estimated bytes).
+using LoadDraws = std::array<uint64_t, static_cast<size_t>(LoadAllowance::Kind::COUNT)>;
+
 struct ModelCacheEntry {
+  std::string fullPath;                    // the model file, for the lines of refused loads
   Vector<MeshVertexData*> vertexDatas;     // shared by every sprite of the model
   Vector<GLProgramState*> programStates;  // the first sprite's, per mesh
   NodeDatas nodeDatas;
   MaterialDatas materialDatas;
+  // What the first sprite's build drew besides its nodes (meshes, skins,
+  // bones): every sprite built from the entry makes as much again.
+  LoadDraws drawsPerSprite{};
 };
 
 class ModelDataCache {

@@ -77,6 +77,34 @@ void applyModelMaterial(Mesh* mesh, const ModelData* model, const MaterialDatas&
   if (textureOfUsage(material, TextureData::Transparency) != nullptr) mesh->setTransparent(true);
 }
 
+// What a sprite built from the model cache allocates besides its nodes,
+// measured (bytes allocated) over sprites of 200 to 1,000 meshes and of 200
+// bones: a mesh with its material, pass, attribute binding and program
+// state 4,800 bytes (more than two nodes' worth), a skeleton bone 410, a
+// skin's entry for a bone 75. An optimised build's resident memory grew by
+// 6.0 KB per child sprite of one mesh, its node included.
+constexpr uint64_t kMeshBytes = 4800;
+constexpr uint64_t kBoneBytes = 410;
+constexpr uint64_t kSkinBoneBytes = 75;
+
+// The items of each kind that `bytes` of it cost, rounded up.
+LoadDraws itemsOfBytes(const LoadDraws& bytes) {
+  LoadDraws items{};
+  for (size_t kind = 0; kind < bytes.size(); ++kind) {
+    const uint64_t cost = LoadAllowance::costPerItem(static_cast<LoadAllowance::Kind>(kind));
+    items[kind] = (bytes[kind] + cost - 1) / cost;
+  }
+  return items;
+}
+
+// Takes every amount of `draws` from the load, naming `file`.
+bool drawAll(const LoadDraws& draws, const std::string& file) {
+  for (size_t kind = 0; kind < draws.size(); ++kind) {
+    if (draws[kind] != 0 && !LoadAllowance::draw(static_cast<LoadAllowance::Kind>(kind), draws[kind], file)) return false;
+  }
+  return true;
+}
+
 const char* programKeyForAttributes(bool texCoords, bool skinned, bool lit) {
   if (texCoords && skinned) return lit ? "Shader3DSkinPositionNormalTexture" : "Shader3DSkinPositionTexture";
   if (texCoords) return lit ? "Shader3DPositionNormalTexture" : "Shader3DPositionTexture";
@@ -130,20 +158,27 @@ bool Sprite3D::initWithFile(const std::string& path) {
   removeAllAttachNodes();
   if (const ModelCacheEntry* cached = ModelDataCache::getInstance()->findEntry(path)) return initFromCache(*cached);
 
+  const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+  // Meshes, materials, nodes and what the sprite builds of them draw from
+  // one allowance.
+  const LoadAllowance::Scope scope(fullPath);
   auto entry = std::make_unique<ModelCacheEntry>();
+  entry->fullPath = fullPath;
   MeshDatas meshDatas;
-  if (!readModelFile(path, entry->nodeDatas, meshDatas, entry->materialDatas)) return false;
+  if (!readModelFile(path, entry->nodeDatas, meshDatas, entry->materialDatas) || !scope.ok()) return false;
   for (const MeshData* meshData : meshDatas.meshDatas) {
     if (meshData == nullptr) continue;
     if (MeshVertexData* vertexData = MeshVertexData::create(*meshData)) _vertexDatas.pushBack(vertexData);
   }
-  if (!buildFromData(entry->nodeDatas, entry->materialDatas)) {
+  if (!buildFromData(entry->nodeDatas, entry->materialDatas) || !drawAll(itemsOfBytes(_bytesOfBuild), fullPath)) {
     // A model that names a missing part or a skin its skeleton refuses
     // would draw from nothing: refused whole, nothing cached.
     removeAllAttachNodes();
     clearModel();
     return false;
   }
+  chooseProgramStates(false);
+  entry->drawsPerSprite = itemsOfBytes(_bytesOfBuild);
   entry->vertexDatas = _vertexDatas;
   for (Mesh* mesh : _meshes) entry->programStates.pushBack(mesh->getGLProgramState());
   ModelDataCache::getInstance()->addEntry(path, std::move(entry));
@@ -155,8 +190,6 @@ bool Sprite3D::readModelFile(const std::string& path, NodeDatas& nodeDatas, Mesh
                              MaterialDatas& materialDatas) {
   const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
   if (path.size() < 4) return false;
-  // Meshes, materials and nodes draw from one allowance.
-  const LoadAllowance::Scope scope(fullPath);
   std::string extension = path.substr(path.size() - 4);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension == ".obj") return Bundle3D::loadObj(meshDatas, materialDatas, nodeDatas, fullPath);
@@ -166,12 +199,21 @@ bool Sprite3D::readModelFile(const std::string& path, NodeDatas& nodeDatas, Mesh
   const bool loaded = bundle->load(fullPath) && bundle->loadMeshDatas(meshDatas) &&
                       bundle->loadMaterials(materialDatas) && bundle->loadNodes(nodeDatas);
   Bundle3D::destroyBundle(bundle);
-  return loaded && scope.ok();
+  return loaded;
 }
 
 bool Sprite3D::initFromCache(const ModelCacheEntry& entry) {
+  // Every sprite of a load makes its own meshes, skin and bones: drawn
+  // before any is built, so that a load with too many is refused at the
+  // first sprite past its budget.
+  const LoadAllowance::Scope scope(entry.fullPath);
+  if (!drawAll(entry.drawsPerSprite, entry.fullPath)) return false;
   for (MeshVertexData* vertexData : entry.vertexDatas) _vertexDatas.pushBack(vertexData);
-  if (!buildFromData(entry.nodeDatas, entry.materialDatas)) return false;
+  if (!buildFromData(entry.nodeDatas, entry.materialDatas)) {
+    removeAllAttachNodes();
+    clearModel();
+    return false;
+  }
   // Each sprite gets states of its own, cloned from the first sprite's.
   const ssize_t count = std::min(_meshes.size(), entry.programStates.size());
   for (ssize_t i = 0; i < count; ++i) {
@@ -185,15 +227,21 @@ bool Sprite3D::buildFromData(const NodeDatas& nodeDatas, const MaterialDatas& ma
     for (MeshIndexData* part : vertexData->getIndexData()) _partsBeingBuilt.emplace(part->getId(), part);
   }
   for (const MaterialData& material : materialDatas.materials) _materialsBeingBuilt.emplace(material.id, &material);
+  _bytesOfBuild.fill(0);
   const bool built = buildNodes(nodeDatas, materialDatas);
   _partsBeingBuilt.clear();
   _materialsBeingBuilt.clear();
   return built;
 }
 
+void Sprite3D::addBytesOfBuild(LoadAllowance::Kind kind, uint64_t bytes) {
+  _bytesOfBuild[static_cast<size_t>(kind)] += bytes;
+}
+
 bool Sprite3D::buildNodes(const NodeDatas& nodeDatas, const MaterialDatas& materialDatas) {
   // Every model gets one; it has no bones when the model has none.
   setSkeleton(Skeleton3D::create(nodeDatas.skeletonRoots));
+  if (_skeleton != nullptr) addBytesOfBuild(LoadAllowance::Kind::BONES, kBoneBytes * _skeleton->getBones().size());
   const bool single = nodeDatas.nodes.size() == 1;
   for (const NodeData* record : nodeDatas.nodes) {
     if (record != nullptr && !buildNode(record, this, materialDatas, single)) return false;
@@ -201,11 +249,12 @@ bool Sprite3D::buildNodes(const NodeDatas& nodeDatas, const MaterialDatas& mater
   for (const NodeData* record : nodeDatas.skeletonRoots) {
     if (record != nullptr && !buildAttachedSprites(record, materialDatas)) return false;
   }
-  chooseProgramStates(false);
   return true;
 }
 
 bool Sprite3D::buildNode(const NodeData* record, Node* parent, const MaterialDatas& materialDatas, bool singleNode) {
+  // Nodes draw as they are made: a refused load builds no further.
+  if (LoadAllowance::refused()) return false;
   Node* built = nullptr;
   for (const ModelData* model : record->models) {
     if (model == nullptr) continue;
@@ -222,10 +271,12 @@ bool Sprite3D::buildNode(const NodeData* record, Node* parent, const MaterialDat
     Mesh* mesh = Mesh::create(record->id, part, nullptr);
     if (mesh == nullptr) continue;
     _meshes.pushBack(mesh);
+    addBytesOfBuild(LoadAllowance::Kind::NODES, kMeshBytes);
     if (_skeleton != nullptr && !model->boneNames.empty()) {
       MeshSkin* skin = MeshSkin::create(_skeleton, model->boneNames, model->inverseBindPoses);
       if (skin == nullptr) return false;
       mesh->setSkin(skin);
+      addBytesOfBuild(LoadAllowance::Kind::BONES, kSkinBoneBytes * model->boneNames.size());
     }
     mesh->setVisibleChangedCallback([this]() { _aabbDirty = true; });
     applyModelMaterial(mesh, model, materialDatas, _materialsBeingBuilt);
@@ -256,6 +307,7 @@ Sprite3D* Sprite3D::createChildSprite(const NodeData* record, const ModelData* m
   child->setName(record->id);
   Mesh* mesh = Mesh::create(record->id, part, nullptr);
   if (mesh != nullptr) {
+    addBytesOfBuild(LoadAllowance::Kind::NODES, kMeshBytes);
     applyModelMaterial(mesh, model, materialDatas, _materialsBeingBuilt);
     child->_vertexDatas.pushBack(part->getMeshVertexData());
     child->_meshes.pushBack(mesh);
@@ -266,6 +318,7 @@ Sprite3D* Sprite3D::createChildSprite(const NodeData* record, const ModelData* m
 }
 
 bool Sprite3D::buildAttachedSprites(const NodeData* record, const MaterialDatas& materialDatas) {
+  if (LoadAllowance::refused()) return false;
   for (const ModelData* model : record->models) {
     if (model == nullptr) continue;
     AttachNode* attachment = getAttachNode(record->id);
@@ -293,27 +346,27 @@ MeshIndexData* Sprite3D::findMeshIndexData(const std::string& id) const {
 
 void Sprite3D::chooseProgramStates(bool useLight) {
   _shaderUsingLight = useLight;
+  // One state per vertex data the meshes draw from: the first mesh of each
+  // takes it, later ones a clone.
   std::unordered_map<const MeshVertexData*, GLProgramState*> states;
   GLProgramCache* programs = GLProgramCache::getInstance();
-  for (MeshVertexData* vertexData : _vertexDatas) {
+  for (Mesh* mesh : _meshes) {
+    MeshIndexData* part = mesh->getMeshIndexData();
+    const MeshVertexData* vertexData = part != nullptr ? part->getMeshVertexData() : nullptr;
+    if (vertexData == nullptr) continue;
+    const auto found = states.find(vertexData);
+    if (found != states.end()) {
+      if (found->second != nullptr) mesh->setGLProgramState(found->second->clone());
+      continue;
+    }
     const bool texCoords = vertexData->hasAttribute(GLProgram::VERTEX_ATTRIB_TEX_COORD);
     const bool skinned = vertexData->hasAttribute(kSprite3DBlendIndexSlot) &&
                          vertexData->hasAttribute(kSprite3DBlendWeightSlot);
     const bool lit = useLight && vertexData->hasAttribute(GLProgram::VERTEX_ATTRIB_NORMAL);
     GLProgram* program = programs->getGLProgram(programKeyForAttributes(texCoords, skinned, lit));
-    if (GLProgramState* state = program != nullptr ? GLProgramState::create(program) : nullptr) {
-      states[vertexData] = state;
-    }
-  }
-  for (Mesh* mesh : _meshes) {
-    MeshIndexData* part = mesh->getMeshIndexData();
-    if (part == nullptr) continue;
-    const auto found = states.find(part->getMeshVertexData());
-    if (found == states.end()) continue;
-    GLProgramState* state = found->second;
-    // The first mesh of a vertex data takes the state, later ones a clone.
-    const bool unused = state->getReferenceCount() == 1;
-    mesh->setGLProgramState(unused ? state : state->clone());
+    GLProgramState* state = program != nullptr ? GLProgramState::create(program) : nullptr;
+    states.emplace(vertexData, state);
+    if (state != nullptr) mesh->setGLProgramState(state);
   }
 }
 

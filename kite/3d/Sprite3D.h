@@ -5,12 +5,14 @@
 // tree and attach nodes for models on bones; it culls itself by a cached
 // world box and picks a built-in program per mesh from its attributes and
 // the scene's lights. Models are cached by path, so later sprites of one
-// file share its geometry and skip the file.
+// file share its geometry and skip the file; each still draws from the load
+// what it builds of its own (ModelCacheEntry).
 #include <string>
 #include <unordered_map>
 
 #include "3d/AABB.h"
 #include "3d/Bundle3DData.h"
+#include "3d/ModelDataCache.h"
 #include "base/Node.h"
 #include "base/Protocols.h"
 #include "base/Types.h"
@@ -24,7 +26,6 @@ class Mesh;
 class MeshIndexData;
 class MeshVertexData;
 class Skeleton3D;
-struct ModelCacheEntry;
 
 class Sprite3D : public Node, public BlendProtocol {
  public:
@@ -37,11 +38,6 @@ class Sprite3D : public Node, public BlendProtocol {
   // (Re)loads the model, from the cache when the path string was loaded
   // before. False leaves nothing cached.
   bool initWithFile(const std::string& path);
-  // Fills the records from the file chosen by the extension of the path as
-  // given (any case).
-  static bool readModelFile(const std::string& path, NodeDatas& nodeDatas, MeshDatas& meshDatas,
-                            MaterialDatas& materialDatas);
-
   void setTexture(const std::string& path);
   // The world-space box of the visible meshes, recomputed only when the
   // node-to-world matrix or a mesh's visibility changed.
@@ -78,9 +74,17 @@ class Sprite3D : public Node, public BlendProtocol {
 
   // Releases the skeleton, meshes and vertex datas; earlier children stay.
   void clearModel();
+  // Fills the records from the file chosen by the extension of the path as
+  // given (any case), inside the scope its caller opened.
+  static bool readModelFile(const std::string& path, NodeDatas& nodeDatas, MeshDatas& meshDatas,
+                            MaterialDatas& materialDatas);
+  // Draws what the entry's first sprite drew, then builds; false, building
+  // nothing, when the load is refused.
   bool initFromCache(const ModelCacheEntry& entry);
   // False when a model names no part of the meshes or its skin is refused.
   bool buildFromData(const NodeDatas& nodeDatas, const MaterialDatas& materialDatas);
+  // Counts what the build makes besides nodes: `bytes` of `kind`.
+  void addBytesOfBuild(LoadAllowance::Kind kind, uint64_t bytes);
   bool buildNodes(const NodeDatas& nodeDatas, const MaterialDatas& materialDatas);
   bool buildNode(const NodeData* record, Node* parent, const MaterialDatas& materialDatas, bool singleNode);
   // Null when the model names no part.
@@ -96,6 +100,8 @@ class Sprite3D : public Node, public BlendProtocol {
   // each, so that no node of a large model searches them all.
   std::unordered_map<std::string, MeshIndexData*> _partsBeingBuilt;
   std::unordered_map<std::string, const MaterialData*> _materialsBeingBuilt;
+  // The estimated bytes of each kind the build made besides nodes.
+  LoadDraws _bytesOfBuild{};
   std::unordered_map<std::string, AttachNode*> _attachments;  // also children
   BlendFunc _blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
   Vector<Mesh*> _meshes;

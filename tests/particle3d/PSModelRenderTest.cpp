@@ -6,6 +6,7 @@
 
 #include "3d/K3bWriter.h"
 #include "3d/Sprite3D.h"
+#include "base/LoadAllowance.h"
 #include "PSRenderTestSupport.h"
 #include "renderer/Camera.h"
 #include "renderer/Renderer.h"
@@ -101,6 +102,35 @@ TEST_F(PSModelRenderTest, ModelsShowWhereTheyAreWhenTheSystemsOriginIsOutOfView)
   renderFrame();
   expectColours({{"model in view", 32, 64, kWhite}, {"beside it", 44, 64, kBlack}}, "ps_model_culling");
   EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawnBatches(), 1u);
+}
+
+// The models of a quota are one load: past its budget none is kept.
+TEST_F(PSModelRenderTest, AQuotaOfModelsPastTheBudgetKeepsNone) {
+  PSParticleSystem3D* technique = models("Crowd");
+  square(technique, Vec3(32, 64, 0), 8, Vec4(1, 1, 1, 1));
+  technique->setParticleQuota(4);
+  PSParticle3DModelRender* render = renderOf(technique);
+  ASSERT_NE(render, nullptr);
+  // What each model after the first draws.
+  ASSERT_NE(Sprite3D::create(render->getModelFile()), nullptr);
+  uint64_t each = 0;
+  {
+    const LoadAllowance::Scope load("probe");
+    ASSERT_NE(Sprite3D::create(render->getModelFile()), nullptr);
+    each = LoadAllowance::drawn(LoadAllowance::Kind::NODES);
+  }
+  {
+    // Room for three.
+    const LoadAllowance::Scope load("frame");
+    ASSERT_TRUE(LoadAllowance::draw(LoadAllowance::Kind::NODES,
+                                    LoadAllowance::budget(LoadAllowance::Kind::NODES) - 3 * each));
+    testing::internal::CaptureStdout();
+    renderFrame();
+    const std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_NE(line.find(render->getModelFile()), std::string::npos) << line;
+  }
+  EXPECT_TRUE(render->getModels().empty());
+  EXPECT_FALSE(render->isVisible());
 }
 
 TEST_F(PSModelRenderTest, AMissingModelMakesTheRendererInvisibleUntilRestarted) {

@@ -4,6 +4,7 @@
 
 #include "3d/AABB.h"
 #include "3d/Sprite3D.h"
+#include "base/LoadAllowance.h"
 #include "math/Mat4.h"
 #include "math/Quaternion.h"
 #include "particle3d/ParticleSystem3D.h"
@@ -46,12 +47,20 @@ PSRender* PSParticle3DModelRender::clone() {
 }
 
 bool PSParticle3DModelRender::loadModels(size_t quota) {
+  // A sprite per particle, each drawing what it builds: the quota's models
+  // are one load, kept whole or not at all.
+  const LoadAllowance::Scope load(_modelFile);
   for (size_t i = 0; i < quota; ++i) {
     Sprite3D* model = Sprite3D::create(_modelFile);
-    if (model == nullptr) continue;
+    // A model that does not load once does not load again.
+    if (model == nullptr) break;
     model->setTexture(_textureFile);
     model->retain();
     _models.push_back(model);
+  }
+  if (!load.ok()) {
+    for (Sprite3D* model : _models) model->release();
+    _models.clear();
   }
   if (_models.empty()) {
     _isVisible = false;
