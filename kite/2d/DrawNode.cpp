@@ -8,6 +8,7 @@
 
 #include "base/Configuration.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgram.h"
@@ -34,6 +35,12 @@ V2F_C4B_T2F vertex(const Vec2& position, const Color4B& colour, const Vec2& texC
 bool grow(V2F_C4B_T2F*& array, int& capacity, int count, int n) {
   if (count + n <= capacity) return true;
   const int newCapacity = capacity + std::max(capacity, n);
+  // The array and the driver's copy of it, which the first draw uploads
+  // whole: a clipping widget's stencil reserves 33 KB for its one rectangle.
+  if (LoadAllowance::active()) {
+    LoadAllowance::draw(LoadAllowance::Kind::BUFFER_BYTES,
+                        2 * static_cast<uint64_t>(newCapacity - capacity) * sizeof(V2F_C4B_T2F));
+  }
   void* grown = std::realloc(array, static_cast<size_t>(newCapacity) * sizeof(V2F_C4B_T2F));
   if (!grown) {
     log("DrawNode: could not grow a vertex buffer to %d vertices; shape dropped", newCapacity);

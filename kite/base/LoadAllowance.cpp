@@ -70,6 +70,8 @@ constexpr std::array<KindInfo, kKinds> kKindInfo = {{
     {uint64_t{1} << 16, 2400, "bones"},
     // A file's bytes are held while it is parsed.
     {uint64_t{1} << 28, 1, "bytes read"},
+    // Counted as allocated.
+    {uint64_t{1} << 27, 1, "buffer bytes"},
 }};
 
 struct Load {

@@ -98,6 +98,10 @@ class LoadAllowance {
     // text that a rig skeleton copies to each key without its own
     // (SkeletonJson).
     BYTES,
+    // Bytes of the vertex arrays that nodes reserve while a load is open,
+    // with the driver's copy of each: DrawNode (a clipping widget's stencil
+    // among them).
+    BUFFER_BYTES,
     COUNT
   };
 

@@ -225,6 +225,10 @@ class LoadCostNodeClassesTest : public widget_reader_test::WidgetReaderFixture {
            table.text = "typed";
            return classNode("TextField", ksbwriter::textFieldTable(table));
          }},
+        {"Panel", [=] { return classNode("Panel", ksbwriter::panelTable({})); }},
+        {"ScrollView", [=] { return classNode("ScrollView", ksbwriter::scrollViewTable({})); }},
+        {"ListView", [=] { return classNode("ListView", ksbwriter::listViewTable({})); }},
+        {"PageView", [=] { return classNode("PageView", ksbwriter::panelTable({})); }},
         {"Panel, clipping", [=] { return classNode("Panel", ksbwriter::panelTable(panel(true))); }},
         {"ScrollView, clipping",
          [=] {
