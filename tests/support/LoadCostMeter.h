@@ -26,7 +26,8 @@
 #define KITE_TEST_ASAN 1
 #endif
 #ifdef KITE_TEST_ASAN
-#include <sanitizer/allocator_interface.h>
+// Declared here: the compiler's sanitizer headers are not always installed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace kite_test {
