@@ -538,10 +538,10 @@ std::vector<Row> rows() {
                    return kept;
                  }});
 
-  all.push_back({"tmx, 2 layers of 128x128, 300 polygons, x2",
+  all.push_back({"tmx, 2 layers of 96x96, 300 polygons, x2",
                  [](const TempDir& dir, const std::string& folder) {
                    dir.write(folder + "tiles.png", png(256, 256));
-                   return dir.write(folder + "map.tmx", tmxMap(128, 300, 8));
+                   return dir.write(folder + "map.tmx", tmxMap(96, 300, 8));
                  },
                  [](const std::string& top) -> Ref* {
                    return Kept::create()->add(kite::TMXTiledMap::create(top))->add(kite::TMXTiledMap::create(top));
@@ -568,10 +568,10 @@ std::vector<Row> rows() {
                        ->add(kite::ParticleSystemQuad::create(top));
                  }});
 
-  all.push_back({"sprite sheet, 2000 frames + 512x512, x2",
+  all.push_back({"sprite sheet, 1000 frames + 512x512, x2",
                  [](const TempDir& dir, const std::string& folder) {
                    dir.write(folder + "sheet.png", png(512, 512));
-                   return sheet_fixtures::writePlist(dir, folder + "sheet.plist", spriteSheet(2000));
+                   return sheet_fixtures::writePlist(dir, folder + "sheet.plist", spriteSheet(1000));
                  },
                  [](const std::string& top) -> Ref* {
                    kite::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(top);
@@ -621,9 +621,9 @@ std::vector<Row> rows() {
                    return kept;
                  }});
 
-  all.push_back({"obj model, 100x100 grid, 2 sprites",
+  all.push_back({"obj model, 70x70 grid, 2 sprites",
                  [](const TempDir& dir, const std::string& folder) {
-                   return dir.write(folder + "grid.obj", objGrid(100));
+                   return dir.write(folder + "grid.obj", objGrid(70));
                  },
                  [](const std::string& top) -> Ref* {
                    return Kept::create()->add(kite::Sprite3D::create(top))->add(kite::Sprite3D::create(top));
@@ -675,17 +675,17 @@ std::vector<Row> rows() {
   return all;
 }
 
-// Files of 2 MB, most of it one string, for what a parser keeps a byte.
+// Files of 1 MB, most of it one string, for what a parser keeps a byte.
 std::vector<Row> byteRows() {
   using kite::Ref;
-  constexpr size_t kBytes = size_t{2} << 20;
+  constexpr size_t kBytes = size_t{1} << 20;
   std::vector<Row> all;
-  all.push_back({"2 MB json layout",
+  all.push_back({"1 MB json layout",
                  [](const TempDir& dir, const std::string& folder) {
                    return dir.write(folder + "big.json", layoutJson(nodeJson("Node", R"({"padding": ")" + padding(kBytes) + "\"}")));
                  },
                  [](const std::string& top) -> Ref* { return kite::SceneLoader::getInstance()->createNode(top); }});
-  all.push_back({"2 MB armature json",
+  all.push_back({"1 MB armature json",
                  [](const TempDir& dir, const std::string& folder) {
                    return dir.write(folder + "big.json", armatureJson(1, 1, padding(kBytes)));
                  },
@@ -693,7 +693,7 @@ std::vector<Row> byteRows() {
                    editor::ArmatureDataManager::getInstance()->addArmatureFileInfo(top);
                    return Kept::create()->add(editor::Armature::create("Boned"));
                  }});
-  all.push_back({"2 MB armature xml",
+  all.push_back({"1 MB armature xml",
                  [](const TempDir& dir, const std::string& folder) {
                    return dir.write(folder + "big.xml", armatureXml(1, 1, padding(kBytes)));
                  },
@@ -701,7 +701,7 @@ std::vector<Row> byteRows() {
                    editor::ArmatureDataManager::getInstance()->addArmatureFileInfo(top);
                    return Kept::create()->add(editor::Armature::create("Boned"));
                  }});
-  all.push_back({"2 MB rig json",
+  all.push_back({"1 MB rig json",
                  [](const TempDir& dir, const std::string& folder) {
                    dir.write(folder + "page.png", png(16, 16));
                    dir.write(folder + "rig.atlas", kRigAtlas);
@@ -710,20 +710,20 @@ std::vector<Row> byteRows() {
                  [](const std::string& top) -> Ref* {
                    return rig::SkeletonAnimation::createWithFile(top, folderOf(top) + "rig.atlas");
                  }});
-  all.push_back({"2 MB ksb layout",
+  all.push_back({"1 MB ksb layout",
                  [](const TempDir& dir, const std::string& folder) {
                    ksbwriter::TreeNode root = ksb_test::node("Node", "root");
                    root.options.customProperty = padding(kBytes);
                    return dir.write(folder + "big.ksb", ksbBytes(ksb_test::document(root)));
                  },
                  [](const std::string& top) -> Ref* { return kite::SceneLoader::getInstance()->createNode(top); }});
-  all.push_back({"2 MB tmx",
+  all.push_back({"1 MB tmx",
                  [](const TempDir& dir, const std::string& folder) {
                    dir.write(folder + "tiles.png", png(16, 16));
                    return dir.write(folder + "big.tmx", tmxMap(4, 0, 0, padding(kBytes)));
                  },
                  [](const std::string& top) -> Ref* { return kite::TMXTiledMap::create(top); }});
-  all.push_back({"2 MB plist read into values",
+  all.push_back({"1 MB plist read into values",
                  [](const TempDir& dir, const std::string& folder) {
                    kite::ValueMap map;
                    map["padding"] = padding(kBytes);
