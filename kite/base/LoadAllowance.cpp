@@ -68,8 +68,12 @@ constexpr std::array<KindInfo, kKinds> kKindInfo = {{
     // 80,000 bones. Its data bone is about 300 bytes, a rig bone about 100
     // and the pose a rig skeleton makes of it about 130; each draws too.
     {uint64_t{1} << 16, 2400, "bones"},
-    // A file's bytes are held while it is parsed.
-    {uint64_t{1} << 28, 1, "bytes read"},
+    // A file's bytes are held while it is parsed, with the parser's copy
+    // of them: at its peak a load of a 4 MB file held 2.0 bytes a byte
+    // read (armature XML), 2.7 (rig JSON), 3.0 (armature JSON, .ksb, tile
+    // map) and 4.1 (JSON layout, property list). The budget times the cost
+    // stays within the total.
+    {uint64_t{96} << 20, 4, "bytes read"},
     // Counted as allocated.
     {uint64_t{1} << 27, 1, "buffer bytes"},
 }};
