@@ -6,9 +6,9 @@
 //
 // The node binds to its widget by action tag under the layout's root, or
 // through an index of that root's tags (ActionTagIndex) made once for all
-// the nodes of a file; an unbound node builds and plays nothing. The first frame of a list only
-// fixes where its first step starts: playing moves the widget from wherever
-// it is towards the second frame.
+// the nodes of a file; an unbound node builds and plays nothing. The first
+// frame of a list only fixes where its first step starts: playing moves the
+// widget from wherever it is towards the second frame.
 #include <array>
 #include <vector>
 

@@ -118,9 +118,11 @@ TEST_F(LabelRenderedOnceTest, ButtonTitleAndTextAreRenderedOnceInsideTheLoad) {
        titleSize},
       {"ksb",
        [] {
-         const std::string font = "FontName=\"" + std::string(kFont) + "\" FontSize=\"" + std::to_string(kFontSize) + "\"";
-         const ConvertedXml button("ButtonReader", "<AbstractNodeData ButtonText=\"" + std::string(kTitle) + "\" " +
-                                                       font + R"(><TextColor R="1" G="2" B="3" /><Size X="50" Y="30" /></AbstractNodeData>)");
+         const std::string font =
+             "FontName=\"" + std::string(kFont) + "\" FontSize=\"" + std::to_string(kFontSize) + "\"";
+         const ConvertedXml button("ButtonReader",
+                                   "<AbstractNodeData ButtonText=\"" + std::string(kTitle) + "\" " + font +
+                                       R"(><TextColor R="1" G="2" B="3" /><Size X="50" Y="30" /></AbstractNodeData>)");
          const ConvertedXml text("TextReader", "<AbstractNodeData LabelText=\"" + std::string(kText) + "\" " + font +
                                                    " />");
          return Read{dynamic_cast<kite::ui::Button*>(
