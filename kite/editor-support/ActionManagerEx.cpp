@@ -6,6 +6,7 @@
 
 #include "base/LoadAllowance.h"
 #include "editor-support/ActionObject.h"
+#include "editor-support/ActionTagIndex.h"
 #include "editor-support/DictionaryHelper.h"
 #include "editor-support/KiteLoader.h"
 
@@ -55,13 +56,15 @@ void ActionManagerEx::initWithDictionary(const char* fileName, const rapidjson::
   const action_manager_detail::FileLoad load(fileName);
   if (!load.ok()) return;
   kite::Vector<ActionObject*> actions;
+  // One walk of the tree for every action node of the file.
+  const ActionTagIndex widgets(root);
   if (DictionaryHelper* json = DictionaryHelper::getInstance()) {
     const int count = json->getArrayCountJson(dictionary, "actionlist");
     for (int i = 0; i < count; ++i) {
       ActionObject* action = action_manager_detail::newActionObject();
       if (action == nullptr) continue;
       action->initWithDictionary(json->getDictionaryFromArrayJson(dictionary, "actionlist", static_cast<uint32_t>(i)),
-                                 root);
+                                 widgets);
       actions.pushBack(action);
     }
   }
@@ -82,12 +85,13 @@ void ActionManagerEx::initWithBinary(const char* fileName, kite::Ref* root, Kite
     }
   }
   if (list != nullptr) {
+    const ActionTagIndex widgets(root);
     const int count = list->getChildNum(loader);
     KiteBinaryNode* entries = list->getChildArray(loader);
     for (int i = 0; i < count; ++i) {
       ActionObject* action = action_manager_detail::newActionObject();
       if (action == nullptr) continue;
-      action->initWithBinary(loader, &entries[i], root);
+      action->initWithBinary(loader, &entries[i], widgets);
       actions.pushBack(action);
     }
   }

@@ -12,6 +12,7 @@
 #include "base/LoadAllowance.h"
 #include "base/Node.h"
 #include "base/ktUtils.h"
+#include "editor-support/ActionTagIndex.h"
 #include "editor-support/DictionaryHelper.h"
 #include "editor-support/KiteLoader.h"
 #include "ui/Helper.h"
@@ -61,10 +62,26 @@ void ActionNode::appendFrame(FrameList list, ActionFrame* frame, int frameIndex,
 }
 
 void ActionNode::initWithDictionary(const rapidjson::Value& dictionary, kite::Ref* root) {
+  if (readDictionary(dictionary)) bindToRoot(root);
+}
+
+void ActionNode::initWithDictionary(const rapidjson::Value& dictionary, const ActionTagIndex& widgets) {
+  if (readDictionary(dictionary)) bindToIndex(widgets);
+}
+
+void ActionNode::initWithBinary(KiteLoader* loader, KiteBinaryNode* node, kite::Ref* root) {
+  if (readBinary(loader, node)) bindToRoot(root);
+}
+
+void ActionNode::initWithBinary(KiteLoader* loader, KiteBinaryNode* node, const ActionTagIndex& widgets) {
+  if (readBinary(loader, node)) bindToIndex(widgets);
+}
+
+bool ActionNode::readDictionary(const rapidjson::Value& dictionary) {
   using action_node_detail::colourComponent;
   using action_node_detail::newFrame;
   DictionaryHelper* json = DictionaryHelper::getInstance();
-  if (json == nullptr) return;
+  if (json == nullptr) return false;
   _actionTag = json->getIntValueJson(dictionary, "ActionTag");
   const int frameCount = json->getArrayCountJson(dictionary, "actionframelist");
   for (int i = 0; i < frameCount && !kite::LoadAllowance::refused(); ++i) {
@@ -110,14 +127,14 @@ void ActionNode::initWithDictionary(const rapidjson::Value& dictionary, kite::Re
              }));
     }
   }
-  bindToRoot(root);
+  return true;
 }
 
-void ActionNode::initWithBinary(KiteLoader* loader, KiteBinaryNode* node, kite::Ref* root) {
+bool ActionNode::readBinary(KiteLoader* loader, KiteBinaryNode* node) {
   using action_node_detail::atofText;
   using action_node_detail::colourComponent;
   using action_node_detail::newFrame;
-  if (loader == nullptr || node == nullptr) return;
+  if (loader == nullptr || node == nullptr) return false;
   const int count = node->getChildNum(loader);
   KiteBinaryNode* children = node->getChildArray(loader);
   KiteBinaryNode* frameList = nullptr;
@@ -189,13 +206,17 @@ void ActionNode::initWithBinary(KiteLoader* loader, KiteBinaryNode* node, kite::
       }
     }
   }
-  bindToRoot(root);
+  return true;
 }
 
 void ActionNode::bindToRoot(kite::Ref* root) {
   auto* widget = dynamic_cast<kite::ui::Widget*>(root);
   if (widget == nullptr) return;
   if (kite::ui::Widget* found = kite::ui::Helper::seekActionWidgetByActionTag(widget, _actionTag)) _object = found;
+}
+
+void ActionNode::bindToIndex(const ActionTagIndex& widgets) {
+  if (kite::ui::Widget* found = widgets.find(_actionTag)) _object = found;
 }
 
 kite::Node* ActionNode::getTargetNode() { return dynamic_cast<kite::Node*>(_object); }

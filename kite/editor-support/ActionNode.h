@@ -4,10 +4,11 @@
 // action: a sequence per list, all lists in parallel. Frame indexes sit on a
 // grid whose step is the unit time in seconds.
 //
-// The node binds to its widget by action tag under the layout's root; an
-// unbound node builds and plays nothing. The first frame of a list only
-// fixes where its first step starts: playing moves the widget from wherever
-// it is towards the second frame.
+// The node binds to its widget by action tag under the layout's root, or
+// through an index of that root's tags (ActionTagIndex) made once for all
+// the nodes of a file; an unbound node builds and plays nothing. The first
+// frame of a list only fixes where its first step starts: playing moves the
+// widget from wherever it is towards the second frame.
 #include <array>
 #include <vector>
 
@@ -25,6 +26,7 @@ class Spawn;
 
 namespace editor {
 
+class ActionTagIndex;
 class KiteLoader;
 struct KiteBinaryNode;
 
@@ -44,6 +46,9 @@ class ActionNode : public kite::Ref {
   virtual void stopAction();
   virtual void initWithDictionary(const rapidjson::Value& dictionary, kite::Ref* root);
   virtual void initWithBinary(KiteLoader* loader, KiteBinaryNode* node, kite::Ref* root);
+  // The same, binding through the index of the root.
+  void initWithDictionary(const rapidjson::Value& dictionary, const ActionTagIndex& widgets);
+  void initWithBinary(KiteLoader* loader, KiteBinaryNode* node, const ActionTagIndex& widgets);
   // True while nothing runs.
   virtual bool isActionDone();
   // The bound widget, or null.
@@ -52,8 +57,11 @@ class ActionNode : public kite::Ref {
   // then the old one stays).
   virtual kite::Spawn* buildAction();
   virtual void runAction();
-  // Binds the widget of the node's action tag under a widget root.
+  // Binds the widget of the node's action tag under a widget root; without
+  // one, the node keeps what it was bound to.
   virtual void bindToRoot(kite::Ref* root);
+  // The same through an index of the root: the same widget, in constant time.
+  void bindToIndex(const ActionTagIndex& widgets);
   // Starts the destination frame's action from `source` (or absolutely)
   // on the widget and sets it to `fraction` at once, without scheduling.
   virtual void easeToFrame(float duration, float fraction, ActionFrame* source, ActionFrame* destination);
@@ -74,6 +82,9 @@ class ActionNode : public kite::Ref {
   void appendFrame(FrameList list, ActionFrame* frame, int frameIndex, int easingType,
                    const std::vector<float>& easingParameters);
   void releaseActions();
+  // The action tag and the frames; false when there is nothing to read.
+  bool readDictionary(const rapidjson::Value& dictionary);
+  bool readBinary(KiteLoader* loader, KiteBinaryNode* node);
 
   float _unitTime = 0.1f;
   int _actionTag = 0;

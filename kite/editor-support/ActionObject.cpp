@@ -8,6 +8,7 @@
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "base/ktUtils.h"
+#include "editor-support/ActionTagIndex.h"
 #include "editor-support/DictionaryHelper.h"
 #include "editor-support/KiteLoader.h"
 
@@ -41,6 +42,14 @@ void ActionObject::updateTotalTime() {
 }
 
 void ActionObject::initWithDictionary(const rapidjson::Value& dictionary, kite::Ref* root) {
+  initWithDictionary(dictionary, ActionTagIndex(root));
+}
+
+void ActionObject::initWithBinary(KiteLoader* loader, KiteBinaryNode* node, kite::Ref* root) {
+  initWithBinary(loader, node, ActionTagIndex(root));
+}
+
+void ActionObject::initWithDictionary(const rapidjson::Value& dictionary, const ActionTagIndex& widgets) {
   DictionaryHelper* json = DictionaryHelper::getInstance();
   if (json == nullptr) return;
   const char* name = json->getStringValueJson(dictionary, "name");
@@ -50,12 +59,12 @@ void ActionObject::initWithDictionary(const rapidjson::Value& dictionary, kite::
   const int count = json->getArrayCountJson(dictionary, "actionnodelist");
   for (int i = 0; i < count; ++i) {
     const rapidjson::Value& entry = json->getDictionaryFromArrayJson(dictionary, "actionnodelist", static_cast<uint32_t>(i));
-    addActionNode([&](ActionNode* node) { node->initWithDictionary(entry, root); });
+    addActionNode([&](ActionNode* node) { node->initWithDictionary(entry, widgets); });
   }
   updateTotalTime();
 }
 
-void ActionObject::initWithBinary(KiteLoader* loader, KiteBinaryNode* node, kite::Ref* root) {
+void ActionObject::initWithBinary(KiteLoader* loader, KiteBinaryNode* node, const ActionTagIndex& widgets) {
   if (loader == nullptr || node == nullptr) return;
   const int count = node->getChildNum(loader);
   KiteBinaryNode* children = node->getChildArray(loader);
@@ -77,7 +86,7 @@ void ActionObject::initWithBinary(KiteLoader* loader, KiteBinaryNode* node, kite
   const int nodeCount = nodeList->getChildNum(loader);
   KiteBinaryNode* entries = nodeList->getChildArray(loader);
   for (int i = 0; i < nodeCount; ++i) {
-    addActionNode([&](ActionNode* actionNode) { actionNode->initWithBinary(loader, &entries[i], root); });
+    addActionNode([&](ActionNode* actionNode) { actionNode->initWithBinary(loader, &entries[i], widgets); });
   }
   updateTotalTime();
 }

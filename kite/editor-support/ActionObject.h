@@ -17,6 +17,7 @@ class Scheduler;
 
 namespace editor {
 
+class ActionTagIndex;
 class KiteLoader;
 struct KiteBinaryNode;
 
@@ -28,6 +29,10 @@ class ActionObject : public kite::Ref {
   // Reads the entry; the layout's root widget binds the animated nodes.
   void initWithDictionary(const rapidjson::Value& dictionary, kite::Ref* root);
   void initWithBinary(KiteLoader* loader, KiteBinaryNode* node, kite::Ref* root);
+  // The same through an index of the root's tags, made once for every
+  // entry of a file.
+  void initWithDictionary(const rapidjson::Value& dictionary, const ActionTagIndex& widgets);
+  void initWithBinary(KiteLoader* loader, KiteBinaryNode* node, const ActionTagIndex& widgets);
 
   // Seconds per frame index; every node rebuilds its action.
   void setUnitTime(float unitTime);

@@ -3,6 +3,8 @@
 #include <tinyxml2.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "2d/Label.h"
 #include "base/ObjectFactory.h"
@@ -121,6 +123,8 @@ void ButtonReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::
           {options->text(), options->fontName(), fontResource != nullptr ? fontResource->path() : nullptr})) {
     return;
   }
+  // The whole title, effects included, is set before it is measured.
+  button->beginTitleChanges();
   button->setTitleText(ksb::str(options->text()));
   if (const flatbuffers::Color* color = options->textColor()) {
     button->setTitleColor(kite::Color3B(color->r(), color->g(), color->b()));
@@ -132,9 +136,6 @@ void ButtonReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::
     const std::string fontPath = ksb::str(font->path());
     if (!fontPath.empty() && kite::FileUtils::getInstance()->isFileExist(fontPath)) button->setTitleFontName(fontPath);
   }
-
-  button->setBright(displayState);
-  button->setEnabled(displayState);
   if (kite::Label* title = button->getTitleRenderer()) {
     if (options->outlineEnabled() && options->outlineColor() != nullptr) {
       title->enableOutline(colorFromKsb(*options->outlineColor()), options->outlineSize());
@@ -144,6 +145,10 @@ void ButtonReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::
                           kite::Size(options->shadowOffsetX(), options->shadowOffsetY()), options->shadowBlurRadius());
     }
   }
+  button->endTitleChanges();
+
+  button->setBright(displayState);
+  button->setEnabled(displayState);
 
   const flatbuffers::WidgetOptions* widgetOptions = options->widgetOptions();
   setCommonPropsWithFlatBuffers(button, widgetOptions);
@@ -199,12 +204,14 @@ void ButtonReader::setPropsFromJsonDictionary(kite::ui::Widget* widget, const ra
                                         dict->getFloatValueJson(options, "scale9Height")));
     }
   }
+  button->beginTitleChanges();
   if (const char* text = dict->getStringValueJson(options, "text")) button->setTitleText(text);
   button->setTitleColor(kite::Color3B(static_cast<uint8_t>(dict->getIntValueJson(options, "textColorR", 255)),
                                       static_cast<uint8_t>(dict->getIntValueJson(options, "textColorG", 255)),
                                       static_cast<uint8_t>(dict->getIntValueJson(options, "textColorB", 255))));
   button->setTitleFontSize(static_cast<float>(dict->getIntValueJson(options, "fontSize", 14)));
   button->setTitleFontName(dict->getStringValueJson(options, "fontName", ""));
+  button->endTitleChanges();
   setColorPropsFromJsonDictionary(widget, options);
 }
 
@@ -214,6 +221,10 @@ void ButtonReader::setPropsFromBinary(kite::ui::Widget* widget, KiteLoader* load
   if (button == nullptr) return;
 
   beginBasicProperties(button);
+  // The title is set after every other key, in one go, whatever their order.
+  std::optional<std::string> titleText;
+  std::optional<float> titleFontSize;
+  std::optional<std::string> titleFontName;
   kite::Color3B titleColor(255, 255, 255);
   kite::Rect capInsets;
   kite::Size scale9Size;
@@ -229,7 +240,7 @@ void ButtonReader::setPropsFromBinary(kite::ui::Widget* widget, KiteLoader* load
       else if (key == "pressedData") button->loadTexturePressed(path, type);
       else button->loadTextureDisabled(path, type);
     } else if (key == "text") {
-      button->setTitleText(text);
+      titleText = text;
     } else if (key == "capInsetsX") {
       capInsets.origin.x = textToFloat(text);
     } else if (key == "capInsetsY") {
@@ -249,18 +260,23 @@ void ButtonReader::setPropsFromBinary(kite::ui::Widget* widget, KiteLoader* load
     } else if (key == "textColorB") {
       titleColor.b = static_cast<uint8_t>(textToInt(text));
     } else if (key == "fontSize") {
-      button->setTitleFontSize(textToFloat(text));
+      titleFontSize = textToFloat(text);
     } else if (key == "fontName") {
-      button->setTitleFontName(text);
+      titleFontName = text;
     }
   });
+  button->beginTitleChanges();
+  if (titleText) button->setTitleText(*titleText);
+  if (titleFontSize) button->setTitleFontSize(*titleFontSize);
+  if (titleFontName) button->setTitleFontName(*titleFontName);
+  button->setTitleColor(titleColor);
+  button->endTitleChanges();
   endBasicProperties(button);
 
   if (button->isScale9Enabled()) {
     button->setCapInsets(capInsets);
     button->setContentSize(scale9Size);
   }
-  button->setTitleColor(titleColor);
 }
 
 }  // namespace editor

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "base/ObjectFactory.h"
 #include "editor-support/CommonOptionsXml.h"
@@ -110,6 +112,9 @@ void TextReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::Ta
     return;
   }
   label->setTouchScaleChangeEnabled(options->touchScaleEnable());
+  // The whole text, colour and effects included, is set before it is
+  // measured.
+  label->beginLabelChanges();
   label->setString(ksb::str(options->text()));
   label->setFontSize(options->fontSize());
   label->setFontName(ksb::str(options->fontName()));
@@ -129,15 +134,16 @@ void TextReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::Ta
     label->enableShadow(colorFromKsb(*options->shadowColor()),
                         kite::Size(options->shadowOffsetX(), options->shadowOffsetY()), options->shadowBlurRadius());
   }
-
   // The stored colour tints the glyphs, not the node.
-  const kite::Color3B nodeColor = label->getColor();
   const flatbuffers::WidgetOptions* widgetOptions = options->widgetOptions();
-  setCommonPropsWithFlatBuffers(label, widgetOptions);
-  label->setColor(nodeColor);
   if (const flatbuffers::Color* color = widgetOptions != nullptr ? widgetOptions->color() : nullptr) {
     label->setTextColor(colorFromKsb(*color));
   }
+  label->endLabelChanges();
+
+  const kite::Color3B nodeColor = label->getColor();
+  setCommonPropsWithFlatBuffers(label, widgetOptions);
+  label->setColor(nodeColor);
 
   label->setUnifySizeEnabled(false);
   label->ignoreContentAdaptWithSize(!options->isCustomSize());
@@ -161,6 +167,7 @@ void TextReader::setPropsFromJsonDictionary(kite::ui::Widget* widget, const rapi
   if (label == nullptr || dict == nullptr) return;
 
   label->setTouchScaleChangeEnabled(dict->getBooleanValueJson(options, "touchScaleEnable"));
+  label->beginLabelChanges();
   label->setString(dict->getStringValueJson(options, "text", "Text Label"));
   label->setFontSize(dict->getIntValueJson(options, "fontSize", 20));
   label->setFontName(fontNameBesideLayout(dict->getStringValueJson(options, "fontName", "")));
@@ -176,6 +183,7 @@ void TextReader::setPropsFromJsonDictionary(kite::ui::Widget* widget, const rapi
     label->setTextVerticalAlignment(
         static_cast<text_reader_detail::TextVAlignment>(dict->getIntValueJson(options, "vAlignment")));
   }
+  label->endLabelChanges();
   setColorPropsFromJsonDictionary(widget, options);
 }
 
@@ -184,27 +192,46 @@ void TextReader::setPropsFromBinary(kite::ui::Widget* widget, KiteLoader* loader
   if (label == nullptr) return;
 
   beginBasicProperties(label);
+  // The text is set after every other key, in one go, whatever their order.
+  std::optional<std::string> string;
+  std::optional<int> fontSize;
+  std::optional<std::string> fontName;
+  std::optional<float> areaWidth;
+  std::optional<float> areaHeight;
+  std::optional<int> hAlignment;
+  std::optional<int> vAlignment;
   forEachBinaryChild(loader, options, [&](KiteBinaryNode* child, const std::string& key, const char* value) {
     if (setBasicPropertyFromBinary(label, loader, child, key, value, CommonKeys::EXTENDED)) return;
     const std::string text = value;
     if (key == "touchScaleEnable") {
       label->setTouchScaleChangeEnabled(textToBool(text));
     } else if (key == "text") {
-      label->setString(text);
+      string = text;
     } else if (key == "fontSize") {
-      label->setFontSize(textToInt(text));
+      fontSize = textToInt(text);
     } else if (key == "fontName") {
-      label->setFontName(fontNameBesideLayout(text));
+      fontName = fontNameBesideLayout(text);
     } else if (key == "areaWidth") {
-      label->setTextAreaSize(kite::Size(textToFloat(text), label->getTextAreaSize().height));
+      areaWidth = textToFloat(text);
     } else if (key == "areaHeight") {
-      label->setTextAreaSize(kite::Size(label->getTextAreaSize().width, textToFloat(text)));
+      areaHeight = textToFloat(text);
     } else if (key == "hAlignment") {
-      label->setTextHorizontalAlignment(static_cast<text_reader_detail::TextHAlignment>(textToInt(text)));
+      hAlignment = textToInt(text);
     } else if (key == "vAlignment") {
-      label->setTextVerticalAlignment(static_cast<text_reader_detail::TextVAlignment>(textToInt(text)));
+      vAlignment = textToInt(text);
     }
   });
+  label->beginLabelChanges();
+  if (string) label->setString(*string);
+  if (fontSize) label->setFontSize(*fontSize);
+  if (fontName) label->setFontName(*fontName);
+  if (areaWidth || areaHeight) {
+    const kite::Size area = label->getTextAreaSize();
+    label->setTextAreaSize(kite::Size(areaWidth.value_or(area.width), areaHeight.value_or(area.height)));
+  }
+  if (hAlignment) label->setTextHorizontalAlignment(static_cast<text_reader_detail::TextHAlignment>(*hAlignment));
+  if (vAlignment) label->setTextVerticalAlignment(static_cast<text_reader_detail::TextVAlignment>(*vAlignment));
+  label->endLabelChanges();
   endBasicProperties(label);
 }
 

@@ -389,10 +389,12 @@ void Button::copySpecialProperties(Widget* widget) {
   setCapInsetsPressedRenderer(model->_capInsetsPressed);
   setCapInsetsDisabledRenderer(model->_capInsetsDisabled);
   if (model->_titleRenderer != nullptr) {
+    beginTitleChanges();
     setTitleText(model->getTitleText());
     setTitleFontName(model->getTitleFontName());
     setTitleFontSize(static_cast<float>(model->_fontSize));
     setTitleColor(model->getTitleColor());
+    endTitleChanges();
   }
   _pressedActionEnabled = model->_pressedActionEnabled;
   _zoomScale = model->_zoomScale;

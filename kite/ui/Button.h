@@ -78,6 +78,13 @@ class Button : public Widget {
   void setTitleFontName(const std::string& fontName);
   std::string getTitleFontName() const;
   FontType getTitleFontType() const { return _fontType; }
+  // Title setters made between these fit the button to its title once, at
+  // the end, rather than at each: a system-font title is rendered once for
+  // all of them (readers set a title this way). Inside a load the end also
+  // renders the title, so that its pixels are drawn from the load rather
+  // than made at the first frame after it. Pairs may nest.
+  void beginTitleChanges() { ++_titleChanges; }
+  void endTitleChanges();
   // Null until a title setter ran.
   Label* getTitleRenderer() const { return _titleRenderer; }
 
@@ -111,6 +118,8 @@ class Button : public Widget {
   // disabled image, which keeps none.
   void fitRenderer(Scale9Sprite* renderer, const Size& textureSize, float* scaleX, float* scaleY);
   void updateContentSize();
+  // After a title setter: updateContentSize, or later when changes are open.
+  void fitToTitle();
   void createTitleRendererIfNeeded();
   // Hides or shows the three images.
   void showRenderers(bool normal, bool pressed, bool disabled);
@@ -145,6 +154,8 @@ class Button : public Widget {
   bool _disabledTextureAdaptDirty = true;
   int _fontSize = 10;
   FontType _fontType = FontType::SYSTEM;
+  int _titleChanges = 0;  // open beginTitleChanges
+  bool _titleFitPending = false;
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "2d/Label.h"
+#include "base/LoadAllowance.h"
 #include "base/ktUtils.h"
 #include "platform/FileUtils.h"
 #include "ui/Button.h"
@@ -31,7 +32,27 @@ void Button::setTitleText(const std::string& text) {
   if (text == getTitleText()) return;
   createTitleRendererIfNeeded();
   _titleRenderer->setString(text);
+  fitToTitle();
+}
+
+void Button::fitToTitle() {
+  if (_titleChanges > 0) {
+    _titleFitPending = true;
+    return;
+  }
   updateContentSize();
+}
+
+void Button::endTitleChanges() {
+  if (_titleChanges == 0 || --_titleChanges > 0) return;
+  if (_titleFitPending) {
+    _titleFitPending = false;
+    updateContentSize();
+  }
+  if (_titleRenderer != nullptr && LoadAllowance::active() &&
+      (_titleRenderer->isContentDirty() || _titleRenderer->isSystemFontDirty())) {
+    _titleRenderer->updateContent();
+  }
 }
 
 std::string Button::getTitleText() const {
@@ -67,7 +88,7 @@ void Button::setTitleFontSize(float size) {
       // A bitmap font has one size.
       return;
   }
-  updateContentSize();
+  fitToTitle();
 }
 
 void Button::setTitleFontName(const std::string& fontName) {
@@ -89,7 +110,7 @@ void Button::setTitleFontName(const std::string& fontName) {
     _titleRenderer->setSystemFontSize(static_cast<float>(_fontSize));
     _fontType = FontType::SYSTEM;
   }
-  updateContentSize();
+  fitToTitle();
 }
 
 std::string Button::getTitleFontName() const {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "2d/Label.h"
+#include "base/LoadAllowance.h"
 #include "ui/TextLabelFit.h"
 #include "ui/TextLabelFont.h"
 
@@ -43,9 +44,11 @@ Text::~Text() = default;
 
 bool Text::init(const std::string& textContent, const std::string& fontName, int fontSize) {
   if (!Widget::init()) return false;
+  beginLabelChanges();
   setFontName(fontName);
   setFontSize(fontSize);
   setString(textContent);
+  endLabelChanges();
   return true;
 }
 
@@ -55,8 +58,23 @@ void Text::initRenderer() {
 }
 
 void Text::refitToLabel() {
+  if (_labelChanges > 0) {
+    _refitPending = true;
+    return;
+  }
   updateContentSizeWithTextureSize(_labelRenderer->getContentSize());
   _labelRendererAdaptDirty = true;
+}
+
+void Text::endLabelChanges() {
+  if (_labelChanges == 0 || --_labelChanges > 0) return;
+  if (_refitPending) {
+    _refitPending = false;
+    refitToLabel();
+  }
+  if (LoadAllowance::active() && (_labelRenderer->isContentDirty() || _labelRenderer->isSystemFontDirty())) {
+    _labelRenderer->updateContent();
+  }
 }
 
 void Text::setString(const std::string& text) {
@@ -167,6 +185,7 @@ Widget* Text::createCloneInstance() { return create(); }
 void Text::copySpecialProperties(Widget* widget) {
   auto* model = dynamic_cast<Text*>(widget);
   if (model == nullptr) return;
+  beginLabelChanges();
   setFontName(model->_fontName);
   setFontSize(model->_fontSize);
   setTextColor(model->getTextColor());
@@ -175,6 +194,7 @@ void Text::copySpecialProperties(Widget* widget) {
   setTextHorizontalAlignment(model->getTextHorizontalAlignment());
   setTextVerticalAlignment(model->getTextVerticalAlignment());
   setTextAreaSize(model->getTextAreaSize());
+  endLabelChanges();
   Node::setContentSize(model->getContentSize());
 }
 

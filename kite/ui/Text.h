@@ -57,6 +57,14 @@ class Text : public Widget {
   void enableShadow(const Color4B& color, const Size& offset, int blurRadius);
   void enableOutline(const Color4B& color, int outlineSize);
 
+  // Setters made between these fit the widget to its label once, at the
+  // end, rather than at each: system-font text is rendered once for all of
+  // them (readers set a text this way). Inside a load the end also renders
+  // the text, so that its pixels are drawn from the load rather than made
+  // at the first frame after it. Pairs may nest.
+  void beginLabelChanges() { ++_labelChanges; }
+  void endLabelChanges();
+
   Node* getVirtualRenderer() override;
   Size getVirtualRendererSize() const override;
 
@@ -75,7 +83,8 @@ class Text : public Widget {
  private:
   // Fits the label to the content size (or its own size when ignored).
   void labelScaleChangedWithSize();
-  // After anything that can change the label's size.
+  // After anything that can change the label's size; later when changes
+  // are open.
   void refitToLabel();
 
   static ObjectFactory::TInfo typeInfo;
@@ -91,6 +100,8 @@ class Text : public Widget {
   Label* _labelRenderer = nullptr;  // a protected child
   bool _labelRendererAdaptDirty = true;
   Type _type = Type::SYSTEM;
+  int _labelChanges = 0;  // open beginLabelChanges
+  bool _refitPending = false;
 };
 
 }  // namespace ui

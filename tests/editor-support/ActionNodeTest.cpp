@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 
 #include <string>
+#include <vector>
 
 #include "ContainerTestSupport.h"
 #include "base/AutoreleasePool.h"
@@ -12,6 +13,7 @@
 #include "base/Scheduler.h"
 #include "editor-support/ActionNode.h"
 #include "editor-support/ActionObject.h"
+#include "editor-support/ActionTagIndex.h"
 #include "editor-support/KiteLoader.h"
 #include "ui/Widget.h"
 
@@ -236,6 +238,65 @@ TEST_F(ActionNodeTest, WithoutAWidgetRootOrAMatchingTagNothingIsBound) {
   plain->removeChild(_root, false);
   _hero->setActionTag(8);
   EXPECT_EQ(readNode(R"({"frameid": 0, "rotation": 0})")->getTargetNode(), nullptr);
+}
+
+
+// The index of a root binds each tag to the widget the walk from that root
+// binds: the first in pre-order when tags repeat, nothing (the old binding
+// stays) for a tag the root lacks, widgets under plain nodes and protected
+// children left out; binding again from another root follows that root.
+TEST(ActionTagIndexTest, BindsWhatTheWalkBinds) {
+  const auto widget = [](int tag) {
+    kite::ui::Widget* made = kite::ui::Widget::create();
+    made->setActionTag(tag);
+    return made;
+  };
+  //  root 1 ─┬─ left 2 ─┬─ twin 4 ── deep 2
+  //          │          └─ rootTwin 1
+  //          ├─ right 4 ── inner 6
+  //          └─ plain node ── hidden 5      (and a protected child 7)
+  kite::ui::Widget* root = widget(1);
+  root->retain();
+  kite::ui::Widget* left = widget(2);
+  kite::ui::Widget* twin = widget(4);
+  kite::ui::Widget* right = widget(4);
+  root->addChild(left);
+  left->addChild(twin);
+  twin->addChild(widget(2));
+  left->addChild(widget(1));
+  root->addChild(right);
+  right->addChild(widget(6));
+  kite::Node* plain = kite::Node::create();
+  plain->addChild(widget(5));
+  root->addChild(plain);
+  root->addProtectedChild(widget(7));
+
+  const std::vector<kite::Ref*> roots = {root, left, right, twin, plain, nullptr};
+  for (kite::Ref* first : roots) {
+    for (kite::Ref* second : roots) {
+      for (int tag = 0; tag <= 8; ++tag) {
+        rapidjson::Document document;
+        document.Parse(("{\"ActionTag\": " + std::to_string(tag) + "}").c_str());
+        auto* walked = new ActionNode();
+        auto* indexed = new ActionNode();
+        walked->initWithDictionary(document, first);
+        indexed->initWithDictionary(document, editor::ActionTagIndex(first));
+        walked->bindToRoot(second);
+        indexed->bindToIndex(editor::ActionTagIndex(second));
+        EXPECT_EQ(indexed->getTargetNode(), walked->getTargetNode()) << "tag " << tag;
+        walked->release();
+        indexed->release();
+      }
+    }
+  }
+  // The cases the table has to hold.
+  EXPECT_EQ(editor::ActionTagIndex(root).find(4), twin);
+  EXPECT_EQ(editor::ActionTagIndex(root).find(1), root);
+  EXPECT_EQ(editor::ActionTagIndex(root).find(5), nullptr);
+  EXPECT_EQ(editor::ActionTagIndex(root).find(7), nullptr);
+  EXPECT_EQ(editor::ActionTagIndex(right).find(2), nullptr);
+  root->release();
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 }  // namespace action_node_test
