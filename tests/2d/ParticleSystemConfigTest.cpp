@@ -2,6 +2,7 @@
 // quirks, where the texture is looked for, the embedded image, the blend
 // rules, the particle counts that are refused, and lists read inside a load.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -395,7 +396,8 @@ std::string writeListWithPicture(const kite::testing_support::TempDir& dir, cons
 TEST_F(ParticleSystemConfigTest, AListNamedManyTimesInALoadIsReadAndDecodedOnce) {
   kite::testing_support::TempDir dir;
   const std::string path = writeListWithPicture(dir, "fx/fx.plist");
-  const std::string spellings[] = {path, dir / "fx/./fx.plist", dir / "fx//fx.plist", dir / "fx/../fx/fx.plist"};
+  ASSERT_EQ(symlink((dir / "fx").c_str(), (dir / "link").c_str()), 0);
+  const std::string spellings[] = {path, dir / "fx/./fx.plist", dir / "link/fx.plist", dir / "fx/../fx/fx.plist"};
   kite::TextureCache* cache = kite::Director::getInstance()->getTextureCache();
   const size_t texturesBefore = cache->getTextureKeys().size();
   kite::Texture2D* shared = nullptr;
