@@ -413,7 +413,8 @@ TEST_F(ParticleSystemConfigTest, AListNamedManyTimesInALoadIsReadAndDecodedOnce)
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->getPixelsWide(), 6);
     EXPECT_EQ(LoadAllowance::drawn(Kind::PIXELS), 6u * 3u);
-    EXPECT_EQ(LoadAllowance::drawn(Kind::BYTES), static_cast<uint64_t>(kite::FileUtils::getInstance()->getFileSize(path)));
+    const int64_t listBytes = kite::FileUtils::getInstance()->getFileSize(path);
+    EXPECT_EQ(LoadAllowance::drawn(Kind::BYTES), static_cast<uint64_t>(listBytes));
     EXPECT_EQ(LoadAllowance::drawn(Kind::PARTICLES), 12u * 100u);
   }
   EXPECT_EQ(cache->getTextureKeys().size(), texturesBefore + 1);
