@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "2d/ParticleBatchNode.h"
@@ -51,6 +52,38 @@ std::string directoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+
+// FileUtils::canonicalPath, asked of the system once per load: resolving
+// links costs system calls on every reference.
+std::string canonicalPath(const std::string& fullPath) {
+  const std::string key = "ParticleSystem.canonical:" + fullPath;
+  if (auto kept = LoadAllowance::recallAs<const std::string>(key)) return *kept;
+  auto canonical = std::make_shared<std::string>(FileUtils::canonicalPath(fullPath));
+  LoadAllowance::remember(key, canonical);
+  return *canonical;
+}
+
+// The list at `fullPath`, read once per load however many systems name it;
+// an empty list when it is missing.
+std::shared_ptr<const ValueMap> readList(const std::string& fullPath) {
+  if (fullPath.empty()) return std::make_shared<const ValueMap>();
+  const std::string key = "ParticleSystem.list:" + canonicalPath(fullPath);
+  if (auto kept = LoadAllowance::recallAs<const ValueMap>(key)) return kept;
+  auto list = std::make_shared<ValueMap>(FileUtils::getInstance()->getValueMapFromFile(fullPath));
+  LoadAllowance::remember(key, list);
+  return list;
+}
+
+// What a list's embedded picture became in the current load.
+struct EmbeddedPicture {
+  EmbeddedPicture() = default;
+  EmbeddedPicture(const EmbeddedPicture&) = delete;
+  EmbeddedPicture& operator=(const EmbeddedPicture&) = delete;
+  ~EmbeddedPicture() { KT_SAFE_RELEASE(texture); }
+
+  bool usable = false;
+  Texture2D* texture = nullptr;  // one reference
+};
 
 }  // namespace particle_system_detail
 
@@ -130,12 +163,12 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
   const LoadAllowance::Scope scope(plistFile);
   if (!scope.ok()) return false;
   _plistFile = files->fullPathForFilename(plistFile);
-  ValueMap dictionary = files->getValueMapFromFile(_plistFile);
+  const std::shared_ptr<const ValueMap> dictionary = particle_system_detail::readList(_plistFile);
   // Textures are found next to the name as given, not the full path.
-  return initWithDictionary(dictionary, particle_system_detail::directoryOf(plistFile)) && scope.ok();
+  return initWithDictionary(*dictionary, particle_system_detail::directoryOf(plistFile)) && scope.ok();
 }
 
-bool ParticleSystem::initWithDictionary(ValueMap& dictionary, const std::string& dirname) {
+bool ParticleSystem::initWithDictionary(const ValueMap& dictionary, const std::string& dirname) {
   auto value = [&dictionary](const char* key) -> const Value& {
     return particle_system_detail::lookUp(dictionary, key);
   };
@@ -245,9 +278,29 @@ bool ParticleSystem::initTextureFromDictionary(const ValueMap& dictionary, const
 
   const auto embedded = dictionary.find("textureImageData");
   if (embedded == dictionary.end()) return true;
-  const std::string text = embedded->second.asString();
-  if (text.empty()) return true;
+  // The picture is decoded once per load, however many systems name the
+  // list; every spelling of the list's name shares its texture.
+  const std::string key =
+      _plistFile.empty()
+          ? name
+          : particle_system_detail::canonicalPath(_plistFile) +
+                particle_system_detail::lookUp(dictionary, "textureFileName").asString();
+  const std::string memo = "ParticleSystem.picture:" + key;
+  auto picture = LoadAllowance::recallAs<const particle_system_detail::EmbeddedPicture>(memo);
+  if (picture == nullptr) {
+    auto decoded = std::make_shared<particle_system_detail::EmbeddedPicture>();
+    decoded->usable = decodeEmbeddedTexture(embedded->second.asString(), key, &decoded->texture);
+    KT_SAFE_RETAIN(decoded->texture);
+    LoadAllowance::remember(memo, decoded);
+    picture = decoded;
+  }
+  if (picture->texture != nullptr) setTexture(picture->texture);
+  return picture->usable;
+}
 
+bool ParticleSystem::decodeEmbeddedTexture(const std::string& text, const std::string& key, Texture2D** texture) {
+  *texture = nullptr;
+  if (text.empty()) return true;
   unsigned char* decoded = nullptr;
   const int decodedLength =
       base64Decode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size()), &decoded);
@@ -271,17 +324,18 @@ bool ParticleSystem::initTextureFromDictionary(const ValueMap& dictionary, const
     log("ParticleSystem: error inflating textureImageData");
     return false;
   }
+  // Inside a load the image draws its pixels from the header, naming this
+  // list when the load is refused.
   auto* image = new (std::nothrow) Image();
   const bool decodedImage = image != nullptr && image->initWithImageData(inflated, inflatedLength);
   free(inflated);
   if (!decodedImage) {
-    log("ParticleSystem: textureImageData is not an image");
+    if (!LoadAllowance::refused()) log("ParticleSystem: textureImageData is not an image");
     KT_SAFE_RELEASE(image);
     return false;
   }
-  texture = textureFromImageHook(image, _plistFile + name);
+  *texture = textureFromImageHook(image, key);
   image->release();
-  if (texture != nullptr) setTexture(texture);
   return true;
 }
 

@@ -145,12 +145,14 @@ class ParticleSystem : public Node, public TextureProtocol {
   virtual void updateBlendFunc();
 
   // Reads a particle property list; textures are looked up next to the name
-  // as given. A missing file gives an empty system without texture.
+  // as given. A missing file gives an empty system without texture. Inside
+  // a load the list is read, and its embedded picture decoded, once for
+  // every system naming it; each system still draws its own particles.
   bool initWithFile(const std::string& plistFile);
   // False when the records cannot be allocated, "emitterType" is neither 0
   // nor 1, or "textureImageData" is not base64 of a gzip or zlib stream of
   // an image. Keys read before a failure keep their values.
-  bool initWithDictionary(ValueMap& dictionary, const std::string& dirname = "");
+  bool initWithDictionary(const ValueMap& dictionary, const std::string& dirname = "");
 
   // Emission and life cycle.
   bool addParticle();
@@ -313,6 +315,10 @@ class ParticleSystem : public Node, public TextureProtocol {
 
   // The "textureFileName" / "textureImageData" step of initWithDictionary.
   bool initTextureFromDictionary(const ValueMap& dictionary, const std::string& dirname);
+  // The "textureImageData" string as a texture stored under `key`: null
+  // for an empty string. False when it is not base64 of a gzip or zlib
+  // stream of an image, or the load is refused.
+  bool decodeEmbeddedTexture(const std::string& text, const std::string& key, Texture2D** texture);
   // Moves one live particle; false when it died (the caller retires it).
   bool stepParticle(Particle& p, float dt);
 

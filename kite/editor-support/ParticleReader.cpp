@@ -10,7 +10,7 @@
 #include "editor-support/KsbAccess.h"
 #include "editor-support/KsbVerifier.h"
 #include "editor-support/NodeReader.h"
-#include "platform/FileUtils.h"
+#include "editor-support/OncePerLoad.h"
 
 namespace editor {
 
@@ -78,7 +78,8 @@ kite::Node* ParticleReader::createNodeWithFlatBuffers(const flatbuffers::Table* 
   if (list != nullptr && !ksb::drawCopiedTexts({list->path()})) return nullptr;
   const std::string path = ksb::str(list != nullptr ? list->path() : nullptr);
   const int type = list != nullptr ? list->resourceType() : 0;
-  if (type == 0 && !path.empty() && kite::FileUtils::getInstance()->isFileExist(path)) {
+  // Many nodes may name one list: the file system is asked once per load.
+  if (type == 0 && !path.empty() && OncePerLoad::fileExists(path)) {
     kite::ParticleSystemQuad* particles = kite::ParticleSystemQuad::create(path);
     if (particles == nullptr) return nullptr;
     setPropsWithFlatBuffers(particles, particleOptions);

@@ -248,8 +248,10 @@ bool Image::admitsSize(uint64_t width, uint64_t height) {
   if (refusesSize(width, height)) return false;
   if (!_drawsPixelsFromLoad || !LoadAllowance::active()) return true;
   _pixelsDrawn = true;
-  return LoadAllowance::draw(LoadAllowance::Kind::PIXELS, width * height,
-                             _filePath.empty() ? std::string("a picture") : _filePath);
+  // Bytes in memory belong to the file being loaded (a particle list's
+  // embedded picture, say).
+  if (_filePath.empty()) return LoadAllowance::draw(LoadAllowance::Kind::PIXELS, width * height);
+  return LoadAllowance::draw(LoadAllowance::Kind::PIXELS, width * height, _filePath);
 }
 
 bool Image::initWithImageFile(const std::string& path) {

@@ -88,12 +88,15 @@ class Image : public Ref {
   // kMaxDecodedPixels.
   static bool refusesSize(uint64_t width, uint64_t height);
 
-  // Images that become textures inside a load draw their pixels from it
-  // (LoadAllowance PIXELS) as soon as a decoder knows the size, before the
-  // pixels are allocated. Set by the texture cache before decoding.
+  // Every image decoded inside a load draws its pixels from it
+  // (LoadAllowance PIXELS) as soon as the decoder has read the size from the
+  // header, before the pixels are allocated, whoever decodes it: an image
+  // is the largest thing a few bytes of a file can make. An image without a
+  // path names the innermost file of the load in a refusal. On by default;
+  // only code that draws the pixels itself turns it off.
   void setDrawsPixelsFromLoad(bool draws) { _drawsPixelsFromLoad = draws; }
-  // Whether a decoder drew this image's pixels; formats read in one go
-  // (TGA) leave that to the caller, once decoded.
+  // Whether the decoder drew this image's pixels from the open load, so
+  // that whoever makes a texture of it does not draw them again.
   bool hasDrawnPixels() const { return _pixelsDrawn; }
 
   unsigned char* getData() const { return _data; }
@@ -162,7 +165,7 @@ class Image : public Ref {
   int _numberOfMipmaps = 0;
   bool _hasPremultipliedAlpha = true;
   std::string _filePath;
-  bool _drawsPixelsFromLoad = false;
+  bool _drawsPixelsFromLoad = true;
   bool _pixelsDrawn = false;
 };
 

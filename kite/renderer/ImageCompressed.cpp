@@ -538,6 +538,13 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
 }
 
 bool Image::initWithTGAData(const unsigned char* data, ssize_t dataLen) {
+  // The size is drawn from the header before the reader allocates the
+  // pixels; a header the reader refuses draws nothing.
+  if (dataLen >= 18 && (data[2] == 2 || data[2] == 3 || data[2] == 10)) {
+    const int16_t width = int16_t(data[12] | data[13] << 8);
+    const int16_t height = int16_t(data[14] | data[15] << 8);
+    if (width > 0 && height > 0 && !admitsSize(uint64_t(width), uint64_t(height))) return false;
+  }
   tImageTGA* tga = tgaLoadBuffer(data, size_t(dataLen));
   if (!tga) return false;
   bool ok = tga->status == TGA_OK;

@@ -1,8 +1,8 @@
 // Particle systems configured from property lists: key readings and their
 // quirks, where the texture is looked for, the embedded image, the blend
-// rules, and the particle counts that are refused.
+// rules, the particle counts that are refused, and lists read inside a load.
 #include <gtest/gtest.h>
-#include <zlib.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "2d/ParticleSystemQuad.h"
 #include "2d/SheetFixtures.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/base64.h"
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
@@ -24,10 +25,13 @@
 namespace particle_config_test {
 
 using kite::BlendFunc;
+using kite::LoadAllowance;
+using Kind = kite::LoadAllowance::Kind;
 using kite::ParticleSystem;
 using kite::ParticleSystemQuad;
 using kite::Value;
 using kite::ValueMap;
+using sheet_fixtures::embedded;
 
 // What the texture-from-file hook was asked for, and what it answers.
 struct FileRequests {
@@ -262,20 +266,6 @@ TEST_F(ParticleSystemConfigTest, AdditiveBlendingSwitchesByTexture) {
   EXPECT_EQ(system.getBlendFunc(), BlendFunc({1, 0x303}));
 }
 
-// Image bytes through zlib, then base64.
-std::string embedded(const std::string& bytes) {
-  uLongf packedLength = compressBound(static_cast<uLong>(bytes.size()));
-  std::vector<unsigned char> packed(packedLength);
-  EXPECT_EQ(compress2(packed.data(), &packedLength, reinterpret_cast<const Bytef*>(bytes.data()),
-                      static_cast<uLong>(bytes.size()), 9),
-            Z_OK);
-  char* text = nullptr;
-  kite::base64Encode(packed.data(), static_cast<unsigned>(packedLength), &text);
-  std::string result = text != nullptr ? text : "";
-  free(text);
-  return result;
-}
-
 TEST_F(ParticleSystemConfigTest, EmbeddedImageBecomesTheCachedTexture) {
   recordTextureRequests();  // the file named in the list cannot load
   sheet_fixtures::Canvas canvas(6, 3);
@@ -385,6 +375,83 @@ TEST_F(ParticleSystemConfigTest, ACountBeyondMemoryIsRefusedWithALineNamingTheLi
                            " particles refused, the budget is 0 to " +
                            std::to_string(ParticleSystem::kMaxParticleSlots);
   EXPECT_NE(log.find(line), std::string::npos) << log;
+}
+
+// A list with a 6 x 3 picture embedded, at `name` under `dir`.
+std::string writeListWithPicture(const kite::testing_support::TempDir& dir, const std::string& name) {
+  sheet_fixtures::Canvas canvas(6, 3);
+  canvas.set(1, 1);
+  ValueMap list;
+  list["maxParticles"] = 100;
+  list["particleLifespan"] = 2.0f;
+  list["emitterType"] = 0;
+  list["textureFileName"] = "spark.png";  // no such file: the picture is in the list
+  list["textureImageData"] = embedded(canvas.png());
+  return sheet_fixtures::writePlist(dir, name, list);
+}
+
+// Inside a load, a list that many systems name, under any spelling, is read
+// once and its picture decoded once into one texture: the load draws the
+// list's bytes and the picture's pixels once, and each system's particles.
+TEST_F(ParticleSystemConfigTest, AListNamedManyTimesInALoadIsReadAndDecodedOnce) {
+  kite::testing_support::TempDir dir;
+  const std::string path = writeListWithPicture(dir, "fx/fx.plist");
+  ASSERT_EQ(symlink((dir / "fx").c_str(), (dir / "link").c_str()), 0);
+  const std::string spellings[] = {path, dir / "fx/./fx.plist", dir / "link/fx.plist", dir / "fx/../fx/fx.plist"};
+  kite::TextureCache* cache = kite::Director::getInstance()->getTextureCache();
+  const size_t texturesBefore = cache->getTextureKeys().size();
+  kite::Texture2D* shared = nullptr;
+  {
+    LoadAllowance::Scope load("layout.ksb");
+    for (int i = 0; i < 12; ++i) {
+      ParticleSystemQuad* system = ParticleSystemQuad::create(spellings[i % 4]);
+      ASSERT_NE(system, nullptr) << i;
+      if (shared == nullptr) shared = system->getTexture();
+      EXPECT_EQ(system->getTexture(), shared) << i;
+      EXPECT_EQ(system->getTotalParticles(), 100) << i;
+    }
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->getPixelsWide(), 6);
+    EXPECT_EQ(LoadAllowance::drawn(Kind::PIXELS), 6u * 3u);
+    const int64_t listBytes = kite::FileUtils::getInstance()->getFileSize(path);
+    EXPECT_EQ(LoadAllowance::drawn(Kind::BYTES), static_cast<uint64_t>(listBytes));
+    EXPECT_EQ(LoadAllowance::drawn(Kind::PARTICLES), 12u * 100u);
+  }
+  EXPECT_EQ(cache->getTextureKeys().size(), texturesBefore + 1);
+}
+
+// The picture draws its pixels from the load before it is decoded: a
+// picture that brings the load to its budget loads; one pixel more refuses
+// the load with a line naming the list and the budget, and keeps no
+// texture.
+TEST_F(ParticleSystemConfigTest, AnEmbeddedPictureDrawsItsPixelsUpToTheBudget) {
+  kite::testing_support::TempDir dir;
+  const std::string path = writeListWithPicture(dir, "fx.plist");
+  kite::TextureCache* cache = kite::Director::getInstance()->getTextureCache();
+  for (const uint64_t left : {uint64_t{6 * 3}, uint64_t{6 * 3 - 1}}) {
+    SCOPED_TRACE(left);
+    const size_t texturesBefore = cache->getTextureKeys().size();
+    std::string log;
+    {
+      LoadAllowance::Scope load("layout.ksb");
+      ASSERT_TRUE(LoadAllowance::draw(Kind::PIXELS, LoadAllowance::budget(Kind::PIXELS) - left));
+      testing::internal::CaptureStdout();
+      ParticleSystemQuad* system = ParticleSystemQuad::create(path);
+      log = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(system != nullptr, left == 6 * 3);
+      EXPECT_EQ(LoadAllowance::refused(), left < 6 * 3);
+    }
+    const bool refused = left < 6 * 3;
+    EXPECT_EQ(log.find("layout.ksb refused: " + path + " passes the load's budget of 33554432 texture pixels") !=
+                  std::string::npos,
+              refused)
+        << log;
+    EXPECT_EQ(log.find("not an image"), std::string::npos) << log;
+    EXPECT_EQ(cache->getTextureKeys().size(), texturesBefore + (refused ? 0 : 1));
+    for (const std::string& key : cache->getTextureKeys()) {
+      if (key.find("fx.plist") != std::string::npos) cache->removeTextureForKey(key);
+    }
+  }
 }
 
 }  // namespace particle_config_test

@@ -1,14 +1,18 @@
 #pragma once
 // Sprite sheets made on disk for the frame tests: an RGBA pixel canvas
-// written as PNG, and property lists written through the file utilities.
+// written as PNG, property lists written through the file utilities, and a
+// picture embedded as particle lists carry it.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "base/Value.h"
+#include "base/base64.h"
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
 #include "renderer/ImageFixtures.h"
@@ -46,6 +50,21 @@ inline kite::ValueMap sheet(const kite::ValueMap& frames, const kite::ValueMap& 
   dictionary["frames"] = kite::Value(frames);
   if (!meta.empty()) dictionary["metadata"] = kite::Value(meta);
   return dictionary;
+}
+
+// Image bytes through zlib, then base64: a particle list's
+// "textureImageData".
+inline std::string embedded(const std::string& bytes) {
+  uLongf packedLength = compressBound(static_cast<uLong>(bytes.size()));
+  std::vector<unsigned char> packed(packedLength);
+  EXPECT_EQ(compress2(packed.data(), &packedLength, reinterpret_cast<const Bytef*>(bytes.data()),
+                      static_cast<uLong>(bytes.size()), 9),
+            Z_OK);
+  char* text = nullptr;
+  kite::base64Encode(packed.data(), static_cast<unsigned>(packedLength), &text);
+  std::string result = text != nullptr ? text : "";
+  free(text);
+  return result;
 }
 
 inline std::string writePlist(const kite::testing_support::TempDir& dir, const std::string& name,

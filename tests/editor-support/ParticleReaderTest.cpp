@@ -1,5 +1,6 @@
 // The 2D particle reader: its XML conversion, the system or stand-in node
-// it makes, and the blend function it sets only on particle systems.
+// it makes, the blend function it sets only on particle systems, and many
+// nodes naming one list.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,7 +12,9 @@
 #include "2d/Sprite.h"
 #include "KsbTestSupport.h"
 #include "WidgetReaderTestSupport.h"
+#include "base/LoadAllowance.h"
 #include "editor-support/ParticleReader.h"
+#include "renderer/Texture2D.h"
 
 namespace particle_reader_test {
 
@@ -105,6 +108,44 @@ TEST_F(ParticleReaderTest, WithoutAListAPlainNodeStandsInAndABrokenListGivesNoth
   kite::Node* loaded = ksb_test::load(ksb_test::document(root));
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->getChildrenCount(), 0);
+}
+
+// A layout of many Particle nodes naming one list whose picture is embedded
+// builds a system for each, all drawing with one texture: the picture is
+// decoded (and its pixels drawn) once for the load, the particles of every
+// system are drawn.
+TEST_F(ParticleReaderTest, ManyNodesNamingOneListShareItsPictureDecodedOnce) {
+  sheet_fixtures::Canvas canvas(6, 3);
+  canvas.set(2, 1);
+  kite::ValueMap list;
+  list["maxParticles"] = 10;
+  list["particleLifespan"] = 1.0f;
+  list["emitterType"] = 0;
+  list["textureFileName"] = "spark.png";
+  list["textureImageData"] = sheet_fixtures::embedded(canvas.png());
+  const std::string path = sheet_fixtures::writePlist(dir, "embedded.plist", list);
+  ksbwriter::TreeNode root = ksb_test::node("Node", "root");
+  ksbwriter::TreeNode fx = ksb_test::node("Particle", "fx");
+  ksbwriter::ParticleTable table;
+  table.fileNameData = ksbwriter::Resource{path, "", 0};
+  fx.classTable = ksbwriter::particleTable(table);
+  root.children.assign(32, fx);
+
+  kite::LoadAllowance::Scope load("screen.ksb");
+  kite::Node* loaded = ksb_test::load(ksb_test::document(root));
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->getChildrenCount(), 32);
+  kite::Texture2D* shared = nullptr;
+  for (kite::Node* child : loaded->getChildren()) {
+    auto* particles = dynamic_cast<kite::ParticleSystemQuad*>(child);
+    ASSERT_NE(particles, nullptr);
+    if (shared == nullptr) shared = particles->getTexture();
+    EXPECT_EQ(particles->getTexture(), shared);
+  }
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->getPixelsWide(), 6);
+  EXPECT_EQ(kite::LoadAllowance::drawn(kite::LoadAllowance::Kind::PIXELS), 6u * 3u);
+  EXPECT_EQ(kite::LoadAllowance::drawn(kite::LoadAllowance::Kind::PARTICLES), 32u * 10u);
 }
 
 TEST_F(ParticleReaderTest, OtherNodesGetOnlyTheNodePart) {

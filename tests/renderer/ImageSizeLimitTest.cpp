@@ -1,6 +1,7 @@
 // Every decoder refuses an image wider or taller than the largest texture,
 // or with more pixels than the budget, before allocating its pixels: a few
-// header bytes must not cost gigabytes.
+// header bytes must not cost gigabytes. Inside a load every decode draws its
+// pixels from the load's budget, whoever asks for it.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <tiffio.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "base/Configuration.h"
+#include "base/LoadAllowance.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/ImageTestSupport.h"
 
@@ -92,6 +94,38 @@ TEST_F(ImageSizeLimit, PixelsPastTheBudgetAreRefused) {
   const Case cases[] = {{4096, 4096, false}, {4097, 4096, true}, {16384, 1024, false},
                         {16384, 1025, true}, {16385, 1, true},   {1, 1, false}};
   for (const Case& c : cases) EXPECT_EQ(Image::refusesSize(c.width, c.height), c.refused) << c.width << "x" << c.height;
+}
+
+// Each format draws 8 x 8 pixels from the open load, from its header: with
+// 63 left the load is refused, naming the innermost file, before the pixels
+// are allocated. Outside a load nothing is drawn.
+TEST_F(ImageSizeLimit, EveryDecoderDrawsItsPixelsFromAnOpenLoad) {
+  using Kind = LoadAllowance::Kind;
+  for (const Maker& maker : kMakers) {
+    SCOPED_TRACE(maker.format);
+    const Bytes file = maker.make(8, 8);
+    {
+      LoadAllowance::Scope load("layout.ksb");
+      ImageHolder image;
+      EXPECT_TRUE(decode(image, file));
+      EXPECT_TRUE(image->hasDrawnPixels());
+      EXPECT_EQ(LoadAllowance::drawn(Kind::PIXELS), 64u);
+    }
+    {
+      LoadAllowance::Scope load("layout.ksb");
+      const LoadAllowance::Scope list("fx.plist");
+      ASSERT_TRUE(LoadAllowance::draw(Kind::PIXELS, LoadAllowance::budget(Kind::PIXELS) - 63));
+      ImageHolder image;
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(decode(image, file));
+      const std::string log = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(image->getData(), nullptr);
+      EXPECT_NE(log.find("layout.ksb refused: fx.plist passes the load's budget of"), std::string::npos) << log;
+    }
+    ImageHolder outside;
+    EXPECT_TRUE(decode(outside, file));
+    EXPECT_FALSE(outside->hasDrawnPixels());
+  }
 }
 
 TEST_F(ImageSizeLimit, TheGLContextSetsTheLimit) {
