@@ -72,8 +72,9 @@ constexpr std::array<KindInfo, kKinds> kKindInfo = {{
     // of them: at its peak a load of a 4 MB file held 2.0 bytes a byte
     // read (armature XML), 2.7 (rig JSON), 3.0 (armature JSON, .ksb, tile
     // map) and 4.1 (JSON layout, property list). The budget times the cost
-    // stays within the total.
-    {uint64_t{96} << 20, 4, "bytes read"},
+    // stays within the total; a JSON layout nesting 92 MB of files took
+    // 2.4 s to parse in an optimised build, so the budget is lower.
+    {uint64_t{64} << 20, 4, "bytes read"},
     // Counted as allocated.
     {uint64_t{1} << 27, 1, "buffer bytes"},
 }};

@@ -112,8 +112,10 @@ class LoadAllowance {
   // in a skeleton): code that walks such trees recursively stays far from
   // the end of the stack.
   static constexpr uint64_t kMaxTreeDepth = 1024;
-  // The estimated bytes one load may build, over every kind.
-  static constexpr uint64_t kMaxTotalBytes = uint64_t{448} << 20;
+  // The estimated bytes one load may build, over every kind. The costs are
+  // measured to hold what a load keeps, and the process itself takes about
+  // 165 MB with its GL context: a load at the total stays within 500 MB.
+  static constexpr uint64_t kMaxTotalBytes = uint64_t{320} << 20;
 
   // The budget of `kind` for one whole load.
   static uint64_t budget(Kind kind);

@@ -462,7 +462,7 @@ TEST_F(SceneLoaderAllowanceTest, TextsCopiedOntoNodesAreDrawnAsBytes) {
       EXPECT_EQ(loaded->getName().size(), 10000);
     } else {
       EXPECT_EQ(loaded, nullptr);
-      EXPECT_NE(log.find("budget of 100663296 bytes read"), std::string::npos) << log;
+      EXPECT_NE(log.find("budget of 67108864 bytes read"), std::string::npos) << log;
     }
   }
 }

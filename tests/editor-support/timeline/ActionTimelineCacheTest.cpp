@@ -261,7 +261,7 @@ TEST_F(ActionTimelineCacheTest, TextsAndEasingPointsOfKeyFramesCountAsBytesForEv
       EXPECT_EQ(action->getTimelines().at(0)->getFrames().size(), 4);
     } else {
       EXPECT_EQ(action, nullptr);
-      EXPECT_NE(log.find("budget of 100663296 bytes read"), std::string::npos) << log;
+      EXPECT_NE(log.find("budget of 67108864 bytes read"), std::string::npos) << log;
     }
   }
 }
