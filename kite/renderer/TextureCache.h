@@ -48,12 +48,12 @@ class TextureCache : public Ref {
 
   virtual std::string getDescription() const;
 
-  // The most pixels the cached textures may have. The game's peak is
-  // 6.6 million (two menus, a stage and its sheets); every picture the
-  // resource pack ships comes to 9.4 million. Four times that is 2^25, the
-  // pixels one load may draw: a load at its budget still fits beside all
-  // the game's pictures, and the driver's copies (four bytes a pixel) stay
-  // near 256 MB.
+  // The most pixels the cached textures may have. Every picture the
+  // game's resource pack ships comes to 22.0 million pixels (319 pictures,
+  // the largest 1280 x 720): the game could hold all of them at once with
+  // three times the room to spare. It is twice the pixels one load may
+  // draw (2^25), so a load at its budget still fits beside what is held,
+  // and the driver's copies (four bytes a pixel) stay at 256 MB.
   static constexpr uint64_t kDefaultPixelBudget = uint64_t{1} << 26;
 
   // The texture of the file, made and cached on first use; null when the
