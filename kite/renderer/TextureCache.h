@@ -48,13 +48,15 @@ class TextureCache : public Ref {
 
   virtual std::string getDescription() const;
 
-  // The most pixels the cached textures may have. Every picture the
-  // game's resource pack ships comes to 22.0 million pixels (319 pictures,
-  // the largest 1280 x 720): the game could hold all of them at once with
-  // three times the room to spare. It is twice the pixels one load may
-  // draw (2^25), so a load at its budget still fits beside what is held,
-  // and the driver's copies (four bytes a pixel) stay at 256 MB.
-  static constexpr uint64_t kDefaultPixelBudget = uint64_t{1} << 26;
+  // The most pixels the cached textures may have: as many as one load may
+  // draw (2^25, two 4096 x 4096 pictures). The game's 411 tests, run in
+  // one process, peak at 13.2 million pixels held at once, and every
+  // picture its resource pack ships comes to 22.0 million (319
+  // pictures, the largest 1280 x 720): the game could hold all of them at
+  // once. A sprite cycling through 4096 x 4096 pictures for 600 frames
+  // peaked at 509 MB with twice this budget, the driver keeping four bytes
+  // a pixel, and stays well under 500 MB with it.
+  static constexpr uint64_t kDefaultPixelBudget = uint64_t{1} << 25;
 
   // The texture of the file, made and cached on first use; null when the
   // file is missing, does not decode or would pass the pixel budget. The
