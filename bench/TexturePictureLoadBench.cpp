@@ -70,6 +70,7 @@ std::string layout(const std::string& name, const std::vector<std::vector<std::s
   root.options.name = "root";
   ksbwriter::Action action;
   action.duration = kPlayedFrames;
+  action.speed = 1.0f;
   int tag = 1;
   for (const auto& pictures : timelines) {
     ksbwriter::TreeNode sprite;
