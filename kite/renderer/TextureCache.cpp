@@ -1,16 +1,20 @@
 #include "renderer/TextureCache.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <new>
 
 #include "renderer/NinePatchImageParser.h"
 #include "base/Director.h"
 #include "base/LoadAllowance.h"
+#include "base/Log.h"
 #include "base/Macros.h"
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 #include "renderer/FileCacheKey.h"
 #include "renderer/Image.h"
+#include "renderer/PictureSize.h"
 #include "renderer/RefusedLoadRelease.h"
 #include "renderer/Texture2D.h"
 
@@ -41,17 +45,29 @@ Texture2D* TextureCache::addImage(const std::string& path) {
   if (fullPath.empty()) return nullptr;
   const std::string key = FileUtils::canonicalPath(fullPath);
   const auto found = _textures.find(key);
-  if (found != _textures.end()) return found->second;
+  if (found != _textures.end()) {
+    touch(key);
+    return found->second;
+  }
+  // Sizes the decoder refuses are left to it, with its own line.
+  const PictureSize declared = PictureSize::ofFile(fullPath);
+  if (declared.known() && declared.pixels() <= Image::kMaxDecodedPixels && !makeRoom(declared.pixels(), fullPath)) {
+    return nullptr;
+  }
 
   auto* image = new (std::nothrow) Image();
   if (image == nullptr) return nullptr;
-  image->setDrawsPixelsFromLoad(true);
+  // A picture this load drew already (drawPicture) is not drawn again.
+  const bool drawn = LoadAllowance::recall(drawnKey(key)) != nullptr;
+  image->setDrawsPixelsFromLoad(!drawn);
   Texture2D* texture = nullptr;
-  if (image->initWithImageFile(fullPath) && drawPixels(image, fullPath)) {
+  if (image->initWithImageFile(fullPath) && (drawn ? !LoadAllowance::refused() : drawPixels(image, fullPath)) &&
+      makeRoom(static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight()), fullPath)) {
     texture = new (std::nothrow) Texture2D();
     if (texture != nullptr && texture->initWithImage(image)) {
       store(key, texture);  // the creation reference is the cache's
       parseNinePatchImage(image, texture, path);
+      LoadAllowance::remember(drawnKey(key), std::make_shared<bool>(true));
     } else {
       KT_SAFE_RELEASE_NULL(texture);
     }
@@ -64,17 +80,46 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
   if (image == nullptr) return nullptr;
   const std::string fileKey = fileCacheKey(key);
   const auto found = _textures.find(fileKey);
-  if (found != _textures.end()) return found->second;
-  if (!drawPixels(image, key)) return nullptr;
+  if (found != _textures.end()) {
+    touch(fileKey);
+    return found->second;
+  }
+  // The key may be the engine's own (the white texture's): a refusal
+  // names the file being loaded.
+  if (!drawPixels(image, std::string())) return nullptr;
   auto* texture = new (std::nothrow) Texture2D();
   if (texture == nullptr) return nullptr;
+  makeRoom(static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight()), std::string());
   texture->initWithImage(image);
   store(fileKey, texture);
   return texture;
 }
 
+bool TextureCache::drawPicture(const std::string& path) {
+  if (!LoadAllowance::active()) return true;
+  if (LoadAllowance::refused()) return false;
+  const std::string fullPath = path.empty() ? path : FileUtils::getInstance()->fullPathForFilename(path);
+  if (fullPath.empty()) return true;
+  const std::string key = FileUtils::canonicalPath(fullPath);
+  if (_textures.count(key) != 0 || LoadAllowance::recall(drawnKey(key)) != nullptr) return true;
+  const PictureSize size = PictureSize::ofFile(fullPath);
+  LoadAllowance::remember(drawnKey(key), std::make_shared<bool>(true));
+  // A picture the decoder would refuse never becomes a texture.
+  if (!size.known() || Image::exceedsMaxTextureSide(size.width, size.height) ||
+      size.pixels() > Image::kMaxDecodedPixels) {
+    return true;
+  }
+  return LoadAllowance::draw(LoadAllowance::Kind::PIXELS, size.pixels(), fullPath);
+}
+
+std::string TextureCache::drawnKey(const std::string& key) { return "TextureCache.pixels:" + key; }
+
 void TextureCache::store(const std::string& key, Texture2D* texture) {
   _textures.emplace(key, texture);
+  Counted& counted = _counted[key];
+  counted.pixels = static_cast<uint64_t>(texture->getPixelsWide()) * static_cast<uint64_t>(texture->getPixelsHigh());
+  counted.lastAsked = ++_askedCount;
+  _pixelCount += counted.pixels;
   if (!LoadAllowance::active()) return;
   // The release holds the cache and the texture, so that neither goes
   // before it; the texture leaves when the cache and the release are its
@@ -98,16 +143,62 @@ void TextureCache::store(const std::string& key, Texture2D* texture) {
     if (added->texture == nullptr || added->texture->getReferenceCount() > 2) return;
     const auto entry = added->cache->_textures.find(added->key);
     if (entry == added->cache->_textures.end() || entry->second != added->texture) return;
-    added->cache->_textures.erase(entry);
-    added->texture->release();
+    added->cache->erase(entry);
     KT_SAFE_RELEASE_NULL(added->texture);
   });
+}
+
+void TextureCache::erase(std::unordered_map<std::string, Texture2D*>::const_iterator entry) {
+  const auto counted = _counted.find(entry->first);
+  if (counted != _counted.end()) {
+    _pixelCount -= counted->second.pixels;
+    _counted.erase(counted);
+  }
+  Texture2D* texture = entry->second;
+  _textures.erase(entry);
+  texture->release();
+}
+
+void TextureCache::touch(const std::string& key) {
+  const auto counted = _counted.find(key);
+  if (counted != _counted.end()) counted->second.lastAsked = ++_askedCount;
+}
+
+bool TextureCache::makeRoom(uint64_t pixels, const std::string& file) {
+  const auto fits = [this, pixels] { return _pixelCount <= _pixelBudget && pixels <= _pixelBudget - _pixelCount; };
+  if (fits()) return true;
+  // Only the cache holds these; the one asked for least recently goes
+  // first. A texture handed out this frame and not yet retained stays
+  // valid until the autorelease pool is cleared.
+  std::vector<std::pair<uint64_t, std::string>> unused;
+  for (const auto& entry : _textures) {
+    if (entry.second->getReferenceCount() != 1) continue;
+    const auto counted = _counted.find(entry.first);
+    if (counted != _counted.end()) unused.emplace_back(counted->second.lastAsked, entry.first);
+  }
+  std::sort(unused.begin(), unused.end());
+  for (const auto& candidate : unused) {
+    if (fits()) break;
+    const auto entry = _textures.find(candidate.second);
+    entry->second->retain();
+    entry->second->autorelease();
+    erase(entry);
+  }
+  if (fits() || file.empty()) return fits();
+  // Bounded: the set is emptied when it has held many files.
+  if (_refusedFiles.size() >= 4096) _refusedFiles.clear();
+  if (_refusedFiles.insert(file).second) {
+    log("TextureCache: %s refused: it would pass the cache's budget of %llu texture pixels", file.c_str(),
+        static_cast<unsigned long long>(_pixelBudget));
+  }
+  return false;
 }
 
 bool TextureCache::drawPixels(const Image* image, const std::string& file) {
   if (image->hasDrawnPixels() || !LoadAllowance::active()) return !LoadAllowance::refused();
   const uint64_t pixels = static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight());
-  return LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels, file);
+  return file.empty() ? LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels)
+                      : LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels, file);
 }
 
 void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
@@ -115,6 +206,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
   const std::string key = fullPath.empty() ? std::string() : FileUtils::canonicalPath(fullPath);
   const auto found = fullPath.empty() ? _textures.end() : _textures.find(key);
   if (found != _textures.end()) {
+    touch(key);
     if (callback) callback(found->second);
     return;
   }
@@ -213,7 +305,8 @@ void TextureCache::addImageAsyncCallback(float /*dt*/) {
     // Cached meanwhile (a synchronous add or an earlier request): that
     // texture wins and the decoded image is not uploaded.
     texture = found->second;
-  } else if (image != nullptr && drawPixels(image, fullPath)) {
+  } else if (image != nullptr && drawPixels(image, fullPath) &&
+             makeRoom(static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight()), fullPath)) {
     // Decoded on the loader thread, outside any load: a load open now
     // draws the pixels before they are uploaded.
     texture = new (std::nothrow) Texture2D();
@@ -263,14 +356,15 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
 
 void TextureCache::removeTextureForKey(const std::string& key) {
   const auto found = find(key);
-  if (found == _textures.end()) return;
-  found->second->release();
-  _textures.erase(found);
+  if (found != _textures.end()) erase(found);
 }
 
 void TextureCache::removeAllTextures() {
   for (auto& entry : _textures) entry.second->release();
   _textures.clear();
+  _counted.clear();
+  _pixelCount = 0;
+  _refusedFiles.clear();
 }
 
 std::string TextureCache::getTextureFilePath(Texture2D* texture) const {

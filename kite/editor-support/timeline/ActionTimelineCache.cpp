@@ -324,7 +324,7 @@ Frame* ActionTimelineCache::loadEventFrameWithFlatBuffers(const flatbuffers::Eve
 Frame* ActionTimelineCache::loadTextureFrameWithFlatBuffers(const flatbuffers::FileDataFrameTable* table) {
   const flatbuffers::ResourceData* resource = table != nullptr ? table->value() : nullptr;
   if (resource != nullptr && !ksb::drawCopiedTexts({resource->path(), resource->plistFile()})) return nullptr;
-  return readFrame<TextureFrame>(table, [table](TextureFrame* frame) {
+  Frame* frame = readFrame<TextureFrame>(table, [table](TextureFrame* frame) {
     // An image file by its resolved path, or a frame of a sprite sheet by
     // its name; nothing when the file is missing.
     std::string textureName;
@@ -339,6 +339,10 @@ Frame* ActionTimelineCache::loadTextureFrameWithFlatBuffers(const flatbuffers::F
     }
     frame->setTextureName(textureName);
   });
+  // The picture loads when the frame is entered, after this load: it is
+  // drawn now.
+  if (frame != nullptr && !static_cast<TextureFrame*>(frame)->drawPicture()) return nullptr;
+  return frame;
 }
 
 Frame* ActionTimelineCache::loadAlphaFrameWithFlatBuffers(const flatbuffers::IntegerFrameTable* table) {

@@ -15,7 +15,9 @@
 // Every file request is a load of its own, or part of the one open
 // (kite::LoadAllowance). The frames and named ranges of each clone handed
 // out are drawn from it; those of the cached action must fit in what the
-// load has left, so that a file at the frames budget can be played. A
+// load has left, so that a file at the frames budget can be played. The
+// pictures of texture frames are drawn when the frames are read and when
+// they are copied, once per file per load (TextureFrame::drawPicture). A
 // refused load takes its entries back out of the cache unless something
 // else holds them.
 #include <rapidjson/fwd.h>

@@ -5,9 +5,12 @@
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/Node.h"
 #include "editor-support/timeline/ActionTimeline.h"
 #include "editor-support/timeline/Timeline.h"
+#include "renderer/TextureCache.h"
 
 namespace editor {
 namespace timeline {
@@ -80,7 +83,16 @@ void TextureFrame::onEnter(Frame*, int) {
 }
 
 TextureFrame* TextureFrame::clone() {
+  if (!drawPicture()) return nullptr;
   return cloneAs(this, [this](TextureFrame* frame) { frame->setTextureName(_textureName); });
+}
+
+bool TextureFrame::drawPicture() const {
+  if (!kite::LoadAllowance::active() || _textureName.empty()) return !kite::LoadAllowance::refused();
+  // A sprite frame's name resolves to no file, or to the picture it would
+  // load without its sheet: drawing it errs on the safe side.
+  kite::TextureCache* cache = kite::Director::getInstance()->getTextureCache();
+  return cache == nullptr ? !kite::LoadAllowance::refused() : cache->drawPicture(_textureName);
 }
 
 // ---------------------------------------------------------------------------

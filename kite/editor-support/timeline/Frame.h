@@ -111,6 +111,11 @@ class VisibleFrame : public Frame {
 
 // Shows a sprite frame of the sprite-frame cache, or an image file when no
 // frame has the name; the sprite's blend function survives the change.
+//
+// The picture loads when the frame is entered, after the load that built
+// the frame has closed; so the load that reads or copies the frame draws
+// the picture's pixels (drawPicture), and a copy made inside a load that
+// cannot hold them is not made.
 class TextureFrame : public Frame {
  public:
   static TextureFrame* create();
@@ -118,7 +123,13 @@ class TextureFrame : public Frame {
   // Also keeps the node as the sprite when it is one.
   void setNode(kite::Node* node) override;
   void onEnter(Frame* nextFrame, int currentFrameIndex) override;
+  // Null when the load it is made in is refused.
   TextureFrame* clone() override;
+
+  // Inside a load, draws from it the pixels of the picture file the name
+  // resolves to, once per file per load (kite::TextureCache::drawPicture);
+  // false when the load is refused. Outside a load, true.
+  bool drawPicture() const;
 
   void setTextureName(const std::string& textureName) { _textureName = textureName; }
   const std::string& getTextureName() const { return _textureName; }

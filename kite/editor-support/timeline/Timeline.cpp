@@ -103,6 +103,8 @@ Timeline* Timeline::clone() {
   timeline->setActionTag(_actionTag);
   for (Frame* frame : _frames) {
     if (Frame* copy = frame->clone()) timeline->addFrame(copy);
+    // A texture frame's picture can refuse the load.
+    if (kite::LoadAllowance::refused()) return nullptr;
   }
   return timeline;
 }
