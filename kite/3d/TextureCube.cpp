@@ -23,8 +23,6 @@ Image* loadFace(const std::string& path) {
   if (fullPath.empty()) return nullptr;
   auto* image = new (std::nothrow) Image();
   if (image == nullptr) return nullptr;
-  // A face made inside a load draws its pixels from it.
-  image->setDrawsPixelsFromLoad(true);
   if (!image->initWithImageFile(fullPath) || image->getData() == nullptr || image->isCompressed() ||
       image->getWidth() <= 0 ||
       (!image->hasDrawnPixels() && LoadAllowance::active() &&
