@@ -142,6 +142,22 @@ bool isGZipBuffer(const unsigned char* buffer, ssize_t length) {
   return buffer != nullptr && length >= 2 && buffer[0] == 0x1F && buffer[1] == 0x8B;
 }
 
+std::vector<unsigned char> inflateHead(const unsigned char* in, size_t inLength, size_t headLength) {
+  std::vector<unsigned char> head(headLength);
+  z_stream stream{};
+  stream.next_in = const_cast<unsigned char*>(in);
+  stream.avail_in = static_cast<uInt>(std::min<size_t>(inLength, UINT_MAX));
+  stream.next_out = head.data();
+  stream.avail_out = static_cast<uInt>(head.size());
+  // 15 + 32: either header, detected.
+  if (inflateInit2(&stream, 15 + 32) != Z_OK) return {};
+  int err = Z_OK;
+  while (err == Z_OK && stream.avail_out != 0) err = inflate(&stream, Z_SYNC_FLUSH);
+  head.resize(err == Z_OK || err == Z_STREAM_END || err == Z_BUF_ERROR ? stream.total_out : 0);
+  inflateEnd(&stream);
+  return head;
+}
+
 int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out, ssize_t maxLength) {
   using namespace zip_utils_detail;
   // Shorter than its header: nothing to read the fields from.

@@ -21,6 +21,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace kite {
 
@@ -67,6 +68,11 @@ int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char*
 bool isKTZBuffer(const unsigned char* buffer, ssize_t length);
 // At least 2 bytes starting with 0x1F 0x8B.
 bool isGZipBuffer(const unsigned char* buffer, ssize_t length);
+
+// The first `headLength` bytes a zlib or gzip stream unpacks to (fewer when
+// it holds fewer), for reading a header without unpacking the rest; empty
+// when the stream is corrupt from the start.
+std::vector<unsigned char> inflateHead(const unsigned char* in, size_t inLength, size_t headLength);
 
 // Unpacks a KTZ container; the unpacked length, or -1. An enciphered
 // ("KTZp") container needs a key that the engine never has, so it is refused.

@@ -38,23 +38,6 @@ constexpr uint64_t kMaxDecodedBytes = INT_MAX;
 // header detectFormat and the checks below read.
 constexpr size_t kWrappedHeadBytes = 64;
 
-// The first kWrappedHeadBytes a zlib or gzip stream unpacks to (fewer when
-// it holds fewer); empty when it is corrupt from the start.
-std::vector<unsigned char> inflateHead(const unsigned char* data, ssize_t dataLen) {
-  std::vector<unsigned char> head(kWrappedHeadBytes);
-  z_stream stream{};
-  stream.next_in = const_cast<unsigned char*>(data);
-  stream.avail_in = static_cast<uInt>(std::min<ssize_t>(dataLen, UINT_MAX));
-  stream.next_out = head.data();
-  stream.avail_out = static_cast<uInt>(head.size());
-  if (inflateInit2(&stream, 15 + 32) != Z_OK) return {};
-  int err = Z_OK;
-  while (err == Z_OK && stream.avail_out != 0) err = inflate(&stream, Z_SYNC_FLUSH);
-  head.resize(err == Z_OK || err == Z_STREAM_END || err == Z_BUF_ERROR ? stream.total_out : 0);
-  inflateEnd(&stream);
-  return head;
-}
-
 // Whether unpacked bytes starting with `head` may decode: a PNG's first
 // chunk and a TGA's header (the path of bytes no signature names) are
 // checked as their decoders check them, sizes included.
@@ -285,7 +268,9 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     // A wrapper of 2 MB can unpack to gigabytes, and unpacking up to the
     // budget takes most of a second: a stream that does not start with an
     // image that may decode is refused before the rest is unpacked.
-    if (!image_detail::headMayDecode(image_detail::inflateHead(data, dataLen))) {
+    const std::vector<unsigned char> head =
+        ZipUtils::inflateHead(data, static_cast<size_t>(dataLen), image_detail::kWrappedHeadBytes);
+    if (!image_detail::headMayDecode(head)) {
       log("Image: %s refused: its gzip wrapper does not start with an image that can be read",
           _filePath.empty() ? "data in memory" : _filePath.c_str());
       return false;

@@ -159,30 +159,14 @@ PictureSize plainSize(const Source& source) {
   }
 }
 
-// The first kHeadBytes a gzip or zlib stream unpacks to.
-std::vector<unsigned char> unpackedHead(const unsigned char* data, size_t length) {
-  std::vector<unsigned char> head(kHeadBytes);
-  z_stream stream{};
-  stream.next_in = const_cast<unsigned char*>(data);
-  stream.avail_in = static_cast<uInt>(std::min<size_t>(length, UINT_MAX));
-  stream.next_out = head.data();
-  stream.avail_out = static_cast<uInt>(head.size());
-  if (inflateInit2(&stream, 15 + 32) != Z_OK) return {};
-  int err = Z_OK;
-  while (err == Z_OK && stream.avail_out != 0) err = inflate(&stream, Z_SYNC_FLUSH);
-  head.resize(err == Z_OK || err == Z_STREAM_END || err == Z_BUF_ERROR ? stream.total_out : 0);
-  inflateEnd(&stream);
-  return head;
-}
-
 PictureSize sizeOf(const Source& source) {
   const unsigned char* h = source.head();
   const auto n = static_cast<ssize_t>(source.length());
   std::vector<unsigned char> head;
   if (ZipUtils::isKTZBuffer(h, n)) {
-    head = unpackedHead(h + kKTZHeaderSize, source.length() - kKTZHeaderSize);
+    head = ZipUtils::inflateHead(h + kKTZHeaderSize, source.length() - kKTZHeaderSize, kHeadBytes);
   } else if (ZipUtils::isGZipBuffer(h, n)) {
-    head = unpackedHead(h, source.length());
+    head = ZipUtils::inflateHead(h, source.length(), kHeadBytes);
   } else {
     return plainSize(source);
   }

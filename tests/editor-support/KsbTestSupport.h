@@ -24,6 +24,15 @@ inline ksbwriter::TreeNode node(const std::string& className, const std::string&
   return result;
 }
 
+// A project node "nested" naming a nested layout file.
+inline ksbwriter::TreeNode projectNode(const std::string& fileName) {
+  ksbwriter::TreeNode project = node("ProjectNode", "nested");
+  ksbwriter::ProjectNodeTable table;
+  table.fileName = fileName;
+  project.classTable = ksbwriter::projectNodeTable(table);
+  return project;
+}
+
 inline ksbwriter::Document document(const ksbwriter::TreeNode& root) {
   ksbwriter::Document result;
   result.root = root;

@@ -238,14 +238,6 @@ ksbwriter::TreeNode ksbNodes(int groups, int leaves) {
   return root;
 }
 
-ksbwriter::TreeNode projectNode(const std::string& fileName) {
-  ksbwriter::TreeNode project = ksb_test::node("ProjectNode", "nested");
-  ksbwriter::ProjectNodeTable table;
-  table.fileName = fileName;
-  project.classTable = ksbwriter::projectNodeTable(table);
-  return project;
-}
-
 // A timeline of `timelines` position timelines of `frames` keys each.
 std::string ksbTimeline(int timelines, int frames) {
   ksbwriter::Action action;
@@ -518,7 +510,7 @@ std::vector<Row> rows() {
                  [](const TempDir& dir, const std::string& folder) {
                    const std::string sub = dir.write(folder + "sub.ksb", ksbBytes(ksb_test::document(ksbNodes(20, 19))));
                    ksbwriter::TreeNode root = ksb_test::node("Node", "top");
-                   root.children = {projectNode(sub), projectNode(sub)};
+                   root.children = {ksb_test::projectNode(sub), ksb_test::projectNode(sub)};
                    return dir.write(folder + "top.ksb", ksbBytes(ksb_test::document(root)));
                  },
                  [](const std::string& top) -> Ref* { return kite::SceneLoader::getInstance()->createNode(top); }});

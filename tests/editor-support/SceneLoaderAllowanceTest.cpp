@@ -66,14 +66,6 @@ std::string jsonNodes(bool oneFewer) {
   return tree(nodeJson("Node", "{}", groups));
 }
 
-ksbwriter::TreeNode projectNode(const std::string& fileName) {
-  ksbwriter::TreeNode project = ksb_test::node("ProjectNode", "nested");
-  ksbwriter::ProjectNodeTable table;
-  table.fileName = fileName;
-  project.classTable = ksbwriter::projectNodeTable(table);
-  return project;
-}
-
 std::string subGraph(const std::string& file) { return nodeJson("SubGraph", R"({"fileName": ")" + file + "\"}"); }
 
 // A chain of `levels` nodes, each the only child of the one above; the
@@ -140,8 +132,8 @@ TEST_F(SceneLoaderAllowanceTest, NestedFilesBuildTheirNodesFromTheTopFilesBudget
       {"ksb",
        [&](int full, int shortOnes) {
          ksbwriter::TreeNode root = ksb_test::node("Node", "top");
-         for (int i = 0; i < full; ++i) root.children.push_back(projectNode(ksbFull));
-         for (int i = 0; i < shortOnes; ++i) root.children.push_back(projectNode(ksbShort));
+         for (int i = 0; i < full; ++i) root.children.push_back(ksb_test::projectNode(ksbFull));
+         for (int i = 0; i < shortOnes; ++i) root.children.push_back(ksb_test::projectNode(ksbShort));
          return dir.write("top.ksb", ksbFile(ksb_test::document(root)));
        }},
   };
@@ -310,7 +302,7 @@ TEST_F(SceneLoaderAllowanceTest, ANestedFileIsReadOnceHoweverManyReferencesBuild
       {"ksb", ksbNested,
        [&](int references) {
          ksbwriter::TreeNode root = ksb_test::node("Node", "top");
-         for (int i = 0; i < references; ++i) root.children.push_back(projectNode(ksbNested));
+         for (int i = 0; i < references; ++i) root.children.push_back(ksb_test::projectNode(ksbNested));
          return dir.write("top.ksb", ksbFile(ksb_test::document(root)));
        }},
   };
@@ -365,7 +357,7 @@ TEST_F(SceneLoaderAllowanceTest, TimelineFramesAreDrawnForEveryCopyANestedFilePl
     // A file of its own for each case: the cache keeps a file it has read.
     const std::string nested = animatedFile("animated" + std::to_string(framesLeft) + ".ksb");
     ksbwriter::TreeNode root = ksb_test::node("Node", "top");
-    for (int i = 0; i < kReferences; ++i) root.children.push_back(projectNode(nested));
+    for (int i = 0; i < kReferences; ++i) root.children.push_back(ksb_test::projectNode(nested));
     const std::string top = dir.write("top.ksb", ksbFile(ksb_test::document(root)));
     kite::Node* loaded = nullptr;
     std::string log;
@@ -419,7 +411,7 @@ TEST_F(SceneLoaderAllowanceTest, TreesAcrossNestedFilesShareTheLoadsDepth) {
        [&](const std::string& nested) { return dir.write("top.json", tree(jsonChain(kTopLevels, subGraph(nested)))); }},
       {"ksb in ksb", [&](int levels) { return dir.write("deep.ksb", ksbFile(ksb_test::document(ksbChain(levels)))); },
        [&](const std::string& nested) {
-         return dir.write("top.ksb", ksbFile(ksb_test::document(ksbChain(kTopLevels, projectNode(nested)))));
+         return dir.write("top.ksb", ksbFile(ksb_test::document(ksbChain(kTopLevels, ksb_test::projectNode(nested)))));
        }},
   };
   for (const Format& format : formats) {
