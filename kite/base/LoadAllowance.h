@@ -7,10 +7,18 @@
 // in one another. The outermost Scope on a thread opens the allowance; scopes
 // opened inside it share it and add one level of nesting.
 //
-// Every structure whose size a file sets is drawn where it is made. Besides
-// each kind's own budget, every draw adds its estimated bytes (the kind's
-// measured cost per item) to one total, so that no mix of kinds, each under
-// its own budget, can pass kMaxTotalBytes.
+// Every structure whose size a file sets is drawn where it is made: every
+// node made while a load is open, every picture decoded, what a cache hit
+// rebuilds. Besides each kind's own budget, every draw adds its estimated
+// bytes (the kind's cost per item) to one total, so that no mix of kinds,
+// each under its own budget, can pass kMaxTotalBytes. The costs are
+// measured: the load-cost tests hold each estimate to at least half of
+// what the sanitizer's allocator reports a load keeps, for every node class
+// and every reader's files.
+//
+// What a loaded file makes the engine load later is bounded too: pictures
+// a timeline will show are drawn at load, and the texture cache keeps at
+// most its pixel budget of what is loaded outside any load.
 //
 // When a draw passes its budget or the total, when files nest deeper than
 // kMaxNesting, or when a tree is deeper than kMaxTreeDepth, the whole load is
@@ -39,7 +47,8 @@ class LoadAllowance {
     // (Node::Node): the nodes a layout names, each clone of a nested file,
     // a widget's inner renderers, an armature's bones and displays, a 3D
     // model's parts, 3D particle techniques. And the node and part records
-    // of 3D model files: Bundle3D (.obj included).
+    // of 3D model files: Bundle3D (.obj included); the meshes every Sprite3D
+    // builds, cache hits included, at their measured size (Sprite3D).
     NODES,
     // Values and elements of parsed JSON and XML documents, and one per 64
     // bytes of a binary container's body: DocumentCensus (every JSON and
@@ -75,9 +84,12 @@ class LoadAllowance {
     AFFECTORS,
     // Tile-map tilesets, one per reference to a tileset file: TMXMapInfo.
     TILESETS,
-    // Pixels of the textures a load creates: TextureCache (from the
-    // picture's header through Image, before decoding), system-font text
-    // (Texture2D::initWithString), TextureCube.
+    // Pixels of every picture decoded while a load is open, from its header
+    // before decoding, whoever decodes it (Image): textures, sprite sheets,
+    // cube faces, pictures embedded in particle lists; pictures a
+    // timeline's texture frames will show, once per file (TextureFrame,
+    // through TextureCache::drawPicture); system-font text
+    // (Texture2D::initWithString).
     PIXELS,
     // Pixels of the glyph pages a load's labels create, an outlined page
     // counted twice: FontAtlas.
@@ -88,7 +100,8 @@ class LoadAllowance {
     // armature readers and every bone an Armature builds (nested armatures
     // included), the skeleton JSON reader and every bone a rig Skeleton
     // makes; 3D skin bones, skin hierarchy entries and the bones each model
-    // part names: Bundle3D.
+    // part names: Bundle3D; the bones and skin entries every Sprite3D
+    // builds, cache hits included (Sprite3D).
     BONES,
     // Bytes read from files: FileUtils, for every read inside a load; and
     // bytes copied out of them again: texts and easing points that .ksb
