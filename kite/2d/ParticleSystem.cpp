@@ -53,21 +53,11 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// FileUtils::canonicalPath, asked of the system once per load: resolving
-// links costs system calls on every reference.
-std::string canonicalPath(const std::string& fullPath) {
-  const std::string key = "ParticleSystem.canonical:" + fullPath;
-  if (auto kept = LoadAllowance::recallAs<const std::string>(key)) return *kept;
-  auto canonical = std::make_shared<std::string>(FileUtils::canonicalPath(fullPath));
-  LoadAllowance::remember(key, canonical);
-  return *canonical;
-}
-
 // The list at `fullPath`, read once per load however many systems name it;
 // an empty list when it is missing.
 std::shared_ptr<const ValueMap> readList(const std::string& fullPath) {
   if (fullPath.empty()) return std::make_shared<const ValueMap>();
-  const std::string key = "ParticleSystem.list:" + canonicalPath(fullPath);
+  const std::string key = "ParticleSystem.list:" + FileUtils::canonicalPathOncePerLoad(fullPath);
   if (auto kept = LoadAllowance::recallAs<const ValueMap>(key)) return kept;
   auto list = std::make_shared<ValueMap>(FileUtils::getInstance()->getValueMapFromFile(fullPath));
   LoadAllowance::remember(key, list);
@@ -283,7 +273,7 @@ bool ParticleSystem::initTextureFromDictionary(const ValueMap& dictionary, const
   const std::string key =
       _plistFile.empty()
           ? name
-          : particle_system_detail::canonicalPath(_plistFile) +
+          : FileUtils::canonicalPathOncePerLoad(_plistFile) +
                 particle_system_detail::lookUp(dictionary, "textureFileName").asString();
   const std::string memo = "ParticleSystem.picture:" + key;
   auto picture = LoadAllowance::recallAs<const particle_system_detail::EmbeddedPicture>(memo);

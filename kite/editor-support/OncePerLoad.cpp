@@ -6,12 +6,7 @@
 namespace editor {
 
 std::string OncePerLoad::canonicalPath(const std::string& fullPath) {
-  // Resolving links costs system calls on every reference.
-  const std::string key = "OncePerLoad.canonical:" + fullPath;
-  if (auto kept = kite::LoadAllowance::recallAs<const std::string>(key)) return *kept;
-  auto canonical = std::make_shared<std::string>(kite::FileUtils::canonicalPath(fullPath));
-  kite::LoadAllowance::remember(key, canonical);
-  return *canonical;
+  return kite::FileUtils::canonicalPathOncePerLoad(fullPath);
 }
 
 bool OncePerLoad::fileExists(const std::string& name) {

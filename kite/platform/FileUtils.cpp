@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -202,6 +203,14 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) {
   }
   // Missing files are not reported: optional resources are probed this way.
   return std::string();
+}
+
+std::string FileUtils::canonicalPathOncePerLoad(const std::string& path) {
+  const std::string key = "FileUtils.canonical:" + path;
+  if (auto kept = LoadAllowance::recallAs<const std::string>(key)) return *kept;
+  auto canonical = std::make_shared<std::string>(canonicalPath(path));
+  LoadAllowance::remember(key, canonical);
+  return *canonical;
 }
 
 std::string FileUtils::canonicalPath(const std::string& path) {

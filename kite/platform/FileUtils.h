@@ -98,6 +98,9 @@ class FileUtils {
   // "a/c/../b.png" and links all give one): caches keyed by a file key on it.
   // A path that names no file is only tidied ("." and ".." folded).
   static std::string canonicalPath(const std::string& path);
+  // The same, asked of the system once per load (kite::LoadAllowance):
+  // resolving links costs system calls on every reference to a file.
+  static std::string canonicalPathOncePerLoad(const std::string& path);
 
   // Reads a property list { metadata: { version: 1 }, filenames: {...} }.
   virtual void loadFilenameLookupDictionaryFromFile(const std::string& filename);
