@@ -49,10 +49,14 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     touch(key);
     return found->second;
   }
-  // Sizes the decoder refuses are left to it, with its own line.
-  const PictureSize declared = PictureSize::ofFile(fullPath);
-  if (declared.known() && declared.pixels() <= Image::kMaxDecodedPixels && !makeRoom(declared.pixels(), fullPath)) {
-    return nullptr;
+  // The header is read only when the largest picture the decoder accepts
+  // might not fit, so a cache with room reads each file once. Sizes the
+  // decoder refuses are left to it, with its own line.
+  if (_pixelCount > _pixelBudget || Image::kMaxDecodedPixels > _pixelBudget - _pixelCount) {
+    const PictureSize declared = PictureSize::ofFile(fullPath);
+    if (declared.known() && declared.pixels() <= Image::kMaxDecodedPixels && !makeRoom(declared.pixels(), fullPath)) {
+      return nullptr;
+    }
   }
 
   auto* image = new (std::nothrow) Image();
