@@ -1,11 +1,28 @@
 #include "base/LoadAllowance.h"
 
+#include <malloc.h>
+
 #include <array>
+#include <chrono>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "base/Log.h"
+#include "base/Node.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KITE_ALLOWANCE_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KITE_ALLOWANCE_ASAN 1
+#endif
+#ifdef KITE_ALLOWANCE_ASAN
+// The sanitizer runtime's allocator interface (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace kite {
 
@@ -23,7 +40,7 @@ struct KindInfo {
 // Each budget keeps a load at it within a couple of seconds and a few
 // hundred megabytes in an optimised build; the comments give the cost that
 // was measured per item.
-constexpr std::array<KindInfo, kKinds> kKindInfo = {{
+constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // A node is a kilobyte or more, a widget several.
     {65536, 2048, "nodes"},
     // A parsed value keeps 16 to 150 bytes, by parser; documents of one
@@ -79,15 +96,45 @@ constexpr std::array<KindInfo, kKinds> kKindInfo = {{
     {uint64_t{1} << 27, 1, "buffer bytes"},
 }};
 
+// Set by the program; each load takes a copy when it opens.
+std::array<uint64_t, kKinds> budgets = [] {
+  std::array<uint64_t, kKinds> all{};
+  for (size_t i = 0; i < kKinds; ++i) all[i] = kDefaults[i].budget;
+  return all;
+}();
+uint64_t maxTotal = LoadAllowance::kDefaultMaxTotalBytes;
+
+// The heap is measured after this many draws, or this many estimated bytes
+// drawn, since the last measure; and never more often than keeps the
+// measuring within about a twentieth of the load's time (glibc's count
+// walks its free lists).
+constexpr uint32_t kDrawsBetweenMeasures = 64;
+constexpr uint64_t kBytesBetweenMeasures = uint64_t{1} << 20;
+constexpr int kMeasuringShare = 20;
+
+using Clock = std::chrono::steady_clock;
+
 struct Load {
   std::string topFile;
   // The files open below the top one, innermost last.
   std::vector<std::string> files;
+  std::array<uint64_t, kKinds> budgets{};
+  uint64_t maxTotal = 0;
   std::array<uint64_t, kKinds> drawn{};
   uint64_t drawnBytes = 0;
   bool refused = false;
   std::vector<std::function<void()>> releases;
   std::unordered_map<std::string, std::shared_ptr<void>> parsed;
+  // The heap when the load opened, and the pace of measuring it.
+  uint64_t heapAtOpen = 0;
+  uint32_t drawsSinceMeasure = 0;
+  uint64_t bytesAtMeasure = 0;
+  Clock::time_point nextMeasure{};
+  // Nodes made in the load, in order; a node gone is null. The first
+  // `prepared` have been prepared.
+  std::vector<Node*> made;
+  std::unordered_map<Node*, size_t> madeIndex;
+  size_t prepared = 0;
 };
 
 thread_local Load* currentLoad = nullptr;
@@ -107,17 +154,75 @@ std::string budgetText(uint64_t amount, const char* noun) {
   return std::to_string(amount) + " " + noun;
 }
 
+
+uint64_t allocatedSinceOpen(const Load& load) {
+  const uint64_t now = LoadAllowance::heapInUse();
+  return now > load.heapAtOpen ? now - load.heapAtOpen : 0;
+}
+
+// False, refusing the load, when the heap measured now, with `more` bytes
+// about to be held, passes the total.
+bool measuredWithinTotal(Load& load, const std::string& file, uint64_t more) {
+  const Clock::time_point start = Clock::now();
+  const uint64_t allocated = allocatedSinceOpen(load);
+  const Clock::time_point end = Clock::now();
+  load.drawsSinceMeasure = 0;
+  load.bytesAtMeasure = load.drawnBytes;
+  load.nextMeasure = end + (end - start) * kMeasuringShare;
+  if (allocated <= load.maxTotal && more <= load.maxTotal - allocated) return true;
+  refuse(load, file,
+         "passes the load's total of " + budgetText(load.maxTotal, "bytes") + ", measured: " +
+             budgetText(allocated, "bytes") + " allocated since the load opened" +
+             (more > 0 ? " and " + budgetText(more, "more at a peak") : std::string()));
+  return false;
+}
+
+// Measures the heap when enough has been drawn since the last measure.
+bool measuredWhenDue(Load& load, const std::string& file) {
+  ++load.drawsSinceMeasure;
+  if (load.drawsSinceMeasure < kDrawsBetweenMeasures && load.drawnBytes - load.bytesAtMeasure < kBytesBetweenMeasures) {
+    return true;
+  }
+  if (Clock::now() < load.nextMeasure) return true;
+  return measuredWithinTotal(load, file, 0);
+}
 }  // namespace
 
-uint64_t LoadAllowance::budget(Kind kind) { return kKindInfo[indexOf(kind)].budget; }
+uint64_t LoadAllowance::budget(Kind kind) {
+  return currentLoad != nullptr ? currentLoad->budgets[indexOf(kind)] : budgets[indexOf(kind)];
+}
 
-uint64_t LoadAllowance::costPerItem(Kind kind) { return kKindInfo[indexOf(kind)].cost; }
+uint64_t LoadAllowance::costPerItem(Kind kind) { return kDefaults[indexOf(kind)].cost; }
 
-const char* LoadAllowance::noun(Kind kind) { return kKindInfo[indexOf(kind)].noun; }
+const char* LoadAllowance::noun(Kind kind) { return kDefaults[indexOf(kind)].noun; }
+
+uint64_t LoadAllowance::maxTotalBytes() { return currentLoad != nullptr ? currentLoad->maxTotal : maxTotal; }
+
+void LoadAllowance::setBudget(Kind kind, uint64_t items) { budgets[indexOf(kind)] = items; }
+
+void LoadAllowance::setMaxTotalBytes(uint64_t bytes) { maxTotal = bytes; }
+
+void LoadAllowance::resetLimits() {
+  for (size_t i = 0; i < kKinds; ++i) budgets[i] = kDefaults[i].budget;
+  maxTotal = kDefaultMaxTotalBytes;
+}
+
+uint64_t LoadAllowance::heapInUse() {
+#ifdef KITE_ALLOWANCE_ASAN
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
+#endif
+}
 
 LoadAllowance::Scope::Scope(const std::string& file) {
   if (currentLoad == nullptr) {
-    currentLoad = new Load{file, {}, {}, 0, false, {}, {}};
+    currentLoad = new Load();
+    currentLoad->topFile = file;
+    currentLoad->budgets = budgets;
+    currentLoad->maxTotal = maxTotal;
+    currentLoad->heapAtOpen = heapInUse();
     _top = true;
     return;
   }
@@ -133,6 +238,9 @@ LoadAllowance::Scope::~Scope() {
     if (currentLoad != nullptr) currentLoad->files.pop_back();
     return;
   }
+  // What the nodes would build at their first frames is built while the
+  // load is open, whether or not the loader asked for it.
+  prepareNodes();
   std::unique_ptr<Load> load(currentLoad);
   currentLoad = nullptr;
   // Releases run outside the load: what they free is not drawn again, and
@@ -144,6 +252,21 @@ LoadAllowance::Scope::~Scope() {
 
 bool LoadAllowance::Scope::ok() const { return currentLoad == nullptr || !currentLoad->refused; }
 
+bool LoadAllowance::Scope::prepareNodes() {
+  if (!_top || currentLoad == nullptr) return ok();
+  Load& load = *currentLoad;
+  // Nodes made while preparing are appended, and prepared in turn.
+  while (!load.refused && load.prepared < load.made.size()) {
+    Node* node = load.made[load.prepared++];
+    if (node == nullptr) continue;
+    node->retain();
+    node->prepareInLoad();
+    node->release();
+  }
+  if (!load.refused) measuredWithinTotal(load, innermostFile(load), 0);
+  return ok();
+}
+
 bool LoadAllowance::draw(Kind kind, uint64_t amount) {
   if (currentLoad == nullptr) return draw(kind, amount, std::string());
   return draw(kind, amount, innermostFile(*currentLoad));
@@ -152,30 +275,64 @@ bool LoadAllowance::draw(Kind kind, uint64_t amount) {
 bool LoadAllowance::draw(Kind kind, uint64_t amount, const std::string& file) {
   const uint64_t limit = budget(kind);
   const uint64_t cost = costPerItem(kind);
+  const uint64_t total = maxTotalBytes();
   if (currentLoad == nullptr) {
     // Amounts past the budget are refused before the multiplication can
     // overflow.
-    if (amount <= limit && amount * cost <= kMaxTotalBytes) return true;
+    if (amount <= limit && amount * cost <= total) return true;
     log("LoadAllowance: %s refused: it passes the budget of %s", file.empty() ? "a file" : file.c_str(),
-        amount <= limit ? budgetText(kMaxTotalBytes, "estimated bytes").c_str() : budgetText(limit, noun(kind)).c_str());
+        amount <= limit ? budgetText(total, "estimated bytes").c_str() : budgetText(limit, noun(kind)).c_str());
     return false;
   }
   Load& load = *currentLoad;
   if (load.refused) return false;
   uint64_t& drawnSoFar = load.drawn[indexOf(kind)];
-  if (amount > limit - drawnSoFar) {
+  if (drawnSoFar > limit || amount > limit - drawnSoFar) {
     refuse(load, file, "passes the load's budget of " + budgetText(limit, noun(kind)));
     return false;
   }
-  if (amount * cost > kMaxTotalBytes - load.drawnBytes) {
+  if (load.drawnBytes > total || amount * cost > total - load.drawnBytes) {
     refuse(load, file,
-           "passes the load's total of " + budgetText(kMaxTotalBytes, "estimated bytes") + ", drawing " +
+           "passes the load's total of " + budgetText(total, "estimated bytes") + ", drawing " +
                budgetText(amount, noun(kind)));
     return false;
   }
   drawnSoFar += amount;
   load.drawnBytes += amount * cost;
-  return true;
+  return measuredWhenDue(load, file);
+}
+
+bool LoadAllowance::fitsPeak(uint64_t bytes, const std::string& file) {
+  const uint64_t total = maxTotalBytes();
+  if (currentLoad == nullptr) {
+    if (bytes <= total) return true;
+    log("LoadAllowance: %s refused: at its peak it passes the budget of %s", file.empty() ? "a file" : file.c_str(),
+        budgetText(total, "bytes").c_str());
+    return false;
+  }
+  Load& load = *currentLoad;
+  if (load.refused) return false;
+  if (load.drawnBytes > total || bytes > total - load.drawnBytes) {
+    refuse(load, file,
+           "passes the load's total of " + budgetText(total, "estimated bytes") + " at its peak of " +
+               budgetText(bytes, "bytes"));
+    return false;
+  }
+  return measuredWithinTotal(load, file, bytes);
+}
+
+void LoadAllowance::nodeMade(Node* node) {
+  if (currentLoad == nullptr) return;
+  currentLoad->madeIndex[node] = currentLoad->made.size();
+  currentLoad->made.push_back(node);
+}
+
+void LoadAllowance::nodeGone(Node* node) {
+  if (currentLoad == nullptr) return;
+  const auto found = currentLoad->madeIndex.find(node);
+  if (found == currentLoad->madeIndex.end()) return;
+  currentLoad->made[found->second] = nullptr;
+  currentLoad->madeIndex.erase(found);
 }
 
 bool LoadAllowance::withinDepth(uint64_t depth, const std::string& file) {
@@ -194,8 +351,10 @@ bool LoadAllowance::refused() { return currentLoad != nullptr && currentLoad->re
 bool LoadAllowance::active() { return currentLoad != nullptr; }
 
 uint64_t LoadAllowance::remaining(Kind kind) {
-  if (currentLoad == nullptr) return budget(kind);
-  return budget(kind) - currentLoad->drawn[indexOf(kind)];
+  const uint64_t limit = budget(kind);
+  if (currentLoad == nullptr) return limit;
+  const uint64_t drawnSoFar = currentLoad->drawn[indexOf(kind)];
+  return drawnSoFar < limit ? limit - drawnSoFar : 0;
 }
 
 uint64_t LoadAllowance::drawn(Kind kind) {

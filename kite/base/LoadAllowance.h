@@ -11,22 +11,27 @@
 // node made while a load is open, every picture decoded, what a cache hit
 // rebuilds. Besides each kind's own budget, every draw adds its estimated
 // bytes (the kind's cost per item) to one total, so that no mix of kinds,
-// each under its own budget, can pass kMaxTotalBytes. The costs are
-// measured: the load-cost tests hold each estimate to at least half of
-// what the sanitizer's allocator reports a load keeps, for every node class
-// and every reader's files.
+// each under its own budget, can pass maxTotalBytes(). The costs are
+// measured: the load-cost tests hold each estimate to what the sanitizer's
+// allocator reports a load keeps, for every node class and every reader's
+// files.
 //
-// What a loaded file makes the engine load later is bounded too: pictures
-// a timeline will show are drawn at load, and the texture cache keeps at
-// most its pixel budget of what is loaded outside any load.
+// Estimates can undercount, so the heap is measured too: every few draws,
+// and at every large one, the bytes really allocated since the load opened
+// (heapInUse) are checked against the same total. A load whose estimates
+// fall short is still refused at it.
 //
-// When a draw passes its budget or the total, when files nest deeper than
-// kMaxNesting, or when a tree is deeper than kMaxTreeDepth, the whole load is
-// refused: that draw and every later one of the same load answer false, and
-// one log line names the top file, the file that went past and the budget.
-// Loaders stop building as soon as a draw fails and answer null for the top
-// file; nothing of a refused load is kept, and what it put into caches that
-// nothing else uses is released when the load ends (whenRefused).
+// What a loaded tree builds at its first frames is built inside its load:
+// every node made while the load is open is prepared (Node::prepareInLoad)
+// before the load closes, drawing from it, so that a label rendered at the
+// size a file sets, a particle system's pools and the models its renderers
+// load count like the rest. After that such a node builds no more than it
+// drew. Pictures a timeline will show later are drawn at load too, and the
+// texture cache keeps at most its pixel budget of what is loaded outside
+// any load.
+//
+// The budgets and the total can be set by the program (setBudget,
+// setMaxTotalBytes), for loads opened afterwards.
 //
 // Every reader that may be the top of a load opens a Scope naming its file,
 // so a file read on its own is bounded the same way. The state is per
@@ -37,6 +42,8 @@
 #include <string>
 
 namespace kite {
+
+class Node;
 
 class LoadAllowance {
  public:
@@ -125,10 +132,10 @@ class LoadAllowance {
   // in a skeleton): code that walks such trees recursively stays far from
   // the end of the stack.
   static constexpr uint64_t kMaxTreeDepth = 1024;
-  // The estimated bytes one load may build, over every kind. The costs are
-  // measured to hold what a load keeps, and the process itself takes about
-  // 165 MB with its GL context: a load at the total stays within 500 MB.
-  static constexpr uint64_t kMaxTotalBytes = uint64_t{320} << 20;
+  // The default of the bytes one load may build, over every kind, estimated
+  // or measured. The process itself takes about 165 MB with its GL context:
+  // a load at the total, with its first frames, stays within 500 MB.
+  static constexpr uint64_t kDefaultMaxTotalBytes = uint64_t{300} << 20;
 
   // The budget of `kind` for one whole load.
   static uint64_t budget(Kind kind);
@@ -136,6 +143,20 @@ class LoadAllowance {
   static uint64_t costPerItem(Kind kind);
   // The plural noun of `kind` for log lines ("nodes", "values", ...).
   static const char* noun(Kind kind);
+  // The bytes one load may build, estimated or measured.
+  static uint64_t maxTotalBytes();
+
+  // Sets the budget of `kind`, or the total, for loads opened afterwards.
+  // Zero refuses every draw of the kind. Set on the thread that loads.
+  static void setBudget(Kind kind, uint64_t items);
+  static void setMaxTotalBytes(uint64_t bytes);
+  // Every budget and the total back to their defaults.
+  static void resetLimits();
+
+  // The bytes the process holds allocated now: the address sanitizer's
+  // count in a sanitized build, glibc's otherwise. Every thread's
+  // allocations count, the GL driver's included.
+  static uint64_t heapInUse();
 
   // Opens a load, or a file nested in the current one, for as long as it
   // lives.
@@ -150,6 +171,11 @@ class LoadAllowance {
     bool ok() const;
     // Whether this scope opened the load.
     bool isTop() const { return _top; }
+    // Prepares, inside the load, every node it has made so far that is
+    // still alive (Node::prepareInLoad), then answers ok(). Only the top
+    // scope prepares; a loader calls it before it decides on its result.
+    // The top scope prepares what is left when it closes, in any case.
+    bool prepareNodes();
 
    private:
     bool _top = false;
@@ -161,6 +187,10 @@ class LoadAllowance {
   static bool draw(Kind kind, uint64_t amount);
   // The same, naming the file that draws when it has no scope of its own.
   static bool draw(Kind kind, uint64_t amount, const std::string& file);
+  // False, refusing the load with one line naming `file`, when `bytes` more
+  // held for a moment (a decode at its peak) would pass the total, estimated
+  // or measured. Keeps nothing. Outside any load, compared with the total.
+  static bool fitsPeak(uint64_t bytes, const std::string& file);
   // False, refusing the load with a line, when a tree of `file` reaches
   // `depth` (the root is 1) past kMaxTreeDepth.
   static bool withinDepth(uint64_t depth, const std::string& file);
@@ -175,6 +205,11 @@ class LoadAllowance {
   static uint64_t drawn(Kind kind);
   // The estimated bytes the current load has drawn; 0 outside any load.
   static uint64_t drawnBytes();
+
+  // Nodes made while a load is open, kept to be prepared before it
+  // closes (Node's constructor and destructor).
+  static void nodeMade(Node* node);
+  static void nodeGone(Node* node);
 
   // Runs `release` when the current load ends refused, after every scope
   // has closed, latest first; drops it when the load succeeds or outside

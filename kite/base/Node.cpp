@@ -93,10 +93,15 @@ Node::Node()
   // Every node a load makes counts, whoever makes it: a widget's inner
   // sprites and a model's parts as much as the nodes a file names. A draw
   // past the budget refuses the load; its loaders stop at their next check.
-  if (LoadAllowance::active()) LoadAllowance::draw(LoadAllowance::Kind::NODES, 1);
+  // It is prepared before the load closes (prepareInLoad).
+  if (LoadAllowance::active()) {
+    LoadAllowance::draw(LoadAllowance::Kind::NODES, 1);
+    LoadAllowance::nodeMade(this);
+  }
 }
 
 Node::~Node() {
+  if (LoadAllowance::active()) LoadAllowance::nodeGone(this);
   if (_updateScriptHandler != 0) {
     if (ScriptEngine* engine = ScriptEngineManager::getInstalledEngine()) {
       engine->forgetScriptHandler(_updateScriptHandler);

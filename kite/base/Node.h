@@ -212,6 +212,12 @@ class Node : public Ref {
   virtual void update(float delta);
   // Hook for nodes drawn through a shared batch; passed on to the children.
   virtual void updateTransform();
+  // Builds now what the node would otherwise build at its first update or
+  // draw (a label's texture, a particle system's pools), while the load
+  // that made it is still open, drawing from it. Called once, before that
+  // load closes. When a draw refuses the load, the node stays as it is and
+  // must not build it later either. Nothing by default.
+  virtual void prepareInLoad() {}
 
   virtual const Mat4& getNodeToParentTransform() const;
   virtual AffineTransform getNodeToParentAffineTransform() const;

@@ -87,10 +87,12 @@ SceneLoader::FileScope::FileScope(SceneLoader* loader, const std::string& file)
 }
 
 Node* SceneLoader::FileScope::finish(Node* root) {
-  if (_scope.ok()) return root;
+  // The top file's tree builds its first frames before the load decides.
+  if (root != nullptr && _scope.prepareNodes()) return root;
+  if (root == nullptr) return nullptr;
   // Nested timelines already run on nodes of the refused tree: the action
   // manager would keep them for good.
-  if (root != nullptr) root->cleanup();
+  root->cleanup();
   // The handlers are nodes of the refused tree; the enclosing file's is
   // current again.
   while (_loader->getCallbackHandlerCount() > _handlers) _loader->_callbackHandlers.popBack();

@@ -68,9 +68,9 @@ void WidgetPropertiesReader0300::sizeEmptyRoot(kite::ui::Widget* root, float wid
 kite::ui::Widget* WidgetPropertiesReader0300::createWidget(const rapidjson::Value& document, const char* fullPath,
                                                            const char* fileName) {
   _fileName = fileName != nullptr ? fileName : "";
-  const kite::LoadAllowance::Scope scope(_fileName);
+  kite::LoadAllowance::Scope scope(_fileName);
   kite::ui::Widget* root = scope.ok() ? widgetTreeFromJson(document, fullPath, fileName) : nullptr;
-  return scope.ok() ? root : nullptr;
+  return root != nullptr && scope.prepareNodes() ? root : nullptr;
 }
 
 kite::ui::Widget* WidgetPropertiesReader0300::widgetTreeFromJson(const rapidjson::Value& document, const char* fullPath,
@@ -155,9 +155,9 @@ void WidgetPropertiesReader0300::setCustomProperties(const std::string& classNam
 kite::ui::Widget* WidgetPropertiesReader0300::createWidgetFromBinary(KiteLoader* loader, KiteBinaryNode* root,
                                                                      const char* fileName) {
   _fileName = fileName != nullptr ? fileName : "";
-  const kite::LoadAllowance::Scope scope(_fileName);
+  kite::LoadAllowance::Scope scope(_fileName);
   kite::ui::Widget* rootWidget = scope.ok() ? widgetTreeFromBinary(loader, root, fileName) : nullptr;
-  return scope.ok() ? rootWidget : nullptr;
+  return rootWidget != nullptr && scope.prepareNodes() ? rootWidget : nullptr;
 }
 
 kite::ui::Widget* WidgetPropertiesReader0300::widgetTreeFromBinary(KiteLoader* loader, KiteBinaryNode* root,

@@ -78,7 +78,7 @@ TEST(LoadAllowanceTest, KindsEachUnderTheirBudgetsAreRefusedAtTheTotal) {
   LoadAllowance::Scope top("mix.json");
   ASSERT_TRUE(LoadAllowance::draw(Kind::PIXELS, LoadAllowance::budget(Kind::PIXELS) - 1));
   ASSERT_TRUE(LoadAllowance::draw(Kind::LETTERS, LoadAllowance::budget(Kind::LETTERS) - 1));
-  const uint64_t room = (LoadAllowance::kMaxTotalBytes - LoadAllowance::drawnBytes()) /
+  const uint64_t room = (LoadAllowance::maxTotalBytes() - LoadAllowance::drawnBytes()) /
                         LoadAllowance::costPerItem(Kind::BYTES);
   ASSERT_LT(room, LoadAllowance::budget(Kind::BYTES));
   testing::internal::CaptureStdout();
@@ -87,7 +87,7 @@ TEST(LoadAllowanceTest, KindsEachUnderTheirBudgetsAreRefusedAtTheTotal) {
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(LoadAllowance::refused());
   EXPECT_NE(log.find("mix.json refused: inner.png passes the load's total of " +
-                     std::to_string(LoadAllowance::kMaxTotalBytes) + " estimated bytes"),
+                     std::to_string(LoadAllowance::maxTotalBytes()) + " estimated bytes"),
             std::string::npos)
       << log;
 }
@@ -151,4 +151,64 @@ TEST(LoadAllowanceTest, AParsedFileIsRememberedForItsLoadOnly) {
   EXPECT_EQ(parsed.use_count(), 1);
   LoadAllowance::Scope next("next.json");
   EXPECT_EQ(LoadAllowance::recall("reader:/a.json"), nullptr);
+}
+
+TEST(LoadAllowanceTest, ProgramSetBudgetsHoldForLoadsOpenedAfterwards) {
+  LoadAllowance::setBudget(Kind::NODES, 3);
+  LoadAllowance::setMaxTotalBytes(4096);
+  {
+    LoadAllowance::Scope top("set.ksb");
+    LoadAllowance::setBudget(Kind::NODES, 100);  // for later loads only
+    EXPECT_EQ(LoadAllowance::budget(Kind::NODES), 3u);
+    EXPECT_TRUE(LoadAllowance::draw(Kind::NODES, 2));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(LoadAllowance::draw(Kind::NODES, 2));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("set.ksb refused: set.ksb passes the load's budget of 3 nodes"), std::string::npos) << log;
+  }
+  {
+    LoadAllowance::Scope top("total.ksb");
+    EXPECT_EQ(LoadAllowance::budget(Kind::NODES), 100u);
+    EXPECT_FALSE(LoadAllowance::draw(Kind::NODES, 3));  // 3 x 2048 estimated bytes
+  }
+  LoadAllowance::resetLimits();
+  EXPECT_EQ(LoadAllowance::maxTotalBytes(), LoadAllowance::kDefaultMaxTotalBytes);
+  EXPECT_EQ(LoadAllowance::budget(Kind::NODES), 65536u);
+}
+
+// What the estimates miss is still caught: the heap is measured as the
+// load draws, and a peak is checked before it is reached.
+TEST(LoadAllowanceTest, AHeapPastTheTotalRefusesTheLoadWhateverWasEstimated) {
+  constexpr uint64_t kTotal = 8u << 20;
+  LoadAllowance::setMaxTotalBytes(kTotal);
+  {
+    LoadAllowance::Scope top("undercounted.ksb");
+    std::vector<std::unique_ptr<char[]>> held;
+    testing::internal::CaptureStdout();
+    bool refused = false;
+    for (int i = 0; i < 4096 && !refused; ++i) {
+      held.emplace_back(new char[64 << 10]);
+      held.back()[0] = 1;
+      refused = !LoadAllowance::draw(Kind::NODES, 1, "inner.ksb");
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(refused);
+    // Refused at the total, give or take the draws between two measures.
+    EXPECT_LT(held.size() * (64u << 10), kTotal + (8u << 20));
+    EXPECT_NE(log.find("undercounted.ksb refused: inner.ksb passes the load's total of 8388608 bytes, measured"),
+              std::string::npos)
+        << log;
+  }
+  {
+    LoadAllowance::Scope top("peak.png");
+    EXPECT_TRUE(LoadAllowance::fitsPeak(kTotal / 2, "peak.png"));
+    EXPECT_TRUE(LoadAllowance::drawnBytes() == 0);  // a peak keeps nothing
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(LoadAllowance::fitsPeak(kTotal + 1, "peak.png"));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("peak.png refused: peak.png passes the load's total of 8388608 estimated bytes at its peak"),
+              std::string::npos)
+        << log;
+  }
+  LoadAllowance::resetLimits();
 }
