@@ -2,6 +2,9 @@
 
 #include <iterator>
 #include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "3d/Bone3D.h"
 #include "3d/Skeleton3D.h"
@@ -14,14 +17,20 @@ namespace kite {
 
 namespace {
 
-// The target itself when it has the name, else the first match depth-first,
-// each node before its children.
-Node* findAnimatedNodeByName(Node* node, const std::string& name) {
-  if (node->getName() == name) return node;
-  for (Node* child : node->getChildren()) {
-    if (Node* found = findAnimatedNodeByName(child, name)) return found;
+// Every name of the tree to the node a track of that name drives: the target
+// itself when it has the name, else the first match depth-first, each node
+// before its children. One walk serves all tracks.
+std::unordered_map<std::string, Node*> nodesByName(Node* target) {
+  std::unordered_map<std::string, Node*> byName;
+  std::vector<Node*> pending{target};
+  while (!pending.empty()) {
+    Node* node = pending.back();
+    pending.pop_back();
+    byName.emplace(node->getName(), node);
+    const auto& children = node->getChildren();
+    pending.insert(pending.end(), children.rbegin(), children.rend());
   }
-  return nullptr;
+  return byName;
 }
 
 Animate3D* animateOfNode(const std::unordered_map<const Node*, Animate3D*>& map, const Node* target) {
@@ -137,6 +146,9 @@ void Animate3D::buildCurveMaps(Node* target) {
   _boneCurves.clear();
   _nodeCurves.clear();
   auto* sprite = dynamic_cast<Sprite3D*>(target);
+  // Built on the first track that is no bone.
+  std::unordered_map<std::string, Node*> nodes;
+  bool indexed = false;
   for (const auto& entry : _animation->getBoneCurves()) {
     const std::string& name = entry.first;
     Animation3D::Curve* curve = entry.second.get();
@@ -149,8 +161,12 @@ void Animate3D::buildCurveMaps(Node* target) {
         continue;
       }
     }
-    Node* node = findAnimatedNodeByName(target, name);
-    if (node != nullptr && curve != nullptr) _nodeCurves[node] = curve;
+    if (!indexed) {
+      nodes = nodesByName(target);
+      indexed = true;
+    }
+    const auto found = nodes.find(name);
+    if (found != nodes.end() && curve != nullptr) _nodeCurves[found->second] = curve;
   }
 }
 

@@ -285,6 +285,65 @@ TEST_F(Animate3DTest, SpriteWithoutSkeletonGetsNoCurves) {
   EXPECT_EQ(translationXOf(skinnedArm), 10.0f);
 }
 
+// The node a name binds to: the target when it has the name, else the first
+// match depth-first, each node before its children.
+Node* firstNamedDepthFirst(Node* node, const std::string& name) {
+  if (node->getName() == name) return node;
+  for (Node* child : node->getChildren()) {
+    if (Node* found = firstNamedDepthFirst(child, name)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(Animate3DTest, RepeatedNamesBindTheFirstNodeDepthFirst) {
+  // root "root"
+  //   limb / joint / tip      (nested)
+  //   joint / limb
+  //   tip
+  //   root / solo
+  // A breadth-first search would take the shallower "joint" and "tip", a
+  // last-seen one the later "limb", a children-first one the inner "root".
+  struct Place {
+    const char* name;
+    int parent;  // index into the list, -1 for the root
+  };
+  const Place places[] = {{"root", -1}, {"limb", 0}, {"joint", 1}, {"tip", 2}, {"joint", 0},
+                          {"limb", 4},  {"tip", 0},  {"root", 0},  {"solo", 7}};
+  const char* tracks[] = {"limb", "joint", "tip", "root", "solo", "ghost"};
+
+  for (bool skinned : {false, true}) {
+    // On a skinned sprite a bone takes its name before any node does.
+    Node* root = skinned ? static_cast<Node*>(SkinnedSprite::create({"solo"})) : Node::create();
+    std::vector<Node*> nodes;
+    for (const Place& place : places) {
+      Node* node = place.parent < 0 ? root : Node::create();
+      node->setName(place.name);
+      if (place.parent >= 0) nodes[place.parent]->addChild(node);
+      nodes.push_back(node);
+    }
+    Animation3DData data;
+    data.totalTime = 1.0f;
+    for (int i = 0; i < 6; ++i) data.translationKeys[tracks[i]] = {{0.0f, Vec3(float(i + 1), 0, 0)}};
+    Animate3D* action = start(Animate3D::create(RecordAnimation::create(data)), root);
+    action->step(0.5f);
+
+    for (size_t n = 0; n < nodes.size(); ++n) {
+      const std::string name = nodes[n]->getName();
+      const bool bone = skinned && name == "solo";
+      float want = 0.0f;
+      for (int i = 0; i < 6; ++i) {
+        if (name == tracks[i] && !bone && firstNamedDepthFirst(root, name) == nodes[n]) want = float(i + 1);
+      }
+      EXPECT_EQ(translationXOf(nodes[n]), want) << "node " << n << " " << name << (skinned ? " on a sprite" : "");
+    }
+    if (skinned) {
+      const auto* solo = stateOf(static_cast<SkinnedSprite*>(root)->bone("solo"), action);
+      ASSERT_NE(solo, nullptr);
+      EXPECT_EQ(solo->localTranslate.x, 5.0f);
+    }
+  }
+}
+
 TEST(Animate3D, NeedsAnAnimation) { EXPECT_EQ(Animate3D::create(nullptr), nullptr); }
 
 }  // namespace animate3d_test
