@@ -1,0 +1,336 @@
+#include "HostileCase.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "3d/K3bWriter.h"
+#include "KsbWriter.h"
+#include "renderer/Image.h"
+
+namespace hostile_loads {
+namespace {
+
+std::string write(const std::string& path, const std::string& bytes) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file == nullptr || std::fclose(file) != 0 || !written) throw std::runtime_error("cannot write " + path);
+  return path;
+}
+
+// A solid opaque PNG. Encoding 4096² takes a while, so each size is encoded
+// once and copied after that.
+std::string writePng(const std::string& path, int width, int height) {
+  static std::map<std::pair<int, int>, std::string> encoded;
+  const auto found = encoded.find({width, height});
+  if (found != encoded.end() && std::filesystem::exists(found->second)) {
+    std::filesystem::copy_file(found->second, path, std::filesystem::copy_options::overwrite_existing);
+    return path;
+  }
+  std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 128);
+  auto* image = new kite::Image();
+  const bool saved = image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), width, height, 8) &&
+                     image->saveToFile(path, false);
+  image->release();
+  if (!saved) throw std::runtime_error("cannot write " + path);
+  encoded[{width, height}] = path;
+  return path;
+}
+
+std::string writeKsb(const std::string& path, const ksbwriter::TreeNode& root) {
+  ksbwriter::Document document;
+  document.root = root;
+  if (!ksbwriter::writeFile(document, path)) throw std::runtime_error("cannot write " + path);
+  return path;
+}
+
+ksbwriter::TreeNode node(const std::string& className, const std::string& name) {
+  ksbwriter::TreeNode result;
+  result.className = className;
+  result.options.name = name;
+  return result;
+}
+
+ksbwriter::TreeNode sprite(const std::string& picture) {
+  ksbwriter::TreeNode result = node("Sprite", "picture");
+  ksbwriter::SpriteTable table;
+  table.fileNameData = ksbwriter::Resource{picture, "", 0};
+  result.classTable = ksbwriter::spriteTable(table);
+  return result;
+}
+
+ksbwriter::TreeNode projectNode(const std::string& file) {
+  ksbwriter::TreeNode result = node("ProjectNode", "nested");
+  ksbwriter::ProjectNodeTable table;
+  table.fileName = file;
+  result.classTable = ksbwriter::projectNodeTable(table);
+  return result;
+}
+
+// Seen by the scene's default camera (flag 1); mode 0 hides a 3D node from
+// every camera.
+ksbwriter::Node3DTable seenNode3D() {
+  ksbwriter::Node3DTable table;
+  table.cameraFlagMode = 1;
+  return table;
+}
+
+ksbwriter::TreeNode particle3D(const std::string& script) {
+  ksbwriter::TreeNode result = node("Particle3D", "effect");
+  ksbwriter::Particle3DTable table;
+  table.node3D = seenNode3D();
+  table.fileData = ksbwriter::Resource{script, "", 0};
+  result.classTable = ksbwriter::particle3DTable(table);
+  return result;
+}
+
+template <typename Item>
+std::string repeat(int times, Item item) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += item(i);
+  return text;
+}
+
+std::string n(int value) { return std::to_string(value); }
+
+// A single triangle: one mesh, one part, one material, one node.
+k3b_fixture::Model triangleModel() {
+  k3b_fixture::Mesh mesh;
+  mesh.attributes = {{3, "GL_FLOAT", "VERTEX_ATTRIB_POSITION"}};
+  mesh.vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  mesh.parts = {{"p", {0, 1, 2}, {0, 0, 0, 1, 1, 0}}};
+  k3b_fixture::Model model;
+  model.meshes = {mesh};
+  model.materials = {{"m", {}}};
+  model.nodes = {{"t", false, k3b_fixture::identityMatrix(), {{"p", "m", {}}}, {}}};
+  return model;
+}
+
+// --- the cases ---------------------------------------------------------------
+
+// Each label is rendered at the widget's size, 4096 × 4096.
+std::string textWidgets(const std::string& folder) {
+  ksbwriter::TreeNode root = node("Node", "root");
+  for (int i = 0; i < 16; ++i) {
+    ksbwriter::TreeNode text = node("Text", "text");
+    text.options.size = flatbuffers::SizeData(4096, 4096);
+    ksbwriter::TextTable table;
+    table.text = std::string("A");
+    table.isCustomSize = true;
+    text.classTable = ksbwriter::textTable(table);
+    root.children.push_back(text);
+  }
+  return writeKsb(folder + "/texts.ksb", root);
+}
+
+// Every model renderer loads its quota of models at its first draw.
+std::string entityQuotas(const std::string& folder) {
+  write(folder + "/model.k3b", k3b_fixture::K3bWriter::write(triangleModel()));
+  const std::string mesh = folder + "/model.mesh";
+  const std::string script = write(folder + "/models.pu", "system models {\n" + repeat(15, [&mesh](int t) {
+    return " technique t" + n(t) + " {\n  visual_particle_quota 16000\n  renderer Entity { mesh_name " + mesh +
+           " }\n  emitter Point e" + n(t) + " { emission_rate 1000 }\n }\n";
+  }) + "}\n");
+  ksbwriter::TreeNode root = node("Node", "root");
+  root.children.push_back(particle3D(script));
+  return writeKsb(folder + "/models.ksb", root);
+}
+
+// The same through emitted techniques: each clone carries a model renderer
+// that loads its own quota.
+std::string entityEmitted(const std::string& folder) {
+  write(folder + "/model.k3b", k3b_fixture::K3bWriter::write(triangleModel()));
+  const std::string script = write(
+      folder + "/emitted.pu",
+      "system emitted {\n technique launcher {\n  visual_particle_quota 15\n  emitted_technique_quota 15\n"
+      "  emitter Point e {\n   emission_rate 1000\n   emits technique_particle carried\n  }\n }\n"
+      " technique carried {\n  visual_particle_quota 16000\n  renderer Entity { mesh_name " +
+          folder + "/model.mesh }\n  emitter Point c { emission_rate 1000 }\n }\n}\n");
+  ksbwriter::TreeNode root = node("Node", "root");
+  root.children.push_back(particle3D(script));
+  return writeKsb(folder + "/emitted.ksb", root);
+}
+
+// 40 systems, each building 1,000 clones of a technique of 100 affectors.
+std::string cloneAffectors(const std::string& folder) {
+  const std::string script = write(
+      folder + "/clones.pu",
+      "system clones {\n technique launcher {\n  visual_particle_quota 10\n  emitted_technique_quota 1000\n"
+      "  emitter Point e {\n   emission_rate 10\n   emits technique_particle carried\n  }\n }\n"
+      " technique carried {\n  visual_particle_quota 1\n" +
+          repeat(100, [](int a) { return "  affector Scale s" + n(a) + " { xyz_scale 1 }\n"; }) + " }\n}\n");
+  ksbwriter::TreeNode root = node("Node", "root");
+  for (int i = 0; i < 40; ++i) root.children.push_back(particle3D(script));
+  return writeKsb(folder + "/clones.ksb", root);
+}
+
+// A model of 16,000 nodes (250 groups of 64) playing an animation of
+// 100,000 tracks, none naming a bone: the first 16,000 name the nodes.
+std::string animationTracks(const std::string& folder) {
+  constexpr int kNodes = 16000;
+  constexpr int kTracks = 100000;
+  k3b_fixture::Model model = triangleModel();
+  model.nodes.clear();
+  for (int made = 0; made < kNodes;) {
+    k3b_fixture::Node group;
+    group.id = "n" + n(made++);
+    if (made == 1) group.parts = {{"p", "m", {}}};
+    for (int i = 0; i < 63 && made < kNodes; ++i) {
+      k3b_fixture::Node leaf;
+      leaf.id = "n" + n(made++);
+      group.children.push_back(leaf);
+    }
+    model.nodes.push_back(group);
+  }
+  k3b_fixture::Animation animation;
+  animation.id = "take";
+  animation.totalTime = 1.0f;
+  for (int t = 0; t < kTracks; ++t) {
+    k3b_fixture::Key key{0.0f, 4, {0, 0, 0, 1}, {1, 1, 1}, {1, 0, 0}};
+    animation.tracks.push_back({"n" + n(t), {key}});
+  }
+  model.animations = {animation};
+  const std::string file = write(folder + "/tracks.k3b", k3b_fixture::K3bWriter::write(model));
+  ksbwriter::TreeNode root = node("Node", "root");
+  ksbwriter::TreeNode sprite3D = node("Sprite3D", "model");
+  ksbwriter::Sprite3DTable table;
+  table.node3D = seenNode3D();
+  table.fileData = ksbwriter::Resource{file, "", 0};
+  table.runAction3D = true;
+  sprite3D.classTable = ksbwriter::sprite3DTable(table);
+  root.children.push_back(sprite3D);
+  return writeKsb(folder + "/tracks.ksb", root);
+}
+
+std::string jsonNode(const std::string& className, const std::string& options, const std::string& children = "") {
+  return R"({"classname": ")" + className + R"(", "options": )" + options + R"(, "children": [)" + children + "]}";
+}
+
+std::string jsonLayout(const std::string& nodeTree) {
+  return R"({"kiteVersion": "", "nodeTree": )" + nodeTree + "}\n";
+}
+
+// A bitmap font of the printable ASCII letters, 16 × 16 cells on a 256²
+// page.
+std::string bitmapFont() {
+  std::string font =
+      "info face=\"box\" size=16 padding=0,0,0,0 spacing=1,1\n"
+      "common lineHeight=16 base=13 scaleW=256 scaleH=256 pages=1 packed=0\n"
+      "page id=0 file=\"page.png\"\nchars count=95\n";
+  for (int i = 0; i < 95; ++i) {
+    font += "char id=" + n(32 + i) + " x=" + n(i % 16 * 16) + " y=" + n(i / 16 * 16) +
+            " width=15 height=15 xoffset=0 yoffset=0 xadvance=16 page=0 chnl=15\n";
+  }
+  return font;
+}
+
+// 10 references to a layout of 2,180 bitmap-font texts, then one picture
+// of 4096².
+std::string bitmapFontLayouts(const std::string& folder) {
+  writePng(folder + "/page.png", 256, 256);
+  write(folder + "/f.fnt", bitmapFont());
+  writePng(folder + "/big.png", 4096, 4096);
+  const std::string text =
+      jsonNode("TextBMFont", R"({"classname": "TextBMFont", "fileNameData": {"path": "f.fnt", "resourceType": 0},)"
+                             R"( "text": "Fnt Text Label"})");
+  std::string texts;
+  for (int i = 0; i < 2180; ++i) texts += (i == 0 ? "" : ", ") + text;
+  const std::string leaf = write(folder + "/texts.json", jsonLayout(jsonNode("Node", "{}", texts)));
+  std::string children;
+  for (int i = 0; i < 10; ++i) children += jsonNode("SubGraph", R"({"fileName": ")" + leaf + "\"}") + ", ";
+  children += jsonNode("Sprite", R"({"fileName": "big.png"})");
+  return write(folder + "/top.json", jsonLayout(jsonNode("Node", "{}", children)));
+}
+
+// 128 references to a layout of 128 text fields.
+std::string textFields(const std::string& folder) {
+  ksbwriter::TreeNode fields = node("Node", "fields");
+  for (int i = 0; i < 128; ++i) {
+    ksbwriter::TreeNode field = node("TextField", "field");
+    field.options.size = flatbuffers::SizeData(100, 30);
+    field.classTable = ksbwriter::textFieldTable({});
+    fields.children.push_back(field);
+  }
+  const std::string leaf = writeKsb(folder + "/fields.ksb", fields);
+  ksbwriter::TreeNode root = node("Node", "root");
+  for (int i = 0; i < 128; ++i) root.children.push_back(projectNode(leaf));
+  return writeKsb(folder + "/top.ksb", root);
+}
+
+// Two pictures of 4096² fill the pixel budget (2^25); 256² and 4² more
+// pass it by 65,552 pixels.
+std::string pixelsPastBudget(const std::string& folder) {
+  ksbwriter::TreeNode root = node("Node", "root");
+  root.children.push_back(sprite(writePng(folder + "/a.png", 4096, 4096)));
+  root.children.push_back(sprite(writePng(folder + "/b.png", 4096, 4096)));
+  root.children.push_back(sprite(writePng(folder + "/c.png", 256, 256)));
+  root.children.push_back(sprite(writePng(folder + "/d.png", 4, 4)));
+  return writeKsb(folder + "/pictures.ksb", root);
+}
+
+// A skeleton of 16 slots, each showing a region of its own page of 4096².
+std::string rigAtlas(const std::string& folder) {
+  std::string atlas;
+  std::string slots;
+  std::string skin;
+  for (int i = 0; i < 16; ++i) {
+    writePng(folder + "/p" + n(i) + ".png", 4096, 4096);
+    atlas += "\np" + n(i) + ".png\nsize: 4096,4096\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nr" + n(i) +
+             "\n  rotate: false\n  xy: 0, 0\n  size: 64, 64\n  orig: 64, 64\n  offset: 0, 0\n  index: -1\n";
+    slots += std::string(i == 0 ? "" : ",\n") + R"(  { "name": "s)" + n(i) + R"(", "bone": "root", "attachment": "r)" +
+             n(i) + "\" }";
+    skin += std::string(i == 0 ? "" : ",\n") + R"(    "s)" + n(i) + R"(": { "r)" + n(i) +
+            R"(": { "width": 64, "height": 64 } })";
+  }
+  write(folder + "/rig.atlas", atlas);
+  return write(folder + "/rig.json", "{\n\"skeleton\": { \"width\": 64, \"height\": 64 },\n"
+                                     "\"bones\": [ { \"name\": \"root\" } ],\n\"slots\": [\n" +
+                                         slots + "\n],\n\"skins\": {\n  \"default\": {\n" + skin + "\n  }\n}\n}\n");
+}
+
+// A small picture, then two of 4096²: the second passes the pixel budget.
+std::string secondBigPicture(const std::string& folder) {
+  ksbwriter::TreeNode root = node("Node", "root");
+  root.children.push_back(sprite(writePng(folder + "/small.png", 16, 16)));
+  root.children.push_back(sprite(writePng(folder + "/first.png", 4096, 4096)));
+  root.children.push_back(sprite(writePng(folder + "/second.png", 4096, 4096)));
+  return writeKsb(folder + "/pictures.ksb", root);
+}
+
+}  // namespace
+
+const std::vector<HostileCase>& hostileCases() {
+  static const std::vector<HostileCase> cases = {
+      {"text-4096", "16 Text widgets of custom size 4096 x 4096 (system font, \"A\") in a .ksb", Loader::SCENE, false,
+       &textWidgets},
+      {"entity-quota", "one Particle3D: 15 techniques, each an Entity renderer of quota 16,000 naming a tiny model",
+       Loader::SCENE, false, &entityQuotas},
+      {"entity-emitted", "one Particle3D: 15 emitted clones of a technique with an Entity renderer of quota 16,000",
+       Loader::SCENE, false, &entityEmitted},
+      {"clone-affectors", "40 Particle3D nodes whose technique emits 1,000 clones of one with 100 affectors",
+       Loader::SCENE, false, &cloneAffectors},
+      {"anim-tracks", "one Sprite3D playing 100,000 tracks naming no bone on a model of 16,000 nodes", Loader::SCENE,
+       false, &animationTracks},
+      {"bmfont-json", "21,800 TextBMFonts over nested JSON layouts, then one 4096^2 picture", Loader::SCENE, false,
+       &bitmapFontLayouts},
+      {"textfields", "16,384 TextFields (128 .ksb references to 128 each)", Loader::SCENE, false, &textFields},
+      {"pixels-65552", "a layout whose pictures pass the pixel budget by 65,552 pixels", Loader::SCENE, true,
+       &pixelsPastBudget},
+      {"rig-atlas", "a rig whose atlas names 16 pictures of 4096^2", Loader::RIG, true, &rigAtlas},
+      {"second-4096", "a layout past the pixel budget by a second 4096^2 picture", Loader::SCENE, true,
+       &secondBigPicture},
+  };
+  return cases;
+}
+
+const HostileCase* findHostileCase(const std::string& name) {
+  for (const HostileCase& hostile : hostileCases()) {
+    if (name == hostile.name) return &hostile;
+  }
+  return nullptr;
+}
+
+}  // namespace hostile_loads

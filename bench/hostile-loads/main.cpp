@@ -1,0 +1,215 @@
+// kite-hostile-loads: small hostile files that ask the engine for far more
+// than they weigh, each loaded through the engine's own loader into a
+// running scene in a process of its own, then drawn for 600 frames.
+//
+//   kite-hostile-loads [--case NAME]... [--frames N] [--limit-s S]
+//                      [--kill-mb MB] [--kill-s S] [--keep] [--list]
+//
+// A case holds when it loads, or is refused, within 2 s (the load and its
+// frames) and 500 MB of peak resident memory (10^6 bytes), and logs no line
+// when it loads, or exactly one when it is refused: naming the budget (or the
+// load's total) and, for pictures, the picture that passed. Prints a table; exits 1 when any
+// case does not hold, so it can run as a check. Figures are meant for a quiet
+// machine. Without SDL_VIDEODRIVER set it runs offscreen, needing no display.
+//
+// --limit-s stops a case's frames once it has run that long (default 20);
+// --kill-mb and --kill-s kill a case's process past them (3000 MB, 60 s);
+// --keep leaves the written files and each case's log in the temp folder.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "CaseProcess.h"
+#include "CaseRun.h"
+#include "HostileCase.h"
+
+namespace hostile_loads {
+namespace {
+
+constexpr double kMaxSeconds = 2.0;
+constexpr double kMaxMb = 500.0;
+
+struct Options {
+  std::vector<std::string> cases;
+  RunLimits run;
+  ProcessLimits process;
+  bool keep = false;
+  bool list = false;
+};
+
+bool parseOptions(int argc, char** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--keep") {
+      options->keep = true;
+    } else if (arg == "--list") {
+      options->list = true;
+    } else if (arg == "--case" && hasValue) {
+      options->cases.push_back(argv[++i]);
+      if (findHostileCase(options->cases.back()) == nullptr) return false;
+    } else if (arg == "--frames" && hasValue) {
+      options->run.frames = std::atoi(argv[++i]);
+      if (options->run.frames < 0) return false;
+    } else if (arg == "--limit-s" && hasValue) {
+      options->run.seconds = std::atof(argv[++i]);
+    } else if (arg == "--kill-mb" && hasValue) {
+      options->process.killMb = std::atof(argv[++i]);
+    } else if (arg == "--kill-s" && hasValue) {
+      options->process.killSeconds = std::atof(argv[++i]);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The bytes of the case's own files, the run's log left out.
+uintmax_t filesBytes(const std::string& folder) {
+  uintmax_t bytes = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind("run.", 0) != 0) bytes += entry.file_size();
+  }
+  return bytes;
+}
+
+std::string sizeText(uintmax_t bytes) {
+  char text[32];
+  if (bytes < 10000) {
+    std::snprintf(text, sizeof(text), "%ju B", bytes);
+  } else if (bytes < 10000000) {
+    std::snprintf(text, sizeof(text), "%.1f KB", static_cast<double>(bytes) / 1e3);
+  } else {
+    std::snprintf(text, sizeof(text), "%.1f MB", static_cast<double>(bytes) / 1e6);
+  }
+  return text;
+}
+
+// What keeps the case from holding; empty when it holds.
+std::string faults(const HostileCase& hostile, const CaseOutcome& outcome, const RunLimits& run) {
+  std::vector<std::string> found;
+  if (!outcome.finished) found.push_back(outcome.failure);
+  if (outcome.finished && outcome.frames < run.frames) {
+    found.push_back("stopped at frame " + std::to_string(outcome.frames));
+  }
+  if (outcome.totalSeconds > kMaxSeconds) found.push_back("over 2 s");
+  if (outcome.peakMb > kMaxMb) found.push_back("over 500 MB");
+  const size_t lines = outcome.lines.size();
+  if (outcome.finished && outcome.loaded && lines > 0) {
+    found.push_back("loaded, logging " + std::to_string(lines) + " line" + (lines == 1 ? "" : "s"));
+  }
+  if (outcome.finished && !outcome.loaded) {
+    if (lines != 1) {
+      found.push_back("refused with " + std::to_string(lines) + " lines");
+    } else if (outcome.lines[0].find("budget") == std::string::npos &&
+               outcome.lines[0].find("total") == std::string::npos) {
+      found.push_back("its line names no budget");
+    } else if (hostile.refusalNamesPicture && outcome.lines[0].find(".png") == std::string::npos) {
+      found.push_back("its line names no picture");
+    }
+  }
+  std::string text;
+  for (const std::string& fault : found) text += (text.empty() ? "" : "; ") + fault;
+  return text;
+}
+
+std::string resultText(const CaseOutcome& outcome) {
+  if (!outcome.finished) return "killed";
+  return outcome.loaded ? "loaded" : "refused";
+}
+
+int runAll(const char* self, const Options& options) {
+  std::vector<const HostileCase*> chosen;
+  for (const HostileCase& hostile : hostileCases()) {
+    bool wanted = options.cases.empty();
+    for (const std::string& name : options.cases) wanted = wanted || name == hostile.name;
+    if (wanted) chosen.push_back(&hostile);
+  }
+  char rootTemplate[] = "/tmp/kite-hostile-loads-XXXXXX";
+  if (mkdtemp(rootTemplate) == nullptr) {
+    std::fprintf(stderr, "kite-hostile-loads: cannot make a temp folder\n");
+    return 2;
+  }
+  const std::string root = rootTemplate;
+  std::printf("%-16s %-8s %9s %8s %8s %7s %9s %8s %5s  %s\n", "case", "result", "files", "load s", "frame1 s",
+              "total s", "frames", "peak MB", "lines", "holds");
+  std::fflush(stdout);
+  std::vector<std::pair<const HostileCase*, CaseOutcome>> outcomes;
+  bool allHold = true;
+  for (const HostileCase* hostile : chosen) {
+    const std::string folder = root + "/" + hostile->name;
+    std::filesystem::create_directories(folder);
+    std::string top;
+    try {
+      top = hostile->write(folder);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "kite-hostile-loads: %s: %s\n", hostile->name, error.what());
+      return 2;
+    }
+    const uintmax_t bytes = filesBytes(folder);
+    const CaseOutcome outcome = runCaseProcess(self, *hostile, top, folder, options.run, options.process);
+    const std::string fault = faults(*hostile, outcome, options.run);
+    allHold = allHold && fault.empty();
+    std::printf("%-16s %-8s %9s %8.2f %8.2f %7.2f %4d/%-4d %8.0f %5zu  %s\n", hostile->name,
+                resultText(outcome).c_str(), sizeText(bytes).c_str(), outcome.loadSeconds, outcome.firstFrameSeconds,
+                outcome.totalSeconds, outcome.frames, options.run.frames, outcome.peakMb, outcome.lines.size(),
+                fault.empty() ? "yes" : ("NO: " + fault).c_str());
+    std::fflush(stdout);
+    outcomes.emplace_back(hostile, outcome);
+  }
+
+  std::printf("\n");
+  for (const auto& [hostile, outcome] : outcomes) {
+    std::printf("%s: %s (process at %.0f MB before the load)\n", hostile->name, hostile->what, outcome.baselineMb);
+    constexpr size_t kShown = 6;
+    for (size_t i = 0; i < outcome.lines.size() && i < kShown; ++i) {
+      std::printf("  | %.300s\n", outcome.lines[i].c_str());
+    }
+    if (outcome.lines.size() > kShown) std::printf("  | ... %zu lines more\n", outcome.lines.size() - kShown);
+  }
+  if (options.keep) {
+    std::printf("\nfiles and logs kept in %s\n", root.c_str());
+  } else {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+  std::printf("\n%s\n", allHold ? "every case holds" : "some cases do not hold");
+  return allHold ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace hostile_loads
+
+int main(int argc, char** argv) {
+  using namespace hostile_loads;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (argc == 7 && std::strcmp(argv[1], "--child") == 0) {
+    const HostileCase* hostile = findHostileCase(argv[2]);
+    if (hostile == nullptr) return 2;
+    RunLimits limits;
+    limits.frames = std::atoi(argv[5]);
+    limits.seconds = std::atof(argv[6]);
+    return runCase(*hostile, argv[3], argv[4], limits);
+  }
+  Options options;
+  if (!parseOptions(argc, argv, &options)) {
+    std::fprintf(stderr,
+                 "usage: kite-hostile-loads [--case NAME]... [--frames N] [--limit-s S] [--kill-mb MB] [--kill-s S]"
+                 " [--keep] [--list]\n");
+    return 2;
+  }
+  if (options.list) {
+    for (const HostileCase& hostile : hostileCases()) std::printf("%-16s %s\n", hostile.name, hostile.what);
+    return 0;
+  }
+  std::error_code error;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  if (error) return 2;
+  return runAll(self.c_str(), options);
+}
