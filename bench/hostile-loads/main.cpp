@@ -17,9 +17,11 @@
 // --keep leaves the written files and each case's log in the temp folder.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
