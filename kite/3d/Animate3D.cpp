@@ -229,18 +229,24 @@ void Animate3D::sampleCurves(float time) {
   }
   for (const auto& entry : _nodeCurves) {
     const Animation3D::Curve* curve = entry.second;
+    // Translation, then rotation, then scale, composed directly: the same
+    // matrix as three multiplications, at a fraction of their cost per node.
     Mat4 transform = Mat4::IDENTITY;
-    if (curve->translationCurve != nullptr) {
-      curve->translationCurve->evaluate(time, translation, _translationEvaluate);
-      transform.translate(translation[0], translation[1], translation[2]);
-    }
     if (curve->rotationCurve != nullptr) {
       curve->rotationCurve->evaluate(time, rotation, _rotationEvaluate);
-      transform.rotate(Quaternion(rotation[0], rotation[1], rotation[2], rotation[3]));
+      Mat4::createRotation(Quaternion(rotation[0], rotation[1], rotation[2], rotation[3]), &transform);
     }
     if (curve->scaleCurve != nullptr) {
       curve->scaleCurve->evaluate(time, scale, _scaleEvaluate);
-      transform.scale(scale[0], scale[1], scale[2]);
+      for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 4; ++row) transform.m[column * 4 + row] *= scale[column];
+      }
+    }
+    if (curve->translationCurve != nullptr) {
+      curve->translationCurve->evaluate(time, translation, _translationEvaluate);
+      transform.m[12] = translation[0];
+      transform.m[13] = translation[1];
+      transform.m[14] = translation[2];
     }
     entry.first->setAdditionalTransform(&transform);
   }

@@ -346,4 +346,27 @@ TEST_F(Animate3DTest, RepeatedNamesBindTheFirstNodeDepthFirst) {
 
 TEST(Animate3D, NeedsAnAnimation) { EXPECT_EQ(Animate3D::create(nullptr), nullptr); }
 
+TEST_F(Animate3DTest, ANodeCurveComposesTranslationRotationAndScale) {
+  Animation3DData data;
+  data.totalTime = 1.0f;
+  const Vec3 translation(3, -2, 5);
+  const Quaternion rotation(0.0f, 0.38268343f, 0.0f, 0.92387953f);  // a quarter of a turn about y
+  const Vec3 scale(2, 0.5f, 3);
+  data.translationKeys["part"] = {{0.0f, translation}};
+  data.rotationKeys["part"] = {{0.0f, rotation}};
+  data.scaleKeys["part"] = {{0.0f, scale}};
+  Node* root = Node::create();
+  Node* part = Node::create();
+  part->setName("part");
+  root->addChild(part);
+  start(Animate3D::create(RecordAnimation::create(data)), root);
+
+  kite::Mat4 expected = kite::Mat4::IDENTITY;
+  expected.translate(translation.x, translation.y, translation.z);
+  expected.rotate(rotation);
+  expected.scale(scale.x, scale.y, scale.z);
+  const kite::Mat4& seen = part->getNodeToParentTransform();
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(seen.m[i], expected.m[i], 1e-5f) << i;
+}
+
 }  // namespace animate3d_test
