@@ -100,8 +100,9 @@ bool PSParticle3DModelRender::loadInLoad(const std::vector<PSParticle3DModelRend
       if (needed[kind] > LoadAllowance::remaining(static_cast<Kind>(kind)))
         fits = LoadAllowance::draw(static_cast<Kind>(kind), needed[kind], render->_modelFile);
     }
-    const uint64_t left = LoadAllowance::maxTotalBytes() - std::min(LoadAllowance::drawnBytes(), LoadAllowance::maxTotalBytes());
-    if (fits && bytes > left) fits = LoadAllowance::fitsPeak(bytes, render->_modelFile);
+    const uint64_t total = LoadAllowance::maxTotalBytes();
+    if (fits && bytes > total - std::min(LoadAllowance::drawnBytes(), total))
+      fits = LoadAllowance::fitsPeak(bytes, render->_modelFile);
     lastFile = &render->_modelFile;
   }
   // The heap measured once, with what the rest will hold.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <optional>
 
 #include "base/LoadAllowance.h"
 #include "base/Log.h"
@@ -147,7 +146,7 @@ bool PSParticleSystem3D::initSystem(const std::string& fullPath) {
   return false;
 }
 
-bool PSParticleSystem3D::quotasFitBudget(const std::string& fullPath) const {
+bool PSParticleSystem3D::quotasFitBudget(const std::string& fullPath) {
   uint64_t particles = _particleQuota;
   for (Node* child : getChildren()) {
     if (auto* technique = dynamic_cast<PSParticleSystem3D*>(child)) particles += technique->_particleQuota;
@@ -158,7 +157,12 @@ bool PSParticleSystem3D::quotasFitBudget(const std::string& fullPath) const {
     return false;
   }
   // Other systems and 2D particles of the same load share the allowance.
-  return LoadAllowance::draw(LoadAllowance::Kind::PARTICLES, particles, fullPath);
+  if (!LoadAllowance::draw(LoadAllowance::Kind::PARTICLES, particles, fullPath)) return false;
+  _quotaDrawn = true;
+  for (Node* child : getChildren()) {
+    if (auto* technique = dynamic_cast<PSParticleSystem3D*>(child)) technique->_quotaDrawn = true;
+  }
+  return true;
 }
 
 PSRender* PSParticleSystem3D::getPSRender() const { return static_cast<PSRender*>(_render); }
@@ -415,8 +419,7 @@ bool PSParticleSystem3D::buildPools() {
     }
   }
   if (!take(budget.particles, _particleQuota, "particles", getName())) return true;
-  // A clone's particles were not counted with the script.
-  if (_isMarkedForEmission && !LoadAllowance::draw(Kind::PARTICLES, _particleQuota)) return false;
+  if (!_quotaDrawn && !LoadAllowance::draw(Kind::PARTICLES, _particleQuota)) return false;
   PSParticle3D* particles = _particlePool.addFreeBlock<PSParticle3D>(_particleQuota);
   for (uint32_t i = 0; i < _particleQuota; ++i) particles[i].copyBehaviours(_behaviourTemplates);
   return true;

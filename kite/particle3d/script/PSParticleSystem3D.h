@@ -232,8 +232,8 @@ class PSParticleSystem3D : public ParticleSystem3D {
   // tree of particle nodes it stands in.
   PSParticleSystem3D* budgetHolder();
   // False, with a log line, when this node and its techniques ask for more
-  // particles than the budget.
-  bool quotasFitBudget(const std::string& fullPath) const;
+  // particles than the budget; otherwise drawn from the load.
+  bool quotasFitBudget(const std::string& fullPath);
   // Empties the listener list, telling each listener.
   void dropListeners();
   // Destroys every particle of every pool, releasing what each carries.
@@ -298,6 +298,9 @@ class PSParticleSystem3D : public ParticleSystem3D {
   // The system node of a technique; not retained.
   PSParticleSystem3D* _parentParticleSystem = nullptr;
   LoadState _loadState = LoadState::NONE;
+  // Its particle quota was drawn with its script; other pools draw theirs
+  // when they are built.
+  bool _quotaDrawn = false;
   // The script this node loaded, named by what its preparation draws.
   std::string _scriptFile;
   // The derived scale of the step being processed (the node does not move
