@@ -2,6 +2,7 @@
 // tinted after its particle and culled where it is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "3d/K3bWriter.h"
@@ -39,12 +40,20 @@ k3b_fixture::Model squareModel() {
 class PSModelRenderTest : public PSRenderPictureFixture {
  protected:
   // A technique drawing the square model, its particles placed by the test.
-  PSParticleSystem3D* models(const std::string& name) {
+  // Its models are loaded with the script, one for each of `quota` slots.
+  PSParticleSystem3D* models(const std::string& name, uint32_t quota = 4) {
     root.write("models/square.k3b", k3b_fixture::K3bWriter::write(squareModel()));
     material(name, "");
-    system = load(name, "Entity", "mesh_name " + (root / "models/square.mesh"));
+    system = load(name, "Entity", "mesh_name " + (root / "models/square.mesh"),
+                  "visual_particle_quota " + std::to_string(quota));
     scene->addChild(system);
     return techniqueOf(system);
+  }
+  // A copy of the script's renderer set by code in its place: it loads its
+  // models at its first draw.
+  static PSParticle3DModelRender* renderSetByCode(PSParticleSystem3D* technique) {
+    technique->setRender(renderOf(technique)->clone());
+    return renderOf(technique);
   }
   static PSParticle3DModelRender* renderOf(PSParticleSystem3D* technique) {
     return dynamic_cast<PSParticle3DModelRender*>(technique->getRender());
@@ -63,10 +72,11 @@ TEST_F(PSModelRenderTest, ParticlesOfTheBoxSizeDrawTheModelAtItsSize) {
   PSParticle3DModelRender* render = renderOf(technique);
   ASSERT_NE(render, nullptr);
   EXPECT_EQ(render->getModelFile(), root / "models/square.k3b");
+  ASSERT_EQ(render->getModels().size(), 4u);
   square(technique, Vec3(32, 64, 0), 8, Vec4(1, 1, 1, 1));
   square(technique, Vec3(96, 64, 0), 16, Vec4(1, 0.5f, 0, 0.25f));
   renderFrame();
-  ASSERT_EQ(render->getModels().size(), technique->getParticleQuota());
+  ASSERT_EQ(render->getModels().size(), 4u);
   EXPECT_EQ(render->getModelSize(), Vec3(8, 8, 0));
   expectColours({{"model centre", 32, 64, kWhite},
                  {"inside its corner", 35, 67, kWhite},
@@ -84,11 +94,12 @@ TEST_F(PSModelRenderTest, ParticlesOfTheBoxSizeDrawTheModelAtItsSize) {
 }
 
 TEST_F(PSModelRenderTest, MoreLiveParticlesThanModelsDrawOnlyTheModels) {
-  PSParticleSystem3D* technique = models("Few");
+  PSParticleSystem3D* technique = models("Few", 3);
   for (float x : {20.0f, 64.0f, 108.0f}) square(technique, Vec3(x, 64, 0), 8, Vec4(1, 1, 1, 1));
-  technique->setParticleQuota(2);  // models are made for the quota at the first draw
+  technique->setParticleQuota(2);
+  PSParticle3DModelRender* render = renderSetByCode(technique);
   renderFrame();
-  EXPECT_EQ(renderOf(technique)->getModels().size(), 2u);
+  EXPECT_EQ(render->getModels().size(), 2u);
   expectColours({{"first", 20, 64, kWhite}, {"second", 64, 64, kWhite}, {"third", 108, 64, kBlack}}, "ps_model_few");
 }
 
@@ -104,12 +115,12 @@ TEST_F(PSModelRenderTest, ModelsShowWhereTheyAreWhenTheSystemsOriginIsOutOfView)
   EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawnBatches(), 1u);
 }
 
-// The models of a quota are one load: past its budget none is kept.
+// The models a renderer set by code loads at its first draw are one load:
+// past its budget none is kept.
 TEST_F(PSModelRenderTest, AQuotaOfModelsPastTheBudgetKeepsNone) {
   PSParticleSystem3D* technique = models("Crowd");
   square(technique, Vec3(32, 64, 0), 8, Vec4(1, 1, 1, 1));
-  technique->setParticleQuota(4);
-  PSParticle3DModelRender* render = renderOf(technique);
+  PSParticle3DModelRender* render = renderSetByCode(technique);
   ASSERT_NE(render, nullptr);
   // What each model after the first draws.
   ASSERT_NE(Sprite3D::create(render->getModelFile()), nullptr);
@@ -131,6 +142,41 @@ TEST_F(PSModelRenderTest, AQuotaOfModelsPastTheBudgetKeepsNone) {
   }
   EXPECT_TRUE(render->getModels().empty());
   EXPECT_FALSE(render->isVisible());
+}
+
+// Two renderers whose models each fit the load but not together: the load
+// is refused before their bulk is loaded, with one line naming the model
+// and the budget, and the system loads nothing at its first frames.
+TEST_F(PSModelRenderTest, RenderersWhoseModelsPassTheBudgetTogetherAreRefusedAtLoad) {
+  root.write("models/square.k3b", k3b_fixture::K3bWriter::write(squareModel()));
+  material("Many", "");
+  const std::string technique = "{ visual_particle_quota 10000\n material Many" + suffix() +
+                                "\n emitter Point { emission_rate 100 }\n renderer Entity { mesh_name " +
+                                (root / "models/square.mesh") + " } }";
+  const std::string script =
+      root.write("scripts/Many.pu", "system Many { technique a " + technique + " technique b " + technique + " }");
+  testing::internal::CaptureStdout();
+  {
+    LoadAllowance::Scope load("layout");
+    system = PSParticleSystem3D::create();
+    system->initWithFilePath(script);
+    system->startParticleSystem();
+    EXPECT_FALSE(load.prepareNodes());
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_NE(log.find(root / "models/square.k3b"), std::string::npos) << log;
+  const uint64_t budget = LoadAllowance::budget(LoadAllowance::Kind::NODES);
+  EXPECT_NE(log.find(std::to_string(budget) + " nodes"), std::string::npos) << log;
+
+  scene->addChild(system);
+  for (int i = 0; i < 3; ++i) renderFrame();
+  for (Node* child : system->getChildren()) {
+    auto* each = static_cast<PSParticleSystem3D*>(child);
+    EXPECT_TRUE(each->isInert());
+    EXPECT_EQ(each->getAliveParticleCount(), 0);
+    EXPECT_TRUE(renderOf(each)->getModels().empty());
+  }
 }
 
 TEST_F(PSModelRenderTest, AMissingModelMakesTheRendererInvisibleUntilRestarted) {

@@ -137,9 +137,9 @@ TEST_F(PSRenderPictureTest, SlotsAreCutToWhatSixteenBitIndicesAddress) {
   const Case cases[] = {{"Box", 2000, 1830, 1820, 36}, {"Sphere", 50, 45, 40, 1632}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    PSParticleSystem3D* system = load(std::string("Slots") + c.type, c.type);
+    PSParticleSystem3D* system =
+        load(std::string("Slots") + c.type, c.type, "", "visual_particle_quota " + std::to_string(c.quota));
     PSParticleSystem3D* technique = techniqueOf(system);
-    technique->setParticleQuota(c.quota);
     for (int i = 0; i < c.live; ++i) place(technique, Vec3(64, 64, 0), 4, kRed);
     scene->addChild(system);
     renderFrame();

@@ -16,8 +16,10 @@
 #include "particle3d/script/PSObserver.h"
 #include "particle3d/script/PSObserverManager.h"
 #include "particle3d/script/PSParticle3D.h"
+#include "particle3d/script/PSParticle3DModelRender.h"
 #include "particle3d/script/PSRender.h"
 #include "particle3d/script/PSScriptCompiler.h"
+#include "particle3d/script/PSScriptTranslator.h"
 #include "particle3d/script/PSSlaveEmitter.h"
 #include "particle3d/script/PSTranslateManager.h"
 #include "platform/FileUtils.h"
@@ -63,7 +65,11 @@ PSParticleSystem3D* PSParticleSystem3D::create() {
   return system;
 }
 
-PSParticleSystem3D::PSParticleSystem3D() { _particleQuota = 500; }
+PSParticleSystem3D::PSParticleSystem3D() {
+  _particleQuota = 500;
+  // Made by a load: built when that load prepares it.
+  if (LoadAllowance::active()) _loadState = LoadState::AWAITING;
+}
 
 PSParticleSystem3D::~PSParticleSystem3D() {
   // Those holding a weak link see it expired from here on.
@@ -116,9 +122,21 @@ bool PSParticleSystem3D::initSystem(const std::string& fullPath) {
   const Vec3 scale(getScaleX(), getScaleY(), getScaleZ());
   const float scaleVelocity = _scaleVelocity;
   const bool keepLocal = _keepLocal;
+  const LoadState loadState = _loadState;
+  const std::string scriptFile = _scriptFile;
+  // Built when the load prepares its nodes: now, when this script is the
+  // top of the load, otherwise when the file naming it is loaded.
+  _loadState = LoadState::AWAITING;
+  _scriptFile = fullPath;
   PSTranslateManager::getInstance()->translateParticleSystem(this, nodes);
-  if (scope.ok() && quotasFitBudget(fullPath)) return true;
+  if (scope.ok() && quotasFitBudget(fullPath)) {
+    // A node made outside the load is not among those it prepares.
+    if (scope.isTop()) prepareInLoad();
+    if (scope.prepareNodes()) return true;
+  }
   removeAllChildren();
+  _loadState = scope.ok() ? loadState : LoadState::REFUSED;
+  _scriptFile = scriptFile;
   setName(name);
   setScaleX(scale.x);
   setScaleY(scale.y);
@@ -128,7 +146,7 @@ bool PSParticleSystem3D::initSystem(const std::string& fullPath) {
   return false;
 }
 
-bool PSParticleSystem3D::quotasFitBudget(const std::string& fullPath) const {
+bool PSParticleSystem3D::quotasFitBudget(const std::string& fullPath) {
   uint64_t particles = _particleQuota;
   for (Node* child : getChildren()) {
     if (auto* technique = dynamic_cast<PSParticleSystem3D*>(child)) particles += technique->_particleQuota;
@@ -139,7 +157,12 @@ bool PSParticleSystem3D::quotasFitBudget(const std::string& fullPath) const {
     return false;
   }
   // Other systems and 2D particles of the same load share the allowance.
-  return LoadAllowance::draw(LoadAllowance::Kind::PARTICLES, particles, fullPath);
+  if (!LoadAllowance::draw(LoadAllowance::Kind::PARTICLES, particles, fullPath)) return false;
+  _quotaDrawn = true;
+  for (Node* child : getChildren()) {
+    if (auto* technique = dynamic_cast<PSParticleSystem3D*>(child)) technique->_quotaDrawn = true;
+  }
+  return true;
 }
 
 PSRender* PSParticleSystem3D::getPSRender() const { return static_cast<PSRender*>(_render); }
@@ -294,6 +317,7 @@ void PSParticleSystem3D::resumeParticleSystem() {
 // Preparation and pools.
 
 void PSParticleSystem3D::prepare() {
+  if (isInert()) return;
   if (!_prepared) {
     if (PSRender* render = getPSRender()) render->prepareRender();
     for (PSBehaviour* behaviour : _behaviourTemplates) behaviour->prepare();
@@ -342,7 +366,8 @@ bool take(uint64_t& left, uint64_t count, const char* what, const std::string& t
 
 }  // namespace ps_particle_system
 
-void PSParticleSystem3D::buildPools() {
+bool PSParticleSystem3D::buildPools() {
+  using Kind = LoadAllowance::Kind;
   using ps_particle_system::take;
   auto& chain = ps_particle_system::techniquesBeingCloned();
   // Clones being built draw on the budget of the technique that carries them.
@@ -357,24 +382,31 @@ void PSParticleSystem3D::buildPools() {
       ParticlePool& pool = _emittedSystemPools[target->getName()];
       if (std::find(chain.begin(), chain.end(), target) != chain.end()) continue;
       if (!take(budget.techniques, _emittedSystemQuota, "emitted techniques", getName())) continue;
+      // The carrying particles and each clone, with all it copies and
+      // builds, draw from the load like what the script made.
+      if (!LoadAllowance::draw(Kind::PARTICLES, _emittedSystemQuota)) return false;
       chain.push_back(target);
-      for (uint32_t i = 0; i < _emittedSystemQuota; ++i) {
+      for (uint32_t i = 0; i < _emittedSystemQuota && !LoadAllowance::refused(); ++i) {
         PSParticleSystem3D* carried = target->clone();
-        if (carried == nullptr) break;
+        if (carried == nullptr || LoadAllowance::refused()) break;
         auto* particle = new PSParticle3D();
         particle->particleType = PSParticle3D::PT_TECHNIQUE;
         particle->emittedObject = carried;
         carried->retain();
         particle->copyBehaviours(_behaviourTemplates);
         pool.addFree(particle);
+        carried->setTreeLoadState(_loadState);
         carried->prepare();
       }
       chain.pop_back();
+      if (LoadAllowance::refused()) return false;
     } else if (emitter->getEmitsType() == PSEmitter::EMITS_EMITTER_PARTICLE) {
       auto* target = static_cast<PSEmitter*>(entity);
       ParticlePool& pool = _emittedEmitterPools[target->getName()];
       if (!take(budget.emitters, _emittedEmitterQuota, "emitted emitters", getName())) continue;
+      if (!LoadAllowance::draw(Kind::PARTICLES, _emittedEmitterQuota)) return false;
       for (uint32_t i = 0; i < _emittedEmitterQuota; ++i) {
+        if (!LoadAllowance::draw(Kind::VALUES, PSScriptTranslator::kValuesPerObject)) return false;
         PSEmitter* carried = target->clone();
         if (carried == nullptr) break;
         auto* particle = new PSParticle3D();
@@ -386,9 +418,11 @@ void PSParticleSystem3D::buildPools() {
       }
     }
   }
-  if (!take(budget.particles, _particleQuota, "particles", getName())) return;
+  if (!take(budget.particles, _particleQuota, "particles", getName())) return true;
+  if (!_quotaDrawn && !LoadAllowance::draw(Kind::PARTICLES, _particleQuota)) return false;
   PSParticle3D* particles = _particlePool.addFreeBlock<PSParticle3D>(_particleQuota);
   for (uint32_t i = 0; i < _particleQuota; ++i) particles[i].copyBehaviours(_behaviourTemplates);
+  return true;
 }
 
 PSParticleSystem3D* PSParticleSystem3D::budgetHolder() {
@@ -485,26 +519,36 @@ void PSParticleSystem3D::copyAttributesTo(PSParticleSystem3D* system) {
   system->_isEnabled = _isEnabled;
   if (PSRender* render = getPSRender()) system->setRender(render->clone());
 
+  // Each copy is drawn as the translators draw what they make: a refused
+  // one is not made.
+  using Kind = LoadAllowance::Kind;
+  constexpr uint64_t kValues = PSScriptTranslator::kValuesPerObject;
   for (size_t i = 0; i < _affectors.size(); ++i) {
     PSAffector* source = affectorAt(i);
+    if (!LoadAllowance::draw(Kind::AFFECTORS, 1)) continue;
     PSAffector* copy = PSAffectorManager::Instance()->createAffector(source->getAffectorType());
     if (copy == nullptr) continue;
     source->copyAttributesTo(copy);
     system->addAffector(copy);
   }
   for (PSEmitter* source : _emitters) {
+    if (!LoadAllowance::draw(Kind::VALUES, kValues)) continue;
     PSEmitter* copy = PSEmitterManager::getInstance()->createEmitter(source->getEmitterType());
     if (copy == nullptr) continue;
     source->copyAttributesTo(copy);
     system->addEmitter(copy);
   }
   for (PSObserver* source : _observers) {
+    // With its event handlers.
+    if (!LoadAllowance::draw(Kind::VALUES, kValues * (1 + source->getEventHandlers().size()))) continue;
     PSObserver* copy = PSObserverManager::Instance()->createObserver(source->getObserverType());
     if (copy == nullptr) continue;
     source->copyAttributesTo(copy);
     system->addObserver(copy);
   }
-  for (PSBehaviour* behaviour : _behaviourTemplates) system->addBehaviourTemplate(behaviour->clone());
+  for (PSBehaviour* behaviour : _behaviourTemplates) {
+    if (LoadAllowance::draw(Kind::VALUES, kValues)) system->addBehaviourTemplate(behaviour->clone());
+  }
 
   system->_emittedEmitterQuota = _emittedEmitterQuota;
   system->_emittedSystemQuota = _emittedSystemQuota;
@@ -523,7 +567,7 @@ void PSParticleSystem3D::copyAttributesTo(PSParticleSystem3D* system) {
 // Drawing.
 
 void PSParticleSystem3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
-  if (getAliveParticleCount() <= 0) return;
+  if (isInert() || getAliveParticleCount() <= 0) return;
   if (_render != nullptr) _render->render(renderer, transform, this);
   forEachCarried(_emittedSystemPools, [&](Ref* carried) {
     static_cast<PSParticleSystem3D*>(carried)->draw(renderer, transform, flags);

@@ -10,6 +10,12 @@
 // first preparation, and carried by particles. After that, emission and
 // expiry only move particles between lists; nothing is allocated per frame.
 //
+// A system that a load makes, or that loads a script, builds its pools,
+// clones and renderer models while that load is open (prepareInLoad),
+// drawing from it, and nothing at its first update or draw. Until then, and
+// for good when the load is refused, it is inert: it neither builds, steps
+// nor draws.
+//
 // A script-driven node holds only script-driven components: its affectors
 // are `PSAffector`s and its renderer, when set, a `PSRender`.
 #include <cstdint>
@@ -30,6 +36,7 @@ class PSEmitter;
 class PSListener;
 class PSObserver;
 class PSParticle3D;
+class PSParticle3DModelRender;
 class PSRender;
 
 class PSParticleSystem3D : public ParticleSystem3D {
@@ -55,6 +62,14 @@ class PSParticleSystem3D : public ParticleSystem3D {
 
   void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
   void update(float delta) override;
+  // Builds the whole tree this system stands in, from its top: the pools
+  // of every technique that is not emitted, the clones they carry with all
+  // they copy, and the models of every renderer among them, the models of
+  // all checked together against the load before the bulk is loaded.
+  void prepareInLoad() override;
+  // Waiting for its load to prepare it, or refused there: it builds, steps
+  // and draws nothing.
+  bool isInert() const { return _loadState == LoadState::AWAITING || _loadState == LoadState::REFUSED; }
 
   // Restarts: a running node withdraws its particles and begins afresh.
   void startParticleSystem() override;
@@ -189,17 +204,36 @@ class PSParticleSystem3D : public ParticleSystem3D {
   const std::map<std::string, ParticlePool>& getEmittedEmitterPools() const { return _emittedEmitterPools; }
 
  private:
+  // How this system builds its pools, clones and models.
+  enum class LoadState : uint8_t {
+    // Made outside any load: at its first preparation and draw.
+    NONE,
+    // Made in a load, or loading a script, not prepared there yet.
+    AWAITING,
+    // Built while its load was open.
+    PREPARED,
+    // Its load was refused.
+    REFUSED,
+  };
+
   PSRender* getPSRender() const;
   PSAffector* affectorAt(size_t index) const;
+  // Sets the state of this node, its technique descendants and every
+  // technique their pools carry.
+  void setTreeLoadState(LoadState state);
+  // The model renderers of this node and of every technique its pools
+  // carry, down the chain.
+  void collectModelRenders(std::vector<PSParticle3DModelRender*>& renders) const;
   void notifyComponentsOfStart();
   void notifyComponentsOfStop();
-  void buildPools();
+  // False when the load refuses what they draw; the pools stay partly built.
+  bool buildPools();
   // The node whose budget this one's pools are charged to: the top of the
   // tree of particle nodes it stands in.
   PSParticleSystem3D* budgetHolder();
   // False, with a log line, when this node and its techniques ask for more
-  // particles than the budget.
-  bool quotasFitBudget(const std::string& fullPath) const;
+  // particles than the budget; otherwise drawn from the load.
+  bool quotasFitBudget(const std::string& fullPath);
   // Empties the listener list, telling each listener.
   void dropListeners();
   // Destroys every particle of every pool, releasing what each carries.
@@ -217,6 +251,15 @@ class PSParticleSystem3D : public ParticleSystem3D {
     for (const auto& entry : pools) {
       for (Particle3D* p = entry.second.getFirstActive(); p != nullptr; p = ParticlePool::getNextInList(p))
         action(carriedBy(p));
+    }
+  }
+  // The same over every particle of the pools, live or idle.
+  template <typename Action>
+  static void forEachPooled(const std::map<std::string, ParticlePool>& pools, Action action) {
+    for (const auto& entry : pools) {
+      for (Particle3D* first : {entry.second.getFirstActive(), entry.second.getFirstFree()}) {
+        for (Particle3D* p = first; p != nullptr; p = ParticlePool::getNextInList(p)) action(carriedBy(p));
+      }
     }
   }
 
@@ -254,6 +297,12 @@ class PSParticleSystem3D : public ParticleSystem3D {
   PoolBudget _poolBudget;
   // The system node of a technique; not retained.
   PSParticleSystem3D* _parentParticleSystem = nullptr;
+  LoadState _loadState = LoadState::NONE;
+  // Its particle quota was drawn with its script; other pools draw theirs
+  // when they are built.
+  bool _quotaDrawn = false;
+  // The script this node loaded, named by what its preparation draws.
+  std::string _scriptFile;
   // The derived scale of the step being processed (the node does not move
   // while its pools are walked).
   Vec3 _stepScale{1.0f, 1.0f, 1.0f};

@@ -32,6 +32,7 @@ void PSParticleSystem3D::update(float delta) {
 }
 
 void PSParticleSystem3D::forceUpdate(float delta) {
+  if (isInert()) return;
   if (!_emitters.empty()) calculateRotationOffset();
   prepare();
   if (!_emitters.empty()) {

@@ -1,0 +1,142 @@
+// What a loaded system builds at its first frames is built, and drawn,
+// while its load is open: the clones of its emitted techniques with the
+// affectors they copy. After that its updates build nothing more.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "base/AutoreleasePool.h"
+#include "base/LoadAllowance.h"
+#include "particle3d/script/PSParticle3D.h"
+#include "particle3d/script/PSParticleSystem3D.h"
+#include "platform/TempDir.h"
+
+namespace kite {
+namespace {
+
+using Kind = LoadAllowance::Kind;
+
+// "carrier" emits up to 6 clones of "spark", each copying its 3 affectors.
+constexpr char kClones[] =
+    "system Clones {\n"
+    " technique carrier { visual_particle_quota 4\n emitted_technique_quota 6\n"
+    "  emitter Point launcher { emission_rate 50\n emits technique_particle spark } }\n"
+    " technique spark { visual_particle_quota 3\n emitter Point e { emission_rate 10 }\n"
+    "  affector LinearForce f { force_vector 0 1 0 }\n affector Scale s { xyz_scale 2 }\n"
+    "  affector Scale t { xyz_scale 1 } } }\n";
+constexpr size_t kAffectorsInPlay = 3 + 6 * 3;
+
+template <typename Action>
+void forEachCarried(PSParticleSystem3D* system, Action action) {
+  for (const auto& entry : system->getEmittedSystemPools()) {
+    for (Particle3D* first : {entry.second.getFirstActive(), entry.second.getFirstFree()}) {
+      for (Particle3D* p = first; p != nullptr; p = ParticlePool::getNextInList(p))
+        action(static_cast<PSParticleSystem3D*>(static_cast<PSParticle3D*>(p)->emittedObject));
+    }
+  }
+}
+
+// Clones carried anywhere in the tree, and affectors of the tree and of
+// every clone.
+struct Built {
+  size_t clones = 0;
+  size_t affectors = 0;
+};
+
+void count(PSParticleSystem3D* system, Built& built) {
+  built.affectors += system->getAffectors().size();
+  for (Node* child : system->getChildren()) count(static_cast<PSParticleSystem3D*>(child), built);
+  forEachCarried(system, [&built](PSParticleSystem3D* carried) {
+    ++built.clones;
+    count(carried, built);
+  });
+}
+
+Built builtBy(PSParticleSystem3D* system) {
+  Built built;
+  count(system, built);
+  return built;
+}
+
+// Steps the system node and each technique, as the scheduler does.
+void play(PSParticleSystem3D* system, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    system->update(0.1f);
+    for (Node* child : system->getChildren()) child->update(0.1f);
+  }
+}
+
+int carriedAlive(PSParticleSystem3D* system) {
+  return static_cast<int>(system->getEmittedSystemPool("spark").getActiveParticleCount());
+}
+
+struct PSParticleSystem3DInLoadTest : ::testing::Test {
+  ~PSParticleSystem3DInLoadTest() override {
+    LoadAllowance::resetLimits();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+  }
+  testing_support::TempDir root;
+};
+
+TEST_F(PSParticleSystem3DInLoadTest, ClonesAndWhatTheyCopyAreDrawnAtLoadAndPlayBuildsNoMore) {
+  const std::string script = root.write("scripts/clones.pu", kClones);
+  for (const bool nested : {true, false}) {
+    SCOPED_TRACE(nested ? "named by a file" : "loaded on its own");
+    PSParticleSystem3D* system = nullptr;
+    uint64_t drawn = kAffectorsInPlay;
+    if (nested) {
+      // As a layout's reader makes it.
+      LoadAllowance::Scope load("layout");
+      system = PSParticleSystem3D::create();
+      ASSERT_TRUE(system->initWithFilePath(script));
+      system->startParticleSystem();
+      ASSERT_TRUE(load.prepareNodes());
+      drawn = LoadAllowance::drawn(Kind::AFFECTORS);
+    } else {
+      system = PSParticleSystem3D::create();
+      ASSERT_TRUE(system->initWithFilePath(script));
+      system->startParticleSystem();
+    }
+    EXPECT_EQ(drawn, kAffectorsInPlay);
+    EXPECT_EQ(builtBy(system).clones, 6u);
+    EXPECT_EQ(builtBy(system).affectors, kAffectorsInPlay);
+
+    play(system, 5);
+    PSParticleSystem3D* carrier = static_cast<PSParticleSystem3D*>(system->getChildren().at(0));
+    EXPECT_GT(carriedAlive(carrier), 0);
+    EXPECT_EQ(builtBy(system).clones, 6u);
+    EXPECT_EQ(builtBy(system).affectors, kAffectorsInPlay);
+  }
+}
+
+// Clones past the load's budget refuse it with one line naming the script,
+// and the system stays inert: its updates build and emit nothing.
+TEST_F(PSParticleSystem3DInLoadTest, ClonesPastTheBudgetRefuseTheLoadAndLeaveTheSystemInert) {
+  const std::string script = root.write("scripts/clones.pu", kClones);
+  LoadAllowance::setBudget(Kind::AFFECTORS, kAffectorsInPlay - 1);
+  PSParticleSystem3D* system = nullptr;
+  testing::internal::CaptureStdout();
+  {
+    LoadAllowance::Scope load("layout");
+    system = PSParticleSystem3D::create();
+    system->initWithFilePath(script);
+    system->startParticleSystem();
+    EXPECT_FALSE(load.prepareNodes());
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_NE(log.find(script), std::string::npos) << log;
+  EXPECT_NE(log.find(std::to_string(kAffectorsInPlay - 1) + " affectors"), std::string::npos) << log;
+
+  const Built atLoad = builtBy(system);
+  play(system, 5);
+  auto* carrier = static_cast<PSParticleSystem3D*>(system->getChildren().at(0));
+  EXPECT_TRUE(carrier->isInert());
+  EXPECT_EQ(carrier->getAliveParticleCount(), 0);
+  EXPECT_EQ(builtBy(system).clones, atLoad.clones);
+  EXPECT_EQ(builtBy(system).affectors, atLoad.affectors);
+}
+
+}  // namespace
+}  // namespace kite
