@@ -219,6 +219,7 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   // they need are drawn from the load rather than made at the first frame
   // after it.
   void prepareGlyphsInsideLoad();
+  // Setters mark the label; a size measured before no longer holds.
   void markContentDirty() {
     _contentDirty = true;
     _sizeMeasured = false;
@@ -305,8 +306,9 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   EventListenerCustom* _purgeTextureListener = nullptr;
   EventListenerCustom* _resetTextureListener = nullptr;
   unsigned _contentUpdateCount = 0;
-  // Pixels of system-font text drawn from the load not yet rendered with;
-  // the size measured since the text last changed; the load refused them.
+  // Pixels of system-font text this label has drawn from the current load:
+  // a later measure or render draws only what passes them. Whether the size
+  // was measured since the text last changed; whether a load refused them.
   uint64_t _loadPixels = 0;
   bool _sizeMeasured = false;
   bool _textRefused = false;
