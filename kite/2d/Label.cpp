@@ -110,6 +110,7 @@ void Label::reset() {
   _shadowEnabled = false;
   _clipEnabled = false;
   _blendFuncDirty = false;
+  _sizeMeasured = false;
 }
 
 bool Label::setTTFConfig(const TTFConfig& ttfConfig) {
@@ -201,7 +202,7 @@ void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8
   _reusedLetter->setBatchNode(this);
 
   _commonLineHeight = _fontAtlas->getLineHeight();
-  _contentDirty = true;
+  markContentDirty();
 
   _useDistanceField = distanceFieldEnabled;
   _useA8Shader = useA8Shader;
@@ -216,13 +217,13 @@ void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8
 void Label::setSystemFontName(const std::string& systemFont) {
   if (systemFont == _systemFont) return;
   _systemFont = systemFont;
-  _systemFontDirty = true;
+  markSystemFontDirty();
 }
 
 void Label::setSystemFontSize(float fontSize) {
   if (fontSize == _systemFontSize) return;
   _systemFontSize = fontSize;
-  _systemFontDirty = true;
+  markSystemFontDirty();
 }
 
 void Label::setString(const std::string& text) {
@@ -234,7 +235,7 @@ void Label::setString(const std::string& text) {
   // draws them from it, and a refused text leaves the label as it was.
   if (valid && LoadAllowance::active() && !LoadAllowance::draw(LoadAllowance::Kind::LETTERS, utf16.size())) return;
   _utf8Text = text;
-  _contentDirty = true;
+  markContentDirty();
   if (valid) {
     _utf16Text = std::move(utf16);
     _utf16TextWrapped = false;
@@ -253,20 +254,20 @@ void Label::setDimensions(float width, float height) {
   _labelHeight = height;
   _labelDimensions = Size(width, height);
   _maxLineWidth = width;
-  _contentDirty = true;
+  markContentDirty();
 }
 
 void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
   if (hAlignment == _hAlignment && vAlignment == _vAlignment) return;
   _hAlignment = hAlignment;
   _vAlignment = vAlignment;
-  _contentDirty = true;
+  markContentDirty();
 }
 
 void Label::setLineBreakWithoutSpace(bool breakWithoutSpace) {
   if (breakWithoutSpace == _lineBreakWithoutSpaces) return;
   _lineBreakWithoutSpaces = breakWithoutSpace;
-  _contentDirty = true;
+  markContentDirty();
 }
 
 std::string Label::getDescription() const {

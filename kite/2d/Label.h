@@ -7,11 +7,17 @@
 // size or a letter is asked for. Inside a load, text draws its letters from
 // the load, and its glyphs are rendered at once so that the atlas pages they
 // need are drawn from the load too, not made at the first frame after it.
+// System-font text inside a load is measured, not rendered, when its size is
+// asked for, and the pixels of that size are drawn from the load then; the
+// text is rendered once, when the load prepares the label, drawing only what
+// its texture needs beyond them. A label whose pixels the load refused stays
+// without text for good.
 //
 // Label.cpp: creation, font sources and setters; LabelLayout.cpp: the
 // rebuild, the letter records and quads; LabelEffects.cpp: effects, shader
 // programs and colours; LabelDraw.cpp: visit, drawing and the system-font
 // sprites.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -65,7 +71,7 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   virtual void setSystemFontSize(float fontSize);
   virtual float getSystemFontSize() const { return _systemFontSize; }
   // Redraws the system-font texture at the next visit.
-  virtual void requestSystemFontRefresh() { _systemFontDirty = true; }
+  virtual void requestSystemFontRefresh() { markSystemFontDirty(); }
 
   void setString(const std::string& text) override;
   const std::string& getString() const override { return _utf8Text; }
@@ -87,6 +93,9 @@ class Label : public SpriteBatchNode, public LabelProtocol {
 
   // Rebuilds letters or the system-font sprite now.
   virtual void updateContent();
+  // Builds inside the load what the first visit would: the letters, or the
+  // system-font sprite.
+  void prepareInLoad() override;
   // The sprite of one letter, made on first request and kept in step with
   // later layouts; null for system-font labels, indices outside the text and
   // letters the font lacks.
@@ -136,6 +145,9 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   const std::vector<SpriteBatchNode*>& getBatchNodes() const { return _batchNodes; }
   // Rebuilds run so far; shows that setters only mark the label.
   unsigned getContentUpdateCount() const { return _contentUpdateCount; }
+  // Whether a load refused the pixels of this label's system-font text: it
+  // then renders none.
+  bool isTextRefused() const { return _textRefused; }
 
   // The layout's view of the letters.
   const std::vector<LetterRecord>& getLetterRecords() const { return _letters; }
@@ -207,6 +219,30 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   // they need are drawn from the load rather than made at the first frame
   // after it.
   void prepareGlyphsInsideLoad();
+  // Setters mark the label; a size measured before no longer holds.
+  void markContentDirty() {
+    _contentDirty = true;
+    _sizeMeasured = false;
+  }
+  void markSystemFontDirty() {
+    _systemFontDirty = true;
+    _sizeMeasured = false;
+  }
+  // Whether the next rebuild renders system-font text.
+  bool rendersSystemFont() const { return _systemFontDirty || _fontAtlas == nullptr; }
+  // The description the system-font text is rendered with, from the
+  // label's font, box, colours and outline (unless set whole).
+  void refreshFontDefinition();
+  // Whether a shadow shows the text's own texture.
+  bool shadowSharesTextTexture() const;
+  // Inside a load: the size of the system-font text, measured, and its
+  // pixels drawn; nothing is rendered.
+  void measureSystemFontInLoad();
+  // Inside a load, draws the pixels of a `pixelsWide` × `pixelsHigh` text,
+  // its own shadow texture included, beyond those the label has drawn
+  // already; false, leaving the label refused, when the load refuses them.
+  // True outside any load.
+  bool drawTextPixels(int pixelsWide, int pixelsHigh);
 
   std::string _bmFontPath;
   bool _isOpacityModifyRGB = false;
@@ -270,6 +306,12 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   EventListenerCustom* _purgeTextureListener = nullptr;
   EventListenerCustom* _resetTextureListener = nullptr;
   unsigned _contentUpdateCount = 0;
+  // Pixels of system-font text this label has drawn from the current load:
+  // a later measure or render draws only what passes them. Whether the size
+  // was measured since the text last changed; whether a load refused them.
+  uint64_t _loadPixels = 0;
+  bool _sizeMeasured = false;
+  bool _textRefused = false;
 
  private:
   Label(const Label&) = delete;

@@ -125,30 +125,40 @@ void Label::onDraw(const Mat4& transform, bool /*transformUpdated*/) {
   }
 }
 
+void Label::refreshFontDefinition() {
+  if (_compatibleMode) return;
+  _fontDefinition._fontName = _systemFont;
+  _fontDefinition._fontSize = utils::toIntSaturated(_systemFontSize);
+  _fontDefinition._alignment = _hAlignment;
+  _fontDefinition._vertAlignment = _vAlignment;
+  _fontDefinition._dimensions = Size(_labelWidth, _labelHeight);
+  _fontDefinition._fontFillColor = Color3B(_textColor.r, _textColor.g, _textColor.b);
+  _fontDefinition._fontAlpha = _textColor.a;
+  _fontDefinition._shadow._shadowEnabled = false;
+  if (_currLabelEffect == LabelEffect::OUTLINE && _outlineSize > 0) {
+    _fontDefinition._stroke._strokeEnabled = true;
+    _fontDefinition._stroke._strokeSize = static_cast<float>(_outlineSize);
+    _fontDefinition._stroke._strokeColor = Color3B(_effectColor.r, _effectColor.g, _effectColor.b);
+    _fontDefinition._stroke._strokeAlpha = _effectColor.a;
+  } else {
+    _fontDefinition._stroke._strokeEnabled = false;
+  }
+}
+
+bool Label::shadowSharesTextTexture() const {
+  return !_fontDefinition._stroke._strokeEnabled && _fontDefinition._fontFillColor == _shadowColor3B &&
+         _fontDefinition._fontAlpha == _shadowOpacity;
+}
+
 void Label::createSpriteForSystemFont() {
   _currentLabelType = LabelType::STRING_TEXTURE;
-  if (!_compatibleMode) {
-    _fontDefinition._fontName = _systemFont;
-    _fontDefinition._fontSize = utils::toIntSaturated(_systemFontSize);
-    _fontDefinition._alignment = _hAlignment;
-    _fontDefinition._vertAlignment = _vAlignment;
-    _fontDefinition._dimensions = Size(_labelWidth, _labelHeight);
-    _fontDefinition._fontFillColor = Color3B(_textColor.r, _textColor.g, _textColor.b);
-    _fontDefinition._fontAlpha = _textColor.a;
-    _fontDefinition._shadow._shadowEnabled = false;
-    if (_currLabelEffect == LabelEffect::OUTLINE && _outlineSize > 0) {
-      _fontDefinition._stroke._strokeEnabled = true;
-      _fontDefinition._stroke._strokeSize = static_cast<float>(_outlineSize);
-      _fontDefinition._stroke._strokeColor = Color3B(_effectColor.r, _effectColor.g, _effectColor.b);
-      _fontDefinition._stroke._strokeAlpha = _effectColor.a;
-    } else {
-      _fontDefinition._stroke._strokeEnabled = false;
-    }
-  }
+  refreshFontDefinition();
 
   auto* texture = new Texture2D();
-  if (!texture->initWithString(_utf8Text.c_str(), _fontDefinition)) {
-    // Nothing to show: no text, or no font could render it.
+  const auto admit = [this](int pixelsWide, int pixelsHigh) { return drawTextPixels(pixelsWide, pixelsHigh); };
+  if (!texture->initWithString(_utf8Text.c_str(), _fontDefinition, admit)) {
+    // Nothing to show: no text, no font could render it, or its load
+    // refused the pixels.
     texture->release();
     setContentSize(Size::ZERO);
     return;
@@ -167,16 +177,15 @@ void Label::createSpriteForSystemFont() {
 
 void Label::createShadowSpriteForSystemFont() {
   if (_textSprite == nullptr) return;
-  const bool sameAsText = !_fontDefinition._stroke._strokeEnabled && _fontDefinition._fontFillColor == _shadowColor3B &&
-                          _fontDefinition._fontAlpha == _shadowOpacity;
-  if (sameAsText) {
+  if (shadowSharesTextTexture()) {
     _shadowNode = Sprite::createWithTexture(_textSprite->getTexture());
   } else {
     FontDefinition shadowDefinition = _fontDefinition;
     shadowDefinition._fontFillColor = _shadowColor3B;
     shadowDefinition._fontAlpha = _shadowOpacity;
     auto* texture = new Texture2D();
-    if (texture->initWithString(_utf8Text.c_str(), shadowDefinition)) {
+    const auto admit = [this](int pixelsWide, int pixelsHigh) { return drawTextPixels(pixelsWide, pixelsHigh); };
+    if (texture->initWithString(_utf8Text.c_str(), shadowDefinition, admit)) {
       _shadowNode = Sprite::createWithTexture(texture);
     }
     texture->release();

@@ -24,7 +24,7 @@ void Label::setTextColor(const Color4B& color) {
   // System-font text carries its colour in the texture.
   if (_currentLabelType == LabelType::STRING_TEXTURE &&
       (_fontDefinition._fontFillColor != Color3B(color.r, color.g, color.b) || _fontDefinition._fontAlpha != color.a)) {
-    _contentDirty = true;
+    markContentDirty();
   }
 }
 
@@ -66,7 +66,7 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize) {
     _effectColor = outlineColor;
     _outlineSize = outlineSize;
     _currLabelEffect = LabelEffect::OUTLINE;
-    _contentDirty = true;
+    markContentDirty();
   }
 }
 
@@ -77,7 +77,7 @@ void Label::enableGlow(const Color4B& glowColor) {
     config.outlineSize = 0;
     config.distanceFieldEnabled = true;
     setTTFConfig(config);
-    _contentDirty = true;
+    markContentDirty();
   }
   _currLabelEffect = LabelEffect::GLOW;
   _effectColor = glowColor;
@@ -103,7 +103,7 @@ void Label::disableEffect(LabelEffect effect) {
         setTTFConfig(config);
       }
       _currLabelEffect = LabelEffect::NORMAL;
-      _contentDirty = true;
+      markContentDirty();
       break;
     case LabelEffect::SHADOW:
       if (!_shadowEnabled) break;
@@ -170,6 +170,7 @@ void Label::setFontDefinition(const FontDefinition& textDefinition) {
                  _fontDefinition._shadow._shadowOffset, static_cast<int>(_fontDefinition._shadow._shadowBlur));
   }
   _compatibleMode = true;
+  _sizeMeasured = false;
 }
 
 void Label::setBlendFunc(const BlendFunc& blendFunc) {

@@ -7,8 +7,10 @@
 #include "2d/Label.h"
 #include "2d/LabelTextLayout.h"
 #include "2d/Sprite.h"
+#include "base/Director.h"
 #include "base/LoadAllowance.h"
 #include "base/StringUtils.h"
+#include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 
 namespace kite {
@@ -29,7 +31,50 @@ Rect letterRect(const FontLetterDefinition& definition) {
 }  // namespace label_layout_detail
 
 void Label::updateContentIfDirty() const {
-  if (_contentDirty || _systemFontDirty) const_cast<Label*>(this)->updateContent();
+  if (!_contentDirty && !_systemFontDirty) return;
+  auto* self = const_cast<Label*>(this);
+  // Inside a load, system-font text is rendered when the load prepares the
+  // label, once every setter has run.
+  if (LoadAllowance::active() && rendersSystemFont()) {
+    self->measureSystemFontInLoad();
+  } else {
+    self->updateContent();
+  }
+}
+
+void Label::prepareInLoad() {
+  SpriteBatchNode::prepareInLoad();
+  if (_contentDirty || _systemFontDirty) updateContent();
+  // Rendered: a later load draws what it renders again.
+  _loadPixels = 0;
+}
+
+void Label::measureSystemFontInLoad() {
+  if (_sizeMeasured || _textRefused || LoadAllowance::refused()) return;
+  refreshFontDefinition();
+  int pixelsWide = 0;
+  int pixelsHigh = 0;
+  Size size = Size::ZERO;
+  if (Texture2D::measureString(_utf8Text.c_str(), _fontDefinition, &pixelsWide, &pixelsHigh)) {
+    if (!drawTextPixels(pixelsWide, pixelsHigh)) return;
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    size = Size(static_cast<float>(pixelsWide) / scale, static_cast<float>(pixelsHigh) / scale);
+  }
+  setContentSize(size);
+  _sizeMeasured = true;
+}
+
+bool Label::drawTextPixels(int pixelsWide, int pixelsHigh) {
+  if (!LoadAllowance::active()) return true;
+  uint64_t pixels = static_cast<uint64_t>(pixelsWide) * static_cast<uint64_t>(pixelsHigh);
+  if (_shadowEnabled && !shadowSharesTextTexture()) pixels *= 2;
+  if (pixels <= _loadPixels) return true;
+  if (!LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels - _loadPixels)) {
+    _textRefused = true;
+    return false;
+  }
+  _loadPixels = pixels;
+  return true;
 }
 
 const Size& Label::getContentSize() const {
@@ -44,9 +89,11 @@ Rect Label::getBoundingBox() const {
 
 void Label::updateContent() {
   // Nothing more of a refused load is built: its labels stay dirty, and
-  // lay out when they are next asked, if ever.
-  if (LoadAllowance::refused()) return;
+  // lay out when they are next asked, if ever. A label whose own pixels were
+  // refused renders nothing, then or later.
+  if (LoadAllowance::refused() || _textRefused) return;
   ++_contentUpdateCount;
+  if (!LoadAllowance::active()) _loadPixels = 0;
   if (_systemFontDirty) {
     if (_fontAtlas != nullptr) {
       resetBatchNodes();

@@ -1,6 +1,5 @@
 #include "base/IMEDispatcher.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "base/Director.h"
@@ -32,19 +31,20 @@ IMEDispatcher* IMEDispatcher::sharedDispatcher() {
   return &instance;
 }
 
-bool IMEDispatcher::isListed(IMEDelegate* delegate) const {
-  return std::find(_delegates.begin(), _delegates.end(), delegate) != _delegates.end();
-}
+bool IMEDispatcher::isListed(IMEDelegate* delegate) const { return _places.count(delegate) != 0; }
 
 void IMEDispatcher::addDelegate(IMEDelegate* delegate) {
   if (!delegate || isListed(delegate)) return;
   _delegates.push_front(delegate);
+  _places.emplace(delegate, _delegates.begin());
 }
 
 void IMEDispatcher::removeDelegate(IMEDelegate* delegate) {
-  if (!delegate || !isListed(delegate)) return;
+  const auto place = _places.find(delegate);
+  if (place == _places.end()) return;
   if (_attached == delegate) _attached = nullptr;
-  _delegates.remove(delegate);
+  _delegates.erase(place->second);
+  _places.erase(place);
 }
 
 bool IMEDispatcher::attachDelegateWithIME(IMEDelegate* delegate) {

@@ -5,6 +5,7 @@
 // to every delegate.
 #include <cstddef>
 #include <list>
+#include <unordered_map>
 
 #include "base/IMEDelegate.h"
 
@@ -47,6 +48,9 @@ class IMEDispatcher {
   void notifyAll(Notify notify);
 
   std::list<IMEDelegate*> _delegates;  // newest first, not owned
+  // Where each delegate stands in the list: a screen of many text fields
+  // joins and leaves in linear time.
+  std::unordered_map<IMEDelegate*, std::list<IMEDelegate*>::iterator> _places;
   IMEDelegate* _attached = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // The platform text rasteriser: renders a UTF-8 string with a system font
 // into an RGBA bitmap. Used by textures made from text and by system-font
 // labels.
+#include <functional>
 #include <vector>
 
 #include "renderer/FontDefinition.h"
@@ -28,6 +29,14 @@ struct TextBitmap {
 // size that is not positive, or when no font can be loaded. Text without
 // visible characters (empty, or only newlines) still gives a valid bitmap of
 // at least 1 x 1 pixel.
-bool rasterizeText(const char* utf8Text, const FontDefinition& def, TextBitmap* out);
+// `admit`, when given, is asked with the bitmap's width and height once the
+// text is laid out, before any pixel is drawn; when it answers false nothing
+// is drawn and false is returned.
+bool rasterizeText(const char* utf8Text, const FontDefinition& def, TextBitmap* out,
+                   const std::function<bool(int width, int height)>& admit = {});
+
+// The width and height of the bitmap rasterizeText would give, from the
+// layout alone; false where it would give none.
+bool measureText(const char* utf8Text, const FontDefinition& def, int* width, int* height);
 
 }  // namespace kite

@@ -323,29 +323,45 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
   return uploaded;
 }
 
-bool Texture2D::initWithString(const char* text, const FontDefinition& fontDefinition) {
+namespace texture2d_detail {
+
+// The definition in pixels, false where no texture can be made of the text.
+bool definitionInPixels(const char* text, const FontDefinition& fontDefinition, FontDefinition* scaled) {
   if (text == nullptr || text[0] == '\0') return false;
-  if (texture2d_detail::textAlignmentCode(fontDefinition._alignment, fontDefinition._vertAlignment) == 0) {
-    return false;
-  }
+  if (textAlignmentCode(fontDefinition._alignment, fontDefinition._vertAlignment) == 0) return false;
+  const float scale = contentScaleFactor();
+  *scaled = fontDefinition;
+  scaled->_fontSize = utils::toIntSaturated(static_cast<float>(scaled->_fontSize) * scale);
+  scaled->_dimensions.width *= scale;
+  scaled->_dimensions.height *= scale;
+  scaled->_stroke._strokeSize *= scale;
+  scaled->_shadow._shadowEnabled = false;
+  return true;
+}
 
-  const float scale = texture2d_detail::contentScaleFactor();
-  FontDefinition scaled = fontDefinition;
-  scaled._fontSize = utils::toIntSaturated(static_cast<float>(scaled._fontSize) * scale);
-  scaled._dimensions.width *= scale;
-  scaled._dimensions.height *= scale;
-  scaled._stroke._strokeSize *= scale;
-  scaled._shadow._shadowEnabled = false;
+}  // namespace texture2d_detail
 
+bool Texture2D::measureString(const char* text, const FontDefinition& fontDefinition, int* pixelsWide,
+                              int* pixelsHigh) {
+  FontDefinition scaled;
+  return texture2d_detail::definitionInPixels(text, fontDefinition, &scaled) &&
+         measureText(text, scaled, pixelsWide, pixelsHigh);
+}
+
+bool Texture2D::initWithString(const char* text, const FontDefinition& fontDefinition,
+                               const std::function<bool(int, int)>& admit) {
+  FontDefinition scaled;
+  if (!texture2d_detail::definitionInPixels(text, fontDefinition, &scaled)) return false;
+
+  // Text rendered inside a load is a texture the load makes, drawn before
+  // it is rasterised.
+  const auto drawFromLoad = [](int width, int height) {
+    return !LoadAllowance::active() ||
+           LoadAllowance::draw(LoadAllowance::Kind::PIXELS, static_cast<uint64_t>(width) * static_cast<uint64_t>(height));
+  };
   TextBitmap bitmap;
-  if (!rasterizeText(text, scaled, &bitmap) || bitmap.rgba.empty() || bitmap.width <= 0 || bitmap.height <= 0) {
-    return false;
-  }
-
-  // Text rendered inside a load is a texture the load makes.
-  if (LoadAllowance::active() &&
-      !LoadAllowance::draw(LoadAllowance::Kind::PIXELS,
-                           static_cast<uint64_t>(bitmap.width) * static_cast<uint64_t>(bitmap.height))) {
+  if (!rasterizeText(text, scaled, &bitmap, admit ? admit : drawFromLoad) || bitmap.rgba.empty() ||
+      bitmap.width <= 0 || bitmap.height <= 0) {
     return false;
   }
 

@@ -6,6 +6,7 @@
 #include <GLES2/gl2.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,8 +89,17 @@ class Texture2D : public Ref {
   // Plain pixels are converted to `format` (AUTO or NONE keep the image's);
   // compressed and multi-level images keep their own format.
   bool initWithImage(Image* image, PixelFormat format);
-  // Renders the text through the platform text rasteriser.
-  bool initWithString(const char* text, const FontDefinition& fontDefinition);
+  // Renders the text through the platform text rasteriser. `admit`, when
+  // given, is asked with the texture's size in pixels before the text is
+  // rasterised, and no texture is made when it answers false. Without it,
+  // text rendered inside a load draws its pixels from the load then, so a
+  // texture past the budget is refused before it is drawn.
+  bool initWithString(const char* text, const FontDefinition& fontDefinition,
+                      const std::function<bool(int pixelsWide, int pixelsHigh)>& admit = {});
+  // The size in pixels of the texture initWithString would make of the
+  // text, measured without rasterising it; false where it would make none.
+  static bool measureString(const char* text, const FontDefinition& fontDefinition, int* pixelsWide,
+                            int* pixelsHigh);
 
   // Replaces a rectangle of level 0; false without a GL texture.
   bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);

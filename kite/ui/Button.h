@@ -79,10 +79,9 @@ class Button : public Widget {
   std::string getTitleFontName() const;
   FontType getTitleFontType() const { return _fontType; }
   // Title setters made between these fit the button to its title once, at
-  // the end, rather than at each: a system-font title is rendered once for
-  // all of them (readers set a title this way). Inside a load the end also
-  // renders the title, so that its pixels are drawn from the load rather
-  // than made at the first frame after it. Pairs may nest.
+  // the end, rather than at each: a system-font title is measured or
+  // rendered once for all of them (readers set a title this way). Inside a
+  // load the title is rendered when the load prepares it. Pairs may nest.
   void beginTitleChanges() { ++_titleChanges; }
   void endTitleChanges();
   // Null until a title setter ran.

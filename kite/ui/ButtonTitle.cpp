@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "2d/Label.h"
-#include "base/LoadAllowance.h"
 #include "base/ktUtils.h"
 #include "platform/FileUtils.h"
 #include "ui/Button.h"
@@ -48,10 +47,6 @@ void Button::endTitleChanges() {
   if (_titleFitPending) {
     _titleFitPending = false;
     updateContentSize();
-  }
-  if (_titleRenderer != nullptr && LoadAllowance::active() &&
-      (_titleRenderer->isContentDirty() || _titleRenderer->isSystemFontDirty())) {
-    _titleRenderer->updateContent();
   }
 }
 

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "2d/Label.h"
-#include "base/LoadAllowance.h"
 #include "ui/TextLabelFit.h"
 #include "ui/TextLabelFont.h"
 
@@ -72,9 +71,13 @@ void Text::endLabelChanges() {
     _refitPending = false;
     refitToLabel();
   }
-  if (LoadAllowance::active() && (_labelRenderer->isContentDirty() || _labelRenderer->isSystemFontDirty())) {
-    _labelRenderer->updateContent();
-  }
+}
+
+void Text::prepareInLoad() {
+  Widget::prepareInLoad();
+  // The label at the size the widget gives it, rendered once.
+  adaptRenderers();
+  _labelRenderer->prepareInLoad();
 }
 
 void Text::setString(const std::string& text) {

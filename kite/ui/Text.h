@@ -58,12 +58,14 @@ class Text : public Widget {
   void enableOutline(const Color4B& color, int outlineSize);
 
   // Setters made between these fit the widget to its label once, at the
-  // end, rather than at each: system-font text is rendered once for all of
-  // them (readers set a text this way). Inside a load the end also renders
-  // the text, so that its pixels are drawn from the load rather than made
-  // at the first frame after it. Pairs may nest.
+  // end, rather than at each: system-font text is measured or rendered once
+  // for all of them (readers set a text this way). Pairs may nest.
   void beginLabelChanges() { ++_labelChanges; }
   void endLabelChanges();
+
+  // Fits the label to the widget and renders it, inside the load, at the
+  // size the first frame would.
+  void prepareInLoad() override;
 
   Node* getVirtualRenderer() override;
   Size getVirtualRendererSize() const override;

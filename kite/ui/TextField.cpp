@@ -171,6 +171,12 @@ void TextField::adaptRenderers() {
   _textFieldRendererAdaptDirty = false;
 }
 
+void TextField::prepareInLoad() {
+  Widget::prepareInLoad();
+  adaptRenderers();
+  _textFieldRenderer->prepareInLoad();
+}
+
 void TextField::fireEvent(EventType type) {
   retain();
   if (_widgetEventCallback) _widgetEventCallback(this, static_cast<int>(type));

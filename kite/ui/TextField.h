@@ -94,6 +94,9 @@ class TextField : public Widget {
   void onEnter() override;
   // Raises the widget events the renderer's flags ask for.
   void update(float delta) override;
+  // Fits the renderer to the widget and renders it, inside the load, at
+  // the size the first frame would.
+  void prepareInLoad() override;
 
   // Cut to the maximum length; in password mode typed into the renderer,
   // so INSERT_TEXT follows on the next frame.

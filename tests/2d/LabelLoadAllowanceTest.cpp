@@ -1,6 +1,6 @@
-// Labels inside a load: the glyph pages their atlases make and the letters
-// of their text are drawn from the load while it is open, not at the first
-// frame after it.
+// Labels inside a load: the glyph pages their atlases make, the letters of
+// their text and the pixels of system-font text are drawn from the load
+// while it is open, not at the first frame after it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +11,7 @@
 #include "2d/FontTestSupport.h"
 #include "2d/Label.h"
 #include "2d/LabelAtlas.h"
+#include "2d/Sprite.h"
 #include "base/AutoreleasePool.h"
 #include "base/LoadAllowance.h"
 #include "renderer/Texture2D.h"
@@ -139,6 +140,54 @@ TEST_F(LabelLoadAllowanceTest, LettersOfEveryLabelShareTheLoadsBudget) {
   Label* loose = Label::create();
   loose->setString(std::string(budget + 1, 'y'));
   EXPECT_EQ(loose->getString().size(), budget + 1);
+}
+
+// System-font text inside a load is measured when its size is asked for,
+// at the size it then renders at, drawing those pixels (its own shadow
+// texture counted too); it is rendered once, when the load prepares it,
+// drawing nothing more.
+TEST_F(LabelLoadAllowanceTest, SystemFontTextIsMeasuredInTheLoadAndRenderedWhenItIsPrepared) {
+  struct Case {
+    const char* what;
+    std::function<void(Label*)> set;
+    uint64_t textures;
+  };
+  const Case cases[] = {
+      {"plain", [](Label*) {}, 1},
+      {"lines", [](Label* label) { label->setString("one\ntwo, three"); }, 1},
+      {"wrapped in a box", [](Label* label) { label->setDimensions(40, 0); }, 1},
+      {"fixed box", [](Label* label) { label->setDimensions(300, 120); }, 1},
+      {"outlined", [](Label* label) { label->enableOutline(kite::Color4B(255, 0, 0, 255), 3); }, 1},
+      {"shadow of another colour", [](Label* label) { label->enableShadow(kite::Color4B(0, 0, 255, 255)); }, 2},
+  };
+  const auto make = [](const Case& c) {
+    Label* label = Label::createWithSystemFont("Hello there", "Sans", 24);
+    c.set(label);
+    return label;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Label* alone = make(c);
+    alone->updateContent();
+    ASSERT_NE(alone->getTextSprite(), nullptr) << "no system font renders Sans";
+    const kite::Texture2D* rendered = alone->getTextSprite()->getTexture();
+    const uint64_t pixels = static_cast<uint64_t>(rendered->getPixelsWide()) * rendered->getPixelsHigh();
+
+    Label* label = nullptr;
+    {
+      LoadAllowance::Scope load("layout.json");
+      label = make(c);
+      EXPECT_EQ(label->getContentSize(), alone->getContentSize());
+      EXPECT_EQ(label->getTextSprite(), nullptr) << "measured, not rendered";
+      EXPECT_EQ(LoadAllowance::drawn(Kind::PIXELS), pixels * c.textures);
+      ASSERT_TRUE(load.prepareNodes());
+      ASSERT_NE(label->getTextSprite(), nullptr);
+      EXPECT_EQ(LoadAllowance::drawn(Kind::PIXELS), pixels * c.textures);
+    }
+    EXPECT_EQ(label->getTextSprite()->getTexture()->getPixelsWide(), rendered->getPixelsWide());
+    EXPECT_EQ(label->getTextSprite()->getTexture()->getPixelsHigh(), rendered->getPixelsHigh());
+    EXPECT_EQ(label->getContentUpdateCount(), 1u);
+  }
 }
 
 }  // namespace label_load_allowance_test

@@ -321,6 +321,9 @@ TEST_F(TextRasterizerTest, BadInputFailsWithAnEmptyBitmap) {
     EXPECT_FALSE(kite::rasterizeText(c.text, c.def, &bitmap));
     EXPECT_EQ(bitmap.width, 0);
     EXPECT_TRUE(bitmap.rgba.empty());
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(kite::measureText(c.text, c.def, &width, &height));
   }
   // A fitted text far wider than any texture fails too.
   std::string endless(5000, 'H');
@@ -342,6 +345,47 @@ TEST_F(TextRasterizerTest, FontsPast1024PixelsAreRefusedWithALogLine) {
     EXPECT_EQ(inkBox(bitmap).empty(), size != 1024);
     const std::string refusal = "font " + def._fontName + " of 1025 pixels is over the budget of 1024; not drawn";
     EXPECT_EQ(logged.find(refusal) != std::string::npos, size != 1024) << logged;
+  }
+}
+
+// The bitmap's size is known from the layout alone: measuring gives it, and
+// the caller is asked with it before any pixel is drawn; a refusal draws
+// nothing.
+TEST_F(TextRasterizerTest, TheSizeIsKnownBeforeAnyPixelIsDrawn) {
+  FontDefinition stroked = font(30);
+  stroked._stroke._strokeEnabled = true;
+  stroked._stroke._strokeSize = 4;
+  const struct {
+    const char* name;
+    const char* text;
+    FontDefinition def;
+  } cases[] = {
+      {"fitted", "Hello", font(24)},
+      {"lines", "one\ntwo three", font(24)},
+      {"wrapped", "several words to wrap", font(20, 60, 0)},
+      {"box", "A", font(24, 300, 90)},
+      {"stroked", "Hi", stroked},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(kite::measureText(c.text, c.def, &width, &height));
+    int asked = 0;
+    TextBitmap bitmap;
+    EXPECT_TRUE(kite::rasterizeText(c.text, c.def, &bitmap, [&](int w, int h) {
+      ++asked;
+      EXPECT_EQ(w, width);
+      EXPECT_EQ(h, height);
+      return true;
+    }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(bitmap.width, width);
+    EXPECT_EQ(bitmap.height, height);
+
+    EXPECT_FALSE(kite::rasterizeText(c.text, c.def, &bitmap, [](int, int) { return false; }));
+    EXPECT_EQ(bitmap.width, 0);
+    EXPECT_TRUE(bitmap.rgba.empty());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -270,14 +271,32 @@ void writePixels(const std::vector<unsigned char>& fill, const std::vector<unsig
   }
 }
 
-bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, TextBitmap* out) {
+// The text laid out: its glyphs in lines and the bitmap's size.
+struct Layout {
+  std::vector<Unit> units;
+  std::vector<Line> lines;
+  GlyphCache::LineMetrics metrics;
+  int pixelSize = 0;
+  bool stroked = false;
+  int pad = 0;
+  long textHeight = 0;
+  long lineHeight = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Everything short of drawing; false where no bitmap can be made. Only
+// drawing logs a font past the budget: a text is often measured before.
+bool layOut(Rasterizer& r, const char* utf8Text, const FontDefinition& def, Layout* layout, bool drawing) {
   std::u32string text;
   if (!decodeUTF8(utf8Text, &text)) return false;
   const int pixelSize = def._fontSize;
   if (pixelSize <= 0) return false;
   if (pixelSize > kMaxFontPixelSize) {
-    log("TextRasterizer: font %s of %d pixels is over the budget of %d; not drawn", def._fontName.c_str(), pixelSize,
-        kMaxFontPixelSize);
+    if (drawing) {
+      log("TextRasterizer: font %s of %d pixels is over the budget of %d; not drawn", def._fontName.c_str(), pixelSize,
+          kMaxFontPixelSize);
+    }
     return false;
   }
   const bool stroked = def._stroke._strokeEnabled && def._stroke._strokeSize > 0.0f;
@@ -290,25 +309,43 @@ bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, T
   if (primary < 0) return false;
   if (r.glyphs.glyphCount() > kMaxCachedGlyphs) r.glyphs.clear();
 
-  GlyphCache::LineMetrics metrics;
-  std::vector<Unit> units = shapeUnits(r, text, primary, pixelSize, &metrics);
+  layout->units = shapeUnits(r, text, primary, pixelSize, &layout->metrics);
 
   // The stroke reaches `pad` pixels past the glyphs; the text keeps that far
   // from the edges so that it is not cut off.
   const int pad = stroked ? static_cast<int>(std::ceil(def._stroke._strokeSize)) : 0;
   long maxWidth = -1;
   if (boxWidth > 0) maxWidth = std::max(1L, static_cast<long>(boxWidth - 2 * pad)) * 64;
-  std::vector<Line> lines = breakLines(units, maxWidth, r.glyphs, pixelSize);
+  layout->lines = breakLines(layout->units, maxWidth, r.glyphs, pixelSize);
 
-  const long lineHeight = std::max(1, metrics.ascent + metrics.descent);
+  const long lineHeight = std::max(1, layout->metrics.ascent + layout->metrics.descent);
   long textWidth = 0;
-  for (const Line& line : lines) textWidth = std::max(textWidth, (line.width + 63) / 64);
-  const long textHeight = lineHeight * static_cast<long>(lines.size());
+  for (const Line& line : layout->lines) textWidth = std::max(textWidth, (line.width + 63) / 64);
+  const long textHeight = lineHeight * static_cast<long>(layout->lines.size());
   const long width = boxWidth > 0 ? boxWidth : std::max(1L, textWidth + 2 * pad);
   const long height = boxHeight > 0 ? boxHeight : std::max(1L, textHeight + 2 * pad);
   if (width > kMaxBitmapSide || height > kMaxBitmapSide || width * height > kMaxBitmapPixels) return false;
-  const int w = static_cast<int>(width);
-  const int h = static_cast<int>(height);
+  layout->pixelSize = pixelSize;
+  layout->stroked = stroked;
+  layout->pad = pad;
+  layout->textHeight = textHeight;
+  layout->lineHeight = lineHeight;
+  layout->width = static_cast<int>(width);
+  layout->height = static_cast<int>(height);
+  return true;
+}
+
+bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, TextBitmap* out,
+               const std::function<bool(int, int)>& admit) {
+  Layout layout;
+  if (!layOut(r, utf8Text, def, &layout, true)) return false;
+  const int w = layout.width;
+  const int h = layout.height;
+  if (admit && !admit(w, h)) return false;
+  const bool stroked = layout.stroked;
+  const int pad = layout.pad;
+  const int pixelSize = layout.pixelSize;
+  const std::vector<Unit>& units = layout.units;
 
   std::vector<unsigned char>& fill = r.fill;
   std::vector<unsigned char>& stroke = r.stroke;
@@ -316,12 +353,12 @@ bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, T
   if (stroked) stroke.assign(fill.size(), 0);
   const long strokeRadius = stroked ? std::lround(def._stroke._strokeSize * 64.0f) : 0;
   const int hPlace = horizontalPlace(def._alignment);
-  const long top = pad + alignOffset(h - 2 * pad, textHeight, verticalPlace(def._vertAlignment));
+  const long top = pad + alignOffset(h - 2 * pad, layout.textHeight, verticalPlace(def._vertAlignment));
 
-  for (size_t l = 0; l < lines.size(); ++l) {
-    const Line& line = lines[l];
+  for (size_t l = 0; l < layout.lines.size(); ++l) {
+    const Line& line = layout.lines[l];
     const long left = pad + alignOffset(w - 2 * pad, (line.width + 63) / 64, hPlace);
-    const long baseline = top + static_cast<long>(l) * lineHeight + metrics.ascent;
+    const long baseline = top + static_cast<long>(l) * layout.lineHeight + layout.metrics.ascent;
     for (size_t k = line.begin; k < line.end; ++k) {
       const Unit& unit = units[k];
       if (unit.glyph == nullptr || unit.space) continue;
@@ -350,17 +387,29 @@ bool rasterize(Rasterizer& r, const char* utf8Text, const FontDefinition& def, T
 
 }  // namespace text_rasterizer_linux_detail
 
-bool rasterizeText(const char* utf8Text, const FontDefinition& def, TextBitmap* out) {
+bool rasterizeText(const char* utf8Text, const FontDefinition& def, TextBitmap* out,
+                   const std::function<bool(int, int)>& admit) {
   if (out == nullptr) return false;
   auto& r = text_rasterizer_linux_detail::rasterizer();
   std::lock_guard<std::mutex> lock(r.mutex);
-  if (utf8Text == nullptr || !text_rasterizer_linux_detail::rasterize(r, utf8Text, def, out)) {
+  if (utf8Text == nullptr || !text_rasterizer_linux_detail::rasterize(r, utf8Text, def, out, admit)) {
     // Cleared, but a reused bitmap keeps its memory.
     out->rgba.clear();
     out->width = 0;
     out->height = 0;
     return false;
   }
+  return true;
+}
+
+bool measureText(const char* utf8Text, const FontDefinition& def, int* width, int* height) {
+  if (utf8Text == nullptr || width == nullptr || height == nullptr) return false;
+  auto& r = text_rasterizer_linux_detail::rasterizer();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  text_rasterizer_linux_detail::Layout layout;
+  if (!text_rasterizer_linux_detail::layOut(r, utf8Text, def, &layout, false)) return false;
+  *width = layout.width;
+  *height = layout.height;
   return true;
 }
 
