@@ -93,7 +93,18 @@ class Image : public Ref {
   // header, before the pixels are allocated, whoever decodes it: an image
   // is the largest thing a few bytes of a file can make. An image without a
   // path names the innermost file of the load in a refusal. On by default;
-  // only code that draws the pixels itself turns it off.
+  // only code that draws the pixels itself turns it off. Either way, the
+  // load must hold the decode's peak (kDecodePeakBytesPerPixel) for a
+  // moment.
+  //
+  // What a decode and its upload hold at their peak beyond the four bytes
+  // a pixel the driver keeps (what PIXELS draws): the decoded pixels and
+  // their conversion to the texture's format. Measured in the sanitized
+  // build, 4096 x 4096 pictures decoded and uploaded through the cache:
+  // RGB JPEG 11 bytes a pixel at the peak (3 decoded, 4 converted, 4 in
+  // the driver; 176 MiB), grey PNG 9, RGBA PNG, WebP and TIFF 8, each
+  // keeping 4. The largest is counted.
+  static constexpr uint64_t kDecodePeakBytesPerPixel = 7;
   void setDrawsPixelsFromLoad(bool draws) { _drawsPixelsFromLoad = draws; }
   // Whether the decoder drew this image's pixels from the open load, so
   // that whoever makes a texture of it does not draw them again.
