@@ -239,7 +239,8 @@ bool Image::admitsSize(uint64_t width, uint64_t height) {
                                          : LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels, _filePath);
     if (!drawn) return false;
   }
-  return LoadAllowance::fitsPeak(pixels * kDecodePeakBytesPerPixel, _filePath);
+  const uint64_t peak = pixels * kDecodePeakBytesPerPixel;
+  return peak < kCheckedPeakBytes ? !LoadAllowance::refused() : LoadAllowance::fitsPeak(peak, _filePath);
 }
 
 bool Image::initWithImageFile(const std::string& path) {

@@ -94,7 +94,7 @@ class Image : public Ref {
   // is the largest thing a few bytes of a file can make. An image without a
   // path names the innermost file of the load in a refusal. On by default;
   // only code that draws the pixels itself turns it off. Either way, the
-  // load must hold the decode's peak (kDecodePeakBytesPerPixel) for a
+  // load must hold a large decode's peak (kDecodePeakBytesPerPixel) for a
   // moment.
   //
   // What a decode and its upload hold at their peak beyond the four bytes
@@ -105,6 +105,11 @@ class Image : public Ref {
   // the driver; 176 MiB), grey PNG 9, RGBA PNG, WebP and TIFF 8, each
   // keeping 4. The largest is counted.
   static constexpr uint64_t kDecodePeakBytesPerPixel = 7;
+  // Peaks below this are not checked on their own: they are within what a
+  // load draws between two measures of its heap, and a measure can take
+  // longer than a small decode (glibc's count walks its free lists: 91 ms
+  // over a million free blocks).
+  static constexpr uint64_t kCheckedPeakBytes = uint64_t{1} << 20;
   void setDrawsPixelsFromLoad(bool draws) { _drawsPixelsFromLoad = draws; }
   // Whether the decoder drew this image's pixels from the open load, so
   // that whoever makes a texture of it does not draw them again.

@@ -98,8 +98,8 @@ TEST_F(ImageSizeLimit, PixelsPastTheBudgetAreRefused) {
 
 // Each format draws 8 x 8 pixels from the open load, from its header: with
 // 63 left the load is refused, naming the innermost file, before the pixels
-// are allocated; so it is when the load's total holds the pixels but not
-// the decode's peak. Outside a load nothing is drawn.
+// are allocated. So is a 512 x 512 picture whose pixels the load's total
+// holds but not its decode's peak. Outside a load nothing is drawn.
 TEST_F(ImageSizeLimit, EveryDecoderDrawsItsPixelsFromAnOpenLoad) {
   using Kind = LoadAllowance::Kind;
   for (const Maker& maker : kMakers) {
@@ -124,15 +124,16 @@ TEST_F(ImageSizeLimit, EveryDecoderDrawsItsPixelsFromAnOpenLoad) {
       EXPECT_NE(log.find("layout.ksb refused: fx.plist passes the load's budget of"), std::string::npos) << log;
     }
     {
-      const uint64_t pixelBytes = 64 * LoadAllowance::costPerItem(Kind::PIXELS);
-      const uint64_t peak = 64 * Image::kDecodePeakBytesPerPixel;
+      const Bytes large = maker.make(512, 512);
+      const uint64_t pixelBytes = 512 * 512 * LoadAllowance::costPerItem(Kind::PIXELS);
+      const uint64_t peak = 512 * 512 * Image::kDecodePeakBytesPerPixel;
       LoadAllowance::setMaxTotalBytes(pixelBytes + peak - 1);
       LoadAllowance::Scope load("layout.ksb");
       LoadAllowance::resetLimits();
       const LoadAllowance::Scope list("fx.plist");
       ImageHolder image;
       testing::internal::CaptureStdout();
-      EXPECT_FALSE(decode(image, file));
+      EXPECT_FALSE(decode(image, large));
       const std::string log = testing::internal::GetCapturedStdout();
       EXPECT_EQ(image->getData(), nullptr);
       EXPECT_NE(log.find("layout.ksb refused: fx.plist passes the load's total of " +
