@@ -312,6 +312,7 @@ bool LoadAllowance::fitsPeak(uint64_t bytes, const std::string& file) {
   }
   Load& load = *currentLoad;
   if (load.refused) return false;
+  if (file.empty()) return fitsPeak(bytes, innermostFile(load));
   if (load.drawnBytes > total || bytes > total - load.drawnBytes) {
     refuse(load, file,
            "passes the load's total of " + budgetText(total, "estimated bytes") + " at its peak of " +

@@ -190,6 +190,7 @@ class LoadAllowance {
   // False, refusing the load with one line naming `file`, when `bytes` more
   // held for a moment (a decode at its peak) would pass the total, estimated
   // or measured. Keeps nothing. Outside any load, compared with the total.
+  // An empty `file` names the innermost file of the load.
   static bool fitsPeak(uint64_t bytes, const std::string& file);
   // False, refusing the load with a line, when a tree of `file` reaches
   // `depth` (the root is 1) past kMaxTreeDepth.

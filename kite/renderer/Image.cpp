@@ -229,12 +229,18 @@ bool Image::refusesSize(uint64_t width, uint64_t height) {
 
 bool Image::admitsSize(uint64_t width, uint64_t height) {
   if (refusesSize(width, height)) return false;
-  if (!_drawsPixelsFromLoad || !LoadAllowance::active()) return true;
-  _pixelsDrawn = true;
+  if (!LoadAllowance::active()) return true;
   // Bytes in memory belong to the file being loaded (a particle list's
   // embedded picture, say).
-  if (_filePath.empty()) return LoadAllowance::draw(LoadAllowance::Kind::PIXELS, width * height);
-  return LoadAllowance::draw(LoadAllowance::Kind::PIXELS, width * height, _filePath);
+  const uint64_t pixels = width * height;
+  if (_drawsPixelsFromLoad) {
+    _pixelsDrawn = true;
+    const bool drawn = _filePath.empty() ? LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels)
+                                         : LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels, _filePath);
+    if (!drawn) return false;
+  }
+  const uint64_t peak = pixels * kDecodePeakBytesPerPixel;
+  return peak < kCheckedPeakBytes ? !LoadAllowance::refused() : LoadAllowance::fitsPeak(peak, _filePath);
 }
 
 bool Image::initWithImageFile(const std::string& path) {

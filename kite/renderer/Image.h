@@ -88,12 +88,28 @@ class Image : public Ref {
   // kMaxDecodedPixels.
   static bool refusesSize(uint64_t width, uint64_t height);
 
+  // What a decode and its upload hold at their peak beyond the four bytes
+  // a pixel the driver keeps (what PIXELS draws): the decoded pixels and
+  // their conversion to the texture's format. Measured in the sanitized
+  // build, 4096 x 4096 pictures decoded and uploaded through the cache:
+  // RGB JPEG 11 bytes a pixel at the peak (3 decoded, 4 converted, 4 in
+  // the driver; 176 MiB), grey PNG 9, RGBA PNG, WebP and TIFF 8, each
+  // keeping 4. The largest is counted.
+  static constexpr uint64_t kDecodePeakBytesPerPixel = 7;
+  // Peaks below this are not checked on their own: they are within what a
+  // load draws between two measures of its heap, and a measure can take
+  // longer than a small decode (glibc's count walks its free lists: 91 ms
+  // over a million free blocks).
+  static constexpr uint64_t kCheckedPeakBytes = uint64_t{1} << 20;
+
   // Every image decoded inside a load draws its pixels from it
   // (LoadAllowance PIXELS) as soon as the decoder has read the size from the
   // header, before the pixels are allocated, whoever decodes it: an image
   // is the largest thing a few bytes of a file can make. An image without a
   // path names the innermost file of the load in a refusal. On by default;
-  // only code that draws the pixels itself turns it off.
+  // only code that draws the pixels itself turns it off. Either way, the
+  // load must hold a large decode's peak (kDecodePeakBytesPerPixel) for a
+  // moment.
   void setDrawsPixelsFromLoad(bool draws) { _drawsPixelsFromLoad = draws; }
   // Whether the decoder drew this image's pixels from the open load, so
   // that whoever makes a texture of it does not draw them again.

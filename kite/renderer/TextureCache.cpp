@@ -49,10 +49,14 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     touch(key);
     return found->second;
   }
-  // The header is read only when the largest picture the decoder accepts
-  // might not fit, so a cache with room reads each file once. Sizes the
-  // decoder refuses are left to it, with its own line.
-  if (_pixelCount > _pixelBudget || Image::kMaxDecodedPixels > _pixelBudget - _pixelCount) {
+  // Inside a load only the load's budget decides, when the decoder draws
+  // the pixels from the header. Outside one, the header is read only when
+  // the largest picture the decoder accepts might not fit, so a cache with
+  // room reads each file once. Sizes the decoder refuses are left to it,
+  // with its own line.
+  if (LoadAllowance::refused()) return nullptr;
+  if (!LoadAllowance::active() &&
+      (_pixelCount > _pixelBudget || Image::kMaxDecodedPixels > _pixelBudget - _pixelCount)) {
     const PictureSize declared = PictureSize::ofFile(fullPath);
     if (declared.known() && declared.pixels() <= Image::kMaxDecodedPixels && !makeRoom(declared.pixels(), fullPath)) {
       return nullptr;
@@ -88,9 +92,9 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     touch(fileKey);
     return found->second;
   }
-  // The key may be the engine's own (the white texture's): a refusal
-  // names the file being loaded.
-  if (!drawPixels(image, std::string())) return nullptr;
+  // Nothing is drawn from a load: an image decoded inside one drew its
+  // pixels as it was decoded, and the engine's own textures (the white
+  // one) belong to no file.
   auto* texture = new (std::nothrow) Texture2D();
   if (texture == nullptr) return nullptr;
   makeRoom(static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight()), std::string());
@@ -188,7 +192,8 @@ bool TextureCache::makeRoom(uint64_t pixels, const std::string& file) {
     entry->second->autorelease();
     erase(entry);
   }
-  if (fits() || file.empty()) return fits();
+  // Inside a load, the load's budget has decided already.
+  if (fits() || file.empty() || LoadAllowance::active()) return true;
   // Bounded: the set is emptied when it has held many files.
   if (_refusedFiles.size() >= 4096) _refusedFiles.clear();
   if (_refusedFiles.insert(file).second) {
@@ -201,8 +206,7 @@ bool TextureCache::makeRoom(uint64_t pixels, const std::string& file) {
 bool TextureCache::drawPixels(const Image* image, const std::string& file) {
   if (image->hasDrawnPixels() || !LoadAllowance::active()) return !LoadAllowance::refused();
   const uint64_t pixels = static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight());
-  return file.empty() ? LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels)
-                      : LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels, file);
+  return LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels, file);
 }
 
 void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {

@@ -4,11 +4,14 @@
 // canonical full path (fileCacheKey), so every spelling of its name finds
 // the one texture; keys that name no file are taken as given.
 //
-// Inside a load, each texture the cache makes draws its pixels from the
-// load (LoadAllowance PIXELS), and a refused load takes back the textures it
-// added that nothing else holds. A picture that something a load built will
-// show later (a timeline's texture frame) is drawn at load time through
-// drawPicture, once per file per load, shared with addImage.
+// Inside a load, only the load's budget decides: each picture the cache
+// decodes draws its pixels from the load (LoadAllowance PIXELS), and one
+// past it refuses the load with the load's one line. The cache still lets
+// go of textures nothing else holds to keep within its own budget, but
+// never refuses a picture there. A refused load takes back the textures it
+// added that nothing else holds. A picture that something a load built
+// will show later (a timeline's texture frame) is drawn at load time
+// through drawPicture, once per file per load, shared with addImage.
 //
 // Outside any load, the cache itself bounds what it holds: at most
 // getPixelBudget() pixels of textures. Before a new picture would pass it,
@@ -48,25 +51,27 @@ class TextureCache : public Ref {
 
   virtual std::string getDescription() const;
 
-  // The most pixels the cached textures may have: as many as one load may
-  // draw (2^25, two 4096 x 4096 pictures). The game's 411 tests, run in
-  // one process, peak at 13.2 million pixels held at once, and every
-  // picture its resource pack ships comes to 22.0 million (319
-  // pictures, the largest 1280 x 720): the game could hold all of them at
-  // once. A sprite cycling through 4096 x 4096 pictures for 600 frames
-  // peaked at 509 MB with twice this budget, the driver keeping four bytes
-  // a pixel, and stays well under 500 MB with it.
-  static constexpr uint64_t kDefaultPixelBudget = uint64_t{1} << 25;
+  // The most pixels the cached textures may have: two layouts, each at a
+  // load's pixel budget (2^25, two 4096 x 4096 pictures), on screen
+  // together, beside the engine's own textures, measured at 53,951 pixels
+  // (the statistics labels' 999 x 54, the 2 x 2 white one, the 1 x 1
+  // dummy) and given 2^16. The driver keeps four bytes a pixel: 256 MiB
+  // at the budget. The game's 411 tests, run in one process, peak at 13.2
+  // million pixels held at once, and every picture its resource pack ships
+  // comes to 22.0 million (319 pictures, the largest 1280 x 720).
+  static constexpr uint64_t kDefaultPixelBudget = (uint64_t{1} << 26) + (uint64_t{1} << 16);
 
   // The texture of the file, made and cached on first use; null when the
-  // file is missing, does not decode or would pass the pixel budget. The
-  // cache keeps the reference.
+  // file is missing or does not decode, when a load is open and refused or
+  // the picture passes its budget, or, outside any load, when the picture
+  // would pass the cache's pixel budget. The cache keeps the reference.
   Texture2D* addImage(const std::string& path);
   // The texture stored under the key, or one made from the image and stored
   // under it; a key naming a file stands for the file. Counted against the
-  // budget and let go when unused, as files are, but never refused: the
-  // caller has decoded the image already, and the engine's own textures
-  // (the white one, the dummy one) must be there.
+  // cache's budget and let go when unused, as files are, but never refused
+  // and never drawn from a load: the caller has decoded the image already
+  // (inside a load, the decoder drew its pixels), and the engine's own
+  // textures (the white one, the dummy one) must be there.
   Texture2D* addImage(Image* image, const std::string& key);
 
   // Inside a load, draws from it the pixels the picture's header declares,
@@ -142,13 +147,12 @@ class TextureCache : public Ref {
   void erase(std::unordered_map<std::string, Texture2D*>::const_iterator entry);
   // Marks the entry of `key` as just asked for.
   void touch(const std::string& key);
-  // Whether `pixels` more fit the budget, letting go of textures nothing
-  // else holds to make room; when they cannot, logs the refusal of `file`
-  // once and answers false.
+  // Lets go of textures nothing else holds until `pixels` more fit the
+  // budget. False only outside a load, for a `file`, when they cannot fit:
+  // then it logs the refusal of `file` once.
   bool makeRoom(uint64_t pixels, const std::string& file);
   // Draws a decoded image's pixels from the open load unless its decoder
-  // did, naming `file`, or the innermost file of the load when it is
-  // empty; false when the load is refused.
+  // did, naming `file`; false when the load is refused.
   static bool drawPixels(const Image* image, const std::string& file);
   // The key under which a load remembers that it drew a file's pixels.
   static std::string drawnKey(const std::string& key);

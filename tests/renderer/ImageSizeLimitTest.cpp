@@ -98,7 +98,8 @@ TEST_F(ImageSizeLimit, PixelsPastTheBudgetAreRefused) {
 
 // Each format draws 8 x 8 pixels from the open load, from its header: with
 // 63 left the load is refused, naming the innermost file, before the pixels
-// are allocated. Outside a load nothing is drawn.
+// are allocated. So is a 512 x 512 picture whose pixels the load's total
+// holds but not its decode's peak. Outside a load nothing is drawn.
 TEST_F(ImageSizeLimit, EveryDecoderDrawsItsPixelsFromAnOpenLoad) {
   using Kind = LoadAllowance::Kind;
   for (const Maker& maker : kMakers) {
@@ -121,6 +122,25 @@ TEST_F(ImageSizeLimit, EveryDecoderDrawsItsPixelsFromAnOpenLoad) {
       const std::string log = testing::internal::GetCapturedStdout();
       EXPECT_EQ(image->getData(), nullptr);
       EXPECT_NE(log.find("layout.ksb refused: fx.plist passes the load's budget of"), std::string::npos) << log;
+    }
+    {
+      const Bytes large = maker.make(512, 512);
+      const uint64_t pixelBytes = 512 * 512 * LoadAllowance::costPerItem(Kind::PIXELS);
+      const uint64_t peak = 512 * 512 * Image::kDecodePeakBytesPerPixel;
+      LoadAllowance::setMaxTotalBytes(pixelBytes + peak - 1);
+      LoadAllowance::Scope load("layout.ksb");
+      LoadAllowance::resetLimits();
+      const LoadAllowance::Scope list("fx.plist");
+      ImageHolder image;
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(decode(image, large));
+      const std::string log = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(image->getData(), nullptr);
+      EXPECT_NE(log.find("layout.ksb refused: fx.plist passes the load's total of " +
+                         std::to_string(pixelBytes + peak - 1) + " estimated bytes at its peak of " +
+                         std::to_string(peak) + " bytes"),
+                std::string::npos)
+          << log;
     }
     ImageHolder outside;
     EXPECT_TRUE(decode(outside, file));

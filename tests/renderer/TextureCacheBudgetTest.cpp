@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "2d/Sprite.h"
+#include "3d/Mesh.h"
 #include "base/AutoreleasePool.h"
 #include "base/LoadAllowance.h"
+#include "base/StatsImageData.h"
 #include "platform/TempDir.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/Image.h"
@@ -29,6 +31,19 @@ std::string pngOf(int width, int height) {
   const std::vector<uint8_t> bytes = image_fixtures::encodePng(width, height, PNG_COLOR_TYPE_RGBA, 8, rows);
   return std::string(bytes.begin(), bytes.end());
 }
+
+// A one-bit grey 4096 x 4096 PNG of a few kilobytes, one dot set at `seed`
+// so no two are alike.
+std::string bigPng(int seed) {
+  const int side = 4096;
+  std::vector<uint8_t> rows(size_t(side / 8) * side, 0);
+  rows[size_t(seed)] = 0x80;
+  const std::vector<uint8_t> bytes = image_fixtures::encodePng(side, side, PNG_COLOR_TYPE_GRAY, 1, rows);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Only its header: the size is read, the pixels cannot be.
+std::string headerOnly(const std::string& png) { return png.substr(0, png.find("IDAT") + 4); }
 
 size_t count(const std::string& text, const std::string& part) {
   size_t found = 0;
@@ -126,25 +141,94 @@ TEST_F(TextureCacheBudgetTest, TexturesAddedByKeyCountButAreNeverRefused) {
   EXPECT_EQ(_cache->getPixelCount(), 768u);
 }
 
-// A refusal line names a file, never the key of an engine texture added
-// inside a load.
-TEST_F(TextureCacheBudgetTest, ALoadRefusedOnAKeyedTextureNamesTheFileBeingLoaded) {
-  auto* image = new kite::Image();
-  const unsigned char white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-  ASSERT_TRUE(image->initWithRawData(white, 16, 2, 2, 8, false));
+// Inside a load only the load's budget decides: a picture the cache's own
+// budget has no room for is still made, with no line. Outside the load the
+// cache refuses again.
+TEST_F(TextureCacheBudgetTest, InsideALoadTheCacheNeverRefusesAPicture) {
+  for (const char* name : {"a", "b", "c"}) hold(_cache->addImage(picture(name)));
+  const std::string inLoad = picture("in-load"), after = picture("after");
+
   testing::internal::CaptureStdout();
   {
-    LoadAllowance::Scope load("layout.ksb");
-    LoadAllowance::Scope nested("nested.ksb");
-    ASSERT_TRUE(LoadAllowance::draw(LoadAllowance::Kind::PIXELS, LoadAllowance::budget(LoadAllowance::Kind::PIXELS)));
-    EXPECT_EQ(_cache->addImage(image, kite::Sprite::WHITE_TEXTURE_KEY), nullptr);
+    LoadAllowance::Scope load("layout.json");
+    EXPECT_NE(_cache->addImage(inLoad), nullptr);
+    EXPECT_FALSE(LoadAllowance::refused());
   }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(_cache->getPixelCount(), 1024u);
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(_cache->addImage(after), nullptr);
   const std::string log = testing::internal::GetCapturedStdout();
-  image->release();
-  EXPECT_NE(log.find("layout.ksb refused: nested.ksb passes the load's budget of 33554432 texture pixels"),
-            std::string::npos)
+  EXPECT_EQ(count(log, "\n"), 1u) << log;
+  EXPECT_EQ(count(log, after + " refused: it would pass the cache's budget of 768 texture pixels"), 1u) << log;
+}
+
+// The engine's own textures, added by key, draw nothing from a load: so a
+// load of exactly two 4096 x 4096 pictures beside the white texture fits
+// the default pixel budget, their decodes' peaks included. The pictures
+// are headers alone: the draws come from them.
+TEST_F(TextureCacheBudgetTest, BuiltInTexturesDrawNothingFromALoad) {
+  const std::string pictures[] = {_dir.write("big-1.png", headerOnly(bigPng(1))),
+                                  _dir.write("big-2.png", headerOnly(bigPng(2)))};
+  auto* white = new kite::Image();
+  const unsigned char pixels[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  ASSERT_TRUE(white->initWithRawData(pixels, 16, 2, 2, 8, false));
+  testing::internal::CaptureStdout();
+  {
+    LoadAllowance::Scope load("layout.json");
+    EXPECT_NE(_cache->addImage(white, kite::Sprite::WHITE_TEXTURE_KEY), nullptr);
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::PIXELS), 0u);
+    for (const std::string& path : pictures) _cache->addImage(path);
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::PIXELS), LoadAllowance::budget(LoadAllowance::Kind::PIXELS));
+    EXPECT_TRUE(load.prepareNodes());
+  }
+  white->release();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_NE(_cache->getTextureForKey(kite::Sprite::WHITE_TEXTURE_KEY), nullptr);
+}
+
+// The default budget holds two layouts, each at a load's pixel budget, on
+// screen together beside the engine's own textures: nothing is let go.
+// Outside a load, a picture past it is refused from its header with one
+// line naming it and the budget.
+TEST_F(TextureCacheBudgetTest, TheDefaultBudgetHoldsTwoLayoutsAtTheLoadsBudget) {
+  _cache->setPixelBudget(TextureCache::kDefaultPixelBudget);
+  const unsigned char pixels[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  for (int side : {2, 1}) {
+    auto* image = new kite::Image();
+    ASSERT_TRUE(image->initWithRawData(pixels, 16, side, side, 8, false));
+    _cache->addImage(image, side == 2 ? kite::Sprite::WHITE_TEXTURE_KEY : kite::Mesh::DUMMY_TEXTURE_KEY);
+    image->release();
+  }
+  auto* stats = new kite::Image();
+  ASSERT_TRUE(stats->initWithImageData(kite::getStatsImageData(), kite::getStatsImageDataLength()));
+  _cache->addImage(stats, "statistics");
+  stats->release();
+  const uint64_t builtInPixels = _cache->getPixelCount();
+  EXPECT_EQ(builtInPixels, 999u * 54u + 4u + 1u);
+
+  const uint64_t layoutPixels = LoadAllowance::budget(LoadAllowance::Kind::PIXELS);
+  for (const char* layout : {"first.json", "second.json"}) {
+    LoadAllowance::Scope load(layout);
+    for (int i = 0; i < 2; ++i) {
+      const std::string name = std::string(layout) + "-" + std::to_string(i) + ".png";
+      hold(_cache->addImage(_dir.write(name, bigPng(i))));
+    }
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::PIXELS), layoutPixels);
+  }
+  EXPECT_EQ(_cache->getPixelCount(), 2 * layoutPixels + builtInPixels);
+  EXPECT_LE(_cache->getPixelCount(), _cache->getPixelBudget());
+
+  const std::string third = _dir.write("third.png", headerOnly(bigPng(3)));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(_cache->addImage(third), nullptr);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(count(log, "\n"), 1u) << log;
+  EXPECT_EQ(count(log, third + " refused: it would pass the cache's budget of " +
+                           std::to_string(TextureCache::kDefaultPixelBudget) + " texture pixels"),
+            1u)
       << log;
-  EXPECT_EQ(log.find(kite::Sprite::WHITE_TEXTURE_KEY), std::string::npos) << log;
 }
 
 }  // namespace texture_cache_budget_test

@@ -157,7 +157,8 @@ bool readPage(LineReader& reader, AtlasPage* page, const std::string& imagePath)
   AtlasPage::createTexture(page, imagePath.c_str());
   // Region texture coordinates divide by the page size.
   if (!page->rendererObject || page->width <= 0 || page->height <= 0) {
-    kite::log("Atlas page image cannot be loaded: %s", imagePath.c_str());
+    // A page past the load's budget has refused the load with its line.
+    if (!kite::LoadAllowance::refused()) kite::log("Atlas page image cannot be loaded: %s", imagePath.c_str());
     return false;
   }
   return true;

@@ -64,15 +64,18 @@ bool SkeletonRenderer::initWithFile(const std::string& skeletonDataFile, const s
     // The atlas, its pages and the skeleton file are one load.
     const kite::LoadAllowance::Scope scope(skeletonDataFile);
     _atlas = Atlas::createFromFile(atlasFile.c_str(), nullptr);
+    // A refused load has said why in its one line.
     if (!_atlas) {
-      kite::log("Rig: Cannot load atlas: %s", atlasFile.c_str());
+      if (!kite::LoadAllowance::refused()) kite::log("Rig: Cannot load atlas: %s", atlasFile.c_str());
       return false;
     }
     SkeletonJson* json = SkeletonJson::createWithAtlas(_atlas);
     json->scale = scale;
     data = SkeletonJson::readSkeletonDataFile(json, skeletonDataFile.c_str());
     if (!data) {
-      kite::log("Rig: Cannot load skeleton: %s: %s", skeletonDataFile.c_str(), json->error ? json->error : "");
+      if (!kite::LoadAllowance::refused()) {
+        kite::log("Rig: Cannot load skeleton: %s: %s", skeletonDataFile.c_str(), json->error ? json->error : "");
+      }
       SkeletonJson::dispose(json);
       return false;
     }
