@@ -68,8 +68,8 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // A tileset is about 300 bytes, and each layer built looks through them.
     {16384, 300, "tilesets"},
     // The driver keeps four bytes a pixel: 4.0 bytes measured over two and
-    // four 4096 x 4096 pictures. The decoded picture adds four more only
-    // while it is uploaded (a peak of 5 to 6 bytes a pixel). Two 4096 x 4096
+    // four 4096 x 4096 pictures. A decode holds more only while it runs,
+    // up to 11 bytes a pixel, checked as a peak (Image). Two 4096 x 4096
     // pictures.
     {uint64_t{1} << 25, 4, "texture pixels"},
     // A page is one byte a pixel in the driver, and each atlas keeps one

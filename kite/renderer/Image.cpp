@@ -233,14 +233,16 @@ bool Image::admitsSize(uint64_t width, uint64_t height) {
   // Bytes in memory belong to the file being loaded (a particle list's
   // embedded picture, say).
   const uint64_t pixels = width * height;
-  if (_drawsPixelsFromLoad) {
+  const auto drawPixels = [this, pixels] {
     _pixelsDrawn = true;
-    const bool drawn = _filePath.empty() ? LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels)
-                                         : LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels, _filePath);
-    if (!drawn) return false;
-  }
+    return _filePath.empty() ? LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels)
+                             : LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels, _filePath);
+  };
+  // A picture past the pixel budget is refused by it, whatever its peak.
+  if (_drawsPixelsFromLoad && pixels > LoadAllowance::remaining(LoadAllowance::Kind::PIXELS)) return drawPixels();
   const uint64_t peak = pixels * kDecodePeakBytesPerPixel;
-  return peak < kCheckedPeakBytes ? !LoadAllowance::refused() : LoadAllowance::fitsPeak(peak, _filePath);
+  if (peak >= kCheckedPeakBytes && !LoadAllowance::fitsPeak(peak, _filePath)) return false;
+  return _drawsPixelsFromLoad ? drawPixels() : !LoadAllowance::refused();
 }
 
 bool Image::initWithImageFile(const std::string& path) {

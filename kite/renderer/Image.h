@@ -88,14 +88,14 @@ class Image : public Ref {
   // kMaxDecodedPixels.
   static bool refusesSize(uint64_t width, uint64_t height);
 
-  // What a decode and its upload hold at their peak beyond the four bytes
-  // a pixel the driver keeps (what PIXELS draws): the decoded pixels and
-  // their conversion to the texture's format. Measured in the sanitized
-  // build, 4096 x 4096 pictures decoded and uploaded through the cache:
-  // RGB JPEG 11 bytes a pixel at the peak (3 decoded, 4 converted, 4 in
-  // the driver; 176 MiB), grey PNG 9, RGBA PNG, WebP and TIFF 8, each
-  // keeping 4. The largest is counted.
-  static constexpr uint64_t kDecodePeakBytesPerPixel = 7;
+  // What a decode and its upload hold at their peak, the four bytes a pixel
+  // the driver keeps (what PIXELS draws) included. Measured in the
+  // sanitized build, 4096 x 4096 pictures decoded and uploaded through the
+  // cache: RGB JPEG 11 bytes a pixel at the peak (3 decoded, 4 converted, 4
+  // in the driver; 176 MiB), grey PNG 9, RGBA PNG, WebP and TIFF 8, each
+  // keeping 4. The largest is counted, before the pixels are drawn, so that
+  // both the estimate and the measured heap hold the whole peak.
+  static constexpr uint64_t kDecodePeakBytesPerPixel = 11;
   // Peaks below this are not checked on their own: they are within what a
   // load draws between two measures of its heap, and a measure can take
   // longer than a small decode (glibc's count walks its free lists: 91 ms

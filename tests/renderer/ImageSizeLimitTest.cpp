@@ -125,9 +125,10 @@ TEST_F(ImageSizeLimit, EveryDecoderDrawsItsPixelsFromAnOpenLoad) {
     }
     {
       const Bytes large = maker.make(512, 512);
-      const uint64_t pixelBytes = 512 * 512 * LoadAllowance::costPerItem(Kind::PIXELS);
+      // The peak holds the pixels the driver keeps: it is checked before
+      // they are drawn.
       const uint64_t peak = 512 * 512 * Image::kDecodePeakBytesPerPixel;
-      LoadAllowance::setMaxTotalBytes(pixelBytes + peak - 1);
+      LoadAllowance::setMaxTotalBytes(peak - 1);
       LoadAllowance::Scope load("layout.ksb");
       LoadAllowance::resetLimits();
       const LoadAllowance::Scope list("fx.plist");
@@ -137,7 +138,7 @@ TEST_F(ImageSizeLimit, EveryDecoderDrawsItsPixelsFromAnOpenLoad) {
       const std::string log = testing::internal::GetCapturedStdout();
       EXPECT_EQ(image->getData(), nullptr);
       EXPECT_NE(log.find("layout.ksb refused: fx.plist passes the load's total of " +
-                         std::to_string(pixelBytes + peak - 1) + " estimated bytes at its peak of " +
+                         std::to_string(peak - 1) + " estimated bytes at its peak of " +
                          std::to_string(peak) + " bytes"),
                 std::string::npos)
           << log;
