@@ -30,11 +30,13 @@ bench: deps
 # ThreadSanitizer: the renderer tests built with -fsanitize=thread in
 # build/tsan; runs the texture-cache tests, whose loader thread shares queues
 # with the main thread, and the director ended while 40 large textures are
-# still queued (TextureCacheShutdown). Any report fails the run.
+# still queued (TextureCacheShutdown). Any report fails the run, save the
+# GL driver's races with itself (tests/tsan.supp says why).
 tsan: deps
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DKITE_TSAN=ON
 	cmake --build build/tsan -j $(JOBS) --target kite-tests-renderer
-	cd build/tsan && SDL_VIDEODRIVER=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	cd build/tsan && SDL_VIDEODRIVER=offscreen \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	  ./tests/kite-tests-renderer --gtest_filter='TextureCache*'
 
 # Fuzzing: clang with libFuzzer and the sanitizers in build/fuzz; every target

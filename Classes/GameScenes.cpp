@@ -34,7 +34,10 @@ kite::Scene* buildStage(int id, kite::Ref* argument) {
     return nullptr;
   }
   GameBLL::destroyInstance();
-  return GameBLL::getInstance()->createGameScene(info);
+  kite::Scene* stage = GameBLL::getInstance()->createGameScene(info);
+  // A stage that cannot start leaves no half-built controller running.
+  if (stage == nullptr) GameBLL::destroyInstance();
+  return stage;
 }
 
 kite::Scene* buildEditor(kite::Ref* argument) {

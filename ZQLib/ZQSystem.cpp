@@ -23,19 +23,20 @@ void ZQSystem::setSceneBuilder(int id, SceneBuilder builder) {
   if (zqKnownScene(id)) _builders[id] = std::move(builder);
 }
 
-void ZQSystem::changeScene(int id, kite::Ref* argument) {
-  if (!zqKnownScene(id)) return;
+bool ZQSystem::changeScene(int id, kite::Ref* argument) {
+  if (!zqKnownScene(id)) return false;
   if (!_builders[id]) {
     kite::log("ZQSystem: scene %d has no builder; the running scene stays", id);
-    return;
+    return false;
   }
   kite::Scene* scene = _builders[id](argument);
   if (scene == nullptr) {
     kite::log("ZQSystem: scene %d could not be built; the running scene stays", id);
-    return;
+    return false;
   }
   if (id >= kSetup && id <= kEditorSelect) {
     if (kite::Scene* slide = kite::TransitionMoveInR::create(0.2f, scene)) scene = slide;
   }
   kite::Director::getInstance()->replaceScene(scene);
+  return true;
 }

@@ -27,8 +27,9 @@ class ZQSystem : public kite::Ref {
   static ZQSystem* getInstance();
 
   virtual bool init() { return true; }
-  // The caller keeps ownership of `argument`.
-  virtual void changeScene(int id, kite::Ref* argument = nullptr);
+  // The caller keeps ownership of `argument`. True when the new scene was
+  // built and replaces the running one; false when the running one stays.
+  virtual bool changeScene(int id, kite::Ref* argument = nullptr);
 
   // Replaces the builder of `id` (0 to 9; others are ignored); an empty one
   // forgets it.

@@ -9,7 +9,6 @@
 #include "data/LevelModelBLL.h"
 #include "entities/EntityBase.h"
 #include "entities/EntityFactory.h"
-#include "hero/HeroBase.h"
 #include "screens/MenuScene.h"
 #include "screens/PopConfirmLayer.h"
 #include "screens/SceneHolding.h"
@@ -17,6 +16,7 @@
 #include "stage/EntityLand.h"
 #include "stage/GameLayer.h"
 #include "stage/LevelConfigInfo.h"
+#include "stage/LevelFileText.h"
 #include "2d/Sprite.h"
 #include "base/Create.h"
 #include "base/Director.h"
@@ -30,34 +30,6 @@ namespace {
 constexpr int kEditorLandType = 2;
 constexpr float kEditorMarkerAngle = 20.0f;
 constexpr unsigned int kEditorMarkerSegments = 36;
-
-// What the player is told of a level file not read whole; empty for one
-// that was.
-std::string unreadLevelText(LevelConfigInfo::FileState state) {
-  using State = LevelConfigInfo::FileState;
-  switch (state) {
-    case State::kUnreadable:
-      return "关卡文件已损坏，无法读取。";
-    case State::kTooLarge:
-      return screen_widgets::formatted("关卡文件超过%dMB，无法读取。",
-                                       static_cast<int>(LevelConfigInfo::kMaxLevelFileSize >> 20));
-    case State::kTooManyEntities:
-      return screen_widgets::formatted("关卡中的物件超过%d个，无法读取。",
-                                       static_cast<int>(LevelConfigInfo::kMaxLevelEntities));
-    case State::kPartlyRead:
-      return "关卡中有无法识别的物件，没有读取。";
-    case State::kMissing:
-    case State::kLoaded:
-      break;
-  }
-  return std::string();
-}
-
-// A state in which loading gave no entity at all.
-bool nothingRead(LevelConfigInfo::FileState state) {
-  using State = LevelConfigInfo::FileState;
-  return state == State::kUnreadable || state == State::kTooLarge || state == State::kTooManyEntities;
-}
 
 constexpr const char* kShippedOpenedText = "已打开游戏自带的关卡。";
 constexpr const char* kKeptOnSaveText = "保存时原文件会另存一份。";
@@ -159,7 +131,7 @@ void EditorScene::loadLevel() {
     // An empty level saved over the copy would play as an empty stage: the
     // editing starts from the level the copy replaced.
     bool shippedOpened = false;
-    if (levelConfig->isWritableCopyRead() && nothingRead(levelConfig->getFileState())) {
+    if (levelConfig->isWritableCopyUnread()) {
       levelConfig->readShippedLevel();
       shippedOpened = !levelConfig->getEntities().empty();
     }
@@ -176,7 +148,7 @@ void EditorScene::loadLevel() {
 }
 
 void EditorScene::reportLevelFile(bool shippedOpened) {
-  std::string text = unreadLevelText(levelConfig->getFileState());
+  std::string text = level_file_text::unreadText(levelConfig->getFileState());
   if (text.empty()) return;
   if (shippedOpened) text += kShippedOpenedText;
   if (levelConfig->isWritableCopyRead()) text += kKeptOnSaveText;
@@ -202,9 +174,9 @@ void EditorScene::onBackButton(kite::Ref*) { kite::Director::getInstance()->repl
 
 void EditorScene::onSaveButton(kite::Ref*) {
   if (levelConfig == nullptr) return;
-  // Played, a level without its hero is an empty stage with the clock
-  // running.
-  if (!hasHero()) {
+  // Played, a level without its hero gives way to the shipped one: the
+  // edits would never show.
+  if (!levelConfig->hasHero()) {
     showMessage(kNoHeroText);
   } else if (!levelConfig->save()) {
     showMessage(kNotSavedText);
@@ -232,13 +204,6 @@ void EditorScene::onItemButton(kite::Ref* sender) {
   gameLayer->addChild(entity);
   levelConfig->getEntities().pushBack(entity);
   entity->setEditorMode(true);
-}
-
-bool EditorScene::hasHero() const {
-  for (EntityBase* entity : levelConfig->getEntities()) {
-    if (dynamic_cast<HeroBase*>(entity) != nullptr) return true;
-  }
-  return false;
 }
 
 kite::Vec2 EditorScene::toLevel(const kite::Vec2& location) const { return gameLayer->convertToNodeSpace(location); }

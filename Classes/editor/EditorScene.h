@@ -82,7 +82,6 @@ class EditorScene : public kite::Layer {
   // Where setEditorPosition puts the entity: a land's picked end point,
   // else the node's position.
   static kite::Vec2 editorPositionOf(EntityBase* entity);
-  bool hasHero() const;
   void openPanel(EntityBase* entity);
   void markSnapPoint(const kite::Vec2& point);
   // A message box over the editor, which takes no touch until it closes.

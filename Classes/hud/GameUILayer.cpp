@@ -13,6 +13,7 @@
 #include "hud/PauseLayer.h"
 #include "hud/PopResultLayer.h"
 #include "screens/LayoutPoints.h"
+#include "screens/PopConfirmLayer.h"
 #include "stage/GameBLL.h"
 #include "2d/ActionInterval.h"
 #include "2d/Sprite.h"
@@ -248,6 +249,10 @@ void GameUILayer::addResultPopup(LevelModel* level, bool win) {
   popup->setResult(level);
   // Above the joypad, which would otherwise still take its corner.
   addChild(popup, kPopupZOrder);
+}
+
+void GameUILayer::showMessage(const std::string& text) {
+  if (PopConfirmLayer* box = PopConfirmLayer::create(text)) addChild(box, kMessageZOrder);
 }
 
 // --- Buttons ----------------------------------------------------------------

@@ -30,6 +30,7 @@ class GameUILayer : public kite::Layer, public ZQBaseObject {
  public:
   static constexpr int kHudLayerZOrder = 10000000;
   static constexpr int kPopupZOrder = 10000000;
+  static constexpr int kMessageZOrder = kPopupZOrder + 1;
   static constexpr const char* kKeyPicture = "KiteRes/imgs/objects/area06_key.png";
   // The buttons' opacity while held down.
   static constexpr unsigned char kHeldOpacity = 100;
@@ -66,6 +67,8 @@ class GameUILayer : public kite::Layer, public ZQBaseObject {
   virtual void setSkillButtonEnabled(bool enabled);
   // The red flash when the hero is hit.
   virtual void playHurtEffect();
+  // The game's message box, over the stage's other popups.
+  virtual void showMessage(const std::string& text);
 
   HudLayer* getHudLayer() const { return hudLayer; }
   kite::Node* getUIRoot() const { return uiRoot; }

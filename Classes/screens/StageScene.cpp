@@ -241,8 +241,10 @@ void StageScene::onStartButton(kite::Ref* sender, Widget::TouchEventType type) {
   if (!isEnded(type) || button == nullptr) return;
   LevelModel* level = LevelBLL::getInstance()->getLevel(button->getTag());
   if (level == nullptr) return;
-  // A start the points do not cover spends nothing and says so.
-  if (!PlayerBLL::getInstance()->useActionPoints(level->ActionPointCost)) {
+  // A start the points do not cover, or a stage that cannot start, spends
+  // nothing and says so.
+  PlayerBLL* player = PlayerBLL::getInstance();
+  if (player->getActionPoints() < level->ActionPointCost) {
     if (PopConfirmLayer* box = PopConfirmLayer::create(kShortOfPointsText)) addChild(box, 10000000);
     return;
   }
@@ -251,7 +253,11 @@ void StageScene::onStartButton(kite::Ref* sender, Widget::TouchEventType type) {
   if (info == nullptr) return;
   info->LevelIndex = level->LevelIndex;
   info->Difficulty = difficulty != nullptr ? static_cast<int>(difficulty->getCurPageIndex()) : 0;
-  ZQSystem::getInstance()->changeScene(ZQSystem::kStage, info);
+  if (!ZQSystem::getInstance()->changeScene(ZQSystem::kStage, info)) {
+    if (PopConfirmLayer* box = PopConfirmLayer::create(kCannotStartText)) addChild(box, 10000000);
+    return;
+  }
+  player->useActionPoints(level->ActionPointCost);
 }
 
 void StageScene::onBlessingButton(kite::Ref*, Widget::TouchEventType type) {

@@ -51,8 +51,10 @@ class StageScene : public ScreenLayer<StageScene> {
   HistoryLayer* getHistoryLayer() const { return historyLayer; }
   const kite::Vector<kite::ui::Button*>& getChapterButtons() const { return chapterButtons; }
 
-  // The message shown when the action points do not cover a start.
+  // The messages shown when the action points do not cover a start, and
+  // when the stage cannot be built; neither spends a point.
   static constexpr const char* kShortOfPointsText = "体力不足，无法开始关卡";
+  static constexpr const char* kCannotStartText = "关卡无法读取，无法开始，体力没有消耗";
 
  private:
   kite::ui::Layout* focusedPage() const;

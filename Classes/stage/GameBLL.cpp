@@ -1,6 +1,7 @@
 #include "stage/GameBLL.h"
 
 #include <cmath>
+#include <string>
 
 #include "ZQBox2d.h"
 #include "ZQSystem.h"
@@ -21,6 +22,7 @@
 #include "stage/GameLayer.h"
 #include "stage/GameStates.h"
 #include "stage/LevelConfigInfo.h"
+#include "stage/LevelFileText.h"
 #include "stage/LevelSelectInfo.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
@@ -110,6 +112,11 @@ kite::Scene* GameBLL::createGameScene(LevelSelectInfo* info) {
   }
   childIndex = 0;
   loadChildLevel(0);
+  // A stage without its hero has nothing to play, and must cost nothing.
+  if (hero == nullptr) {
+    kite::log("GameBLL: level %d starts without a hero; no stage", levelIndex);
+    return nullptr;
+  }
   holdGameNode(gameScene, kite::Scene::create());
   gameScene->addChild(gameLayer);
   gameScene->addChild(gameUILayer);
@@ -176,6 +183,7 @@ void GameBLL::loadLevelFile(LevelModel* child) {
   levelConfig = LevelConfigInfo::create(file);
   if (levelConfig == nullptr) return;
   levelConfig->retain();
+  playShippedForUnplayableCopy();
   for (EntityBase* entity : levelConfig->getEntities()) {
     gameLayer->addChild(entity);
     entity->createBody();
@@ -191,6 +199,22 @@ void GameBLL::loadLevelFile(LevelModel* child) {
         }
       }
     }
+  }
+}
+
+void GameBLL::playShippedForUnplayableCopy() {
+  std::string why;
+  if (levelConfig->isWritableCopyUnread()) {
+    why = level_file_text::unreadText(levelConfig->getFileState());
+  } else if (levelConfig->isWritableCopyRead() && !levelConfig->hasHero()) {
+    why = level_file_text::kNoHeroText;
+  }
+  if (why.empty()) return;
+  kite::log("GameBLL: the saved %s cannot be played; playing the shipped level",
+            levelConfig->getWritableFilePath().c_str());
+  levelConfig->readShippedLevel();
+  if (levelConfig->hasHero() && gameUILayer != nullptr) {
+    gameUILayer->showMessage(why + level_file_text::kShippedPlayedText);
   }
 }
 

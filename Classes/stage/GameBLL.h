@@ -86,7 +86,7 @@ class GameBLL : public kite::Ref, public IUIControl {
   virtual void onTouchCancelled(kite::Touch* touch, kite::Event* event);
 
   // The stage scene for the chosen level, or null, with a log line, when the
-  // level does not exist or has no child level.
+  // level does not exist, has no child level or its first part no hero.
   kite::Scene* createGameScene(LevelSelectInfo* info);
   // A new world, play layer, frame and level file for child level `index`.
   void loadChildLevel(int index);
@@ -126,6 +126,10 @@ class GameBLL : public kite::Ref, public IUIControl {
   static GameBLL* s_instance;
   // Stops the play layer, then deletes the world.
   void deleteBox2d();
+  // A saved level that gave no entity, or no hero, would be a stage with
+  // the clock running and nothing to play: the shipped level stands in for
+  // it, and the HUD says so. The file stays for the editor to keep aside.
+  void playShippedForUnplayableCopy();
 
   GameUILayer* gameUILayer = nullptr;
   GameLayer* gameLayer = nullptr;

@@ -4,6 +4,7 @@
 
 #include "data/DataFile.h"
 #include "entities/EntityFactory.h"
+#include "hero/HeroBase.h"
 #include "stage/GameBLL.h"
 #include "base/Create.h"
 #include "base/Log.h"
@@ -52,7 +53,28 @@ bool LevelConfigInfo::loadEntities() {
   return true;
 }
 
-LevelConfigInfo::FileState LevelConfigInfo::readShippedLevel() { return readEntities(directory + "/" + fileName); }
+LevelConfigInfo::FileState LevelConfigInfo::readShippedLevel() {
+  if (GameBLL* controller = GameBLL::getInstanceIfExists()) {
+    for (EntityBase* entity : entities) {
+      controller->getColorBricks().eraseObject(entity);
+      controller->getColorCtrls().eraseObject(entity);
+    }
+  }
+  entities.clear();
+  return readEntities(directory + "/" + fileName);
+}
+
+bool LevelConfigInfo::isWritableCopyUnread() const {
+  return writableCopyRead && (fileState == FileState::kUnreadable || fileState == FileState::kTooLarge ||
+                              fileState == FileState::kTooManyEntities);
+}
+
+bool LevelConfigInfo::hasHero() const {
+  for (EntityBase* entity : entities) {
+    if (dynamic_cast<HeroBase*>(entity) != nullptr) return true;
+  }
+  return false;
+}
 
 LevelConfigInfo::FileState LevelConfigInfo::readEntities(const std::string& path) {
   kite::FileUtils* files = kite::FileUtils::getInstance();

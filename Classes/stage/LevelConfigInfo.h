@@ -48,11 +48,12 @@ class LevelConfigInfo : public kite::Ref, public kite::SAXDelegator {
   // The writable copy when it exists, else the resource; a missing,
   // unreadable or too large file gives no entities. Always true.
   virtual bool loadEntities();
-  // Adds the shipped resource's entities, for a writable copy that gave
-  // none: the editor then starts from the level the copy stands in for.
-  // The copy's state stays as loading found it, so the next save still
-  // keeps it aside. What the resource gave (kMissing when it is not
-  // there).
+  // Replaces the entities with the shipped resource's, for a writable copy
+  // that cannot serve: the editor then starts from the level the copy
+  // stands in for, and the stage plays it. The copy's entities leave the
+  // controller's colour lists too. The copy's state stays as loading found
+  // it and the file stays where it is, so the next save still keeps it
+  // aside. What the resource gave (kMissing when it is not there).
   FileState readShippedLevel();
   // <writable>/2.03/<directory>/<fileName>; creates the directory.
   std::string getWritableFilePath();
@@ -65,6 +66,12 @@ class LevelConfigInfo : public kite::Ref, public kite::SAXDelegator {
   FileState getFileState() const { return fileState; }
   // Whether the file loaded (or refused) was the writable copy.
   bool isWritableCopyRead() const { return writableCopyRead; }
+  // Whether a writable copy was there but gave no entity: unreadable, too
+  // large or listing too many.
+  bool isWritableCopyUnread() const;
+  // Whether the entities hold the hero; a level without it cannot be
+  // played.
+  bool hasHero() const;
   // Where the last save moved the unread writable copy; empty when it moved
   // nothing.
   const std::string& getKeptCopy() const { return keptCopy; }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,11 +82,24 @@ TEST_F(AsyncTaskPoolTest, TasksRunOnWorkersAndCallbacksOnTheMainThread) {
   }
 }
 
+// Lets go of the latch when the last pending task holding it is dropped.
+class ReleaseWhenDropped {
+ public:
+  explicit ReleaseWhenDropped(std::promise<void>* latch) : latch(latch) {}
+  ReleaseWhenDropped(const ReleaseWhenDropped&) = delete;
+  ReleaseWhenDropped& operator=(const ReleaseWhenDropped&) = delete;
+  ~ReleaseWhenDropped() { latch->set_value(); }
+
+ private:
+  std::promise<void>* latch;
+};
+
 TEST_F(AsyncTaskPoolTest, TeardownWaitsForTheRunningTaskAndDropsThePendingOnes) {
   AsyncTaskPool* pool = AsyncTaskPool::getInstance();
   std::promise<void> started;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> heldUntilTeardown{false};
   std::atomic<bool> runningFinished{false};
   std::atomic<int> pendingRan{0};
   int callbacks = 0;
@@ -94,23 +108,28 @@ TEST_F(AsyncTaskPoolTest, TeardownWaitsForTheRunningTaskAndDropsThePendingOnes) 
       TaskType::TASK_IO, [&](void*) { ++callbacks; }, nullptr,
       [&] {
         started.set_value();
-        released.wait();
+        // Bounded, so that a pool which never drops them fails, not hangs.
+        heldUntilTeardown = released.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        // Still busy once let go: a teardown that did not join would return
+        // first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         runningFinished = true;
       });
-  for (int i = 0; i < 3; ++i) {
-    pool->enqueue(
-        TaskType::TASK_IO, [&](void*) { ++callbacks; }, nullptr, [&] { ++pendingRan; });
+  {
+    // The pending tasks alone hold the latch's token: teardown drops them
+    // once it has set the IO worker's stop flag, and only then does the
+    // running task go on, whatever the timing of the other workers.
+    auto token = std::make_shared<ReleaseWhenDropped>(&release);
+    for (int i = 0; i < 3; ++i) {
+      pool->enqueue(
+          TaskType::TASK_IO, [&](void*) { ++callbacks; }, nullptr, [&pendingRan, token] { ++pendingRan; });
+    }
   }
   started.get_future().wait();
 
-  // Released only once teardown is under way: the join must wait for it.
-  std::thread releaser([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    release.set_value();
-  });
   AsyncTaskPool::destroyInstance();
+  EXPECT_TRUE(heldUntilTeardown) << "the pending tasks were not dropped while the running task held";
   EXPECT_TRUE(runningFinished) << "destroyInstance returned before the running task finished";
-  releaser.join();
 
   EXPECT_EQ(AsyncTaskPool::peekInstance(), nullptr);
   EXPECT_EQ(pendingRan, 0);

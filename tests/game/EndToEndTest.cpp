@@ -8,9 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "GameTables.h"
+#include "PackPaths.h"
 #include "data/DataFileLayout.h"
 #include "game/GameDriver.h"
 #include "game/screens/ScreenTestSupport.h"
@@ -22,6 +25,7 @@
 #include "screens/HelloScene.h"
 #include "screens/LogoScene.h"
 #include "screens/MenuScene.h"
+#include "screens/PopConfirmLayer.h"
 #include "screens/StageScene.h"
 #include "stage/GameBLL.h"
 #include "stage/GameLayer.h"
@@ -263,6 +267,67 @@ TEST_F(EndToEnd, FromLaunchToTheFirstMainLevel) {
   EXPECT_TRUE(dataFileBytes() == kept);
   const std::vector<bool> stillShown = dialogueShown(dataFileBytes(), 0);
   EXPECT_EQ(std::count(stillShown.begin(), stillShown.end(), true), static_cast<long>(lines.size()));
+}
+
+// The first part of STAGE 1-1 as saved by the editor, overwritten with
+// random bytes: started from the map, the stage plays the shipped level,
+// says so once, spends its points as usual, and the hero walks; the file is
+// left where it is for the editor to keep aside.
+TEST_F(EndToEnd, ADamagedSavedLevelPlaysAsTheShippedOneFromTheMap) {
+  const respack::MainLevel stage = respack::mainLevels().front();
+  const std::string saved = writableFolder() + "2.03/" + respack::levelFilePath(stage.children.front().record);
+  std::filesystem::create_directories(std::filesystem::path(saved).parent_path());
+  std::mt19937 random(1500);
+  std::string damaged(1500, '\0');
+  for (char& byte : damaged) byte = static_cast<char>(random());
+  { std::ofstream(saved, std::ios::binary) << damaged; }
+
+  std::string log;
+  ASSERT_TRUE(launch(&log));
+  step();
+  ASSERT_TRUE(runUntil([this] { return running<HelloScene>() != nullptr; }, 240, "title"));
+  steps(30);
+  ASSERT_TRUE(tap(running<HelloScene>()->getRoot(), "btn_start"));
+  ASSERT_TRUE(runUntil([this] { return running<MenuScene>() != nullptr; }, 60, "menu"));
+  steps(60);
+  ASSERT_TRUE(tap(running<MenuScene>()->getRoot(), "btn_start"));
+  steps(30);
+  const int actionPoints = PlayerBLL::getInstance()->getActionPoints();
+  kite::ui::PageView* pages = running<MenuScene>()->getStageLayer()->getPageView();
+  ASSERT_TRUE(tap(pages->getPage(pages->getCurPageIndex()), "btn_start"));
+  ASSERT_TRUE(runUntil([this] { return running<GameLayer>() != nullptr; }, 60, "stage"));
+  EXPECT_EQ(PlayerBLL::getInstance()->getActionPoints(), actionPoints - stage.cost);
+
+  GameBLL* controller = GameBLL::getInstance();
+  ASSERT_NE(controller->getHero(), nullptr);
+  GameUILayer* hud = controller->getGameUILayer();
+  std::vector<PopConfirmLayer*> messages;
+  for (kite::Node* child : hud->getChildren())
+    if (auto* box = dynamic_cast<PopConfirmLayer*>(child)) messages.push_back(box);
+  ASSERT_EQ(messages.size(), 1u);
+  auto* text = dynamic_cast<kite::ui::Text*>(kite::ui::Helper::seekWidgetByName(messages[0]->getRoot(), "text_info"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->getString(), "关卡文件已损坏，无法读取。已改用游戏自带的关卡。");
+  steps(120);
+  renderFrame();
+  shoot("10-damaged-level-message");
+
+  // The message closes; the opening dialogue is read; the joypad walks.
+  ASSERT_TRUE(tap(messages[0]->getRoot(), "btn_ok"));
+  steps(10);
+  EXPECT_EQ(screen_test_support::childOf<PopConfirmLayer>(hud), nullptr);
+  for (int i = 0; i < 20 && screen_test_support::childOf<PopDialogLayer>(hud) != nullptr; ++i) {
+    tap(kite::Vec2(640, 360));
+    steps(10);
+  }
+  EXPECT_EQ(screen_test_support::childOf<PopDialogLayer>(hud), nullptr);
+  const float startX = controller->getHero()->getPositionX();
+  hold(kJoypadRight, 60, 1);
+  EXPECT_GT(controller->getHero()->getPositionX(), startX + 50);
+  EXPECT_EQ(screen_test_support::childOf<PopConfirmLayer>(hud), nullptr);
+
+  EXPECT_TRUE(game_driver::readBytes(saved) == damaged);
+  EXPECT_FALSE(std::filesystem::exists(saved + ".bad"));
 }
 
 }  // namespace end_to_end_test

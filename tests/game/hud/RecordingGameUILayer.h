@@ -1,6 +1,7 @@
 #pragma once
 // A HUD that records what the controller and the play layer ask it to show.
 #include <new>
+#include <string>
 #include <vector>
 
 #include "hud/GameUILayer.h"
@@ -27,12 +28,17 @@ class RecordingGameUILayer : public GameUILayer {
     hp.push_back(percent);
     GameUILayer::setHpPercent(percent);
   }
+  void showMessage(const std::string& text) override {
+    messages.push_back(text);
+    GameUILayer::showMessage(text);
+  }
 
   std::vector<int> times;
   std::vector<int> gold;
   std::vector<int> stars;
   std::vector<int> keys;
   std::vector<float> hp;
+  std::vector<std::string> messages;
   int winResults = 0;
   int failResults = 0;
   bool goShown = false;

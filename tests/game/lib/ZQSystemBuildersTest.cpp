@@ -69,7 +69,7 @@ TEST_F(ZQSystemBuildersTest, EachNumberShowsWhatItsBuilderMakes) {
     });
     kite::__Integer* argument = kite::__Integer::create(id);
 
-    router->changeScene(id, argument);
+    EXPECT_TRUE(router->changeScene(id, argument));
     director->mainLoop();
     EXPECT_EQ(given, argument);
     ASSERT_NE(built, nullptr);
@@ -96,7 +96,7 @@ TEST_F(ZQSystemBuildersTest, NoBuilderOrNoSceneLeavesTheRunningScene) {
   router->setSceneBuilder(-1, nothing);
 
   for (int id : {ZQSystem::kTitle, ZQSystem::kMenu, ZQSystem::kSetup, ZQSystem::kLogo + 1, -1}) {
-    router->changeScene(id);
+    EXPECT_FALSE(router->changeScene(id)) << id;
     director->mainLoop();
     EXPECT_EQ(director->getRunningScene(), start) << id;
   }

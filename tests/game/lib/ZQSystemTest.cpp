@@ -44,12 +44,15 @@ bool holds(kite::Scene* scene) {
 class ZQSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Stage 4 has one child level, whose map and level file are missing:
-    // it plays on an empty map.
+    // Stage 4 has one child level, whose map is missing and whose level file
+    // holds only the hero: it plays on an empty map.
     std::vector<stage_test_support::LevelRecord> levels(6, {-2, -1, -1});
     levels[4] = {-1, 0, 1};
-    levels[5] = {4, 0, 0, 0, "maps/none.ksb", "levels/none.plist"};
+    levels[5] = {4, 0, 0, 0, "maps/none.ksb", "levels/hero.plist"};
     scratch.writeDataFile(stage_test_support::dataFileWith(levels));
+    kite::FileUtils::getInstance()->createDirectory(scratch.dir / "2.03/levels");
+    ASSERT_TRUE(stage_test_support::writeLevelFile(scratch.dir / "2.03/levels/hero.plist",
+                                                   {stage_test_support::levelEntity("HeroBase", 100, 100)}));
     // A stage draws its frame and lines with the GL context.
     ASSERT_NE(kite_test::glContext(), nullptr);
     kite_test::gatherGPUInfo();
@@ -96,6 +99,9 @@ TEST_F(ZQSystemTest, EachNumberShowsItsScreenAndTheControllerGoesWhereStagesChan
     SCOPED_TRACE(c.id);
     GameBLL* controller = GameBLL::getInstance();
     controller->retain();
+    // Kept alive here past its destruction, a running controller would go
+    // on stepping its stage's hero, which would make a new one.
+    controller->pauseGame();
     kite::Scene* before = director->getRunningScene();
     LevelSelectInfo* info = LevelSelectInfo::create();
     info->LevelIndex = 4;
@@ -158,9 +164,11 @@ TEST_F(ZQSystemTest, OtherNumbersAndMissingArgumentsChangeNothing) {
 TEST_F(ZQSystemTest, AStageThatCannotBeBuiltKeepsTheRunningScene) {
   LevelSelectInfo* info = LevelSelectInfo::create();
   info->LevelIndex = 0;
-  ZQSystem::getInstance()->changeScene(1, info);
+  EXPECT_FALSE(ZQSystem::getInstance()->changeScene(1, info));
   director->mainLoop();
   EXPECT_EQ(director->getRunningScene(), start);
+  // Nor is a half-built controller left running.
+  EXPECT_EQ(GameBLL::getInstanceIfExists(), nullptr);
 }
 
 }  // namespace zqsystem_test

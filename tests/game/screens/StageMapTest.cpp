@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "GameScenes.h"
+#include "ZQSystem.h"
 #include "game/screens/ScreenTestSupport.h"
 #include "screens/HistoryLayer.h"
 #include "screens/PopConfirmLayer.h"
@@ -220,6 +222,29 @@ TEST_F(StageMapTest, StartWithTooFewPointsSaysSoAndSpendsNothing) {
   PopConfirmLayer* box = screen_test_support::childOf<PopConfirmLayer>(stage);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(find<kite::ui::Text>(box->getRoot(), "text_info")->getString(), StageScene::kShortOfPointsText);
+}
+
+// A stage that cannot be built (its level unreadable, shipped copy and
+// all) spends no point, says so and leaves the map up.
+TEST_F(StageMapTest, AStageThatCannotStartSaysSoAndSpendsNothing) {
+  struct GameBuilders {
+    ~GameBuilders() { registerGameScenes(); }
+  } restore;
+  int builds = 0;
+  ZQSystem::getInstance()->setSceneBuilder(ZQSystem::kStage, [&builds](kite::Ref*) -> kite::Scene* {
+    ++builds;
+    return nullptr;
+  });
+  setPoints(40);
+  kite::Scene* before = kite::Director::getInstance()->getRunningScene();
+  tap(find(focusedPage(), "btn_start"));
+  frame(1.0 / 60);
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(kite::Director::getInstance()->getRunningScene(), before);
+  EXPECT_EQ(PlayerBLL::getInstance()->getActionPoints(), 40);
+  PopConfirmLayer* box = screen_test_support::childOf<PopConfirmLayer>(stage);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(find<kite::ui::Text>(box->getRoot(), "text_info")->getString(), StageScene::kCannotStartText);
 }
 
 }  // namespace stage_map_test

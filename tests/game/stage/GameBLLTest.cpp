@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -558,6 +559,86 @@ TEST_F(GameBLLTest, AStageWithoutChildLevelsOrRecordIsNotBuilt) {
   EXPECT_EQ(startStage(kNextMainLevel), nullptr);
   GameBLL::destroyInstance();
   EXPECT_EQ(startStage(200), nullptr);
+}
+
+// A saved level the stage cannot play (damaged, past 4 MB, past 2,048
+// entities, without its hero) plays as the shipped one, with one message;
+// the saved file stays as it was, for the editor to keep aside.
+TEST_F(GameBLLTest, ASavedLevelThatCannotBePlayedPlaysAsTheShippedOneWithOneMessage) {
+  std::mt19937 random(5);
+  std::string damaged(1500, '\0');
+  for (char& byte : damaged) byte = static_cast<char>(random());
+  const std::string saved = scratch.dir / "2.03/levels/child1.plist";
+  const std::string played = "已改用游戏自带的关卡。";
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    std::string message;
+  } cases[] = {
+      {"damaged", [&] { scratch.dir.write("2.03/levels/child1.plist", damaged); },
+       std::string("关卡文件已损坏，无法读取。") + played},
+      {"too large", [&] { scratch.dir.write("2.03/levels/child1.plist", std::string((4 << 20) + 1, ' ')); },
+       std::string("关卡文件超过4MB，无法读取。") + played},
+      {"too many entities",
+       [&] {
+         stage_test_support::writeLevelFile(saved, std::vector<kite::Value>(2049, levelEntity("HeroBase", 500, 100)));
+       },
+       std::string("关卡中的物件超过2048个，无法读取。") + played},
+      {"no hero",
+       [&] {
+         stage_test_support::writeLevelFile(
+             saved, {levelEntity("EntityLand", 0, 64, {{"x1", kite::Value(3840.0f)}, {"y1", kite::Value(64.0f)}}),
+                     levelEntity("StageProbeEntity", 200, 300)});
+       },
+       std::string("关卡中没有主角，无法进行游戏。") + played},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kite::FileUtils::getInstance()->createDirectory(scratch.dir / "2.03/levels");
+    c.write();
+    kite::FileUtils::getInstance()->purgeCachedEntries();
+    const std::string bytes = kite::testing_support::TempDir::read(saved);
+    ASSERT_NE(startStage(), nullptr);
+    ASSERT_NE(controller->getHero(), nullptr);
+    EXPECT_EQ(controller->getHero()->getPositionX(), 100);
+    // Frame, land, hero and probe: the shipped level, and only it.
+    EXPECT_EQ(controller->getWorld()->GetBodyCount(), 4);
+    EXPECT_EQ(hud->messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(state(), GameStateRun::Instance());
+    EXPECT_TRUE(kite::testing_support::TempDir::read(saved) == bytes);
+    EXPECT_FALSE(kite::FileUtils::getInstance()->isFileExist(saved + ".bad"));
+    GameBLL::destroyInstance();
+    controller = nullptr;
+  }
+}
+
+// With the shipped level no better, or missing, the stage cannot start: no
+// scene is built and nothing is said on a stage that never shows.
+TEST_F(GameBLLTest, AStageWhoseFirstPartHasNoHeroIsNotBuilt) {
+  const std::vector<kite::Value> heroless = {levelEntity("StageProbeEntity", 200, 300)};
+  const struct {
+    const char* what;
+    std::function<void()> write;
+  } cases[] = {
+      {"shipped without hero", [&] { stage_test_support::writeLevelFile(resource("levels/child1.plist"), heroless); }},
+      {"saved and shipped without hero",
+       [&] { stage_test_support::writeLevelFile(scratch.dir / "2.03/levels/child1.plist", heroless); }},
+      {"saved damaged, shipped missing",
+       [&] {
+         scratch.dir.write("2.03/levels/child1.plist", "\x01 not a level");
+         std::remove(resource("levels/child1.plist").c_str());
+       }},
+  };
+  kite::FileUtils::getInstance()->createDirectory(scratch.dir / "2.03/levels");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.write();
+    kite::FileUtils::getInstance()->purgeCachedEntries();
+    EXPECT_EQ(startStage(), nullptr);
+    EXPECT_TRUE(hud->messages.empty());
+    GameBLL::destroyInstance();
+    controller = nullptr;
+  }
 }
 
 TEST_F(GameBLLTest, TouchesDragBodiesInThePlayLayersSpace) {

@@ -2,6 +2,7 @@
 // and what a broken file gives.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,48 @@ TEST_F(LevelConfigInfoTest, FilesPastTheirSizeOrEntityCountAreRefusedWhole) {
     EXPECT_EQ(log.find("long.plist has 4194305 bytes, more than the 4194304 allowed") != std::string::npos, !fits)
         << size;
   }
+}
+
+// Whether a writable copy gave nothing, and what reading the shipped level
+// in its place keeps: the shipped entities alone, in the colour lists too.
+TEST_F(LevelConfigInfoTest, TheShippedLevelReplacesAWritableCopysEntitiesAndColourEntries) {
+  EntityFactory::registerClass("EntityColorCtrl",
+                               []() -> EntityBase* { return game_test_support::TestEntity::create(23); });
+  EntityFactory::registerClass("EntityColorCtrlBrick",
+                               []() -> EntityBase* { return game_test_support::TestEntity::create(22); });
+  ASSERT_TRUE(writeLevelFile(resource("levels/mine.plist"),
+                             {levelEntity("HeroBase", 64, 32), levelEntity("EntityColorCtrl", 9, 0)}));
+  const std::string copy = LevelConfigInfo::create("levels/mine.plist")->getWritableFilePath();
+  ASSERT_TRUE(writeLevelFile(copy, {levelEntity("EntityColorCtrlBrick", 1, 0), levelEntity("EntityColorCtrl", 2, 0)}));
+  GameBLL::getInstance()->getColorCtrls().clear();
+  GameBLL::getInstance()->getColorBricks().clear();
+
+  LevelConfigInfo* level = LevelConfigInfo::create("levels/mine.plist");
+  EXPECT_TRUE(level->isWritableCopyRead());
+  EXPECT_FALSE(level->isWritableCopyUnread());
+  EXPECT_FALSE(level->hasHero());
+  EXPECT_EQ(GameBLL::getInstance()->getColorCtrls().size(), 1);
+  EXPECT_EQ(GameBLL::getInstance()->getColorBricks().size(), 1);
+
+  EXPECT_EQ(level->readShippedLevel(), LevelConfigInfo::FileState::kLoaded);
+  ASSERT_EQ(level->getEntities().size(), 2);
+  EXPECT_TRUE(level->hasHero());
+  EXPECT_TRUE(GameBLL::getInstance()->getColorBricks().empty());
+  ASSERT_EQ(GameBLL::getInstance()->getColorCtrls().size(), 1);
+  EXPECT_EQ(GameBLL::getInstance()->getColorCtrls().at(0), level->getEntities().at(1));
+  // The copy's state stays, for its next save to keep it aside.
+  EXPECT_TRUE(level->isWritableCopyRead());
+  EXPECT_EQ(level->getFileState(), LevelConfigInfo::FileState::kLoaded);
+
+  scratch.dir.write("2.03/levels/mine.plist", "\x01 not a level");
+  EXPECT_TRUE(LevelConfigInfo::create("levels/mine.plist")->isWritableCopyUnread());
+  // A damaged shipped level is no writable copy.
+  std::remove(copy.c_str());
+  scratch.dir.write("resources/levels/mine.plist", "\x01 not a level");
+  kite::FileUtils::getInstance()->purgeCachedEntries();
+  LevelConfigInfo* shipped = LevelConfigInfo::create("levels/mine.plist");
+  EXPECT_EQ(shipped->getFileState(), LevelConfigInfo::FileState::kUnreadable);
+  EXPECT_FALSE(shipped->isWritableCopyUnread());
 }
 
 // A writable copy not read whole that cannot be moved aside (every kept
