@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/LoadAllowance.h"
 #include "math/Mat4.h"
 #include "particle3d/script/PSBillboardChain.h"
 #include "particle3d/script/PSParticle3D.h"
@@ -55,6 +56,16 @@ void PSBeamRender::setUseVertexColours(bool use) {
 
 void PSBeamRender::setSegmentCount(size_t count) {
   _segmentCount = std::min(count, PSParticle3DBeamVisualData::MAX_POINTS);
+}
+
+bool PSBeamRender::drawWhatStartBuilds() {
+  PSParticleSystem3D* system = scriptSystem();
+  if (system == nullptr) return !LoadAllowance::refused();
+  // A visual record per chain, with the chains' storage.
+  const size_t chains = PSBillboardChain::fittingChainCount(system->getParticleQuota(), _maxElements);
+  return LoadAllowance::draw(LoadAllowance::Kind::BUFFER_BYTES,
+                             PSBillboardChain::storageBytes(chains, _maxElements) +
+                                 chains * sizeof(PSParticle3DBeamVisualData));
 }
 
 void PSBeamRender::prepareRender() {

@@ -27,6 +27,7 @@ class PSBeamRender : public PSRender, public PSListener {
   void render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) override;
   // One chain and one visual-data object per slot that fits the chain.
   void prepareRender() override;
+  bool drawWhatStartBuilds() override;
   // Takes every beam back from the particles and frees them.
   void unprepareRender() override;
   void updateForParticle(PSParticle3D* particle, float deltaTime, bool firstParticle) override;

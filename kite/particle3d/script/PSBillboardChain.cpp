@@ -45,9 +45,16 @@ void PSBillboardChain::setDepthTest(bool enabled) { _stateBlock->setDepthTest(en
 
 void PSBillboardChain::setDepthWrite(bool enabled) { _stateBlock->setDepthWrite(enabled); }
 
-void PSBillboardChain::fitChainCount() {
-  _chainCount = _maxElements == 0 ? 0 : std::min(_requestedChainCount, MAX_ELEMENT_SLOTS / _maxElements);
+size_t PSBillboardChain::fittingChainCount(size_t requested, size_t maxElements) {
+  return maxElements == 0 ? 0 : std::min(requested, MAX_ELEMENT_SLOTS / maxElements);
 }
+
+uint64_t PSBillboardChain::storageBytes(size_t chainCount, size_t maxElements) {
+  const uint64_t perSlot = sizeof(ChainElement) + 2 * sizeof(ParticleVertex) + 6 * sizeof(uint16_t);
+  return static_cast<uint64_t>(chainCount) * maxElements * perSlot;
+}
+
+void PSBillboardChain::fitChainCount() { _chainCount = fittingChainCount(_requestedChainCount, _maxElements); }
 
 void PSBillboardChain::setMaxElements(size_t count) {
   _maxElements = count;

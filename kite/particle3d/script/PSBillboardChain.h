@@ -58,6 +58,12 @@ class PSBillboardChain {
   static constexpr size_t EMPTY = static_cast<size_t>(-1);
   // Element slots that 16-bit index positions reach (6 indices each).
   static constexpr size_t MAX_ELEMENT_SLOTS = 65536 / 6;
+  // The chains of `maxElements` each that fit in the slots, out of
+  // `requested`.
+  static size_t fittingChainCount(size_t requested, size_t maxElements);
+  // What chains of these counts hold: each slot's element, its two
+  // vertices and six indices.
+  static uint64_t storageBytes(size_t chainCount, size_t maxElements);
 
   // The name is not kept.
   PSBillboardChain(const std::string& name, const std::string& textureFile = "", size_t maxElements = 20,

@@ -221,9 +221,9 @@ class PSParticleSystem3D : public ParticleSystem3D {
   // Sets the state of this node, its technique descendants and every
   // technique their pools carry.
   void setTreeLoadState(LoadState state);
-  // The model renderers of this node and of every technique its pools
+  // The script renderers of this node and of every technique its pools
   // carry, down the chain.
-  void collectModelRenders(std::vector<PSParticle3DModelRender*>& renders) const;
+  void collectRenders(std::vector<PSRender*>& renders) const;
   void notifyComponentsOfStart();
   void notifyComponentsOfStop();
   // False when the load refuses what they draw; the pools stay partly built.

@@ -41,7 +41,7 @@ void PSParticleSystem3D::prepareInLoad() {
   for (PSParticleSystem3D* node : tree) {
     for (PSEmitter* emitter : node->_emitters) emitter->prepare();
   }
-  std::vector<PSParticle3DModelRender*> renders;
+  std::vector<PSRender*> renders;
   for (PSParticleSystem3D* node : tree) {
     // An emitted technique is built only as the clones that carry it.
     if (node->_isMarkedForEmission) continue;
@@ -49,9 +49,20 @@ void PSParticleSystem3D::prepareInLoad() {
       node->_poolsCreated = true;
       if (!node->buildPools()) break;
     }
-    node->collectModelRenders(renders);
+    node->collectRenders(renders);
   }
-  if (!LoadAllowance::refused()) PSParticle3DModelRender::loadInLoad(renders);
+  // Model renderers load their models now; the others draw what they
+  // build at each start.
+  std::vector<PSParticle3DModelRender*> models;
+  for (PSRender* render : renders) {
+    if (LoadAllowance::refused()) break;
+    if (auto* model = dynamic_cast<PSParticle3DModelRender*>(render)) {
+      models.push_back(model);
+    } else {
+      render->drawWhatStartBuilds();
+    }
+  }
+  if (!LoadAllowance::refused()) PSParticle3DModelRender::loadInLoad(models);
   if (LoadAllowance::refused()) top->setTreeLoadState(LoadState::REFUSED);
 }
 
@@ -64,10 +75,10 @@ void PSParticleSystem3D::setTreeLoadState(LoadState state) {
                 [state](Ref* carried) { static_cast<PSParticleSystem3D*>(carried)->setTreeLoadState(state); });
 }
 
-void PSParticleSystem3D::collectModelRenders(std::vector<PSParticle3DModelRender*>& renders) const {
-  if (auto* model = dynamic_cast<PSParticle3DModelRender*>(_render)) renders.push_back(model);
+void PSParticleSystem3D::collectRenders(std::vector<PSRender*>& renders) const {
+  if (auto* render = dynamic_cast<PSRender*>(_render)) renders.push_back(render);
   forEachPooled(_emittedSystemPools, [&renders](Ref* carried) {
-    static_cast<const PSParticleSystem3D*>(carried)->collectModelRenders(renders);
+    static_cast<const PSParticleSystem3D*>(carried)->collectRenders(renders);
   });
 }
 

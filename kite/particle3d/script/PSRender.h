@@ -29,6 +29,10 @@ class PSRender : public Particle3DRender {
 
   virtual void prepareRender() {}
   virtual void unprepareRender() {}
+  // Draws from the open load what prepareRender builds at every start of
+  // the system, so that a loaded system starts within what its load drew.
+  // False when the load is refused. Nothing to draw by default.
+  virtual bool drawWhatStartBuilds() { return true; }
   virtual void updateForParticle(PSParticle3D* /*particle*/, float /*deltaTime*/, bool /*firstParticle*/) {}
   // A new autoreleased renderer of the same class with this one's settings.
   virtual PSRender* clone() = 0;

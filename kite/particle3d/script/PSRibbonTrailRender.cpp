@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/Node.h"
 #include "base/Scheduler.h"
 #include "particle3d/script/PSParticle3D.h"
@@ -66,6 +67,17 @@ void PSRibbonTrailRender::setTrailLength(float length) {
 void PSRibbonTrailRender::setTrailWidth(float width) {
   _trailWidth = width;
   _trailWidthSet = true;
+}
+
+bool PSRibbonTrailRender::drawWhatStartBuilds() {
+  PSParticleSystem3D* system = scriptSystem();
+  if (system == nullptr) return !LoadAllowance::refused();
+  // A node and a visual record per chain, with the chains' storage.
+  const size_t chains = PSBillboardChain::fittingChainCount(system->getParticleQuota(), _maxElements);
+  return LoadAllowance::draw(LoadAllowance::Kind::NODES, chains + 1) &&
+         LoadAllowance::draw(LoadAllowance::Kind::BUFFER_BYTES,
+                             PSBillboardChain::storageBytes(chains, _maxElements) +
+                                 chains * sizeof(PSRibbonTrailVisualData));
 }
 
 void PSRibbonTrailRender::prepareRender() {

@@ -31,6 +31,7 @@ class PSRibbonTrailRender : public PSRender, public PSListener {
   // one), the trail and a node and visual-data object per
   // slot.
   void prepareRender() override;
+  bool drawWhatStartBuilds() override;
   // Takes the visual data back from every particle and frees it all; the
   // emptied holder node leaves its parent at the end of the frame's update.
   void unprepareRender() override;
