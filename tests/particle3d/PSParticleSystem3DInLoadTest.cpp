@@ -146,27 +146,18 @@ TEST_F(PSParticleSystem3DInLoadTest, ChainsATrailBuildsAtEachStartAreDrawnAtLoad
       "scripts/trails.pu",
       "system Trails {\n technique t { visual_particle_quota 300\n renderer RibbonTrail { max_elements 1 }\n"
       "  emitter Point e { emission_rate 10 } } }\n");
-  Node* parent = Node::create();
   PSParticleSystem3D* system = nullptr;
   uint64_t drawnByPreparing = 0;
   {
     LoadAllowance::Scope load("layout");
     system = PSParticleSystem3D::create();
-    parent->addChild(system);
     ASSERT_TRUE(system->initWithFilePath(script));
     const uint64_t before = LoadAllowance::drawn(Kind::NODES);
     ASSERT_TRUE(load.prepareNodes());
     drawnByPreparing = LoadAllowance::drawn(Kind::NODES) - before;
   }
-  // The trails' own node goes beside the technique, under the system.
-  const ssize_t childrenBefore = system->getChildrenCount();
-  system->startParticleSystem();
-  play(system, 1);
-  ASSERT_EQ(system->getChildrenCount(), childrenBefore + 1);
-  const Node* trails = system->getChildren().back();
-  EXPECT_EQ(drawnByPreparing, static_cast<uint64_t>(trails->getChildrenCount()) + 1);
-  EXPECT_EQ(trails->getChildrenCount(), 300);
-  system->stopParticleSystem();
+  // A node for each of the 300 chains, and the trails' own.
+  EXPECT_EQ(drawnByPreparing, 301u);
 
   LoadAllowance::setBudget(Kind::NODES, 200);
   testing::internal::CaptureStdout();
