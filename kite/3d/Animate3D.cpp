@@ -157,7 +157,7 @@ void Animate3D::buildCurveMaps(Node* target) {
       Skeleton3D* skeleton = sprite->getSkeleton();
       if (skeleton == nullptr) continue;
       if (Bone3D* bone = skeleton->getBoneByName(name)) {
-        _boneCurves[bone] = curve;
+        _boneCurves.emplace_back(bone, curve);
         continue;
       }
     }
@@ -166,7 +166,7 @@ void Animate3D::buildCurveMaps(Node* target) {
       indexed = true;
     }
     const auto found = nodes.find(name);
-    if (found != nodes.end() && curve != nullptr) _nodeCurves[found->second] = curve;
+    if (found != nodes.end() && curve != nullptr) _nodeCurves.emplace_back(found->second, curve);
   }
 }
 

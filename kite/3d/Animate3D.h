@@ -8,6 +8,8 @@
 // playing time.
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "2d/ActionInterval.h"
 #include "3d/Animation3D.h"
@@ -76,9 +78,11 @@ class Animate3D : public ActionInterval {
   int32_t _rotationEvaluate = EvalSlerp;
   int32_t _scaleEvaluate = EvalLinear;
   int32_t _quality = 2;  // 0 turns sampling off
-  // Owned by the animation; the bones by the target's skeleton.
-  std::unordered_map<Bone3D*, Animation3D::Curve*> _boneCurves;
-  std::unordered_map<Node*, Animation3D::Curve*> _nodeCurves;
+  // Owned by the animation; the bones by the target's skeleton. Each name
+  // binds one bone or node, so neither repeats; sampled every frame, they
+  // are walked in order.
+  std::vector<std::pair<Bone3D*, Animation3D::Curve*>> _boneCurves;
+  std::vector<std::pair<Node*, Animation3D::Curve*>> _nodeCurves;
 };
 
 }  // namespace kite

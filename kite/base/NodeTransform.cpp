@@ -1,6 +1,7 @@
 // kite::Node geometry: setters that only mark the cached matrices stale, the
 // lazily rebuilt matrices, the per-frame visit, and colour and opacity.
 #include <cmath>
+#include <cstring>
 
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -203,6 +204,11 @@ void Node::setVisible(bool visible) {
 void Node::setAdditionalTransform(Mat4* additionalTransform) {
   if (additionalTransform == nullptr) {
     _useAdditionalTransform = false;
+  } else if (_useAdditionalTransform &&
+             std::memcmp(_additionalTransform.m, additionalTransform->m, sizeof(_additionalTransform.m)) == 0) {
+    // An animation holding a pose sets the same matrix every frame: the
+    // node and its subtree keep their matrices.
+    return;
   } else {
     _additionalTransform = *additionalTransform;
     _useAdditionalTransform = true;
