@@ -191,12 +191,18 @@ class LoadCostNodeClassesTest : public widget_reader_test::WidgetReaderFixture {
       table.scale9Size = flatbuffers::SizeData(64, 32);
       return classNode("ImageView", ksbwriter::imageViewTable(table));
     };
-    auto panel = [=](bool clip) {
+    auto background = [=] {
       ksbwriter::PanelTable table;
       table.backGroundImageData = red;
       table.backGroundScale9Enable = true;
-      table.clipAble = clip;
       table.colorType = 1;
+      return table;
+    };
+    // Nothing but the stencil besides the panel, so that what the stencil
+    // draws decides the row.
+    auto clipping = [] {
+      ksbwriter::PanelTable table;
+      table.clipAble = true;
       return table;
     };
     auto camera = [=](bool skyBox) {
@@ -291,20 +297,22 @@ class LoadCostNodeClassesTest : public widget_reader_test::WidgetReaderFixture {
         ksb("ScrollView", [=] { return classNode("ScrollView", ksbwriter::scrollViewTable({})); }),
         ksb("ListView", [=] { return classNode("ListView", ksbwriter::listViewTable({})); }),
         ksb("PageView", [=] { return classNode("PageView", ksbwriter::panelTable({})); }),
-        ksb("Panel, clipping", [=] { return classNode("Panel", ksbwriter::panelTable(panel(true))); }),
+        ksb("Panel, nine-slice background",
+            [=] { return classNode("Panel", ksbwriter::panelTable(background())); }),
+        ksb("Panel, clipping", [=] { return classNode("Panel", ksbwriter::panelTable(clipping())); }),
         ksb("ScrollView, clipping",
             [=] {
               ksbwriter::ScrollViewTable table;
-              table.panel = panel(true);
+              table.panel = clipping();
               return classNode("ScrollView", ksbwriter::scrollViewTable(table));
             }),
         ksb("ListView, clipping",
             [=] {
               ksbwriter::ListViewTable table;
-              table.panel = panel(true);
+              table.panel = clipping();
               return classNode("ListView", ksbwriter::listViewTable(table));
             }),
-        ksb("PageView, clipping", [=] { return classNode("PageView", ksbwriter::panelTable(panel(true))); }),
+        ksb("PageView, clipping", [=] { return classNode("PageView", ksbwriter::panelTable(clipping())); }),
         ksb("BoneNode", [=] { return classNode("BoneNode", ksbwriter::boneTable({})); }),
         ksb("SkeletonNode", [=] { return classNode("SkeletonNode", ksbwriter::boneTable({})); }),
         ksb("Node3D", [=] { return classNode("Node3D", ksbwriter::node3DTable({})); }),
@@ -401,7 +409,7 @@ class LoadCostNodeClassesTest : public widget_reader_test::WidgetReaderFixture {
         json("Label", widgetJson("Label", R"("text": "Text Label", "fontSize": 20)")),
         json("TextField", widgetJson("TextField", R"("text": "typed", "placeHolder": "Text Field", "fontSize": 20)")),
         json("Panel", widgetJson("Panel", panel)),
-        json("Layout, clipping", widgetJson("Layout", panel + R"(, "clipAble": true)")),
+        json("Layout, clipping", widgetJson("Layout", R"("clipAble": true)")),
         json("ScrollView", widgetJson("ScrollView", panel + R"(, "innerWidth": 200, "innerHeight": 300)")),
         json("ListView", widgetJson("ListView", panel + R"(, "innerWidth": 200, "innerHeight": 300)")),
         json("PageView", widgetJson("PageView", panel)),
