@@ -43,10 +43,10 @@ struct KindInfo {
 constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // Measured per node, its share of what its class builds included, at
     // the load's end and after the first frames: a plain node 1.3 KB, a
-    // widget 1.7 KB, a panel 2.3 KB, a scroll or page view 2.5 KB over the
-    // 19 nodes it makes, a camera with its sky box 5.6 KB over 3 nodes (16
-    // x 16 faces drawn as pixels besides), a bitmap or character-map text
-    // 17.1 KB over 3 nodes and 10 letters.
+    // widget 1.7 KB, a panel 2.3 KB, a bitmap or character-map text 17.1 KB
+    // over 3 nodes and 10 letters, a camera with its sky box 11 KB over 2
+    // nodes besides the pixels of its faces. More would keep a layout at
+    // the budget from fitting the total.
     {65536, 4096, "nodes"},
     // A parsed value keeps 16 to 150 bytes, by parser; documents of one
     // load are parsed one after another. At this number, measured: the XML
