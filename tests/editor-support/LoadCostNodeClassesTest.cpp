@@ -7,8 +7,10 @@
 // Each row loads twice, at kCopies and twice as many nodes: the difference
 // is what one node of the class costs on its own, files and caches
 // cancelled, so a row fails when what its own class draws falls short,
-// whatever its files draw. Every figure must draw at least what is
-// allocated: a load at the total then holds no more than the total.
+// whatever its files draw. A class whose cost lies mostly in its particles
+// or bones has a row small enough for its nodes to decide it too. Every
+// figure must draw at least what is allocated: a load at the total then
+// holds no more than the total.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -50,8 +52,10 @@ struct Files {
   std::string font;
   std::string model;
   std::string particles;
+  std::string spark;
   std::string map;
   std::string armature;
+  std::string bone;
   std::string script;
   std::string nested;
   std::string nestedJson;
@@ -91,12 +95,15 @@ class LoadCostNodeClassesTest : public widget_reader_test::WidgetReaderFixture {
     list["emitterType"] = 0;
     list["textureFileName"] = "red.png";
     files.particles = sheet_fixtures::writePlist(into, "sparks.plist", list);
+    list["maxParticles"] = 1;
+    files.spark = sheet_fixtures::writePlist(into, "spark.plist", list);
     into.write("tiles.png", widget_reader_test::solidPng(32, 32, kite::Color4B(0, 255, 0, 255)));
     files.map = into.write(
         "map.tmx", tmx_fixtures::orthogonal(16, 16, 16,
                                             tmx_fixtures::tileset(1, 16, 16, "tiles.png") +
                                                 tmx_fixtures::layer("ground", 16, 16, std::vector<uint32_t>(256, 1))));
-    files.armature = into.write("Hero.ExportJson", armatureText(32));
+    files.armature = into.write("Hero.ExportJson", armatureText("Hero", 32));
+    files.bone = into.write("Dot.ExportJson", armatureText("Dot", 1));
     files.script = into.write(
         "smoke.pu",
         "system smoke { technique t { quota 100 renderer Billboard { } emitter Point e { emission_rate 50 }"
@@ -115,11 +122,11 @@ class LoadCostNodeClassesTest : public widget_reader_test::WidgetReaderFixture {
     return files;
   }
 
-  // An armature "Hero" of `bones` bones in a chain, with one movement.
-  static std::string armatureText(int bones) {
+  // An armature `name` of `bones` bones in a chain, with one movement.
+  static std::string armatureText(const std::string& name, int bones) {
     namespace aw = armaturewriter;
     aw::Armature armature;
-    armature.name = "Hero";
+    armature.name = name;
     for (int i = 0; i < bones; ++i) {
       aw::Bone bone;
       bone.name = "b" + std::to_string(i);
@@ -135,7 +142,7 @@ class LoadCostNodeClassesTest : public widget_reader_test::WidgetReaderFixture {
     track.frames[1].frameIndex = 4;
     walk.bones = {track};
     aw::Animation animation;
-    animation.name = "Hero";
+    animation.name = name;
     animation.movements = {walk};
     aw::Export data;
     data.armatures = {armature};
@@ -149,6 +156,7 @@ class LoadCostNodeClassesTest : public widget_reader_test::WidgetReaderFixture {
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     for (const kite::testing_support::TempDir* folder : {&dir, &warmDir}) {
       editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(*folder / "Hero.ExportJson");
+      editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(*folder / "Dot.ExportJson");
     }
     // The loader's armature starts nameless, which registers empty data
     // under no file.
@@ -329,6 +337,19 @@ class LoadCostNodeClassesTest : public widget_reader_test::WidgetReaderFixture {
               ksbwriter::ParticleTable table;
               table.fileNameData = file(files.particles);
               return classNode("Particle", ksbwriter::particleTable(table));
+            }),
+        ksb("Particle, 1 particle",
+            [=] {
+              ksbwriter::ParticleTable table;
+              table.fileNameData = file(files.spark);
+              return classNode("Particle", ksbwriter::particleTable(table));
+            }),
+        ksb("ArmatureNode, 1 bone",
+            [=] {
+              ksbwriter::ArmatureNodeTable table;
+              table.path = files.bone;
+              table.currentAnimationName = "walk";
+              return classNode("ArmatureNode", ksbwriter::armatureNodeTable(table));
             }),
         ksb("Particle3D",
             [=] {
