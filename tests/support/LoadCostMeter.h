@@ -21,7 +21,6 @@
 #include "base/Scene.h"
 #include "platform/GLViewTestSupport.h"
 #include "renderer/GLFunctions.h"
-#include "renderer/GLTestSupport.h"
 
 namespace kite_test {
 
