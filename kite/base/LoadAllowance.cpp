@@ -41,15 +41,21 @@ struct KindInfo {
 // hundred megabytes in an optimised build; the comments give the cost that
 // was measured per item.
 constexpr std::array<KindInfo, kKinds> kDefaults = {{
-    // A node is a kilobyte or more, a widget several.
-    {65536, 2048, "nodes"},
+    // Measured per node, its share of what its class builds included, at
+    // the load's end and after the first frames: a plain node 1.3 KB, a
+    // widget 1.7 KB, a panel 2.3 KB, a bitmap or character-map text 17.1 KB
+    // over 3 nodes and 10 letters, a camera with its sky box 11 KB over 2
+    // nodes besides the pixels of its faces. More would keep a layout at
+    // the budget from fitting the total.
+    {65536, 4096, "nodes"},
     // A parsed value keeps 16 to 150 bytes, by parser; documents of one
     // load are parsed one after another. At this number, measured: the XML
     // parser 153 MB and 1.3 s, a property list read into values 184 MB and
     // 1.8 s of processor time, the skeleton parser 83 MB and 0.9 s.
     {uint64_t{1} << 20, 128, "values"},
-    // A 2D particle costs about 300 bytes with its quad.
-    {250000, 300, "particles"},
+    // A 2D particle costs 323 to 342 bytes with its quad, measured over
+    // systems of 200 and 5,000.
+    {250000, 384, "particles"},
     // Four bytes of identifier and, once shown, a quad per cell: a full
     // 1024 x 1024 map took 2 to 2.7 s of processor time and 335 MB with
     // software GL, most of it setting the atlas buffer up; half of it is
@@ -78,8 +84,10 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     {uint64_t{1} << 24, 1, "glyph pixels"},
     // A letter keeps its record, its quad and the driver's copy: a laid-out
     // label of 100,000 to 1,000,000 letters kept 301 to 430 bytes a letter,
-    // 341 at this budget; the most is counted.
-    {uint64_t{1} << 18, 432, "letters"},
+    // 341 at this budget. A short label keeps its batch of 30 quads with
+    // the driver's copy whatever its length: a text of 10 letters kept
+    // 17.1 KB, its 3 nodes included, so a letter counts for more.
+    {uint64_t{1} << 18, 640, "letters"},
     // The bone an armature builds is the dearest: about 2.4 KB with its
     // node, tween, poses and display manager, measured between 20,000 and
     // 80,000 bones. Its data bone is about 300 bytes, a rig bone about 100
@@ -92,8 +100,10 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // stays within the total; a JSON layout nesting 92 MB of files took
     // 2.4 s to parse in an optimised build, so the budget is lower.
     {uint64_t{64} << 20, 4, "bytes read"},
-    // Counted as allocated.
-    {uint64_t{1} << 27, 1, "buffer bytes"},
+    // Drawn as the array and the driver's copy; the driver keeps a vertex
+    // array object of 2.4 KB besides for each buffer: a stencil kept
+    // 40.5 KB for the 33 KB of its three buffers, so a byte counts twice.
+    {uint64_t{1} << 27, 2, "buffer bytes"},
 }};
 
 // Set by the program; each load takes a copy when it opens.

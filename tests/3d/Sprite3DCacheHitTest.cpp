@@ -112,8 +112,8 @@ TEST_F(Sprite3DCacheHitTest, EverySpriteOfAModelDrawsWhatItBuilds) {
       drawn.push_back(drawnNow());
     }
     const auto& each = drawn[0];
-    // A mesh is worth more than a node.
-    EXPECT_GE(each[static_cast<size_t>(Kind::NODES)], 2 * c.meshes);
+    // A mesh is worth more than a node: 4 KB or more.
+    EXPECT_GE(each[static_cast<size_t>(Kind::NODES)] * LoadAllowance::costPerItem(Kind::NODES), 4096u * c.meshes);
     EXPECT_EQ(each[static_cast<size_t>(Kind::BONES)] > 0, c.bones);
     for (size_t kind = 0; kind <= kKinds; ++kind) {
       SCOPED_TRACE(kind);

@@ -11,6 +11,12 @@ using Kind = LoadAllowance::Kind;
 
 TEST(LoadAllowanceTest, NestedFilesDrawFromTheTopFilesAllowance) {
   const uint64_t nodes = LoadAllowance::budget(Kind::NODES);
+  // Both whole budgets together pass the default total, which is not what
+  // this shows.
+  struct LiftedTotal {
+    LiftedTotal() { LoadAllowance::setMaxTotalBytes(uint64_t{1} << 40); }
+    ~LiftedTotal() { LoadAllowance::resetLimits(); }
+  } lifted;
   LoadAllowance::Scope top("top.json");
   ASSERT_TRUE(top.isTop());
   ASSERT_TRUE(LoadAllowance::draw(Kind::NODES, nodes - 10));
@@ -155,7 +161,7 @@ TEST(LoadAllowanceTest, AParsedFileIsRememberedForItsLoadOnly) {
 
 TEST(LoadAllowanceTest, ProgramSetBudgetsHoldForLoadsOpenedAfterwards) {
   LoadAllowance::setBudget(Kind::NODES, 3);
-  LoadAllowance::setMaxTotalBytes(4096);
+  LoadAllowance::setMaxTotalBytes(2 * LoadAllowance::costPerItem(Kind::NODES));
   {
     LoadAllowance::Scope top("set.ksb");
     LoadAllowance::setBudget(Kind::NODES, 100);  // for later loads only
@@ -169,7 +175,7 @@ TEST(LoadAllowanceTest, ProgramSetBudgetsHoldForLoadsOpenedAfterwards) {
   {
     LoadAllowance::Scope top("total.ksb");
     EXPECT_EQ(LoadAllowance::budget(Kind::NODES), 100u);
-    EXPECT_FALSE(LoadAllowance::draw(Kind::NODES, 3));  // 3 x 2048 estimated bytes
+    EXPECT_FALSE(LoadAllowance::draw(Kind::NODES, 3));  // past the total of 2 nodes
   }
   LoadAllowance::resetLimits();
   EXPECT_EQ(LoadAllowance::maxTotalBytes(), LoadAllowance::kDefaultMaxTotalBytes);

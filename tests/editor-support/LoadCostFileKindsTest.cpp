@@ -1,10 +1,13 @@
 // What one load of each kind of file really keeps, measured against what
-// its allowance drew. Each row reads its files and builds what a reader
-// builds of them, every file referenced a second time in the same load so
-// that cache hits are measured too. The files are large enough that what
-// they set outweighs fixed costs, and each row runs once first on a copy of
-// its files elsewhere, so first-use singletons and shader compiles are not
-// counted. The table is printed for the record.
+// its allowance drew, at the load's end and again after the first frames
+// of what it built in a running scene. Each row reads its files and builds
+// what a reader builds of them, every file referenced a second time in the
+// same load so that cache hits are measured too. The files are large
+// enough that what they set outweighs fixed costs, and each row runs once
+// first on a copy of its files elsewhere, so first-use singletons and
+// shader compiles are not counted. Every row must draw at least what it
+// allocates: a load at the total then holds no more than the total. The
+// table is printed for the record.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -36,6 +39,7 @@
 #include "editor-support/armature/Armature.h"
 #include "editor-support/armature/ArmatureDataManager.h"
 #include "editor-support/rig/SkeletonAnimation.h"
+#include "editor-support/timeline/ActionTimeline.h"
 #include "editor-support/timeline/ActionTimelineCache.h"
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "platform/FileUtils.h"
@@ -47,16 +51,30 @@
 #include "support/LoadCostMeter.h"
 #include "support/LoadStateRestorer.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KITE_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KITE_TEST_ASAN 1
+#endif
+
 namespace load_cost_file_kinds_test {
 
 using kite::testing_support::TempDir;
 namespace aw = armaturewriter;
 
-// Holds what a load built until the meter lets go of it.
-class Kept : public kite::Ref {
+// Drawn over allocated, at least.
+constexpr double kLeastShare = 1.0;
+
+// Holds what a load built until the meter lets go of it: the nodes as its
+// children, so that the first frames show them, anything else on the side.
+class Kept : public kite::Node {
  public:
   static Kept* create() {
     auto* kept = new Kept();
+    kept->init();
     kept->autorelease();
     return kept;
   }
@@ -64,7 +82,9 @@ class Kept : public kite::Ref {
     for (kite::Ref* ref : _refs) ref->release();
   }
   Kept* add(kite::Ref* ref) {
-    if (ref != nullptr) {
+    if (auto* node = dynamic_cast<kite::Node*>(ref)) {
+      addChild(node);
+    } else if (ref != nullptr) {
       ref->retain();
       _refs.push_back(ref);
     } else {
@@ -259,6 +279,30 @@ std::string ksbTimeline(int timelines, int frames) {
   return ksbBytes(document);
 }
 
+// A layout of `sprites` sprites, each shown by a timeline of texture frames
+// naming the pictures in turn, a new one every third frame.
+std::string ksbTextureFrames(int sprites, const std::vector<std::string>& pictures) {
+  ksbwriter::TreeNode root = ksb_test::node("Node", "root");
+  ksbwriter::Action action;
+  action.duration = static_cast<int>(pictures.size()) * 3;
+  action.speed = 1.0f;
+  for (int s = 0; s < sprites; ++s) {
+    ksbwriter::TreeNode sprite = ksb_test::node("Sprite", "s" + n(s));
+    sprite.options.actionTag = s + 1;
+    sprite.classTable = ksbwriter::spriteTable({});
+    root.children.push_back(sprite);
+    ksbwriter::Timeline timeline{"FileData", s + 1, {}};
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      timeline.frames.push_back(
+          ksbwriter::KeyFrame{static_cast<int>(i) * 3, false, ksbwriter::Resource{pictures[i], "", 0}, {}});
+    }
+    action.timelines.push_back(timeline);
+  }
+  ksbwriter::Document document = ksb_test::document(root);
+  document.action = action;
+  return ksbBytes(document);
+}
+
 // An older UI layout: a panel of `widgets` image views and one action of
 // `frames` frames.
 std::string oldUiJson(int widgets, int frames) {
@@ -426,20 +470,23 @@ bool peakCounted() {
   return installed;
 }
 
-// Runs the meter, the allocated bytes replaced by the peak over the load.
+// Runs the meter, the allocated bytes at the load's end replaced by the
+// peak over the load.
 kite_test::LoadCost measurePeak(const std::string& row, const std::string& top,
-                                const std::function<kite::Ref*()>& load) {
-  if (!peakCounted()) return kite_test::measureLoad(row, top, load);
+                                const std::function<kite::Ref*()>& load, kite_test::FirstFrames* frames) {
+  if (!peakCounted()) return kite_test::measureLoad(row, top, load, frames);
   const int64_t before = heldNow.load();
   heldPeak = before;
-  kite_test::LoadCost cost = kite_test::measureLoad(row, top, load);
+  kite::Ref* kept = nullptr;
+  kite_test::LoadCost cost = kite_test::measureLoadEnd(row, top, load, &kept);
   cost.allocated = static_cast<uint64_t>(std::max<int64_t>(0, heldPeak.load() - before));
+  kite_test::measureFirstFrames(&cost, kept, frames);
   return cost;
 }
 #else
 kite_test::LoadCost measurePeak(const std::string& row, const std::string& top,
-                                const std::function<kite::Ref*()>& load) {
-  return kite_test::measureLoad(row, top, load);
+                                const std::function<kite::Ref*()>& load, kite_test::FirstFrames* frames) {
+  return kite_test::measureLoad(row, top, load, frames);
 }
 #endif
 
@@ -514,6 +561,26 @@ std::vector<Row> rows() {
                    return dir.write(folder + "top.ksb", ksbBytes(ksb_test::document(root)));
                  },
                  [](const std::string& top) -> Ref* { return kite::SceneLoader::getInstance()->createNode(top); }});
+
+  all.push_back({"ksb texture frames, 16 pictures 128x128, x2",
+                 [](const TempDir& dir, const std::string& folder) {
+                   std::vector<std::string> pictures;
+                   for (int i = 0; i < 16; ++i) pictures.push_back(dir.write(folder + "p" + n(i) + ".png", png(128, 128)));
+                   return dir.write(folder + "frames.ksb", ksbTextureFrames(4, pictures));
+                 },
+                 [](const std::string& top) -> Ref* {
+                   Kept* kept = Kept::create();
+                   for (int i = 0; i < 2; ++i) {
+                     kite::Node* node = kite::SceneLoader::getInstance()->createNode(top);
+                     editor::timeline::ActionTimeline* timeline = kite::SceneLoader::getInstance()->createTimeline(top);
+                     if (node != nullptr && timeline != nullptr) {
+                       node->runAction(timeline);
+                       timeline->gotoFrameAndPlay(0, true);
+                     }
+                     kept->add(node);
+                   }
+                   return kept;
+                 }});
 
   all.push_back({"older ui json, 300 widgets x 20 frames, x2",
                  [](const TempDir& dir, const std::string& folder) {
@@ -736,36 +803,40 @@ class LoadCostFileKindsTest : public kite_test::GLDrawTest {
   }
 
   // Loads the row once on a copy of its files, then measures it on another.
-  kite_test::LoadCost measure(const Row& row, const std::string& folder, bool peak) {
+  kite_test::LoadCost measure(const Row& row, const std::string& folder, bool peak, kite_test::FirstFrames* frames) {
     const std::string warm = row.write(dir, "warm-" + folder);
     const std::string measured = row.write(dir, folder);
     {
       const kite_test::LoadStateRestorer restorer;
-      kite_test::measureLoad(row.name, warm, [&] { return row.load(warm); });
+      kite_test::measureLoad(row.name, warm, [&] { return row.load(warm); }, frames);
     }
     const kite_test::LoadStateRestorer restorer;
     const auto load = [&] { return row.load(measured); };
-    return peak ? measurePeak(row.name, measured, load) : kite_test::measureLoad(row.name, measured, load);
+    return peak ? measurePeak(row.name, measured, load, frames) : kite_test::measureLoad(row.name, measured, load, frames);
   }
 
   void measureAll(const std::vector<Row>& table, const char* prefix, bool peak) {
+    kite_test::FirstFrames frames;
     int index = 0;
     for (const Row& row : table) {
       const auto start = std::chrono::steady_clock::now();
-      const kite_test::LoadCost cost = measure(row, prefix + std::to_string(index++) + "/", peak);
+      const kite_test::LoadCost cost = measure(row, prefix + std::to_string(index++) + "/", peak, &frames);
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
       printf("%s  (%lld ms)\n", cost.line().c_str(), static_cast<long long>(ms.count()));
       fflush(stdout);
       EXPECT_FALSE(cost.refused) << cost.line();
-      EXPECT_GE(cost.ratio(), 0.5) << cost.line();
+      EXPECT_GE(cost.ratio(), kLeastShare) << "at the load's end: " << cost.line();
+      EXPECT_GE(cost.ratioAfterFrames(), kLeastShare) << "after the first frames: " << cost.line();
     }
   }
 
   TempDir dir;
 };
 
-TEST_F(LoadCostFileKindsTest, EveryFileKindDrawsAtLeastHalfOfWhatItsLoadKeeps) { measureAll(rows(), "row", false); }
+TEST_F(LoadCostFileKindsTest, EveryFileKindDrawsWhatItsLoadKeepsAndItsFirstFramesBuild) {
+  measureAll(rows(), "row", false);
+}
 
-TEST_F(LoadCostFileKindsTest, ParsersDrawAtLeastHalfOfWhatTheirBytesKeep) { measureAll(byteRows(), "bytes", true); }
+TEST_F(LoadCostFileKindsTest, ParsersDrawWhatTheirBytesKeepAtTheirPeak) { measureAll(byteRows(), "bytes", true); }
 
 }  // namespace load_cost_file_kinds_test

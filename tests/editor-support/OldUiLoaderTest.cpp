@@ -408,6 +408,12 @@ TEST_F(OldUiLoaderTest, WidgetsAndTheirActionFramesDrawFromTheLoad) {
                            R"(, "animation": {"actionlist": [{"name": "move", "unittime": 0.1, "actionnodelist": [)" +
                            R"({"ActionTag": 5, "actionframelist": [)" + frames + "]}]}]}}";
   using Kind = kite::LoadAllowance::Kind;
+  // The nodes' and the frames' whole budgets together pass the default
+  // total, which is not what this shows.
+  struct LiftedTotal {
+    LiftedTotal() { kite::LoadAllowance::setMaxTotalBytes(uint64_t{1} << 40); }
+    ~LiftedTotal() { kite::LoadAllowance::resetLimits(); }
+  } lifted;
   uint64_t nodes = 0;
   {
     const kite::LoadAllowance::Scope load("screen");

@@ -75,6 +75,12 @@ TEST_F(ArmatureTest, ParentsAreBuiltFirstWhateverTheFileOrder) {
 // far sooner in this one. Z orders fall along the chain, so the tip is the
 // armature's first child and the root's release frees the chain.
 TEST_F(ArmatureTest, AChainAsLongAsTheBonesBudgetBuildsPosesAndGoes) {
+  // Every bone is a node too: the chain passes the default total before
+  // the bones budget, which is not what this shows.
+  struct LiftedTotal {
+    LiftedTotal() { kite::LoadAllowance::setMaxTotalBytes(uint64_t{1} << 40); }
+    ~LiftedTotal() { kite::LoadAllowance::resetLimits(); }
+  } lifted;
   const int count = static_cast<int>(kite::LoadAllowance::budget(kite::LoadAllowance::Kind::BONES));
   const auto name = [](int i) { return "b" + std::to_string(i); };
   std::string bones;
