@@ -111,6 +111,10 @@ void ParticleSystemQuad::deleteBuffers() {
 }
 
 void ParticleSystemQuad::setupBuffers() {
+  // The driver's records of the vertex array and the two buffers, beside
+  // their contents (counted with the particles): about 1.5 KB in the
+  // software driver, measured over 128 one-particle systems.
+  if (LoadAllowance::active()) LoadAllowance::draw(LoadAllowance::Kind::BUFFER_BYTES, 1024);
   if (particle_quad_detail::usesVAO()) {
     setupVBOandVAO();
   } else {

@@ -67,6 +67,10 @@ namespace aw = armaturewriter;
 
 // Drawn over allocated, at least.
 constexpr double kLeastShare = 1.0;
+// The same for what a parser holds at its peak, for a moment: a JSON
+// layout's parse peaks at 4.35 bytes a byte read against the 4 drawn. The
+// heap measured while loading bounds such a peak at the load's total.
+constexpr double kLeastShareAtPeak = 0.9;
 
 // Holds what a load built until the meter lets go of it: the nodes as its
 // children, so that the first frames show them, anything else on the side.
@@ -825,7 +829,7 @@ class LoadCostFileKindsTest : public kite_test::GLDrawTest {
       printf("%s  (%lld ms)\n", cost.line().c_str(), static_cast<long long>(ms.count()));
       fflush(stdout);
       EXPECT_FALSE(cost.refused) << cost.line();
-      EXPECT_GE(cost.ratio(), kLeastShare) << "at the load's end: " << cost.line();
+      EXPECT_GE(cost.ratio(), peak ? kLeastShareAtPeak : kLeastShare) << "at the load's end: " << cost.line();
       EXPECT_GE(cost.ratioAfterFrames(), kLeastShare) << "after the first frames: " << cost.line();
     }
   }

@@ -155,6 +155,8 @@ TEST_F(PSModelRenderTest, RenderersWhoseModelsPassTheBudgetTogetherAreRefusedAtL
                                 (root / "models/square.mesh") + " } }";
   const std::string script =
       root.write("scripts/Many.pu", "system Many { technique a " + technique + " technique b " + technique + " }");
+  // A model is three nodes: 30,000 for each renderer fit, 60,000 do not.
+  LoadAllowance::setBudget(LoadAllowance::Kind::NODES, 45000);
   testing::internal::CaptureStdout();
   {
     LoadAllowance::Scope load("layout");
@@ -164,10 +166,10 @@ TEST_F(PSModelRenderTest, RenderersWhoseModelsPassTheBudgetTogetherAreRefusedAtL
     EXPECT_FALSE(load.prepareNodes());
   }
   const std::string log = testing::internal::GetCapturedStdout();
+  LoadAllowance::resetLimits();
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
   EXPECT_NE(log.find(root / "models/square.k3b"), std::string::npos) << log;
-  const uint64_t budget = LoadAllowance::budget(LoadAllowance::Kind::NODES);
-  EXPECT_NE(log.find(std::to_string(budget) + " nodes"), std::string::npos) << log;
+  EXPECT_NE(log.find("45000 nodes"), std::string::npos) << log;
 
   scene->addChild(system);
   for (int i = 0; i < 3; ++i) renderFrame();
