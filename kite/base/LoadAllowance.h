@@ -95,8 +95,8 @@ class LoadAllowance {
     // before decoding, whoever decodes it (Image): textures, sprite sheets,
     // cube faces, pictures embedded in particle lists; pictures a
     // timeline's texture frames will show, once per file (TextureFrame,
-    // through TextureCache::drawPicture); system-font text
-    // (Texture2D::initWithString).
+    // through TextureCache::drawPicture); system-font text, from its
+    // measured size before it is rasterised (Label, Texture2D).
     PIXELS,
     // Pixels of the glyph pages a load's labels create, an outlined page
     // counted twice: FontAtlas.
@@ -120,7 +120,9 @@ class LoadAllowance {
     BYTES,
     // Bytes of the vertex arrays that nodes reserve while a load is open,
     // with the driver's copy of each: DrawNode (a clipping widget's stencil
-    // among them).
+    // among them); the chains 3D ribbon and beam renderers build at each
+    // start (drawWhatStartBuilds); the driver's records of a 2D particle
+    // system's and a sky box's buffers.
     BUFFER_BYTES,
     COUNT
   };
