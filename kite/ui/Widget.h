@@ -194,6 +194,11 @@ class Widget : public ProtectedNode, public LayoutParameterProtocol {
   static Widget* getAncestorWidget(Node* node);
 
   void onEnter() override;
+  // A widget sized by percent takes its size now from its parent as loaded
+  // (a root from the window), as it will on entering the scene, so that
+  // what it builds at that size is built in the load. Its children and its
+  // position are left to entering.
+  void prepareInLoad() override;
   void onExit() override;
   void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
   using ProtectedNode::visit;

@@ -1,6 +1,7 @@
 // Widget size and position: the custom size against the renderer's natural
 // size, percents of the parent's size, boundaries, and the layout-component
 // branches of the percent setters.
+#include "base/Director.h"
 #include "ui/LayoutComponent.h"
 #include "ui/Widget.h"
 
@@ -83,6 +84,14 @@ void Widget::updateContentSizeWithTextureSize(const Size& size) {
   } else {
     setContentSize(_customSize);
   }
+}
+
+void Widget::prepareInLoad() {
+  if (_usingLayoutComponent || _sizeType != SizeType::PERCENT) return;
+  Size parent;
+  if (!readParentContentSize(&parent)) parent = Director::getInstance()->getWinSize();
+  _customSize = Size(parent.width * _sizePercent.x, parent.height * _sizePercent.y);
+  ProtectedNode::setContentSize(_ignoreSize ? getVirtualRendererSize() : _customSize);
 }
 
 void Widget::updateSizeAndPosition(const Size& parentSize) {

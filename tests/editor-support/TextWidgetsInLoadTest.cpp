@@ -4,6 +4,7 @@
 // refused before it renders what passes it, and a widget refused while the
 // load prepares it renders nothing later either.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "2d/Sprite.h"
 #include "base/LoadAllowance.h"
 #include "base/Vector.h"
+#include "editor-support/WidgetPropertiesReader0300.h"
 #include "renderer/PictureTestSupport.h"
 #include "renderer/Texture2D.h"
 #include "ui/Text.h"
@@ -179,6 +181,37 @@ TEST_F(TextWidgetsInLoadTest, ATextRefusedWhileBeingPreparedRendersNothingLater)
   EXPECT_EQ(refused->getTextSprite(), nullptr);
   EXPECT_EQ(refused->getContentUpdateCount(), 0u);
   second->removeFromParent();
+}
+
+// A text sized by percent of its panel, in an older layout file, takes its
+// size in the load: its label is rendered there, and entering the scene,
+// which sizes it the same, renders nothing more.
+TEST_F(TextWidgetsInLoadTest, ATextSizedByPercentIsRenderedInTheLoadAtTheSizeItWillShow) {
+  const std::string json = std::string(R"({"widgetTree": {"classname": "Panel", "options": {"width": )") +
+                           std::to_string(2 * kWidth) + R"(, "height": )" + std::to_string(2 * kHeight) +
+                           R"(}, "children": [{"classname": "Label", "options": {"text": "A", "fontName": ")" +
+                           kFont + R"(", "ignoreSize": false, "sizeType": 1, "sizePercentX": 0.5,
+                           "sizePercentY": 0.5}, "children": []}]}})";
+  rapidjson::Document document;
+  document.Parse(json.c_str());
+  ASSERT_FALSE(document.HasParseError());
+  editor::WidgetPropertiesReader0300 reader;
+  kite::ui::Widget* root = reader.createWidget(document, "", "percent.json");
+  ASSERT_NE(root, nullptr);
+  auto* text = dynamic_cast<kite::ui::Text*>(root->getChildren().at(0));
+  ASSERT_NE(text, nullptr);
+  auto* label = dynamic_cast<kite::Label*>(text->getVirtualRenderer());
+  ASSERT_NE(label->getTextSprite(), nullptr) << "rendered inside the load";
+  kite::Texture2D* texture = label->getTextSprite()->getTexture();
+  EXPECT_EQ(texture->getPixelsWide(), kWidth);
+  EXPECT_EQ(texture->getPixelsHigh(), kHeight);
+  const unsigned updates = label->getContentUpdateCount();
+
+  scene->addChild(root);
+  for (int frame = 0; frame < 3; ++frame) renderFrame();
+  EXPECT_EQ(label->getTextSprite()->getTexture(), texture) << "not rendered again";
+  EXPECT_EQ(label->getContentUpdateCount(), updates);
+  root->removeFromParent();
 }
 
 }  // namespace text_widgets_in_load_test
