@@ -236,6 +236,10 @@ void StageScene::onDifficultyButton(kite::Ref* sender, Widget::TouchEventType ty
     difficulty->scrollToPage(difficulty->getCurPageIndex() + arrow->getTag());
 }
 
+void StageScene::showMessage(const char* text) {
+  if (PopConfirmLayer* box = PopConfirmLayer::create(text)) addChild(box, 10000000);
+}
+
 void StageScene::onStartButton(kite::Ref* sender, Widget::TouchEventType type) {
   auto* button = dynamic_cast<kite::Node*>(sender);
   if (!isEnded(type) || button == nullptr) return;
@@ -245,7 +249,7 @@ void StageScene::onStartButton(kite::Ref* sender, Widget::TouchEventType type) {
   // nothing and says so.
   PlayerBLL* player = PlayerBLL::getInstance();
   if (player->getActionPoints() < level->ActionPointCost) {
-    if (PopConfirmLayer* box = PopConfirmLayer::create(kShortOfPointsText)) addChild(box, 10000000);
+    showMessage(kShortOfPointsText);
     return;
   }
   auto* difficulty = find<kite::ui::PageView>(focusedPage(), "pageview_difficult");
@@ -254,7 +258,7 @@ void StageScene::onStartButton(kite::Ref* sender, Widget::TouchEventType type) {
   info->LevelIndex = level->LevelIndex;
   info->Difficulty = difficulty != nullptr ? static_cast<int>(difficulty->getCurPageIndex()) : 0;
   if (!ZQSystem::getInstance()->changeScene(ZQSystem::kStage, info)) {
-    if (PopConfirmLayer* box = PopConfirmLayer::create(kCannotStartText)) addChild(box, 10000000);
+    showMessage(kCannotStartText);
     return;
   }
   player->useActionPoints(level->ActionPointCost);

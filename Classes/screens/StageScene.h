@@ -58,6 +58,8 @@ class StageScene : public ScreenLayer<StageScene> {
 
  private:
   kite::ui::Layout* focusedPage() const;
+  // Shows `text` in a message box above the map.
+  void showMessage(const char* text);
 
   kite::Node* root = nullptr;
   kite::ui::PageView* pageView = nullptr;
