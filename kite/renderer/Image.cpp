@@ -1,6 +1,8 @@
 #include "renderer/Image.h"
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <png.h>
 #include <tiffio.h>
 #include <webp/decode.h>
@@ -81,6 +83,11 @@ struct PngSource {
   size_t offset;
 };
 
+// Ancillary chunks libpng may keep, and the bytes of any one chunk it
+// allocates (a palette takes 768).
+constexpr png_uint_32 kPngChunkCacheMax = 32;
+constexpr png_alloc_size_t kPngChunkMallocMax = png_alloc_size_t{1} << 20;
+
 void pngReadCallback(png_structp png, png_bytep out, png_size_t length) {
   auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
   if (length > source->size - source->offset) png_error(png, "pngReaderCallback failed");
@@ -104,9 +111,65 @@ void pngFlushCallback(png_structp) {}
 struct JpegErrorManager {
   jpeg_error_mgr manager;
   jmp_buf jump;
+  // Set when the decode is refused for what it would cost rather than for
+  // broken data: what it passed, for the log line.
+  std::string refusal;
 };
 
-void jpegErrorExit(j_common_ptr info) { longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1); }
+void jpegErrorExit(j_common_ptr info) {
+  auto* error = reinterpret_cast<JpegErrorManager*>(info->err);
+  // Without backing store libjpeg fails here when its virtual arrays pass
+  // max_memory_to_use.
+  if (error->manager.msg_code == JERR_NO_BACKING_STORE) {
+    error->refusal = "its decoder's working memory passes the budget of " +
+                     std::to_string(Image::kMaxDecoderBufferBytes) + " bytes";
+  }
+  longjmp(error->jump, 1);
+}
+
+// Counts the scans of a multi-scan JPEG as libjpeg reaches them and stops
+// the decode past Image::kMaxJpegScans, or once the scans have walked more
+// than Image::kMaxJpegScanBlocks blocks of the coefficient buffer.
+struct JpegScanMonitor {
+  jpeg_progress_mgr manager;
+  int lastScan = 0;
+  uint64_t blocks = 0;
+};
+
+void jpegCountScans(j_common_ptr common) {
+  auto* info = reinterpret_cast<j_decompress_ptr>(common);
+  auto* monitor = reinterpret_cast<JpegScanMonitor*>(info->progress);
+  if (info->input_scan_number == monitor->lastScan) return;
+  monitor->lastScan = info->input_scan_number;
+  for (int i = 0; i < info->comps_in_scan; ++i) {
+    const jpeg_component_info* component = info->cur_comp_info[i];
+    monitor->blocks += uint64_t(component->width_in_blocks) * component->height_in_blocks;
+  }
+  auto* error = reinterpret_cast<JpegErrorManager*>(info->err);
+  if (info->input_scan_number > Image::kMaxJpegScans) {
+    error->refusal = "it has more than the budget of " + std::to_string(Image::kMaxJpegScans) + " scans";
+  } else if (monitor->blocks > Image::kMaxJpegScanBlocks) {
+    error->refusal = "its " + std::to_string(info->input_scan_number) + " scans walk more than the budget of " +
+                     std::to_string(Image::kMaxJpegScanBlocks) + " blocks";
+  } else {
+    return;
+  }
+  longjmp(error->jump, 1);
+}
+
+// The coefficients a JPEG of several scans keeps for the whole picture
+// until its last scan (a baseline one decodes a row of blocks at a time).
+uint64_t jpegCoefficientBytes(const jpeg_decompress_struct& info) {
+  if (!info.progressive_mode && info.comps_in_scan >= info.num_components) return 0;
+  uint64_t bytes = 0;
+  for (int i = 0; i < info.num_components; ++i) {
+    const jpeg_component_info& component = info.comp_info[i];
+    const auto roundUp = [](uint64_t value, uint64_t step) { return step ? (value + step - 1) / step * step : value; };
+    bytes += roundUp(component.width_in_blocks, uint64_t(component.h_samp_factor)) *
+             roundUp(component.height_in_blocks, uint64_t(component.v_samp_factor)) * DCTSIZE2 * sizeof(JCOEF);
+  }
+  return bytes;
+}
 // Warnings (a truncated scan, for instance) are not printed.
 void jpegOutputMessage(j_common_ptr) {}
 
@@ -153,11 +216,33 @@ toff_t tiffSize(thandle_t handle) { return static_cast<TiffSource*>(handle)->siz
 int tiffMap(thandle_t, void**, toff_t*) { return 0; }
 void tiffUnmap(thandle_t, void*, toff_t) {}
 int tiffSilentHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
 // libtiff reports a strip it could not decode only here and still returns
 // success from the RGBA read, so errors are counted and fail the load.
-int tiffCountingErrorHandler(TIFF*, void* errorCount, const char*, const char*, va_list) {
-  ++*static_cast<int*>(errorCount);
+struct TiffErrors {
+  int count = 0;
+  // An allocation passed the limit set in the open options: libtiff's
+  // allocators report it under their own names.
+  bool overLimit = false;
+};
+
+int tiffCountingErrorHandler(TIFF*, void* user, const char* module, const char*, va_list) {
+  auto* errors = static_cast<TiffErrors*>(user);
+  ++errors->count;
+  if (module != nullptr && strncmp(module, "_TIFF", 5) == 0 && strstr(module, "allocExt") != nullptr) {
+    errors->overLimit = true;
+  }
   return 1;
+}
+
+// What the RGBA reader holds besides the raster: one strip or tile, as it
+// decodes (rows x width x samples x bytes a sample), and up to four of them
+// when the samples lie in separate planes.
+uint64_t tiffReadBufferBytes(TIFF* tiff) {
+  uint16_t planar = PLANARCONFIG_CONTIG;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+  const uint64_t unit = TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff);
+  return planar == PLANARCONFIG_SEPARATE ? unit * 4 : unit;
 }
 
 std::string lowerExtension(const std::string& path) {
@@ -227,12 +312,18 @@ bool Image::refusesSize(uint64_t width, uint64_t height) {
   return false;
 }
 
-bool Image::admitsSize(uint64_t width, uint64_t height) {
+const char* Image::logName() const { return _filePath.empty() ? "data in memory" : _filePath.c_str(); }
+
+bool Image::admitsSize(uint64_t width, uint64_t height, uint64_t workingBytes) {
   if (refusesSize(width, height)) return false;
-  if (!LoadAllowance::active()) return true;
+  const uint64_t pixels = width * height;
+  if (!LoadAllowance::active()) {
+    // Pictures alone stay far below the total (kMaxDecodedPixels at their
+    // peak); a library buffer the header sets may not.
+    return workingBytes == 0 || LoadAllowance::fitsPeak(pixels * kDecodePeakBytesPerPixel + workingBytes, logName());
+  }
   // Bytes in memory belong to the file being loaded (a particle list's
   // embedded picture, say).
-  const uint64_t pixels = width * height;
   const auto drawPixels = [this, pixels] {
     _pixelsDrawn = true;
     return _filePath.empty() ? LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels)
@@ -240,7 +331,7 @@ bool Image::admitsSize(uint64_t width, uint64_t height) {
   };
   // A picture past the pixel budget is refused by it, whatever its peak.
   if (_drawsPixelsFromLoad && pixels > LoadAllowance::remaining(LoadAllowance::Kind::PIXELS)) return drawPixels();
-  const uint64_t peak = pixels * kDecodePeakBytesPerPixel;
+  const uint64_t peak = pixels * kDecodePeakBytesPerPixel + workingBytes;
   if (peak >= kCheckedPeakBytes && !LoadAllowance::fitsPeak(peak, _filePath)) return false;
   return _drawsPixelsFromLoad ? drawPixels() : !LoadAllowance::refused();
 }
@@ -279,8 +370,7 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     const std::vector<unsigned char> head =
         ZipUtils::inflateHead(data, static_cast<size_t>(dataLen), image_detail::kWrappedHeadBytes);
     if (!image_detail::headMayDecode(head)) {
-      log("Image: %s refused: its gzip wrapper does not start with an image that can be read",
-          _filePath.empty() ? "data in memory" : _filePath.c_str());
+      log("Image: %s refused: its gzip wrapper does not start with an image that can be read", logName());
       return false;
     }
     overBudget = ZipUtils::inflateMemoryWithHint(data, dataLen, &unpacked, &length, ZipUtils::kDefaultInflateHint,
@@ -288,8 +378,7 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     bytes = unpacked;
   }
   if (overBudget) {
-    log("Image: %s refused: unpacks to more than the budget of %zd bytes",
-        _filePath.empty() ? "data in memory" : _filePath.c_str(), kMaxUnpackedBytes);
+    log("Image: %s refused: unpacks to more than the budget of %zd bytes", logName(), kMaxUnpackedBytes);
   }
   if (!bytes || length < 1) {
     free(unpacked);
@@ -410,6 +499,13 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
 
   image_detail::PngSource source{data, size_t(dataLen), 0};
   png_set_read_fn(png, &source, image_detail::pngReadCallback);
+  // Only IHDR, PLTE, tRNS, IDAT and IEND are read: every other chunk is
+  // skipped unread, so that text or profiles deflated a thousandfold cost
+  // nothing. The limits bound what libpng would still keep.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_user_limits(png, png_uint_32(getMaxTextureSide()), png_uint_32(getMaxTextureSide()));
+  png_set_chunk_cache_max(png, image_detail::kPngChunkCacheMax);
+  png_set_chunk_malloc_max(png, image_detail::kPngChunkMallocMax);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
@@ -481,17 +577,24 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = image_detail::jpegErrorExit;
   error.manager.output_message = image_detail::jpegOutputMessage;
+  image_detail::JpegScanMonitor scans{};
+  scans.manager.progress_monitor = image_detail::jpegCountScans;
   unsigned char* volatile pixels = nullptr;
   if (setjmp(error.jump)) {
+    if (!error.refusal.empty()) log("Image: %s refused: %s", logName(), error.refusal.c_str());
     free(pixels);
     jpeg_destroy_decompress(&info);
     return false;
   }
 
   jpeg_create_decompress(&info);
+  info.progress = &scans.manager;
+  // The coefficient buffer of a multi-scan picture is libjpeg's one large
+  // block; past this it fails rather than allocating.
+  info.mem->max_memory_to_use = long(kMaxDecoderBufferBytes);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(dataLen));
   jpeg_read_header(&info, TRUE);
-  if (!admitsSize(info.image_width, info.image_height)) {
+  if (!admitsSize(info.image_width, info.image_height, image_detail::jpegCoefficientBytes(info))) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -536,28 +639,42 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
   image_detail::TiffSource source{data, toff_t(dataLen), 0};
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return false;
-  int errorCount = 0;
-  TIFFOpenOptionsSetErrorHandlerExtR(options, image_detail::tiffCountingErrorHandler, &errorCount);
+  image_detail::TiffErrors errors;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, image_detail::tiffCountingErrorHandler, &errors);
   TIFFOpenOptionsSetWarningHandlerExtR(options, image_detail::tiffSilentHandler, nullptr);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxDecoderBufferBytes));
   TIFF* tiff = TIFFClientOpenExt("file.tif", "r", &source, image_detail::tiffRead, image_detail::tiffWrite,
                                  image_detail::tiffSeek, image_detail::tiffClose, image_detail::tiffSize,
                                  image_detail::tiffMap, image_detail::tiffUnmap, options);
   TIFFOpenOptionsFree(options);
-  if (!tiff) return false;
+  const auto logOverLimit = [this, &errors] {
+    if (!errors.overLimit) return;
+    log("Image: %s refused: libtiff's working buffer passes the budget of %llu bytes", logName(),
+        static_cast<unsigned long long>(kMaxDecoderBufferBytes));
+  };
+  if (!tiff) {
+    logOverLimit();
+    return false;
+  }
 
   uint32_t width = 0, height = 0;
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
   const uint64_t size = uint64_t(width) * height * 4;
-  bool ok = size > 0 && admitsSize(width, height) && size <= image_detail::kMaxDecodedBytes;
+  // The strip the reader unpacks at once is set by the header, apart from
+  // the pixels: a strip of many 16-bit samples a pixel can be eight times
+  // the raster. It is held to the peak before anything is read.
+  bool ok = size > 0 && admitsSize(width, height, image_detail::tiffReadBufferBytes(tiff)) &&
+            size <= image_detail::kMaxDecodedBytes;
   unsigned char* pixels = ok ? static_cast<unsigned char*>(malloc(size_t(size))) : nullptr;
   // A raster that cannot be read whole fails the load rather than handing
   // out unfilled pixels; only errors of the read itself count.
-  errorCount = 0;
+  errors = image_detail::TiffErrors();
   ok = pixels &&
        TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(pixels), ORIENTATION_TOPLEFT, 0) != 0 &&
-       errorCount == 0;
+       errors.count == 0;
   TIFFClose(tiff);
+  logOverLimit();
   if (!ok) {
     free(pixels);
     return false;

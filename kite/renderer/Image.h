@@ -96,6 +96,22 @@ class Image : public Ref {
   // keeping 4. The largest is counted, before the pixels are drawn, so that
   // both the estimate and the measured heap hold the whole peak.
   static constexpr uint64_t kDecodePeakBytesPerPixel = 11;
+  // The most bytes any one working buffer of a decoding library may take,
+  // whatever the program sets its load totals to: twice the largest picture
+  // as RGBA8888, a 4096 x 4096 picture of four 16-bit samples in one TIFF
+  // strip. Set as libtiff's limit on a single allocation and libjpeg's
+  // max_memory_to_use, so that what the header checks below miss is still
+  // refused by the library itself.
+  static constexpr uint64_t kMaxDecoderBufferBytes = uint64_t{128} << 20;
+  // A progressive JPEG walks its whole coefficient buffer once per scan.
+  // Files written by encoders have about ten; a file of a megabyte can hold
+  // thousands, each costing milliseconds on a large picture. Refused past
+  // kMaxJpegScans scans, or once its scans together have walked more blocks
+  // than kMaxJpegScanBlocks: 32 walks of one 4096 x 4096 component, twice
+  // what the usual ten-scan progression walks on a 4096 x 4096 colour
+  // picture.
+  static constexpr int kMaxJpegScans = 100;
+  static constexpr uint64_t kMaxJpegScanBlocks = 32 * (kMaxDecodedPixels / 64);
   // Peaks below this are not checked on their own: they are within what a
   // load draws between two measures of its heap, and a measure can take
   // longer than a small decode (glibc's count walks its free lists: 91 ms
@@ -153,7 +169,13 @@ class Image : public Ref {
   bool initWithTGAData(const unsigned char* data, ssize_t dataLen);
 
   // refusesSize, then the draw from the open load when this image draws.
-  bool admitsSize(uint64_t width, uint64_t height);
+  // `workingBytes` is what the decoding library will hold besides the
+  // pixels, read from the header (a TIFF strip, a JPEG's coefficients): the
+  // decode's peak with it is held to the load's total, or outside any load
+  // to the engine's (LoadAllowance::maxTotalBytes).
+  bool admitsSize(uint64_t width, uint64_t height, uint64_t workingBytes = 0);
+  // How this image is named in log lines: its path, or "data in memory".
+  const char* logName() const;
 
   bool saveImageToPNG(const std::string& filePath, bool isToRGB);
   bool saveImageToJPG(const std::string& filePath);

@@ -1,15 +1,11 @@
 // Image files of every format through the one decoding entry point, on a
 // device without compressed texture formats, so every software decoder runs.
+// No allocation limit of the sanitizer's own: the engine's limits must keep
+// every decode small and quick, as they do outside the fuzzer.
 #include <cstdint>
 #include <cstdlib>
 
 #include "renderer/Image.h"
-
-// A few header bytes can declare an image of gigabytes, and some decoders
-// then fill all of it (TIFF, JPEG, flipped TGA). Under the sanitizers such
-// allocations fail instead, so the run stays fast and the allocation-failure
-// paths get exercised too.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=64"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* image = new kite::Image();

@@ -323,6 +323,122 @@ inline Bytes encodeTiff(int width, int height, int samples, uint16_t photometric
   return out;
 }
 
+// `png` with `times` copies of a chunk of `type` and `body` put before its
+// first IDAT.
+inline Bytes pngWithChunks(const Bytes& png, const char* type, const Bytes& body, size_t times) {
+  Bytes chunk(4);
+  chunk[0] = uint8_t(body.size() >> 24);
+  chunk[1] = uint8_t(body.size() >> 16);
+  chunk[2] = uint8_t(body.size() >> 8);
+  chunk[3] = uint8_t(body.size());
+  chunk.insert(chunk.end(), type, type + 4);
+  append(chunk, body);
+  const uLong crc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, uInt(chunk.size() - 4));
+  for (int i = 3; i >= 0; --i) chunk.push_back(uint8_t(crc >> (8 * i)));
+  // The signature and IHDR (13 bytes of body) come first.
+  const size_t at = 8 + 12 + 13;
+  Bytes out(png.begin(), png.begin() + long(at));
+  for (size_t i = 0; i < times; ++i) append(out, chunk);
+  out.insert(out.end(), png.begin() + long(at), png.end());
+  return out;
+}
+
+// A zTXt body whose text is `textBytes` zero bytes.
+inline Bytes zeroTextChunk(size_t textBytes) {
+  const Bytes text(textBytes, 0);
+  uLongf packedSize = compressBound(uLong(text.size()));
+  Bytes packed(packedSize);
+  compress2(packed.data(), &packedSize, text.data(), uLong(text.size()), 9);
+  Bytes body = {'k', 0, 0};
+  body.insert(body.end(), packed.begin(), packed.begin() + long(packedSize));
+  return body;
+}
+
+// An RGB TIFF of 3 + `extraSamples` 16-bit samples a pixel, all zero, in one
+// deflate strip: a small file whose strip unpacks to width x height x
+// (3 + extraSamples) x 2 bytes.
+inline Bytes encodeTiffWideStrip(uint32_t width, uint32_t height, uint16_t extraSamples) {
+  char path[] = "/tmp/kite-image-fixture-XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return Bytes();
+  close(fd);
+  TIFF* tiff = TIFFOpen(path, "w");
+  const uint16_t samples = uint16_t(3 + extraSamples);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+  std::vector<uint16_t> extra(extraSamples, EXTRASAMPLE_UNSPECIFIED);
+  if (extraSamples > 0) TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, extraSamples, extra.data());
+  std::vector<uint8_t> row(size_t(width) * samples * 2);
+  for (uint32_t y = 0; y < height; ++y) TIFFWriteScanline(tiff, row.data(), y, 0);
+  TIFFClose(tiff);
+  Bytes out;
+  if (FILE* f = fopen(path, "rb")) {
+    uint8_t chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
+    fclose(f);
+  }
+  unlink(path);
+  return out;
+}
+
+// A flat grey progressive RGB JPEG sending each of the first `coefficients`
+// coefficients (in zigzag order, the rest left zero) of each component on
+// its own, one bit at a time from bit `topBit` down: 3 x coefficients x
+// (topBit + 1) scans; 2,112 for all 64 from bit 10, the highest libjpeg
+// writes.
+inline Bytes encodeJpegBitScans(int width, int height, int coefficients, int topBit) {
+  std::vector<jpeg_scan_info> scans;
+  const auto add = [&scans](int component, int first, int last, int high, int low) {
+    jpeg_scan_info scan{};
+    scan.comps_in_scan = 1;
+    scan.component_index[0] = component;
+    scan.Ss = first;
+    scan.Se = last;
+    scan.Ah = high;
+    scan.Al = low;
+    scans.push_back(scan);
+  };
+  for (int coefficient = 0; coefficient < coefficients; ++coefficient) {
+    for (int component = 0; component < 3; ++component) {
+      add(component, coefficient, coefficient, 0, topBit);
+      for (int bit = topBit - 1; bit >= 0; --bit) add(component, coefficient, coefficient, bit + 1, bit);
+    }
+  }
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = JDIMENSION(width);
+  info.image_height = JDIMENSION(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 100, TRUE);
+  info.scan_info = scans.data();
+  info.num_scans = int(scans.size());
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(size_t(width) * 3, 128);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW rows = row.data();
+    jpeg_write_scanlines(&info, &rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  Bytes out(buffer, buffer + size);
+  free(buffer);
+  return out;
+}
+
 inline Bytes encodeWebpLossless(int width, int height, const Bytes& rgba) {
   uint8_t* output = nullptr;
   size_t size = WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &output);

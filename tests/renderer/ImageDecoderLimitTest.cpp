@@ -1,0 +1,169 @@
+// What the decoding libraries hold besides the pixels is bounded before
+// they allocate it: a TIFF strip and a JPEG's coefficients, both set by the
+// header, count in the decode's peak; the libraries' own limits catch the
+// rest; a JPEG's scans are counted; chunks and depths the engine does not
+// use cost nothing.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "base/LoadAllowance.h"
+#include "renderer/DecodePeakProbe.h"
+#include "renderer/ImageTestSupport.h"
+
+using namespace kite;
+using namespace image_fixtures;
+using image_test_support::decode;
+using image_test_support::DecodePeakProbe;
+using image_test_support::ImageHolder;
+
+namespace image_decoder_limit_test {
+
+constexpr uint64_t kMiB = uint64_t{1} << 20;
+
+Bytes seed(const char* name) {
+  const std::string path = std::string(KITE_TEST_DATA_DIR "/../fuzz/corpus/image/") + name;
+  Bytes bytes;
+  if (FILE* file = fopen(path.c_str(), "rb")) {
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    fclose(file);
+  }
+  return bytes;
+}
+
+// Decodes `file`, answering whether it decoded; `log` gets what was printed.
+bool decodeLogged(const Bytes& file, std::string* log) {
+  ImageHolder image;
+  testing::internal::CaptureStdout();
+  const bool ok = decode(image, file);
+  *log = testing::internal::GetCapturedStdout();
+  return ok;
+}
+
+class ImageDecoderLimit : public ::testing::Test {
+ protected:
+  void TearDown() override { LoadAllowance::resetLimits(); }
+};
+
+// A 512 x 512 picture whose pixels' peak fits the load, but not with what
+// its library unpacks at once: an 8 MiB TIFF strip (13 extra 16-bit
+// samples) or the 768 KiB of a progressive JPEG's coefficients. A baseline
+// JPEG of the same size keeps no coefficients and loads.
+TEST_F(ImageDecoderLimit, LibraryBuffersSetByTheHeaderCountInThePeak) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"tiff strip", encodeTiffWideStrip(512, 512, 13), false},
+      {"progressive jpeg", encodeJpegBitScans(512, 512, 2, 0), false},
+      {"baseline jpeg", encodeJpeg(512, 512, 3, Bytes(512 * 512 * 3, 7)), true},
+  };
+  const uint64_t pixelPeak = 512 * 512 * Image::kDecodePeakBytesPerPixel;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadAllowance::setMaxTotalBytes(pixelPeak + 256 * 1024);
+    LoadAllowance::Scope load("layout.ksb");
+    LoadAllowance::resetLimits();
+    const LoadAllowance::Scope picture("picture");
+    std::string log;
+    EXPECT_EQ(decodeLogged(c.file, &log), c.loads);
+    if (!c.loads) {
+      EXPECT_NE(log.find("layout.ksb refused: picture passes the load's total of"), std::string::npos) << log;
+    }
+  }
+}
+
+// 4096 x 4096, RGB and 13 extra 16-bit samples in one deflate strip: 522 KB
+// whose strip unpacks to 512 MiB. Refused from its header, outside a load
+// too, before the raster or the strip is allocated; with the totals raised
+// past it, libtiff's own limit still refuses the strip.
+TEST_F(ImageDecoderLimit, WideTiffStripIsRefusedBeforeItIsRead) {
+  const Bytes file = seed("tiff_wide_strip.tif");
+  ASSERT_EQ(file.size(), 522036u);
+  {
+    DecodePeakProbe probe;
+    std::string log;
+    EXPECT_FALSE(decodeLogged(file, &log));
+    EXPECT_NE(log.find("data in memory refused: at its peak it passes the budget of 314572800 bytes"),
+              std::string::npos)
+        << log;
+    if (DecodePeakProbe::counted()) {
+      EXPECT_LT(probe.peakBytes(), 4 * kMiB);
+    }
+  }
+  {
+    LoadAllowance::Scope load("layout.ksb");
+    std::string log;
+    EXPECT_FALSE(decodeLogged(file, &log));
+    EXPECT_NE(log.find("layout.ksb refused: layout.ksb passes the load's total of"), std::string::npos) << log;
+  }
+  LoadAllowance::setMaxTotalBytes(uint64_t{8} << 30);
+  DecodePeakProbe probe;
+  std::string log;
+  EXPECT_FALSE(decodeLogged(file, &log));
+  EXPECT_NE(log.find("data in memory refused: libtiff's working buffer passes the budget of 134217728 bytes"),
+            std::string::npos)
+      << log;
+  if (DecodePeakProbe::counted()) {
+    EXPECT_LE(probe.largestBlock(), Image::kMaxDecoderBufferBytes);
+  }
+}
+
+// Scans are counted as libjpeg reaches them: 99 decode, 102 are refused.
+TEST_F(ImageDecoderLimit, JpegScansPastTheBudgetAreRefused) {
+  std::string log;
+  EXPECT_TRUE(decodeLogged(encodeJpegBitScans(16, 16, 3, 10), &log)) << log;  // 3 x 3 x 11 scans
+  EXPECT_FALSE(decodeLogged(encodeJpegBitScans(16, 16, 17, 1), &log));        // 3 x 17 x 2
+  EXPECT_NE(log.find("Image: data in memory refused: it has more than the budget of 100 scans"), std::string::npos)
+      << log;
+}
+
+// 4096 x 4096 sent one bit of one coefficient at a time: 2,112 scans, each
+// walking a whole component. Refused once its scans have walked the budget
+// of blocks, before its hundredth scan.
+TEST_F(ImageDecoderLimit, JpegScansOverALargePictureAreRefusedByTheBlocksTheyWalk) {
+  std::string log;
+  EXPECT_FALSE(decodeLogged(seed("jpeg_bit_scans.jpg"), &log));
+  EXPECT_NE(log.find("Image: data in memory refused: its 63 scans walk more than the budget of 8388608 blocks"),
+            std::string::npos)
+      << log;
+}
+
+// Sixteen text chunks each unpacking to 4 MiB, before the pixels: skipped
+// unread, so the decode holds no more than a 4 x 4 picture needs.
+TEST_F(ImageDecoderLimit, PngChunksTheEngineDoesNotUseAreSkippedUnread) {
+  if (!DecodePeakProbe::counted()) GTEST_SKIP() << "counted in the sanitized build only";
+  const Bytes png = encodePng(4, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8, Bytes(64, 200));
+  const Bytes bombed = pngWithChunks(png, "zTXt", zeroTextChunk(4 * kMiB), 16);
+  ASSERT_LT(bombed.size(), 128 * 1024u);
+  DecodePeakProbe probe;
+  ImageHolder image;
+  ASSERT_TRUE(decode(image, bombed));
+  EXPECT_EQ(image->getWidth(), 4);
+  EXPECT_LT(probe.peakBytes(), kMiB);
+}
+
+// A run-length TGA of 1024 x 1024 at 248 bits a pixel: 256 KB of runs the
+// reader would spread over 31 MiB before the depth is refused.
+TEST_F(ImageDecoderLimit, TgaDepthNoFormatTakesFailsBeforeThePixelsAreAllocated) {
+  if (!DecodePeakProbe::counted()) GTEST_SKIP() << "counted in the sanitized build only";
+  Bytes runs;
+  for (int i = 0; i < 1024 * 1024 / 128; ++i) {
+    runs.push_back(0xFF);
+    append(runs, Bytes(31, uint8_t(i)));
+  }
+  const Bytes file = tgaFile(10, 1024, 1024, 248, 0, runs);
+  DecodePeakProbe probe;
+  ImageHolder image;
+  EXPECT_FALSE(decode(image, file));
+  EXPECT_LT(probe.largestBlock(), kMiB);
+}
+
+}  // namespace image_decoder_limit_test
