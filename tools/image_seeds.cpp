@@ -91,5 +91,22 @@ int main(int argc, char** argv) {
   put("rle.tga",
       tgaFile(10, 4, 4, 32, 0x20, {0x83, 1, 2, 3, 4, 0x02, 5, 6, 7, 8, 9, 9, 9, 9, 1, 1, 1, 1, 0xFF, 7, 7, 7, 7}));
   put("rle_cut.tga", tgaFile(10, 8, 8, 16, 0, {0x85, 1, 2, 0x03, 1}));
+  // Runs of 248-bit pixels: 31 bytes a pixel if the reader allocated them.
+  Bytes deepRuns;
+  for (int i = 0; i < 64; ++i) {
+    deepRuns.push_back(0xFF);
+    append(deepRuns, Bytes(31, uint8_t(i)));
+  }
+  put("rle_deep.tga", tgaFile(10, 4096, 4096, 248, 0x20, deepRuns));
+
+  // Small files whose decoders would hold far more than their pixels: a
+  // 4096 x 4096 TIFF of RGB and 13 extra 16-bit samples in one deflate
+  // strip (512 MiB unpacked), a 4096 x 4096 JPEG sending one bit of one
+  // coefficient per scan (2,112 scans), and text chunks unpacking to 64 MiB
+  // before a 4 x 4 picture.
+  put("tiff_wide_strip.tif", encodeTiffWideStrip(4096, 4096, 13));
+  put("jpeg_bit_scans.jpg", encodeJpegBitScans(4096, 4096, 64, 10));
+  put("png_text_chunks.png", pngWithChunks(encodePng(4, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8, pattern(64, 3)), "zTXt",
+                                           zeroTextChunk(size_t{4} << 20), 16));
   return 0;
 }

@@ -349,8 +349,9 @@ inline Bytes zeroTextChunk(size_t textBytes) {
   uLongf packedSize = compressBound(uLong(text.size()));
   Bytes packed(packedSize);
   compress2(packed.data(), &packedSize, text.data(), uLong(text.size()), 9);
+  packed.resize(packedSize);
   Bytes body = {'k', 0, 0};
-  body.insert(body.end(), packed.begin(), packed.begin() + long(packedSize));
+  append(body, packed);
   return body;
 }
 
