@@ -136,12 +136,13 @@ TEST_F(ImageDecoderLimit, JpegScansOverALargePictureAreRefusedByTheBlocksTheyWal
       << log;
 }
 
-// Sixteen text chunks each unpacking to 4 MiB, before the pixels: skipped
-// unread, so the decode holds no more than a 4 x 4 picture needs.
+// 64 text chunks each unpacking to 512 KiB, before the pixels: each within
+// what libpng would unpack and keep of a chunk, so only skipping them unread
+// keeps the decode to what a 4 x 4 picture needs.
 TEST_F(ImageDecoderLimit, PngChunksTheEngineDoesNotUseAreSkippedUnread) {
   if (!DecodePeakProbe::counted()) GTEST_SKIP() << "counted in the sanitized build only";
   const Bytes png = encodePng(4, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8, Bytes(64, 200));
-  const Bytes bombed = pngWithChunks(png, "zTXt", zeroTextChunk(4 * kMiB), 16);
+  const Bytes bombed = pngWithChunks(png, "zTXt", zeroTextChunk(512 * 1024), 64);
   ASSERT_LT(bombed.size(), 128 * 1024u);
   DecodePeakProbe probe;
   ImageHolder image;
