@@ -14,10 +14,9 @@
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
 
-// A list can ask for billions of particles, or an embedded image for
-// gigabytes. Under the sanitizers such allocations fail instead, so the run
-// stays fast and the failure paths are exercised.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=64"; }
+// No allocation limit of the sanitizer's own: a list asking for billions of
+// particles, or an embedded image for gigabytes, must be refused by the
+// engine's own limits, as it is outside the fuzzer.
 
 namespace particle_fuzz {
 
