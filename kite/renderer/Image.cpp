@@ -156,20 +156,6 @@ void jpegCountScans(j_common_ptr common) {
   }
   longjmp(error->jump, 1);
 }
-
-// The coefficients a JPEG of several scans keeps for the whole picture
-// until its last scan (a baseline one decodes a row of blocks at a time).
-uint64_t jpegCoefficientBytes(const jpeg_decompress_struct& info) {
-  if (!info.progressive_mode && info.comps_in_scan >= info.num_components) return 0;
-  uint64_t bytes = 0;
-  for (int i = 0; i < info.num_components; ++i) {
-    const jpeg_component_info& component = info.comp_info[i];
-    const auto roundUp = [](uint64_t value, uint64_t step) { return step ? (value + step - 1) / step * step : value; };
-    bytes += roundUp(component.width_in_blocks, uint64_t(component.h_samp_factor)) *
-             roundUp(component.height_in_blocks, uint64_t(component.v_samp_factor)) * DCTSIZE2 * sizeof(JCOEF);
-  }
-  return bytes;
-}
 // Warnings (a truncated scan, for instance) are not printed.
 void jpegOutputMessage(j_common_ptr) {}
 
@@ -317,10 +303,13 @@ const char* Image::logName() const { return _filePath.empty() ? "data in memory"
 bool Image::admitsSize(uint64_t width, uint64_t height, uint64_t workingBytes) {
   if (refusesSize(width, height)) return false;
   const uint64_t pixels = width * height;
+  // The library's buffer is let go before the pixels are converted and
+  // uploaded: it is held beside the decoded pixels only.
+  const uint64_t peak = std::max(pixels * kDecodePeakBytesPerPixel, pixels * kDecodedBytesPerPixel + workingBytes);
   if (!LoadAllowance::active()) {
     // Pictures alone stay far below the total (kMaxDecodedPixels at their
     // peak); a library buffer the header sets may not.
-    return workingBytes == 0 || LoadAllowance::fitsPeak(pixels * kDecodePeakBytesPerPixel + workingBytes, logName());
+    return workingBytes == 0 || LoadAllowance::fitsPeak(peak, logName());
   }
   // Bytes in memory belong to the file being loaded (a particle list's
   // embedded picture, say).
@@ -331,7 +320,6 @@ bool Image::admitsSize(uint64_t width, uint64_t height, uint64_t workingBytes) {
   };
   // A picture past the pixel budget is refused by it, whatever its peak.
   if (_drawsPixelsFromLoad && pixels > LoadAllowance::remaining(LoadAllowance::Kind::PIXELS)) return drawPixels();
-  const uint64_t peak = pixels * kDecodePeakBytesPerPixel + workingBytes;
   if (peak >= kCheckedPeakBytes && !LoadAllowance::fitsPeak(peak, _filePath)) return false;
   return _drawsPixelsFromLoad ? drawPixels() : !LoadAllowance::refused();
 }
@@ -589,12 +577,15 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
 
   jpeg_create_decompress(&info);
   info.progress = &scans.manager;
-  // The coefficient buffer of a multi-scan picture is libjpeg's one large
-  // block; past this it fails rather than allocating.
+  // The coefficients of a multi-scan picture are libjpeg's one large block;
+  // past this it fails rather than allocating them.
   info.mem->max_memory_to_use = long(kMaxDecoderBufferBytes);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(dataLen));
   jpeg_read_header(&info, TRUE);
-  if (!admitsSize(info.image_width, info.image_height, image_detail::jpegCoefficientBytes(info))) {
+  // A picture of several scans keeps its coefficients until the last one,
+  // at most 6 bytes a pixel (three full-size components) beside the 3 it
+  // decodes into: within the peak every picture is counted at.
+  if (!admitsSize(info.image_width, info.image_height)) {
     jpeg_destroy_decompress(&info);
     return false;
   }

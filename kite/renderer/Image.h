@@ -96,6 +96,9 @@ class Image : public Ref {
   // keeping 4. The largest is counted, before the pixels are drawn, so that
   // both the estimate and the measured heap hold the whole peak.
   static constexpr uint64_t kDecodePeakBytesPerPixel = 11;
+  // The most bytes a pixel any decoder writes its pixels in (RGBA8888):
+  // what the decoded pixels hold beside a library's own buffer.
+  static constexpr uint64_t kDecodedBytesPerPixel = 4;
   // The most bytes any one working buffer of a decoding library may take,
   // whatever the program sets its load totals to: twice the largest picture
   // as RGBA8888, a 4096 x 4096 picture of four 16-bit samples in one TIFF
@@ -170,9 +173,9 @@ class Image : public Ref {
 
   // refusesSize, then the draw from the open load when this image draws.
   // `workingBytes` is what the decoding library will hold besides the
-  // pixels, read from the header (a TIFF strip, a JPEG's coefficients): the
-  // decode's peak with it is held to the load's total, or outside any load
-  // to the engine's (LoadAllowance::maxTotalBytes).
+  // decoded pixels, read from the header (a TIFF strip): the decode's peak
+  // with it is held to the load's total, or outside any load to the
+  // engine's (LoadAllowance::maxTotalBytes).
   bool admitsSize(uint64_t width, uint64_t height, uint64_t workingBytes = 0);
   // How this image is named in log lines: its path, or "data in memory".
   const char* logName() const;

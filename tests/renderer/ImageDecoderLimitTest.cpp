@@ -1,10 +1,10 @@
 // What the decoding libraries hold besides the pixels is bounded before
-// they allocate it: a TIFF strip and a JPEG's coefficients, both set by the
-// header, count in the decode's peak; the libraries' own limits catch the
-// rest; a JPEG's scans are counted; chunks and depths the engine does not
-// use cost nothing.
+// they allocate it: a TIFF strip, set by the header, counts in the decode's
+// peak; the libraries' own limits catch the rest; a JPEG's scans are
+// counted; chunks and depths the engine does not use cost nothing.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <tiffio.h>
 
 #include <cstdio>
 #include <functional>
@@ -50,10 +50,10 @@ class ImageDecoderLimit : public ::testing::Test {
   void TearDown() override { LoadAllowance::resetLimits(); }
 };
 
-// A 512 x 512 picture whose pixels' peak fits the load, but not with what
-// its library unpacks at once: an 8 MiB TIFF strip (13 extra 16-bit
-// samples) or the 768 KiB of a progressive JPEG's coefficients. A baseline
-// JPEG of the same size keeps no coefficients and loads.
+// A 512 x 512 picture whose pixels' peak fits the load, but not the 8 MiB
+// strip libtiff unpacks at once (13 extra 16-bit samples). A progressive
+// JPEG keeps its coefficients, within what a picture is counted at, and a
+// TIFF of plain strips is read a few rows at a time: both load.
 TEST_F(ImageDecoderLimit, LibraryBuffersSetByTheHeaderCountInThePeak) {
   struct Case {
     const char* name;
@@ -62,8 +62,8 @@ TEST_F(ImageDecoderLimit, LibraryBuffersSetByTheHeaderCountInThePeak) {
   };
   const Case cases[] = {
       {"tiff strip", encodeTiffWideStrip(512, 512, 13), false},
-      {"progressive jpeg", encodeJpegBitScans(512, 512, 2, 0), false},
-      {"baseline jpeg", encodeJpeg(512, 512, 3, Bytes(512 * 512 * 3, 7)), true},
+      {"progressive jpeg", encodeJpegBitScans(512, 512, 2, 0), true},
+      {"plain tiff", encodeTiff(512, 512, 4, PHOTOMETRIC_RGB, Bytes(512 * 512 * 4, 7)), true},
   };
   const uint64_t pixelPeak = 512 * 512 * Image::kDecodePeakBytesPerPixel;
   for (const Case& c : cases) {

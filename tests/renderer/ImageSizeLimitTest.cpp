@@ -26,15 +26,12 @@ Bytes blocks(int width, int height) { return repeat(dxt1Block(), size_t((width +
 struct Maker {
   const char* format;
   std::function<Bytes(int width, int height)> make;
-  // Whether the decoding library holds a buffer besides the pixels (the
-  // TIFF strip libtiff reads at once), which the peak counts too.
-  bool holdsStrip = false;
 };
 
 const Maker kMakers[] = {
     {"png", [](int w, int h) { return encodePng(w, h, PNG_COLOR_TYPE_RGBA, 8, Bytes(size_t(w * h * 4), 9)); }},
     {"jpeg", [](int w, int h) { return encodeJpeg(w, h, 3, Bytes(size_t(w * h * 3), 9)); }},
-    {"tiff", [](int w, int h) { return encodeTiff(w, h, 4, PHOTOMETRIC_RGB, Bytes(size_t(w * h * 4), 9)); }, true},
+    {"tiff", [](int w, int h) { return encodeTiff(w, h, 4, PHOTOMETRIC_RGB, Bytes(size_t(w * h * 4), 9)); }},
     {"webp", [](int w, int h) { return encodeWebpLossless(w, h, Bytes(size_t(w * h * 4), 9)); }},
     {"tga", [](int w, int h) { return tgaFile(2, int16_t(w), int16_t(h), 32, 0, Bytes(size_t(w * h * 4), 9)); }},
     {"pkm", [](int w, int h) { return pkmFile(uint16_t(w), uint16_t(h), repeat(etc1Block(), size_t(w * h / 16))); }},
@@ -140,9 +137,10 @@ TEST_F(ImageSizeLimit, EveryDecoderDrawsItsPixelsFromAnOpenLoad) {
       EXPECT_FALSE(decode(image, large));
       const std::string log = testing::internal::GetCapturedStdout();
       EXPECT_EQ(image->getData(), nullptr);
-      const std::string refusal = "layout.ksb refused: fx.plist passes the load's total of " +
-                                  std::to_string(peak - 1) + " estimated bytes at its peak of ";
-      EXPECT_NE(log.find(maker.holdsStrip ? refusal : refusal + std::to_string(peak) + " bytes"), std::string::npos)
+      EXPECT_NE(log.find("layout.ksb refused: fx.plist passes the load's total of " +
+                         std::to_string(peak - 1) + " estimated bytes at its peak of " +
+                         std::to_string(peak) + " bytes"),
+                std::string::npos)
           << log;
     }
     ImageHolder outside;
