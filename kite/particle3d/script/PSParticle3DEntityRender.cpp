@@ -88,7 +88,9 @@ bool PSParticle3DEntityRender::buildInLoad(const std::vector<PSParticle3DEntityR
   }
   if (bytes > 0 && !LoadAllowance::draw(LoadAllowance::Kind::BUFFER_BYTES, bytes)) return false;
   for (PSParticle3DEntityRender* render : renders) {
-    if (render->_particleSystem != nullptr) render->ensureBuffers(render->_particleSystem->getParticleQuota());
+    if (render->_particleSystem == nullptr) continue;
+    const size_t quota = render->_particleSystem->getParticleQuota();
+    if (render->bufferBytesFor(quota) > 0) render->ensureBuffers(quota);
   }
   return !LoadAllowance::refused();
 }
