@@ -145,8 +145,9 @@ TEST_F(PSModelRenderTest, AQuotaOfModelsPastTheBudgetKeepsNone) {
 }
 
 // Two renderers whose models each fit the load but not together: the load
-// is refused before their bulk is loaded, with one line naming the model
-// and the budget, and the system loads nothing at its first frames.
+// is refused before their bulk is loaded (only the two models that measure
+// what one more draws are made), with one line naming the model and the
+// budget, and the system loads nothing at its first frames.
 TEST_F(PSModelRenderTest, RenderersWhoseModelsPassTheBudgetTogetherAreRefusedAtLoad) {
   root.write("models/square.k3b", k3b_fixture::K3bWriter::write(squareModel()));
   material("Many", "");
@@ -156,20 +157,26 @@ TEST_F(PSModelRenderTest, RenderersWhoseModelsPassTheBudgetTogetherAreRefusedAtL
   const std::string script =
       root.write("scripts/Many.pu", "system Many { technique a " + technique + " technique b " + technique + " }");
   // A model is three nodes: 30,000 for each renderer fit, 60,000 do not.
+  const uint64_t nodesPerModel = 3;
   LoadAllowance::setBudget(LoadAllowance::Kind::NODES, 45000);
+  uint64_t drawnByModels = 0;
   testing::internal::CaptureStdout();
   {
     LoadAllowance::Scope load("layout");
     system = PSParticleSystem3D::create();
     system->initWithFilePath(script);
     system->startParticleSystem();
+    const uint64_t before = LoadAllowance::drawn(LoadAllowance::Kind::NODES);
     EXPECT_FALSE(load.prepareNodes());
+    drawnByModels = LoadAllowance::drawn(LoadAllowance::Kind::NODES) - before;
   }
   const std::string log = testing::internal::GetCapturedStdout();
   LoadAllowance::resetLimits();
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
   EXPECT_NE(log.find(root / "models/square.k3b"), std::string::npos) << log;
   EXPECT_NE(log.find("45000 nodes"), std::string::npos) << log;
+  // The two measuring models with the file's records, not the bulk.
+  EXPECT_LT(drawnByModels, 4 * nodesPerModel);
 
   scene->addChild(system);
   for (int i = 0; i < 3; ++i) renderFrame();

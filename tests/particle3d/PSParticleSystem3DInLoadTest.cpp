@@ -1,6 +1,6 @@
 // What a loaded system builds at its first frames is built, and drawn,
 // while its load is open: the clones of its emitted techniques with the
-// affectors they copy. After that its updates build nothing more.
+// affectors they copy, and the chains of its trails and beams. After that its updates build nothing more.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "base/LoadAllowance.h"
 #include "particle3d/script/PSParticle3D.h"
 #include "particle3d/script/PSParticleSystem3D.h"
+#include "particle3d/script/PSRender.h"
 #include "platform/TempDir.h"
 
 namespace kite {
@@ -170,6 +171,42 @@ TEST_F(PSParticleSystem3DInLoadTest, ChainsATrailBuildsAtEachStartAreDrawnAtLoad
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
   EXPECT_NE(log.find(script + " passes the load's budget of 200 nodes"), std::string::npos) << log;
+}
+
+// Ribbon trails and beams build chains of vertices each time their system
+// starts: a loaded system draws their bytes at load, and a script whose
+// chains pass the budget is refused there, with one line.
+TEST_F(PSParticleSystem3DInLoadTest, ChainBytesOfTrailsAndBeamsAreDrawnAtLoad) {
+  // 300 chains of 10 elements, two vertices an element at the least.
+  const uint64_t vertexBytes = 300 * 10 * 2 * sizeof(ParticleVertex);
+  for (const std::string type : {"RibbonTrail", "Beam"}) {
+    SCOPED_TRACE(type);
+    const std::string script = root.write(
+        "scripts/" + type + ".pu", "system Chains {\n technique t { visual_particle_quota 300\n renderer " + type +
+                                       " { max_elements 10 }\n  emitter Point e { emission_rate 10 } } }\n");
+    uint64_t drawn = 0;
+    {
+      LoadAllowance::Scope load("layout");
+      ASSERT_TRUE(PSParticleSystem3D::create()->initWithFilePath(script));
+      ASSERT_TRUE(load.prepareNodes());
+      drawn = LoadAllowance::drawn(Kind::BUFFER_BYTES);
+    }
+    EXPECT_GE(drawn, vertexBytes);
+
+    LoadAllowance::setBudget(Kind::BUFFER_BYTES, vertexBytes - 1);
+    testing::internal::CaptureStdout();
+    {
+      LoadAllowance::Scope load("layout");
+      PSParticleSystem3D::create()->initWithFilePath(script);
+      EXPECT_FALSE(load.prepareNodes());
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    LoadAllowance::resetLimits();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find(script + " passes the load's budget of " + std::to_string(vertexBytes - 1) + " buffer bytes"),
+              std::string::npos)
+        << log;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -188,8 +190,10 @@ TEST(PSParticleSystem3DLoadingTest, ScriptFileBecomesASystemWithItsMaterialsLoad
 
 // A 2.4 KB script of 16 techniques of 250,000 particles took 1.35 GB. A
 // system may ask for 250,000 particles, its own pool of 500 among them: a
-// script asking for more is refused whole, and the next one loads.
-TEST(PSParticleSystem3DLoadingTest, ScriptOverTheParticleBudgetIsRefusedWhole) {
+// script asking for more is refused whole, with one line, whether it is
+// loaded on its own or named by a file, and the next one loads. Nothing of
+// it is built: its techniques alone would pass the load's particles too.
+TEST(PSParticleSystem3DLoadingTest, ScriptOverTheParticleBudgetIsRefusedWholeWithOneLine) {
   const uint32_t budget = 250000;
   const uint32_t systemPool = 500;
   TempDir root;
@@ -200,20 +204,36 @@ TEST(PSParticleSystem3DLoadingTest, ScriptOverTheParticleBudgetIsRefusedWhole) {
                           std::to_string(last) + " } }");
   };
   const uint32_t fits = budget - systemPool - 150000;
-  PSParticleSystem3D* system = PSParticleSystem3D::create();
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(system->initWithFilePath(script(fits + 1)));
-  const std::string logged = testing::internal::GetCapturedStdout();
-  EXPECT_NE(logged.find(script(fits + 1) + ": the system asks for 250001 particles, over the budget of 250000"),
-            std::string::npos)
-      << logged;
-  EXPECT_TRUE(system->getChildren().empty());
-  EXPECT_EQ(system->getName(), "");
-  EXPECT_EQ(system->getScaleX(), 1.0f);
-  EXPECT_EQ(system->getScaleVelocity(), 1.0f);
-  EXPECT_FALSE(system->isKeepLocal());
+  const uint32_t over = 150000;
+  for (const bool nested : {false, true}) {
+    SCOPED_TRACE(nested ? "named by a file" : "loaded on its own");
+    PSParticleSystem3D* system = PSParticleSystem3D::create();
+    uint64_t drawn = 0;
+    testing::internal::CaptureStdout();
+    {
+      std::optional<LoadAllowance::Scope> layout;
+      if (nested) layout.emplace("layout");
+      EXPECT_FALSE(system->initWithFilePath(script(over)));
+      if (nested) {
+        EXPECT_TRUE(layout->prepareNodes());
+        drawn = LoadAllowance::drawn(LoadAllowance::Kind::PARTICLES);
+      }
+    }
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+    EXPECT_NE(logged.find(script(over) + ": the system asks for 300500 particles, over the budget of 250000"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(drawn, 0u);
+    EXPECT_TRUE(system->getChildren().empty());
+    EXPECT_EQ(system->getName(), "");
+    EXPECT_EQ(system->getScaleX(), 1.0f);
+    EXPECT_EQ(system->getScaleVelocity(), 1.0f);
+    EXPECT_FALSE(system->isKeepLocal());
+    PoolManager::getInstance()->getCurrentPool()->clear();
+  }
 
-  system = PSParticleSystem3D::create();
+  PSParticleSystem3D* system = PSParticleSystem3D::create();
   EXPECT_TRUE(system->initWithFilePath(script(fits)));
   EXPECT_EQ(system->getChildren().size(), 2u);
   EXPECT_EQ(system->getName(), "big");

@@ -45,7 +45,7 @@ void PSParticle3DBoxRender::buildSlots() {
 void PSParticle3DBoxRender::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) {
   if (!_isVisible || system == nullptr || system->getParticlePool().empty()) return;
   const Vec3 axis = viewAxis();
-  if (!ensureBuffers(system->getParticleQuota(), VERTICES_PER_BOX, INDICES_PER_BOX)) return;
+  if (!ensureBuffers(system->getParticleQuota())) return;
 
   size_t drawn = 0;
   for (Particle3D* p = system->getParticlePool().getFirstActive(); p != nullptr && drawn < _slotCount;

@@ -22,6 +22,8 @@ class PSParticle3DBoxRender : public PSParticle3DEntityRender {
  protected:
   friend class PSParticle3DEntityRender;
   PSParticle3DBoxRender() { _skipsSystemRotation = false; }
+  size_t verticesPerSlot() const override { return VERTICES_PER_BOX; }
+  size_t indicesPerSlot() const override { return INDICES_PER_BOX; }
   void buildSlots() override;
 };
 

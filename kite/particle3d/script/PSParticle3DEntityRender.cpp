@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/LoadAllowance.h"
 #include "math/Mat4.h"
 #include "particle3d/ParticleSystem3D.h"
 #include "particle3d/script/PSParticleDrawing.h"
@@ -45,7 +46,9 @@ size_t PSParticle3DEntityRender::slotsThatFit(size_t quota, size_t verticesPerSl
   return std::min({quota, vertexLimit, indexLimit});
 }
 
-bool PSParticle3DEntityRender::ensureBuffers(size_t quota, size_t verticesPerSlot, size_t indicesPerSlot) {
+bool PSParticle3DEntityRender::ensureBuffers(size_t quota) {
+  const size_t verticesPerSlot = this->verticesPerSlot();
+  const size_t indicesPerSlot = this->indicesPerSlot();
   if (_vertexBuffer == nullptr && _indexBuffer == nullptr) {
     _slotCount = slotsThatFit(quota, verticesPerSlot, indicesPerSlot);
     _vertices.assign(_slotCount * verticesPerSlot, ParticleVertex());
@@ -65,6 +68,31 @@ bool PSParticle3DEntityRender::ensureBuffers(size_t quota, size_t verticesPerSlo
     if (_indexBuffer != nullptr) _indexBuffer->retain();
   }
   return _vertexBuffer != nullptr && _indexBuffer != nullptr;
+}
+
+uint64_t PSParticle3DEntityRender::bufferBytesFor(size_t quota) const {
+  const uint64_t slots = slotsThatFit(quota, verticesPerSlot(), indicesPerSlot());
+  if (slots == 0) return 0;
+  return slots * (verticesPerSlot() * sizeof(ParticleVertex) + indicesPerSlot() * sizeof(uint16_t)) +
+         templateBytes();
+}
+
+bool PSParticle3DEntityRender::buildInLoad(const std::vector<PSParticle3DEntityRender*>& renders) {
+  // Every renderer together, before any is built: a load of many clones
+  // is refused at once, not after building what fits.
+  uint64_t bytes = 0;
+  for (PSParticle3DEntityRender* render : renders) {
+    if (render->_particleSystem == nullptr || render->_vertexBuffer != nullptr || render->_indexBuffer != nullptr)
+      continue;
+    bytes += render->bufferBytesFor(render->_particleSystem->getParticleQuota());
+  }
+  if (bytes > 0 && !LoadAllowance::draw(LoadAllowance::Kind::BUFFER_BYTES, bytes)) return false;
+  for (PSParticle3DEntityRender* render : renders) {
+    if (render->_particleSystem == nullptr) continue;
+    const size_t quota = render->_particleSystem->getParticleQuota();
+    if (render->bufferBytesFor(quota) > 0) render->ensureBuffers(quota);
+  }
+  return !LoadAllowance::refused();
 }
 
 Vec3 PSParticle3DEntityRender::viewAxis() {

@@ -1,10 +1,10 @@
 #pragma once
 // The renderers that write every live particle of their technique into one
 // vertex and one 16-bit index buffer and draw them with a single
-// transparent mesh command per frame. Buffers are made at the first frame
-// with live particles, sized by the quota then, cut to what 16-bit vertex
-// numbers and index positions can address; particles beyond those slots
-// are not drawn.
+// transparent mesh command per frame. Buffers are made by the load of
+// their system (buildInLoad), or else at the first frame with live
+// particles, sized by the quota then, cut to what 16-bit vertex numbers and
+// index positions can address; particles beyond those slots are not drawn.
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -32,6 +32,17 @@ class PSParticle3DEntityRender : public PSRender {
   // otherwise, and sets up the attribute bindings, the mesh command and the
   // state block it draws with.
   bool setUpDrawing(const std::string& textureFile);
+
+  // Builds, inside the current load, the lists and buffers of every
+  // renderer given, each for its system's quota: what they all hold
+  // together (the lists and the driver's copies) is drawn first, refusing
+  // the load with one line naming the file being loaded when it does not
+  // fit, and only then are they built. False when the load is refused.
+  static bool buildInLoad(const std::vector<PSParticle3DEntityRender*>& renders);
+  // The bytes of the lists and buffers this renderer builds for `quota`:
+  // the CPU lists, with any per-slot template; the driver holds as much
+  // again.
+  uint64_t bufferBytesFor(size_t quota) const;
 
   Texture2D* getTexture() const { return _texture; }
   const std::string& getTextureFile() const { return _textureFile; }
@@ -64,9 +75,14 @@ class PSParticle3DEntityRender : public PSRender {
   // Makes the missing buffers; the CPU lists (and anything built with them,
   // through `buildSlots`) are made the first time. False while a buffer is
   // missing or no slot fits.
-  bool ensureBuffers(size_t quota, size_t verticesPerSlot, size_t indicesPerSlot);
+  bool ensureBuffers(size_t quota);
+  // Vertices and indices one particle slot takes.
+  virtual size_t verticesPerSlot() const = 0;
+  virtual size_t indicesPerSlot() const = 0;
   // Fills `indices` (and any per-slot template) for `_slotCount` slots.
   virtual void buildSlots() = 0;
+  // Bytes of the template `buildSlots` makes besides the lists.
+  virtual size_t templateBytes() const { return 0; }
   // The view axis of the camera being visited, (0, 0, 1) without one.
   static Vec3 viewAxis();
   // Uploads what was written and queues the mesh command.

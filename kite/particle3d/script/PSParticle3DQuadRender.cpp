@@ -175,7 +175,7 @@ void PSParticle3DQuadRender::writeQuad(const PSParticle3D* particle, const Basis
 
 void PSParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) {
   if (!_isVisible || system == nullptr || system->getParticlePool().empty()) return;
-  if (!ensureBuffers(system->getParticleQuota(), VERTICES_PER_QUAD, INDICES_PER_QUAD)) return;
+  if (!ensureBuffers(system->getParticleQuota())) return;
 
   ParticlePool& pool = system->getParticlePool();
   const size_t drawable = std::min(pool.getActiveParticleCount(), _slotCount);

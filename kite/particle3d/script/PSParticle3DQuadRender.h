@@ -75,6 +75,8 @@ class PSParticle3DQuadRender : public PSParticle3DEntityRender {
   PSParticle3DQuadRender() { _skipsSystemRotation = false; }
   // Indices are written per frame, with the vertices.
   void buildSlots() override {}
+  size_t verticesPerSlot() const override { return VERTICES_PER_QUAD; }
+  size_t indicesPerSlot() const override { return INDICES_PER_QUAD; }
 
  private:
   struct Basis {

@@ -134,6 +134,9 @@ bool PSParticleSystem3D::initSystem(const std::string& fullPath) {
     if (scope.isTop()) prepareInLoad();
     if (scope.prepareNodes()) return true;
   }
+  // The techniques the script made outlive their removal in the
+  // autorelease pool: the load must not prepare them.
+  setTreeLoadState(LoadState::REFUSED);
   removeAllChildren();
   _loadState = scope.ok() ? loadState : LoadState::REFUSED;
   _scriptFile = scriptFile;

@@ -11,10 +11,10 @@
 // expiry only move particles between lists; nothing is allocated per frame.
 //
 // A system that a load makes, or that loads a script, builds its pools,
-// clones and renderer models while that load is open (prepareInLoad),
-// drawing from it, and nothing at its first update or draw. Until then, and
-// for good when the load is refused, it is inert: it neither builds, steps
-// nor draws.
+// clones, renderer models and renderer buffers while that load is open
+// (prepareInLoad), drawing from it, and nothing at its first update or
+// draw. Until then, and for good when the load is refused, it is inert: it
+// neither builds, steps nor draws.
 //
 // A script-driven node holds only script-driven components: its affectors
 // are `PSAffector`s and its renderer, when set, a `PSRender`.
@@ -65,7 +65,9 @@ class PSParticleSystem3D : public ParticleSystem3D {
   // Builds the whole tree this system stands in, from its top: the pools
   // of every technique that is not emitted, the clones they carry with all
   // they copy, and the models of every renderer among them, the models of
-  // all checked together against the load before the bulk is loaded.
+  // all checked together against the load before the bulk is loaded; the
+  // lists and buffers of the renderers that fill them, likewise drawn
+  // together before any is built.
   void prepareInLoad() override;
   // Waiting for its load to prepare it, or refused there: it builds, steps
   // and draws nothing.

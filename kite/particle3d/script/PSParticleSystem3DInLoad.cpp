@@ -1,11 +1,13 @@
 // What a loaded particle system builds before its load closes: the pools
-// of its techniques, the clones they carry with all they copy, and the
-// models of its renderers, so that its first update and draw build nothing.
+// of its techniques, the clones they carry with all they copy, the models
+// of its renderers and the buffers of those that fill them, so that its
+// first update and draw build nothing.
 #include <optional>
 #include <vector>
 
 #include "base/LoadAllowance.h"
 #include "particle3d/script/PSEmitter.h"
+#include "particle3d/script/PSParticle3DEntityRender.h"
 #include "particle3d/script/PSParticle3DModelRender.h"
 #include "particle3d/script/PSParticleSystem3D.h"
 
@@ -51,17 +53,21 @@ void PSParticleSystem3D::prepareInLoad() {
     }
     node->collectRenders(renders);
   }
-  // Model renderers load their models now; the others draw what they
-  // build at each start.
+  // Model renderers load their models now, and renderers that fill
+  // buffers build them; the others draw what they build at each start.
   std::vector<PSParticle3DModelRender*> models;
+  std::vector<PSParticle3DEntityRender*> entities;
   for (PSRender* render : renders) {
     if (LoadAllowance::refused()) break;
     if (auto* model = dynamic_cast<PSParticle3DModelRender*>(render)) {
       models.push_back(model);
+    } else if (auto* entity = dynamic_cast<PSParticle3DEntityRender*>(render)) {
+      entities.push_back(entity);
     } else {
       render->drawWhatStartBuilds();
     }
   }
+  if (!LoadAllowance::refused()) PSParticle3DEntityRender::buildInLoad(entities);
   if (!LoadAllowance::refused()) PSParticle3DModelRender::loadInLoad(models);
   if (LoadAllowance::refused()) top->setTreeLoadState(LoadState::REFUSED);
 }

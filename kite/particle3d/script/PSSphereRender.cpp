@@ -58,7 +58,7 @@ void PSSphereRender::render(Renderer* renderer, const Mat4& transform, ParticleS
   if (!_isVisible || system == nullptr || system->getParticlePool().empty()) return;
   const Vec3 axis = viewAxis();
   const size_t perSphere = verticesPerSphere();
-  if (!ensureBuffers(system->getParticleQuota(), perSphere, indicesPerSphere())) return;
+  if (!ensureBuffers(system->getParticleQuota())) return;
 
   size_t drawn = 0;
   for (Particle3D* p = system->getParticlePool().getFirstActive(); p != nullptr && drawn < _slotCount;

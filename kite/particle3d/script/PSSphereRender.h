@@ -27,7 +27,10 @@ class PSSphereRender : public PSParticle3DEntityRender {
  protected:
   friend class PSParticle3DEntityRender;
   PSSphereRender() { _skipsSystemRotation = false; }
+  size_t verticesPerSlot() const override { return verticesPerSphere(); }
+  size_t indicesPerSlot() const override { return indicesPerSphere(); }
   void buildSlots() override;
+  size_t templateBytes() const override { return verticesPerSphere() * sizeof(ParticleVertex); }
 
   // Bands from pole to pole, and divisions around the axis.
   uint16_t _ringCount = 16;
