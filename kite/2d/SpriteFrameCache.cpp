@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -186,15 +187,22 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     return;
   }
   FileUtils* files = FileUtils::getInstance();
+  std::optional<LoadAllowance::Scope> scope;
+  if (!LoadAllowance::active()) scope.emplace(files->fullPathForFilename(plist));
   ValueMap dictionary = files->getValueMapFromFile(files->fullPathForFilename(plist));
   addSpriteFramesWithDictionary(dictionary, texture);
   markLoaded(key);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
+  std::optional<LoadAllowance::Scope> scope;
+  if (!LoadAllowance::active()) scope.emplace(FileUtils::getInstance()->fullPathForFilename(plist));
   Texture2D* texture = sprite_frame_cache_detail::textureCache()->addImage(textureFileName);
   if (texture == nullptr) {
-    log("SpriteFrameCache: cannot load texture \"%s\" for \"%s\"", textureFileName.c_str(), plist.c_str());
+    // A refused load has said why in its one line.
+    if (!LoadAllowance::refused()) {
+      log("SpriteFrameCache: cannot load texture \"%s\" for \"%s\"", textureFileName.c_str(), plist.c_str());
+    }
     return;
   }
   addSpriteFramesWithFile(plist, texture);
@@ -207,11 +215,18 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
   const std::string key = FileUtils::canonicalPath(fullPath);
   if (isPlistLoaded(key)) return;
 
+  // A sheet read on its own is one load: its picture, decoded twice (the
+  // texture and the insets' copy), and its frames are built before the
+  // load closes, so a refused sheet keeps none of them.
+  std::optional<LoadAllowance::Scope> scope;
+  if (!LoadAllowance::active()) scope.emplace(fullPath);
   ValueMap dictionary = files->getValueMapFromFile(fullPath);
   const std::string texturePath = sprite_frame_cache_detail::texturePathFor(dictionary, plist);
   Texture2D* texture = sprite_frame_cache_detail::textureCache()->addImage(texturePath);
   if (texture == nullptr) {
-    log("SpriteFrameCache: cannot load texture \"%s\" for \"%s\"", texturePath.c_str(), plist.c_str());
+    if (!LoadAllowance::refused()) {
+      log("SpriteFrameCache: cannot load texture \"%s\" for \"%s\"", texturePath.c_str(), plist.c_str());
+    }
     return;
   }
   addSpriteFramesWithDictionary(dictionary, texture);
