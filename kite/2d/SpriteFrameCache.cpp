@@ -91,8 +91,10 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
 
   // Nine-patch frames read their marks from the decoded sheet.
   std::vector<std::string> added;
-  auto* image = new Image();
-  const bool imageLoaded = image->initWithImageFile(sprite_frame_cache_detail::textureCache()->getTextureFilePath(texture));
+  // Decoded at the first of them only: a sheet without any is decoded
+  // once, for its texture.
+  Image* image = nullptr;
+  bool imageLoaded = false;
   NinePatchImageParser parser;
 
   for (auto& item : frames->second.asValueMap()) {
@@ -133,6 +135,11 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
 
     SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, sourceSize);
     if (NinePatchImageParser::isNinePatchImage(name)) {
+      if (image == nullptr) {
+        image = new Image();
+        imageLoaded =
+            image->initWithImageFile(sprite_frame_cache_detail::textureCache()->getTextureFilePath(texture));
+      }
       if (imageLoaded) {
         parser.setSpriteFrameInfo(image, frame->getRectInPixels(), frame->isRotated());
         texture->addSpriteFrameCapInset(frame, parser.parseCapInset());
@@ -143,7 +150,7 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
     _spriteFrames.insert(name, frame);
     added.push_back(name);
   }
-  image->release();
+  if (image != nullptr) image->release();
   releaseAddedWhenLoadRefused(added);
 }
 

@@ -178,7 +178,8 @@ TEST_F(SpriteFrameCacheTest, ASheetIsOneFileHoweverSpelledAndARefusedLoadForgets
 
 // A sheet read on its own is one load with its picture, however the
 // picture is named: past the pixel budget it is refused with one line
-// naming the sheet and keeps no frame, and it is read again later.
+// naming the sheet and keeps no frame, and it is read again later, its
+// picture decoded once.
 TEST_F(SpriteFrameCacheTest, ASheetReadOnItsOwnIsOneLoadWithItsPicture) {
   writeTexture("one.png");
   ValueMap frames;
@@ -201,7 +202,13 @@ TEST_F(SpriteFrameCacheTest, ASheetReadOnItsOwnIsOneLoadWithItsPicture) {
     EXPECT_EQ(texture("one.png"), nullptr);
   }
   kite::LoadAllowance::resetLimits();
-  cache->addSpriteFramesWithFile(dir / "one.plist");
+  {
+    kite::LoadAllowance::Scope load("layout.json");
+    cache->addSpriteFramesWithFile(dir / "one.plist");
+    // Without nine-patch frames the picture is decoded once, for its
+    // texture.
+    EXPECT_EQ(kite::LoadAllowance::drawn(kite::LoadAllowance::Kind::PIXELS), 64u * 32u);
+  }
   EXPECT_NE(cache->getSpriteFrameByName("a.png"), nullptr);
 }
 
