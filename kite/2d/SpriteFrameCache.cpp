@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -90,8 +91,10 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
 
   // Nine-patch frames read their marks from the decoded sheet.
   std::vector<std::string> added;
-  auto* image = new Image();
-  const bool imageLoaded = image->initWithImageFile(sprite_frame_cache_detail::textureCache()->getTextureFilePath(texture));
+  // Decoded at the first of them only: a sheet without any is decoded
+  // once, for its texture.
+  Image* image = nullptr;
+  bool imageLoaded = false;
   NinePatchImageParser parser;
 
   for (auto& item : frames->second.asValueMap()) {
@@ -132,6 +135,11 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
 
     SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, sourceSize);
     if (NinePatchImageParser::isNinePatchImage(name)) {
+      if (image == nullptr) {
+        image = new Image();
+        imageLoaded =
+            image->initWithImageFile(sprite_frame_cache_detail::textureCache()->getTextureFilePath(texture));
+      }
       if (imageLoaded) {
         parser.setSpriteFrameInfo(image, frame->getRectInPixels(), frame->isRotated());
         texture->addSpriteFrameCapInset(frame, parser.parseCapInset());
@@ -142,7 +150,7 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
     _spriteFrames.insert(name, frame);
     added.push_back(name);
   }
-  image->release();
+  if (image != nullptr) image->release();
   releaseAddedWhenLoadRefused(added);
 }
 
@@ -186,15 +194,22 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     return;
   }
   FileUtils* files = FileUtils::getInstance();
+  std::optional<LoadAllowance::Scope> scope;
+  if (!LoadAllowance::active()) scope.emplace(files->fullPathForFilename(plist));
   ValueMap dictionary = files->getValueMapFromFile(files->fullPathForFilename(plist));
   addSpriteFramesWithDictionary(dictionary, texture);
   markLoaded(key);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
+  std::optional<LoadAllowance::Scope> scope;
+  if (!LoadAllowance::active()) scope.emplace(FileUtils::getInstance()->fullPathForFilename(plist));
   Texture2D* texture = sprite_frame_cache_detail::textureCache()->addImage(textureFileName);
   if (texture == nullptr) {
-    log("SpriteFrameCache: cannot load texture \"%s\" for \"%s\"", textureFileName.c_str(), plist.c_str());
+    // A refused load has said why in its one line.
+    if (!LoadAllowance::refused()) {
+      log("SpriteFrameCache: cannot load texture \"%s\" for \"%s\"", textureFileName.c_str(), plist.c_str());
+    }
     return;
   }
   addSpriteFramesWithFile(plist, texture);
@@ -207,11 +222,18 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
   const std::string key = FileUtils::canonicalPath(fullPath);
   if (isPlistLoaded(key)) return;
 
+  // A sheet read on its own is one load: its picture, decoded twice (the
+  // texture and the insets' copy), and its frames are built before the
+  // load closes, so a refused sheet keeps none of them.
+  std::optional<LoadAllowance::Scope> scope;
+  if (!LoadAllowance::active()) scope.emplace(fullPath);
   ValueMap dictionary = files->getValueMapFromFile(fullPath);
   const std::string texturePath = sprite_frame_cache_detail::texturePathFor(dictionary, plist);
   Texture2D* texture = sprite_frame_cache_detail::textureCache()->addImage(texturePath);
   if (texture == nullptr) {
-    log("SpriteFrameCache: cannot load texture \"%s\" for \"%s\"", texturePath.c_str(), plist.c_str());
+    if (!LoadAllowance::refused()) {
+      log("SpriteFrameCache: cannot load texture \"%s\" for \"%s\"", texturePath.c_str(), plist.c_str());
+    }
     return;
   }
   addSpriteFramesWithDictionary(dictionary, texture);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <optional>
 
 #include "2d/TMXLayer.h"
+#include "base/LoadAllowance.h"
+#include "platform/FileUtils.h"
 
 namespace kite {
 
@@ -33,25 +36,42 @@ TMXTiledMap* TMXTiledMap::createWithMapInfo(TMXMapInfo* mapInfo) {
   auto* map = new (std::nothrow) TMXTiledMap();
   if (map == nullptr) return nullptr;
   map->setContentSize(Size::ZERO);
-  map->buildWithMapInfo(mapInfo);
+  const std::string& file = mapInfo->getTMXFileName();
+  if (!map->buildInOneLoad(file.empty() ? "map text" : file, [mapInfo] { return mapInfo; })) {
+    delete map;
+    return nullptr;
+  }
   map->autorelease();
   return map;
 }
 
 bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
   setContentSize(Size::ZERO);
-  TMXMapInfo* mapInfo = TMXMapInfo::create(tmxFile);
-  if (mapInfo == nullptr) return false;
-  buildWithMapInfo(mapInfo);
-  return true;
+  return buildInOneLoad(FileUtils::getInstance()->fullPathForFilename(tmxFile),
+                        [&tmxFile] { return TMXMapInfo::create(tmxFile); });
 }
 
 bool TMXTiledMap::initWithXML(const std::string& tmxString, const std::string& resourcePath) {
   setContentSize(Size::ZERO);
-  TMXMapInfo* mapInfo = TMXMapInfo::createWithXML(tmxString, resourcePath);
+  return buildInOneLoad("map text",
+                        [&tmxString, &resourcePath] { return TMXMapInfo::createWithXML(tmxString, resourcePath); });
+}
+
+bool TMXTiledMap::buildInOneLoad(const std::string& file, const std::function<TMXMapInfo*()>& read) {
+  // A map read on its own is a load of its own: the layers and their
+  // tilesets' pictures, which the file sizes, are built before it closes,
+  // so a map past a budget is refused whole rather than made with layers
+  // missing. Inside a load the enclosing one decides.
+  std::optional<LoadAllowance::Scope> scope;
+  if (!LoadAllowance::active()) scope.emplace(file);
+  TMXMapInfo* mapInfo = read();
   if (mapInfo == nullptr) return false;
   buildWithMapInfo(mapInfo);
-  return true;
+  if (!scope) return true;
+  if (scope->prepareNodes()) return true;
+  // Nothing of a refused load is kept: the layers go with the map.
+  removeAllChildren();
+  return false;
 }
 
 void TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
@@ -66,6 +86,7 @@ void TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
   // make no node.
   int index = 0;
   for (TMXLayerInfo* layerInfo : mapInfo->getLayers()) {
+    if (LoadAllowance::refused()) break;
     if (!layerInfo->visible) continue;
     if (TMXLayer* layer = parseLayer(layerInfo, mapInfo)) {
       addChild(layer, index, index);

@@ -2,6 +2,7 @@
 // kite::TMXTiledMap shows a TMX tile map: one TMXLayer child per visible
 // tile layer (local z order and tag = the layer's index among the visible
 // layers of the file), plus the map's sizes, object groups and properties.
+#include <functional>
 #include <string>
 
 #include "2d/TMXMapInfo.h"
@@ -17,6 +18,8 @@ class TMXLayer;
 class TMXTiledMap : public Node {
  public:
   // The autoreleased map, or null when the file cannot be read as TMX.
+  // Outside any load the map is one load with its layers and tilesets:
+  // past a budget it is refused whole (null, one line).
   static TMXTiledMap* create(const std::string& tmxFile);
   // The same from TMX text, its tilesets and images looked up under the
   // resource path.
@@ -56,6 +59,10 @@ class TMXTiledMap : public Node {
   ~TMXTiledMap() override = default;
 
  private:
+  // Reads the map and builds it; outside any load both happen inside one
+  // load named `file`, and false when that load is refused.
+  bool buildInOneLoad(const std::string& file, const std::function<TMXMapInfo*()>& read);
+
   TMXTiledMap(const TMXTiledMap&) = delete;
   TMXTiledMap& operator=(const TMXTiledMap&) = delete;
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #include "base/LoadAllowance.h"
 #include "base/Log.h"
@@ -94,6 +95,11 @@ bool TextureCube::init(const std::string& positiveX, const std::string& negative
   using namespace texture_cube_detail;
   _imgPath = {positiveX, negativeX, positiveY, negativeY, positiveZ, negativeZ};
 
+  // A cube made on its own is one load: its six faces, all held at once,
+  // add up against one pixel budget, not each against it alone.
+  std::optional<LoadAllowance::Scope> scope;
+  if (!LoadAllowance::active()) scope.emplace(FileUtils::getInstance()->fullPathForFilename(positiveX));
+
   // Every face is checked before GL sees any: GL takes only square faces of
   // one size.
   Image* faces[kFaceCount] = {};
@@ -102,11 +108,19 @@ bool TextureCube::init(const std::string& positiveX, const std::string& negative
     const bool fits = faces[i] != nullptr && faces[i]->getWidth() == faces[i]->getHeight() &&
                       faces[i]->getWidth() == faces[0]->getWidth();
     if (!fits) {
-      log("TextureCube: face %d (%s) is missing, broken or not a square of the first face's size", i,
-          _imgPath[static_cast<size_t>(i)].c_str());
+      // A refused load has said why in its one line.
+      if (!LoadAllowance::refused()) {
+        log("TextureCube: face %d (%s) is missing, broken or not a square of the first face's size", i,
+            _imgPath[static_cast<size_t>(i)].c_str());
+      }
       releaseFaces(faces);
       return false;
     }
+  }
+  // The heap is measured with every face held.
+  if (scope && !scope->prepareNodes()) {
+    releaseFaces(faces);
+    return false;
   }
 
   GLuint handle = 0;

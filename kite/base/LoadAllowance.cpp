@@ -78,10 +78,12 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // up to 11 bytes a pixel, checked as a peak (Image). Two 4096 x 4096
     // pictures.
     {uint64_t{1} << 25, 4, "texture pixels"},
-    // A page is one byte a pixel in the driver, and each atlas keeps one
-    // page of its own: 1.1 bytes a page pixel measured over atlases of 19
-    // to 24 pages. An outlined page is drawn twice.
-    {uint64_t{1} << 24, 1, "glyph pixels"},
+    // A page is one byte a pixel in the driver, and each atlas keeps the
+    // page it renders into besides. The process's heap took about 2.1 bytes
+    // a page pixel over atlases of 19 to 24 pages; the sanitizer's count
+    // 1.3, over 15 pages of glyphs at 128 points with their letters. A
+    // pixel counts for 3. An outlined page is drawn twice.
+    {uint64_t{1} << 24, 3, "glyph pixels"},
     // A letter keeps its record, its quad and the driver's copy: a laid-out
     // label of 100,000 to 1,000,000 letters kept 301 to 430 bytes a letter,
     // 341 at this budget. A short label keeps its batch of 30 quads with
@@ -182,7 +184,7 @@ bool measuredWithinTotal(Load& load, const std::string& file, uint64_t more) {
   if (allocated <= load.maxTotal && more <= load.maxTotal - allocated) return true;
   refuse(load, file,
          "passes the load's total of " + budgetText(load.maxTotal, "bytes") + ", measured: " +
-             budgetText(allocated, "bytes") + " allocated since the load opened" +
+             budgetText(allocated, "bytes") + " allocated by the process since the load opened" +
              (more > 0 ? " and " + budgetText(more, "more at a peak") : std::string()));
   return false;
 }

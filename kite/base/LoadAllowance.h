@@ -19,7 +19,9 @@
 // Estimates can undercount, so the heap is measured too: every few draws,
 // and at every large one, the bytes really allocated since the load opened
 // (heapInUse) are checked against the same total. A load whose estimates
-// fall short is still refused at it.
+// fall short is still refused at it. That count is the whole process's:
+// another thread's allocations (a picture decoded in the background) count
+// too, and the refusal line says so.
 //
 // What a loaded tree builds at its first frames is built inside its load:
 // every node made while the load is open is prepared (Node::prepareInLoad)
@@ -98,8 +100,9 @@ class LoadAllowance {
     // through TextureCache::drawPicture); system-font text, from its
     // measured size before it is rasterised (Label, Texture2D).
     PIXELS,
-    // Pixels of the glyph pages a load's labels create, an outlined page
-    // counted twice: FontAtlas.
+    // Pixels of the glyph pages a load's labels create, each at what a page
+    // and the driver's copy of it cost, an outlined page counted twice:
+    // FontAtlas.
     GLYPH_PIXELS,
     // Letters of label text: Label, LabelAtlas.
     LETTERS,

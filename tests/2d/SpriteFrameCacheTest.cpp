@@ -34,6 +34,7 @@ class SpriteFrameCacheTest : public ::testing::Test {
     cache = SpriteFrameCache::getInstance();
   }
   void TearDown() override {
+    kite::LoadAllowance::resetLimits();
     SpriteFrameCache::destroyInstance();
     director->getTextureCache()->removeAllTextures();
     director->setContentScaleFactor(1.0f);
@@ -173,6 +174,42 @@ TEST_F(SpriteFrameCacheTest, ASheetIsOneFileHoweverSpelledAndARefusedLoadForgets
 
   cache->addSpriteFramesWithFile(dir.path() + "/./one.plist");
   EXPECT_NE(cache->getSpriteFrameByName("late.png"), nullptr) << "read again";
+}
+
+// A sheet read on its own is one load with its picture, however the
+// picture is named: past the pixel budget it is refused with one line
+// naming the sheet and keeps no frame, and it is read again later, its
+// picture decoded once.
+TEST_F(SpriteFrameCacheTest, ASheetReadOnItsOwnIsOneLoadWithItsPicture) {
+  writeTexture("one.png");
+  ValueMap frames;
+  frames["a.png"] = frameDict(1, FrameSpec{0, 0, 8, 8, false, 0, 0, 8, 8, {}});
+  sheet_fixtures::writePlist(dir, "one.plist", sheet(frames, metadata(1)));
+  kite::LoadAllowance::setBudget(kite::LoadAllowance::Kind::PIXELS, 64 * 32 - 1);
+  for (const bool pictureNamed : {false, true}) {
+    SCOPED_TRACE(pictureNamed ? "picture named by the caller" : "picture named by the sheet");
+    testing::internal::CaptureStdout();
+    if (pictureNamed) {
+      cache->addSpriteFramesWithFile(dir / "one.plist", dir / "one.png");
+    } else {
+      cache->addSpriteFramesWithFile(dir / "one.plist");
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log, "LoadAllowance: " + dir / "one.plist" + " refused: " + dir / "one.png" +
+                       " passes the load's budget of 2047 texture pixels\n");
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(cache->getSpriteFrameByName("a.png"), nullptr);
+    EXPECT_EQ(texture("one.png"), nullptr);
+  }
+  kite::LoadAllowance::resetLimits();
+  {
+    kite::LoadAllowance::Scope load("layout.json");
+    cache->addSpriteFramesWithFile(dir / "one.plist");
+    // Without nine-patch frames the picture is decoded once, for its
+    // texture.
+    EXPECT_EQ(kite::LoadAllowance::drawn(kite::LoadAllowance::Kind::PIXELS), 64u * 32u);
+  }
+  EXPECT_NE(cache->getSpriteFrameByName("a.png"), nullptr);
 }
 
 TEST_F(SpriteFrameCacheTest, RemovingASheetRemovesItsFramesOnly) {

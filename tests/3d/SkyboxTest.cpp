@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "3d/TextureCube.h"
+#include "base/LoadAllowance.h"
 #include "platform/TempDir.h"
 #include "renderer/Camera.h"
 #include "renderer/CustomCommand.h"
@@ -222,6 +223,29 @@ TEST_F(SkyboxTest, UnusableFacesGiveNoTextureAndASkyboxThatDrawsNothing) {
   ASSERT_NE(cube, nullptr);
   EXPECT_NE(cube->getName(), 0u);
   EXPECT_EQ(cube->getImagePaths(), good);
+}
+
+// A cube made on its own is one load: its six faces add up against one
+// pixel budget. Five faces' worth refuses it with one line naming its
+// first face; six faces' worth makes it.
+TEST_F(SkyboxTest, ACubeMadeOnItsOwnDrawsAllItsFacesFromOneLoad) {
+  const std::vector<std::string> p = writeFaces(false);
+  constexpr uint64_t kFacePixels = 4 * 4;
+  for (const uint64_t faces : {uint64_t{5}, uint64_t{6}}) {
+    kite::LoadAllowance::setBudget(kite::LoadAllowance::Kind::PIXELS, faces * kFacePixels);
+    testing::internal::CaptureStdout();
+    kite::TextureCube* cube = kite::TextureCube::create(p[0], p[1], p[2], p[3], p[4], p[5]);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (faces == 6) {
+      EXPECT_NE(cube, nullptr) << log;
+      EXPECT_EQ(log, "");
+    } else {
+      EXPECT_EQ(cube, nullptr);
+      EXPECT_EQ(log, "LoadAllowance: " + p[PX] + " refused: " + p[NZ] + " passes the load's budget of " +
+                         std::to_string(faces * kFacePixels) + " texture pixels\n");
+    }
+  }
+  kite::LoadAllowance::resetLimits();
 }
 
 }  // namespace skybox_test

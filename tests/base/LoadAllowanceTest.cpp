@@ -201,9 +201,11 @@ TEST(LoadAllowanceTest, AHeapPastTheTotalRefusesTheLoadWhateverWasEstimated) {
     EXPECT_TRUE(refused);
     // Refused at the total, give or take the draws between two measures.
     EXPECT_LT(held.size() * (64u << 10), kTotal + (8u << 20));
-    EXPECT_NE(log.find("undercounted.ksb refused: inner.ksb passes the load's total of 8388608 bytes, measured"),
+    EXPECT_NE(log.find("undercounted.ksb refused: inner.ksb passes the load's total of 8388608 bytes, measured: "),
               std::string::npos)
         << log;
+    // The heap is the process's: the line says whose allocations it counts.
+    EXPECT_NE(log.find(" bytes allocated by the process since the load opened\n"), std::string::npos) << log;
   }
   {
     LoadAllowance::Scope top("peak.png");

@@ -348,6 +348,22 @@ std::string bmFont(int glyphs) {
   return out;
 }
 
+// Every letter of ASCII, Latin-1 and Latin Extended-A once, in UTF-8: 317
+// glyphs of one font.
+std::string distinctLetters() {
+  std::string text;
+  for (int code = 0x21; code <= 0x17F; ++code) {
+    if (code > 0x7E && code < 0xA1) continue;
+    if (code < 0x80) {
+      text += static_cast<char>(code);
+    } else {
+      text += static_cast<char>(0xC0 | (code >> 6));
+      text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return text;
+}
+
 std::string letters(int count, int glyphs) {
   std::string text;
   for (int i = 0; i < count; ++i) text += static_cast<char>(33 + i % glyphs);
@@ -682,6 +698,16 @@ std::vector<Row> rows() {
                      kept->add(label);
                    }
                    return kept;
+                 }});
+
+  // Glyph pages outweigh the letters: a page holds a dozen glyphs.
+  all.push_back({"ttf, 317 glyphs at 128 over many pages",
+                 [](const TempDir&, const std::string&) { return std::string(font_test_support::kDejaVuSans); },
+                 [](const std::string& top) -> Ref* {
+                   kite::Label* label = kite::Label::create();
+                   EXPECT_TRUE(label->setTTFConfig(kite::TTFConfig(top, 128)));
+                   label->setString(distinctLetters());
+                   return Kept::create()->add(label);
                  }});
 
   all.push_back({"obj model, 70x70 grid, 2 sprites",

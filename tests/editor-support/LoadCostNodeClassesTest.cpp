@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,8 +60,38 @@ struct Files {
   std::string script;
   std::string nested;
   std::string nestedJson;
+  std::string sound;
   std::string faces[6];
 };
+
+// A tenth of a second of silence as a WAV file: 16-bit stereo PCM at the
+// mixer's own 44.1 kHz, so a decode keeps about the file's size.
+std::string silentWav() {
+  constexpr uint32_t kRate = 44100, kChannels = 2, kBytesPerSample = 2, kFrames = kRate / 10;
+  constexpr uint32_t kDataBytes = kFrames * kChannels * kBytesPerSample;
+  std::string out;
+  const auto u32 = [&out](uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+  };
+  const auto u16 = [&out](uint32_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+  };
+  out += "RIFF";
+  u32(36 + kDataBytes);
+  out += "WAVEfmt ";
+  u32(16);
+  u16(1);  // PCM
+  u16(kChannels);
+  u32(kRate);
+  u32(kRate * kChannels * kBytesPerSample);
+  u16(kChannels * kBytesPerSample);
+  u16(8 * kBytesPerSample);
+  out += "data";
+  u32(kDataBytes);
+  out.append(kDataBytes, '\0');
+  return out;
+}
 
 std::string nodeJson(const std::string& className, const std::string& options) {
   return R"({"classname": ")" + className + R"(", "options": )" + options + R"(, "children": []})";
@@ -115,6 +146,7 @@ class LoadCostNodeClassesTest : public widget_reader_test::WidgetReaderFixture {
     std::string leaves;
     for (int i = 0; i < 16; ++i) leaves += (i == 0 ? "" : ", ") + nodeJson("Node", "{}");
     files.nestedJson = into.write("nested.json", layoutJson(leaves));
+    files.sound = into.write("sound.wav", silentWav());
     for (int i = 0; i < 6; ++i) {
       files.faces[i] = into.write("face" + std::to_string(i) + ".png",
                                   widget_reader_test::solidPng(16, 16, kite::Color4B(0, 0, 255, 255)));
@@ -380,7 +412,7 @@ class LoadCostNodeClassesTest : public widget_reader_test::WidgetReaderFixture {
             [=] {
               ksbwriter::ComAudioTable table;
               table.name = "sound";
-              table.fileNameData = file("sound.ogg");
+              table.fileNameData = file(files.sound);
               return classNode("SimpleAudio", ksbwriter::comAudioTable(table));
             }),
     };
@@ -404,7 +436,8 @@ class LoadCostNodeClassesTest : public widget_reader_test::WidgetReaderFixture {
     return {
         json("Node", nodeJson("Node", "{}")),
         json("Node with a sound", nodeJson("Node", R"({"components": [{"componentType": "ComAudio",)"
-                                                   R"( "componentName": "sound", "comAudioFilePath": "sound.ogg"}]})")),
+                                                   R"( "componentName": "sound", "comAudioFilePath": ")" +
+                                                       files.sound + "\"}]}")),
         json("SubGraph, 17 nodes", nodeJson("SubGraph", R"({"fileName": ")" + files.nestedJson + "\"}")),
         json("Sprite", nodeJson("Sprite", R"({"fileName": "red.png"})")),
         json("Particle", nodeJson("Particle", R"({"plistFile": ")" + files.particles + R"(", "particleNum": 200})")),

@@ -1,7 +1,8 @@
 #pragma once
 // Measures what one load really keeps against what its allowance drew, at
 // the load's end (its nodes prepared) and again after the first frames the
-// director draws of what it built, in a running scene.
+// director draws of what it built, while it is still shown in a running
+// scene.
 //
 // The bytes allocated are the allowance's own reading of the heap
 // (LoadAllowance::heapInUse: every malloc of the process, the GL driver's
@@ -35,8 +36,12 @@ struct LoadCost {
   std::string row;
   // Bytes allocated since the load opened and still held at its end.
   uint64_t allocated = 0;
-  // The same after the first frames; equal to `allocated` when none ran.
+  // The same after the first frames, the tree still in the running scene;
+  // equal to `allocated` when none ran.
   uint64_t allocatedAfterFrames = 0;
+  // The same at its last frame drawn, the driver's scratch for the frame's
+  // draw calls included; for the record.
+  uint64_t allocatedWhileDrawn = 0;
   // The allowance's estimate of the load.
   uint64_t drawn = 0;
   bool refused = false;
@@ -50,10 +55,11 @@ struct LoadCost {
   double ratio() const { return drawnShare(drawn, allocated); }
   double ratioAfterFrames() const { return drawnShare(drawn, allocatedAfterFrames); }
   std::string line() const {
-    char text[320];
-    snprintf(text, sizeof(text), "%-44s drawn %9.1f KB  allocated %9.1f KB %5.2f  after frames %9.1f KB %5.2f%s",
+    char text[360];
+    snprintf(text, sizeof(text),
+             "%-44s drawn %9.1f KB  allocated %9.1f KB %5.2f  after frames %9.1f KB %5.2f  while drawn %9.1f KB%s",
              row.c_str(), drawn / 1024.0, allocated / 1024.0, ratio(), allocatedAfterFrames / 1024.0,
-             ratioAfterFrames(), refused ? "  REFUSED" : "");
+             ratioAfterFrames(), allocatedWhileDrawn / 1024.0, refused ? "  REFUSED" : "");
     return text;
   }
 };
@@ -148,25 +154,30 @@ inline LoadCost measureLoadEnd(const std::string& row, const std::string& top,
   scope.prepareNodes();
   cost.allocated = cost.allocatedSinceOpen();
   cost.allocatedAfterFrames = cost.allocated;
+  cost.allocatedWhileDrawn = cost.allocated;
   cost.drawn = kite::LoadAllowance::drawnBytes();
   cost.refused = kite::LoadAllowance::refused();
   return cost;
 }
 
 // With `frames`, shows `kept` when it is a node in the running scene for
-// the first frames and measures the load again. Then releases it.
+// the first frames and measures the load again while it is still there,
+// running: what a tree holds in the scene is what it costs. It is measured
+// hidden, two frames after its last draw: the software driver holds its
+// scratch for a frame's draw calls (about 64 KB each, more for large
+// meshes) until its next frame, and that is the frame's, recorded apart.
+// Then releases it.
 inline void measureFirstFrames(LoadCost* cost, kite::Ref* kept, FirstFrames* frames) {
   if (frames != nullptr) {
     auto* node = dynamic_cast<kite::Node*>(kept);
     const bool shown = node != nullptr && node->getParent() == nullptr;
     if (shown) frames->scene()->addChild(node);
     frames->frames(kFirstFrames);
-    // Measured off screen, frames later: the software driver keeps its
-    // working memory for a frame's draw calls (64 KB each) until the next
-    // frame, and that is the renderer's, not the load's.
-    if (shown) node->removeFromParent();
+    cost->allocatedWhileDrawn = cost->allocatedSinceOpen();
+    if (shown) node->setVisible(false);
     frames->frames(2);
     cost->allocatedAfterFrames = cost->allocatedSinceOpen();
+    if (shown) node->removeFromParent();
   }
   if (kept != nullptr) kept->release();
   kite::PoolManager::getInstance()->getCurrentPool()->clear();

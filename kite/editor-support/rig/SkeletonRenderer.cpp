@@ -59,33 +59,39 @@ SkeletonRenderer::~SkeletonRenderer() {
 
 bool SkeletonRenderer::initWithFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale) {
   initialize();
-  SkeletonData* data = nullptr;
-  {
-    // The atlas, its pages and the skeleton file are one load.
-    const kite::LoadAllowance::Scope scope(skeletonDataFile);
-    _atlas = Atlas::createFromFile(atlasFile.c_str(), nullptr);
-    // A refused load has said why in its one line.
-    if (!_atlas) {
-      if (!kite::LoadAllowance::refused()) kite::log("Rig: Cannot load atlas: %s", atlasFile.c_str());
-      return false;
-    }
-    SkeletonJson* json = SkeletonJson::createWithAtlas(_atlas);
-    json->scale = scale;
-    data = SkeletonJson::readSkeletonDataFile(json, skeletonDataFile.c_str());
-    if (!data) {
-      if (!kite::LoadAllowance::refused()) {
-        kite::log("Rig: Cannot load skeleton: %s: %s", skeletonDataFile.c_str(), json->error ? json->error : "");
-      }
-      SkeletonJson::dispose(json);
-      return false;
+  // The atlas, its pages, the skeleton file and the skeleton built of it
+  // are one load: the bones the file sets are drawn as data and as built,
+  // on their own as inside a layout.
+  kite::LoadAllowance::Scope scope(skeletonDataFile);
+  _atlas = Atlas::createFromFile(atlasFile.c_str(), nullptr);
+  // A refused load has said why in its one line.
+  if (!_atlas) {
+    if (!kite::LoadAllowance::refused()) kite::log("Rig: Cannot load atlas: %s", atlasFile.c_str());
+    return false;
+  }
+  SkeletonJson* json = SkeletonJson::createWithAtlas(_atlas);
+  json->scale = scale;
+  SkeletonData* data = SkeletonJson::readSkeletonDataFile(json, skeletonDataFile.c_str());
+  if (!data) {
+    if (!kite::LoadAllowance::refused()) {
+      kite::log("Rig: Cannot load skeleton: %s: %s", skeletonDataFile.c_str(), json->error ? json->error : "");
     }
     SkeletonJson::dispose(json);
+    return false;
   }
-  // Its bones draw from the load open around this node, if any, not from
-  // the file's: a file at the bones budget makes its skeleton.
+  SkeletonJson::dispose(json);
   _skeleton = Skeleton::create(data);
   if (!_skeleton) {
-    kite::log("Rig: Cannot make skeleton: %s: its bones pass the load's budget", skeletonDataFile.c_str());
+    if (!kite::LoadAllowance::refused()) {
+      kite::log("Rig: Cannot make skeleton: %s: its bones pass the load's budget", skeletonDataFile.c_str());
+    }
+    SkeletonData::dispose(data);
+    return false;
+  }
+  // Checked against the heap too before it is kept.
+  if (!scope.prepareNodes()) {
+    Skeleton::dispose(_skeleton);
+    _skeleton = nullptr;
     SkeletonData::dispose(data);
     return false;
   }

@@ -13,6 +13,7 @@
 
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/Scene.h"
 #include "editor-support/rig/RigRenderTestSupport.h"
 #include "editor-support/rig/Bone.h"
@@ -25,6 +26,7 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/Renderer.h"
+#include "platform/TempDir.h"
 
 namespace skeleton_renderer_test {
 
@@ -119,6 +121,35 @@ class SkeletonRendererTest : public kite_test::GLDrawTest {
   kite::Renderer renderer;
   SkeletonRenderer* node = nullptr;
 };
+
+// A skeleton made on its own is one load with its file: the bones the file
+// sets are drawn as data and again as built. A budget for the file's bones
+// and one more refuses it with one line; one for both makes it.
+TEST_F(SkeletonRendererTest, ASkeletonMadeOnItsOwnDrawsItsFileAndItsBonesFromOneLoad) {
+  using kite::LoadAllowance;
+  constexpr int kBones = 40;
+  std::string bones = R"({"name":"root"})";
+  for (int i = 1; i < kBones; ++i) bones += R"(,{"name":"b)" + std::to_string(i) + R"(","parent":"root"})";
+  kite::testing_support::TempDir dir;
+  const std::string file = dir.write("bones.json", R"({"bones":[)" + bones + "]}");
+  for (const uint64_t budget : {uint64_t{kBones + 1}, uint64_t{2 * kBones}}) {
+    SCOPED_TRACE(budget);
+    LoadAllowance::setBudget(LoadAllowance::Kind::BONES, budget);
+    testing::internal::CaptureStdout();
+    SkeletonAnimation* made = SkeletonAnimation::createWithFile(file, poseAtlas());
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (budget == 2 * kBones) {
+      ASSERT_NE(made, nullptr) << log;
+      EXPECT_EQ(made->getSkeleton()->bonesCount, kBones);
+      EXPECT_EQ(log, "");
+    } else {
+      EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(log, "LoadAllowance: " + file + " refused: " + file + " passes the load's budget of " +
+                         std::to_string(budget) + " bones\n");
+    }
+  }
+  LoadAllowance::resetLimits();
+}
 
 TEST_F(SkeletonRendererTest, OneDrawPerRunOfSlotsWithTheSameBlending) {
   struct Case {
