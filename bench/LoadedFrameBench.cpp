@@ -14,7 +14,8 @@
 // nodes, so a layout loads only while (1 + C) × (tree nodes) fits the
 // node budget. The flat layout holds that many sprites and no camera:
 // "x flat" stays near 1 (target 3). "loaded" is 0 when the load was
-// refused, as past the budget it must be.
+// refused, as past the budget it must be (100 cameras over 10,000 sprites
+// took 0.8 s a frame and 560 MB).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -242,12 +243,13 @@ void BM_CamerasFrame(benchmark::State& state) {
   for (const std::string& path : {camerasFile, flatFile}) remove(path.c_str());
   remove(folder.c_str());
 }
-// At the budget (5 × 10,000, 31 × 2,000), and the tester's refused case.
+// Within the budget: 6 × 10,006 and 16 × 3,516 counted nodes.
 BENCHMARK(BM_CamerasFrame)
     ->Args({5, 10000})
-    ->Args({31, 2000})
-    ->Args({100, 10000})
+    ->Args({15, 3500})
     ->ArgNames({"cameras", "sprites"})
     ->Unit(benchmark::kMillisecond);
+// The tester's case, 101 × 10,101: refused with one line.
+BENCHMARK(BM_CamerasFrame)->Args({100, 10000})->ArgNames({"cameras", "sprites"})->Iterations(1);
 
 }  // namespace loaded_frame_bench
