@@ -87,11 +87,16 @@ TEST_F(NestedSkeletonTest, EverySkinIsDrawnOnceAFrameAtAnyDepth) {
     Chain chain = buildChain(200, 3, topDown);
     visitFrame(chain.skeletons[0]);
     visitFrame(chain.skeletons[0]);
+    SCOPED_TRACE(topDown ? "built top down" : "built bottom up");
     int total = 0;
+    std::string wrong;
     for (size_t i = 0; i < chain.draws.size(); ++i) {
-      EXPECT_EQ(chain.draws[i], 2 * 4) << "level " << i << (topDown ? ", built top down" : ", built bottom up");
+      if (chain.draws[i] != 2 * 4 && wrong.empty()) {
+        wrong = "level " + std::to_string(i) + ": " + std::to_string(chain.draws[i]) + " draws in two frames";
+      }
       total += chain.draws[i];
     }
+    EXPECT_EQ(wrong, "") << "each of a level's 4 skins once a frame";
     // The work of a frame grows with the skins, not with their depth.
     EXPECT_EQ(total, 2 * 200 * 4);
   }
