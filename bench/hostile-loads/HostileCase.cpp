@@ -300,6 +300,22 @@ std::string secondBigPicture(const std::string& folder) {
   return writeKsb(folder + "/pictures.ksb", root);
 }
 
+// 100 cameras of flag 1 over 10,000 sprites: the scene draws the tree once
+// for each camera.
+std::string cameras(const std::string& folder) {
+  const std::string picture = writePng(folder + "/dot.png", 8, 8);
+  ksbwriter::TreeNode root = node("Node", "root");
+  for (int i = 0; i < 10000; ++i) root.children.push_back(sprite(picture));
+  for (int i = 0; i < 100; ++i) {
+    ksbwriter::TreeNode camera = node("UserCamera", "eye");
+    ksbwriter::UserCameraTable table;
+    table.cameraFlag = 1;
+    camera.classTable = ksbwriter::userCameraTable(table);
+    root.children.push_back(camera);
+  }
+  return writeKsb(folder + "/cameras.ksb", root);
+}
+
 }  // namespace
 
 const std::vector<HostileCase>& hostileCases() {
@@ -322,6 +338,7 @@ const std::vector<HostileCase>& hostileCases() {
       {"rig-atlas", "a rig whose atlas names 16 pictures of 4096^2", Loader::RIG, true, &rigAtlas},
       {"second-4096", "a layout past the pixel budget by a second 4096^2 picture", Loader::SCENE, true,
        &secondBigPicture},
+      {"cameras", "100 UserCameras of flag 1 over 10,000 sprites", Loader::SCENE, false, &cameras},
   };
   return cases;
 }

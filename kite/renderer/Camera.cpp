@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
+#include "2d/ProtectedNode.h"
 #include "3d/AABB.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/Scene.h"
 #include "math/MathUtil.h"
 #include "math/Quaternion.h"
@@ -47,6 +50,34 @@ Camera* Camera::createPerspective(float fieldOfView, float aspectRatio, float ne
 }
 
 Camera::Camera() = default;
+
+namespace {
+
+// The nodes a scene visits in the tree of `root`, protected children
+// included; iterative, as trees from files may be deep.
+uint64_t nodesInTree(Node* root) {
+  uint64_t count = 0;
+  std::vector<Node*> stack{root};
+  while (!stack.empty()) {
+    Node* node = stack.back();
+    stack.pop_back();
+    ++count;
+    stack.insert(stack.end(), node->getChildren().begin(), node->getChildren().end());
+    if (auto* protectedNode = dynamic_cast<ProtectedNode*>(node)) {
+      stack.insert(stack.end(), protectedNode->getProtectedChildren().begin(),
+                   protectedNode->getProtectedChildren().end());
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+void Camera::prepareInLoad() {
+  Node* root = this;
+  while (root->getParent() != nullptr) root = root->getParent();
+  LoadAllowance::draw(LoadAllowance::Kind::NODES, nodesInTree(root));
+}
 
 Camera::~Camera() { KT_SAFE_RELEASE(_fbo); }
 

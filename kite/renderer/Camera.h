@@ -85,6 +85,11 @@ class Camera : public Node {
 
   void onEnter() override;
   void onExit() override;
+  // A scene walks its whole tree once for every camera: a camera that a
+  // file places draws every node of the tree it was loaded into from that
+  // load once more, so that cameras cannot multiply a tree past the load's
+  // node budget.
+  void prepareInLoad() override;
 
   // (frame buffer id, or 127 without one) × 256 + depth: lower renders first.
   int getRenderOrder() const;

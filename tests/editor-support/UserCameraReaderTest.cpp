@@ -2,14 +2,17 @@
 // XML, and the perspective camera with its sky box from the table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "3d/Skybox.h"
 #include "KsbTestSupport.h"
 #include "WidgetReaderTestSupport.h"
+#include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "platform/GLViewTestSupport.h"
+#include "editor-support/SceneLoader.h"
 #include "editor-support/UserCameraReader.h"
 #include "renderer/Camera.h"
 
@@ -122,6 +125,44 @@ TEST_F(UserCameraReaderTest, SkyBoxOnlyWhenEnabledWithAllSixFaces) {
 
   table.faces[3].reset();
   EXPECT_EQ(load(table)->getChildByName(editor::UserCameraReader::kSkyBoxName), nullptr);
+}
+
+// A scene walks its tree once per camera: each camera a file places draws
+// every node of its tree again. A root, 1,000 nodes and c cameras make
+// (1,001 + c) × (1 + c) nodes: 60 cameras (64,721) fit the 65,536 nodes of
+// a load, 63 (68,096) do not and refuse it with one line.
+TEST_F(UserCameraReaderTest, EachCameraDrawsTheNodesOfItsTreeFromTheLoad) {
+  const struct {
+    int cameras;
+    bool loads;
+  } cases[] = {{2, true}, {60, true}, {63, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cameras);
+    ksbwriter::TreeNode root = ksb_test::node("Node", "root");
+    for (int i = 0; i < 1000; ++i) root.children.push_back(ksb_test::node("Node", "leaf"));
+    for (int i = 0; i < c.cameras; ++i) {
+      ksbwriter::TreeNode camera = ksb_test::node("UserCamera", "eye");
+      camera.classTable = ksbwriter::userCameraTable(ksbwriter::UserCameraTable{});
+      root.children.push_back(camera);
+    }
+    const std::vector<uint8_t> bytes = ksbwriter::write(ksb_test::document(root));
+    const std::string file = dir.write("cameras.ksb", std::string(bytes.begin(), bytes.end()));
+
+    testing::internal::CaptureStdout();
+    kite::Node* loaded = kite::SceneLoader::getInstance()->createNode(file);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (c.loads) {
+      ASSERT_NE(loaded, nullptr) << log;
+      EXPECT_EQ(loaded->getChildrenCount(), 1000 + c.cameras);
+      EXPECT_EQ(log, "");
+    } else {
+      EXPECT_EQ(loaded, nullptr);
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+      EXPECT_NE(log.find(file + " refused: "), std::string::npos) << log;
+      EXPECT_NE(log.find("budget of 65536 nodes"), std::string::npos) << log;
+    }
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  }
 }
 
 }  // namespace user_camera_reader_test

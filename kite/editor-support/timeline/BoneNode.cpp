@@ -80,9 +80,19 @@ void BoneNode::addToSkinList(kite::Node* skin) { _boneSkins.pushBack(skin); }
 void BoneNode::removeFromSkinList(kite::Node* skin) { _boneSkins.eraseObject(skin); }
 
 void BoneNode::markSkeletonDirty(bool subBones, bool drawOrder) const {
-  if (_rootSkeleton == nullptr) return;
-  if (subBones) _rootSkeleton->_subBonesDirty = true;
-  if (drawOrder) _rootSkeleton->_subBonesOrderDirty = true;
+  // A nested skeleton is also one of its enclosing skeleton's draw bones.
+  SkeletonNode* skeletons[] = {_rootSkeleton, _rootSkeleton == this ? enclosingSkeleton() : nullptr};
+  for (SkeletonNode* skeleton : skeletons) {
+    if (skeleton == nullptr) continue;
+    if (subBones) skeleton->_subBonesDirty = true;
+    if (drawOrder) skeleton->_subBonesOrderDirty = true;
+  }
+}
+
+SkeletonNode* BoneNode::enclosingSkeleton() const {
+  if (_rootSkeleton != this) return nullptr;
+  const auto* parentBone = dynamic_cast<const BoneNode*>(_parent);
+  return parentBone != nullptr ? parentBone->_rootSkeleton : nullptr;
 }
 
 void BoneNode::addToBoneList(BoneNode* bone) {
@@ -93,8 +103,8 @@ void BoneNode::addToBoneList(BoneNode* bone) {
   // A nested skeleton, or a bone that already belongs to one, keeps its own.
   if (dynamic_cast<SkeletonNode*>(bone) != nullptr || bone->_rootSkeleton != nullptr) return;
 
-  kite::Vector<BoneNode*> joining = getAllSubBones(bone);
-  joining.pushBack(bone);
+  std::vector<BoneNode*> joining = bonesOfSameSkeletonBelow(bone);
+  joining.push_back(bone);
   for (BoneNode* subBone : joining) {
     setRootSkeleton(subBone, _rootSkeleton);
     const std::string name = subBone->getName();
@@ -110,8 +120,8 @@ void BoneNode::removeFromBoneList(BoneNode* bone) {
     markSkeletonDirty(true, true);
     if (dynamic_cast<SkeletonNode*>(bone) == nullptr) {
       kite::Map<std::string, BoneNode*>& bones = _rootSkeleton->_subBonesMap;
-      kite::Vector<BoneNode*> leaving = getAllSubBones(bone);
-      leaving.pushBack(bone);
+      std::vector<BoneNode*> leaving = bonesOfSameSkeletonBelow(bone);
+      leaving.push_back(bone);
       for (BoneNode* subBone : leaving) {
         if (subBone->_rootSkeleton == nullptr) continue;
         setRootSkeleton(subBone, nullptr);
@@ -135,6 +145,19 @@ kite::Vector<BoneNode*> BoneNode::getAllSubBones(BoneNode* bone) const {
     stack.insert(stack.end(), top->_childBones.begin(), top->_childBones.end());
   }
   return all;
+}
+
+std::vector<BoneNode*> BoneNode::bonesOfSameSkeletonBelow(const BoneNode* bone) {
+  std::vector<BoneNode*> below;
+  std::vector<BoneNode*> stack(bone->_childBones.begin(), bone->_childBones.end());
+  while (!stack.empty()) {
+    BoneNode* top = stack.back();
+    stack.pop_back();
+    if (dynamic_cast<SkeletonNode*>(top) != nullptr) continue;
+    below.push_back(top);
+    stack.insert(stack.end(), top->_childBones.begin(), top->_childBones.end());
+  }
+  return below;
 }
 
 void BoneNode::sortAllChildren() {

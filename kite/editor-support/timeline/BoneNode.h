@@ -9,8 +9,14 @@
 // (which draws all skins in one order and all racks in one batch), and tells
 // the skeleton through two dirty flags when bones join, leave, hide or
 // change order. A free bone draws its skins and its rack itself.
+//
+// A skeleton nested under a bone of another keeps its own bones: the outer
+// skeleton neither registers them nor draws their skins, and draws the
+// nested skeleton whole at its place in its own order, so every skin is
+// drawn once a frame however deep skeletons nest.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/Node.h"
 #include "base/Protocols.h"
@@ -109,6 +115,12 @@ class BoneNode : public kite::Node, public kite::BlendProtocol {
 
   // Every bone below `bone`, not `bone` itself.
   kite::Vector<BoneNode*> getAllSubBones(BoneNode* bone) const;
+  // The bones below `bone` that share its skeleton: a nested skeleton and
+  // the bones below it are left out.
+  static std::vector<BoneNode*> bonesOfSameSkeletonBelow(const BoneNode* bone);
+  // For a skeleton nested under a bone of another, that other skeleton,
+  // which draws it; null otherwise.
+  SkeletonNode* enclosingSkeleton() const;
   static void setRootSkeleton(BoneNode* bone, SkeletonNode* skeleton) { bone->_rootSkeleton = skeleton; }
 
   // Uses the bone's program and blend function with both attributes

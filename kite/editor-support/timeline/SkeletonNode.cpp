@@ -61,7 +61,7 @@ SkeletonNode::~SkeletonNode() {
   for (auto& entry : _subBonesMap) setRootSkeleton(entry.second, nullptr);
   // A bone that joined under a name already taken has no entry but points
   // here too; it may outlive the skeleton.
-  for (BoneNode* bone : getAllSubBones(this)) {
+  for (BoneNode* bone : bonesOfSameSkeletonBelow(this)) {
     if (bone->getRootSkeleton() == this) setRootSkeleton(bone, nullptr);
   }
 }
@@ -90,16 +90,38 @@ void SkeletonNode::visit(kite::Renderer* renderer, const kite::Mat4& parentTrans
   _director->loadMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
 
   // The bones only compute their transforms here; the skeleton's own skins
-  // and other children draw in child order.
+  // and other children draw in child order, unless an enclosing skeleton
+  // draws this one whole in its own order.
+  const bool enclosed = enclosingSkeleton() != nullptr;
   if (!_children.empty()) {
     sortAllChildren();
-    for (kite::Node* child : _children) child->visit(renderer, _modelViewTransform, flags);
+    for (kite::Node* child : _children) {
+      if (enclosed && dynamic_cast<BoneNode*>(child) == nullptr) continue;
+      child->visit(renderer, _modelViewTransform, flags);
+    }
   }
+  if (!enclosed) drawBonesSkinsAndMarkers(renderer, flags);
 
+  _director->popMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void SkeletonNode::visitSkins(kite::Renderer* renderer, const kite::Mat4& parentTransform, uint32_t parentFlags) {
+  if (!_visible) return;
+  const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+  _director->pushMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+  _director->loadMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+  sortAllChildren();
+  for (kite::Node* skin : _boneSkins) skin->visit(renderer, _modelViewTransform, flags);
+  drawBonesSkinsAndMarkers(renderer, flags);
+  _director->popMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void SkeletonNode::drawBonesSkinsAndMarkers(kite::Renderer* renderer, uint32_t flags) {
   checkSubBonesDirty();
-  // The bones reset their own dirty state in the pass above, so a skin
+  // The bones reset their own dirty state in the transform pass, so a skin
   // whose bone moved with an ancestor would keep its old place: skins take
-  // their bone's transform afresh.
+  // their bone's transform afresh. A nested skeleton among the draw bones
+  // draws its own bones' skins here.
   const uint32_t skinFlags = flags | FLAGS_TRANSFORM_DIRTY;
   for (BoneNode* bone : _drawBones) bone->visitSkins(renderer, bone->getParent()->getModelViewTransform(), skinFlags);
 
@@ -109,8 +131,6 @@ void SkeletonNode::visit(kite::Renderer* renderer, const kite::Mat4& parentTrans
     _batchTransform = _modelViewTransform;
     renderer->addCommand(&_batchBoneCommand);
   }
-
-  _director->popMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
 void SkeletonNode::draw(kite::Renderer* renderer, const kite::Mat4& transform, uint32_t flags) {
@@ -137,7 +157,10 @@ void SkeletonNode::onDraw(const kite::Mat4& transform, uint32_t) {
 void SkeletonNode::batchDrawAllSubBones(const kite::Mat4& transform) {
   checkSubBonesDirty();
   _batchedVeticesCount = 0;
-  for (BoneNode* bone : _drawBones) batchBoneDrawToSkeleton(bone);
+  for (BoneNode* bone : _drawBones) {
+    // A nested skeleton batches its own bones' racks.
+    if (bone->getRootSkeleton() == this) batchBoneDrawToSkeleton(bone);
+  }
 
   if (!setUpMarkerDrawing(transform, _batchedBoneVertices.data(), _batchedBoneColors.data())) return;
   for (int i = 0; i < _batchedVeticesCount; i += 4) kite::gl.DrawArrays(GL_TRIANGLE_FAN, i, 4);
@@ -170,6 +193,8 @@ void SkeletonNode::updateAllDrawBones() {
     BoneNode* top = stack.back();
     stack.pop_back();
     _drawBones.pushBack(top);
+    // A nested skeleton draws its own bones when its turn comes.
+    if (dynamic_cast<SkeletonNode*>(top) != nullptr) continue;
     for (BoneNode* child : top->getChildBones()) {
       if (child->isVisible()) stack.push_back(child);
     }
@@ -192,7 +217,7 @@ kite::Rect SkeletonNode::getBoundingBox() const {
     const kite::Rect skins = bone->getVisibleSkinsRect();
     if (skins.equals(kite::Rect::ZERO)) continue;
     const kite::Rect rect =
-        kite::RectApplyAffineTransform(skins, bone->getNodeToParentAffineTransform(bone->getRootSkeleton()));
+        kite::RectApplyAffineTransform(skins, bone->getNodeToParentAffineTransform(const_cast<SkeletonNode*>(this)));
     if (!rect.equals(kite::Rect::ZERO)) unite(rect, &started, &min, &max);
   }
   const kite::Rect all = started ? kite::Rect(min.x, min.y, max.x - min.x, max.y - min.y) : kite::Rect::ZERO;

@@ -5,7 +5,9 @@
 //
 // The skeleton draws the skins of all its bones itself, in one order for the
 // whole hierarchy (ascending local z order of the bones, then their order of
-// arrival), so a deep bone can draw above or below any other. With debug
+// arrival), so a deep bone can draw above or below any other. A skeleton
+// nested under one of its bones is one entry of that order: it draws its own
+// bones, once, when its turn comes. With debug
 // drawing on it draws its own marker (a cross of two thin diamonds) and the
 // racks of all its bones in one batched draw. Its own rack flag also decides
 // whether racks count in the bones' bounding boxes.
@@ -44,6 +46,9 @@ class SkeletonNode : public BoneNode {
   void visit(kite::Renderer* renderer, const kite::Mat4& parentTransform, uint32_t parentFlags) override;
   // The visible skins of the whole skeleton, in the parent's space.
   kite::Rect getBoundingBox() const override;
+  // How an enclosing skeleton draws this one at its place in its order:
+  // the skeleton's own skins, its bones' skins and its markers.
+  void visitSkins(kite::Renderer* renderer, const kite::Mat4& parentTransform, uint32_t parentFlags) override;
 
   // Draws the racks of all draw bones in one pass, at render time.
   void batchDrawAllSubBones(const kite::Mat4& transform);
@@ -61,6 +66,9 @@ class SkeletonNode : public BoneNode {
   void updateColor() override;
   void updateVertices() override;
   void onDraw(const kite::Mat4& transform, uint32_t flags) override;
+  // Visits the draw bones' skins in draw order, then queues the markers
+  // when debug drawing is on.
+  void drawBonesSkinsAndMarkers(kite::Renderer* renderer, uint32_t flags);
 
   // Every bone below the skeleton by name (retained); a second bone of a
   // name already present is not entered.
