@@ -70,7 +70,11 @@ class BindingProbe : public kite::Animate3D {
     return probe;
   }
   size_t boundNodes() const { return _nodeCurves.size() + _boneCurves.size(); }
-  bool binds(kite::Node* node) const { return _nodeCurves.count(node) != 0; }
+  bool binds(kite::Node* node) const {
+    for (const auto& bound : _nodeCurves)
+      if (bound.first == node) return true;
+    return false;
+  }
 };
 
 void BM_Animate3DTracksBindToNodes(benchmark::State& state) {
