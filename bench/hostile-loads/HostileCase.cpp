@@ -8,93 +8,11 @@
 #include <vector>
 
 #include "3d/K3bWriter.h"
-#include "KsbWriter.h"
-#include "renderer/Image.h"
+#include "CaseFiles.h"
+#include "CaseWriters.h"
 
 namespace hostile_loads {
 namespace {
-
-std::string write(const std::string& path, const std::string& bytes) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (file == nullptr || std::fclose(file) != 0 || !written) throw std::runtime_error("cannot write " + path);
-  return path;
-}
-
-// A solid opaque PNG. Encoding 4096² takes a while, so each size is encoded
-// once and copied after that.
-std::string writePng(const std::string& path, int width, int height) {
-  static std::map<std::pair<int, int>, std::string> encoded;
-  const auto found = encoded.find({width, height});
-  if (found != encoded.end() && std::filesystem::exists(found->second)) {
-    std::filesystem::copy_file(found->second, path, std::filesystem::copy_options::overwrite_existing);
-    return path;
-  }
-  std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 128);
-  auto* image = new kite::Image();
-  const bool saved = image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), width, height, 8) &&
-                     image->saveToFile(path, false);
-  image->release();
-  if (!saved) throw std::runtime_error("cannot write " + path);
-  encoded[{width, height}] = path;
-  return path;
-}
-
-std::string writeKsb(const std::string& path, const ksbwriter::TreeNode& root) {
-  ksbwriter::Document document;
-  document.root = root;
-  if (!ksbwriter::writeFile(document, path)) throw std::runtime_error("cannot write " + path);
-  return path;
-}
-
-ksbwriter::TreeNode node(const std::string& className, const std::string& name) {
-  ksbwriter::TreeNode result;
-  result.className = className;
-  result.options.name = name;
-  return result;
-}
-
-ksbwriter::TreeNode sprite(const std::string& picture) {
-  ksbwriter::TreeNode result = node("Sprite", "picture");
-  ksbwriter::SpriteTable table;
-  table.fileNameData = ksbwriter::Resource{picture, "", 0};
-  result.classTable = ksbwriter::spriteTable(table);
-  return result;
-}
-
-ksbwriter::TreeNode projectNode(const std::string& file) {
-  ksbwriter::TreeNode result = node("ProjectNode", "nested");
-  ksbwriter::ProjectNodeTable table;
-  table.fileName = file;
-  result.classTable = ksbwriter::projectNodeTable(table);
-  return result;
-}
-
-// Seen by the scene's default camera (flag 1); mode 0 hides a 3D node from
-// every camera.
-ksbwriter::Node3DTable seenNode3D() {
-  ksbwriter::Node3DTable table;
-  table.cameraFlagMode = 1;
-  return table;
-}
-
-ksbwriter::TreeNode particle3D(const std::string& script) {
-  ksbwriter::TreeNode result = node("Particle3D", "effect");
-  ksbwriter::Particle3DTable table;
-  table.node3D = seenNode3D();
-  table.fileData = ksbwriter::Resource{script, "", 0};
-  result.classTable = ksbwriter::particle3DTable(table);
-  return result;
-}
-
-template <typename Item>
-std::string repeat(int times, Item item) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += item(i);
-  return text;
-}
-
-std::string n(int value) { return std::to_string(value); }
 
 // A single triangle: one mesh, one part, one material, one node.
 k3b_fixture::Model triangleModel() {
@@ -305,32 +223,69 @@ std::string secondBigPicture(const std::string& folder) {
 const std::vector<HostileCase>& hostileCases() {
   static const std::vector<HostileCase> cases = {
       {"text-4096", "16 Text widgets of custom size 4096 x 4096 (system font, \"A\") in a .ksb", Loader::SCENE, false,
-       &textWidgets},
+       &textWidgets, {0, 17}},
       {"entity-quota", "one Particle3D: 15 techniques, each an Entity renderer of quota 16,000 naming a tiny model",
-       Loader::SCENE, false, &entityQuotas},
+       Loader::SCENE, false, &entityQuotas, {0, 2}},
       {"entity-emitted", "one Particle3D: 15 emitted clones of a technique with an Entity renderer of quota 16,000",
-       Loader::SCENE, false, &entityEmitted},
+       Loader::SCENE, false, &entityEmitted, {0, 2}},
       {"clone-affectors", "40 Particle3D nodes whose technique emits 1,000 clones of one with 100 affectors",
-       Loader::SCENE, false, &cloneAffectors},
+       Loader::SCENE, false, &cloneAffectors, {0, 41}},
       {"anim-tracks", "one Sprite3D playing 100,000 tracks naming no bone on a model of 16,000 nodes", Loader::SCENE,
-       false, &animationTracks},
+       false, &animationTracks, {0, 2}},
       {"bmfont-json", "21,800 TextBMFonts over nested JSON layouts, then one 4096^2 picture", Loader::SCENE, false,
-       &bitmapFontLayouts},
-      {"textfields", "16,384 TextFields (128 .ksb references to 128 each)", Loader::SCENE, false, &textFields},
+       &bitmapFontLayouts, {1, 21811}},
+      {"textfields", "16,384 TextFields (128 .ksb references to 128 each)", Loader::SCENE, false, &textFields,
+       {0, 16513}},
       {"pixels-65552", "a layout whose pictures pass the pixel budget by 65,552 pixels", Loader::SCENE, true,
-       &pixelsPastBudget},
-      {"rig-atlas", "a rig whose atlas names 16 pictures of 4096^2", Loader::RIG, true, &rigAtlas},
+       &pixelsPastBudget, {4, 1}},
+      {"rig-atlas", "a rig whose atlas names 16 pictures of 4096^2", Loader::RIG, true, &rigAtlas, {16, 1}},
       {"second-4096", "a layout past the pixel budget by a second 4096^2 picture", Loader::SCENE, true,
-       &secondBigPicture},
+       &secondBigPicture, {3, 1}},
+      {"tiff-deep", "a 4096^2 TIFF, RGB + 13 extra 16-bit samples in one deflate strip, in a .ksb", Loader::SCENE,
+       true, &deepTiffLayout, {1, 1}},
+      {"tiff-wide", "a 2048^2 TIFF, RGB + 61 extra 16-bit samples in one deflate strip, in a .ksb", Loader::SCENE,
+       true, &wideTiffLayout, {1, 1}},
+      {"tiff-sprite", "the 4096^2 TIFF of 16 samples opened on its own with Sprite::create", Loader::PICTURE, true,
+       &deepTiffAlone, {1, 0}},
+      {"jpeg-scans", "a 4096^2 progressive JPEG of 2,090 scans (one bit of one coefficient each), in a .ksb",
+       Loader::SCENE, true, &scannedJpegLayout, {1, 1}},
+      {"jpeg-scans-2", "two such JPEGs in one .ksb", Loader::SCENE, true, &twoScannedJpegsLayout, {2, 1}},
+      {"png-queued", "16 one-bit 4096^2 PNGs queued with TextureCache::addImageAsync", Loader::QUEUED_PICTURES, true,
+       &queuedOneBitPngs, {16, 0}, 16},
+      {"p3d-spheres", "a Particle3D script emitting 1,000 clones of a technique with a Sphere renderer of quota 40",
+       Loader::PARTICLE3D, false, &sphereClonesScript, {0, 1}},
+      {"p3d-spheres-3", "3 Particle3D nodes of that script in a .ksb", Loader::SCENE, false, &sphereClonesLayout,
+       {0, 4}},
+      {"tmx-4", "a TMX map opened with TMXTiledMap::create: 4 layers, each with its own 4096^2 tileset",
+       Loader::TMX_MAP, true, &fourTilesetMap, {0, 5}, 4},
+      {"tmx-8", "the same with 8 layers", Loader::TMX_MAP, true, &eightTilesetMap, {0, 9}, 8},
+      {"cameras-100", "100 UserCameras of camera flag 1 over 10,000 sprites in a .ksb", Loader::SCENE, false,
+       &camerasOver10000Sprites, {10000, 101}},
+      {"cameras-400", "400 UserCameras of camera flag 1 over 10,000 sprites in a .ksb", Loader::SCENE, false,
+       &manyCamerasOver10000Sprites, {10000, 401}},
+      {"skeletons-250", "a chain of 250 SkeletonNodes, each nested in the one before, 60 sprite skins each",
+       Loader::SCENE, false, &skeletonChain, {15000, 250}},
+      {"skeletons-1000", "the same chain 1,000 deep", Loader::SCENE, false, &deepSkeletonChain, {60000, 1000}},
+      {"node-chain", "a chain of 1,000 nested Nodes of 60 sprites each, its timeline tweening every node's alpha",
+       Loader::SCENE_WITH_TIMELINE, false, &nodeChainWithAlphaTimeline, {60000, 1000}},
   };
   return cases;
 }
 
 const HostileCase* findHostileCase(const std::string& name) {
+  if (name == flatCase().name) return &flatCase();
   for (const HostileCase& hostile : hostileCases()) {
     if (name == hostile.name) return &hostile;
   }
   return nullptr;
+}
+
+
+const HostileCase& flatCase() {
+  // Written by the caller, sized for each case: see flatLayout.
+  static const HostileCase flat = {"flat", "sprites and nodes directly under one root", Loader::SCENE, false, nullptr,
+                                   {}, 0};
+  return flat;
 }
 
 }  // namespace hostile_loads
