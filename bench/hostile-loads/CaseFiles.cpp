@@ -88,6 +88,12 @@ ksbwriter::TreeNode sprite(const std::string& picture) {
   return result;
 }
 
+ksbwriter::TreeNode sprite(const std::string& picture, int side) {
+  ksbwriter::TreeNode result = sprite(picture);
+  result.options.size = flatbuffers::SizeData(static_cast<float>(side), static_cast<float>(side));
+  return result;
+}
+
 ksbwriter::TreeNode projectNode(const std::string& file) {
   ksbwriter::TreeNode result = node("ProjectNode", "nested");
   ksbwriter::ProjectNodeTable table;

@@ -18,6 +18,9 @@ std::string writeKsb(const std::string& path, const ksbwriter::Document& documen
 
 ksbwriter::TreeNode node(const std::string& className, const std::string& name);
 ksbwriter::TreeNode sprite(const std::string& picture);
+// Sized as the editor sizes a sprite, to its picture: a sprite of size 0 is
+// culled, never drawn.
+ksbwriter::TreeNode sprite(const std::string& picture, int side);
 ksbwriter::TreeNode projectNode(const std::string& file);
 // Seen by the scene's default camera (flag 1); mode 0 hides a 3D node from
 // every camera.

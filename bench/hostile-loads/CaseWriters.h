@@ -4,6 +4,8 @@
 // `folder`, which exists, and answers the top file.
 #include <string>
 
+#include "HostileCase.h"
+
 namespace hostile_loads {
 
 // PictureCases.cpp
@@ -28,8 +30,7 @@ std::string skeletonChain(const std::string& folder);
 std::string deepSkeletonChain(const std::string& folder);
 std::string nodeChainWithAlphaTimeline(const std::string& folder);
 
-// FlatLayout.cpp: `sprites` sprites of one 16² picture, then `nodes` plain
-// nodes, all directly under one root node.
-std::string flatLayout(const std::string& folder, int sprites, int nodes);
+// FlatLayout.cpp: the flat layout a case is measured against.
+std::string flatLayout(const std::string& folder, const FlatCounterpart& flat);
 
 }  // namespace hostile_loads

@@ -27,10 +27,13 @@ enum class Loader {
 };
 
 // What a case's frames are measured against: a layout of as many sprites
-// and other nodes, all directly under one root.
+// and other nodes, all directly under one root, the sprites all showing one
+// solid picture of side² at its size (as large as the case's own, so that
+// both fill as many pixels).
 struct FlatCounterpart {
   int sprites = 0;
   int nodes = 0;
+  int side = 16;
 };
 
 struct HostileCase {

@@ -8,13 +8,13 @@ namespace hostile_loads {
 
 std::string deepTiffLayout(const std::string& folder) {
   ksbwriter::TreeNode root = node("Node", "root");
-  root.children.push_back(sprite(writeDeepTiff(folder + "/deep.tif", 4096, 13)));
+  root.children.push_back(sprite(writeDeepTiff(folder + "/deep.tif", 4096, 13), 4096));
   return writeKsb(folder + "/tiff.ksb", root);
 }
 
 std::string wideTiffLayout(const std::string& folder) {
   ksbwriter::TreeNode root = node("Node", "root");
-  root.children.push_back(sprite(writeDeepTiff(folder + "/wide.tif", 2048, 61)));
+  root.children.push_back(sprite(writeDeepTiff(folder + "/wide.tif", 2048, 61), 2048));
   return writeKsb(folder + "/tiff.ksb", root);
 }
 
@@ -22,15 +22,15 @@ std::string deepTiffAlone(const std::string& folder) { return writeDeepTiff(fold
 
 std::string scannedJpegLayout(const std::string& folder) {
   ksbwriter::TreeNode root = node("Node", "root");
-  root.children.push_back(sprite(writeBitByBitJpeg(folder + "/scans.jpg", 4096)));
+  root.children.push_back(sprite(writeBitByBitJpeg(folder + "/scans.jpg", 4096), 4096));
   return writeKsb(folder + "/jpeg.ksb", root);
 }
 
 // Two files: a picture decoded once per load would hide the second.
 std::string twoScannedJpegsLayout(const std::string& folder) {
   ksbwriter::TreeNode root = node("Node", "root");
-  root.children.push_back(sprite(writeBitByBitJpeg(folder + "/first.jpg", 4096)));
-  root.children.push_back(sprite(writeBitByBitJpeg(folder + "/second.jpg", 4096)));
+  root.children.push_back(sprite(writeBitByBitJpeg(folder + "/first.jpg", 4096), 4096));
+  root.children.push_back(sprite(writeBitByBitJpeg(folder + "/second.jpg", 4096), 4096));
   return writeKsb(folder + "/jpegs.ksb", root);
 }
 

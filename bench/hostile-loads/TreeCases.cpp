@@ -21,7 +21,7 @@ ksbwriter::TreeNode userCamera() {
 std::string camerasOverSprites(const std::string& folder, int cameras) {
   const std::string picture = writePng(folder + "/s.png", 16, 16);
   ksbwriter::TreeNode root = node("Node", "root");
-  for (int i = 0; i < 10000; ++i) root.children.push_back(sprite(picture));
+  for (int i = 0; i < 10000; ++i) root.children.push_back(sprite(picture, 16));
   for (int i = 0; i < cameras; ++i) root.children.push_back(userCamera());
   return writeKsb(folder + "/cameras.ksb", root);
 }
@@ -32,7 +32,7 @@ ksbwriter::TreeNode chain(int links, const std::string& picture, MakeLink makeLi
   ksbwriter::TreeNode inner;
   for (int i = links - 1; i >= 0; --i) {
     ksbwriter::TreeNode link = makeLink(i);
-    for (int s = 0; s < 60; ++s) link.children.push_back(sprite(picture));
+    for (int s = 0; s < 60; ++s) link.children.push_back(sprite(picture, 16));
     if (i < links - 1) link.children.push_back(std::move(inner));
     inner = std::move(link);
   }

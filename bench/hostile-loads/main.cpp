@@ -36,6 +36,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -214,13 +215,14 @@ std::string resultText(const HostileCase& hostile, const CaseOutcome& outcome) {
 // run.
 const CaseOutcome& flatOutcome(const char* self, const std::string& root, const FlatCounterpart& flat,
                                const Options& options) {
-  static std::map<std::pair<int, int>, CaseOutcome> measured;
-  const auto key = std::make_pair(flat.sprites, flat.nodes);
+  static std::map<std::tuple<int, int, int>, CaseOutcome> measured;
+  const std::tuple<int, int, int> key{flat.sprites, flat.nodes, flat.side};
   const auto found = measured.find(key);
   if (found != measured.end()) return found->second;
-  const std::string folder = root + "/flat-" + std::to_string(flat.sprites) + "-" + std::to_string(flat.nodes);
+  const std::string folder = root + "/flat-" + std::to_string(flat.sprites) + "-" + std::to_string(flat.nodes) + "-" +
+                             std::to_string(flat.side);
   std::filesystem::create_directories(folder);
-  const std::string top = flatLayout(folder, flat.sprites, flat.nodes);
+  const std::string top = flatLayout(folder, flat);
   return measured[key] = runCaseProcess(self, flatCase(), top, folder, options.run, options.process);
 }
 
