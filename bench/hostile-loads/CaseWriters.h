@@ -20,6 +20,7 @@ std::string queuedOneBitPngs(const std::string& folder);
 // SceneryCases.cpp
 std::string sphereClonesScript(const std::string& folder);
 std::string sphereClonesLayout(const std::string& folder);
+std::string threeSphereClonesLayout(const std::string& folder);
 std::string fourTilesetMap(const std::string& folder);
 std::string eightTilesetMap(const std::string& folder);
 

@@ -63,6 +63,12 @@ std::string tilesetMap(const std::string& folder, int layers) {
 std::string sphereClonesScript(const std::string& folder) { return writeSphereClones(folder); }
 
 std::string sphereClonesLayout(const std::string& folder) {
+  ksbwriter::TreeNode root = node("Node", "root");
+  root.children.push_back(particle3D(writeSphereClones(folder)));
+  return writeKsb(folder + "/spheres.ksb", root);
+}
+
+std::string threeSphereClonesLayout(const std::string& folder) {
   const std::string script = writeSphereClones(folder);
   ksbwriter::TreeNode root = node("Node", "root");
   for (int i = 0; i < 3; ++i) root.children.push_back(particle3D(script));
