@@ -131,7 +131,8 @@ kite::Node* load(const HostileCase& hostile, const std::string& top, Queue* queu
 
 }  // namespace
 
-int runCase(const HostileCase& hostile, const std::string& top, const std::string& resultFile, const RunLimits& limits) {
+int runCase(const HostileCase& hostile, const std::string& top, const std::string& resultFile,
+            const RunLimits& limits) {
   // The game's window and design size.
   kite::GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
   kite::GLView::setGLContextAttrs(attrs);

@@ -261,27 +261,25 @@ const std::vector<HostileCase>& hostileCases() {
       {"tmx-4", "a TMX map opened with TMXTiledMap::create: 4 layers, each with its own 4096^2 tileset",
        Loader::TMX_MAP, true, &fourTilesetMap, {1024, 5, 64}, 4},
       {"tmx-8", "the same with 8 layers", Loader::TMX_MAP, true, &eightTilesetMap, {2048, 9, 64}, 8},
-      {"cameras-100", "100 UserCameras of camera flag 1 over 10,000 sprites in a .ksb", Loader::SCENE, false,
-       &camerasOver10000Sprites, {10000, 101}},
-      {"cameras-400", "400 UserCameras of camera flag 1 over 10,000 sprites in a .ksb", Loader::SCENE, false,
-       &manyCamerasOver10000Sprites, {10000, 401}},
-      {"skeletons-250", "a chain of 250 SkeletonNodes, each nested in the one before, 60 sprite skins each",
-       Loader::SCENE, false, &skeletonChain, {15000, 250}},
-      {"skeletons-1000", "the same chain 1,000 deep", Loader::SCENE, false, &deepSkeletonChain, {60000, 1000}},
-      {"node-chain", "a chain of 1,000 nested Nodes of 60 sprites each, its timeline tweening every node's alpha",
-       Loader::SCENE_WITH_TIMELINE, false, &nodeChainWithAlphaTimeline, {60000, 1000}},
+      {"cameras-100", "100 UserCameras of camera flag 1 over 10,000 sprites (100 references to 100) in a .ksb",
+       Loader::SCENE, false, &camerasOver10000Sprites, {10000, 201}},
+      {"cameras-400", "400 UserCameras of camera flag 1 over the same 10,000 sprites", Loader::SCENE, false,
+       &manyCamerasOver10000Sprites, {10000, 501}},
+      {"skeletons-250", "a chain of 250 SkeletonNodes, each nested in the one before, each skinned by 60 sprites",
+       Loader::SCENE, false, &skeletonChain, {15000, 500}},
+      {"skeletons-1000", "the same chain 1,000 deep", Loader::SCENE, false, &deepSkeletonChain, {60000, 2000}},
+      {"node-chain", "a chain of 1,000 nested Nodes, each holding 60 sprites, its timeline tweening every node's alpha",
+       Loader::SCENE_WITH_TIMELINE, false, &nodeChainWithAlphaTimeline, {60000, 2000}},
   };
   return cases;
 }
 
 const HostileCase* findHostileCase(const std::string& name) {
-  if (name == flatCase().name) return &flatCase();
   for (const HostileCase& hostile : hostileCases()) {
     if (name == hostile.name) return &hostile;
   }
   return nullptr;
 }
-
 
 const HostileCase& flatCase() {
   // Written by the caller, sized for each case: see flatLayout.

@@ -113,7 +113,8 @@ std::string writeBitByBitJpeg(const std::string& path, int side) {
   std::vector<JSAMPLE> row(static_cast<size_t>(side) * kComponents);
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
-      for (int c = 0; c < kComponents; ++c) row[static_cast<size_t>(x * kComponents + c)] = static_cast<JSAMPLE>((x + y * c) & 0xff);
+      for (int c = 0; c < kComponents; ++c)
+        row[static_cast<size_t>(x * kComponents + c)] = static_cast<JSAMPLE>((x + y * c) & 0xff);
     }
     JSAMPROW rows[] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);

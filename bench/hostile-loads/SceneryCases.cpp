@@ -52,10 +52,11 @@ std::string tilesetMap(const std::string& folder, int layers) {
     layerText += " <layer name=\"layer" + n(i) + "\" width=\"" + n(kCells) + "\" height=\"" + n(kCells) +
                  "\">\n  <data encoding=\"base64\">" + base64(cells) + "</data>\n </layer>\n";
   }
-  return write(folder + "/map.tmx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" "
-                                    "orientation=\"orthogonal\" width=\"" +
-                                        n(kCells) + "\" height=\"" + n(kCells) +
-                                        "\" tilewidth=\"64\" tileheight=\"64\">\n" + tilesets + layerText + "</map>\n");
+  return write(folder + "/map.tmx",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" "
+               "orientation=\"orthogonal\" width=\"" +
+                   n(kCells) + "\" height=\"" + n(kCells) + "\" tilewidth=\"64\" tileheight=\"64\">\n" + tilesets +
+                   layerText + "</map>\n");
 }
 
 }  // namespace

@@ -18,21 +18,32 @@ ksbwriter::TreeNode userCamera() {
   return camera;
 }
 
-std::string camerasOverSprites(const std::string& folder, int cameras) {
+// A layout of `sprites` sprites of one 16² picture, which the cases refer
+// to many times: what keeps their files small.
+std::string spriteLeaf(const std::string& folder, int sprites) {
   const std::string picture = writePng(folder + "/s.png", 16, 16);
+  ksbwriter::TreeNode leaf = node("Node", "sprites");
+  for (int i = 0; i < sprites; ++i) leaf.children.push_back(sprite(picture, 16));
+  return writeKsb(folder + "/sprites" + n(sprites) + ".ksb", leaf);
+}
+
+// 100 references to a layout of 100 sprites, and the cameras.
+std::string camerasOverSprites(const std::string& folder, int cameras) {
+  const std::string leaf = spriteLeaf(folder, 100);
   ksbwriter::TreeNode root = node("Node", "root");
-  for (int i = 0; i < 10000; ++i) root.children.push_back(sprite(picture, 16));
+  for (int i = 0; i < 100; ++i) root.children.push_back(projectNode(leaf));
   for (int i = 0; i < cameras; ++i) root.children.push_back(userCamera());
   return writeKsb(folder + "/cameras.ksb", root);
 }
 
-// Each link holds its 60 sprites and then the next link.
+// Each link holds a reference to a layout of 60 sprites, then the next
+// link.
 template <typename MakeLink>
-ksbwriter::TreeNode chain(int links, const std::string& picture, MakeLink makeLink) {
+ksbwriter::TreeNode chain(int links, const std::string& leaf, MakeLink makeLink) {
   ksbwriter::TreeNode inner;
   for (int i = links - 1; i >= 0; --i) {
     ksbwriter::TreeNode link = makeLink(i);
-    for (int s = 0; s < 60; ++s) link.children.push_back(sprite(picture, 16));
+    link.children.push_back(projectNode(leaf));
     if (i < links - 1) link.children.push_back(std::move(inner));
     inner = std::move(link);
   }
@@ -40,8 +51,7 @@ ksbwriter::TreeNode chain(int links, const std::string& picture, MakeLink makeLi
 }
 
 std::string skeletons(const std::string& folder, int links) {
-  const std::string picture = writePng(folder + "/s.png", 16, 16);
-  ksbwriter::TreeNode top = chain(links, picture, [](int i) {
+  ksbwriter::TreeNode top = chain(links, spriteLeaf(folder, 60), [](int i) {
     ksbwriter::TreeNode skeleton = node("SkeletonNode", "skeleton" + n(i));
     skeleton.classTable = ksbwriter::boneTable({});
     return skeleton;
@@ -59,13 +69,12 @@ std::string skeletonChain(const std::string& folder) { return skeletons(folder, 
 
 std::string deepSkeletonChain(const std::string& folder) { return skeletons(folder, 1000); }
 
-// 1,000 nested nodes of 60 sprites each; the file's timeline tweens every
+// 1,000 nested nodes, each with a reference to 60 sprites; the file's timeline tweens every
 // node's alpha from opaque to clear and back over 60 frames.
 std::string nodeChainWithAlphaTimeline(const std::string& folder) {
   constexpr int kLinks = 1000;
-  const std::string picture = writePng(folder + "/s.png", 16, 16);
   ksbwriter::Document document;
-  document.root = chain(kLinks, picture, [](int i) {
+  document.root = chain(kLinks, spriteLeaf(folder, 60), [](int i) {
     ksbwriter::TreeNode link = node("Node", "link" + n(i));
     link.options.actionTag = i + 1;
     return link;

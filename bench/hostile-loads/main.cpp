@@ -114,9 +114,7 @@ std::string fixed(double value, int digits) {
   return text;
 }
 
-double perFrame(const CaseOutcome& outcome) {
-  return outcome.frames > 0 ? outcome.framesSeconds / outcome.frames : 0;
-}
+double perFrame(const CaseOutcome& outcome) { return outcome.frames > 0 ? outcome.framesSeconds / outcome.frames : 0; }
 
 // The case's time a frame over the flat layout's; 0 when either has none.
 double flatRatio(const CaseOutcome& outcome, const CaseOutcome& flat) {
@@ -239,8 +237,8 @@ int runAll(const char* self, const Options& options) {
     return 2;
   }
   const std::string root = rootTemplate;
-  std::printf("%-15s %-9s %8s %7s %8s %8s %8s %6s %9s %7s %5s  %s\n", "case", "result", "files", "load s",
-              "frame1 s", "ms/frame", "flat ms", "x flat", "frames", "peak MB", "lines", "holds");
+  std::printf("%-15s %-9s %8s %7s %8s %8s %8s %6s %9s %7s %5s  %s\n", "case", "result", "files", "load s", "frame1 s",
+              "ms/frame", "flat ms", "x flat", "frames", "peak MB", "lines", "holds");
   std::fflush(stdout);
   std::vector<std::pair<const HostileCase*, CaseOutcome>> outcomes;
   bool allHold = true;
@@ -300,7 +298,7 @@ int main(int argc, char** argv) {
   using namespace hostile_loads;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (argc == 7 && std::strcmp(argv[1], "--child") == 0) {
-    const HostileCase* hostile = findHostileCase(argv[2]);
+    const HostileCase* hostile = argv[2] == std::string(flatCase().name) ? &flatCase() : findHostileCase(argv[2]);
     if (hostile == nullptr) return 2;
     RunLimits limits;
     limits.frames = std::atoi(argv[5]);
