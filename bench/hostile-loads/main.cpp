@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "CaseProcess.h"
+#include "base/LoadAllowance.h"
 #include "CaseRun.h"
 #include "CaseWriters.h"
 #include "HostileCase.h"
@@ -118,7 +119,7 @@ double perFrame(const CaseOutcome& outcome) { return outcome.frames > 0 ? outcom
 
 // The case's time a frame over the flat layout's; 0 when either has none.
 double flatRatio(const CaseOutcome& outcome, const CaseOutcome& flat) {
-  if (!outcome.finished || !flat.finished || perFrame(flat) <= 0) return 0;
+  if (!outcome.finished || !flat.finished || !flat.loaded || perFrame(flat) <= 0) return 0;
   return perFrame(outcome) / perFrame(flat);
 }
 
@@ -180,6 +181,7 @@ std::string faults(const HostileCase& hostile, const CaseOutcome& outcome, const
   }
   const double ratio = flatRatio(outcome, flat);
   if (outcome.finished && !flat.finished) found.push_back("flat layout not measured: " + flat.failure);
+  if (outcome.finished && flat.finished && !flat.loaded) found.push_back("flat layout refused");
   if (ratio > kMaxFlatRatio) found.push_back("frames " + fixed(ratio, 1) + "x flat > 3x");
   if (outcome.peakMb > kMaxMb) found.push_back("peak " + fixed(outcome.peakMb, 0) + " MB > 500 MB");
   if (outcome.finished) {
@@ -291,6 +293,14 @@ int runAll(const char* self, const Options& options) {
   return allHold ? 0 : 1;
 }
 
+void liftLoadLimits() {
+  constexpr uint64_t kUnlimited = uint64_t{1} << 62;
+  for (int kind = 0; kind < static_cast<int>(kite::LoadAllowance::Kind::COUNT); ++kind) {
+    kite::LoadAllowance::setBudget(static_cast<kite::LoadAllowance::Kind>(kind), kUnlimited);
+  }
+  kite::LoadAllowance::setMaxTotalBytes(kUnlimited);
+}
+
 }  // namespace
 }  // namespace hostile_loads
 
@@ -298,8 +308,12 @@ int main(int argc, char** argv) {
   using namespace hostile_loads;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (argc == 7 && std::strcmp(argv[1], "--child") == 0) {
-    const HostileCase* hostile = argv[2] == std::string(flatCase().name) ? &flatCase() : findHostileCase(argv[2]);
+    const bool flat = argv[2] == std::string(flatCase().name);
+    const HostileCase* hostile = flat ? &flatCase() : findHostileCase(argv[2]);
     if (hostile == nullptr) return 2;
+    // The measure of a case's frames must load whatever its size: a flat
+    // layout of a chain's 62,000 nodes passes the load's total.
+    if (flat) liftLoadLimits();
     RunLimits limits;
     limits.frames = std::atoi(argv[5]);
     limits.seconds = std::atof(argv[6]);
