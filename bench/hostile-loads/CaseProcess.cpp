@@ -126,8 +126,13 @@ CaseOutcome runCaseProcess(const std::string& self, const HostileCase& hostile, 
   outcome.loaded = result.at("loaded") == "1";
   outcome.loadSeconds = number("load_s");
   outcome.firstFrameSeconds = number("first_frame_s");
+  outcome.framesSeconds = number("frames_s");
+  outcome.slowestFrameSeconds = number("slowest_frame_s");
   outcome.totalSeconds = number("total_s");
   outcome.frames = static_cast<int>(number("frames"));
+  outcome.parts = static_cast<int>(number("parts"));
+  outcome.answered = static_cast<int>(number("answered"));
+  outcome.slowestPictureSeconds = number("slowest_picture_s");
   outcome.baselineMb = megabytes(static_cast<long>(number("baseline_kb")));
   outcome.peakMb = megabytes(static_cast<long>(number("peak_kb")));
   return outcome;

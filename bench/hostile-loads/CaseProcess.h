@@ -15,8 +15,16 @@ struct CaseOutcome {
   bool loaded = false;
   double loadSeconds = 0;
   double firstFrameSeconds = 0;
+  // From the load's end to the last frame's.
+  double framesSeconds = 0;
+  double slowestFrameSeconds = 0;
   double totalSeconds = 0;
   int frames = 0;
+  // A map's layers or the queued pictures made (see HostileCase::parts).
+  int parts = 0;
+  // Queued pictures answered, with a texture or without.
+  int answered = 0;
+  double slowestPictureSeconds = 0;
   double baselineMb = 0;
   double peakMb = 0;
   // Every line the engine logged from the load's start on.
@@ -27,7 +35,7 @@ struct CaseOutcome {
 
 struct ProcessLimits {
   double killMb = 3000;
-  double killSeconds = 60;
+  double killSeconds = 120;
 };
 
 CaseOutcome runCaseProcess(const std::string& self, const HostileCase& hostile, const std::string& top,

@@ -19,7 +19,7 @@ constexpr const char* kFramesEnd = "hostile-loads: frames end";
 struct RunLimits {
   int frames = 600;
   // Frames stop once the load and the frames so far have taken this long.
-  double seconds = 20.0;
+  double seconds = 60.0;
 };
 
 // The process's exit code: 0 when the figures were written.

@@ -8,93 +8,11 @@
 #include <vector>
 
 #include "3d/K3bWriter.h"
-#include "KsbWriter.h"
-#include "renderer/Image.h"
+#include "CaseFiles.h"
+#include "CaseWriters.h"
 
 namespace hostile_loads {
 namespace {
-
-std::string write(const std::string& path, const std::string& bytes) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (file == nullptr || std::fclose(file) != 0 || !written) throw std::runtime_error("cannot write " + path);
-  return path;
-}
-
-// A solid opaque PNG. Encoding 4096² takes a while, so each size is encoded
-// once and copied after that.
-std::string writePng(const std::string& path, int width, int height) {
-  static std::map<std::pair<int, int>, std::string> encoded;
-  const auto found = encoded.find({width, height});
-  if (found != encoded.end() && std::filesystem::exists(found->second)) {
-    std::filesystem::copy_file(found->second, path, std::filesystem::copy_options::overwrite_existing);
-    return path;
-  }
-  std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 128);
-  auto* image = new kite::Image();
-  const bool saved = image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), width, height, 8) &&
-                     image->saveToFile(path, false);
-  image->release();
-  if (!saved) throw std::runtime_error("cannot write " + path);
-  encoded[{width, height}] = path;
-  return path;
-}
-
-std::string writeKsb(const std::string& path, const ksbwriter::TreeNode& root) {
-  ksbwriter::Document document;
-  document.root = root;
-  if (!ksbwriter::writeFile(document, path)) throw std::runtime_error("cannot write " + path);
-  return path;
-}
-
-ksbwriter::TreeNode node(const std::string& className, const std::string& name) {
-  ksbwriter::TreeNode result;
-  result.className = className;
-  result.options.name = name;
-  return result;
-}
-
-ksbwriter::TreeNode sprite(const std::string& picture) {
-  ksbwriter::TreeNode result = node("Sprite", "picture");
-  ksbwriter::SpriteTable table;
-  table.fileNameData = ksbwriter::Resource{picture, "", 0};
-  result.classTable = ksbwriter::spriteTable(table);
-  return result;
-}
-
-ksbwriter::TreeNode projectNode(const std::string& file) {
-  ksbwriter::TreeNode result = node("ProjectNode", "nested");
-  ksbwriter::ProjectNodeTable table;
-  table.fileName = file;
-  result.classTable = ksbwriter::projectNodeTable(table);
-  return result;
-}
-
-// Seen by the scene's default camera (flag 1); mode 0 hides a 3D node from
-// every camera.
-ksbwriter::Node3DTable seenNode3D() {
-  ksbwriter::Node3DTable table;
-  table.cameraFlagMode = 1;
-  return table;
-}
-
-ksbwriter::TreeNode particle3D(const std::string& script) {
-  ksbwriter::TreeNode result = node("Particle3D", "effect");
-  ksbwriter::Particle3DTable table;
-  table.node3D = seenNode3D();
-  table.fileData = ksbwriter::Resource{script, "", 0};
-  result.classTable = ksbwriter::particle3DTable(table);
-  return result;
-}
-
-template <typename Item>
-std::string repeat(int times, Item item) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += item(i);
-  return text;
-}
-
-std::string n(int value) { return std::to_string(value); }
 
 // A single triangle: one mesh, one part, one material, one node.
 k3b_fixture::Model triangleModel() {
@@ -300,45 +218,58 @@ std::string secondBigPicture(const std::string& folder) {
   return writeKsb(folder + "/pictures.ksb", root);
 }
 
-// 100 cameras of flag 1 over 10,000 sprites: the scene draws the tree once
-// for each camera.
-std::string cameras(const std::string& folder) {
-  const std::string picture = writePng(folder + "/dot.png", 8, 8);
-  ksbwriter::TreeNode root = node("Node", "root");
-  for (int i = 0; i < 10000; ++i) root.children.push_back(sprite(picture));
-  for (int i = 0; i < 100; ++i) {
-    ksbwriter::TreeNode camera = node("UserCamera", "eye");
-    ksbwriter::UserCameraTable table;
-    table.cameraFlag = 1;
-    camera.classTable = ksbwriter::userCameraTable(table);
-    root.children.push_back(camera);
-  }
-  return writeKsb(folder + "/cameras.ksb", root);
-}
-
 }  // namespace
 
 const std::vector<HostileCase>& hostileCases() {
   static const std::vector<HostileCase> cases = {
       {"text-4096", "16 Text widgets of custom size 4096 x 4096 (system font, \"A\") in a .ksb", Loader::SCENE, false,
-       &textWidgets},
+       &textWidgets, {0, 17}},
       {"entity-quota", "one Particle3D: 15 techniques, each an Entity renderer of quota 16,000 naming a tiny model",
-       Loader::SCENE, false, &entityQuotas},
+       Loader::SCENE, false, &entityQuotas, {0, 2}},
       {"entity-emitted", "one Particle3D: 15 emitted clones of a technique with an Entity renderer of quota 16,000",
-       Loader::SCENE, false, &entityEmitted},
+       Loader::SCENE, false, &entityEmitted, {0, 2}},
       {"clone-affectors", "40 Particle3D nodes whose technique emits 1,000 clones of one with 100 affectors",
-       Loader::SCENE, false, &cloneAffectors},
+       Loader::SCENE, false, &cloneAffectors, {0, 41}},
       {"anim-tracks", "one Sprite3D playing 100,000 tracks naming no bone on a model of 16,000 nodes", Loader::SCENE,
-       false, &animationTracks},
+       false, &animationTracks, {0, 2}},
       {"bmfont-json", "21,800 TextBMFonts over nested JSON layouts, then one 4096^2 picture", Loader::SCENE, false,
-       &bitmapFontLayouts},
-      {"textfields", "16,384 TextFields (128 .ksb references to 128 each)", Loader::SCENE, false, &textFields},
+       &bitmapFontLayouts, {1, 21811}},
+      {"textfields", "16,384 TextFields (128 .ksb references to 128 each)", Loader::SCENE, false, &textFields,
+       {0, 16513}},
       {"pixels-65552", "a layout whose pictures pass the pixel budget by 65,552 pixels", Loader::SCENE, true,
-       &pixelsPastBudget},
-      {"rig-atlas", "a rig whose atlas names 16 pictures of 4096^2", Loader::RIG, true, &rigAtlas},
+       &pixelsPastBudget, {4, 1}},
+      {"rig-atlas", "a rig whose atlas names 16 pictures of 4096^2", Loader::RIG, true, &rigAtlas, {16, 1, 64}},
       {"second-4096", "a layout past the pixel budget by a second 4096^2 picture", Loader::SCENE, true,
-       &secondBigPicture},
-      {"cameras", "100 UserCameras of flag 1 over 10,000 sprites", Loader::SCENE, false, &cameras},
+       &secondBigPicture, {3, 1}},
+      {"tiff-deep", "a 4096^2 TIFF, RGB + 13 extra 16-bit samples in one deflate strip, in a .ksb", Loader::SCENE,
+       true, &deepTiffLayout, {1, 1, 4096}},
+      {"tiff-wide", "a 2048^2 TIFF, RGB + 61 extra 16-bit samples in one deflate strip, in a .ksb", Loader::SCENE,
+       true, &wideTiffLayout, {1, 1, 2048}},
+      {"tiff-sprite", "the 4096^2 TIFF of 16 samples opened on its own with Sprite::create", Loader::PICTURE, true,
+       &deepTiffAlone, {1, 1, 4096}},
+      {"jpeg-scans", "a 4096^2 progressive JPEG of 2,090 scans (one bit of one coefficient each), in a .ksb",
+       Loader::SCENE, true, &scannedJpegLayout, {1, 1, 4096}},
+      {"jpeg-scans-2", "two such JPEGs in one .ksb", Loader::SCENE, true, &twoScannedJpegsLayout, {2, 1, 4096}},
+      {"png-queued", "16 one-bit 4096^2 PNGs queued with TextureCache::addImageAsync", Loader::QUEUED_PICTURES, true,
+       &queuedOneBitPngs, {16, 1, 4096}, 16},
+      {"p3d-spheres", "a Particle3D in a .ksb, its technique emitting 1,000 clones of one with a Sphere renderer of "
+       "quota 40", Loader::SCENE, false, &sphereClonesLayout, {0, 1003}},
+      {"p3d-script", "that particle script opened on its own into a new system", Loader::PARTICLE3D, false,
+       &sphereClonesScript, {0, 1002}},
+      {"p3d-spheres-3", "3 such Particle3D nodes in one .ksb", Loader::SCENE, false, &threeSphereClonesLayout,
+       {0, 3007}},
+      {"tmx-4", "a TMX map opened with TMXTiledMap::create: 4 layers, each with its own 4096^2 tileset",
+       Loader::TMX_MAP, true, &fourTilesetMap, {1024, 5, 64}, 4},
+      {"tmx-8", "the same with 8 layers", Loader::TMX_MAP, true, &eightTilesetMap, {2048, 9, 64}, 8},
+      {"cameras-100", "100 UserCameras of camera flag 1 over 10,000 sprites (100 references to 100) in a .ksb",
+       Loader::SCENE, false, &camerasOver10000Sprites, {10000, 201}},
+      {"cameras-400", "400 UserCameras of camera flag 1 over the same 10,000 sprites", Loader::SCENE, false,
+       &manyCamerasOver10000Sprites, {10000, 501}},
+      {"skeletons-250", "a chain of 250 SkeletonNodes, each nested in the one before, each skinned by 60 sprites",
+       Loader::SCENE, false, &skeletonChain, {15000, 500}},
+      {"skeletons-1000", "the same chain 1,000 deep", Loader::SCENE, false, &deepSkeletonChain, {60000, 2000}},
+      {"node-chain", "a chain of 1,000 nested Nodes, each holding 60 sprites, its timeline tweening every node's alpha",
+       Loader::SCENE_WITH_TIMELINE, false, &nodeChainWithAlphaTimeline, {60000, 2000}},
   };
   return cases;
 }
@@ -348,6 +279,13 @@ const HostileCase* findHostileCase(const std::string& name) {
     if (name == hostile.name) return &hostile;
   }
   return nullptr;
+}
+
+const HostileCase& flatCase() {
+  // Written by the caller, sized for each case: see flatLayout.
+  static const HostileCase flat = {"flat", "sprites and nodes directly under one root", Loader::SCENE, false, nullptr,
+                                   {}, 0};
+  return flat;
 }
 
 }  // namespace hostile_loads

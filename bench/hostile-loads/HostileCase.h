@@ -11,8 +11,29 @@ namespace hostile_loads {
 enum class Loader {
   // The scene loader: a .ksb file or a JSON layout.
   SCENE,
+  // The scene loader, then the file's timeline played in a loop on it.
+  SCENE_WITH_TIMELINE,
   // A rig: the skeleton file, with the atlas of the same stem beside it.
   RIG,
+  // A picture opened on its own: Sprite::create, through the texture cache.
+  PICTURE,
+  // Pictures queued with TextureCache::addImageAsync, the top file listing
+  // them one a line; each that arrives is shown by a sprite.
+  QUEUED_PICTURES,
+  // A tile map opened on its own: TMXTiledMap::create.
+  TMX_MAP,
+  // A 3D particle script opened on its own into a new system, started.
+  PARTICLE3D,
+};
+
+// What a case's frames are measured against: a layout of as many sprites
+// and other nodes, all directly under one root, the sprites all showing one
+// solid picture of side² at its size (as large as the case's own, so that
+// both fill as many pixels).
+struct FlatCounterpart {
+  int sprites = 0;
+  int nodes = 0;
+  int side = 16;
 };
 
 struct HostileCase {
@@ -24,10 +45,16 @@ struct HostileCase {
   // Writes the case's files into `folder`, which exists; answers the top
   // file.
   std::string (*write)(const std::string& folder);
+  FlatCounterpart flat;
+  // The parts a load that is not refused must bring whole: a map's layers,
+  // the pictures queued. 0: not counted.
+  int parts = 0;
 };
 
 const std::vector<HostileCase>& hostileCases();
 // Null when no case has that name.
 const HostileCase* findHostileCase(const std::string& name);
+// The flat layout a case is measured against, loaded as a case of its own.
+const HostileCase& flatCase();
 
 }  // namespace hostile_loads

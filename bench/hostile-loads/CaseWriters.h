@@ -1,0 +1,37 @@
+#pragma once
+// The writers of the cases beyond the first ten, one group to a file, and
+// of the flat layouts their frames are measured against. Each writes into
+// `folder`, which exists, and answers the top file.
+#include <string>
+
+#include "HostileCase.h"
+
+namespace hostile_loads {
+
+// PictureCases.cpp
+std::string deepTiffLayout(const std::string& folder);
+std::string wideTiffLayout(const std::string& folder);
+std::string deepTiffAlone(const std::string& folder);
+std::string scannedJpegLayout(const std::string& folder);
+std::string twoScannedJpegsLayout(const std::string& folder);
+// The top file lists the pictures to queue, one path a line.
+std::string queuedOneBitPngs(const std::string& folder);
+
+// SceneryCases.cpp
+std::string sphereClonesScript(const std::string& folder);
+std::string sphereClonesLayout(const std::string& folder);
+std::string threeSphereClonesLayout(const std::string& folder);
+std::string fourTilesetMap(const std::string& folder);
+std::string eightTilesetMap(const std::string& folder);
+
+// TreeCases.cpp
+std::string camerasOver10000Sprites(const std::string& folder);
+std::string manyCamerasOver10000Sprites(const std::string& folder);
+std::string skeletonChain(const std::string& folder);
+std::string deepSkeletonChain(const std::string& folder);
+std::string nodeChainWithAlphaTimeline(const std::string& folder);
+
+// FlatLayout.cpp: the flat layout a case is measured against.
+std::string flatLayout(const std::string& folder, const FlatCounterpart& flat);
+
+}  // namespace hostile_loads

@@ -1,0 +1,43 @@
+// Pictures that decode to far more than they weigh, in a layout, alone or
+// queued.
+#include "CaseFiles.h"
+#include "CaseWriters.h"
+#include "PictureFiles.h"
+
+namespace hostile_loads {
+
+std::string deepTiffLayout(const std::string& folder) {
+  ksbwriter::TreeNode root = node("Node", "root");
+  root.children.push_back(sprite(writeDeepTiff(folder + "/deep.tif", 4096, 13), 4096));
+  return writeKsb(folder + "/tiff.ksb", root);
+}
+
+std::string wideTiffLayout(const std::string& folder) {
+  ksbwriter::TreeNode root = node("Node", "root");
+  root.children.push_back(sprite(writeDeepTiff(folder + "/wide.tif", 2048, 61), 2048));
+  return writeKsb(folder + "/tiff.ksb", root);
+}
+
+std::string deepTiffAlone(const std::string& folder) { return writeDeepTiff(folder + "/deep.tif", 4096, 13); }
+
+std::string scannedJpegLayout(const std::string& folder) {
+  ksbwriter::TreeNode root = node("Node", "root");
+  root.children.push_back(sprite(writeBitByBitJpeg(folder + "/scans.jpg", 4096), 4096));
+  return writeKsb(folder + "/jpeg.ksb", root);
+}
+
+// Two files: a picture decoded once per load would hide the second.
+std::string twoScannedJpegsLayout(const std::string& folder) {
+  ksbwriter::TreeNode root = node("Node", "root");
+  root.children.push_back(sprite(writeBitByBitJpeg(folder + "/first.jpg", 4096), 4096));
+  root.children.push_back(sprite(writeBitByBitJpeg(folder + "/second.jpg", 4096), 4096));
+  return writeKsb(folder + "/jpegs.ksb", root);
+}
+
+std::string queuedOneBitPngs(const std::string& folder) {
+  std::string list;
+  for (int i = 0; i < 16; ++i) list += writeOneBitPng(folder + "/bits" + n(i) + ".png", 4096, 4096) + "\n";
+  return write(folder + "/queue.txt", list);
+}
+
+}  // namespace hostile_loads
