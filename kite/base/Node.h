@@ -342,6 +342,7 @@ class Node : public Ref {
   // nearest one holding the current cascade epoch.
   void catchUpCascade() const;
   void cascadeParentChanging(Node* newParent);
+  void stampCascade(uint64_t epoch);
   void detachChild(Node* child, bool doCleanup);
   // Logs and answers false when adding the child would break the tree.
   bool canAdopt(const Node* child) const;
@@ -443,6 +444,8 @@ class Node : public Ref {
   bool _childrenOweColor = false;
   // The cascade epoch at which this node last had all it is owed.
   mutable uint64_t _cascadeEpochSeen = 0;
+  // The last epoch at which one of its children was stamped.
+  uint64_t _childCascadeEpochSeen = 0;
   static uint64_t s_cascadeEpoch;
 
   std::function<void()> _onEnterCallback;

@@ -11,7 +11,7 @@
 // current cascade epoch is known to have every value its ancestors owe it.
 // Every ancestor of such a node holds the epoch too, and none of them has
 // values still to pass on; the epoch moves on whenever marking a node would
-// break that. A read from a node without the stamp walks up to the nearest
+// break that (a node knows whether one of its children holds the epoch). A read from a node without the stamp walks up to the nearest
 // ancestor that has it and passes the owed values down that path only.
 #include <vector>
 
@@ -119,8 +119,9 @@ void Node::disableCascadeColor() { markChildrenOwed(_childrenOweColor); }
 void Node::markChildrenOwed(bool& owed) {
   if (owed || _children.empty()) return;
   owed = true;
-  // Nodes below may hold the stamp; they no longer have what they are owed.
-  if (_cascadeEpochSeen == s_cascadeEpoch) ++s_cascadeEpoch;
+  // A child holding the stamp (and so, maybe, nodes below it) no longer has
+  // what it is owed.
+  if (_childCascadeEpochSeen == s_cascadeEpoch) ++s_cascadeEpoch;
 }
 
 void Node::passOwedValues() {
@@ -144,7 +145,7 @@ void Node::catchUpCascade() const {
   // on, the path simply stays unstamped and is checked again next time.
   if (_parent == nullptr || _parent->_cascadeEpochSeen == epoch) {
     if (_parent != nullptr) _parent->passOwedValues();
-    _cascadeEpochSeen = epoch;
+    const_cast<Node*>(this)->stampCascade(epoch);
     return;
   }
   std::vector<Node*> path;
@@ -155,8 +156,13 @@ void Node::catchUpCascade() const {
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
     Node* node = *it;
     if (node->_parent != nullptr) node->_parent->passOwedValues();
-    node->_cascadeEpochSeen = epoch;
+    node->stampCascade(epoch);
   }
+}
+
+void Node::stampCascade(uint64_t epoch) {
+  _cascadeEpochSeen = epoch;
+  if (_parent != nullptr) _parent->_childCascadeEpochSeen = epoch;
 }
 
 void Node::refreshCascade() {
@@ -178,10 +184,10 @@ void Node::cascadeParentChanging(Node* newParent) {
   if (_parent != nullptr) catchUpCascade();
   // Arriving: the stamps of this subtree were earned under other ancestors.
   if (newParent != nullptr && _cascadeEpochSeen == s_cascadeEpoch) {
-    if (_children.empty()) {
-      _cascadeEpochSeen = 0;
-    } else {
+    if (_childCascadeEpochSeen == s_cascadeEpoch) {
       ++s_cascadeEpoch;
+    } else {
+      _cascadeEpochSeen = 0;
     }
   }
 }

@@ -60,6 +60,16 @@ void Armature::draw(kite::Renderer* renderer, const kite::Mat4& transform, uint3
   }
 }
 
+void Armature::updateDisplayedColor(const kite::Color3B& parentColor) {
+  Node::updateDisplayedColor(parentColor);
+  passOwedValues();
+}
+
+void Armature::updateDisplayedOpacity(GLubyte parentOpacity) {
+  Node::updateDisplayedOpacity(parentOpacity);
+  passOwedValues();
+}
+
 kite::BlendFunc Armature::skinBlendFunc(Bone* bone, kite::Texture2D* texture) const {
   const kite::BlendFunc standard = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
   if (bone->getBlendFunc() != standard) return bone->getBlendFunc();
