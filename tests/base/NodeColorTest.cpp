@@ -103,6 +103,17 @@ TEST_F(NodeColorTest, DisplayedValuesAreExactAtEveryRead) {
          t.b->release();
        },
        {255, 255, 64, 50}, Color3B(255, 0, 255)},
+      {"read alone, then added under a node that starts cascading later",
+       [](Tree& t) {
+         t.leaf->retain();
+         t.leaf->removeFromParent();
+         EXPECT_EQ(t.leaf->getDisplayedOpacity(), 200);
+         t.spare->setCascadeOpacityEnabled(false);
+         t.spare->addChild(t.leaf);
+         t.spare->setCascadeOpacityEnabled(true);
+         t.leaf->release();
+       },
+       {255, 255, 255, 50}, Color3B(255, 0, 255)},
       {"cascade switched off and on again",
        [](Tree& t) {
          t.root->setOpacity(128);
