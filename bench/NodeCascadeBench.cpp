@@ -14,17 +14,25 @@
 // BM_CascadeChainBuild: making both layouts, attaching the chain bottom up
 // (each node gets its finished subtree): "chain ms", "flat ms", "x flat".
 // Attaching used to cascade through the attached subtree: depth x nodes.
+// BM_CascadeChainLayoutLoad: the chain as a scene-editor layout, with a
+// timeline tweening every link's alpha, loaded from its file (the timeline
+// too) and then played for 60 frames: "load ms", "ms/frame", "file KB".
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "GLBenchSupport.h"
+#include "KsbWriter.h"
 #include "2d/Sprite.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Node.h"
+#include "editor-support/SceneLoader.h"
+#include "editor-support/timeline/ActionTimeline.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -149,7 +157,105 @@ void BM_CascadeChainBuild(benchmark::State& state) {
   texture->release();
 }
 
+// Link i nests link i + 1; each link has the sprites and an alpha timeline.
+ksbwriter::TreeNode layoutLink(int index) {
+  ksbwriter::TreeNode link;
+  link.options.name = "link" + std::to_string(index);
+  link.options.actionTag = index + 1;
+  link.options.alpha = 200;
+  for (int s = 0; s < kSpritesPerLink; ++s) {
+    ksbwriter::TreeNode sprite;
+    sprite.className = std::string("Sprite");
+    sprite.options.name = "s" + std::to_string(s);
+    sprite.options.position = flatbuffers::Position(float(s * 8), 0.0f);
+    ksbwriter::SpriteTable table;
+    table.fileNameData = std::nullopt;
+    sprite.classTable = ksbwriter::spriteTable(table);
+    link.children.push_back(sprite);
+  }
+  return link;
+}
+
+std::string writeChainLayout() {
+  ksbwriter::TreeNode root = layoutLink(kLinks - 1);
+  for (int i = kLinks - 2; i >= 0; --i) {
+    ksbwriter::TreeNode link = layoutLink(i);
+    link.children.push_back(root);
+    root = link;
+  }
+  ksbwriter::Document document;
+  document.root = root;
+  ksbwriter::Action action;
+  action.duration = 60;
+  for (int i = 0; i < kLinks; ++i) {
+    ksbwriter::Timeline timeline;
+    timeline.property = "Alpha";
+    timeline.actionTag = i + 1;
+    timeline.frames.push_back({0, true, 255, std::nullopt});
+    timeline.frames.push_back({60, true, 0, std::nullopt});
+    action.timelines.push_back(timeline);
+  }
+  document.action = action;
+  const std::string path = "/tmp/kite-bench-cascade-chain.ksb";
+  if (!ksbwriter::writeFile(document, path)) return std::string();
+  return path;
+}
+
+void BM_CascadeChainLayoutLoad(benchmark::State& state) {
+  if (!haveGLContextWithGPUInfo()) {
+    state.SkipWithError("no offscreen GL context");
+    return;
+  }
+  const std::string path = writeChainLayout();
+  if (path.empty()) {
+    state.SkipWithError("cannot write the layout");
+    return;
+  }
+  kite::SceneLoader* loader = kite::SceneLoader::getInstance();
+  kite::Renderer renderer;
+  renderer.initGLView();
+  double loadSeconds = 0.0;
+  double frameSeconds = 0.0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    kite::Node* root = loader->createNode(path);
+    editor::timeline::ActionTimeline* timeline = loader->createTimeline(path);
+    const auto loaded = Clock::now();
+    if (root == nullptr || timeline == nullptr) {
+      state.SkipWithError("the layout did not load");
+      return;
+    }
+    root->retain();
+    root->runAction(timeline);
+    timeline->gotoFrameAndPlay(0);
+    {
+      NoGL noGL;
+      for (int frame = 0; frame < 60; ++frame) {
+        timeline->step(1.0f / 60.0f);
+        root->visit(&renderer, kite::Mat4::IDENTITY, 0);
+        renderer.render();
+      }
+    }
+    const auto played = Clock::now();
+    root->stopAllActions();
+    root->release();
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    loadSeconds += seconds(loaded - start);
+    frameSeconds += seconds(played - loaded) / 60.0;
+  }
+  const double runs = double(state.iterations());
+  state.counters["load ms"] = loadSeconds * 1e3 / runs;
+  state.counters["ms/frame"] = frameSeconds * 1e3 / runs;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    std::fseek(file, 0, SEEK_END);
+    state.counters["file KB"] = double(std::ftell(file)) / 1024.0;
+    std::fclose(file);
+  }
+  std::remove(path.c_str());
+}
+
 BENCHMARK(BM_CascadeChainFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CascadeChainBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CascadeChainLayoutLoad)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace node_cascade_bench
