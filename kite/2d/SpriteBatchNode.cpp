@@ -263,6 +263,9 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
   if (!_visible || !isVisitableByVisitingCamera()) return;
   sortAllChildren();
   const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+  // The sprites are drawn from their quads, not visited: their colours must
+  // be up to date here.
+  refreshCascadeOfSubtree();
   _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
   _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
   draw(renderer, _modelViewTransform, flags);

@@ -110,6 +110,13 @@ Node::~Node() {
   KT_SAFE_RELEASE_NULL(_userObject);
   KT_SAFE_RELEASE_NULL(_glProgramState);
 
+  // Children kept elsewhere leave with what this node still owes them.
+  for (Node* child : _children) {
+    if (child->getReferenceCount() > 1) {
+      passOwedValues();
+      break;
+    }
+  }
   for (Node* child : _children) child->_parent = nullptr;
 
   removeAllComponents();
@@ -325,6 +332,7 @@ void Node::enumerateChildren(const std::string& name,
 }
 
 void Node::setParent(Node* parent) {
+  if (parent != _parent) cascadeParentChanging(parent);
   _parent = parent;
   markTransformDirty();
 }

@@ -246,13 +246,14 @@ class Node : public Ref {
                                           float parentScaleX, float parentScaleY);
 
   virtual GLubyte getOpacity() const { return _realOpacity; }
-  virtual GLubyte getDisplayedOpacity() const { return _displayedOpacity; }
+  // Exact at every moment: brings the values owed from above up to date first.
+  virtual GLubyte getDisplayedOpacity() const;
   virtual void setOpacity(GLubyte opacity);
   virtual void updateDisplayedOpacity(GLubyte parentOpacity);
   virtual bool isCascadeOpacityEnabled() const { return _cascadeOpacityEnabled; }
   virtual void setCascadeOpacityEnabled(bool cascadeOpacityEnabled);
   virtual const Color3B& getColor() const { return _realColor; }
-  virtual const Color3B& getDisplayedColor() const { return _displayedColor; }
+  virtual const Color3B& getDisplayedColor() const;
   virtual void setColor(const Color3B& color);
   virtual void updateDisplayedColor(const Color3B& parentColor);
   virtual bool isCascadeColorEnabled() const { return _cascadeColorEnabled; }
@@ -319,6 +320,12 @@ class Node : public Ref {
 
   PhysicsBody* getPhysicsBody() const { return _physicsBody; }
 
+  // Brings this node's displayed colour and opacity up to date and passes
+  // them on to its children, as a visit does before drawing. Nodes that draw
+  // their descendants without visiting them call the subtree form.
+  void refreshCascade();
+  void refreshCascadeOfSubtree();
+
  protected:
   // Inverse dirty, transform dirty and transform updated all become true.
   void markTransformDirty() { _inverseDirty = _transformDirty = _transformUpdated = true; }
@@ -328,6 +335,14 @@ class Node : public Ref {
   void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
   // Passes this node's colour and opacity down to a child just added.
   void cascadeToNewChild(Node* child);
+  // The children have not been given this node's displayed values yet.
+  void markChildrenOwed(bool& owed);
+  void passOwedValues();
+  // Takes what the ancestors still owe this node, along the path from the
+  // nearest one holding the current cascade epoch.
+  void catchUpCascade() const;
+  void cascadeParentChanging(Node* newParent);
+  void stampCascade(uint64_t epoch);
   void detachChild(Node* child, bool doCleanup);
   // Logs and answers false when adding the child would break the tree.
   bool canAdopt(const Node* child) const;
@@ -424,6 +439,14 @@ class Node : public Ref {
   bool _cascadeOpacityEnabled = false;
   // While a child is being added, the one child this node's cascade reaches.
   Node* _cascadeOnly = nullptr;
+  // The children are still owed this node's displayed opacity / colour.
+  bool _childrenOweOpacity = false;
+  bool _childrenOweColor = false;
+  // The cascade epoch at which this node last had all it is owed.
+  mutable uint64_t _cascadeEpochSeen = 0;
+  // The last epoch at which one of its children was stamped.
+  uint64_t _childCascadeEpochSeen = 0;
+  static uint64_t s_cascadeEpoch;
 
   std::function<void()> _onEnterCallback;
   std::function<void()> _onExitCallback;

@@ -1,5 +1,5 @@
 // kite::Node geometry: setters that only mark the cached matrices stale, the
-// lazily rebuilt matrices, the per-frame visit, and colour and opacity.
+// lazily rebuilt matrices and the per-frame visit.
 #include <cmath>
 #include <cstring>
 
@@ -436,6 +436,9 @@ Rect Node::getBoundingBox() const {
 // Visiting
 
 uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags) {
+  // The children are visited next: they get this node's colour and opacity.
+  refreshCascade();
+
   // Following a 2D physics body would come first; none is ever attached.
 
   // Placed by the parent's size, so it waits until there is a parent.
@@ -509,90 +512,6 @@ void Node::draw() { draw(_director->getRenderer(), _modelViewTransform, FLAGS_TR
 
 void Node::updateTransform() {
   for (Node* child : _children) child->updateTransform();
-}
-
-// ---------------------------------------------------------------------------
-// Colour and opacity
-
-void Node::setOpacity(GLubyte opacity) {
-  _displayedOpacity = _realOpacity = opacity;
-  updateCascadeOpacity();
-}
-
-void Node::updateCascadeOpacity() {
-  GLubyte parentOpacity = 255;
-  if (_parent != nullptr && _parent->isCascadeOpacityEnabled()) {
-    parentOpacity = _parent->getDisplayedOpacity();
-  }
-  updateDisplayedOpacity(parentOpacity);
-}
-
-void Node::updateDisplayedOpacity(GLubyte parentOpacity) {
-  _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
-  updateColor();
-  if (_cascadeOpacityEnabled) {
-    if (_cascadeOnly != nullptr) {
-      _cascadeOnly->updateDisplayedOpacity(_displayedOpacity);
-    } else {
-      for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
-    }
-  }
-}
-
-void Node::setCascadeOpacityEnabled(bool cascadeOpacityEnabled) {
-  if (_cascadeOpacityEnabled == cascadeOpacityEnabled) return;
-  _cascadeOpacityEnabled = cascadeOpacityEnabled;
-  if (cascadeOpacityEnabled) {
-    updateCascadeOpacity();
-  } else {
-    disableCascadeOpacity();
-  }
-}
-
-void Node::disableCascadeOpacity() {
-  _displayedOpacity = _realOpacity;
-  for (Node* child : _children) child->updateDisplayedOpacity(255);
-}
-
-void Node::setColor(const Color3B& color) {
-  _displayedColor = _realColor = color;
-  updateCascadeColor();
-}
-
-void Node::updateCascadeColor() {
-  Color3B parentColor = Color3B::WHITE;
-  if (_parent != nullptr && _parent->isCascadeColorEnabled()) {
-    parentColor = _parent->getDisplayedColor();
-  }
-  updateDisplayedColor(parentColor);
-}
-
-void Node::updateDisplayedColor(const Color3B& parentColor) {
-  _displayedColor.r = static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0);
-  _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
-  _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
-  updateColor();
-  if (_cascadeColorEnabled) {
-    if (_cascadeOnly != nullptr) {
-      _cascadeOnly->updateDisplayedColor(_displayedColor);
-    } else {
-      for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
-    }
-  }
-}
-
-void Node::setCascadeColorEnabled(bool cascadeColorEnabled) {
-  if (_cascadeColorEnabled == cascadeColorEnabled) return;
-  _cascadeColorEnabled = cascadeColorEnabled;
-  if (cascadeColorEnabled) {
-    updateCascadeColor();
-  } else {
-    disableCascadeColor();
-  }
-}
-
-void Node::disableCascadeColor() {
-  for (Node* child : _children) child->updateDisplayedColor(Color3B::WHITE);
 }
 
 }  // namespace kite

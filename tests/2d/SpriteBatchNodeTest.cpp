@@ -221,6 +221,21 @@ TEST_F(SpriteBatchNodeTest, DirtySpritesWriteTransformedQuads) {
   EXPECT_EQ(quads[1].tl.colors, kite::Color4B(0, 0, 0, 0));
 }
 
+// Batched sprites are drawn from their quads, never visited: an opacity a
+// sprite cascades to its children still reaches their quads by the frame.
+TEST_F(SpriteBatchNodeTest, CascadedOpacityReachesNestedQuadsByTheFrame) {
+  SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(sheet);
+  Sprite* parent = cell(0);
+  Sprite* child = cell(1);
+  parent->setCascadeOpacityEnabled(true);
+  parent->addChild(child);
+  batch->addChild(parent);
+  frame(batch);
+  parent->setOpacity(128);
+  frame(batch);
+  EXPECT_EQ(batch->getTextureAtlas()->getQuads()[1].tl.colors.a, 128);
+}
+
 TEST_F(SpriteBatchNodeTest, SpritesUnderAnInvisibleSpriteCollapseUntilShownAgain) {
   SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(sheet);
   Sprite* parent = cell(0);

@@ -27,6 +27,9 @@ void Armature::visit(kite::Renderer* renderer, const kite::Mat4& parentTransform
 }
 
 void Armature::draw(kite::Renderer* renderer, const kite::Mat4& transform, uint32_t flags) {
+  // The bones are drawn here rather than visited: their colours must be up to
+  // date first (an armature shown by a bone is not visited at all).
+  refreshCascadeOfSubtree();
   for (ssize_t i = 0; i < _children.size(); ++i) {
     kite::Node* child = _children.at(i);
     if (child == nullptr) continue;
@@ -55,6 +58,16 @@ void Armature::draw(kite::Renderer* renderer, const kite::Mat4& transform, uint3
         break;
     }
   }
+}
+
+void Armature::updateDisplayedColor(const kite::Color3B& parentColor) {
+  Node::updateDisplayedColor(parentColor);
+  passOwedValues();
+}
+
+void Armature::updateDisplayedOpacity(GLubyte parentOpacity) {
+  Node::updateDisplayedOpacity(parentOpacity);
+  passOwedValues();
 }
 
 kite::BlendFunc Armature::skinBlendFunc(Bone* bone, kite::Texture2D* texture) const {

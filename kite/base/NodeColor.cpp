@@ -1,0 +1,195 @@
+// kite::Node colour and opacity, cascaded lazily.
+//
+// A node whose displayed values change does not walk its subtree: it marks
+// that its children have not been given the new values yet. The values go
+// down one level at a time, when the node is next visited (before its
+// children are) or when something below it is read. So a frame that sets the
+// opacity of every node of a deep chain touches each node a bounded number of
+// times, and attaching a subtree costs nothing below its root.
+//
+// Reads stay exact at every moment through a stamp: a node holding the
+// current cascade epoch is known to have every value its ancestors owe it.
+// Every ancestor of such a node holds the epoch too, and none of them has
+// values still to pass on; the epoch moves on whenever marking a node would
+// break that (a node knows whether one of its children holds the epoch). A read from a node without the stamp walks up to the nearest
+// ancestor that has it and passes the owed values down that path only.
+#include <vector>
+
+#include "base/Node.h"
+
+namespace kite {
+
+uint64_t Node::s_cascadeEpoch = 1;
+
+GLubyte Node::getDisplayedOpacity() const {
+  catchUpCascade();
+  return _displayedOpacity;
+}
+
+const Color3B& Node::getDisplayedColor() const {
+  catchUpCascade();
+  return _displayedColor;
+}
+
+void Node::setOpacity(GLubyte opacity) {
+  _displayedOpacity = _realOpacity = opacity;
+  updateCascadeOpacity();
+}
+
+void Node::updateCascadeOpacity() {
+  GLubyte parentOpacity = 255;
+  if (_parent != nullptr && _parent->isCascadeOpacityEnabled()) {
+    parentOpacity = _parent->getDisplayedOpacity();
+  }
+  updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::updateDisplayedOpacity(GLubyte parentOpacity) {
+  _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
+  updateColor();
+  if (_cascadeOpacityEnabled) {
+    if (_cascadeOnly != nullptr) {
+      _cascadeOnly->updateDisplayedOpacity(_displayedOpacity);
+    } else {
+      markChildrenOwed(_childrenOweOpacity);
+    }
+  }
+}
+
+void Node::setCascadeOpacityEnabled(bool cascadeOpacityEnabled) {
+  if (_cascadeOpacityEnabled == cascadeOpacityEnabled) return;
+  _cascadeOpacityEnabled = cascadeOpacityEnabled;
+  if (cascadeOpacityEnabled) {
+    updateCascadeOpacity();
+  } else {
+    disableCascadeOpacity();
+  }
+}
+
+// The children are owed full opacity: a node that does not cascade passes
+// 255 down (passOwedValues).
+void Node::disableCascadeOpacity() {
+  _displayedOpacity = _realOpacity;
+  markChildrenOwed(_childrenOweOpacity);
+}
+
+void Node::setColor(const Color3B& color) {
+  _displayedColor = _realColor = color;
+  updateCascadeColor();
+}
+
+void Node::updateCascadeColor() {
+  Color3B parentColor = Color3B::WHITE;
+  if (_parent != nullptr && _parent->isCascadeColorEnabled()) {
+    parentColor = _parent->getDisplayedColor();
+  }
+  updateDisplayedColor(parentColor);
+}
+
+void Node::updateDisplayedColor(const Color3B& parentColor) {
+  _displayedColor.r = static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0);
+  _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
+  _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
+  updateColor();
+  if (_cascadeColorEnabled) {
+    if (_cascadeOnly != nullptr) {
+      _cascadeOnly->updateDisplayedColor(_displayedColor);
+    } else {
+      markChildrenOwed(_childrenOweColor);
+    }
+  }
+}
+
+void Node::setCascadeColorEnabled(bool cascadeColorEnabled) {
+  if (_cascadeColorEnabled == cascadeColorEnabled) return;
+  _cascadeColorEnabled = cascadeColorEnabled;
+  if (cascadeColorEnabled) {
+    updateCascadeColor();
+  } else {
+    disableCascadeColor();
+  }
+}
+
+// The children are owed white; this node keeps its own displayed colour.
+void Node::disableCascadeColor() { markChildrenOwed(_childrenOweColor); }
+
+// ---------------------------------------------------------------------------
+// Owed values
+
+void Node::markChildrenOwed(bool& owed) {
+  if (owed || _children.empty()) return;
+  owed = true;
+  // A child holding the stamp (and so, maybe, nodes below it) no longer has
+  // what it is owed.
+  if (_childCascadeEpochSeen == s_cascadeEpoch) ++s_cascadeEpoch;
+}
+
+void Node::passOwedValues() {
+  // Indexed: an update may add or remove children.
+  if (_childrenOweOpacity) {
+    _childrenOweOpacity = false;
+    const GLubyte opacity = _cascadeOpacityEnabled ? _displayedOpacity : 255;
+    for (ssize_t i = 0; i < _children.size(); ++i) _children.at(i)->updateDisplayedOpacity(opacity);
+  }
+  if (_childrenOweColor) {
+    _childrenOweColor = false;
+    const Color3B color = _cascadeColorEnabled ? _displayedColor : Color3B::WHITE;
+    for (ssize_t i = 0; i < _children.size(); ++i) _children.at(i)->updateDisplayedColor(color);
+  }
+}
+
+void Node::catchUpCascade() const {
+  const uint64_t epoch = s_cascadeEpoch;
+  if (_cascadeEpochSeen == epoch) return;
+  // Stamps use the epoch read on entry: when an update on the way moves it
+  // on, the path simply stays unstamped and is checked again next time.
+  if (_parent == nullptr || _parent->_cascadeEpochSeen == epoch) {
+    if (_parent != nullptr) _parent->passOwedValues();
+    const_cast<Node*>(this)->stampCascade(epoch);
+    return;
+  }
+  std::vector<Node*> path;
+  for (Node* node = const_cast<Node*>(this); node != nullptr && node->_cascadeEpochSeen != epoch;
+       node = node->_parent) {
+    path.push_back(node);
+  }
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    Node* node = *it;
+    if (node->_parent != nullptr) node->_parent->passOwedValues();
+    node->stampCascade(epoch);
+  }
+}
+
+void Node::stampCascade(uint64_t epoch) {
+  _cascadeEpochSeen = epoch;
+  if (_parent != nullptr) _parent->_childCascadeEpochSeen = epoch;
+}
+
+void Node::refreshCascade() {
+  catchUpCascade();
+  passOwedValues();
+}
+
+void Node::refreshCascadeOfSubtree() {
+  refreshCascade();
+  for (ssize_t i = 0; i < _children.size(); ++i) {
+    Node* child = _children.at(i);
+    if (!child->_children.empty()) child->refreshCascadeOfSubtree();
+  }
+}
+
+void Node::cascadeParentChanging(Node* newParent) {
+  // Leaving: take what the old ancestors still owe, as if they had passed it
+  // on at once.
+  if (_parent != nullptr) catchUpCascade();
+  // Arriving: the stamps of this subtree were earned under other ancestors.
+  if (newParent != nullptr && _cascadeEpochSeen == s_cascadeEpoch) {
+    if (_childCascadeEpochSeen == s_cascadeEpoch) {
+      ++s_cascadeEpoch;
+    } else {
+      _cascadeEpochSeen = 0;
+    }
+  }
+}
+
+}  // namespace kite
