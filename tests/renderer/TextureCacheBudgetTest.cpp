@@ -83,7 +83,7 @@ class TextureCacheBudgetTest : public ::testing::Test {
   // Frames of the scheduler, each after `eachFrame`, until `done`; false
   // when it never comes (the loader is stuck).
   bool framesUntil(const std::function<bool()>& done, const std::function<void()>& eachFrame = [] {}) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
       if (std::chrono::steady_clock::now() > giveUp) return false;
       eachFrame();
@@ -298,33 +298,38 @@ TEST_F(TextureCacheBudgetTest, AsyncDecodesWaitingForTheirUploadKeepToTheBudget)
 
 // An asynchronous add is refused with the cache's one line, and its
 // callback still called with null, for a picture whose header is larger
-// than the whole budget (it is never decoded: the file is a header alone),
-// and for one that does not fit beside the textures in use once nothing
-// else waits for its upload.
+// than the whole budget (never decoded: the file is a header alone; and
+// nothing is let go for it), and for one that does not fit beside the
+// textures in use once nothing else waits for its upload. A picture that
+// fits once an unused texture goes is loaded.
 TEST_F(TextureCacheBudgetTest, AsyncPicturesThatCannotFitAreRefusedWithOneLine) {
   hold(_cache->addImage(picture("a")));
   hold(_cache->addImage(picture("b")));
-  const std::string fits = picture("fits");
+  const std::string unused = picture("unused");
+  ASSERT_NE(_cache->addImage(unused), nullptr);
   const std::string tooLarge = _dir.write("too-large.png", headerOnly(pngOf(32, 32)));
+  const std::string fits = picture("fits");
   const std::string noRoom = picture("no-room");
 
-  std::vector<std::pair<std::string, Texture2D*>> received;
+  std::vector<Texture2D*> received;
+  bool unusedKeptForTooLarge = false;
   testing::internal::CaptureStdout();
-  for (const std::string& file : {fits, tooLarge, noRoom}) {
-    _cache->addImageAsync(file, [&received, file](Texture2D* texture) {
-      if (texture != nullptr) texture->retain();
-      received.emplace_back(file, texture);
+  for (const std::string& file : {tooLarge, fits, noRoom}) {
+    _cache->addImageAsync(file, [&, file](Texture2D* texture) {
+      if (texture != nullptr) hold(texture);
+      if (file == tooLarge) unusedKeptForTooLarge = _cache->getTextureForKey(unused) != nullptr;
+      received.push_back(texture);
     });
   }
   const bool allArrived = framesUntil([&] { return received.size() == 3; });
   const std::string log = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(allArrived) << log;
-  for (const auto& arrival : received) _held.push_back(arrival.second);
-  _held.erase(std::remove(_held.begin(), _held.end(), nullptr), _held.end());
 
-  ASSERT_NE(received[0].second, nullptr);
-  EXPECT_EQ(received[1].second, nullptr);
-  EXPECT_EQ(received[2].second, nullptr);
+  EXPECT_EQ(received[0], nullptr);
+  EXPECT_TRUE(unusedKeptForTooLarge);
+  ASSERT_NE(received[1], nullptr);
+  EXPECT_EQ(_cache->getTextureForKey(unused), nullptr) << "let go for the picture that fits";
+  EXPECT_EQ(received[2], nullptr);
   EXPECT_EQ(count(log, "\n"), 2u) << log;
   for (const std::string& file : {tooLarge, noRoom}) {
     EXPECT_EQ(count(log, file + " refused: it would pass the cache's budget of 768 texture pixels"), 1u) << log;
