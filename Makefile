@@ -29,14 +29,20 @@ bench: deps
 
 # ThreadSanitizer: the renderer tests built with -fsanitize=thread in
 # build/tsan; runs the texture-cache tests, whose loader thread shares queues
-# with the main thread, and the director ended while 40 large textures are
-# still queued (TextureCacheShutdown). Any report fails the run, save the
-# GL driver's races with itself (tests/tsan.supp says why).
+# and decoded pictures with the main thread, and the director ended while 40
+# large textures are still queued (TextureCacheShutdown). Nothing is
+# suppressed: any report fails the run. The software GL driver, which is not
+# built with the sanitizer, starts no thread of its own here, so the order
+# it keeps between its threads, invisible to the sanitizer, cannot show as
+# a race: it rasterises on the calling thread (LP_NUM_THREADS=0) and keeps
+# no shader cache on disk, whose writer is a thread too. Its code still runs
+# on the engine's threads, so an engine race reaching into it (an upload
+# reading pixels the loader still writes) is reported.
 tsan: deps
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DKITE_TSAN=ON
 	cmake --build build/tsan -j $(JOBS) --target kite-tests-renderer
-	cd build/tsan && SDL_VIDEODRIVER=offscreen \
-	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	cd build/tsan && SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ./tests/kite-tests-renderer --gtest_filter='TextureCache*'
 
 # Fuzzing: clang with libFuzzer and the sanitizers in build/fuzz; every target

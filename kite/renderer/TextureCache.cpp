@@ -172,9 +172,13 @@ void TextureCache::touch(const std::string& key) {
   if (counted != _counted.end()) counted->second.lastAsked = ++_askedCount;
 }
 
+bool TextureCache::fits(uint64_t pixels) const {
+  const uint64_t count = _pixelCount, budget = _pixelBudget;
+  return count <= budget && pixels <= budget - count;
+}
+
 bool TextureCache::makeRoom(uint64_t pixels, const std::string& file) {
-  const auto fits = [this, pixels] { return _pixelCount <= _pixelBudget && pixels <= _pixelBudget - _pixelCount; };
-  if (fits()) return true;
+  if (fits(pixels)) return true;
   // Only the cache holds these; the one asked for least recently goes
   // first. A texture handed out this frame and not yet retained stays
   // valid until the autorelease pool is cleared.
@@ -186,21 +190,25 @@ bool TextureCache::makeRoom(uint64_t pixels, const std::string& file) {
   }
   std::sort(unused.begin(), unused.end());
   for (const auto& candidate : unused) {
-    if (fits()) break;
+    if (fits(pixels)) break;
     const auto entry = _textures.find(candidate.second);
     entry->second->retain();
     entry->second->autorelease();
     erase(entry);
   }
   // Inside a load, the load's budget has decided already.
-  if (fits() || file.empty() || LoadAllowance::active()) return true;
+  if (fits(pixels) || file.empty() || LoadAllowance::active()) return true;
+  logRefusal(file);
+  return false;
+}
+
+void TextureCache::logRefusal(const std::string& file) {
   // Bounded: the set is emptied when it has held many files.
   if (_refusedFiles.size() >= 4096) _refusedFiles.clear();
   if (_refusedFiles.insert(file).second) {
     log("TextureCache: %s refused: it would pass the cache's budget of %llu texture pixels", file.c_str(),
         static_cast<unsigned long long>(_pixelBudget));
   }
-  return false;
 }
 
 bool TextureCache::drawPixels(const Image* image, const std::string& file) {
@@ -245,8 +253,12 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     std::lock_guard<std::mutex> lock(_queueMutex);
     _requestQueue.push_back(std::move(request));
   }
+  wakeLoader();
+}
+
+void TextureCache::wakeLoader() {
   // Taking the sleep mutex first means the loader is either still before its
-  // look at the queue or already waiting: the request cannot be missed.
+  // look or already waiting: the change cannot be missed.
   { std::lock_guard<std::mutex> sleepLock(_sleepMutex); }
   _sleepCondition.notify_one();
 }
@@ -284,11 +296,29 @@ void TextureCache::loadImages() {
         }
       }
     }
-    const bool decoded = !alreadyLoaded && request->image != nullptr &&
-                         request->image->initWithImageFileThreadSafe(request->fullPath);
-
     auto result = std::make_unique<AsyncResult>();
-    result->decoded = decoded;
+    if (!alreadyLoaded && request->image != nullptr) {
+      // Sizes the decoder refuses are left to it, with its own line, and
+      // reserve nothing: it reads no pixels of them.
+      const PictureSize declared = PictureSize::ofFile(request->fullPath);
+      const uint64_t reserved = declared.pixels() <= Image::kMaxDecodedPixels ? declared.pixels() : 0;
+      bool quit = false;
+      const bool room = reserveDecode(reserved, quit);
+      if (quit) return;
+      result->refused = !room;
+      result->decoded = room && request->image->initWithImageFileThreadSafe(request->fullPath);
+      // What was decoded counts until its upload; the header's figure
+      // stood for it meanwhile.
+      if (result->decoded) {
+        result->pixels =
+            static_cast<uint64_t>(request->image->getWidth()) * static_cast<uint64_t>(request->image->getHeight());
+      }
+      if (room) {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _decodedPixels = _decodedPixels - reserved + result->pixels;
+      }
+    }
+
     std::lock_guard<std::mutex> lock(_queueMutex);
     result->request = std::move(_requestQueue.front());
     _requestQueue.pop_front();
@@ -296,14 +326,82 @@ void TextureCache::loadImages() {
   }
 }
 
+bool TextureCache::reserveDecode(uint64_t pixels, bool& quit) {
+  {
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    // Never fits, whatever is let go.
+    if (pixels > _pixelBudget) return false;
+    if (fits(_decodedPixels + pixels)) {
+      _decodedPixels += pixels;
+      return true;
+    }
+    _wantedPixels = pixels;
+    _wantRefused = false;
+  }
+  // The main thread answers at its next frame: it counts the pixels as
+  // decoded-and-waiting, or refuses them.
+  std::unique_lock<std::mutex> sleepLock(_sleepMutex);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(_queueMutex);
+      if (_needQuit) {
+        _wantedPixels = 0;
+        quit = true;
+        return false;
+      }
+      if (_wantedPixels == 0) return !_wantRefused;
+    }
+    _sleepCondition.wait(sleepLock);
+  }
+}
+
+void TextureCache::answerLoaderWaitingForRoom() {
+  uint64_t wanted = 0, decoded = 0;
+  std::string file;
+  {
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    if (_wantedPixels == 0) return;
+    wanted = _wantedPixels;
+    decoded = _decodedPixels;
+    // The loader waits with its request at the front.
+    if (!_requestQueue.empty()) file = _requestQueue.front()->fullPath;
+  }
+  // As for a synchronous add, the textures nothing else holds go first.
+  makeRoom(decoded + wanted, std::string());
+  const bool room = fits(decoded + wanted);
+  // While pictures wait for their upload, their textures may yet go; with
+  // none left, the picture cannot fit beside the textures in use. Inside a
+  // load the cache refuses nothing: the next frame decides.
+  if (!room && (decoded > 0 || LoadAllowance::active())) return;
+  if (!room) logRefusal(file);
+  {
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    if (room) _decodedPixels += wanted;
+    _wantRefused = !room;
+    _wantedPixels = 0;
+  }
+  wakeLoader();
+}
+
+uint64_t TextureCache::getDecodedPixelCount() const {
+  std::lock_guard<std::mutex> lock(_queueMutex);
+  return _decodedPixels;
+}
+
 void TextureCache::addImageAsyncCallback(float /*dt*/) {
   std::unique_ptr<AsyncResult> result;
   {
     std::lock_guard<std::mutex> lock(_queueMutex);
-    if (_resultQueue.empty()) return;
-    result = std::move(_resultQueue.front());
-    _resultQueue.pop_front();
+    if (!_resultQueue.empty()) {
+      result = std::move(_resultQueue.front());
+      _resultQueue.pop_front();
+    }
   }
+  if (result == nullptr) {
+    answerLoaderWaitingForRoom();
+    return;
+  }
+  if (result->refused) logRefusal(result->request->fullPath);
 
   const std::string& fullPath = result->request->fullPath;
   Image* image = result->decoded ? result->request->image : nullptr;
@@ -328,6 +426,11 @@ void TextureCache::addImageAsyncCallback(float /*dt*/) {
 
   if (result->request->callback) result->request->callback(texture);
   KT_SAFE_RELEASE(result->request->image);
+  {
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    _decodedPixels -= result->pixels;
+  }
+  answerLoaderWaitingForRoom();
 
   if (--_asyncRefCount == 0) {
     Director::getInstance()->getScheduler()->unschedule(KT_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallback),

@@ -23,8 +23,19 @@
 // Asynchronous adds decode files on a loader thread started by the first
 // request; uploads and callbacks run on the main thread, one finished image
 // per frame, from a scheduler callback. The texture map is only ever touched
-// on the main thread; the loader shares nothing with it but the two queues,
-// which one mutex guards.
+// on the main thread; the loader shares nothing with it but the two queues
+// and the pixels decoded and waiting, which one mutex guards.
+//
+// The pictures decoded and waiting for their upload count against the
+// budget too. The loader reads each file's header first: a picture larger
+// than the whole budget is refused at once, with the same one line. It
+// decodes the next picture only while that picture, those waiting and the
+// cached textures fit; otherwise it waits for the main thread, which lets
+// go of the textures nothing else holds, as for a synchronous add, at its
+// next frame. When nothing is waiting and the picture still does not fit
+// beside the textures in use, it is refused with the line. A refused
+// request's callback receives what the cache holds under its file, or null.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -85,6 +96,8 @@ class TextureCache : public Ref {
   uint64_t getPixelBudget() const { return _pixelBudget; }
   // The pixels of the cached textures.
   uint64_t getPixelCount() const { return _pixelCount; }
+  // The pixels the loader is decoding or has decoded, not yet uploaded.
+  uint64_t getDecodedPixelCount() const;
 
   // Returns at once; the callback (may be empty) later receives the texture,
   // or null when the file cannot be loaded.
@@ -123,6 +136,8 @@ class TextureCache : public Ref {
   struct AsyncResult {
     std::unique_ptr<AsyncRequest> request;
     bool decoded = false;  // the request's image holds the file
+    bool refused = false;  // for the budget, before any decode
+    uint64_t pixels = 0;   // counted in _decodedPixels until the upload
   };
 
   TextureCache(const TextureCache&) = delete;
@@ -130,8 +145,17 @@ class TextureCache : public Ref {
 
   // Loader thread.
   void loadImages();
+  // Loader thread: counts `pixels` as decoded-and-waiting once they fit the
+  // budget, waiting for the main thread when they do not. False when the
+  // picture is refused, or when the cache quits meanwhile (`quit` set).
+  bool reserveDecode(uint64_t pixels, bool& quit);
   // Main thread, once per frame while requests are pending.
   void addImageAsyncCallback(float dt);
+  // Main thread: answers a loader waiting for room, letting go of unused
+  // textures first; refuses the picture when nothing is left to upload.
+  void answerLoaderWaitingForRoom();
+  // Wakes the loader; it cannot miss the call between its look and its wait.
+  void wakeLoader();
   // The entry of `key`, looked up as given, then as a file's key.
   std::unordered_map<std::string, Texture2D*>::const_iterator find(const std::string& key) const;
   // What the budget knows of a cached texture.
@@ -151,6 +175,10 @@ class TextureCache : public Ref {
   // budget. False only outside a load, for a `file`, when they cannot fit:
   // then it logs the refusal of `file` once.
   bool makeRoom(uint64_t pixels, const std::string& file);
+  // Whether `pixels` more fit beside the cached textures.
+  bool fits(uint64_t pixels) const;
+  // Logs the budget's refusal of `file`, once per file.
+  void logRefusal(const std::string& file);
   // Draws a decoded image's pixels from the open load unless its decoder
   // did, naming `file`; false when the load is refused.
   static bool drawPixels(const Image* image, const std::string& file);
@@ -162,15 +190,19 @@ class TextureCache : public Ref {
   std::unique_ptr<std::thread> _loadingThread;
   std::deque<std::unique_ptr<AsyncRequest>> _requestQueue;  // front: being decoded
   std::deque<std::unique_ptr<AsyncResult>> _resultQueue;
-  std::mutex _queueMutex;  // guards both queues and _needQuit
-  std::mutex _sleepMutex;  // held around the loader's wait
+  mutable std::mutex _queueMutex;  // guards both queues, _needQuit and the three below
+  std::mutex _sleepMutex;          // held around the loader's wait
   std::condition_variable _sleepCondition;
   bool _needQuit = false;
+  uint64_t _decodedPixels = 0;  // being decoded, or decoded and waiting for the upload
+  uint64_t _wantedPixels = 0;   // the loader waits for room for these
+  bool _wantRefused = false;    // the main thread's answer: no room
   int _asyncRefCount = 0;  // requests whose callback has not run yet
   std::unordered_map<std::string, Texture2D*> _textures;  // one reference each
   std::unordered_map<std::string, Counted> _counted;     // every entry of _textures
-  uint64_t _pixelBudget = kDefaultPixelBudget;
-  uint64_t _pixelCount = 0;
+  // Set and changed on the main thread; the loader reads them.
+  std::atomic<uint64_t> _pixelBudget{kDefaultPixelBudget};
+  std::atomic<uint64_t> _pixelCount{0};
   uint64_t _askedCount = 0;
   // Files refused for the budget, each logged once.
   std::unordered_set<std::string> _refusedFiles;

@@ -1,16 +1,23 @@
 // The texture cache's own pixel budget, the catch-all for pictures loaded
 // outside any load: unused textures go first, least recently asked for
 // first; a texture in use never goes; a picture that still does not fit is
-// refused, from its header, with one line per file.
+// refused, from its header, with one line per file. Asynchronous adds keep
+// what the loader has decoded and not yet uploaded within the same budget.
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "2d/Sprite.h"
 #include "3d/Mesh.h"
 #include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
 #include "base/LoadAllowance.h"
 #include "base/StatsImageData.h"
 #include "platform/TempDir.h"
@@ -32,10 +39,9 @@ std::string pngOf(int width, int height) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// A one-bit grey 4096 x 4096 PNG of a few kilobytes, one dot set at `seed`
-// so no two are alike.
-std::string bigPng(int seed) {
-  const int side = 4096;
+// A one-bit grey square PNG of a few kilobytes, 4096 x 4096 unless given,
+// one dot set at `seed` so no two are alike.
+std::string bigPng(int seed, int side = 4096) {
   std::vector<uint8_t> rows(size_t(side / 8) * side, 0);
   rows[size_t(seed)] = 0x80;
   const std::vector<uint8_t> bytes = image_fixtures::encodePng(side, side, PNG_COLOR_TYPE_GRAY, 1, rows);
@@ -73,6 +79,19 @@ class TextureCacheBudgetTest : public ::testing::Test {
     texture->retain();
     _held.push_back(texture);
     return texture;
+  }
+  // Frames of the scheduler, each after `eachFrame`, until `done`; false
+  // when it never comes (the loader is stuck).
+  bool framesUntil(const std::function<bool()>& done, const std::function<void()>& eachFrame = [] {}) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > giveUp) return false;
+      eachFrame();
+      kite::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+      kite::PoolManager::getInstance()->getCurrentPool()->clear();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
 
   kite::testing_support::TempDir _dir;
@@ -229,6 +248,106 @@ TEST_F(TextureCacheBudgetTest, TheDefaultBudgetHoldsTwoLayoutsAtTheLoadsBudget) 
                            std::to_string(TextureCache::kDefaultPixelBudget) + " texture pixels"),
             1u)
       << log;
+}
+
+// Sixteen one-bit pictures of a few kilobytes each, queued at once, where
+// the budget holds four (as the default one holds four of 4096 x 4096; a
+// quarter of the side keeps the run short under the thread sanitizer): the
+// loader decodes no further than the budget while nothing is uploaded, and
+// then keeps what waits for its upload and what the cache holds within it,
+// letting go of the uploaded textures nothing holds. Every callback
+// receives its texture.
+TEST_F(TextureCacheBudgetTest, AsyncDecodesWaitingForTheirUploadKeepToTheBudget) {
+  const int side = 1024;
+  const uint64_t picture = uint64_t(side) * uint64_t(side);
+  _cache->setPixelBudget(4 * picture + (uint64_t{1} << 16));
+  const uint64_t budget = _cache->getPixelBudget();
+  std::vector<std::string> files;
+  for (int i = 0; i < 16; ++i) files.push_back(_dir.write("big-" + std::to_string(i) + ".png", bigPng(i, side)));
+
+  int arrived = 0, textures = 0;
+  for (const std::string& file : files) {
+    _cache->addImageAsync(file, [&](Texture2D* texture) {
+      ++arrived;
+      if (texture != nullptr && texture->getPixelsWide() == side) ++textures;
+    });
+  }
+  // No frame yet: the loader stops at the budget, four pictures. Given the
+  // time of those four again, it would have decoded more.
+  uint64_t most = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (_cache->getDecodedPixelCount() < 4 * picture &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const auto fourDecoded = std::chrono::steady_clock::now() - start;
+  while (std::chrono::steady_clock::now() - start < 2 * fourDecoded) {
+    most = std::max(most, _cache->getDecodedPixelCount());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(most, 4 * picture);
+
+  uint64_t mostHeld = 0;
+  ASSERT_TRUE(framesUntil([&] { return arrived == 16; },
+                          [&] { mostHeld = std::max(mostHeld, _cache->getDecodedPixelCount() + _cache->getPixelCount()); }));
+  EXPECT_LE(mostHeld, budget);
+  EXPECT_EQ(textures, 16);
+  EXPECT_LE(_cache->getPixelCount(), budget);
+  EXPECT_EQ(_cache->getDecodedPixelCount(), 0u);
+}
+
+// An asynchronous add is refused with the cache's one line, and its
+// callback still called with null, for a picture whose header is larger
+// than the whole budget (never decoded: the file is a header alone; and
+// nothing is let go for it), and for one that does not fit beside the
+// textures in use once nothing else waits for its upload. A picture that
+// fits once an unused texture goes is loaded.
+TEST_F(TextureCacheBudgetTest, AsyncPicturesThatCannotFitAreRefusedWithOneLine) {
+  hold(_cache->addImage(picture("a")));
+  hold(_cache->addImage(picture("b")));
+  const std::string unused = picture("unused");
+  ASSERT_NE(_cache->addImage(unused), nullptr);
+  const std::string tooLarge = _dir.write("too-large.png", headerOnly(pngOf(32, 32)));
+  const std::string fits = picture("fits");
+  const std::string noRoom = picture("no-room");
+
+  std::vector<Texture2D*> received;
+  bool unusedKeptForTooLarge = false;
+  testing::internal::CaptureStdout();
+  for (const std::string& file : {tooLarge, fits, noRoom}) {
+    _cache->addImageAsync(file, [&, file](Texture2D* texture) {
+      if (texture != nullptr) hold(texture);
+      if (file == tooLarge) unusedKeptForTooLarge = _cache->getTextureForKey(unused) != nullptr;
+      received.push_back(texture);
+    });
+  }
+  const bool allArrived = framesUntil([&] { return received.size() == 3; });
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(allArrived) << log;
+
+  EXPECT_EQ(received[0], nullptr);
+  EXPECT_TRUE(unusedKeptForTooLarge);
+  ASSERT_NE(received[1], nullptr);
+  EXPECT_EQ(_cache->getTextureForKey(unused), nullptr) << "let go for the picture that fits";
+  EXPECT_EQ(received[2], nullptr);
+  EXPECT_EQ(count(log, "\n"), 2u) << log;
+  for (const std::string& file : {tooLarge, noRoom}) {
+    EXPECT_EQ(count(log, file + " refused: it would pass the cache's budget of 768 texture pixels"), 1u) << log;
+  }
+  EXPECT_EQ(_cache->getPixelCount(), 768u);
+  EXPECT_EQ(_cache->getDecodedPixelCount(), 0u);
+}
+
+// The loader waiting for room, with no frame to give it any, still quits.
+TEST_F(TextureCacheBudgetTest, ALoaderWaitingForRoomQuits) {
+  _cache->setPixelBudget(256);
+  for (const char* name : {"first", "second", "third"}) _cache->addImageAsync(picture(name), nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  while (_cache->getDecodedPixelCount() < 256 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(_cache->getDecodedPixelCount(), 256u);
+  _cache->waitForQuit();
 }
 
 }  // namespace texture_cache_budget_test

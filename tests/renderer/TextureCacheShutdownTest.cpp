@@ -1,5 +1,6 @@
-// Ending the director while the loader thread still has work: the loader
-// must be stopped before the services it decodes through are destroyed.
+// Ending the director while the loader thread still has work, decoding or
+// waiting for room in the cache's budget: the loader must be stopped before
+// the services it decodes through are destroyed.
 // And ending it on a real offscreen window after asynchronous loads: the
 // window must close without a backlog of frames to draw first.
 // `make tsan` runs this under ThreadSanitizer.
@@ -29,9 +30,8 @@ struct FileUtilsProbe : kite::FileUtils {
   static bool exists() { return s_sharedFileUtils != nullptr; }
 };
 
-TEST(TextureCacheShutdown, EndingTheDirectorStopsTheLoaderFirst) {
-  ASSERT_NE(kite_test::glContext(), nullptr);
-  kite_test::gatherGPUInfo();
+// With `pixelBudget` for the director's texture cache.
+void endWhileTheLoaderHasWork(uint64_t pixelBudget) {
   kite::testing_support::TempDir dir;
   const std::vector<uint8_t> rows(1024 * 1024 * 4, 0x80);
   const std::vector<uint8_t> png = image_fixtures::encodePng(1024, 1024, PNG_COLOR_TYPE_RGBA, 8, rows);
@@ -42,6 +42,7 @@ TEST(TextureCacheShutdown, EndingTheDirectorStopsTheLoaderFirst) {
   view->setDesignResolutionSize(64, 64, kite::ResolutionPolicy::SHOW_ALL);
   director->setOpenGLView(view);
   view->release();
+  director->getTextureCache()->setPixelBudget(pixelBudget);
 
   int callbacks = 0;
   for (int i = 0; i < 40; ++i) {
@@ -56,6 +57,17 @@ TEST(TextureCacheShutdown, EndingTheDirectorStopsTheLoaderFirst) {
   EXPECT_FALSE(FileUtilsProbe::exists());
   EXPECT_LT(callbacks, 40);
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Busy decoding, and, where the budget holds three of the pictures, waiting
+// for room that no frame gives it any more.
+TEST(TextureCacheShutdown, EndingTheDirectorStopsTheLoaderFirst) {
+  ASSERT_NE(kite_test::glContext(), nullptr);
+  kite_test::gatherGPUInfo();
+  for (uint64_t budget : {kite::TextureCache::kDefaultPixelBudget, uint64_t{3} * 1024 * 1024}) {
+    SCOPED_TRACE("pixel budget " + std::to_string(budget));
+    endWhileTheLoaderHasWork(budget);
+  }
 }
 
 // Exit codes of the run below, so that a failure says which check failed.
