@@ -11,6 +11,7 @@
 #include "particle3d/script/PSParticle3D.h"
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "platform/TempDir.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace {
@@ -72,6 +73,7 @@ int carriedAlive(PSParticleSystem3D* system) {
 }
 
 struct PSParticleSystem3DInLoadTest : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   ~PSParticleSystem3DInLoadTest() override {
     LoadAllowance::resetLimits();
     PoolManager::getInstance()->getCurrentPool()->clear();

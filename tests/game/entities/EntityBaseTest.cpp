@@ -7,6 +7,7 @@
 #include "game/GameTestSupport.h"
 #include "game/entities/TestEntity.h"
 #include "base/AutoreleasePool.h"
+#include "support/DirectorEnder.h"
 
 namespace entity_base_test {
 
@@ -15,6 +16,7 @@ using game_test_support::ScratchWritable;
 using game_test_support::TestEntity;
 
 class EntityBaseTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
