@@ -134,12 +134,13 @@ TEST(GameEnumFilter, GroupsFollowTheTypeAndEveryBoxGetsItsOwn) {
     EXPECT_EQ(filter.categoryBits, c.category) << c.type;
     EXPECT_EQ(filter.maskBits, 0xFFFF) << c.type;
   }
-  // The counter lives for the process; each test runs in a process of its
-  // own and no other test builds a box.
-  EXPECT_EQ(GameEnum::getb2Group(GameEnum::kTypeBox).groupIndex, -10004);
-  EXPECT_EQ(GameEnum::getb2Group(GameEnum::kTypeBox).groupIndex, -10005);
+  // The counter lives for the process and other tests in it build boxes:
+  // boxes count down from -10004, each one past the last.
+  const int16_t first = GameEnum::getb2Group(GameEnum::kTypeBox).groupIndex;
+  EXPECT_LE(first, -10004);
+  EXPECT_EQ(GameEnum::getb2Group(GameEnum::kTypeBox).groupIndex, first - 1);
   EXPECT_EQ(GameEnum::getb2Group(2).groupIndex, -3);
-  EXPECT_EQ(GameEnum::getb2Group(GameEnum::kTypeBox).groupIndex, -10006);
+  EXPECT_EQ(GameEnum::getb2Group(GameEnum::kTypeBox).groupIndex, first - 2);
 }
 
 }  // namespace entity_base_test
