@@ -1,7 +1,8 @@
 #!/bin/sh
 # The clean-state guard, end to end: a test binary runs one test that leaves
-# a search path behind, then one that changes nothing. The run must fail,
-# charging the first test alone with the path it left.
+# a search path behind, one that leaves a director, then one that changes
+# nothing. The run must fail, charging each of the first two alone with what
+# it left.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(sh "$here/run-test.sh" "$1" --gtest_also_run_disabled_tests \
@@ -17,6 +18,10 @@ printf '%s\n' "$out" | grep -q 'The test left the process changed' || fail "no l
 printf '%s\n' "$out" | grep -q 'the search paths: .*"/guard-probe/left-behind/"' || fail "the line does not name the path"
 printf '%s\n' "$out" | grep -q '^\[  FAILED  \] CleanStateGuardLeak.DISABLED_LeavesASearchPathBehind' ||
   fail "the leaking test was not failed"
+printf '%s\n' "$out" | grep -q 'the director: nothing at the start, \["kite::DisplayLinkDirector at 0x' ||
+  fail "no line names the director left"
+printf '%s\n' "$out" | grep -q '^\[  FAILED  \] CleanStateGuardLeak.DISABLED_LeavesADirectorBehind' ||
+  fail "the test leaving a director was not failed"
 printf '%s\n' "$out" | grep -q '^\[       OK \] CleanStateGuardLeak.DISABLED_RunsAfterTheLeakAndChangesNothing' ||
   fail "the test after it was not passed"
-echo "guard-leak: the leaking test failed, the next passed"
+echo "guard-leak: the leaking tests failed, the next passed"

@@ -251,8 +251,10 @@ void GameUILayer::addResultPopup(LevelModel* level, bool win) {
   addChild(popup, kPopupZOrder);
 }
 
-void GameUILayer::showMessage(const std::string& text) {
-  if (PopConfirmLayer* box = PopConfirmLayer::create(text)) addChild(box, kMessageZOrder);
+PopConfirmLayer* GameUILayer::showMessage(const std::string& text) {
+  PopConfirmLayer* box = PopConfirmLayer::create(text);
+  if (box != nullptr) addChild(box, kMessageZOrder);
+  return box;
 }
 
 // --- Buttons ----------------------------------------------------------------

@@ -24,6 +24,7 @@ class TextBMFont;
 }  // namespace ui
 }  // namespace kite
 class HudLayer;
+class PopConfirmLayer;
 class ZQActionTimeLine;
 
 class GameUILayer : public kite::Layer, public ZQBaseObject {
@@ -67,8 +68,9 @@ class GameUILayer : public kite::Layer, public ZQBaseObject {
   virtual void setSkillButtonEnabled(bool enabled);
   // The red flash when the hero is hit.
   virtual void playHurtEffect();
-  // The game's message box, over the stage's other popups.
-  virtual void showMessage(const std::string& text);
+  // The game's message box, over the stage's other popups; the box, for the
+  // caller to hear its answer, or null when none could be made.
+  virtual PopConfirmLayer* showMessage(const std::string& text);
 
   HudLayer* getHudLayer() const { return hudLayer; }
   kite::Node* getUIRoot() const { return uiRoot; }

@@ -18,6 +18,7 @@
 #include "hud/GameUILayer.h"
 #include "hud/PopDialogLayer.h"
 #include "hud/PopRebornLayer.h"
+#include "screens/PopConfirmLayer.h"
 #include "stage/EntityWorldFrame.h"
 #include "stage/GameLayer.h"
 #include "stage/GameStates.h"
@@ -120,6 +121,8 @@ kite::Scene* GameBLL::createGameScene(LevelSelectInfo* info) {
   holdGameNode(gameScene, kite::Scene::create());
   gameScene->addChild(gameLayer);
   gameScene->addChild(gameUILayer);
+  // The layout's clock reads 00:00 until the first tick.
+  gameUILayer->setTime(leftTime);
   startGame();
   return gameScene;
 }
@@ -214,8 +217,44 @@ void GameBLL::playShippedForUnplayableCopy() {
             levelConfig->getWritableFilePath().c_str());
   levelConfig->readShippedLevel();
   if (levelConfig->hasHero() && gameUILayer != nullptr) {
-    gameUILayer->showMessage(why + level_file_text::kShippedPlayedText);
+    holdForMessage(gameUILayer->showMessage(why + level_file_text::kShippedPlayedText));
   }
+}
+
+void GameBLL::resumePlay() {
+  stateMachine->changeState(heldByMessage ? static_cast<State<GameBLL>*>(GameStatePause::Instance())
+                                          : GameStateRun::Instance());
+}
+
+void GameBLL::holdForMessage(PopConfirmLayer* box) {
+  if (box == nullptr) return;
+  heldByMessage = true;
+  // Through the instance, and only for a box on its own HUD: a box may
+  // outlive the controller that showed it.
+  const auto ownBox = [](const kite::Node* node) -> GameBLL* {
+    GameBLL* controller = getInstanceIfExists();
+    if (controller == nullptr || node == nullptr || node->getParent() == nullptr) return nullptr;
+    return node->getParent() == controller->gameUILayer ? controller : nullptr;
+  };
+  const auto answered = [ownBox](kite::Ref* sender) {
+    if (GameBLL* controller = ownBox(dynamic_cast<kite::Node*>(sender))) controller->releaseMessageHold();
+  };
+  box->okCallback = answered;
+  box->closeCallback = answered;
+  // A stage's entities resume as its scene enters, undoing the pause its
+  // start put them in; the box enters after them and pauses them again.
+  box->setOnEnterCallback([box, ownBox]() {
+    GameBLL* controller = ownBox(box);
+    if (controller != nullptr && controller->heldByMessage &&
+        controller->stateMachine->getCurrentState() == GameStatePause::Instance())
+      controller->stateMachine->changeState(GameStatePause::Instance());
+  });
+}
+
+void GameBLL::releaseMessageHold() {
+  if (!heldByMessage) return;
+  heldByMessage = false;
+  if (stateMachine->getCurrentState() == GameStatePause::Instance()) stateMachine->changeState(GameStateRun::Instance());
 }
 
 bool GameBLL::nextChildLevel() {
@@ -225,7 +264,7 @@ bool GameBLL::nextChildLevel() {
   HeroBuffManager::getInstance()->clear();
   auto loadNext = [this]() {
     loadChildLevel(childIndex);
-    stateMachine->changeState(GameStateRun::Instance());
+    resumePlay();
   };
   if (gameScene == nullptr) {
     loadNext();
@@ -267,7 +306,7 @@ void GameBLL::runGame(float dt) {
 // --- Game flow ------------------------------------------------------------
 
 void GameBLL::startGame() {
-  stateMachine->changeState(GameStateRun::Instance());
+  resumePlay();
   HeroBuffManager::getInstance()->clear();
   if (gameUILayer == nullptr || !DialogBLL::getInstance()->hasDialog(levelModel.LevelIndex)) return;
   PopDialogLayer* dialog = PopDialogLayer::create();

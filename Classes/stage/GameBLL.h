@@ -25,6 +25,7 @@ class GameUILayer;
 class HeroBase;
 class LevelConfigInfo;
 class LevelSelectInfo;
+class PopConfirmLayer;
 class ZQBox2d;
 class b2Body;
 class b2World;
@@ -117,6 +118,8 @@ class GameBLL : public kite::Ref, public IUIControl {
   StateMachine<GameBLL>* getStateMachine() const { return stateMachine; }
   kite::Scene* getGameScene() const { return gameScene; }
   LevelModel& getLevelModel() { return levelModel; }
+  // True from the damaged-level message's showing until it is answered.
+  bool isHeldByMessage() const { return heldByMessage; }
   int getChildIndex() const { return childIndex; }
   const std::vector<LevelModel*>& getChildLevels() const { return childLevels; }
 
@@ -130,6 +133,13 @@ class GameBLL : public kite::Ref, public IUIControl {
   // the clock running and nothing to play: the shipped level stands in for
   // it, and the HUD says so. The file stays for the editor to keep aside.
   void playShippedForUnplayableCopy();
+  // The running state, or the pause while the message holds the stage.
+  void resumePlay();
+  // The stage stands still under the damaged-level message (its clock would
+  // run out, its hero walk on under a held joypad, while the player reads)
+  // until either of the box's buttons answers it.
+  void holdForMessage(PopConfirmLayer* box);
+  void releaseMessageHold();
 
   GameUILayer* gameUILayer = nullptr;
   GameLayer* gameLayer = nullptr;
@@ -156,5 +166,6 @@ class GameBLL : public kite::Ref, public IUIControl {
   // A revival restores full hit points but not the no-hurt score of a hero
   // that was hurt.
   bool heroWasHurt = false;
+  bool heldByMessage = false;
   StateMachine<GameBLL>* stateMachine = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/Image.h"
+#include "support/DirectorEnder.h"
 #include "support/LoadStateRestorer.h"
 
 namespace font_test_support {
@@ -30,6 +31,7 @@ class FontTest : public ::testing::Test {
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
  private:
+  kite_test::DirectorEnder _directorEnder;
   // Font pages share one scratch folder: a page cached by one test would
   // stand for another's page of the same name.
   kite_test::LoadStateRestorer _loadState;

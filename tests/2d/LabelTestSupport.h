@@ -20,6 +20,7 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/Texture2D.h"
+#include "support/DirectorEnder.h"
 
 namespace label_test_support {
 
@@ -88,6 +89,7 @@ class FakeFontLabel : public kite::Label {
 // atlas, so labels never give their reference back; the fixture does.
 class FakeFontLabelTest : public ::testing::Test {
  protected:
+  kite_test::DirectorEnder directorEnder;
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);
     kite_test::gatherGPUInfo();

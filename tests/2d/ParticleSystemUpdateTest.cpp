@@ -14,6 +14,7 @@
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
+#include "support/DirectorEnder.h"
 
 namespace particle_update_test {
 
@@ -50,6 +51,7 @@ class RecordingSystem : public ParticleSystem {
 };
 
 class ParticleSystemUpdateTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 

@@ -11,6 +11,7 @@
 #include "renderer/GLTestSupport.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "support/DirectorEnder.h"
 
 namespace sprite_frame_cache_test {
 
@@ -26,6 +27,7 @@ using sheet_fixtures::metadata;
 using sheet_fixtures::sheet;
 
 class SpriteFrameCacheTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

@@ -9,6 +9,7 @@
 #include "renderer/GLTestSupport.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "support/DirectorEnder.h"
 
 namespace sprite_frame_test {
 
@@ -18,6 +19,7 @@ using kite::SpriteFrame;
 using kite::Vec2;
 
 class SpriteFrameTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

@@ -13,6 +13,7 @@
 #include "base/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
+#include "support/DirectorEnder.h"
 
 namespace tmx_map_info_test {
 
@@ -25,6 +26,7 @@ using tmx_fixtures::Encoding;
 
 class TMXMapInfoTest : public ::testing::Test {
  protected:
+  kite_test::DirectorEnder directorEnder;
   void SetUp() override { kite::Director::getInstance()->setContentScaleFactor(1.0f); }
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 

@@ -18,6 +18,7 @@
 #include "renderer/TextureCache.h"
 #include "renderer/VertexIndexBuffer.h"
 #include "renderer/VertexIndexData.h"
+#include "support/DirectorEnder.h"
 
 namespace mesh_test {
 
@@ -25,6 +26,7 @@ using namespace mesh_fixtures;
 using kite::Vec4;
 
 class MeshTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

@@ -14,6 +14,7 @@
 #include "base/Node.h"
 #include "renderer/PictureTestSupport.h"
 #include "renderer/Renderer.h"
+#include "support/DirectorEnder.h"
 
 namespace nav_mesh_test {
 
@@ -44,6 +45,7 @@ Vec3 rotated(const Quaternion& rotation, const Vec3& v) {
 }
 
 class NavMeshTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override { mesh = new TestNavMesh(&square); }
   void TearDown() override {

@@ -14,6 +14,7 @@
 #include "renderer/GLTestSupport.h"
 #include "renderer/RenderState.h"
 #include "renderer/Renderer.h"
+#include "support/DirectorEnder.h"
 
 namespace physics3d_world_test {
 
@@ -33,6 +34,7 @@ void expectNear(const Vec3& actual, const Vec3& expected, const std::string& wha
 }
 
 class Physics3DWorldTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override { world = new TestWorld(); }
   void TearDown() override {

@@ -8,6 +8,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/LoadAllowance.h"
 #include "base/Node.h"
+#include "NodeTestSupport.h"
 
 using kite::LoadAllowance;
 using kite::Node;
@@ -43,7 +44,10 @@ class PreparingNode : public Node {
 
 }  // namespace
 
-TEST(LoadPreparedNodesTest, EveryLiveNodeIsPreparedOnceBeforeTheLoadCloses) {
+// A node makes the director: the fixture ends it.
+class LoadPreparedNodesTest : public node_test_support::NodeFixture {};
+
+TEST_F(LoadPreparedNodesTest, EveryLiveNodeIsPreparedOnceBeforeTheLoadCloses) {
   std::vector<std::string> prepared;
   Node* kept = nullptr;
   {
@@ -69,7 +73,7 @@ TEST(LoadPreparedNodesTest, EveryLiveNodeIsPreparedOnceBeforeTheLoadCloses) {
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-TEST(LoadPreparedNodesTest, APreparationPastTheBudgetRefusesTheLoadAndStopsTheRest) {
+TEST_F(LoadPreparedNodesTest, APreparationPastTheBudgetRefusesTheLoadAndStopsTheRest) {
   std::vector<std::string> prepared;
   LoadAllowance::Scope top("big.ksb");
   PreparingNode::make(&prepared, "fits", 1);

@@ -13,6 +13,7 @@
 #include "base/Node.h"
 #include "base/StringUtils.h"
 #include "editor-support/ActionFrame.h"
+#include "support/DirectorEnder.h"
 
 namespace action_frame_test {
 
@@ -25,6 +26,7 @@ using editor::ActionTintFrame;
 using kite::StringUtils::format;
 
 class ActionFrameTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override { kite::Director::getInstance(); }
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }

@@ -10,6 +10,7 @@
 #include "editor-support/ActionManagerEx.h"
 #include "editor-support/ActionObject.h"
 #include "editor-support/KiteLoader.h"
+#include "support/DirectorEnder.h"
 #include "support/LoadStateRestorer.h"
 
 namespace action_manager_ex_test {
@@ -34,6 +35,7 @@ std::string describe(const std::string& fileName) {
 }
 
 class ActionManagerExTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 

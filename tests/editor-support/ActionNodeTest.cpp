@@ -16,6 +16,7 @@
 #include "editor-support/ActionTagIndex.h"
 #include "editor-support/KiteLoader.h"
 #include "ui/Widget.h"
+#include "support/DirectorEnder.h"
 
 namespace action_node_test {
 
@@ -23,6 +24,7 @@ using editor::ActionNode;
 using editor::ActionObject;
 
 class ActionNodeTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     _root = kite::ui::Widget::create();
@@ -246,6 +248,7 @@ TEST_F(ActionNodeTest, WithoutAWidgetRootOrAMatchingTagNothingIsBound) {
 // stays) for a tag the root lacks, widgets under plain nodes and protected
 // children left out; binding again from another root follows that root.
 TEST(ActionTagIndexTest, BindsWhatTheWalkBinds) {
+  kite_test::DirectorEnder directorEnder;
   const auto widget = [](int tag) {
     kite::ui::Widget* made = kite::ui::Widget::create();
     made->setActionTag(tag);

@@ -15,6 +15,7 @@
 #include "editor-support/timeline/BoneNode.h"
 #include "editor-support/timeline/SkeletonNode.h"
 #include "renderer/GLTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace bone_node_reader_test {
 
@@ -22,6 +23,7 @@ using editor::timeline::BoneNode;
 using editor::timeline::SkeletonNode;
 
 class BoneNodeReaderTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);  // the markers' program

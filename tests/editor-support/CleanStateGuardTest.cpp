@@ -26,7 +26,14 @@ struct Change {
   // Both in the one line naming the part.
   std::string part;
   std::string left;
+  // Made before the first reading, when the change needs it.
+  std::function<void()> before = [] {};
 };
+
+void endDirector() {
+  kite::Director::getInstance()->end();
+  kite::Director::getInstance()->mainLoop();
+}
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -56,17 +63,17 @@ TEST(CleanStateGuardTest, APartLeftChangedIsNamedWithWhatWasLeftUntilItIsPutBack
        "the GUI reader's file path", "guard-probe/"},
       {"timeline", [&] { timelines->loadAnimationActionWithJsonContent("guard-probe.json", "{}"); },
        [&] { timelines->removeAction("guard-probe.json"); }, "the timeline cache gained", "\"guard-probe.json\""},
-      // A scene run and not ended waits for the next frame; ending the
-      // director leaves none.
-      {"scene", [] { kite::Director::getInstance()->runWithScene(kite::Scene::create()); },
-       [] {
-         kite::Director::getInstance()->end();
-         kite::Director::getInstance()->mainLoop();
-       },
-       "the director's scenes gained", "waiting kite::Scene at"},
+      // A director made and not ended; ending it leaves none.
+      {"director", [] { kite::Director::getInstance(); }, endDirector, "the director: nothing at the start",
+       "\"kite::DisplayLinkDirector at 0x"},
+      // A scene run on a director found made waits for the next frame;
+      // ending the director leaves none.
+      {"scene", [] { kite::Director::getInstance()->runWithScene(kite::Scene::create()); }, endDirector,
+       "the director's scenes gained", "waiting kite::Scene at", [] { kite::Director::getInstance(); }},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
+    change.before();
     const kite_test::StateSnapshot before = kite_test::captureState();
     change.make();
     const std::vector<std::string> left = kite_test::stateLeftovers(before, kite_test::captureState());
@@ -98,11 +105,13 @@ TEST(CleanStateGuardTest, DefaultsPutBackAndCacheEntriesDroppedAreNoLeftover) {
 }
 
 // Run only by tests/guard-leak.sh, which expects the guard's listener to fail
-// the first test, naming what it left, and to pass the second, which finds
-// the leftover but adds nothing of its own.
+// the first two tests, naming what each left, and to pass the last, which
+// finds the leftovers but adds nothing of its own.
 TEST(CleanStateGuardLeak, DISABLED_LeavesASearchPathBehind) {
   kite::FileUtils::getInstance()->addSearchPath("/guard-probe/left-behind/");
 }
+
+TEST(CleanStateGuardLeak, DISABLED_LeavesADirectorBehind) { kite::Director::getInstance(); }
 
 TEST(CleanStateGuardLeak, DISABLED_RunsAfterTheLeakAndChangesNothing) {
   EXPECT_NE(kite::FileUtils::getInstance()->getSearchPaths().size(), 0u);

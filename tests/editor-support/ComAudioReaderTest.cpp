@@ -10,6 +10,7 @@
 #include "KsbTestSupport.h"
 #include "editor-support/ComAudio.h"
 #include "editor-support/ComAudioReader.h"
+#include "support/DirectorEnder.h"
 
 namespace com_audio_reader_test {
 
@@ -30,6 +31,7 @@ class ConvertedAudio {
 };
 
 TEST(ComAudioReaderTest, XmlConversion) {
+  kite_test::DirectorEnder directorEnder;
   const struct {
     const char* xml;
     int volume;
@@ -61,6 +63,7 @@ TEST(ComAudioReaderTest, XmlConversion) {
 }
 
 TEST(ComAudioReaderTest, TheComponentTakesFileLoopAndNameOnly) {
+  kite_test::DirectorEnder directorEnder;
   const struct {
     const char* what;
     std::optional<ksbwriter::Resource> sound;
@@ -89,6 +92,7 @@ TEST(ComAudioReaderTest, TheComponentTakesFileLoopAndNameOnly) {
 }
 
 TEST(ComAudioReaderTest, ASimpleAudioEntryLoadsAsANodeWithItsComponent) {
+  kite_test::DirectorEnder directorEnder;
   ksbwriter::TreeNode audio = ksb_test::node("SimpleAudio", "sound");
   ksbwriter::ComAudioTable table;
   table.name = "music";

@@ -14,12 +14,14 @@
 #include "editor-support/ComponentSerializeData.h"
 #include "editor-support/KiteLoader.h"
 #include "platform/AudioPlayerTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace com_audio_test {
 
 using Calls = std::vector<std::string>;
 
 class ComAudioTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 

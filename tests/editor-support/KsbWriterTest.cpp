@@ -12,6 +12,7 @@
 #include "editor-support/ReaderSingleton.h"
 #include "platform/TempDir.h"
 #include "reader-probe/EmptyNodeReader.h"
+#include "support/DirectorEnder.h"
 
 namespace ksb_writer_test {
 
@@ -60,6 +61,7 @@ ksbwriter::Document animatedScreen() {
 }
 
 TEST(KsbWriterTest, SameDocumentGivesSameBytesInMemoryAndOnDisk) {
+  kite_test::DirectorEnder directorEnder;
   const std::vector<uint8_t> bytes = ksbwriter::write(animatedScreen());
   EXPECT_EQ(ksbwriter::write(animatedScreen()), bytes);
   kite::testing_support::TempDir files;
@@ -69,6 +71,7 @@ TEST(KsbWriterTest, SameDocumentGivesSameBytesInMemoryAndOnDisk) {
 }
 
 TEST(KsbWriterTest, TimelineAndSheetListReadBack) {
+  kite_test::DirectorEnder directorEnder;
   const std::vector<uint8_t> bytes = ksbwriter::write(animatedScreen());
   const flatbuffers::KsbRoot* root = editor::KsbVerifier::verifyTimeline(bytes.data(), bytes.size());
   ASSERT_NE(root, nullptr);
@@ -165,6 +168,7 @@ ksbwriter::CommonOptions typedEquivalent() {
 }
 
 TEST(KsbWriterTest, ElementThroughItsReaderAndTypedOptionsGiveTheSameNode) {
+  kite_test::DirectorEnder directorEnder;
   tinyxml2::XMLDocument xml;
   ASSERT_EQ(xml.Parse(kNodeElement), tinyxml2::XML_SUCCESS);
   for (const char* className : {"Node", "SingleNode"}) {
@@ -183,6 +187,7 @@ TEST(KsbWriterTest, ElementThroughItsReaderAndTypedOptionsGiveTheSameNode) {
 }
 
 TEST(KsbWriterTest, SheetsListedByReadersJoinTheSheetList) {
+  kite_test::DirectorEnder directorEnder;
   tinyxml2::XMLDocument xml;
   ASSERT_EQ(xml.Parse("<AbstractNodeData Name=\"sheeted\" />"), tinyxml2::XML_SUCCESS);
   TreeNode root = node("TestSheetListing", "");

@@ -11,6 +11,7 @@
 #include "editor-support/SceneLoader.h"
 #include "editor-support/timeline/ActionTimeline.h"
 #include "platform/TempDir.h"
+#include "support/DirectorEnder.h"
 #include "support/LoadStateRestorer.h"
 
 namespace nested_scene_file_test {
@@ -67,6 +68,7 @@ ActionTimeline* runningTimeline(kite::Node* node) {
 }
 
 class NestedSceneFileTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override { kite::Director::getInstance(); }
 

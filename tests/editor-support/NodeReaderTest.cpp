@@ -8,6 +8,7 @@
 #include "base/ObjectFactory.h"
 #include "editor-support/NodeReader.h"
 #include "editor-support/SingleNodeReader.h"
+#include "support/DirectorEnder.h"
 
 namespace node_reader_test {
 
@@ -31,6 +32,7 @@ class ConvertedElement {
 };
 
 TEST(NodeReaderTest, ElementAttributesAndChildrenBecomeOptionsFields) {
+  kite_test::DirectorEnder directorEnder;
   const ConvertedElement options(
       R"(<AbstractNodeData Name="hero" ActionTag="-12" Tag="5" ZOrder="3" Alpha="300" RotationSkewX="10.5"
            RotationSkewY="-5" Rotation="45" Visible="False" FlipX="True" FlipY="true" TouchEnable="True"
@@ -99,6 +101,7 @@ TEST(NodeReaderTest, ElementAttributesAndChildrenBecomeOptionsFields) {
 }
 
 TEST(NodeReaderTest, BareElementWritesTheConvertersStartValues) {
+  kite_test::DirectorEnder directorEnder;
   const ConvertedElement options("<AbstractNodeData />");
   EXPECT_STREQ(options->name()->c_str(), "");
   EXPECT_STREQ(options->frameEvent()->c_str(), "");
@@ -144,6 +147,7 @@ std::string applied(const std::function<void(ksbwriter::CommonOptions&)>& edit) 
 }
 
 TEST(NodeReaderTest, OptionsBecomeNodeStateWithExactComparisons) {
+  kite_test::DirectorEnder directorEnder;
   struct Row {
     const char* what;
     std::function<void(ksbwriter::CommonOptions&)> edit;
@@ -205,6 +209,7 @@ TEST(NodeReaderTest, OptionsBecomeNodeStateWithExactComparisons) {
 }
 
 TEST(NodeReaderTest, LoadingTwiceKeepsOneExtensionComponentWithTheSecondValues) {
+  kite_test::DirectorEnder directorEnder;
   ksbwriter::TreeNode first = ksb_test::node("Node", "n");
   first.options.actionTag = 1;
   first.options.customProperty = "first";
@@ -229,6 +234,7 @@ TEST(NodeReaderTest, LoadingTwiceKeepsOneExtensionComponentWithTheSecondValues) 
 }
 
 TEST(NodeReaderTest, LayoutComponentTakesTheSettersInOrder) {
+  kite_test::DirectorEnder directorEnder;
   struct Row {
     const char* what;
     std::function<void(ksbwriter::LayoutOptions&)> edit;
@@ -280,6 +286,7 @@ TEST(NodeReaderTest, LayoutComponentTakesTheSettersInOrder) {
 }
 
 TEST(NodeReaderTest, ReadersAreSingletonsFoundByName) {
+  kite_test::DirectorEnder directorEnder;
   kite::ObjectFactory* factory = kite::ObjectFactory::getInstance();
   EXPECT_EQ(factory->createObject("NodeReader"), editor::NodeReader::getInstance());
   EXPECT_EQ(factory->createObject("SingleNodeReader"), editor::SingleNodeReader::getInstance());

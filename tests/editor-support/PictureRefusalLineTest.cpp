@@ -17,6 +17,7 @@
 #include "platform/TempDir.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/ImageFixtures.h"
+#include "support/DirectorEnder.h"
 #include "support/LoadStateRestorer.h"
 
 namespace picture_refusal_line_test {
@@ -39,6 +40,7 @@ size_t lines(const std::string& log) {
 }
 
 class PictureRefusalLineTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

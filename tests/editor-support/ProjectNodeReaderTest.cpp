@@ -7,10 +7,12 @@
 
 #include "KsbTestSupport.h"
 #include "editor-support/ProjectNodeReader.h"
+#include "support/DirectorEnder.h"
 
 namespace project_node_reader_test {
 
 TEST(ProjectNodeReaderTest, XmlConversionNamesTheExportedFileAndKeepsTheSpeed) {
+  kite_test::DirectorEnder directorEnder;
   const struct {
     const char* xml;
     const char* fileName;
@@ -39,6 +41,7 @@ TEST(ProjectNodeReaderTest, XmlConversionNamesTheExportedFileAndKeepsTheSpeed) {
 }
 
 TEST(ProjectNodeReaderTest, AppliesOnlyTheNodePartAndMakesNoNode) {
+  kite_test::DirectorEnder directorEnder;
   ksbwriter::TreeNode node = ksb_test::node("ProjectNode", "nested");
   node.options.position = flatbuffers::Position(7, 8);
   ksbwriter::ProjectNodeTable table;

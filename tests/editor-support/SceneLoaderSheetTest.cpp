@@ -13,6 +13,7 @@
 #include "reader-probe/EmptyNodeReader.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/TextureCache.h"
+#include "support/DirectorEnder.h"
 
 namespace scene_loader_sheet_test {
 
@@ -36,6 +37,7 @@ const editor::KsbVerifier::Registration frameProbeVerify(
     "TestFrameProbe", &editor::KsbVerifier::verifyOptions<flatbuffers::WidgetOptions>);
 
 TEST(SceneLoaderSheetTest, ListedSheetsAreInTheFrameCacheBeforeReadersRun) {
+  kite_test::DirectorEnder directorEnder;
   ASSERT_NE(kite_test::glContext(), nullptr);
   kite_test::gatherGPUInfo();
   kite::testing_support::TempDir dir;

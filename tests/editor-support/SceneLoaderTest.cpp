@@ -14,6 +14,7 @@
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
 #include "reader-probe/EmptyNodeReader.h"
+#include "support/DirectorEnder.h"
 #include "support/LoadStateRestorer.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
@@ -142,6 +143,7 @@ std::vector<std::string> names(const kite::Node* parent) {
 // Loading a file caches its timeline under the name given: it goes after
 // the test, so that a later test's file of the same name is read afresh.
 class SceneLoaderTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  private:
   kite_test::LoadStateRestorer _loadState;
 };

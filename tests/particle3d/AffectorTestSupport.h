@@ -10,11 +10,13 @@
 #include "particle3d/script/PSAffector.h"
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "particle3d/script/PSTranslateManager.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace affector_test {
 
 struct AffectorScriptFixture : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   ~AffectorScriptFixture() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
 
   // The technique of "system s { technique t { body } }".

@@ -11,6 +11,7 @@
 #include "particle3d/script/PSAffectorManager.h"
 #include "particle3d/script/PSColorAffector.h"
 #include "particle3d/script/PSTranslateManager.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace {
@@ -27,6 +28,7 @@ class CountingAffector : public PSAffector {
 };
 
 struct AffectorFixture : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   ~AffectorFixture() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
 };
 

@@ -6,6 +6,7 @@
 #include "particle3d/script/PSBehaviourTranslator.h"
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "particle3d/script/PSSlaveBehaviour.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace {
@@ -24,6 +25,7 @@ TEST(PSBehaviourManagerTest, KnowsOnlySlave) {
 // Translates every behaviour object of the script's first technique into
 // a technique node standing in for the technique translator.
 struct BehaviourFixture : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   void translate(const std::string& behaviours) {
     const PSAbstractNodeList* nodes =
         compileText(compiler, "system s { technique t { " + behaviours + " } }");

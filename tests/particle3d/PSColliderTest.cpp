@@ -13,6 +13,7 @@
 #include "particle3d/script/PSParticle3DInterParticleCollider.h"
 #include "particle3d/script/PSPlaneCollider.h"
 #include "particle3d/script/PSSphereCollider.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace ps_collider_test {
@@ -38,6 +39,7 @@ struct Outcome {
 };
 
 struct ColliderFixture : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   ~ColliderFixture() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
 
   static Outcome frame(PSBaseCollider* collider, const Shot& shot, float dt = 0.1f) {

@@ -13,6 +13,7 @@
 #include "particle3d/script/PSScaleAffector.h"
 #include "particle3d/script/PSScaleVelocityAffector.h"
 #include "particle3d/script/PSTranslateManager.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace {
@@ -26,6 +27,7 @@ void expectColour(const Vec4& actual, const Vec4& expected, const std::string& w
 }
 
 struct AppearanceFixture : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   ~AppearanceFixture() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
 };
 

@@ -13,6 +13,7 @@
 #include "particle3d/script/PSParticle3D.h"
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "particle3d/script/PSPointEmitter.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace {
@@ -29,6 +30,7 @@ float degreesBetween(const Vec3& a, const Vec3& b) {
 }
 
 struct EmitterFixture : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   EmitterFixture() {
     std::srand(7);
     RandomHelper::getEngine().seed(7);

@@ -19,6 +19,7 @@
 #include "particle3d/script/PSSlaveEmitter.h"
 #include "particle3d/script/PSSphereSurfaceEmitter.h"
 #include "particle3d/script/PSTranslateManager.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace {
@@ -26,6 +27,7 @@ namespace {
 using script_test_support::compileText;
 
 struct EmitterTranslationFixture : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   // The techniques of a translated system, the system retained.
   PSParticleSystem3D* translate(const std::string& text) {
     system = PSParticleSystem3D::create();

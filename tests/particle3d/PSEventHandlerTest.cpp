@@ -12,6 +12,7 @@
 #include "particle3d/script/PSDoStopSystemEventHandler.h"
 #include "particle3d/script/PSOnCountObserver.h"
 #include "particle3d/script/PSTranslateManager.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace {
@@ -53,6 +54,7 @@ class DestructionWatch : public ProbeObserver {
 // A whole system from script text; the system is retained by the fixture,
 // so tests may empty the autorelease pool to destroy techniques they remove.
 struct HandlerScripts : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   ~HandlerScripts() override {
     if (system != nullptr) system->release();
     PoolManager::getInstance()->getCurrentPool()->clear();

@@ -16,6 +16,7 @@
 #include "particle3d/script/PSSineForceAffector.h"
 #include "particle3d/script/PSTranslateManager.h"
 #include "particle3d/script/PSVortexAffector.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace {
@@ -28,6 +29,7 @@ void expectNear(const Vec3& actual, const Vec3& expected, const std::string& wha
 }
 
 struct ForceFixture : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   ~ForceFixture() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
   // `frames` frames of `dt` over one particle: pre-update, then the particle.
   static void run(PSAffector* affector, PSParticle3D* particle, int frames, float dt) {

@@ -17,6 +17,7 @@
 #include "particle3d/script/PSParticleFollower.h"
 #include "particle3d/script/PSPathFollower.h"
 #include "particle3d/script/PSVelocityMatchingAffector.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace ps_motion_affector_test {
@@ -108,6 +109,7 @@ TEST_F(MotionFixture, LineScalesItsDeviationByTheScaleLength) {
 // A started technique whose test emitter gives one long-lived particle in
 // the first frame (or none).
 struct MotionTechniqueFixture : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   explicit MotionTechniqueFixture() {
     technique = PSParticleSystem3D::create();
     technique->retain();

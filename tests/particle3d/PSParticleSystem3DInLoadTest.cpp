@@ -12,6 +12,7 @@
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "particle3d/script/PSRender.h"
 #include "platform/TempDir.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace {
@@ -73,6 +74,7 @@ int carriedAlive(PSParticleSystem3D* system) {
 }
 
 struct PSParticleSystem3DInLoadTest : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   ~PSParticleSystem3DInLoadTest() override {
     LoadAllowance::resetLimits();
     PoolManager::getInstance()->getCurrentPool()->clear();

@@ -14,6 +14,7 @@
 #include "particle3d/script/PSPointEmitter.h"
 #include "particle3d/script/PSScaleAffector.h"
 #include "particle3d/script/PSSlaveBehaviour.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace {
@@ -23,6 +24,7 @@ using State = ParticleSystem3D::State;
 
 // A technique with one component of each kind, all writing into `log`.
 struct TechniqueFixture : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   TechniqueFixture() {
     technique = PSParticleSystem3D::create();
     technique->retain();
@@ -152,6 +154,7 @@ TEST_F(TechniqueFixture, PausedTechniqueFreezes) {
 }
 
 TEST(PSParticleSystem3DTest, SystemPassesTheLifecycleToItsTechniques) {
+  kite_test::DirectorEnder directorEnder;
   PSParticleSystem3D* system = PSParticleSystem3D::create();
   PSParticleSystem3D* first = PSParticleSystem3D::create();
   PSParticleSystem3D* second = PSParticleSystem3D::create();
@@ -172,6 +175,7 @@ TEST(PSParticleSystem3DTest, SystemPassesTheLifecycleToItsTechniques) {
 }
 
 TEST(PSParticleSystem3DTest, AliveCountAddsEveryPoolAndCarriedTechnique) {
+  kite_test::DirectorEnder directorEnder;
   PSParticleSystem3D* technique = PSParticleSystem3D::create();
   PSParticleSystem3D* carriedModel = PSParticleSystem3D::create();
   carriedModel->setName("spark");
@@ -233,6 +237,7 @@ std::vector<PSParticleSystem3D*> carriedBy(PSParticleSystem3D* technique, const 
 // Quotas set in code, and quotas that multiply down a chain of emitted
 // techniques, stop at the budgets: what does not fit is not built.
 TEST(PSParticleSystem3DTest, PoolsStopAtTheBudgets) {
+  kite_test::DirectorEnder directorEnder;
   PSParticleSystem3D* system = PSParticleSystem3D::create();
   PSParticleSystem3D* huge = emittingTechnique(system, "huge", 4000000000u);
   huge->prepare();
@@ -281,6 +286,7 @@ PSParticleSystem3D* emitterEmittingTechnique(PSParticleSystem3D* system, uint32_
 // own. The techniques of one system share its budgets (here the 10,000
 // emitted emitters), and another system has its own.
 TEST(PSParticleSystem3DTest, TechniquesOfASystemShareItsBudgets) {
+  kite_test::DirectorEnder directorEnder;
   const uint32_t emitterBudget = 10000;
   PSParticleSystem3D* system = PSParticleSystem3D::create();
   std::vector<PSParticleSystem3D*> techniques = {emitterEmittingTechnique(system, emitterBudget - 4000),
@@ -298,6 +304,7 @@ TEST(PSParticleSystem3DTest, TechniquesOfASystemShareItsBudgets) {
 }
 
 TEST(PSParticleSystem3DTest, PoolsAreBuiltOnceAndACopyTargetRebuildsThem) {
+  kite_test::DirectorEnder directorEnder;
   PSParticleSystem3D* technique = PSParticleSystem3D::create();
   technique->setParticleQuota(3);
   technique->prepare();
@@ -322,6 +329,7 @@ TEST(PSParticleSystem3DTest, PoolsAreBuiltOnceAndACopyTargetRebuildsThem) {
 }
 
 TEST(PSParticleSystem3DTest, CloneCopiesSettingsRendererTemplatesAndTechniques) {
+  kite_test::DirectorEnder directorEnder;
   Log log;
   PSParticleSystem3D* system = PSParticleSystem3D::create();
   system->setName("fire");
@@ -438,6 +446,7 @@ TEST(PSParticleSystem3DTest, CloneCopiesSettingsRendererTemplatesAndTechniques) 
 }
 
 TEST(PSParticleSystem3DTest, ComponentListsAndLookUps) {
+  kite_test::DirectorEnder directorEnder;
   PSParticleSystem3D* technique = PSParticleSystem3D::create();
   TestEmitter* a = TestEmitter::create(nullptr, "a");
   TestEmitter* b = TestEmitter::create(nullptr, "b");
@@ -493,6 +502,7 @@ TEST_F(TechniqueFixture, ListenersHearEmissionAndExpiryOnce) {
 }
 
 TEST(PSParticleSystem3DTest, DerivedTransformIsTheWorldsUnlessEmitted) {
+  kite_test::DirectorEnder directorEnder;
   Node* parent = Node::create();
   parent->setPosition3D(Vec3(10, 20, 30));
   parent->setScale(2.0f);

@@ -6,6 +6,7 @@
 #include "ParticleTestComponents.h"
 #include "base/AutoreleasePool.h"
 #include "particle3d/script/PSParticleSystem3D.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace {
@@ -15,6 +16,7 @@ using namespace particle_test;
 // A started technique (no renderer unless a test sets one) with one test
 // emitter of ordinary particles.
 struct UpdateFixture : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   UpdateFixture() {
     technique = PSParticleSystem3D::create();
     technique->retain();

@@ -10,6 +10,7 @@
 #include "base/AutoreleasePool.h"
 #include "particle3d/script/PSParticle3D.h"
 #include "particle3d/script/PSRandomiser.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace ps_randomiser_test {
@@ -19,6 +20,7 @@ using namespace particle_test;
 // A started technique with a randomiser; its test emitter gives one
 // long-lived, resting particle in the first frame when asked to.
 struct RandomiserFixture : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   RandomiserFixture() {
     technique = PSParticleSystem3D::create();
     technique->retain();

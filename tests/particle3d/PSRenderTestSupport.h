@@ -16,6 +16,7 @@
 #include "platform/TempDir.h"
 #include "renderer/Image.h"
 #include "renderer/PictureTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace ps_render_test_support {
@@ -98,6 +99,7 @@ class PSRenderPictureFixture : public kite_test::PictureTest {
 
 // Renderer tests that need GL (programs, buffers) but draw no picture.
 struct GLRenderFixture : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);
     kite_test::gatherGPUInfo();

@@ -16,6 +16,7 @@
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "particle3d/script/PSPositionEmitter.h"
 #include "particle3d/script/PSSphereSurfaceEmitter.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace {
@@ -28,6 +29,7 @@ PSDynamicAttribute* fixedValue(float value) {
 
 // Emitters in a technique at the origin, unrotated, at unit scale.
 struct ShapeFixture : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   ShapeFixture() {
     std::srand(11);
     RandomHelper::getEngine().seed(11);

@@ -10,6 +10,7 @@
 #include "particle3d/script/PSPositionEmitter.h"
 #include "particle3d/script/PSSlaveBehaviour.h"
 #include "particle3d/script/PSSlaveEmitter.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace {
@@ -48,6 +49,8 @@ PSSlaveBehaviour* newSlaveBehaviour() {
 // A system with a master technique whose position emitter emits five
 // particles at once, and a slave technique following it.
 struct SlaveScene {
+  // First, so that it ends the director after the scene is gone.
+  kite_test::DirectorEnder directorEnder;
   SlaveScene() {
     system = PSParticleSystem3D::create();
     system->retain();
@@ -181,6 +184,7 @@ TEST_F(SlaveFixture, SlavesFeedingEachOtherStop) {
 // other's: neither keeps the other alive, and the one left behind reads
 // nothing of the one destroyed, whichever goes first.
 TEST(SlaveEmitterCycle, TechniquesSlavingEachOtherAreDestroyedInEitherOrder) {
+  kite_test::DirectorEnder directorEnder;
   for (const bool masterFirst : {true, false}) {
     SCOPED_TRACE(masterFirst ? "master first" : "slave first");
     SlaveScene scene;

@@ -16,6 +16,7 @@
 #include "particle3d/script/PSScriptTranslator.h"
 #include "particle3d/script/PSTranslateManager.h"
 #include "platform/TempDir.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace {
@@ -25,6 +26,7 @@ using testing_support::TempDir;
 
 // Translates script text into a fresh system node.
 struct SystemTranslationFixture : ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
   PSParticleSystem3D* translate(const std::string& text) {
     PSParticleSystem3D* system = PSParticleSystem3D::create();
     PSTranslateManager::getInstance()->translateParticleSystem(system, compileText(compiler, text));
@@ -146,6 +148,7 @@ TEST_F(SystemTranslationFixture, BehavioursBecomeTemplatesThatEveryParticleCopie
 }
 
 TEST(PSParticleSystem3DLoadingTest, MaterialFolderRule) {
+  kite_test::DirectorEnder directorEnder;
   const std::pair<const char*, const char*> cases[] = {
       {"fire.pu", "materials"},
       {"a/fire.pu", "materials"},
@@ -156,6 +159,7 @@ TEST(PSParticleSystem3DLoadingTest, MaterialFolderRule) {
 }
 
 TEST(PSParticleSystem3DLoadingTest, ScriptFileBecomesASystemWithItsMaterialsLoadedOnce) {
+  kite_test::DirectorEnder directorEnder;
   TempDir root;
   // Names of their own: the material cache lives as long as the process.
   const std::string tag = root.path().substr(root.path().size() - 7, 6);
@@ -194,6 +198,7 @@ TEST(PSParticleSystem3DLoadingTest, ScriptFileBecomesASystemWithItsMaterialsLoad
 // loaded on its own or named by a file, and the next one loads. Nothing of
 // it is built: its techniques alone would pass the load's particles too.
 TEST(PSParticleSystem3DLoadingTest, ScriptOverTheParticleBudgetIsRefusedWholeWithOneLine) {
+  kite_test::DirectorEnder directorEnder;
   const uint32_t budget = 250000;
   const uint32_t systemPool = 500;
   TempDir root;
@@ -244,6 +249,7 @@ TEST(PSParticleSystem3DLoadingTest, ScriptOverTheParticleBudgetIsRefusedWholeWit
 // share its 250,000 particles, each with its own pool of 500; the script
 // that passes them is refused, and loads again on its own.
 TEST(PSParticleSystem3DLoadingTest, SystemsOfOneLoadShareItsParticles) {
+  kite_test::DirectorEnder directorEnder;
   TempDir root;
   const auto script = [&](const std::string& name, uint32_t quota) {
     return root.write("scripts/" + name + ".pu",
@@ -273,6 +279,7 @@ TEST(PSParticleSystem3DLoadingTest, SystemsOfOneLoadShareItsParticles) {
 // Each affector of a script is drawn from its load: 4096 load, over two
 // techniques; one more refuses the script whole.
 TEST(PSParticleSystem3DLoadingTest, AffectorsAreDrawnFromTheScriptsLoad) {
+  kite_test::DirectorEnder directorEnder;
   TempDir root;
   const auto script = [&](int first, int second) {
     std::string text = "system many {\n technique a {\n";
@@ -313,6 +320,7 @@ uint64_t tokensOf(const std::string& text) {
 // nodes; a material file its tokens and materials. At the budget the
 // script loads; one past it the load is refused with a line naming it.
 TEST(PSParticleSystem3DLoadingTest, ScriptPartsAreDrawnFromTheLoadAtTheirBudget) {
+  kite_test::DirectorEnder directorEnder;
   using Kind = LoadAllowance::Kind;
   const std::string parts =
       "system s {\n technique t {\n  emitter Point {}\n  emitter Box {}\n"
@@ -362,6 +370,7 @@ TEST(PSParticleSystem3DLoadingTest, ScriptPartsAreDrawnFromTheLoadAtTheirBudget)
 }
 
 TEST(PSParticleSystem3DLoadingTest, MissingOrEmptyScriptLeavesAnEmptyNode) {
+  kite_test::DirectorEnder directorEnder;
   TempDir root;
   for (const std::string& path : {root / "scripts/missing.pu", root.write("scripts/empty.pu", ""),
                                   root.write("scripts/comment.pu", "// nothing here\n")}) {

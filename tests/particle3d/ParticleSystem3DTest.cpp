@@ -8,6 +8,7 @@
 #include "particle3d/Particle3DEmitter.h"
 #include "particle3d/Particle3DRender.h"
 #include "particle3d/ParticleSystem3D.h"
+#include "support/DirectorEnder.h"
 
 namespace kite {
 namespace {
@@ -36,6 +37,7 @@ struct CountingSystem : ParticleSystem3D {
 };
 
 TEST(ParticleSystem3DTest, SetRenderRetainsTheNewAndReleasesTheOld) {
+  kite_test::DirectorEnder directorEnder;
   auto* system = new ParticleSystem3D();
   auto* first = new CountingRender();
   auto* second = new CountingRender();
@@ -55,6 +57,7 @@ TEST(ParticleSystem3DTest, SetRenderRetainsTheNewAndReleasesTheOld) {
 }
 
 TEST(ParticleSystem3DTest, AddAffectorKeepsOneEntryAndOneReference) {
+  kite_test::DirectorEnder directorEnder;
   auto* system = new ParticleSystem3D();
   auto* affector = new RecordingAffector();
   system->addAffector(affector);
@@ -69,6 +72,7 @@ TEST(ParticleSystem3DTest, AddAffectorKeepsOneEntryAndOneReference) {
 }
 
 TEST(ParticleSystem3DTest, StateMachineFollowsItsTable) {
+  kite_test::DirectorEnder directorEnder;
   auto* system = new ParticleSystem3D();
   auto* render = new CountingRender();
   system->setRender(render);
@@ -96,6 +100,7 @@ TEST(ParticleSystem3DTest, StateMachineFollowsItsTable) {
 }
 
 TEST(ParticleSystem3DTest, UpdateRunsEmitterAndAffectorsOverLiveParticlesOnlyWhenRunning) {
+  kite_test::DirectorEnder directorEnder;
   auto* system = new CountingSystem();
   auto* emitter = new RecordingEmitter();
   auto* affector = new RecordingAffector();
@@ -120,6 +125,7 @@ TEST(ParticleSystem3DTest, UpdateRunsEmitterAndAffectorsOverLiveParticlesOnlyWhe
 }
 
 TEST(ParticleSystem3DTest, DrawReachesTheRendererOnlyWithLiveParticles) {
+  kite_test::DirectorEnder directorEnder;
   auto* system = new CountingSystem();
   auto* render = new CountingRender();
   system->setRender(render);
@@ -133,6 +139,7 @@ TEST(ParticleSystem3DTest, DrawReachesTheRendererOnlyWithLiveParticles) {
 }
 
 TEST(ParticleSystem3DTest, DefaultsOfSystemAndRenderer) {
+  kite_test::DirectorEnder directorEnder;
   auto* system = new ParticleSystem3D();
   EXPECT_EQ(system->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
   EXPECT_EQ(system->getParticleQuota(), 0u);
@@ -153,6 +160,7 @@ TEST(ParticleSystem3DTest, DefaultsOfSystemAndRenderer) {
 }
 
 TEST(ParticleSystem3DTest, RenderCopySharesTheStateBlock) {
+  kite_test::DirectorEnder directorEnder;
   auto* source = new CountingRender();
   auto* target = new CountingRender();
   source->setDepthTest(false);

@@ -13,6 +13,7 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace camera_draw_test {
 
@@ -22,6 +23,7 @@ using kite::experimental::FrameBuffer;
 using kite::experimental::Viewport;
 
 class CameraDrawTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

@@ -11,6 +11,7 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace gl_program_cache_test {
 
@@ -97,6 +98,7 @@ bool contains(const std::vector<std::string>& events, const std::string& event) 
 }
 
 class GLProgramCacheTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

@@ -9,6 +9,7 @@
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/ProgramTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace gl_program_state_test {
 
@@ -20,6 +21,7 @@ using kite_test::GLCall;
 using kite_test::GLCallRecorder;
 
 class GLProgramStateTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

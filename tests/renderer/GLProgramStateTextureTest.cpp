@@ -10,6 +10,7 @@
 #include "renderer/ProgramTestSupport.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace gl_program_state_texture_test {
 
@@ -48,6 +49,7 @@ GLuint boundTexture2D(GLuint unit) {
 }
 
 class GLProgramStateTextureTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

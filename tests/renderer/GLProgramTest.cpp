@@ -8,6 +8,7 @@
 #include "base/Director.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace gl_program_test {
 
@@ -52,6 +53,7 @@ class InspectableProgram : public GLProgram {
 };
 
 class GLProgramTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

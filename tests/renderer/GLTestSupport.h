@@ -17,6 +17,7 @@
 #include "platform/linux/GLViewImpl.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
+#include "support/DirectorEnder.h"
 #include "support/LoadStateRestorer.h"
 
 namespace kite_test {
@@ -41,6 +42,7 @@ inline void gatherGPUInfo() { kite::Configuration::getInstance()->gatherGPUInfo(
 // ready, and the state cache forgotten before and after, so that no test sees
 // what another left bound; what the test loaded is dropped after it.
 class GLDrawTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(glContext(), nullptr);

@@ -21,6 +21,7 @@
 #include "renderer/Technique.h"
 #include "renderer/VertexAttribBinding.h"
 #include "renderer/VertexIndexBuffer.h"
+#include "support/DirectorEnder.h"
 
 namespace material_test {
 
@@ -47,6 +48,7 @@ void setVAOSupport(bool supported) {
 }
 
 class MaterialTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

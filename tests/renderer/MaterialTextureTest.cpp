@@ -18,6 +18,7 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "renderer/TextureTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace material_texture_test {
 
@@ -37,6 +38,7 @@ void main() { gl_FragColor = texture2D(KT_Texture0, v_texCoord); }
 std::string pagePath() { return std::string(KITE_TEST_DATA_DIR) + "/rig/chain/skeleton.png"; }
 
 class MaterialTextureTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

@@ -8,6 +8,7 @@
 
 #include "base/Director.h"
 #include "renderer/Image.h"
+#include "support/DirectorEnder.h"
 
 namespace nine_patch_image_parser_test {
 
@@ -15,6 +16,7 @@ using kite::NinePatchImageParser;
 using kite::Rect;
 
 TEST(NinePatchImageParserTest, RecognisesNinePatchNames) {
+  kite_test::DirectorEnder directorEnder;
   const struct {
     const char* name;
     bool expected;
@@ -54,6 +56,7 @@ Rect insets(kite::Image* image, const Rect& frame, bool rotated) {
 }
 
 TEST(NinePatchImageParserTest, MarksOfAPlainFrameGiveItsInsets) {
+  kite_test::DirectorEnder directorEnder;
   kite::Director::getInstance()->setContentScaleFactor(1.0f);
   MarkedImage picture(10, 8);
   for (int x = 3; x <= 6; ++x) picture.mark(x, 0);  // transparent again from 7
@@ -67,6 +70,7 @@ TEST(NinePatchImageParserTest, MarksOfAPlainFrameGiveItsInsets) {
 }
 
 TEST(NinePatchImageParserTest, LinesWithoutMarksOrOpenToTheEdge) {
+  kite_test::DirectorEnder directorEnder;
   // No mark in either border.
   MarkedImage blank(6, 6);
   EXPECT_TRUE(insets(blank.image(), Rect(0, 0, 6, 6), false).equals(Rect()));
@@ -80,6 +84,7 @@ TEST(NinePatchImageParserTest, LinesWithoutMarksOrOpenToTheEdge) {
 }
 
 TEST(NinePatchImageParserTest, ARotatedFrameInASheetReadsItsTurnedBorders) {
+  kite_test::DirectorEnder directorEnder;
   // A 6 x 10 image stored turned a quarter clockwise at (4, 2) of a 20 x 12
   // sheet (as 10 x 6): original (x, y) lands at (4 + 9 - y, 2 + x). Top
   // marks at x 1..3, left marks at y 4..7.
@@ -91,6 +96,7 @@ TEST(NinePatchImageParserTest, ARotatedFrameInASheetReadsItsTurnedBorders) {
 }
 
 TEST(NinePatchImageParserTest, WithoutAnImageThereAreNoInsets) {
+  kite_test::DirectorEnder directorEnder;
   EXPECT_TRUE(NinePatchImageParser().parseCapInset().equals(Rect()));
 }
 
@@ -98,6 +104,7 @@ TEST(NinePatchImageParserTest, WithoutAnImageThereAreNoInsets) {
 // inside the image has no insets (a huge or NaN size reached a float to
 // integer conversion out of range).
 TEST(NinePatchImageParserTest, FramesOutsideTheImageOrNotFiniteHaveNoInsets) {
+  kite_test::DirectorEnder directorEnder;
   MarkedImage small(4, 4);
   small.mark(0, 1).mark(0, 2).mark(2, 0);
   EXPECT_TRUE(insets(small.image(), Rect(0, 0, 4, 4), false).equals(Rect(2, 1, 1, 2)));

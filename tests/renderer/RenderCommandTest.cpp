@@ -18,6 +18,7 @@
 #include "renderer/QuadCommand.h"
 #include "renderer/Renderer.h"
 #include "renderer/TrianglesCommand.h"
+#include "support/DirectorEnder.h"
 
 namespace render_command_test {
 
@@ -29,6 +30,7 @@ using kite::Mat4;
 constexpr uint32_t kFlag3D = 8;
 
 class RenderCommandTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);
@@ -235,6 +237,7 @@ TEST(GroupCommandManagerTest, HandsReleasedIDsOutLastInFirstOut) {
 }
 
 TEST(GroupCommandTest, KeepsItsQueueAndHandsItOnWhenDestroyed) {
+  kite_test::DirectorEnder directorEnder;
   kite::Director* director = kite::Director::getInstance();
   ASSERT_NE(director->getRenderer(), nullptr);
 

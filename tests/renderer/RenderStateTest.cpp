@@ -5,6 +5,7 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/Texture2D.h"
+#include "support/DirectorEnder.h"
 
 namespace render_state_test {
 
@@ -40,6 +41,7 @@ class NamedTexture : public kite::Texture2D {
 };
 
 class RenderStateTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

@@ -18,6 +18,7 @@
 #include "renderer/QuadCommand.h"
 #include "renderer/Renderer.h"
 #include "renderer/TrianglesCommand.h"
+#include "support/DirectorEnder.h"
 
 namespace kite_test {
 
@@ -53,6 +54,7 @@ struct QuadBatch {
 };
 
 class RendererFixture : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(glContext(), nullptr);

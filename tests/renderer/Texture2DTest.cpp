@@ -13,6 +13,7 @@
 #include "renderer/Image.h"
 #include "renderer/ImageTestSupport.h"
 #include "renderer/TextureTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace texture2d_test {
 
@@ -25,6 +26,7 @@ using Bytes = std::vector<unsigned char>;
 using texture_test_support::Rgba;
 
 class Texture2DTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

@@ -11,6 +11,7 @@
 #include "renderer/ProgramTestSupport.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace texture_atlas_test {
 
@@ -42,6 +43,7 @@ V3F_C4B_T2F_Quad marked(float x) {
 }
 
 class TextureAtlasTest : public ::testing::TestWithParam<bool> {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

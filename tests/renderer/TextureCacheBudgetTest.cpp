@@ -26,6 +26,7 @@
 #include "renderer/ImageFixtures.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "support/DirectorEnder.h"
 
 namespace texture_cache_budget_test {
 
@@ -58,6 +59,7 @@ size_t count(const std::string& text, const std::string& part) {
 }
 
 class TextureCacheBudgetTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

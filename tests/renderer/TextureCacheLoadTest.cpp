@@ -17,6 +17,7 @@
 #include "renderer/ImageFixtures.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "support/DirectorEnder.h"
 
 namespace texture_cache_load_test {
 
@@ -44,6 +45,7 @@ class Holder : public kite::Ref {
 };
 
 class TextureCacheLoadTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

@@ -20,6 +20,7 @@
 #include "renderer/Image.h"
 #include "renderer/ImageFixtures.h"
 #include "renderer/Texture2D.h"
+#include "support/DirectorEnder.h"
 
 namespace texture_cache_test {
 
@@ -37,6 +38,7 @@ Bytes pngOf(int width, int height, uint8_t alpha = 255) {
 }
 
 class TextureCacheTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

@@ -18,6 +18,7 @@
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
+#include "support/DirectorEnder.h"
 #include "support/LoadStateRestorer.h"
 
 namespace texture_test_support {
@@ -54,6 +55,7 @@ class TexturedNodeTest : public ::testing::Test {
   }
 
  private:
+  kite_test::DirectorEnder _directorEnder;
   // The textures the test loaded go after it.
   kite_test::LoadStateRestorer _loadState;
 };

@@ -14,6 +14,7 @@
 #include "renderer/ProgramTestSupport.h"
 #include "renderer/Renderer.h"
 #include "renderer/VertexIndexData.h"
+#include "support/DirectorEnder.h"
 
 namespace vertex_index_buffer_test {
 
@@ -23,6 +24,7 @@ using kite_test::GLCall;
 using kite_test::GLCallRecorder;
 
 class VertexIndexBufferTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

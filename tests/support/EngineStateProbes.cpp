@@ -1,6 +1,6 @@
 // The engine's parts that outlive a test, as the clean-state guard reads
-// them: the director's scenes, the caches a load fills, the file search and
-// the readers' paths. None is made by reading it.
+// them: the director and its scenes, the caches a load fills, the file
+// search and the readers' paths. None is made by reading it.
 #include <algorithm>
 
 #include "2d/AnimationCache.h"
@@ -26,6 +26,14 @@ Entries prefixed(const char* prefix, const Entries& names) {
   entries.reserve(names.size());
   for (const std::string& name : names) entries.push_back(prefix + name);
   return entries;
+}
+
+// A director made by a test and not ended hands the next one its scheduler,
+// listeners, caches and frame count: whoever makes one ends it.
+Entries director() {
+  const kite::Director* director = kite::Director::getInstanceIfExists();
+  if (director == nullptr) return {};
+  return {describeObject(*director)};
 }
 
 // A director freshly made or reset runs no scene and has none waiting.
@@ -111,7 +119,8 @@ Entries writablePath() {
   return {files->getWritablePathSetting()};
 }
 
-const bool added = addStateProbe({"the director's scenes", directorScenes, true}) &&
+const bool added = addStateProbe({"the director", director}) &&
+                   addStateProbe({"the director's scenes", directorScenes, true}) &&
                    addStateProbe({"the texture cache", textures, true}) &&
                    addStateProbe({"the sprite frame cache", spriteFrames, true}) &&
                    addStateProbe({"the animation cache", animations, true}) &&

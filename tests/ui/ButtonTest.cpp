@@ -20,6 +20,7 @@
 #include "ui/Scale9Sprite.h"
 #include "ui/Scale9SpriteTestSupport.h"
 #include "ui/WidgetTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace button_test {
 
@@ -339,6 +340,7 @@ namespace button_font_size_test {
 
 // Sizes come from files: out of int's range they saturate, NaN reads 0.
 TEST(ButtonFontSizeTest, SizesPastTheIntRangeSaturate) {
+  kite_test::DirectorEnder directorEnder;
   ASSERT_NE(kite_test::glContext(), nullptr);
   kite_test::gatherGPUInfo();
   const struct {

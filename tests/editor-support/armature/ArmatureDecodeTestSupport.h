@@ -15,6 +15,7 @@
 #include "SampleExport.h"
 #include "editor-support/armature/ArmatureDataManager.h"
 #include "editor-support/armature/DataReaderHelper.h"
+#include "support/DirectorEnder.h"
 
 namespace armature_decode_test_support {
 
@@ -132,6 +133,7 @@ inline std::string binaryOfJson(const std::string& json) {
 }
 
 class ArmatureDecodeTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     manager = editor::ArmatureDataManager::getInstance();

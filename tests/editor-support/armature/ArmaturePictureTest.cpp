@@ -37,12 +37,14 @@ class ArmaturePictureTest : public kite_test::ScenePictureTest {
  protected:
   ArmaturePictureTest() : ScenePictureTest(64, 64) {}
 
+  // The director goes last: asking for its texture cache after would make
+  // a new one.
   void TearDown() override {
-    ScenePictureTest::TearDown();
     editor::ArmatureDataManager* manager = editor::ArmatureDataManager::getInstance();
     for (const std::string& path : exports) manager->removeArmatureFileInfo(path);
     kite::SpriteFrameCache::destroyInstance();
     kite::Director::getInstance()->getTextureCache()->removeAllTextures();
+    ScenePictureTest::TearDown();
   }
 
   // "parts.png": 8 x 8 cells red, green, blue and white, listed in

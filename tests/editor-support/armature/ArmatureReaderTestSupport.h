@@ -11,6 +11,7 @@
 #include "editor-support/armature/ArmatureDataManager.h"
 #include "editor-support/armature/DataReaderHelper.h"
 #include "platform/TempDir.h"
+#include "support/DirectorEnder.h"
 
 namespace armature_reader_test_support {
 
@@ -23,6 +24,7 @@ struct DecodedFile {
 };
 
 class ArmatureReaderTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     manager = editor::ArmatureDataManager::getInstance();

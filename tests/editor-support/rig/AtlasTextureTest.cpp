@@ -13,6 +13,7 @@
 #include "renderer/GLTestSupport.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "support/DirectorEnder.h"
 
 namespace atlas_texture_test {
 
@@ -38,6 +39,7 @@ const char* const kRegions =
     "hat\n  rotate: true\n  xy: 32, 16\n  size: 24, 16\n  orig: 24, 16\n  offset: 0, 0\n  index: -1\n";
 
 class AtlasTextureTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

@@ -14,6 +14,7 @@
 #include "editor-support/rig/Skeleton.h"
 #include "editor-support/rig/SkeletonAnimation.h"
 #include "renderer/GLTestSupport.h"
+#include "support/DirectorEnder.h"
 #include "support/LoadStateRestorer.h"
 
 namespace skeleton_animation_test {
@@ -22,6 +23,7 @@ using rig::SkeletonAnimation;
 using rig::TrackEntry;
 
 class SkeletonAnimationTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

@@ -15,6 +15,7 @@
 #include "editor-support/timeline/Frame.h"
 #include "editor-support/timeline/Timeline.h"
 #include "platform/TempDir.h"
+#include "support/DirectorEnder.h"
 #include "support/LoadStateRestorer.h"
 
 namespace action_timeline_cache_test {
@@ -30,6 +31,7 @@ ActionTimelineCache* cache() { return ActionTimelineCache::getInstance(); }
 // The cache keeps every action for good: what a test caches goes after it,
 // so that a later test reusing a name reads its own file.
 class ActionTimelineCacheTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  private:
   kite_test::LoadStateRestorer _loadState;
 };

@@ -12,6 +12,7 @@
 #include "editor-support/timeline/ActionTimelineCache.h"
 #include "editor-support/timeline/Frame.h"
 #include "editor-support/timeline/Timeline.h"
+#include "support/DirectorEnder.h"
 
 namespace action_timeline_test {
 
@@ -91,6 +92,7 @@ struct Played {
 };
 
 class ActionTimelineTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override { kite::Director::getInstance(); }
 };

@@ -15,6 +15,7 @@
 #include "editor-support/timeline/BoneNode.h"
 #include "editor-support/timeline/SkeletonNode.h"
 #include "renderer/GLTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace bone_node_test {
 
@@ -89,6 +90,7 @@ class VisitedNode : public kite::Node {
 };
 
 class BoneNodeTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);  // the rack's program

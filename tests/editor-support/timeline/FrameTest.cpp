@@ -14,6 +14,7 @@
 #include "editor-support/timeline/Frame.h"
 #include "editor-support/timeline/Timeline.h"
 #include "editor-support/timeline/FrameTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace frame_test {
 
@@ -38,6 +39,7 @@ using frame_test_support::RecordingTimeline;
 using Calls = std::vector<std::string>;
 
 class FrameTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     kite::Director::getInstance();  // nodes take their services from it

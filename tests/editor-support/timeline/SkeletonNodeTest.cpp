@@ -12,6 +12,7 @@
 #include "editor-support/timeline/BoneNode.h"
 #include "editor-support/timeline/SkeletonNode.h"
 #include "MarkerPictureTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace skeleton_node_test {
 
@@ -61,6 +62,7 @@ BoneNode* boneAt(float x, float y, int zOrder) {
 }
 
 class SkeletonNodeTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);  // the marker's program

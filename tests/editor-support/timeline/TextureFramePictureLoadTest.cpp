@@ -15,6 +15,7 @@
 #include "editor-support/timeline/Frame.h"
 #include "editor-support/timeline/Timeline.h"
 #include "platform/TempDir.h"
+#include "support/DirectorEnder.h"
 #include "support/LoadStateRestorer.h"
 
 namespace texture_frame_picture_load_test {
@@ -36,6 +37,7 @@ std::string pngHeader(uint32_t width, uint32_t height) {
 }
 
 class TextureFramePictureLoadTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override { kite::Director::getInstance(); }
 

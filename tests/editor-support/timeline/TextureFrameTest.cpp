@@ -10,12 +10,14 @@
 #include "editor-support/timeline/Frame.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/TextureCache.h"
+#include "support/DirectorEnder.h"
 
 namespace texture_frame_test {
 
 using editor::timeline::TextureFrame;
 
 class TextureFrameTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

@@ -12,6 +12,7 @@
 #include "base/Types.h"
 #include "platform/FileUtils.h"
 #include "renderer/GLTestSupport.h"
+#include "support/DirectorEnder.h"
 #include "support/LoadStateRestorer.h"
 
 namespace animation_pack_test_support {
@@ -32,6 +33,7 @@ class PackSearchPaths {
 };
 
 class AnimationPackTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);

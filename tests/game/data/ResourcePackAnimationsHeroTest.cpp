@@ -101,11 +101,13 @@ class ResourcePackAnimationsHeroPictureTest : public kite_test::ScenePictureTest
     if (HasFatalFailure()) return;
     editor::ArmatureDataManager::getInstance()->addArmatureFileInfo("arm/NewAnimation.ksb");
   }
+  // The director goes last: asking for its texture cache after would make
+  // a new one.
   void TearDown() override {
-    ScenePictureTest::TearDown();
     editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo("arm/NewAnimation.ksb");
     kite::SpriteFrameCache::destroyInstance();
     kite::Director::getInstance()->getTextureCache()->removeAllTextures();
+    ScenePictureTest::TearDown();
   }
 
   animation_pack_test_support::PackSearchPaths searchPaths;

@@ -18,9 +18,11 @@ namespace resource_pack_animations_skeleton_test {
 class ResourcePackAnimationsSkeletonTest : public kite_test::ScenePictureTest {
  protected:
   ResourcePackAnimationsSkeletonTest() : ScenePictureTest(96, 96) {}
+  // The director goes last: asking for its texture cache after would make
+  // a new one.
   void TearDown() override {
-    ScenePictureTest::TearDown();
     kite::Director::getInstance()->getTextureCache()->removeAllTextures();
+    ScenePictureTest::TearDown();
   }
 
   animation_pack_test_support::PackSearchPaths searchPaths;

@@ -7,6 +7,7 @@
 #include "game/GameTestSupport.h"
 #include "game/entities/TestEntity.h"
 #include "base/AutoreleasePool.h"
+#include "support/DirectorEnder.h"
 
 namespace entity_base_test {
 
@@ -15,6 +16,7 @@ using game_test_support::ScratchWritable;
 using game_test_support::TestEntity;
 
 class EntityBaseTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
@@ -132,12 +134,13 @@ TEST(GameEnumFilter, GroupsFollowTheTypeAndEveryBoxGetsItsOwn) {
     EXPECT_EQ(filter.categoryBits, c.category) << c.type;
     EXPECT_EQ(filter.maskBits, 0xFFFF) << c.type;
   }
-  // The counter lives for the process; each test runs in a process of its
-  // own and no other test builds a box.
-  EXPECT_EQ(GameEnum::getb2Group(GameEnum::kTypeBox).groupIndex, -10004);
-  EXPECT_EQ(GameEnum::getb2Group(GameEnum::kTypeBox).groupIndex, -10005);
+  // The counter lives for the process and other tests in it build boxes:
+  // boxes count down from -10004, each one past the last.
+  const int16_t first = GameEnum::getb2Group(GameEnum::kTypeBox).groupIndex;
+  EXPECT_LE(first, -10004);
+  EXPECT_EQ(GameEnum::getb2Group(GameEnum::kTypeBox).groupIndex, first - 1);
   EXPECT_EQ(GameEnum::getb2Group(2).groupIndex, -3);
-  EXPECT_EQ(GameEnum::getb2Group(GameEnum::kTypeBox).groupIndex, -10006);
+  EXPECT_EQ(GameEnum::getb2Group(GameEnum::kTypeBox).groupIndex, first - 2);
 }
 
 }  // namespace entity_base_test

@@ -19,6 +19,7 @@
 #include "hero/HeroBehaviourLeaves.h"
 #include "hero/HeroBehaviourTree.h"
 #include "hud/IUIControl.h"
+#include "support/DirectorEnder.h"
 
 namespace hero_behaviour_tree_test {
 
@@ -44,6 +45,7 @@ struct ConditionCase {
 };
 
 class HeroConditionTableTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 };

@@ -15,11 +15,13 @@
 #include "hud/PauseLayer.h"
 #include "hud/PopRebornLayer.h"
 #include "hud/PopResultLayer.h"
+#include "screens/PopConfirmLayer.h"
 #include "stage/GameLayer.h"
 #include "stage/GameStates.h"
 #include "2d/ActionInterval.h"
 #include "ui/Helper.h"
 #include "ui/Text.h"
+#include "ui/TextBMFont.h"
 
 namespace hud_stage_test {
 
@@ -281,6 +283,38 @@ TEST_F(HudStageTest, TapsMeantForReviveAsTheCountdownEndsDoNotLeaveTheStage) {
   EXPECT_EQ(GameBLL::getInstanceIfExists(), nullptr);
   director->mainLoop();
   EXPECT_NE(director->getRunningScene(), stageScene);
+}
+
+// A damaged saved level plays as the shipped one under a message. The clock
+// shows the limit from the first frame and stands still, like the rest of
+// the stage, until the message's own button lets the stage run; the pause
+// button under it is not reached.
+TEST_F(HudStageTest, TheClockShowsTheLimitAndStandsStillUnderTheDamagedLevelMessage) {
+  scratch.dir.write("2.03/levels/hero.plist", "\x01 not a level");
+  kite::FileUtils::getInstance()->purgeCachedEntries();
+  startStage();
+  auto* clock = dynamic_cast<kite::ui::TextBMFont*>(kite::ui::Helper::seekWidgetByName(hud->getUIRoot(), "text_time"));
+  ASSERT_NE(clock, nullptr);
+  EXPECT_EQ(clock->getString(), "01:40");
+  PopConfirmLayer* box = childOfKind<PopConfirmLayer>(hud);
+  ASSERT_NE(box, nullptr);
+
+  const kite::Vec2 heroAt = controller->getHero()->getPosition();
+  director->mainLoop();
+  tap(kPauseButton);
+  frames(6 * 60);
+  EXPECT_EQ(childOfKind<PauseLayer>(hud), nullptr);
+  EXPECT_EQ(clock->getString(), "01:40");
+  EXPECT_EQ(controller->getLeftTime(), 100);
+  EXPECT_EQ(controller->getHero()->getPosition(), heroAt);
+
+  kite::ui::Widget* ok = kite::ui::Helper::seekWidgetByName(box->getRoot(), "btn_ok");
+  ASSERT_NE(ok, nullptr);
+  tap(ok->convertToWorldSpace(kite::Vec2(ok->getContentSize().width / 2, ok->getContentSize().height / 2)));
+  EXPECT_EQ(childOfKind<PopConfirmLayer>(hud), nullptr);
+  EXPECT_EQ(state(), GameStateRun::Instance());
+  frames(70);
+  EXPECT_EQ(clock->getString(), "01:39");
 }
 
 }  // namespace hud_stage_test

@@ -28,9 +28,9 @@ class RecordingGameUILayer : public GameUILayer {
     hp.push_back(percent);
     GameUILayer::setHpPercent(percent);
   }
-  void showMessage(const std::string& text) override {
+  PopConfirmLayer* showMessage(const std::string& text) override {
     messages.push_back(text);
-    GameUILayer::showMessage(text);
+    return GameUILayer::showMessage(text);
   }
 
   std::vector<int> times;

@@ -9,12 +9,14 @@
 #include "game/GameTestSupport.h"
 #include "game/entities/TestEntity.h"
 #include "base/AutoreleasePool.h"
+#include "support/DirectorEnder.h"
 
 namespace box2d_compat_test {
 
 using game_test_support::TestEntity;
 
 TEST(Box2dCompat, UserEntitiesActiveFlagEdgesAndMouseJointSprings) {
+  kite_test::DirectorEnder directorEnder;
   game_test_support::ScratchWritable scratch;
   TestEntity* groundEntity = TestEntity::create(2);
   TestEntity* ballEntity = TestEntity::create(0);

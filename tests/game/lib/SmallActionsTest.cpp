@@ -13,12 +13,14 @@
 #include "base/AutoreleasePool.h"
 #include "base/Node.h"
 #include "ui/LoadingBar.h"
+#include "support/DirectorEnder.h"
 
 namespace small_actions_test {
 
 using game_test_support::InjectedClockAndRandom;
 
 class SmallActionsTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 };

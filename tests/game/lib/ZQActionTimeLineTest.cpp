@@ -15,6 +15,7 @@
 #include "editor-support/timeline/Timeline.h"
 #include "platform/OversizeFile.h"
 #include "platform/TempDir.h"
+#include "support/DirectorEnder.h"
 #include "support/LoadStateRestorer.h"
 
 namespace zq_action_timeline_test {
@@ -57,6 +58,7 @@ std::string bytesOf(const ksbwriter::Document& document) {
 }
 
 class ZQActionTimeLineTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void TearDown() override { kite::PoolManager::getInstance()->getCurrentPool()->clear(); }
 

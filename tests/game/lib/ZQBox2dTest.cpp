@@ -15,6 +15,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Create.h"
 #include "math/Geometry.h"
+#include "support/DirectorEnder.h"
 
 namespace zqbox2d_test {
 
@@ -112,6 +113,7 @@ class TestBox : public Recording<EntityBox> {
 };
 
 class ZQBox2dTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
  protected:
   void SetUp() override { g_calls.clear(); }
   void TearDown() override {

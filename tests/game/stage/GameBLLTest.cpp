@@ -25,6 +25,7 @@
 #include "hero/HeroBase.h"
 #include "hero/HeroBuffManager.h"
 #include "hud/PopRebornLayer.h"
+#include "screens/PopConfirmLayer.h"
 #include "stage/EntityLand.h"
 #include "stage/EntityWorldFrame.h"
 #include "stage/GameBLL.h"
@@ -395,11 +396,13 @@ TEST_F(GameBLLTest, ARevivalKeepsTheNoHurtScoreOnlyOfAHeroNeverHit) {
 TEST_F(GameBLLTest, TimeCountsDownOnceASecondAndRunningOutKillsTheHero) {
   writeStage(2, 0);
   startStage();
+  // The limit shows from the first frame, not the layout's 00:00.
+  EXPECT_EQ(hud->times, std::vector<int>{2});
   tick(0.5f);
-  EXPECT_TRUE(hud->times.empty());
+  EXPECT_EQ(hud->times, std::vector<int>{2});
   tick(0.5f);
   tick(1.0f);
-  EXPECT_EQ(hud->times, (std::vector<int>{1, 0}));
+  EXPECT_EQ(hud->times, (std::vector<int>{2, 1, 0}));
   EXPECT_EQ(state(), GameStateRun::Instance());
   tick(1.0f);
   EXPECT_EQ(state(), GameStateFail::Instance());
@@ -604,9 +607,73 @@ TEST_F(GameBLLTest, ASavedLevelThatCannotBePlayedPlaysAsTheShippedOneWithOneMess
     // Frame, land, hero and probe: the shipped level, and only it.
     EXPECT_EQ(controller->getWorld()->GetBodyCount(), 4);
     EXPECT_EQ(hud->messages, std::vector<std::string>{c.message});
-    EXPECT_EQ(state(), GameStateRun::Instance());
+    // Held still until the message is answered.
+    EXPECT_EQ(state(), GameStatePause::Instance());
+    EXPECT_TRUE(controller->isHeldByMessage());
     EXPECT_TRUE(kite::testing_support::TempDir::read(saved) == bytes);
     EXPECT_FALSE(kite::FileUtils::getInstance()->isFileExist(saved + ".bad"));
+    GameBLL::destroyInstance();
+    controller = nullptr;
+  }
+}
+
+// The stage stands still under the damaged-level message, at its start or
+// at a part change: the clock, the world and the entities' own schedules
+// wait for the player's answer, by either button.
+TEST_F(GameBLLTest, TheDamagedLevelMessageHoldsTheStageUntilItIsAnswered) {
+  const struct {
+    const char* what;
+    int part;
+    bool ok;
+  } cases[] = {{"first part, answered OK", 0, true}, {"second part, closed", 1, false}};
+  kite::FileUtils::getInstance()->createDirectory(scratch.dir / "2.03/levels");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string saved = "2.03/levels/child" + std::to_string(c.part + 1) + ".plist";
+    scratch.dir.write(saved, "\x01 not a level");
+    kite::FileUtils::getInstance()->purgeCachedEntries();
+    kite::Scene* scene = startStage();
+    ASSERT_NE(scene, nullptr);
+    if (director->getRunningScene() == nullptr) {
+      director->runWithScene(scene);
+    } else {
+      director->replaceScene(scene);
+    }
+    director->mainLoop();
+    if (c.part > 0) {
+      EXPECT_FALSE(controller->isHeldByMessage());
+      moveHero(3790, 100);
+      tick(kFrame, 42);
+      ASSERT_EQ(controller->getChildIndex(), c.part);
+    }
+    ASSERT_EQ(hud->messages.size(), 1u);
+    EXPECT_TRUE(controller->isHeldByMessage());
+    EXPECT_EQ(state(), GameStatePause::Instance());
+
+    const int left = controller->getLeftTime();
+    const std::vector<int> shown = hud->times;
+    const int frames = probe()->frames;
+    tick(kFrame, 6 * 60);
+    EXPECT_EQ(controller->getLeftTime(), left);
+    EXPECT_EQ(hud->times, shown);
+    EXPECT_EQ(probe()->frames, frames);
+
+    PopConfirmLayer* box = nullptr;
+    for (kite::Node* child : hud->getChildren())
+      if (auto* found = dynamic_cast<PopConfirmLayer*>(child)) box = found;
+    ASSERT_NE(box, nullptr);
+    if (c.ok) {
+      box->okButtonOnTouch(box, kite::ui::Widget::TouchEventType::ENDED);
+    } else {
+      box->closeButtonOnTouch(box, kite::ui::Widget::TouchEventType::ENDED);
+    }
+    EXPECT_FALSE(controller->isHeldByMessage());
+    EXPECT_EQ(state(), GameStateRun::Instance());
+    tick(1.0f);
+    EXPECT_EQ(controller->getLeftTime(), left - 1);
+    EXPECT_GT(probe()->frames, frames);
+
+    std::remove((scratch.dir / saved).c_str());
     GameBLL::destroyInstance();
     controller = nullptr;
   }
