@@ -350,7 +350,10 @@ void LoadAllowance::nodeGone(Node* node) {
 
 bool LoadAllowance::withinDepth(uint64_t depth, const std::string& file) {
   if (depth <= kMaxTreeDepth) return currentLoad == nullptr || !currentLoad->refused;
-  const std::string why = "holds a tree deeper than the budget of " + budgetText(kMaxTreeDepth, "levels");
+  return refuseFor(file, "holds a tree deeper than the budget of " + budgetText(kMaxTreeDepth, "levels"));
+}
+
+bool LoadAllowance::refuseFor(const std::string& file, const std::string& why) {
   if (currentLoad == nullptr) {
     log("LoadAllowance: %s refused: it %s", file.c_str(), why.c_str());
   } else {

@@ -200,6 +200,11 @@ class LoadAllowance {
   // False, refusing the load with a line, when a tree of `file` reaches
   // `depth` (the root is 1) past kMaxTreeDepth.
   static bool withinDepth(uint64_t depth, const std::string& file);
+  // Refuses the current load with one line naming `file` and `why` (which
+  // reads after "it", e.g. "has more than the budget of 100 scans"), for a
+  // limit a reader holds on its own, such as a decoder's. Outside any load,
+  // logs the same line. Always false.
+  static bool refuseFor(const std::string& file, const std::string& why);
   // Whether the current load has been refused; false outside any load.
   static bool refused();
   // Whether a load is open on this thread.

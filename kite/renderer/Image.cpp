@@ -121,7 +121,7 @@ void jpegErrorExit(j_common_ptr info) {
   // Without backing store libjpeg fails here when its virtual arrays pass
   // max_memory_to_use.
   if (error->manager.msg_code == JERR_NO_BACKING_STORE) {
-    error->refusal = "its decoder's working memory passes the budget of " +
+    error->refusal = "needs decoder working memory past the budget of " +
                      std::to_string(Image::kMaxDecoderBufferBytes) + " bytes";
   }
   longjmp(error->jump, 1);
@@ -147,10 +147,10 @@ void jpegCountScans(j_common_ptr common) {
   }
   auto* error = reinterpret_cast<JpegErrorManager*>(info->err);
   if (info->input_scan_number > Image::kMaxJpegScans) {
-    error->refusal = "it has more than the budget of " + std::to_string(Image::kMaxJpegScans) + " scans";
+    error->refusal = "has more than the budget of " + std::to_string(Image::kMaxJpegScans) + " scans";
   } else if (monitor->blocks > Image::kMaxJpegScanBlocks) {
-    error->refusal = "its " + std::to_string(info->input_scan_number) + " scans walk more than the budget of " +
-                     std::to_string(Image::kMaxJpegScanBlocks) + " blocks";
+    error->refusal = "walks more than the budget of " + std::to_string(Image::kMaxJpegScanBlocks) + " blocks in its " +
+                     std::to_string(info->input_scan_number) + " scans";
   } else {
     return;
   }
@@ -299,6 +299,16 @@ bool Image::refusesSize(uint64_t width, uint64_t height) {
 }
 
 const char* Image::logName() const { return _filePath.empty() ? "data in memory" : _filePath.c_str(); }
+
+// A decoder's own limit refuses the load it is part of, like any budget;
+// outside a load only the picture is refused.
+void Image::logDecoderRefusal(const std::string& why) const {
+  if (LoadAllowance::active()) {
+    LoadAllowance::refuseFor(logName(), why);
+  } else {
+    log("Image: %s refused: it %s", logName(), why.c_str());
+  }
+}
 
 bool Image::admitsSize(uint64_t width, uint64_t height, uint64_t workingBytes) {
   if (refusesSize(width, height)) return false;
@@ -569,7 +579,7 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
   scans.manager.progress_monitor = image_detail::jpegCountScans;
   unsigned char* volatile pixels = nullptr;
   if (setjmp(error.jump)) {
-    if (!error.refusal.empty()) log("Image: %s refused: %s", logName(), error.refusal.c_str());
+    if (!error.refusal.empty()) logDecoderRefusal(error.refusal);
     free(pixels);
     jpeg_destroy_decompress(&info);
     return false;
@@ -640,8 +650,8 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
   TIFFOpenOptionsFree(options);
   const auto logOverLimit = [this, &errors] {
     if (!errors.overLimit) return;
-    log("Image: %s refused: libtiff's working buffer passes the budget of %llu bytes", logName(),
-        static_cast<unsigned long long>(kMaxDecoderBufferBytes));
+    logDecoderRefusal("needs a libtiff working buffer past the budget of " + std::to_string(kMaxDecoderBufferBytes) +
+                      " bytes");
   };
   if (!tiff) {
     logOverLimit();

@@ -179,6 +179,8 @@ class Image : public Ref {
   bool admitsSize(uint64_t width, uint64_t height, uint64_t workingBytes = 0);
   // How this image is named in log lines: its path, or "data in memory".
   const char* logName() const;
+  // One line for a decoder's own limit; inside a load it refuses the load.
+  void logDecoderRefusal(const std::string& why) const;
 
   bool saveImageToPNG(const std::string& filePath, bool isToRGB);
   bool saveImageToJPG(const std::string& filePath);

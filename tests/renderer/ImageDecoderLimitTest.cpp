@@ -6,6 +6,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -108,7 +109,7 @@ TEST_F(ImageDecoderLimit, WideTiffStripIsRefusedBeforeItIsRead) {
   DecodePeakProbe probe;
   std::string log;
   EXPECT_FALSE(decodeLogged(file, &log));
-  EXPECT_NE(log.find("data in memory refused: libtiff's working buffer passes the budget of 134217728 bytes"),
+  EXPECT_NE(log.find("data in memory refused: it needs a libtiff working buffer past the budget of 134217728 bytes"),
             std::string::npos)
       << log;
   if (DecodePeakProbe::counted()) {
@@ -125,13 +126,25 @@ TEST_F(ImageDecoderLimit, JpegScansPastTheBudgetAreRefused) {
       << log;
 }
 
+// Inside a load, a decoder's own limit refuses the whole load with one line
+// naming the picture, as a budget does: the load does not go on without it.
+TEST_F(ImageDecoderLimit, ADecodersLimitRefusesTheLoadItIsPartOf) {
+  LoadAllowance::Scope load("layout.ksb");
+  std::string log;
+  EXPECT_FALSE(decodeLogged(encodeJpegBitScans(16, 16, 17, 1), &log));
+  EXPECT_TRUE(LoadAllowance::refused());
+  EXPECT_NE(log.find("layout.ksb refused: data in memory has more than the budget of 100 scans"), std::string::npos)
+      << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+}
+
 // 4096 x 4096 sent one bit of one coefficient at a time: 2,112 scans, each
 // walking a whole component. Refused once its scans have walked the budget
 // of blocks, before its hundredth scan.
 TEST_F(ImageDecoderLimit, JpegScansOverALargePictureAreRefusedByTheBlocksTheyWalk) {
   std::string log;
   EXPECT_FALSE(decodeLogged(seed("jpeg_bit_scans.jpg"), &log));
-  EXPECT_NE(log.find("Image: data in memory refused: its 63 scans walk more than the budget of 8388608 blocks"),
+  EXPECT_NE(log.find("Image: data in memory refused: it walks more than the budget of 8388608 blocks in its 63 scans"),
             std::string::npos)
       << log;
 }
