@@ -12,6 +12,7 @@
 #include "editor-support/timeline/BoneNode.h"
 #include "editor-support/timeline/SkeletonNode.h"
 #include "MarkerPictureTestSupport.h"
+#include "support/DirectorEnder.h"
 
 namespace nested_skeleton_test {
 
@@ -71,6 +72,7 @@ Chain buildChain(int depth, int skinsPerBone, bool topDown) {
 
 class NestedSkeletonTest : public ::testing::Test {
  protected:
+  kite_test::DirectorEnder _directorEnder;  // first: goes last
   void SetUp() override {
     ASSERT_NE(kite_test::glContext(), nullptr);  // the markers' program
     kite::Director::getInstance();
