@@ -289,6 +289,20 @@ inline Bytes encodeJpeg(int width, int height, int components, const Bytes& pixe
   return out;
 }
 
+// The bytes of the file at `path`, which is removed: libtiff writes only
+// to files.
+inline Bytes readAndRemove(const char* path) {
+  Bytes out;
+  if (FILE* f = fopen(path, "rb")) {
+    uint8_t chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
+    fclose(f);
+  }
+  unlink(path);
+  return out;
+}
+
 // Uncompressed contiguous TIFF with the given photometric interpretation,
 // written through a temporary file.
 inline Bytes encodeTiff(int width, int height, int samples, uint16_t photometric, const Bytes& pixels) {
@@ -312,15 +326,7 @@ inline Bytes encodeTiff(int width, int height, int samples, uint16_t photometric
     TIFFWriteScanline(tiff, const_cast<uint8_t*>(pixels.data()) + size_t(y) * size_t(width * samples), uint32_t(y), 0);
   }
   TIFFClose(tiff);
-  Bytes out;
-  if (FILE* f = fopen(path, "rb")) {
-    uint8_t chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
-    fclose(f);
-  }
-  unlink(path);
-  return out;
+  return readAndRemove(path);
 }
 
 // `png` with `times` copies of a chunk of `type` and `body` put before its
@@ -378,15 +384,7 @@ inline Bytes encodeTiffWideStrip(uint32_t width, uint32_t height, uint16_t extra
   std::vector<uint8_t> row(size_t(width) * samples * 2);
   for (uint32_t y = 0; y < height; ++y) TIFFWriteScanline(tiff, row.data(), y, 0);
   TIFFClose(tiff);
-  Bytes out;
-  if (FILE* f = fopen(path, "rb")) {
-    uint8_t chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
-    fclose(f);
-  }
-  unlink(path);
-  return out;
+  return readAndRemove(path);
 }
 
 // A flat grey progressive RGB JPEG sending each of the first `coefficients`

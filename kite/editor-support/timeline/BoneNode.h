@@ -99,6 +99,9 @@ class BoneNode : public kite::Node, public kite::BlendProtocol {
 
  protected:
   BoneNode();
+  // What visitSkins draws after this node's own skins, in its transform:
+  // nothing for a bone; a nested skeleton draws its bones' skins there.
+  virtual void visitSkinsBelow(kite::Renderer* /*renderer*/, uint32_t /*flags*/) {}
 
   void updateColor() override;
 

@@ -159,6 +159,7 @@ void BoneNode::visitSkins(kite::Renderer* renderer, const kite::Mat4& parentTran
   _director->loadMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
   sortAllChildren();
   for (kite::Node* skin : _boneSkins) skin->visit(renderer, _modelViewTransform, flags);
+  visitSkinsBelow(renderer, flags);
   _director->popMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 

@@ -105,15 +105,8 @@ void SkeletonNode::visit(kite::Renderer* renderer, const kite::Mat4& parentTrans
   _director->popMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
-void SkeletonNode::visitSkins(kite::Renderer* renderer, const kite::Mat4& parentTransform, uint32_t parentFlags) {
-  if (!_visible) return;
-  const uint32_t flags = processParentFlags(parentTransform, parentFlags);
-  _director->pushMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-  _director->loadMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
-  sortAllChildren();
-  for (kite::Node* skin : _boneSkins) skin->visit(renderer, _modelViewTransform, flags);
+void SkeletonNode::visitSkinsBelow(kite::Renderer* renderer, uint32_t flags) {
   drawBonesSkinsAndMarkers(renderer, flags);
-  _director->popMatrix(kite::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
 void SkeletonNode::drawBonesSkinsAndMarkers(kite::Renderer* renderer, uint32_t flags) {

@@ -46,9 +46,6 @@ class SkeletonNode : public BoneNode {
   void visit(kite::Renderer* renderer, const kite::Mat4& parentTransform, uint32_t parentFlags) override;
   // The visible skins of the whole skeleton, in the parent's space.
   kite::Rect getBoundingBox() const override;
-  // How an enclosing skeleton draws this one at its place in its order:
-  // the skeleton's own skins, its bones' skins and its markers.
-  void visitSkins(kite::Renderer* renderer, const kite::Mat4& parentTransform, uint32_t parentFlags) override;
 
   // Draws the racks of all draw bones in one pass, at render time.
   void batchDrawAllSubBones(const kite::Mat4& transform);
@@ -69,6 +66,10 @@ class SkeletonNode : public BoneNode {
   // Visits the draw bones' skins in draw order, then queues the markers
   // when debug drawing is on.
   void drawBonesSkinsAndMarkers(kite::Renderer* renderer, uint32_t flags);
+  // How an enclosing skeleton draws this one at its place in its order:
+  // after the skeleton's own skins (visitSkins), its bones' skins and its
+  // markers.
+  void visitSkinsBelow(kite::Renderer* renderer, uint32_t flags) override;
 
   // Every bone below the skeleton by name (retained); a second bone of a
   // name already present is not entered.
