@@ -86,7 +86,8 @@ std::string cloneAffectors(const std::string& folder) {
 }
 
 // A model of 16,000 nodes (250 groups of 64) playing an animation of
-// 100,000 tracks, none naming a bone: the first 16,000 name the nodes.
+// 100,000 tracks, none naming a bone: the first 16,000 name the nodes. Its
+// frames animate every node, so its flat layout has as many nodes.
 std::string animationTracks(const std::string& folder) {
   constexpr int kNodes = 16000;
   constexpr int kTracks = 100000;
@@ -231,7 +232,7 @@ const std::vector<HostileCase>& hostileCases() {
       {"clone-affectors", "40 Particle3D nodes whose technique emits 1,000 clones of one with 100 affectors",
        Loader::SCENE, false, &cloneAffectors, {0, 41}},
       {"anim-tracks", "one Sprite3D playing 100,000 tracks naming no bone on a model of 16,000 nodes", Loader::SCENE,
-       false, &animationTracks, {0, 2}},
+       false, &animationTracks, {0, 16002}},
       {"bmfont-json", "21,800 TextBMFonts over nested JSON layouts, then one 4096^2 picture", Loader::SCENE, false,
        &bitmapFontLayouts, {1, 21811}},
       {"textfields", "16,384 TextFields (128 .ksb references to 128 each)", Loader::SCENE, false, &textFields,

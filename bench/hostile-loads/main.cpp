@@ -169,7 +169,9 @@ std::string faults(const HostileCase& hostile, const CaseOutcome& outcome, const
                    const RunLimits& run) {
   std::vector<std::string> found;
   if (!outcome.finished) found.push_back(outcome.failure);
-  if (outcome.finished && outcome.frames < run.frames) {
+  // The frames stop at a time limit; when the flat layout's frames stop at
+  // it too, the ratio alone decides.
+  if (outcome.finished && outcome.frames < run.frames && flat.frames >= run.frames) {
     found.push_back("stopped at frame " + std::to_string(outcome.frames) + " of " + std::to_string(run.frames));
   }
   if (outcome.loadSeconds > kMaxSeconds) found.push_back("load " + fixed(outcome.loadSeconds, 2) + " s > 2 s");
