@@ -222,9 +222,9 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
   const std::string key = FileUtils::canonicalPath(fullPath);
   if (isPlistLoaded(key)) return;
 
-  // A sheet read on its own is one load: its picture, decoded twice (the
-  // texture and the insets' copy), and its frames are built before the
-  // load closes, so a refused sheet keeps none of them.
+  // A sheet read on its own is one load: its picture (decoded again for the
+  // insets when it has nine-patch frames) and its frames are built before
+  // the load closes, so a refused sheet keeps none of them.
   std::optional<LoadAllowance::Scope> scope;
   if (!LoadAllowance::active()) scope.emplace(fullPath);
   ValueMap dictionary = files->getValueMapFromFile(fullPath);

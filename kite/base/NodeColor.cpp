@@ -11,8 +11,9 @@
 // current cascade epoch is known to have every value its ancestors owe it.
 // Every ancestor of such a node holds the epoch too, and none of them has
 // values still to pass on; the epoch moves on whenever marking a node would
-// break that (a node knows whether one of its children holds the epoch). A read from a node without the stamp walks up to the nearest
-// ancestor that has it and passes the owed values down that path only.
+// break that (a node knows whether one of its children holds the epoch). A
+// read from a node without the stamp walks up to the nearest ancestor that
+// has it and passes the owed values down that path only.
 #include <vector>
 
 #include "base/Node.h"

@@ -262,8 +262,10 @@ inline Bytes encodePng(int width, int height, int colourType, int bitDepth, cons
   return out;
 }
 
-// RGB (3 components) or grey (1) at quality 100.
-inline Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels) {
+// RGB (3 components) or grey (1) at quality 100; progressive by `scans`
+// when given.
+inline Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels,
+                        const std::vector<jpeg_scan_info>& scans = {}) {
   jpeg_compress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);
@@ -277,6 +279,10 @@ inline Bytes encodeJpeg(int width, int height, int components, const Bytes& pixe
   info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
+  if (!scans.empty()) {
+    info.scan_info = scans.data();
+    info.num_scans = int(scans.size());
+  }
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     JSAMPROW row = const_cast<uint8_t*>(pixels.data()) + size_t(info.next_scanline) * size_t(width * components);
@@ -410,32 +416,7 @@ inline Bytes encodeJpegBitScans(int width, int height, int coefficients, int top
       for (int bit = topBit - 1; bit >= 0; --bit) add(component, coefficient, coefficient, bit + 1, bit);
     }
   }
-  jpeg_compress_struct info;
-  jpeg_error_mgr error;
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = JDIMENSION(width);
-  info.image_height = JDIMENSION(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  info.scan_info = scans.data();
-  info.num_scans = int(scans.size());
-  jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row(size_t(width) * 3, 128);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW rows = row.data();
-    jpeg_write_scanlines(&info, &rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  Bytes out(buffer, buffer + size);
-  free(buffer);
-  return out;
+  return encodeJpeg(width, height, 3, Bytes(size_t(width) * size_t(height) * 3, 128), scans);
 }
 
 inline Bytes encodeWebpLossless(int width, int height, const Bytes& rgba) {
