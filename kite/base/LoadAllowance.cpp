@@ -204,6 +204,8 @@ uint64_t LoadAllowance::budget(Kind kind) {
   return currentLoad != nullptr ? currentLoad->budgets[indexOf(kind)] : budgets[indexOf(kind)];
 }
 
+uint64_t LoadAllowance::defaultBudget(Kind kind) { return kDefaults[indexOf(kind)].budget; }
+
 uint64_t LoadAllowance::costPerItem(Kind kind) { return kDefaults[indexOf(kind)].cost; }
 
 const char* LoadAllowance::noun(Kind kind) { return kDefaults[indexOf(kind)].noun; }

@@ -144,6 +144,8 @@ class LoadAllowance {
 
   // The budget of `kind` for one whole load.
   static uint64_t budget(Kind kind);
+  // What budget(kind) is until a program sets it.
+  static uint64_t defaultBudget(Kind kind);
   // The estimated bytes one item of `kind` costs, as measured.
   static uint64_t costPerItem(Kind kind);
   // The plural noun of `kind` for log lines ("nodes", "values", ...).

@@ -13,6 +13,7 @@ struct Scheduler::ListEntry {
   ListEntry* next = nullptr;
   ktSchedulerFunc callback;
   void* target = nullptr;
+  const std::type_info* targetType = nullptr;
   int priority = 0;
   bool paused = false;
   // Set when removed during an update; the entry is freed after the walk.
@@ -29,6 +30,7 @@ struct Scheduler::UpdateRecord {
 struct Scheduler::TimerRecord {
   ktArray* timers = nullptr;  // retains its timers
   void* target = nullptr;     // hash key
+  const std::type_info* targetType = nullptr;
   int timerIndex = 0;         // position of the timer walk
   Timer* currentTimer = nullptr;
   // The running timer was removed; it is kept alive until its update returns.
@@ -148,6 +150,11 @@ void Scheduler::insertByPriority(ListEntry** list, ListEntry* entry) {
 
 void Scheduler::schedulePerFrame(const ktSchedulerFunc& callback, void* target, int priority,
                                  bool paused) {
+  schedulePerFrame(callback, target, priority, paused, nullptr);
+}
+
+void Scheduler::schedulePerFrame(const ktSchedulerFunc& callback, void* target, int priority,
+                                 bool paused, const std::type_info* targetType) {
   if (UpdateRecord* existing = findUpdateRecord(target)) {
     // Same priority, or inside an update: revive the entry and keep its callback.
     if (existing->entry->priority == priority || _updateHashLocked) {
@@ -161,6 +168,7 @@ void Scheduler::schedulePerFrame(const ktSchedulerFunc& callback, void* target, 
   auto* entry = new ListEntry;
   entry->callback = callback;
   entry->target = target;
+  entry->targetType = targetType;
   entry->priority = priority;
   entry->paused = paused;
 
@@ -212,6 +220,7 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
   if (!record) {
     record = new TimerRecord;
     record->target = key;
+    record->targetType = &typeid(*target);
     record->paused = paused;
     HASH_ADD_PTR(_hashForTimers, target, record);
   }
@@ -337,6 +346,21 @@ void Scheduler::resumeTarget(void* target) {
 void Scheduler::performFunctionInMainThread(std::function<void()> function) {
   std::lock_guard<std::mutex> lock(_performMutex);
   _functionsToPerform.push_back(std::move(function));
+}
+
+std::vector<Scheduler::ScheduledEntry> Scheduler::getScheduledEntries() const {
+  std::vector<ScheduledEntry> entries;
+  for (ListEntry* list : {_updatesNegList, _updates0List, _updatesPosList}) {
+    for (const ListEntry* entry = list; entry != nullptr; entry = entry->next) {
+      if (!entry->markedForDeletion) entries.push_back({entry->target, entry->targetType, true, entry->priority});
+    }
+  }
+  for (const TimerRecord* record = _hashForTimers; record != nullptr;
+       record = static_cast<const TimerRecord*>(record->hh.next)) {
+    if (record->timers != nullptr && record->timers->num > 0)
+      entries.push_back({record->target, record->targetType, false, 0});
+  }
+  return entries;
 }
 
 void Scheduler::runPerFrameList(ListEntry* list, float dt) {

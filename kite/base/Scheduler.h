@@ -8,6 +8,7 @@
 #include <climits>
 #include <functional>
 #include <mutex>
+#include <typeinfo>
 #include <vector>
 
 #include "base/Ref.h"
@@ -90,7 +91,7 @@ class Scheduler : public Ref {
   // priorities run in order of arrival. A target has at most one such entry.
   template <class T>
   void scheduleUpdate(T* target, int priority, bool paused) {
-    schedulePerFrame([target](float dt) { target->update(dt); }, target, priority, paused);
+    schedulePerFrame([target](float dt) { target->update(dt); }, target, priority, paused, &typeid(*target));
   }
   void schedulePerFrame(const ktSchedulerFunc& callback, void* target, int priority, bool paused);
   void unscheduleUpdate(void* target);
@@ -119,11 +120,25 @@ class Scheduler : public Ref {
   // the next update, in posting order.
   void performFunctionInMainThread(std::function<void()> function);
 
+  // What is scheduled now, per-frame updates in the order they run, then
+  // each target's timers: lets a check name what a piece of code left
+  // behind.
+  struct ScheduledEntry {
+    const void* target = nullptr;
+    // The target's class as it was scheduled; null for a bare address.
+    const std::type_info* targetType = nullptr;
+    bool perFrame = false;  // a per-frame update, else the target's timers
+    int priority = 0;       // of a per-frame update
+  };
+  std::vector<ScheduledEntry> getScheduledEntries() const;
+
  private:
   struct ListEntry;
   struct UpdateRecord;
   struct TimerRecord;
 
+  void schedulePerFrame(const ktSchedulerFunc& callback, void* target, int priority, bool paused,
+                        const std::type_info* targetType);
   UpdateRecord* findUpdateRecord(void* target) const;
   TimerRecord* findTimerRecord(void* target) const;
   void removeUpdateRecord(UpdateRecord* record);

@@ -9,6 +9,8 @@
 
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
+#include "base/Node.h"
 #include "base/Scene.h"
 #include "editor-support/GUIReader.h"
 #include "editor-support/timeline/ActionTimelineCache.h"
@@ -51,6 +53,21 @@ TEST(CleanStateGuardTest, APartLeftChangedIsNamedWithWhatWasLeftUntilItIsPutBack
   const std::string readerPath = reader->getFilePath();
   ActionTimelineCache* timelines = ActionTimelineCache::getInstance();
   ASSERT_NE(timelines, nullptr);
+  kite::Node* scheduled = nullptr;
+  const auto scheduleOnDirector = [&](bool perFrame) {
+    scheduled = new kite::Node();
+    if (perFrame) {
+      scheduled->scheduleUpdateWithPriority(7);
+    } else {
+      scheduled->schedule(KT_SCHEDULE_SELECTOR(kite::Node::update), 1.0f);
+    }
+  };
+  const auto unscheduleAndEnd = [&] {
+    scheduled->unscheduleUpdate();
+    scheduled->unschedule(KT_SCHEDULE_SELECTOR(kite::Node::update));
+    scheduled->release();
+    endDirector();
+  };
 
   const Change changes[] = {
       {"search path", [&] { files->addSearchPath("/guard-probe/search/"); },
@@ -70,6 +87,17 @@ TEST(CleanStateGuardTest, APartLeftChangedIsNamedWithWhatWasLeftUntilItIsPutBack
       // ending the director leaves none.
       {"scene", [] { kite::Director::getInstance()->runWithScene(kite::Scene::create()); }, endDirector,
        "the director's scenes gained", "waiting kite::Scene at", [] { kite::Director::getInstance(); }},
+      // Callbacks left on a director found made are named by their target.
+      {"per-frame update", [&] { scheduleOnDirector(true); }, unscheduleAndEnd, "the director's scheduler gained",
+       "\"per-frame update of kite::Node at 0x", [] { kite::Director::getInstance(); }},
+      {"timer", [&] { scheduleOnDirector(false); }, unscheduleAndEnd, "the director's scheduler gained",
+       "\"timers of kite::Node at 0x", [] { kite::Director::getInstance(); }},
+      // Limits set for later loads; putting back the defaults leaves none.
+      {"load budget", [] { kite::LoadAllowance::setBudget(kite::LoadAllowance::Kind::NODES, 7); },
+       [] { kite::LoadAllowance::resetLimits(); }, "the load limits", "\"budget of nodes 7\""},
+      {"load total", [] { kite::LoadAllowance::setMaxTotalBytes(4096); },
+       [] { kite::LoadAllowance::setMaxTotalBytes(kite::LoadAllowance::kDefaultMaxTotalBytes); }, "the load limits",
+       "\"total of 4096 bytes\""},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);

@@ -9,7 +9,9 @@
 #include "2d/Sprite.h"
 #include "3d/Mesh.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/Scene.h"
+#include "base/Scheduler.h"
 #include "editor-support/TextBMFontReader.h"
 #include "editor-support/armature/ArmatureDataManager.h"
 #include "platform/FileUtils.h"
@@ -119,8 +121,46 @@ Entries writablePath() {
   return {files->getWritablePathSetting()};
 }
 
+// Per-frame updates and timers on the director's scheduler. A test that
+// found a director and left a callback on it hands the next test a target
+// that may be gone; a director the test made goes with its scheduler. The
+// director's own action manager update is left out: a new director has it.
+Entries scheduled() {
+  Entries entries;
+  const kite::Director* director = kite::Director::getInstanceIfExists();
+  if (director == nullptr || director->getScheduler() == nullptr) return entries;
+  for (const kite::Scheduler::ScheduledEntry& entry : director->getScheduler()->getScheduledEntries()) {
+    if (entry.target == director->getActionManager()) continue;
+    std::string target = entry.targetType != nullptr ? describeObject(*entry.targetType, entry.target)
+                                                     : describeObject(typeid(void), entry.target);
+    entries.push_back(entry.perFrame ? "per-frame update of " + target + " (priority " + std::to_string(entry.priority) + ")"
+                                     : "timers of " + target);
+  }
+  return entries;
+}
+
+// The limits loads open with: only those set away from their defaults read.
+Entries loadLimits() {
+  using kite::LoadAllowance;
+  Entries entries;
+  for (int i = 0; i < int(LoadAllowance::Kind::COUNT); ++i) {
+    const auto kind = LoadAllowance::Kind(i);
+    if (LoadAllowance::budget(kind) != LoadAllowance::defaultBudget(kind))
+      entries.push_back(std::string("budget of ") + LoadAllowance::noun(kind) + " " +
+                        std::to_string(LoadAllowance::budget(kind)));
+  }
+  if (LoadAllowance::maxTotalBytes() != LoadAllowance::kDefaultMaxTotalBytes)
+    entries.push_back("total of " + std::to_string(LoadAllowance::maxTotalBytes()) + " bytes");
+  const kite::TextureCache* cache = engine_state::textureCache();
+  if (cache != nullptr && cache->getPixelBudget() != kite::TextureCache::kDefaultPixelBudget)
+    entries.push_back("texture cache budget of " + std::to_string(cache->getPixelBudget()) + " pixels");
+  return entries;
+}
+
 const bool added = addStateProbe({"the director", director}) &&
                    addStateProbe({"the director's scenes", directorScenes, true}) &&
+                   addStateProbe({"the director's scheduler", scheduled, true}) &&
+                   addStateProbe({"the load limits", loadLimits}) &&
                    addStateProbe({"the texture cache", textures, true}) &&
                    addStateProbe({"the sprite frame cache", spriteFrames, true}) &&
                    addStateProbe({"the animation cache", animations, true}) &&
