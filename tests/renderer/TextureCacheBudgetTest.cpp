@@ -283,10 +283,12 @@ TEST_F(TextureCacheBudgetTest, AsyncDecodesWaitingForTheirUploadKeepToTheBudget)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   const auto fourDecoded = std::chrono::steady_clock::now() - start;
-  while (std::chrono::steady_clock::now() - start < 2 * fourDecoded) {
+  // Read at least once: on a busy machine the wait may be over before the
+  // loop first runs.
+  do {
     most = std::max(most, _cache->getDecodedPixelCount());
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  } while (std::chrono::steady_clock::now() - start < 2 * fourDecoded);
   EXPECT_EQ(most, 4 * picture);
 
   uint64_t mostHeld = 0;
