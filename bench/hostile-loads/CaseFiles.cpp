@@ -117,6 +117,14 @@ ksbwriter::TreeNode particle3D(const std::string& script) {
   return result;
 }
 
+ksbwriter::TreeNode userCamera() {
+  ksbwriter::TreeNode camera = node("UserCamera", "camera");
+  ksbwriter::UserCameraTable table;
+  table.cameraFlag = 1;
+  camera.classTable = ksbwriter::userCameraTable(table);
+  return camera;
+}
+
 std::string n(int value) { return std::to_string(value); }
 
 }  // namespace hostile_loads

@@ -26,6 +26,8 @@ ksbwriter::TreeNode projectNode(const std::string& file);
 // every camera.
 ksbwriter::Node3DTable seenNode3D();
 ksbwriter::TreeNode particle3D(const std::string& script);
+// A user camera of camera flag 1: it sees what the default camera sees.
+ksbwriter::TreeNode userCamera();
 
 std::string n(int value);
 

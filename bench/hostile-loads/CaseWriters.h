@@ -23,6 +23,9 @@ std::string sphereClonesLayout(const std::string& folder);
 std::string threeSphereClonesLayout(const std::string& folder);
 std::string fourTilesetMap(const std::string& folder);
 std::string eightTilesetMap(const std::string& folder);
+std::string camerasOverMap(const std::string& folder);
+std::string camerasOverParticles(const std::string& folder);
+std::string camerasOverLetters(const std::string& folder);
 
 // TreeCases.cpp
 std::string camerasOver10000Sprites(const std::string& folder);

@@ -1,6 +1,12 @@
 // A 3D particle system that multiplies its renderers through emitted
-// clones, and tile maps whose every layer brings a tileset page of 4096².
+// clones, tile maps whose every layer brings a tileset page of 4096², and
+// cameras that each render a map's cells, a system's particles or a text's
+// letters again.
+#include <zlib.h>
+
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "CaseFiles.h"
 #include "CaseWriters.h"
@@ -59,6 +65,78 @@ std::string tilesetMap(const std::string& folder, int layers) {
                    layerText + "</map>\n");
 }
 
+// The root, `content`, then `cameras` cameras that see it.
+std::string underCameras(const std::string& folder, ksbwriter::TreeNode content, int cameras) {
+  ksbwriter::TreeNode root = node("Node", "root");
+  root.children.push_back(std::move(content));
+  for (int i = 0; i < cameras; ++i) root.children.push_back(userCamera());
+  return writeKsb(folder + "/cameras.ksb", root);
+}
+
+std::string zlib(const std::string& bytes) {
+  uLongf packedLength = compressBound(static_cast<uLong>(bytes.size()));
+  std::string packed(packedLength, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedLength, reinterpret_cast<const Bytef*>(bytes.data()),
+                static_cast<uLong>(bytes.size()), 9) != Z_OK) {
+    throw std::runtime_error("cannot compress");
+  }
+  packed.resize(packedLength);
+  return packed;
+}
+
+// A 512 × 512 map of 8² tiles, every cell the first tile; its layer's data
+// is compressed, so the map weighs under 2 KB.
+ksbwriter::TreeNode bigMap(const std::string& folder) {
+  constexpr int kCells = 512;
+  writePng(folder + "/tiles.png", 16, 16);
+  std::string cells;
+  cells.reserve(size_t{kCells} * kCells * 4);
+  for (int c = 0; c < kCells * kCells; ++c) cells.append("\1\0\0\0", 4);
+  const std::string map =
+      write(folder + "/map.tmx",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" width=\"" +
+                n(kCells) + "\" height=\"" + n(kCells) +
+                "\" tilewidth=\"8\" tileheight=\"8\">\n <tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"8\" "
+                "tileheight=\"8\">\n  <image source=\"tiles.png\" width=\"16\" height=\"16\"/>\n </tileset>\n"
+                " <layer name=\"ground\" width=\"" +
+                n(kCells) + "\" height=\"" + n(kCells) + "\">\n  <data encoding=\"base64\" compression=\"zlib\">" +
+                base64(zlib(cells)) + "</data>\n </layer>\n</map>\n");
+  ksbwriter::TreeNode result = node("GameMap", "map");
+  ksbwriter::GameMapTable table;
+  table.fileData = ksbwriter::Resource{map, "", 0};
+  result.classTable = ksbwriter::gameMapTable(table);
+  return result;
+}
+
+// A 2D particle system of 100,000 slots, emitting for ever.
+ksbwriter::TreeNode bigParticleSystem(const std::string& folder) {
+  const std::string list = write(
+      folder + "/sparks.plist",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      " <key>maxParticles</key><integer>100000</integer>\n <key>duration</key><real>-1</real>\n"
+      " <key>particleLifespan</key><real>1</real>\n <key>emitterType</key><integer>0</integer>\n"
+      " <key>startParticleSize</key><real>4</real>\n <key>speed</key><real>50</real>\n"
+      " <key>angleVariance</key><real>180</real>\n <key>startColorRed</key><real>1</real>\n"
+      " <key>startColorAlpha</key><real>1</real>\n</dict>\n</plist>\n");
+  ksbwriter::TreeNode result = node("Particle", "sparks");
+  ksbwriter::ParticleTable table;
+  table.fileNameData = ksbwriter::Resource{list, "", 0};
+  result.classTable = ksbwriter::particleTable(table);
+  return result;
+}
+
+// A character-map text of 200,000 letters over ten 8² cells.
+ksbwriter::TreeNode bigText(const std::string& folder) {
+  ksbwriter::TextAtlasTable table;
+  table.charMapFileData = ksbwriter::Resource{writePng(folder + "/digits.png", 80, 8), "", 0};
+  table.stringValue = std::string(200000, '1');
+  table.startCharMap = "0";
+  table.itemWidth = table.itemHeight = 8;
+  ksbwriter::TreeNode result = node("TextAtlas", "digits");
+  result.classTable = ksbwriter::textAtlasTable(table);
+  return result;
+}
+
 }  // namespace
 
 std::string sphereClonesScript(const std::string& folder) { return writeSphereClones(folder); }
@@ -79,5 +157,13 @@ std::string threeSphereClonesLayout(const std::string& folder) {
 std::string fourTilesetMap(const std::string& folder) { return tilesetMap(folder, 4); }
 
 std::string eightTilesetMap(const std::string& folder) { return tilesetMap(folder, 8); }
+
+std::string camerasOverMap(const std::string& folder) { return underCameras(folder, bigMap(folder), 200); }
+
+std::string camerasOverParticles(const std::string& folder) {
+  return underCameras(folder, bigParticleSystem(folder), 200);
+}
+
+std::string camerasOverLetters(const std::string& folder) { return underCameras(folder, bigText(folder), 150); }
 
 }  // namespace hostile_loads

@@ -10,14 +10,6 @@
 namespace hostile_loads {
 namespace {
 
-ksbwriter::TreeNode userCamera() {
-  ksbwriter::TreeNode camera = node("UserCamera", "camera");
-  ksbwriter::UserCameraTable table;
-  table.cameraFlag = 1;
-  camera.classTable = ksbwriter::userCameraTable(table);
-  return camera;
-}
-
 // A layout of `sprites` sprites of one 16² picture, which the cases refer
 // to many times: what keeps their files small.
 std::string spriteLeaf(const std::string& folder, int sprites) {

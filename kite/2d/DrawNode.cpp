@@ -38,8 +38,8 @@ bool grow(V2F_C4B_T2F*& array, int& capacity, int count, int n) {
   // The array and the driver's copy of it, which the first draw uploads
   // whole: a clipping widget's stencil reserves 33 KB for its one rectangle.
   if (LoadAllowance::active()) {
-    LoadAllowance::draw(LoadAllowance::Kind::BUFFER_BYTES,
-                        2 * static_cast<uint64_t>(newCapacity - capacity) * sizeof(V2F_C4B_T2F));
+    LoadAllowance::drawRendered(LoadAllowance::Kind::BUFFER_BYTES,
+                                2 * static_cast<uint64_t>(newCapacity - capacity) * sizeof(V2F_C4B_T2F));
   }
   void* grown = std::realloc(array, static_cast<size_t>(newCapacity) * sizeof(V2F_C4B_T2F));
   if (!grown) {

@@ -233,7 +233,7 @@ void Label::setString(const std::string& text) {
   const bool valid = StringUtils::UTF8ToUTF16(text, utf16);
   // Each unit becomes a letter record and a quad: text set inside a load
   // draws them from it, and a refused text leaves the label as it was.
-  if (valid && LoadAllowance::active() && !LoadAllowance::draw(LoadAllowance::Kind::LETTERS, utf16.size())) return;
+  if (valid && LoadAllowance::active() && !LoadAllowance::drawRendered(LoadAllowance::Kind::LETTERS, utf16.size())) return;
   _utf8Text = text;
   markContentDirty();
   if (valid) {

@@ -15,7 +15,7 @@ namespace label_atlas_detail {
 
 // One quad a byte.
 bool drawLetters(const std::string& text) {
-  return !LoadAllowance::active() || LoadAllowance::draw(LoadAllowance::Kind::LETTERS, text.size());
+  return !LoadAllowance::active() || LoadAllowance::drawRendered(LoadAllowance::Kind::LETTERS, text.size());
 }
 
 }  // namespace label_atlas_detail

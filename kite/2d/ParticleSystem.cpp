@@ -121,7 +121,7 @@ bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
     return false;
   }
   // The slots of every system of one load share the load's budget.
-  if (!LoadAllowance::draw(LoadAllowance::Kind::PARTICLES, static_cast<uint64_t>(numberOfParticles))) return false;
+  if (!LoadAllowance::drawRendered(LoadAllowance::Kind::PARTICLES, static_cast<uint64_t>(numberOfParticles))) return false;
   _totalParticles = numberOfParticles;
   free(_particles);
   const size_t slots = numberOfParticles > 0 ? static_cast<size_t>(numberOfParticles) : 1;

@@ -298,7 +298,7 @@ void ParticleSystemQuad::setTotalParticles(int tp) {
           _plistFile.empty() ? "a system made without a file" : _plistFile.c_str(), tp, kMaxParticleSlots);
       return;
     }
-    if (!LoadAllowance::draw(LoadAllowance::Kind::PARTICLES, static_cast<uint64_t>(tp - _allocatedParticles))) return;
+    if (!LoadAllowance::drawRendered(LoadAllowance::Kind::PARTICLES, static_cast<uint64_t>(tp - _allocatedParticles))) return;
     const auto slots = static_cast<size_t>(tp);
     auto* particlesNew = static_cast<Particle*>(realloc(_particles, slots * sizeof(Particle)));
     if (particlesNew != nullptr) _particles = particlesNew;

@@ -150,9 +150,9 @@ std::string TMXMapInfo::resolvePath(const std::string& source) const {
 
 const char* TMXMapInfo::nameForLog() const { return _tmxFileName.empty() ? "map text" : _tmxFileName.c_str(); }
 
-bool TMXMapInfo::draw(LoadAllowance::Kind kind, uint64_t amount) {
+bool TMXMapInfo::draw(LoadAllowance::Kind kind, uint64_t amount, bool rendered) {
   if (_overBudget) return false;
-  if (LoadAllowance::draw(kind, amount)) return true;
+  if (rendered ? LoadAllowance::drawRendered(kind, amount) : LoadAllowance::draw(kind, amount)) return true;
   _overBudget = true;
   _storingCharacters = false;
   _currentString.clear();
@@ -307,7 +307,8 @@ void TMXMapInfo::startLayer(const ValueMap& attributes) {
   layer->release();
   _parentElement = TMXProperty::LAYER;
   const ssize_t cells = layer->getCellCount();
-  if (cells > 0) draw(LoadAllowance::Kind::CELLS, static_cast<uint64_t>(cells));
+  // Each cell becomes a quad of its layer, rendered every frame.
+  if (cells > 0) draw(LoadAllowance::Kind::CELLS, static_cast<uint64_t>(cells), true);
 }
 
 void TMXMapInfo::startObjectGroup(const ValueMap& attributes) {

@@ -119,9 +119,10 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // map has read it before.
   void readExternalTileset(const std::string& fullPath);
 
-  // Takes `amount` from the load's allowance; when it is refused, the rest
-  // of the document is ignored and false returned.
-  bool draw(LoadAllowance::Kind kind, uint64_t amount);
+  // Takes `amount` from the load's allowance, as items every frame renders
+  // when `rendered` (LoadAllowance::drawRendered); when it is refused, the
+  // rest of the document is ignored and false returned.
+  bool draw(LoadAllowance::Kind kind, uint64_t amount, bool rendered = false);
   // The map file's path, or a stand-in for maps read from text, for logs.
   const char* nameForLog() const;
 

@@ -23,7 +23,7 @@ template <typename T>
 bool readBinaryArray(BundleReader& reader, std::vector<T>& values, uint32_t count, const std::string& file) {
   const int64_t left = reader.length() - reader.tell();
   if (left < 0 || static_cast<uint64_t>(count) * sizeof(T) > static_cast<uint64_t>(left)) return false;
-  if (!LoadAllowance::draw(Kind::VALUES, Bundle3D::valuesOfBytes(uint64_t{count} * sizeof(T)), file)) return false;
+  if (!LoadAllowance::drawRendered(Kind::VALUES, Bundle3D::valuesOfBytes(uint64_t{count} * sizeof(T)), file)) return false;
   const size_t start = values.size();
   values.resize(start + count);
   if (count == 0) return true;

@@ -161,10 +161,10 @@ bool Bundle3D::loadMeshDatasJsonOld(MeshDatas& meshDatas) {
             indices != nullptr && indices->Size() <= static_cast<rapidjson::SizeType>(indexCount);
   // The counts, not the lists, size what is made: four bytes a vertex float,
   // two an index.
-  ok = ok && LoadAllowance::draw(Kind::VALUES,
-                                 valuesOfBytes(uint64_t{4} * static_cast<uint64_t>(vertexSize) +
-                                               uint64_t{2} * static_cast<uint64_t>(indexCount)),
-                                 _path);
+  ok = ok && LoadAllowance::drawRendered(Kind::VALUES,
+                                         valuesOfBytes(uint64_t{4} * static_cast<uint64_t>(vertexSize) +
+                                                       uint64_t{2} * static_cast<uint64_t>(indexCount)),
+                                         _path);
   if (ok) {
     meshData->attributeCount = static_cast<int32_t>(meshData->attributes.size());
     meshData->vertexFloatCount = vertexSize;

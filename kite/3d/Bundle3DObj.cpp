@@ -285,9 +285,9 @@ bool buildObjShape(const tinyobj::attrib_t& attrib, const tinyobj::shape_t& shap
   // do: its vertex and index lists, its node and each part.
   uint64_t indexCount = 0;
   for (const auto& group : indicesOfMaterial) indexCount += group.second.size();
-  if (!LoadAllowance::draw(LoadAllowance::Kind::VALUES,
-                           Bundle3D::valuesOfBytes(uint64_t{4} * mesh->vertices.size() + uint64_t{2} * indexCount),
-                           path) ||
+  if (!LoadAllowance::drawRendered(LoadAllowance::Kind::VALUES,
+                                   Bundle3D::valuesOfBytes(uint64_t{4} * mesh->vertices.size() + uint64_t{2} * indexCount),
+                                   path) ||
       !LoadAllowance::draw(LoadAllowance::Kind::NODES, 1 + indicesOfMaterial.size(), path)) {
     return false;
   }

@@ -100,7 +100,9 @@ LoadDraws itemsOfBytes(const LoadDraws& bytes) {
 // Takes every amount of `draws` from the load, naming `file`.
 bool drawAll(const LoadDraws& draws, const std::string& file) {
   for (size_t kind = 0; kind < draws.size(); ++kind) {
-    if (draws[kind] != 0 && !LoadAllowance::draw(static_cast<LoadAllowance::Kind>(kind), draws[kind], file)) return false;
+    if (draws[kind] != 0 && !LoadAllowance::drawRendered(static_cast<LoadAllowance::Kind>(kind), draws[kind], file)) {
+      return false;
+    }
   }
   return true;
 }

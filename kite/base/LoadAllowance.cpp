@@ -134,6 +134,11 @@ struct Load {
   uint64_t maxTotal = 0;
   std::array<uint64_t, kKinds> drawn{};
   uint64_t drawnBytes = 0;
+  // What every frame renders (drawRendered), the cameras placed, and what
+  // has been drawn again for them so far.
+  std::array<uint64_t, kKinds> rendered{};
+  uint64_t cameras = 0;
+  std::array<uint64_t, kKinds> drawnForCameras{};
   bool refused = false;
   std::vector<std::function<void()>> releases;
   std::unordered_map<std::string, std::shared_ptr<void>> parsed;
@@ -187,6 +192,28 @@ bool measuredWithinTotal(Load& load, const std::string& file, uint64_t more) {
              budgetText(allocated, "bytes") + " allocated by the process since the load opened" +
              (more > 0 ? " and " + budgetText(more, "more at a peak") : std::string()));
   return false;
+}
+
+// Draws again, for every camera the load placed, what it renders each frame,
+// against each kind's budget. A camera keeps no more bytes for them, so the
+// total is left as it is.
+void drawForCameras(Load& load) {
+  for (size_t i = 0; i < kKinds && !load.refused; ++i) {
+    const uint64_t rendered = load.rendered[i];
+    const uint64_t owed = rendered != 0 && load.cameras > UINT64_MAX / rendered ? UINT64_MAX : load.cameras * rendered;
+    if (owed <= load.drawnForCameras[i]) continue;
+    const uint64_t more = owed - load.drawnForCameras[i];
+    const uint64_t limit = load.budgets[i];
+    if (load.drawn[i] > limit || more > limit - load.drawn[i]) {
+      refuse(load, innermostFile(load),
+             "passes the load's budget of " + budgetText(limit, kDefaults[i].noun) + ", " +
+                 budgetText(rendered, kDefaults[i].noun) + " rendered again by each of its " +
+                 budgetText(load.cameras, "cameras"));
+      return;
+    }
+    load.drawn[i] += more;
+    load.drawnForCameras[i] = owed;
+  }
 }
 
 // Measures the heap when enough has been drawn since the last measure.
@@ -277,6 +304,8 @@ bool LoadAllowance::Scope::prepareNodes() {
     node->prepareInLoad();
     node->release();
   }
+  // After every node: some draw what they render only as they are prepared.
+  drawForCameras(load);
   if (!load.refused) measuredWithinTotal(load, innermostFile(load), 0);
   return ok();
 }
@@ -314,6 +343,21 @@ bool LoadAllowance::draw(Kind kind, uint64_t amount, const std::string& file) {
   drawnSoFar += amount;
   load.drawnBytes += amount * cost;
   return measuredWhenDue(load, file);
+}
+
+bool LoadAllowance::drawRendered(Kind kind, uint64_t amount) {
+  if (currentLoad == nullptr) return draw(kind, amount);
+  return drawRendered(kind, amount, innermostFile(*currentLoad));
+}
+
+bool LoadAllowance::drawRendered(Kind kind, uint64_t amount, const std::string& file) {
+  if (!draw(kind, amount, file)) return false;
+  if (currentLoad != nullptr) currentLoad->rendered[indexOf(kind)] += amount;
+  return true;
+}
+
+void LoadAllowance::cameraPlaced() {
+  if (currentLoad != nullptr) ++currentLoad->cameras;
 }
 
 bool LoadAllowance::fitsPeak(uint64_t bytes, const std::string& file) {

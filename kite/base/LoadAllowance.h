@@ -32,6 +32,10 @@
 // texture cache keeps at most its pixel budget of what is loaded outside
 // any load.
 //
+// What a frame renders is bounded as well: each camera a load places renders
+// again what the load drew as rendered each frame (drawRendered), so it
+// draws that again from the load.
+//
 // The budgets and the total can be set by the program (setBudget,
 // setMaxTotalBytes), for loads opened afterwards.
 //
@@ -194,6 +198,17 @@ class LoadAllowance {
   static bool draw(Kind kind, uint64_t amount);
   // The same, naming the file that draws when it has no scope of its own.
   static bool draw(Kind kind, uint64_t amount, const std::string& file);
+  // The same, for items that every frame renders again: a map's cells, a
+  // particle system's slots, a label's letters, a model's vertex lists and
+  // meshes. A scene renders them once for every camera, so each camera the
+  // load places draws them once more against their kind's budget, when the
+  // load's nodes are prepared (prepareNodes): n items under c cameras count
+  // (1 + c) × n.
+  static bool drawRendered(Kind kind, uint64_t amount);
+  static bool drawRendered(Kind kind, uint64_t amount, const std::string& file);
+  // A camera the current load places (Camera::prepareInLoad); nothing
+  // outside any load.
+  static void cameraPlaced();
   // False, refusing the load with one line naming `file`, when `bytes` more
   // held for a moment (a decode at its peak) would pass the total, estimated
   // or measured. Keeps nothing. Outside any load, compared with the total.

@@ -77,6 +77,7 @@ void Camera::prepareInLoad() {
   Node* root = this;
   while (root->getParent() != nullptr) root = root->getParent();
   LoadAllowance::draw(LoadAllowance::Kind::NODES, nodesInTree(root));
+  LoadAllowance::cameraPlaced();
 }
 
 Camera::~Camera() { KT_SAFE_RELEASE(_fbo); }

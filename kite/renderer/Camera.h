@@ -87,8 +87,9 @@ class Camera : public Node {
   void onExit() override;
   // A scene walks its whole tree once for every camera: a camera that a
   // file places draws every node of the tree it was loaded into from that
-  // load once more, so that cameras cannot multiply a tree past the load's
-  // node budget.
+  // load once more, and every item the load renders each frame (cells,
+  // particles, letters, vertices: LoadAllowance::drawRendered), so that
+  // cameras cannot multiply a frame past the load's budgets.
   void prepareInLoad() override;
 
   // (frame buffer id, or 127 without one) × 256 + depth: lower renders first.

@@ -220,3 +220,32 @@ TEST(LoadAllowanceTest, AHeapPastTheTotalRefusesTheLoadWhateverWasEstimated) {
   }
   LoadAllowance::resetLimits();
 }
+
+// Each camera a load places draws again what the load renders each frame,
+// whenever either was drawn, once the load's nodes are prepared; what is
+// not rendered (an object's properties, say) is drawn once, and the
+// cameras add no bytes.
+TEST(LoadAllowanceTest, CamerasDrawWhatTheLoadRendersAgainAgainstItsBudget) {
+  struct DefaultLimitsAfter {
+    ~DefaultLimitsAfter() { LoadAllowance::resetLimits(); }
+  } limits;
+  LoadAllowance::setBudget(Kind::CELLS, 400);
+  LoadAllowance::Scope top("cameras.ksb");
+  LoadAllowance::cameraPlaced();
+  LoadAllowance::cameraPlaced();
+  ASSERT_TRUE(LoadAllowance::drawRendered(Kind::CELLS, 100, "map.tmx"));
+  ASSERT_TRUE(LoadAllowance::draw(Kind::CELLS, 100));
+  const uint64_t bytes = LoadAllowance::drawnBytes();
+  EXPECT_EQ(LoadAllowance::drawn(Kind::CELLS), 200u);
+  ASSERT_TRUE(top.prepareNodes());
+  EXPECT_EQ(LoadAllowance::drawn(Kind::CELLS), 400u);
+  EXPECT_EQ(LoadAllowance::drawnBytes(), bytes);
+  // Preparing again draws nothing more; a third camera passes the budget.
+  ASSERT_TRUE(top.prepareNodes());
+  LoadAllowance::cameraPlaced();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(top.prepareNodes());
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log, "LoadAllowance: cameras.ksb refused: cameras.ksb passes the load's budget of 400 cells, 100 cells "
+                 "rendered again by each of its 3 cameras\n");
+}

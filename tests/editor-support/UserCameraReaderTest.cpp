@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "2d/SheetFixtures.h"
+#include "2d/TMXFixtures.h"
 #include "3d/Skybox.h"
 #include "KsbTestSupport.h"
+#include "TextReaderTestSupport.h"
 #include "WidgetReaderTestSupport.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "platform/GLViewTestSupport.h"
 #include "editor-support/SceneLoader.h"
 #include "editor-support/UserCameraReader.h"
@@ -27,6 +31,24 @@ class UserCameraReaderTest : public widget_reader_test::WidgetReaderFixture {
     node.classTable = ksbwriter::userCameraTable(table);
     return dynamic_cast<kite::Camera*>(ksb_test::load(ksb_test::document(node)));
   }
+
+  // A root holding `content` and then `cameras` cameras, written as a .ksb.
+  std::string writeLayout(const ksbwriter::TreeNode& content, int cameras) {
+    ksbwriter::TreeNode root = ksb_test::node("Node", "root");
+    root.children.push_back(content);
+    for (int i = 0; i < cameras; ++i) {
+      ksbwriter::TreeNode camera = ksb_test::node("UserCamera", "eye");
+      camera.classTable = ksbwriter::userCameraTable(ksbwriter::UserCameraTable{});
+      root.children.push_back(camera);
+    }
+    const std::vector<uint8_t> bytes = ksbwriter::write(ksb_test::document(root));
+    return dir.write("cameras.ksb", std::string(bytes.begin(), bytes.end()));
+  }
+};
+
+// Puts the load limits back when it goes.
+struct DefaultLimitsAfter {
+  ~DefaultLimitsAfter() { kite::LoadAllowance::resetLimits(); }
 };
 
 TEST_F(UserCameraReaderTest, CameraFlagFromModeNameOrNumber) {
@@ -162,6 +184,91 @@ TEST_F(UserCameraReaderTest, EachCameraDrawsTheNodesOfItsTreeFromTheLoad) {
       EXPECT_NE(log.find("budget of 65536 nodes"), std::string::npos) << log;
     }
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  }
+}
+
+
+namespace {
+
+// A 16 × 16 map of 8 × 8 tiles: 256 cells.
+ksbwriter::TreeNode mapOf256Cells(const kite::testing_support::TempDir& dir) {
+  dir.write("tiles.png", widget_reader_test::solidPng(16, 16, kite::Color4B(255, 0, 0, 255)));
+  const std::string map = dir.write(
+      "map.tmx", tmx_fixtures::orthogonal(16, 16, 8,
+                                          tmx_fixtures::tileset(1, 8, 8, "tiles.png") +
+                                              tmx_fixtures::layer("ground", 16, 16, std::vector<uint32_t>(256, 1))));
+  ksbwriter::TreeNode node = ksb_test::node("GameMap", "map");
+  ksbwriter::GameMapTable table;
+  table.fileData = ksbwriter::Resource{map, "", 0};
+  node.classTable = ksbwriter::gameMapTable(table);
+  return node;
+}
+
+// A particle system of 256 slots.
+ksbwriter::TreeNode systemOf256Particles(const kite::testing_support::TempDir& dir) {
+  kite::ValueMap list;
+  list["maxParticles"] = 256;
+  list["particleLifespan"] = 1.0f;
+  list["emitterType"] = 0;
+  ksbwriter::TreeNode node = ksb_test::node("Particle", "fx");
+  ksbwriter::ParticleTable table;
+  table.fileNameData = ksbwriter::Resource{sheet_fixtures::writePlist(dir, "sparks.plist", list), "", 0};
+  node.classTable = ksbwriter::particleTable(table);
+  return node;
+}
+
+// A character-map text of 256 letters.
+ksbwriter::TreeNode textOf256Letters(const kite::testing_support::TempDir& dir) {
+  ksbwriter::TextAtlasTable table;
+  table.charMapFileData = ksbwriter::Resource{text_reader_test::writeCharMap(dir), "", 0};
+  table.stringValue = std::string(256, '1');
+  table.startCharMap = "0";
+  table.itemWidth = table.itemHeight = text_reader_test::kCell;
+  ksbwriter::TreeNode node = ksb_test::node("TextAtlas", "digits");
+  node.classTable = ksbwriter::textAtlasTable(table);
+  return node;
+}
+
+}  // namespace
+
+// A scene renders a map's cells, a system's particles and a text's letters
+// once for every camera: each camera a file places draws them again from
+// the load. 256 items with c cameras count (1 + c) × 256 against their
+// kind's budget, lowered to 768 here: two cameras fit, three refuse the load
+// with one line.
+TEST_F(UserCameraReaderTest, EachCameraDrawsWhatItsLoadRendersAgain) {
+  using Kind = kite::LoadAllowance::Kind;
+  const struct {
+    const char* what;
+    Kind kind;
+    ksbwriter::TreeNode (*content)(const kite::testing_support::TempDir&);
+  } cases[] = {{"cells", Kind::CELLS, &mapOf256Cells},
+               {"particles", Kind::PARTICLES, &systemOf256Particles},
+               {"letters", Kind::LETTERS, &textOf256Letters}};
+  const DefaultLimitsAfter limits;
+  for (const auto& c : cases) {
+    for (const int cameras : {2, 3}) {
+      SCOPED_TRACE(std::string(c.what) + ", cameras: " + std::to_string(cameras));
+      kite::LoadAllowance::setBudget(c.kind, 3 * 256);
+      const std::string file = writeLayout(c.content(dir), cameras);
+      testing::internal::CaptureStdout();
+      kite::Node* loaded = kite::SceneLoader::getInstance()->createNode(file);
+      const std::string log = testing::internal::GetCapturedStdout();
+      if (cameras == 2) {
+        ASSERT_NE(loaded, nullptr) << log;
+        EXPECT_EQ(loaded->getChildrenCount(), 1 + cameras);
+        EXPECT_EQ(log, "");
+      } else {
+        EXPECT_EQ(loaded, nullptr);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(file + " refused: " + file + " passes the load's budget of 768 " +
+                           kite::LoadAllowance::noun(c.kind)),
+                  std::string::npos)
+            << log;
+      }
+      kite::LoadAllowance::resetLimits();
+      kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
   }
 }
 

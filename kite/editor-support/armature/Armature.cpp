@@ -172,7 +172,7 @@ Bone* Armature::createBone(const std::string& boneName) {
   const std::string source = sourceName();
   for (size_t i = chain.size(); i-- > 0;) {
     const std::string& name = chain[i];
-    if (!kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BONES, 1, source)) return nullptr;
+    if (!kite::LoadAllowance::drawRendered(kite::LoadAllowance::Kind::BONES, 1, source)) return nullptr;
     bone = Bone::create(name);
     if (bone == nullptr) continue;
     addBone(bone, i + 1 == chain.size() ? topParent : chain[i + 1]);

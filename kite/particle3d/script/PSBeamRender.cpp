@@ -63,9 +63,9 @@ bool PSBeamRender::drawWhatStartBuilds() {
   if (system == nullptr) return !LoadAllowance::refused();
   // A visual record per chain, with the chains' storage.
   const size_t chains = PSBillboardChain::fittingChainCount(system->getParticleQuota(), _maxElements);
-  return LoadAllowance::draw(LoadAllowance::Kind::BUFFER_BYTES,
-                             PSBillboardChain::storageBytes(chains, _maxElements) +
-                                 chains * sizeof(PSParticle3DBeamVisualData));
+  return LoadAllowance::drawRendered(LoadAllowance::Kind::BUFFER_BYTES,
+                                     PSBillboardChain::storageBytes(chains, _maxElements) +
+                                         chains * sizeof(PSParticle3DBeamVisualData));
 }
 
 void PSBeamRender::prepareRender() {

@@ -86,7 +86,7 @@ bool PSParticle3DEntityRender::buildInLoad(const std::vector<PSParticle3DEntityR
       continue;
     bytes += render->bufferBytesFor(render->_particleSystem->getParticleQuota());
   }
-  if (bytes > 0 && !LoadAllowance::draw(LoadAllowance::Kind::BUFFER_BYTES, bytes)) return false;
+  if (bytes > 0 && !LoadAllowance::drawRendered(LoadAllowance::Kind::BUFFER_BYTES, bytes)) return false;
   for (PSParticle3DEntityRender* render : renders) {
     if (render->_particleSystem == nullptr) continue;
     const size_t quota = render->_particleSystem->getParticleQuota();

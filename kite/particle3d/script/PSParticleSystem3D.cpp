@@ -160,7 +160,7 @@ bool PSParticleSystem3D::quotasFitBudget(const std::string& fullPath) {
     return false;
   }
   // Other systems and 2D particles of the same load share the allowance.
-  if (!LoadAllowance::draw(LoadAllowance::Kind::PARTICLES, particles, fullPath)) return false;
+  if (!LoadAllowance::drawRendered(LoadAllowance::Kind::PARTICLES, particles, fullPath)) return false;
   _quotaDrawn = true;
   for (Node* child : getChildren()) {
     if (auto* technique = dynamic_cast<PSParticleSystem3D*>(child)) technique->_quotaDrawn = true;
@@ -387,7 +387,7 @@ bool PSParticleSystem3D::buildPools() {
       if (!take(budget.techniques, _emittedSystemQuota, "emitted techniques", getName())) continue;
       // The carrying particles and each clone, with all it copies and
       // builds, draw from the load like what the script made.
-      if (!LoadAllowance::draw(Kind::PARTICLES, _emittedSystemQuota)) return false;
+      if (!LoadAllowance::drawRendered(Kind::PARTICLES, _emittedSystemQuota)) return false;
       chain.push_back(target);
       for (uint32_t i = 0; i < _emittedSystemQuota && !LoadAllowance::refused(); ++i) {
         PSParticleSystem3D* carried = target->clone();
@@ -407,7 +407,7 @@ bool PSParticleSystem3D::buildPools() {
       auto* target = static_cast<PSEmitter*>(entity);
       ParticlePool& pool = _emittedEmitterPools[target->getName()];
       if (!take(budget.emitters, _emittedEmitterQuota, "emitted emitters", getName())) continue;
-      if (!LoadAllowance::draw(Kind::PARTICLES, _emittedEmitterQuota)) return false;
+      if (!LoadAllowance::drawRendered(Kind::PARTICLES, _emittedEmitterQuota)) return false;
       for (uint32_t i = 0; i < _emittedEmitterQuota; ++i) {
         if (!LoadAllowance::draw(Kind::VALUES, PSScriptTranslator::kValuesPerObject)) return false;
         PSEmitter* carried = target->clone();
@@ -422,7 +422,7 @@ bool PSParticleSystem3D::buildPools() {
     }
   }
   if (!take(budget.particles, _particleQuota, "particles", getName())) return true;
-  if (!_quotaDrawn && !LoadAllowance::draw(Kind::PARTICLES, _particleQuota)) return false;
+  if (!_quotaDrawn && !LoadAllowance::drawRendered(Kind::PARTICLES, _particleQuota)) return false;
   PSParticle3D* particles = _particlePool.addFreeBlock<PSParticle3D>(_particleQuota);
   for (uint32_t i = 0; i < _particleQuota; ++i) particles[i].copyBehaviours(_behaviourTemplates);
   return true;

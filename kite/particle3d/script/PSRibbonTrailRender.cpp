@@ -74,10 +74,10 @@ bool PSRibbonTrailRender::drawWhatStartBuilds() {
   if (system == nullptr) return !LoadAllowance::refused();
   // A node and a visual record per chain, with the chains' storage.
   const size_t chains = PSBillboardChain::fittingChainCount(system->getParticleQuota(), _maxElements);
-  return LoadAllowance::draw(LoadAllowance::Kind::NODES, chains + 1) &&
-         LoadAllowance::draw(LoadAllowance::Kind::BUFFER_BYTES,
-                             PSBillboardChain::storageBytes(chains, _maxElements) +
-                                 chains * sizeof(PSRibbonTrailVisualData));
+  return LoadAllowance::drawRendered(LoadAllowance::Kind::NODES, chains + 1) &&
+         LoadAllowance::drawRendered(LoadAllowance::Kind::BUFFER_BYTES,
+                                     PSBillboardChain::storageBytes(chains, _maxElements) +
+                                         chains * sizeof(PSRibbonTrailVisualData));
 }
 
 void PSRibbonTrailRender::prepareRender() {
