@@ -226,6 +226,14 @@ bool TextureCache::drawPixels(const Image* image, const std::string& file) {
   return LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels, file);
 }
 
+bool TextureCache::drawPixelsInOpenLoad(const Image* image, const std::string& file) {
+  // The picture's own load on the loader thread drew them already; a load
+  // open here draws them again before they are uploaded.
+  if (!LoadAllowance::active()) return true;
+  const uint64_t pixels = static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight());
+  return LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels, file);
+}
+
 void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
   const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
   const std::string key = fullPath.empty() ? std::string() : FileUtils::canonicalPath(fullPath);
@@ -432,10 +440,8 @@ void TextureCache::addImageAsyncCallback(float /*dt*/) {
     // Cached meanwhile (a synchronous add or an earlier request): that
     // texture wins and the decoded image is not uploaded.
     texture = found->second;
-  } else if (image != nullptr && drawPixels(image, fullPath) &&
+  } else if (image != nullptr && drawPixelsInOpenLoad(image, fullPath) &&
              makeRoom(static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight()), fullPath)) {
-    // Decoded on the loader thread, outside any load: a load open now
-    // draws the pixels before they are uploaded.
     texture = new (std::nothrow) Texture2D();
     if (texture != nullptr && texture->initWithImage(image, Texture2D::getDefaultAlphaPixelFormat())) {
       parseNinePatchImage(image, texture, fullPath);

@@ -193,6 +193,9 @@ class TextureCache : public Ref {
   // Draws a decoded image's pixels from the open load unless its decoder
   // did, naming `file`; false when the load is refused.
   static bool drawPixels(const Image* image, const std::string& file);
+  // Draws a queued picture's pixels from a load open on the main thread as
+  // it is uploaded; false when the load is refused. True outside a load.
+  static bool drawPixelsInOpenLoad(const Image* image, const std::string& file);
   // The key under which a load remembers that it drew a file's pixels.
   static std::string drawnKey(const std::string& key);
   // Reads the nine-patch insets of ".9.png" files into the texture.
