@@ -29,15 +29,18 @@ bench: deps
 
 # ThreadSanitizer: the renderer tests built with -fsanitize=thread in
 # build/tsan; runs the texture-cache tests, whose loader thread shares queues
-# and decoded pictures with the main thread, and the director ended while 40
-# large textures are still queued (TextureCacheShutdown). Nothing is
+# and decoded pictures with the main thread, takes turns with loads and is
+# stopped mid-decode, and the director ended while 40 large textures are
+# still queued or a picture decodes (TextureCacheShutdown). Nothing is
 # suppressed: any report fails the run. The software GL driver, which is not
 # built with the sanitizer, starts no thread of its own here, so the order
 # it keeps between its threads, invisible to the sanitizer, cannot show as
 # a race: it rasterises on the calling thread (LP_NUM_THREADS=0) and keeps
-# no shader cache on disk, whose writer is a thread too. Its code still runs
-# on the engine's threads, so an engine race reaching into it (an upload
-# reading pixels the loader still writes) is reported.
+# no shader cache on disk, whose writer is a thread too. Its own reads and
+# writes are not instrumented: an engine race reaching into it (an upload
+# reading pixels the loader still writes) is reported only when the driver
+# touches that memory through a call the sanitizer intercepts, such as
+# memcpy; what its own code reads or writes is not seen.
 tsan: deps
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DKITE_TSAN=ON
 	cmake --build build/tsan -j $(JOBS) --target kite-tests-renderer

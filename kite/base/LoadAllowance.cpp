@@ -3,7 +3,10 @@
 #include <malloc.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -108,13 +111,22 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     {uint64_t{1} << 27, 2, "buffer bytes"},
 }};
 
-// Set by the program; each load takes a copy when it opens.
-std::array<uint64_t, kKinds> budgets = [] {
-  std::array<uint64_t, kKinds> all{};
-  for (size_t i = 0; i < kKinds; ++i) all[i] = kDefaults[i].budget;
-  return all;
-}();
-uint64_t maxTotal = LoadAllowance::kDefaultMaxTotalBytes;
+// Set by the program; each load takes a copy when it opens, on whichever
+// thread opens it (the texture cache's loader thread opens one per picture).
+struct Limits {
+  std::array<std::atomic<uint64_t>, kKinds> budgets;
+  std::atomic<uint64_t> maxTotal;
+  Limits() { reset(); }
+  void reset() {
+    for (size_t i = 0; i < kKinds; ++i) budgets[i] = kDefaults[i].budget;
+    maxTotal = LoadAllowance::kDefaultMaxTotalBytes;
+  }
+};
+
+Limits& limits() {
+  static Limits set;
+  return set;
+}
 
 // The heap is measured after this many draws, or this many estimated bytes
 // drawn, since the last measure; and never more often than keeps the
@@ -152,9 +164,28 @@ struct Load {
   std::vector<Node*> made;
   std::unordered_map<Node*, size_t> madeIndex;
   size_t prepared = 0;
+  // Opened outside a background turn: no turn starts while it is open.
+  bool holdsTurns = false;
+  // Opened in a background turn (a picture decoded on the texture cache's
+  // loader thread): the heap holds the main thread's work too, so the load
+  // is held to its estimates alone, a picture's peak among them.
+  bool measuresHeap = true;
 };
 
 thread_local Load* currentLoad = nullptr;
+
+// Loads and background turns take turns across threads (BackgroundTurn).
+std::mutex turnMutex;
+std::condition_variable turnChanged;
+// Loads open, and loads waiting to open, outside any background turn.
+int loadsOpen = 0;
+int loadsWaiting = 0;
+int turnsTaken = 0;
+// Whether this thread works in a background turn: its loads are the
+// turn's, and neither wait nor count.
+thread_local bool inBackgroundTurn = false;
+// How often a turn waiting for loads to close looks at its stop flag.
+constexpr std::chrono::milliseconds kStopPollInterval{5};
 
 size_t indexOf(LoadAllowance::Kind kind) { return static_cast<size_t>(kind); }
 
@@ -180,6 +211,7 @@ uint64_t allocatedSinceOpen(const Load& load) {
 // False, refusing the load, when the heap measured now, with `more` bytes
 // about to be held, passes the total.
 bool measuredWithinTotal(Load& load, const std::string& file, uint64_t more) {
+  if (!load.measuresHeap) return true;
   const Clock::time_point start = Clock::now();
   const uint64_t allocated = allocatedSinceOpen(load);
   const Clock::time_point end = Clock::now();
@@ -228,7 +260,7 @@ bool measuredWhenDue(Load& load, const std::string& file) {
 }  // namespace
 
 uint64_t LoadAllowance::budget(Kind kind) {
-  return currentLoad != nullptr ? currentLoad->budgets[indexOf(kind)] : budgets[indexOf(kind)];
+  return currentLoad != nullptr ? currentLoad->budgets[indexOf(kind)] : limits().budgets[indexOf(kind)].load();
 }
 
 uint64_t LoadAllowance::defaultBudget(Kind kind) { return kDefaults[indexOf(kind)].budget; }
@@ -237,16 +269,15 @@ uint64_t LoadAllowance::costPerItem(Kind kind) { return kDefaults[indexOf(kind)]
 
 const char* LoadAllowance::noun(Kind kind) { return kDefaults[indexOf(kind)].noun; }
 
-uint64_t LoadAllowance::maxTotalBytes() { return currentLoad != nullptr ? currentLoad->maxTotal : maxTotal; }
-
-void LoadAllowance::setBudget(Kind kind, uint64_t items) { budgets[indexOf(kind)] = items; }
-
-void LoadAllowance::setMaxTotalBytes(uint64_t bytes) { maxTotal = bytes; }
-
-void LoadAllowance::resetLimits() {
-  for (size_t i = 0; i < kKinds; ++i) budgets[i] = kDefaults[i].budget;
-  maxTotal = kDefaultMaxTotalBytes;
+uint64_t LoadAllowance::maxTotalBytes() {
+  return currentLoad != nullptr ? currentLoad->maxTotal : limits().maxTotal.load();
 }
+
+void LoadAllowance::setBudget(Kind kind, uint64_t items) { limits().budgets[indexOf(kind)] = items; }
+
+void LoadAllowance::setMaxTotalBytes(uint64_t bytes) { limits().maxTotal = bytes; }
+
+void LoadAllowance::resetLimits() { limits().reset(); }
 
 uint64_t LoadAllowance::heapInUse() {
 #ifdef KITE_ALLOWANCE_ASAN
@@ -259,11 +290,23 @@ uint64_t LoadAllowance::heapInUse() {
 
 LoadAllowance::Scope::Scope(const std::string& file) {
   if (currentLoad == nullptr) {
+    const bool waits = !inBackgroundTurn;
+    if (waits) {
+      // The heap is measured from here: a background turn under way
+      // finishes first, and none starts until the load closes.
+      std::unique_lock<std::mutex> lock(turnMutex);
+      ++loadsWaiting;
+      turnChanged.wait(lock, [] { return turnsTaken == 0; });
+      --loadsWaiting;
+      ++loadsOpen;
+    }
     currentLoad = new Load();
     currentLoad->topFile = file;
-    currentLoad->budgets = budgets;
-    currentLoad->maxTotal = maxTotal;
+    for (size_t i = 0; i < kKinds; ++i) currentLoad->budgets[i] = limits().budgets[i];
+    currentLoad->maxTotal = limits().maxTotal;
     currentLoad->heapAtOpen = heapInUse();
+    currentLoad->holdsTurns = waits;
+    currentLoad->measuresHeap = waits;
     _top = true;
     return;
   }
@@ -287,8 +330,38 @@ LoadAllowance::Scope::~Scope() {
   // Releases run outside the load: what they free is not drawn again, and
   // the parsed files they may still hold go first.
   load->parsed.clear();
-  if (!load->refused) return;
-  for (auto release = load->releases.rbegin(); release != load->releases.rend(); ++release) (*release)();
+  if (load->refused) {
+    for (auto release = load->releases.rbegin(); release != load->releases.rend(); ++release) (*release)();
+  }
+  if (load->holdsTurns) {
+    std::lock_guard<std::mutex> lock(turnMutex);
+    --loadsOpen;
+  }
+  if (load->holdsTurns) turnChanged.notify_all();
+}
+
+LoadAllowance::BackgroundTurn::BackgroundTurn(const std::atomic<bool>& stop) {
+  std::unique_lock<std::mutex> lock(turnMutex);
+  // Loads waiting go first, so that turns one after another cannot hold
+  // them back.
+  while (loadsOpen > 0 || loadsWaiting > 0) {
+    if (stop) return;
+    turnChanged.wait_for(lock, kStopPollInterval);
+  }
+  if (stop) return;
+  ++turnsTaken;
+  _taken = true;
+  inBackgroundTurn = true;
+}
+
+LoadAllowance::BackgroundTurn::~BackgroundTurn() {
+  if (!_taken) return;
+  inBackgroundTurn = false;
+  {
+    std::lock_guard<std::mutex> lock(turnMutex);
+    --turnsTaken;
+  }
+  turnChanged.notify_all();
 }
 
 bool LoadAllowance::Scope::ok() const { return currentLoad == nullptr || !currentLoad->refused; }

@@ -19,9 +19,11 @@
 // Estimates can undercount, so the heap is measured too: every few draws,
 // and at every large one, the bytes really allocated since the load opened
 // (heapInUse) are checked against the same total. A load whose estimates
-// fall short is still refused at it. That count is the whole process's:
-// another thread's allocations (a picture decoded in the background) count
-// too, and the refusal line says so.
+// fall short is still refused at it. That count is the whole process's, so
+// work in the background (the pictures the texture cache decodes on its
+// loader thread) takes turns with loads (BackgroundTurn): while a load is
+// open, none starts, and a load waits for the one under way, so that each
+// is measured by what it allocates itself.
 //
 // What a loaded tree builds at its first frames is built inside its load:
 // every node made while the load is open is prepared (Node::prepareInLoad)
@@ -40,8 +42,10 @@
 // setMaxTotalBytes), for loads opened afterwards.
 //
 // Every reader that may be the top of a load opens a Scope naming its file,
-// so a file read on its own is bounded the same way. The state is per
+// so a file read on its own is bounded the same way; a picture read on its
+// own, or queued, is a load of its own (TextureCache). The state is per
 // thread: a load runs on the thread that started it.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -157,8 +161,9 @@ class LoadAllowance {
   // The bytes one load may build, estimated or measured.
   static uint64_t maxTotalBytes();
 
-  // Sets the budget of `kind`, or the total, for loads opened afterwards.
-  // Zero refuses every draw of the kind. Set on the thread that loads.
+  // Sets the budget of `kind`, or the total, for loads opened afterwards on
+  // any thread (the texture cache's loader opens one per picture). Zero
+  // refuses every draw of the kind.
   static void setBudget(Kind kind, uint64_t items);
   static void setMaxTotalBytes(uint64_t bytes);
   // Every budget and the total back to their defaults.
@@ -190,6 +195,30 @@ class LoadAllowance {
 
    private:
     bool _top = false;
+  };
+
+  // Work on another thread whose allocations a load must not measure as its
+  // own: one picture the texture cache decodes in the background. A turn
+  // starts only while no load is open outside a turn, on any thread, and
+  // no such load is waiting to open; a load opening waits for the turns
+  // under way to end, each one picture within its own budgets. Loads the
+  // work opens on its own thread meanwhile (the picture's own) are the
+  // turn's: they neither wait nor hold turns back, and are held to their
+  // estimates alone (a picture's bytes read, pixels and peak), since the
+  // heap holds the other threads' work too.
+  class BackgroundTurn {
+   public:
+    // Waits for its turn, or until `stop` is set.
+    explicit BackgroundTurn(const std::atomic<bool>& stop);
+    ~BackgroundTurn();
+    BackgroundTurn(const BackgroundTurn&) = delete;
+    BackgroundTurn& operator=(const BackgroundTurn&) = delete;
+
+    // False when `stop` came first: the work must not start.
+    bool taken() const { return _taken; }
+
+   private:
+    bool _taken = false;
   };
 
   // Takes `amount` of `kind` for the innermost file being loaded. False when

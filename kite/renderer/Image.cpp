@@ -61,6 +61,10 @@ bool headMayDecode(const std::vector<unsigned char>& head) {
   }
 }
 
+// Whether the owner of a decode under way has asked it to stop (the texture
+// cache quitting): every decoder's progress or read callback asks.
+bool stopRequested(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(std::memory_order_relaxed); }
+
 bool startsWith(const unsigned char* data, const char* tag, size_t offset = 0) {
   return memcmp(data + offset, tag, strlen(tag)) == 0;
 }
@@ -81,6 +85,7 @@ struct PngSource {
   const unsigned char* data;
   size_t size;
   size_t offset;
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // Ancillary chunks libpng may keep, and the bytes of any one chunk it
@@ -90,6 +95,7 @@ constexpr png_alloc_size_t kPngChunkMallocMax = png_alloc_size_t{1} << 20;
 
 void pngReadCallback(png_structp png, png_bytep out, png_size_t length) {
   auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (stopRequested(source->stop)) png_error(png, "stopped");
   if (length > source->size - source->offset) png_error(png, "pngReaderCallback failed");
   memcpy(out, source->data + source->offset, length);
   source->offset += length;
@@ -134,18 +140,21 @@ struct JpegScanMonitor {
   jpeg_progress_mgr manager;
   int lastScan = 0;
   uint64_t blocks = 0;
+  const std::atomic<bool>* stop = nullptr;
 };
 
 void jpegCountScans(j_common_ptr common) {
   auto* info = reinterpret_cast<j_decompress_ptr>(common);
   auto* monitor = reinterpret_cast<JpegScanMonitor*>(info->progress);
+  auto* error = reinterpret_cast<JpegErrorManager*>(info->err);
+  // Called at each row too: a stop leaves with no refusal, so no line.
+  if (stopRequested(monitor->stop)) longjmp(error->jump, 1);
   if (info->input_scan_number == monitor->lastScan) return;
   monitor->lastScan = info->input_scan_number;
   for (int i = 0; i < info->comps_in_scan; ++i) {
     const jpeg_component_info* component = info->cur_comp_info[i];
     monitor->blocks += uint64_t(component->width_in_blocks) * component->height_in_blocks;
   }
-  auto* error = reinterpret_cast<JpegErrorManager*>(info->err);
   if (info->input_scan_number > Image::kMaxJpegScans) {
     error->refusal = "has more than the budget of " + std::to_string(Image::kMaxJpegScans) + " scans";
   } else if (monitor->blocks > Image::kMaxJpegScanBlocks) {
@@ -165,11 +174,13 @@ struct TiffSource {
   const unsigned char* data;
   toff_t size;
   toff_t offset;
+  const std::atomic<bool>* stop = nullptr;
 };
 
 tmsize_t tiffRead(thandle_t handle, void* buffer, tmsize_t size) {
   auto* source = static_cast<TiffSource*>(handle);
-  if (size <= 0 || source->offset >= source->size) return 0;
+  // Each strip or tile is read here before it is decoded.
+  if (stopRequested(source->stop) || size <= 0 || source->offset >= source->size) return 0;
   toff_t count = std::min<toff_t>(toff_t(size), source->size - source->offset);
   memcpy(buffer, source->data + source->offset, count);
   source->offset += count;
@@ -495,7 +506,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     return false;
   }
 
-  image_detail::PngSource source{data, size_t(dataLen), 0};
+  image_detail::PngSource source{data, size_t(dataLen), 0, _stop};
   png_set_read_fn(png, &source, image_detail::pngReadCallback);
   // Only IHDR, PLTE, tRNS, IDAT and IEND are read: every other chunk is
   // skipped unread, so that text or profiles deflated a thousandfold cost
@@ -577,6 +588,7 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
   error.manager.output_message = image_detail::jpegOutputMessage;
   image_detail::JpegScanMonitor scans{};
   scans.manager.progress_monitor = image_detail::jpegCountScans;
+  scans.stop = _stop;
   unsigned char* volatile pixels = nullptr;
   if (setjmp(error.jump)) {
     if (!error.refusal.empty()) logDecoderRefusal(error.refusal);
@@ -637,7 +649,7 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
 }
 
 bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
-  image_detail::TiffSource source{data, toff_t(dataLen), 0};
+  image_detail::TiffSource source{data, toff_t(dataLen), 0, _stop};
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return false;
   image_detail::TiffErrors errors;

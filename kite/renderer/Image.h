@@ -8,6 +8,7 @@
 // the main thread runs.
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -134,6 +135,13 @@ class Image : public Ref {
   // that whoever makes a texture of it does not draw them again.
   bool hasDrawnPixels() const { return _pixelsDrawn; }
 
+  // A flag that stops this image's decodes once set, from any thread: the
+  // decoding library's progress or read callback looks at it (JPEG at each
+  // scan and row, PNG at each read of compressed data, TIFF at each strip),
+  // and the decode fails without a line. The flag must outlive the image's
+  // decodes; null (the default) never stops them.
+  void setStopFlag(const std::atomic<bool>* stop) { _stop = stop; }
+
   unsigned char* getData() const { return _data; }
   ssize_t getDataLen() const { return _dataLen; }
   int getWidth() const { return _width; }
@@ -210,6 +218,7 @@ class Image : public Ref {
   std::string _filePath;
   bool _drawsPixelsFromLoad = true;
   bool _pixelsDrawn = false;
+  const std::atomic<bool>* _stop = nullptr;
 };
 
 }  // namespace kite

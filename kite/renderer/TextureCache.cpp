@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <utility>
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "renderer/NinePatchImageParser.h"
 #include "base/Director.h"
@@ -68,8 +69,16 @@ Texture2D* TextureCache::addImage(const std::string& path) {
   // A picture this load drew already (drawPicture) is not drawn again.
   const bool drawn = LoadAllowance::recall(drawnKey(key)) != nullptr;
   image->setDrawsPixelsFromLoad(!drawn);
+  bool decoded = false;
+  {
+    // Outside any load, the picture is a load of its own while it decodes:
+    // the budgets a load gives one picture, the load's one line past one.
+    std::optional<LoadAllowance::Scope> own;
+    if (!LoadAllowance::active()) own.emplace(fullPath);
+    decoded = image->initWithImageFile(fullPath) && (!own || own->prepareNodes());
+  }
   Texture2D* texture = nullptr;
-  if (image->initWithImageFile(fullPath) && (drawn ? !LoadAllowance::refused() : drawPixels(image, fullPath)) &&
+  if (decoded && (drawn ? !LoadAllowance::refused() : drawPixels(image, fullPath)) &&
       makeRoom(static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight()), fullPath)) {
     texture = new (std::nothrow) Texture2D();
     if (texture != nullptr && texture->initWithImage(image)) {
@@ -217,6 +226,14 @@ bool TextureCache::drawPixels(const Image* image, const std::string& file) {
   return LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels, file);
 }
 
+bool TextureCache::drawPixelsInOpenLoad(const Image* image, const std::string& file) {
+  // The picture's own load on the loader thread drew them already; a load
+  // open here draws them again before they are uploaded.
+  if (!LoadAllowance::active()) return true;
+  const uint64_t pixels = static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight());
+  return LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels, file);
+}
+
 void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
   const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
   const std::string key = fullPath.empty() ? std::string() : FileUtils::canonicalPath(fullPath);
@@ -236,6 +253,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
       std::lock_guard<std::mutex> lock(_queueMutex);
       _needQuit = false;
     }
+    _stopDecodes = false;
     _loadingThread = std::make_unique<std::thread>(&TextureCache::loadImages, this);
   }
   if (_asyncRefCount == 0) {
@@ -249,6 +267,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
   request->key = key;
   request->callback = callback;
   request->image = new (std::nothrow) Image();
+  if (request->image != nullptr) request->image->setStopFlag(&_stopDecodes);
   {
     std::lock_guard<std::mutex> lock(_queueMutex);
     _requestQueue.push_back(std::move(request));
@@ -306,7 +325,7 @@ void TextureCache::loadImages() {
       const bool room = reserveDecode(reserved, quit);
       if (quit) return;
       result->refused = !room;
-      result->decoded = room && request->image->initWithImageFileThreadSafe(request->fullPath);
+      result->decoded = room && decodeInTurn(request->image, request->fullPath);
       // What was decoded counts until its upload; the header's figure
       // stood for it meanwhile.
       if (result->decoded) {
@@ -324,6 +343,16 @@ void TextureCache::loadImages() {
     _requestQueue.pop_front();
     _resultQueue.push_back(std::move(result));
   }
+}
+
+bool TextureCache::decodeInTurn(Image* image, const std::string& fullPath) {
+  // No load on another thread is open meanwhile to count this decode's
+  // bytes as its own; quitting ends the wait.
+  const LoadAllowance::BackgroundTurn turn(_stopDecodes);
+  if (!turn.taken()) return false;
+  // The picture is a load of its own, as one read on the main thread.
+  LoadAllowance::Scope own(fullPath);
+  return image->initWithImageFileThreadSafe(fullPath) && own.prepareNodes();
 }
 
 bool TextureCache::reserveDecode(uint64_t pixels, bool& quit) {
@@ -411,10 +440,8 @@ void TextureCache::addImageAsyncCallback(float /*dt*/) {
     // Cached meanwhile (a synchronous add or an earlier request): that
     // texture wins and the decoded image is not uploaded.
     texture = found->second;
-  } else if (image != nullptr && drawPixels(image, fullPath) &&
+  } else if (image != nullptr && drawPixelsInOpenLoad(image, fullPath) &&
              makeRoom(static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight()), fullPath)) {
-    // Decoded on the loader thread, outside any load: a load open now
-    // draws the pixels before they are uploaded.
     texture = new (std::nothrow) Texture2D();
     if (texture != nullptr && texture->initWithImage(image, Texture2D::getDefaultAlphaPixelFormat())) {
       parseNinePatchImage(image, texture, fullPath);
@@ -486,6 +513,8 @@ std::string TextureCache::getTextureFilePath(Texture2D* texture) const {
 }
 
 void TextureCache::waitForQuit() {
+  // The decode under way stops at its library's next callback.
+  _stopDecodes = true;
   {
     std::lock_guard<std::mutex> sleepLock(_sleepMutex);
     std::lock_guard<std::mutex> lock(_queueMutex);

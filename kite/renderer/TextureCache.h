@@ -13,7 +13,10 @@
 // will show later (a timeline's texture frame) is drawn at load time
 // through drawPicture, once per file per load, shared with addImage.
 //
-// Outside any load, the cache itself bounds what it holds: at most
+// Outside any load, a picture is a load of its own while it decodes, here
+// and on the loader thread: the budgets a load gives one picture (bytes
+// read, pixels, the decode's peak), and past one the load's one line.
+// Beyond that, the cache itself bounds what it holds: at most
 // getPixelBudget() pixels of textures. Before a new picture would pass it,
 // the textures nothing else holds are let go, the one asked for least
 // recently first; when that is not enough, the picture is refused (null,
@@ -22,7 +25,10 @@
 //
 // Asynchronous adds decode files on a loader thread started by the first
 // request; uploads and callbacks run on the main thread, one finished image
-// per frame, from a scheduler callback. The texture map is only ever touched
+// per frame, from a scheduler callback. Each decode takes a background turn
+// (LoadAllowance::BackgroundTurn): none starts while a load is open, so a
+// load measures only what it allocates. Quitting stops the decode under way
+// at its library's next callback. The texture map is only ever touched
 // on the main thread; the loader shares nothing with it but the two queues
 // and the pixels decoded and waiting, which one mutex guards.
 //
@@ -115,8 +121,9 @@ class TextureCache : public Ref {
   // the empty string.
   std::string getTextureFilePath(Texture2D* texture) const;
 
-  // Stops the loader after the request it is decoding, dropping the rest of
-  // the queue (their callbacks never run), and joins it.
+  // Stops the loader, and the decode under way at its decoding library's
+  // next progress or read callback, dropping the queue (their callbacks
+  // never run), and joins it.
   void waitForQuit();
 
   // One line per texture with its memory, then the totals.
@@ -145,6 +152,10 @@ class TextureCache : public Ref {
 
   // Loader thread.
   void loadImages();
+  // Loader thread: decodes the file into `image` in a background turn
+  // (LoadAllowance::BackgroundTurn), as a load of its own. False when it
+  // does not decode, is refused, or is stopped.
+  bool decodeInTurn(Image* image, const std::string& fullPath);
   // Loader thread: counts `pixels` as decoded-and-waiting once they fit the
   // budget, waiting for the main thread when they do not. False when the
   // picture is refused, or when the cache quits meanwhile (`quit` set).
@@ -182,6 +193,9 @@ class TextureCache : public Ref {
   // Draws a decoded image's pixels from the open load unless its decoder
   // did, naming `file`; false when the load is refused.
   static bool drawPixels(const Image* image, const std::string& file);
+  // Draws a queued picture's pixels from a load open on the main thread as
+  // it is uploaded; false when the load is refused. True outside a load.
+  static bool drawPixelsInOpenLoad(const Image* image, const std::string& file);
   // The key under which a load remembers that it drew a file's pixels.
   static std::string drawnKey(const std::string& key);
   // Reads the nine-patch insets of ".9.png" files into the texture.
@@ -197,6 +211,9 @@ class TextureCache : public Ref {
   uint64_t _decodedPixels = 0;  // being decoded, or decoded and waiting for the upload
   uint64_t _wantedPixels = 0;   // the loader waits for room for these
   bool _wantRefused = false;    // the main thread's answer: no room
+  // Set by waitForQuit: stops the decode under way (Image::setStopFlag) and
+  // a wait for a background turn.
+  std::atomic<bool> _stopDecodes{false};
   int _asyncRefCount = 0;  // requests whose callback has not run yet
   std::unordered_map<std::string, Texture2D*> _textures;  // one reference each
   std::unordered_map<std::string, Counted> _counted;     // every entry of _textures

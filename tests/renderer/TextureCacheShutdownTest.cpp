@@ -1,14 +1,17 @@
 // Ending the director while the loader thread still has work, decoding or
 // waiting for room in the cache's budget: the loader must be stopped before
 // the services it decodes through are destroyed.
+// A decode under way is stopped, not finished.
 // And ending it on a real offscreen window after asynchronous loads: the
 // window must close without a backlog of frames to draw first.
 // `make tsan` runs this under ThreadSanitizer.
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/AutoreleasePool.h"
@@ -68,6 +71,60 @@ TEST(TextureCacheShutdown, EndingTheDirectorStopsTheLoaderFirst) {
     SCOPED_TRACE("pixel budget " + std::to_string(budget));
     endWhileTheLoaderHasWork(budget);
   }
+}
+
+// A progressive JPEG of noise: 2048 x 2048, its first scan all DC, then
+// each component's AC coefficients in a scan of their own. Decoding it
+// takes a good part of a second, or more under a sanitizer.
+std::vector<uint8_t> slowJpeg() {
+  constexpr int kSide = 2048;
+  std::vector<uint8_t> pixels(size_t(kSide) * kSide * 3);
+  uint32_t state = 7;
+  for (uint8_t& byte : pixels) {
+    state = state * 1103515245u + 12345u;
+    byte = uint8_t(state >> 24);
+  }
+  std::vector<jpeg_scan_info> scans(4);
+  scans[0].comps_in_scan = 3;
+  for (int c = 0; c < 3; ++c) scans[0].component_index[c] = c;
+  for (int c = 0; c < 3; ++c) {
+    jpeg_scan_info& ac = scans[size_t(c) + 1];
+    ac.comps_in_scan = 1;
+    ac.component_index[0] = c;
+    ac.Ss = 1;
+    ac.Se = 63;
+  }
+  return image_fixtures::encodeJpeg(kSide, kSide, 3, pixels, scans);
+}
+
+// Ended while the loader decodes the picture, the cache counts no decoded
+// pixels for it: the decode stopped before its end (a finished one would
+// count them until its upload, which no frame makes any more).
+TEST(TextureCacheShutdown, EndingTheDirectorStopsTheDecodeUnderWay) {
+  ASSERT_NE(kite_test::glContext(), nullptr);
+  kite_test::gatherGPUInfo();
+  kite::testing_support::TempDir dir;
+  const std::vector<uint8_t> jpeg = slowJpeg();
+  const std::string path = dir.write("slow.jpg", std::string(jpeg.begin(), jpeg.end()));
+
+  kite::Director* director = kite::Director::getInstance();
+  kite::TextureCache* cache = director->getTextureCache();
+  // Kept past the director's end, to be asked afterwards.
+  cache->retain();
+  bool answered = false;
+  cache->addImageAsync(path, [&answered](kite::Texture2D*) { answered = true; });
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (cache->getDecodedPixelCount() == 0 && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(cache->getDecodedPixelCount(), 2048u * 2048u);
+  director->end();
+  director->mainLoop();
+
+  EXPECT_EQ(cache->getDecodedPixelCount(), 0u);
+  EXPECT_FALSE(answered);
+  cache->release();
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 // Exit codes of the run below, so that a failure says which check failed.

@@ -1,0 +1,204 @@
+// kite-async-decodes: what pictures decoded outside a load cost, read at
+// once or queued, and what a load beside queued decodes costs. A program,
+// not a test: it measures time and memory, one measure a run, in a running
+// scene on the game's window (offscreen unless SDL_VIDEODRIVER says).
+//
+//   kite-async-decodes alone FOLDER     Sprite::create of a 4096² arithmetic
+//                                       JPEG of noise (about 50 MB)
+//   kite-async-decodes queued FOLDER    the same queued with addImageAsync
+//   kite-async-decodes end FOLDER       the same queued with the load limits
+//                                       lifted, so that it decodes; the
+//                                       director ended once it decodes
+//   kite-async-decodes layout FOLDER N  a layout of N 16² sprites and one
+//                                       4096² sprite, alone
+//   kite-async-decodes beside FOLDER N  16 queued 4096² one-bit PNGs, then
+//                                       in the same frame that layout
+//
+// Prints the times, whether each thing was made, and the peak resident
+// memory (10^6 bytes); the engine's lines go to standard output before.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The JPEG library's header needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+#include "../hostile-loads/CaseFiles.h"
+#include "2d/Sprite.h"
+#include "base/Director.h"
+#include "base/LoadAllowance.h"
+#include "base/Scene.h"
+#include "editor-support/SceneLoader.h"
+#include "platform/linux/GLViewImpl.h"
+#include "renderer/TextureCache.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double peakMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) * 1024 / 1e6;
+  }
+  return 0;
+}
+
+// 4096² RGB noise, arithmetic-coded at quality 100 with no subsampling:
+// about 50 MB, whose decode takes seconds.
+std::string writeArithmeticJpeg(const std::string& path) {
+  constexpr int kSide = 4096;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) std::exit(2);
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = kSide;
+  info.image_height = kSide;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 100, TRUE);
+  // Every component at full size.
+  info.comp_info[0].h_samp_factor = 1;
+  info.comp_info[0].v_samp_factor = 1;
+  info.arith_code = TRUE;
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(size_t(kSide) * 3);
+  uint32_t state = 1;
+  while (info.next_scanline < info.image_height) {
+    for (JSAMPLE& sample : row) {
+      state = state * 1103515245u + 12345u;
+      sample = JSAMPLE(state >> 24);
+    }
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::fclose(file);
+  return path;
+}
+
+// N sprites of a 16² picture and one of a 4096² picture.
+std::string writeLayout(const std::string& folder, int sprites) {
+  const std::string picture = hostile_loads::writePng(folder + "/s.png", 16, 16);
+  ksbwriter::TreeNode root = hostile_loads::node("Node", "root");
+  root.children.push_back(hostile_loads::sprite(hostile_loads::writePng(folder + "/big.png", 4096, 4096), 4096));
+  for (int i = 0; i < sprites; ++i) root.children.push_back(hostile_loads::sprite(picture, 16));
+  return hostile_loads::writeKsb(folder + "/layout.ksb", root);
+}
+
+kite::Scene* startScene() {
+  kite::GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
+  kite::GLView::setGLContextAttrs(attrs);
+  kite::GLViewImpl* view = kite::GLViewImpl::createWithRect("kite-async-decodes", kite::Rect(0, 0, 1280, 720));
+  if (view == nullptr) std::exit(2);
+  view->setSwapInterval(0);
+  kite::Director* director = kite::Director::getInstance();
+  director->setOpenGLView(view);
+  view->setDesignResolutionSize(1280, 720, kite::ResolutionPolicy::SHOW_ALL);
+  kite::Scene* scene = kite::Scene::create();
+  director->runWithScene(scene);
+  director->mainLoop();
+  return scene;
+}
+
+// Frames until `done` or 120 s, then `extra` more.
+template <class Done>
+void frames(Done done, int extra) {
+  const Clock::time_point start = Clock::now();
+  while (!done() && secondsSince(start) < 120) kite::Director::getInstance()->mainLoop();
+  for (int i = 0; i < extra; ++i) kite::Director::getInstance()->mainLoop();
+}
+
+// Queues `paths`; each picture that arrives is shown by a sprite.
+void queue(kite::Node* shelf, const std::vector<std::string>& paths, int* answered, int* made) {
+  for (const std::string& path : paths) {
+    kite::Director::getInstance()->getTextureCache()->addImageAsync(path, [=](kite::Texture2D* texture) {
+      ++*answered;
+      if (texture == nullptr) return;
+      ++*made;
+      shelf->addChild(kite::Sprite::createWithTexture(texture));
+    });
+  }
+}
+
+void liftLoadLimits() {
+  constexpr uint64_t kUnlimited = uint64_t{1} << 62;
+  for (int kind = 0; kind < static_cast<int>(kite::LoadAllowance::Kind::COUNT); ++kind) {
+    kite::LoadAllowance::setBudget(static_cast<kite::LoadAllowance::Kind>(kind), kUnlimited);
+  }
+  kite::LoadAllowance::setMaxTotalBytes(kUnlimited);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: kite-async-decodes alone|queued|end|layout|beside FOLDER [SPRITES]\n");
+    return 2;
+  }
+  const std::string mode = argv[1], folder = argv[2];
+  const int sprites = argc > 3 ? std::atoi(argv[3]) : 0;
+  kite::Scene* scene = startScene();
+  kite::Node* shelf = kite::Node::create();
+  scene->addChild(shelf);
+  int answered = 0, made = 0;
+
+  if (mode == "alone" || mode == "queued" || mode == "end") {
+    const std::string jpeg = writeArithmeticJpeg(folder + "/noise.jpg");
+    std::ifstream sized(jpeg, std::ios::binary | std::ios::ate);
+    std::printf("file: %.1f MB\n", double(sized.tellg()) / 1e6);
+    if (mode == "end") liftLoadLimits();
+    const Clock::time_point start = Clock::now();
+    if (mode == "alone") {
+      kite::Sprite* sprite = kite::Sprite::create(jpeg);
+      std::printf("alone: %s in %.2f s\n", sprite != nullptr ? "made" : "refused", secondsSince(start));
+    } else if (mode == "queued") {
+      queue(shelf, {jpeg}, &answered, &made);
+      frames([&] { return answered == 1; }, 0);
+      std::printf("queued: %s in %.2f s\n", made == 1 ? "made" : "refused", secondsSince(start));
+    } else {
+      kite::TextureCache* cache = kite::Director::getInstance()->getTextureCache();
+      queue(shelf, {jpeg}, &answered, &made);
+      while (cache->getDecodedPixelCount() == 0 && secondsSince(start) < 60) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      // Well into the decode.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const Clock::time_point ending = Clock::now();
+      kite::Director::getInstance()->end();
+      kite::Director::getInstance()->mainLoop();
+      std::printf("end: the director ended in %.3f s, %d answered\n", secondsSince(ending), answered);
+    }
+  } else if (mode == "layout" || mode == "beside") {
+    const std::string layout = writeLayout(folder, sprites);
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 16; ++i) {
+      pictures.push_back(hostile_loads::writeOneBitPng(folder + "/p" + std::to_string(i) + ".png", 4096, 4096));
+    }
+    const Clock::time_point start = Clock::now();
+    if (mode == "beside") queue(shelf, pictures, &answered, &made);
+    kite::Node* loaded = kite::SceneLoader::getInstance()->createNode(layout);
+    if (loaded != nullptr) scene->addChild(loaded);
+    std::printf("layout: %s in %.2f s, peak %.0f MB\n", loaded != nullptr ? "made" : "refused", secondsSince(start),
+                peakMb());
+    frames([&] { return mode == "layout" || answered == 16; }, 600);
+    if (mode == "beside") std::printf("queued: %d of 16 made, %d answered\n", made, answered);
+  } else {
+    return 2;
+  }
+  std::printf("peak: %.0f MB\n", peakMb());
+  std::fflush(stdout);
+  std::_Exit(0);
+}

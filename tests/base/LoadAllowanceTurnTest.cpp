@@ -1,0 +1,109 @@
+// Background turns and loads on other threads never overlap, so that a
+// load's measure of the process's heap holds only what it allocates: a
+// load opening waits for the turn under way, a turn waits for the loads
+// open (or gives up when stopped), and loads opened inside a turn are the
+// turn's own, held to their estimates.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "base/LoadAllowance.h"
+
+namespace load_allowance_turn_test {
+
+using kite::LoadAllowance;
+using Clock = std::chrono::steady_clock;
+
+// Spins (bounded) until `flag` is set; false when it never is.
+bool waitFor(const std::atomic<bool>& flag) {
+  const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
+  while (!flag && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return flag;
+}
+
+// The other side sleeps this long before it lets go, long enough for the
+// waiting side to run on past it if nothing held it back.
+constexpr std::chrono::milliseconds kHeldFor{100};
+
+TEST(LoadAllowanceTurnTest, ALoadOpeningWaitsForTheTurnUnderWay) {
+  const std::atomic<bool> stop{false};
+  std::atomic<bool> taken{false}, workDone{false};
+  std::thread worker([&] {
+    const LoadAllowance::BackgroundTurn turn(stop);
+    taken = turn.taken();
+    std::this_thread::sleep_for(kHeldFor);
+    workDone = true;
+  });
+  ASSERT_TRUE(waitFor(taken));
+  {
+    const LoadAllowance::Scope load("layout.json");
+    EXPECT_TRUE(workDone);
+  }
+  worker.join();
+}
+
+// Stopped while it waits, the turn is not taken; asked again, it starts
+// only once the load has closed.
+TEST(LoadAllowanceTurnTest, ATurnWaitsForTheLoadsOpenOrGivesUpWhenStopped) {
+  std::atomic<bool> stop{false}, done{false}, stoppedTaken{true}, loadClosed{false}, sawLoadClosed{false};
+  auto load = std::make_unique<LoadAllowance::Scope>("layout.json");
+  std::thread worker([&] {
+    {
+      const LoadAllowance::BackgroundTurn turn(stop);
+      stoppedTaken = turn.taken();
+    }
+    const std::atomic<bool> never{false};
+    const LoadAllowance::BackgroundTurn turn(never);
+    sawLoadClosed = turn.taken() && loadClosed;
+    done = true;
+  });
+  std::this_thread::sleep_for(kHeldFor);
+  stop = true;
+  std::this_thread::sleep_for(kHeldFor);
+  loadClosed = true;
+  load.reset();
+  const bool finished = waitFor(done);
+  worker.join();
+  ASSERT_TRUE(finished);
+  EXPECT_FALSE(stoppedTaken);
+  EXPECT_TRUE(sawLoadClosed);
+}
+
+// A load the turn's work opens neither waits for the turn nor measures the
+// heap, which holds the other threads' work; its estimates still hold it.
+// The same allocations refuse a load opened outside a turn.
+TEST(LoadAllowanceTurnTest, ALoadInATurnIsHeldToItsEstimatesAlone) {
+  constexpr uint64_t kTotal = 4u << 20;
+  const auto allocatePastTotalAndMeasure = [] {
+    const LoadAllowance::Scope load("picture.png");
+    std::vector<std::unique_ptr<char[]>> held;
+    for (int i = 0; i < 4; ++i) {
+      held.emplace_back(new char[2u << 20]);
+      held.back()[0] = 1;
+    }
+    testing::internal::CaptureStdout();
+    const bool fits = LoadAllowance::fitsPeak(kTotal / 2, "picture.png");
+    const bool estimateFits = LoadAllowance::fitsPeak(kTotal + 1, "picture.png");
+    testing::internal::GetCapturedStdout();
+    return std::make_pair(fits, estimateFits);
+  };
+  LoadAllowance::setMaxTotalBytes(kTotal);
+  std::pair<bool, bool> inTurn{false, true};
+  std::thread worker([&] {
+    const std::atomic<bool> stop{false};
+    const LoadAllowance::BackgroundTurn turn(stop);
+    if (turn.taken()) inTurn = allocatePastTotalAndMeasure();
+  });
+  worker.join();
+  const std::pair<bool, bool> outside = allocatePastTotalAndMeasure();
+  LoadAllowance::resetLimits();
+  EXPECT_TRUE(inTurn.first);
+  EXPECT_FALSE(inTurn.second);
+  EXPECT_FALSE(outside.first);
+}
+
+}  // namespace load_allowance_turn_test

@@ -1,0 +1,152 @@
+// Outside any load, a picture the cache decodes is a load of its own, read
+// at once or queued: past a budget a load gives one picture it is refused
+// with the load's one line. Queued decodes take turns with loads, so that a
+// load open on the main thread measures none of them.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/LoadAllowance.h"
+#include "base/Scheduler.h"
+#include "platform/TempDir.h"
+#include "renderer/GLTestSupport.h"
+#include "renderer/ImageFixtures.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+#include "support/DirectorEnder.h"
+
+namespace texture_cache_own_load_test {
+
+using kite::LoadAllowance;
+using kite::Texture2D;
+using kite::TextureCache;
+using Clock = std::chrono::steady_clock;
+
+// An RGBA PNG of noise, so that its file is about as large as its pixels.
+std::string noisePng(int side) {
+  std::vector<uint8_t> rows(size_t(side) * size_t(side) * 4);
+  uint32_t state = 99;
+  for (uint8_t& byte : rows) {
+    state = state * 1103515245u + 12345u;
+    byte = uint8_t(state >> 24);
+  }
+  const std::vector<uint8_t> bytes = image_fixtures::encodePng(side, side, PNG_COLOR_TYPE_RGBA, 8, rows);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t found = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+  return found;
+}
+
+class TextureCacheOwnLoadTest : public ::testing::Test {
+  kite_test::DirectorEnder directorEnder;
+
+ protected:
+  void SetUp() override {
+    ASSERT_NE(kite_test::glContext(), nullptr);
+    kite_test::gatherGPUInfo();
+    // Made before any load a test opens, which would count it.
+    ASSERT_NE(kite::Director::getInstance()->getScheduler(), nullptr);
+    _cache = new TextureCache();
+  }
+  void TearDown() override {
+    LoadAllowance::resetLimits();
+    _cache->waitForQuit();
+    _cache->release();
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  }
+
+  // Frames of the scheduler until `done`; false when it never comes.
+  bool framesUntil(const std::function<bool()>& done) {
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+      if (Clock::now() > giveUp) return false;
+      kite::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+      kite::PoolManager::getInstance()->getCurrentPool()->clear();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  kite::testing_support::TempDir _dir;
+  TextureCache* _cache = nullptr;
+};
+
+TEST_F(TextureCacheOwnLoadTest, APictureOutsideAnyLoadPastItsBytesReadBudgetIsRefusedWithOneLine) {
+  const std::string bytes = noisePng(64);
+  const uint64_t budget = bytes.size() - 1;
+  for (const bool queued : {false, true}) {
+    SCOPED_TRACE(queued ? "queued" : "read at once");
+    const std::string file = _dir.write(queued ? "queued.png" : "alone.png", bytes);
+    LoadAllowance::setBudget(LoadAllowance::Kind::BYTES, budget);
+    Texture2D* texture = nullptr;
+    bool answered = false;
+    testing::internal::CaptureStdout();
+    if (queued) {
+      _cache->addImageAsync(file, [&](Texture2D* made) {
+        texture = made;
+        answered = true;
+      });
+      answered = framesUntil([&] { return answered; });
+    } else {
+      texture = _cache->addImage(file);
+      answered = true;
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    LoadAllowance::resetLimits();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(texture, nullptr);
+    EXPECT_EQ(count(log, "\n"), 1u) << log;
+    EXPECT_EQ(count(log, file + " refused: " + file + " passes the load's budget of " + std::to_string(budget) +
+                             " bytes read"),
+              1u)
+        << log;
+    // Within the budget it loads.
+    EXPECT_NE(_cache->addImage(file), nullptr);
+  }
+}
+
+// The load's total is below the queued picture's pixels, so it would be
+// refused if it counted the decode; the loader has reached the decode (it
+// has counted the picture's pixels) and is given the time of many such
+// decodes, yet starts none until the load closes.
+TEST_F(TextureCacheOwnLoadTest, WhileALoadIsOpenTheLoaderStartsNoDecode) {
+  const int side = 512;
+  const std::string file = _dir.write("queued.png", noisePng(side));
+  const uint64_t pixels = uint64_t(side) * uint64_t(side);
+  Texture2D* texture = nullptr;
+  bool answered = false;
+  {
+    LoadAllowance::setMaxTotalBytes(pixels);
+    LoadAllowance::Scope load("layout.json");
+    // The queued picture's own load takes the defaults.
+    LoadAllowance::resetLimits();
+    _cache->addImageAsync(file, [&](Texture2D* made) {
+      texture = made;
+      answered = true;
+    });
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(60);
+    while (_cache->getDecodedPixelCount() == 0 && Clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(_cache->getDecodedPixelCount(), pixels);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(load.prepareNodes());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  }
+  ASSERT_TRUE(framesUntil([&] { return answered; }));
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->getPixelsWide(), side);
+}
+
+}  // namespace texture_cache_own_load_test
