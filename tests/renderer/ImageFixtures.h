@@ -262,10 +262,10 @@ inline Bytes encodePng(int width, int height, int colourType, int bitDepth, cons
   return out;
 }
 
-// RGB (3 components) or grey (1) at quality 100; progressive by `scans`
-// when given.
+// RGB (3 components), grey (1) or CMYK (4, stored as YCCK when `ycck`) at
+// quality 100; progressive by `scans` when given.
 inline Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels,
-                        const std::vector<jpeg_scan_info>& scans = {}) {
+                        const std::vector<jpeg_scan_info>& scans = {}, bool ycck = false) {
   jpeg_compress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);
@@ -276,8 +276,9 @@ inline Bytes encodeJpeg(int width, int height, int components, const Bytes& pixe
   info.image_width = JDIMENSION(width);
   info.image_height = JDIMENSION(height);
   info.input_components = components;
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
+  if (ycck) jpeg_set_colorspace(&info, JCS_YCCK);
   jpeg_set_quality(&info, 100, TRUE);
   if (!scans.empty()) {
     info.scan_info = scans.data();
@@ -335,9 +336,8 @@ inline Bytes encodeTiff(int width, int height, int samples, uint16_t photometric
   return readAndRemove(path);
 }
 
-// `png` with `times` copies of a chunk of `type` and `body` put before its
-// first IDAT.
-inline Bytes pngWithChunks(const Bytes& png, const char* type, const Bytes& body, size_t times) {
+// A PNG chunk: length, type, body and CRC.
+inline Bytes pngChunk(const char* type, const Bytes& body) {
   Bytes chunk(4);
   chunk[0] = uint8_t(body.size() >> 24);
   chunk[1] = uint8_t(body.size() >> 16);
@@ -347,6 +347,13 @@ inline Bytes pngWithChunks(const Bytes& png, const char* type, const Bytes& body
   append(chunk, body);
   const uLong crc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, uInt(chunk.size() - 4));
   for (int i = 3; i >= 0; --i) chunk.push_back(uint8_t(crc >> (8 * i)));
+  return chunk;
+}
+
+// `png` with `times` copies of a chunk of `type` and `body` put before its
+// first IDAT.
+inline Bytes pngWithChunks(const Bytes& png, const char* type, const Bytes& body, size_t times) {
+  const Bytes chunk = pngChunk(type, body);
   // The signature and IHDR (13 bytes of body) come first.
   const size_t at = 8 + 12 + 13;
   Bytes out(png.begin(), png.begin() + long(at));
