@@ -97,6 +97,8 @@ struct PngSource {
   // counted; at 0 the read stops.
   uint64_t rowsLeft;
   bool premultiply;
+  // Set where the read stops after the last row.
+  bool stopped;
 };
 
 // The rows libpng inflates for a picture: every pass's that has columns.
@@ -119,7 +121,10 @@ void pngReadCallback(png_structp png, png_bytep out, png_size_t length) {
   // After the last row libpng would inflate the rest of the image stream,
   // however long a file makes it, only to find its end: the read stops
   // here instead, with every pixel in place.
-  if (source->rowsLeft == 0) png_longjmp(png, 1);
+  if (source->rowsLeft == 0) {
+    source->stopped = true;
+    png_longjmp(png, 1);
+  }
   if (length > source->size - source->offset) png_error(png, "the file ends early");
   memcpy(out, source->data + source->offset, length);
   source->offset += length;
@@ -649,18 +654,19 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
   }
   // On the heap, so that what the reading changes in it is still known
   // after a jump back.
-  auto source = std::make_unique<image_detail::PngSource>(image_detail::PngSource{data, size_t(dataLen), 0, 1, false});
+  auto source =
+      std::make_unique<image_detail::PngSource>(image_detail::PngSource{data, size_t(dataLen), 0, 1, false, false});
   // Written between the jump point and a possible jump back, so volatile.
   unsigned char* volatile pixels = nullptr;
   png_bytep* volatile rows = nullptr;
-  // A jump back after the last row (the read stopped there) has every pixel.
-  if (setjmp(png_jmpbuf(png)) && (source->rowsLeft != 0 || pixels == nullptr)) {
+  // The jump back where the read stops after the last row has every pixel.
+  if (setjmp(png_jmpbuf(png)) && !source->stopped) {
     free(pixels);
     free(rows);
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  if (pixels == nullptr) {
+  if (!source->stopped) {
     png_set_read_fn(png, source.get(), image_detail::pngReadCallback);
     // Only IHDR, PLTE, tRNS, IDAT and IEND are read: every other chunk is
     // skipped unread, so that text or profiles deflated a thousandfold cost

@@ -239,15 +239,16 @@ TEST_F(ImageDecoderLimit, TiffDirectoryEntriesAreSummedInEveryLayout) {
   EXPECT_FALSE(TiffDirectory::read(cut.data(), cut.size()).found);
 }
 
-// The image stream goes on after the last row, into IDAT chunks whose last
-// checksum is wrong: the rows are all that is read, so the picture loads
-// with its pixels, and the rest is never inflated.
+// The image stream goes on after the last row with 8 MiB of zeros, over
+// IDAT chunks of 4 KiB, and the file is cut short in the last of them: the
+// rows are all that is read, so the picture loads with its pixels, and the
+// rest is never inflated.
 TEST_F(ImageDecoderLimit, PngIsReadNoFurtherThanItsLastRow) {
-  const Bytes file = pngWithTrailingZeros(64, 64, size_t{8} << 20, true);
-  ASSERT_GT(file.size(), 4u * 1024);
+  const Bytes whole = pngWithTrailingZeros(64, 64, size_t{8} << 20);
+  ASSERT_GT(whole.size(), 8u * 1024);
+  const Bytes cutShort(whole.begin(), whole.end() - 100);
   ImageHolder image;
-  std::string log;
-  ASSERT_TRUE(decode(image, file));
+  ASSERT_TRUE(decode(image, cutShort));
   EXPECT_EQ(image->getWidth(), 64);
   EXPECT_EQ(image->getData()[63 * 64 + 10], uint8_t(10 * 3 + 63));
 }

@@ -86,9 +86,8 @@ inline Bytes tiffSharedTagValues(uint32_t side, uint32_t tags, uint32_t valueByt
 
 // A width x height 8-bit grey PNG (pixel x, y is x * 3 + y) whose image
 // stream goes on with `trailingZeros` zero bytes after its last row, in
-// IDAT chunks of at most 4 KiB. With `brokenLastCrc` the last chunk's
-// checksum is wrong.
-inline Bytes pngWithTrailingZeros(uint32_t width, uint32_t height, size_t trailingZeros, bool brokenLastCrc = false) {
+// IDAT chunks of at most 4 KiB.
+inline Bytes pngWithTrailingZeros(uint32_t width, uint32_t height, size_t trailingZeros) {
   Bytes rows;
   for (uint32_t y = 0; y < height; ++y) {
     rows.push_back(0);  // no filter
@@ -131,7 +130,6 @@ inline Bytes pngWithTrailingZeros(uint32_t width, uint32_t height, size_t traili
     const size_t end = std::min(packed.size(), at + chunkBytes);
     append(png, pngChunk("IDAT", Bytes(packed.begin() + long(at), packed.begin() + long(end))));
   }
-  if (brokenLastCrc) png.back() ^= 0xFF;
   append(png, pngChunk("IEND", Bytes()));
   return png;
 }
