@@ -43,6 +43,20 @@ constexpr uint64_t kMaxDecodedBytes = INT_MAX;
 // header detectFormat and the checks below read.
 constexpr size_t kWrappedHeadBytes = 64;
 
+// Why a picture of these sides is refused whatever the load ("" when it is
+// not), to read after "it" or after the picture's name.
+std::string sizeRefusal(uint64_t width, uint64_t height) {
+  const std::string sides = std::to_string(width) + " x " + std::to_string(height);
+  if (Image::exceedsMaxTextureSide(width, height)) {
+    return "is " + sides + ", a side passes the largest texture (" + std::to_string(Image::getMaxTextureSide()) + ")";
+  }
+  // Both sides are within the texture limit here, so the product cannot wrap.
+  if (width * height > Image::kMaxDecodedPixels) {
+    return "is " + sides + ", over the budget of " + std::to_string(Image::kMaxDecodedPixels) + " pixels";
+  }
+  return std::string();
+}
+
 // The sides a PNG's header chunk gives; false when the file does not
 // start with one (libpng fails such a file at its first chunk).
 bool pngHeaderSides(const unsigned char* data, size_t size, uint64_t* width, uint64_t* height) {
@@ -60,13 +74,13 @@ bool headMayDecode(const std::vector<unsigned char>& head) {
   switch (Image::detectFormat(h, static_cast<ssize_t>(head.size()))) {
     case Image::Format::PNG: {
       uint64_t width = 0, height = 0;
-      return pngHeaderSides(h, head.size(), &width, &height) && !Image::refusesSize(width, height);
+      return pngHeaderSides(h, head.size(), &width, &height) && sizeRefusal(width, height).empty();
     }
     case Image::Format::UNKNOWN: {
       if (head.size() < 18 || (h[2] != 2 && h[2] != 3 && h[2] != 10)) return false;
       const int16_t width = int16_t(h[12] | h[13] << 8);
       const int16_t height = int16_t(h[14] | h[15] << 8);
-      return width > 0 && height > 0 && !Image::refusesSize(uint64_t(width), uint64_t(height));
+      return width > 0 && height > 0 && sizeRefusal(uint64_t(width), uint64_t(height)).empty();
     }
     default:
       return true;
@@ -402,22 +416,6 @@ bool Image::exceedsMaxTextureSide(uint64_t width, uint64_t height) {
   const auto side = uint64_t(getMaxTextureSide());
   return width > side || height > side;
 }
-
-namespace image_detail {
-// Why a picture of these sides is refused whatever the load ("" when it is
-// not), to read after "it" or after the picture's name.
-std::string sizeRefusal(uint64_t width, uint64_t height) {
-  const std::string sides = std::to_string(width) + " x " + std::to_string(height);
-  if (Image::exceedsMaxTextureSide(width, height)) {
-    return "is " + sides + ", a side passes the largest texture (" + std::to_string(Image::getMaxTextureSide()) + ")";
-  }
-  // Both sides are within the texture limit here, so the product cannot wrap.
-  if (width * height > Image::kMaxDecodedPixels) {
-    return "is " + sides + ", over the budget of " + std::to_string(Image::kMaxDecodedPixels) + " pixels";
-  }
-  return std::string();
-}
-}  // namespace image_detail
 
 bool Image::refusesSize(uint64_t width, uint64_t height) {
   const std::string why = image_detail::sizeRefusal(width, height);

@@ -338,15 +338,12 @@ inline Bytes encodeTiff(int width, int height, int samples, uint16_t photometric
 
 // A PNG chunk: length, type, body and CRC.
 inline Bytes pngChunk(const char* type, const Bytes& body) {
-  Bytes chunk(4);
-  chunk[0] = uint8_t(body.size() >> 24);
-  chunk[1] = uint8_t(body.size() >> 16);
-  chunk[2] = uint8_t(body.size() >> 8);
-  chunk[3] = uint8_t(body.size());
-  chunk.insert(chunk.end(), type, type + 4);
-  append(chunk, body);
-  const uLong crc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, uInt(chunk.size() - 4));
-  for (int i = 3; i >= 0; --i) chunk.push_back(uint8_t(crc >> (8 * i)));
+  Bytes chunk(8 + body.size() + 4);
+  for (int i = 0; i < 4; ++i) chunk[size_t(i)] = uint8_t(body.size() >> (24 - 8 * i));
+  memcpy(chunk.data() + 4, type, 4);
+  if (!body.empty()) memcpy(chunk.data() + 8, body.data(), body.size());
+  const uLong crc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, uInt(4 + body.size()));
+  for (int i = 0; i < 4; ++i) chunk[8 + body.size() + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
   return chunk;
 }
 
