@@ -156,17 +156,28 @@ class BitWriter {
   uint64_t _bits = 0;
 };
 
-inline Bytes riffWebp(const char* type, const Bytes& payload) {
-  Bytes chunk(8);
+// A WebP chunk: type, size, payload and the pad byte of an odd size.
+inline Bytes webpChunk(const char* type, const Bytes& payload) {
+  Bytes chunk(8 + payload.size() + payload.size() % 2, 0);
   memcpy(chunk.data(), type, 4);
   putLE32(chunk, 4, uint32_t(payload.size()));
-  append(chunk, payload);
-  if (payload.size() % 2 == 1) chunk.push_back(0);
-  Bytes out(12);
+  if (!payload.empty()) memcpy(chunk.data() + 8, payload.data(), payload.size());
+  return chunk;
+}
+
+// A WebP file of `chunks`, in order.
+inline Bytes riffWebp(const std::vector<Bytes>& chunks) {
+  size_t size = 12;
+  for (const Bytes& chunk : chunks) size += chunk.size();
+  Bytes out(size);
   memcpy(out.data(), "RIFF", 4);
-  putLE32(out, 4, uint32_t(4 + chunk.size()));
+  putLE32(out, 4, uint32_t(size - 8));
   memcpy(out.data() + 8, "WEBP", 4);
-  append(out, chunk);
+  size_t at = 12;
+  for (const Bytes& chunk : chunks) {
+    memcpy(out.data() + at, chunk.data(), chunk.size());
+    at += chunk.size();
+  }
   return out;
 }
 
@@ -219,7 +230,7 @@ inline Bytes webpLosslessGroups(uint32_t side, uint32_t groups) {
   for (uint32_t g = 0; g < named; ++g) {
     for (int code = 0; code < 5; ++code) oneSymbol();
   }
-  return riffWebp("VP8L", bits.bytes());
+  return riffWebp({webpChunk("VP8L", bits.bytes())});
 }
 
 // An animated WebP of one frame, the given lossless WebP.
@@ -238,19 +249,7 @@ inline Bytes webpAnimated(const Bytes& stillLossless, uint32_t width, uint32_t h
   features[5] = uint8_t((width - 1) >> 8);
   features[7] = uint8_t(height - 1);
   features[8] = uint8_t((height - 1) >> 8);
-  Bytes out = riffWebp("VP8X", features);
-  const auto addChunk = [&out](const char* type, const Bytes& payload) {
-    Bytes chunk(8);
-    memcpy(chunk.data(), type, 4);
-    putLE32(chunk, 4, uint32_t(payload.size()));
-    append(chunk, payload);
-    if (payload.size() % 2 == 1) chunk.push_back(0);
-    append(out, chunk);
-  };
-  addChunk("ANIM", Bytes(6, 0));
-  addChunk("ANMF", frame);
-  putLE32(out, 4, uint32_t(out.size() - 8));
-  return out;
+  return riffWebp({webpChunk("VP8X", features), webpChunk("ANIM", Bytes(6, 0)), webpChunk("ANMF", frame)});
 }
 
 }  // namespace image_fixtures
