@@ -7,7 +7,7 @@
 #include <string>
 
 #include "SeedFile.h"
-#include "renderer/ImageFixtures.h"
+#include "renderer/LibraryLimitFixtures.h"
 
 using namespace image_fixtures;
 
@@ -108,5 +108,19 @@ int main(int argc, char** argv) {
   put("jpeg_bit_scans.jpg", encodeJpegBitScans(4096, 4096, 64, 10));
   put("png_text_chunks.png", pngWithChunks(encodePng(4, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8, pattern(64, 3)), "zTXt",
                                            zeroTextChunk(size_t{4} << 20), 16));
+
+  // The same shapes at a smaller size: a 64 x 64 TIFF whose 200 private tags
+  // all name the same 16 KiB (libtiff would copy 3.2 MB), a TIFF claiming
+  // 2^30 strips, a 64 x 64 PNG whose image stream goes on with 16 MiB of
+  // zeros after its last row, and a lossless 288 x 288 WebP naming 5,184
+  // prefix-code groups. Then pictures no reader converts: CMYK and YCCK
+  // JPEGs, an animated WebP.
+  put("tiff_shared_tags.tif", tiffSharedTagValues(64, 200, 16 * 1024));
+  put("tiff_2p30_strips.tif", greyTiff(1, 1u << 30, 1));
+  put("png_trailing_zeros.png", pngWithTrailingZeros(64, 64, size_t{16} << 20));
+  put("webp_prefix_groups.webp", webpLosslessGroups(288, 288 * 288 / 16));
+  put("cmyk.jpg", encodeJpeg(8, 8, 4, pattern(8 * 8 * 4, 5)));
+  put("ycck.jpg", encodeJpeg(8, 8, 4, pattern(8 * 8 * 4, 5), {}, true));
+  put("animated.webp", webpAnimated(encodeWebpLossless(8, 8, rgba), 8, 8));
   return 0;
 }

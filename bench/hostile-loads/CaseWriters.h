@@ -16,6 +16,10 @@ std::string scannedJpegLayout(const std::string& folder);
 std::string twoScannedJpegsLayout(const std::string& folder);
 // The top file lists the pictures to queue, one path a line.
 std::string queuedOneBitPngs(const std::string& folder);
+std::string sharedTagsTiffLayout(const std::string& folder);
+std::string trailingZerosPngLayout(const std::string& folder);
+std::string prefixGroupsWebpLayout(const std::string& folder);
+std::string smallPrefixGroupsWebpLayout(const std::string& folder);
 
 // SceneryCases.cpp
 std::string sphereClonesScript(const std::string& folder);

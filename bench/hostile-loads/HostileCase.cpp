@@ -253,6 +253,13 @@ const std::vector<HostileCase>& hostileCases() {
       {"jpeg-scans-2", "two such JPEGs in one .ksb", Loader::SCENE, true, &twoScannedJpegsLayout, {2, 1, 4096}},
       {"png-queued", "16 one-bit 4096^2 PNGs queued with TextureCache::addImageAsync", Loader::QUEUED_PICTURES, true,
        &queuedOneBitPngs, {16, 1, 4096}, 16},
+      {"tiff-tags", "a 64^2 TIFF with 2,000 private tags of 1 MiB, all naming the same megabyte, in a .ksb",
+       Loader::SCENE, true, &sharedTagsTiffLayout, {1, 1, 64}},
+      {"png-trailing", "a 64^2 PNG whose image stream goes on with 1 GiB of zeros after its last row, in a .ksb",
+       Loader::SCENE, true, &trailingZerosPngLayout, {1, 1, 64}},
+      {"webp-groups", "a lossless 4096^2 WebP whose entropy image names 65,536 prefix-code groups, in a .ksb",
+       Loader::SCENE, true, &prefixGroupsWebpLayout, {1, 1, 4096}},
+      {"webp-groups-1024", "the same at 1024^2", Loader::SCENE, true, &smallPrefixGroupsWebpLayout, {1, 1, 1024}},
       {"p3d-spheres", "a Particle3D in a .ksb, its technique emitting 1,000 clones of one with a Sphere renderer of "
        "quota 40", Loader::SCENE, false, &sphereClonesLayout, {0, 1003}},
       {"p3d-script", "that particle script opened on its own into a new system", Loader::PARTICLE3D, false,

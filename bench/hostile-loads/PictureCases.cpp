@@ -3,6 +3,7 @@
 #include "CaseFiles.h"
 #include "CaseWriters.h"
 #include "PictureFiles.h"
+#include "renderer/LibraryLimitFixtures.h"
 
 namespace hostile_loads {
 
@@ -38,6 +39,40 @@ std::string queuedOneBitPngs(const std::string& folder) {
   std::string list;
   for (int i = 0; i < 16; ++i) list += writeOneBitPng(folder + "/bits" + n(i) + ".png", 4096, 4096) + "\n";
   return write(folder + "/queue.txt", list);
+}
+
+namespace {
+
+std::string writeBytes(const std::string& path, const image_fixtures::Bytes& bytes) {
+  return write(path, std::string(bytes.begin(), bytes.end()));
+}
+
+std::string layoutOfOne(const std::string& folder, const std::string& picture, int side) {
+  ksbwriter::TreeNode root = node("Node", "root");
+  root.children.push_back(sprite(picture, side));
+  return writeKsb(folder + "/picture.ksb", root);
+}
+
+}  // namespace
+
+std::string sharedTagsTiffLayout(const std::string& folder) {
+  return layoutOfOne(folder, writeBytes(folder + "/tags.tif", image_fixtures::tiffSharedTagValues(64, 2000, 1 << 20)),
+                     64);
+}
+
+std::string trailingZerosPngLayout(const std::string& folder) {
+  return layoutOfOne(folder, writeBytes(folder + "/zeros.png", image_fixtures::pngWithTrailingZeros(64, 64, 1u << 30)),
+                     64);
+}
+
+std::string prefixGroupsWebpLayout(const std::string& folder) {
+  return layoutOfOne(folder, writeBytes(folder + "/groups.webp", image_fixtures::webpLosslessGroups(4096, 65536)),
+                     4096);
+}
+
+std::string smallPrefixGroupsWebpLayout(const std::string& folder) {
+  return layoutOfOne(folder, writeBytes(folder + "/groups.webp", image_fixtures::webpLosslessGroups(1024, 65536)),
+                     1024);
 }
 
 }  // namespace hostile_loads

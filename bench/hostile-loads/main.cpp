@@ -124,7 +124,7 @@ double flatRatio(const CaseOutcome& outcome, const CaseOutcome& flat) {
 }
 
 bool namesPicture(const std::string& line) {
-  for (const char* suffix : {".png", ".tif", ".jpg"}) {
+  for (const char* suffix : {".png", ".tif", ".jpg", ".webp"}) {
     if (line.find(suffix) != std::string::npos) return true;
   }
   return false;

@@ -15,6 +15,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/LoadAllowance.h"
@@ -22,6 +23,8 @@
 #include "base/ZipUtils.h"
 #include "platform/FileUtils.h"
 #include "platform/AtomicFileWriter.h"
+#include "renderer/TiffDirectory.h"
+#include "renderer/WebpPrefixGroups.h"
 #include "renderer/etc1.h"
 
 namespace kite {
@@ -40,21 +43,44 @@ constexpr uint64_t kMaxDecodedBytes = INT_MAX;
 // header detectFormat and the checks below read.
 constexpr size_t kWrappedHeadBytes = 64;
 
+// Why a picture of these sides is refused whatever the load ("" when it is
+// not), to read after "it" or after the picture's name.
+std::string sizeRefusal(uint64_t width, uint64_t height) {
+  const std::string sides = std::to_string(width) + " x " + std::to_string(height);
+  if (Image::exceedsMaxTextureSide(width, height)) {
+    return "is " + sides + ", a side passes the largest texture (" + std::to_string(Image::getMaxTextureSide()) + ")";
+  }
+  // Both sides are within the texture limit here, so the product cannot wrap.
+  if (width * height > Image::kMaxDecodedPixels) {
+    return "is " + sides + ", over the budget of " + std::to_string(Image::kMaxDecodedPixels) + " pixels";
+  }
+  return std::string();
+}
+
+// The sides a PNG's header chunk gives; false when the file does not
+// start with one (libpng fails such a file at its first chunk).
+bool pngHeaderSides(const unsigned char* data, size_t size, uint64_t* width, uint64_t* height) {
+  if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+  *width = uint64_t(data[16]) << 24 | data[17] << 16 | data[18] << 8 | data[19];
+  *height = uint64_t(data[20]) << 24 | data[21] << 16 | data[22] << 8 | data[23];
+  return true;
+}
+
 // Whether unpacked bytes starting with `head` may decode: a PNG's first
 // chunk and a TGA's header (the path of bytes no signature names) are
 // checked as their decoders check them, sizes included.
 bool headMayDecode(const std::vector<unsigned char>& head) {
   const unsigned char* h = head.data();
   switch (Image::detectFormat(h, static_cast<ssize_t>(head.size()))) {
-    case Image::Format::PNG:
-      if (head.size() < 24 || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
-      return !Image::refusesSize(uint64_t(h[16]) << 24 | h[17] << 16 | h[18] << 8 | h[19],
-                                 uint64_t(h[20]) << 24 | h[21] << 16 | h[22] << 8 | h[23]);
+    case Image::Format::PNG: {
+      uint64_t width = 0, height = 0;
+      return pngHeaderSides(h, head.size(), &width, &height) && sizeRefusal(width, height).empty();
+    }
     case Image::Format::UNKNOWN: {
       if (head.size() < 18 || (h[2] != 2 && h[2] != 3 && h[2] != 10)) return false;
       const int16_t width = int16_t(h[12] | h[13] << 8);
       const int16_t height = int16_t(h[14] | h[15] << 8);
-      return width > 0 && height > 0 && !Image::refusesSize(uint64_t(width), uint64_t(height));
+      return width > 0 && height > 0 && sizeRefusal(uint64_t(width), uint64_t(height)).empty();
     }
     default:
       return true;
@@ -86,7 +112,23 @@ struct PngSource {
   size_t size;
   size_t offset;
   const std::atomic<bool>* stop = nullptr;
+  // Rows libpng has yet to hand over, each pass's of an interlaced picture
+  // counted; at 0 the read stops.
+  uint64_t rowsLeft;
+  bool premultiply;
+  // Set where the read stops after the last row.
+  bool stopped;
 };
+
+// The rows libpng inflates for a picture: every pass's that has columns.
+uint64_t pngRowsToRead(png_uint_32 width, png_uint_32 height, bool interlaced) {
+  if (!interlaced) return height;
+  uint64_t rows = 0;
+  for (int pass = 0; pass < 7; ++pass) {
+    if (PNG_PASS_COLS(width, pass) > 0) rows += PNG_PASS_ROWS(height, pass);
+  }
+  return rows;
+}
 
 // Ancillary chunks libpng may keep, and the bytes of any one chunk it
 // allocates (a palette takes 768).
@@ -95,15 +137,52 @@ constexpr png_alloc_size_t kPngChunkMallocMax = png_alloc_size_t{1} << 20;
 
 void pngReadCallback(png_structp png, png_bytep out, png_size_t length) {
   auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  // After the last row libpng would inflate the rest of the image stream,
+  // however long a file makes it, only to find its end: the read stops
+  // here instead, with every pixel in place.
+  if (source->rowsLeft == 0) {
+    source->stopped = true;
+    png_longjmp(png, 1);
+  }
   if (stopRequested(source->stop)) png_error(png, "stopped");
-  if (length > source->size - source->offset) png_error(png, "pngReaderCallback failed");
+  if (length > source->size - source->offset) png_error(png, "the file ends early");
   memcpy(out, source->data + source->offset, length);
   source->offset += length;
 }
 
-// Errors leave through the long jump; nothing is printed.
-void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// Errors leave through the long jump; nothing is printed. The first one's
+// words are kept where the error pointer says, for the picture's line.
+void pngError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<std::string*>(png_get_error_ptr(png));
+  if (failure != nullptr && failure->empty()) *failure = std::string("libpng: ") + message;
+  png_longjmp(png, 1);
+}
 void pngWarning(png_structp, png_const_charp) {}
+
+// Each row (of a pass) as libpng hands it over, all other transforms done:
+// premultiplied while it is still in cache, and counted.
+void pngRowRead(png_structp png, png_row_infop row, png_bytep pixels) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (source->premultiply) premultiplyAlpha(pixels, row->width);
+  if (source->rowsLeft > 0) --source->rowsLeft;
+}
+
+// The render format of a colour type after the reader's transforms; NONE
+// for any other.
+Texture2D::PixelFormat pngRenderFormat(png_byte colourType) {
+  switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY:
+      return Texture2D::PixelFormat::I8;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return Texture2D::PixelFormat::AI88;
+    case PNG_COLOR_TYPE_RGB:
+      return Texture2D::PixelFormat::RGB888;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return Texture2D::PixelFormat::RGBA8888;
+    default:
+      return Texture2D::PixelFormat::NONE;
+  }
+}
 
 void pngWriteCallback(png_structp png, png_bytep bytes, png_size_t length) {
   auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
@@ -120,6 +199,8 @@ struct JpegErrorManager {
   // Set when the decode is refused for what it would cost rather than for
   // broken data: what it passed, for the log line.
   std::string refusal;
+  // libjpeg's own words on any other failure.
+  std::string failure;
 };
 
 void jpegErrorExit(j_common_ptr info) {
@@ -129,6 +210,10 @@ void jpegErrorExit(j_common_ptr info) {
   if (error->manager.msg_code == JERR_NO_BACKING_STORE) {
     error->refusal = "needs decoder working memory past the budget of " +
                      std::to_string(Image::kMaxDecoderBufferBytes) + " bytes";
+  } else {
+    char message[JMSG_LENGTH_MAX];
+    error->manager.format_message(info, message);
+    error->failure = std::string("libjpeg: ") + message;
   }
   longjmp(error->jump, 1);
 }
@@ -221,13 +306,20 @@ struct TiffErrors {
   // An allocation passed the limit set in the open options: libtiff's
   // allocators report it under their own names.
   bool overLimit = false;
+  // libtiff's words on its first error, for the picture's line.
+  std::string first;
 };
 
-int tiffCountingErrorHandler(TIFF*, void* user, const char* module, const char*, va_list) {
+int tiffCountingErrorHandler(TIFF*, void* user, const char* module, const char* format, va_list arguments) {
   auto* errors = static_cast<TiffErrors*>(user);
   ++errors->count;
   if (module != nullptr && strncmp(module, "_TIFF", 5) == 0 && strstr(module, "allocExt") != nullptr) {
     errors->overLimit = true;
+  }
+  if (errors->first.empty() && format != nullptr) {
+    char message[256];
+    vsnprintf(message, sizeof message, format, arguments);
+    errors->first = std::string("libtiff: ") + message;
   }
   return 1;
 }
@@ -240,6 +332,48 @@ uint64_t tiffReadBufferBytes(TIFF* tiff) {
   TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
   const uint64_t unit = TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff);
   return planar == PLANARCONFIG_SEPARATE ? unit * 4 : unit;
+}
+
+std::string webpStatusText(VP8StatusCode status) {
+  switch (status) {
+    case VP8_STATUS_OUT_OF_MEMORY:
+      return "libwebp: out of memory";
+    case VP8_STATUS_INVALID_PARAM:
+      return "libwebp: invalid parameter";
+    case VP8_STATUS_BITSTREAM_ERROR:
+      return "libwebp: bitstream error";
+    case VP8_STATUS_UNSUPPORTED_FEATURE:
+      return "libwebp: unsupported feature";
+    case VP8_STATUS_NOT_ENOUGH_DATA:
+      return "libwebp: the file ends early";
+    default:
+      return "libwebp: status " + std::to_string(int(status));
+  }
+}
+
+const char* formatName(Image::Format format) {
+  switch (format) {
+    case Image::Format::JPG:
+      return "JPEG";
+    case Image::Format::PNG:
+      return "PNG";
+    case Image::Format::TIFF:
+      return "TIFF";
+    case Image::Format::WEBP:
+      return "WebP";
+    case Image::Format::PVR:
+      return "PVR";
+    case Image::Format::ETC:
+      return "ETC";
+    case Image::Format::S3TC:
+      return "S3TC";
+    case Image::Format::ATITC:
+      return "ATITC";
+    case Image::Format::TGA:
+      return "TGA";
+    default:
+      return "a picture";
+  }
 }
 
 std::string lowerExtension(const std::string& path) {
@@ -295,25 +429,18 @@ bool Image::exceedsMaxTextureSide(uint64_t width, uint64_t height) {
 }
 
 bool Image::refusesSize(uint64_t width, uint64_t height) {
-  if (exceedsMaxTextureSide(width, height)) {
-    log("Image: %llu x %llu refused, a side passes the largest texture (%d)", static_cast<unsigned long long>(width),
-        static_cast<unsigned long long>(height), getMaxTextureSide());
-    return true;
-  }
-  // Both sides are within the texture limit here, so the product cannot wrap.
-  if (width * height > kMaxDecodedPixels) {
-    log("Image: %llu x %llu refused, over the budget of %llu pixels", static_cast<unsigned long long>(width),
-        static_cast<unsigned long long>(height), static_cast<unsigned long long>(kMaxDecodedPixels));
-    return true;
-  }
-  return false;
+  const std::string why = image_detail::sizeRefusal(width, height);
+  if (why.empty()) return false;
+  log("Image: a picture refused: it %s", why.c_str());
+  return true;
 }
 
 const char* Image::logName() const { return _filePath.empty() ? "data in memory" : _filePath.c_str(); }
 
 // A decoder's own limit refuses the load it is part of, like any budget;
 // outside a load only the picture is refused.
-void Image::logDecoderRefusal(const std::string& why) const {
+void Image::logDecoderRefusal(const std::string& why) {
+  _refusalTold = true;
   if (LoadAllowance::active()) {
     LoadAllowance::refuseFor(logName(), why);
   } else {
@@ -321,17 +448,24 @@ void Image::logDecoderRefusal(const std::string& why) const {
   }
 }
 
+void Image::noteLibraryFailure(const std::string& what) {
+  if (_libraryFailure.empty()) _libraryFailure = what;
+}
+
 bool Image::admitsSize(uint64_t width, uint64_t height, uint64_t workingBytes) {
-  if (refusesSize(width, height)) return false;
-  const uint64_t pixels = width * height;
+  return admitsSides(width, height) && admitsPeakAndPixels(width * height, workingBytes);
+}
+
+bool Image::admitsSides(uint64_t width, uint64_t height) {
+  const std::string why = image_detail::sizeRefusal(width, height);
+  if (!why.empty()) logDecoderRefusal(why);
+  return why.empty();
+}
+
+bool Image::admitsPeakAndPixels(uint64_t pixels, uint64_t workingBytes) {
   // The library's buffer is let go before the pixels are converted and
   // uploaded: it is held beside the decoded pixels only.
   const uint64_t peak = std::max(pixels * kDecodePeakBytesPerPixel, pixels * kDecodedBytesPerPixel + workingBytes);
-  if (!LoadAllowance::active()) {
-    // Pictures alone stay far below the total (kMaxDecodedPixels at their
-    // peak); a library buffer the header sets may not.
-    return workingBytes == 0 || LoadAllowance::fitsPeak(peak, logName());
-  }
   // Bytes in memory belong to the file being loaded (a particle list's
   // embedded picture, say).
   const auto drawPixels = [this, pixels] {
@@ -339,10 +473,21 @@ bool Image::admitsSize(uint64_t width, uint64_t height, uint64_t workingBytes) {
     return _filePath.empty() ? LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels)
                              : LoadAllowance::draw(LoadAllowance::Kind::PIXELS, pixels, _filePath);
   };
-  // A picture past the pixel budget is refused by it, whatever its peak.
-  if (_drawsPixelsFromLoad && pixels > LoadAllowance::remaining(LoadAllowance::Kind::PIXELS)) return drawPixels();
-  if (peak >= kCheckedPeakBytes && !LoadAllowance::fitsPeak(peak, _filePath)) return false;
-  return _drawsPixelsFromLoad ? drawPixels() : !LoadAllowance::refused();
+  const bool fits = [&] {
+    if (!LoadAllowance::active()) {
+      // Pictures alone stay far below the total (kMaxDecodedPixels at their
+      // peak); a library buffer the header sets may not.
+      return workingBytes == 0 || LoadAllowance::fitsPeak(peak, logName());
+    }
+    // A picture past the pixel budget is refused by it, whatever its peak.
+    if (_drawsPixelsFromLoad && pixels > LoadAllowance::remaining(LoadAllowance::Kind::PIXELS)) return drawPixels();
+    if (peak >= kCheckedPeakBytes && !LoadAllowance::fitsPeak(peak, _filePath)) return false;
+    return _drawsPixelsFromLoad ? drawPixels() : !LoadAllowance::refused();
+  }();
+  // Every refusal has logged its line through the load's allowance, or
+  // found the load refused already.
+  if (!fits) _refusalTold = true;
+  return fits;
 }
 
 bool Image::initWithImageFile(const std::string& path) {
@@ -363,6 +508,8 @@ bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
 
 bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
   if (!data || dataLen < 1) return false;
+  _refusalTold = false;
+  _libraryFailure.clear();
 
   const unsigned char* bytes = data;
   ssize_t length = dataLen;
@@ -380,6 +527,7 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
         ZipUtils::inflateHead(data, static_cast<size_t>(dataLen), image_detail::kWrappedHeadBytes);
     if (!image_detail::headMayDecode(head)) {
       log("Image: %s refused: its gzip wrapper does not start with an image that can be read", logName());
+      _refusalTold = true;
       return false;
     }
     overBudget = ZipUtils::inflateMemoryWithHint(data, dataLen, &unpacked, &length, ZipUtils::kDefaultInflateHint,
@@ -388,6 +536,7 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
   }
   if (overBudget) {
     log("Image: %s refused: unpacks to more than the budget of %zd bytes", logName(), kMaxUnpackedBytes);
+    _refusalTold = true;
   }
   if (!bytes || length < 1) {
     free(unpacked);
@@ -426,6 +575,15 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
       break;
   }
   free(unpacked);
+  // A library's failure is told here, where the file's name is known, once:
+  // inside a load it refuses the load, as a limit does. A decode stopped on
+  // purpose (the cache quitting) is no failure of the picture's.
+  if (!ok && !_refusalTold && !image_detail::stopRequested(_stop)) {
+    const std::string why = _fileType == Format::UNKNOWN
+                                ? std::string("is neither a TGA the reader can read nor in another format it knows")
+                                : std::string("cannot be decoded as ") + image_detail::formatName(_fileType);
+    logDecoderRefusal(_libraryFailure.empty() ? why : why + " (" + _libraryFailure + ")");
+  }
   return ok;
 }
 
@@ -488,87 +646,79 @@ bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int widt
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
   if (dataLen < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+  // The sides are checked before libpng reads them: its own limit on them
+  // fails the header without a word.
+  uint64_t width = 0, height = 0;
+  if (!image_detail::pngHeaderSides(data, size_t(dataLen), &width, &height)) {
+    noteLibraryFailure("its first chunk is not a header");
+    return false;
+  }
+  if (!admitsSize(width, height)) return false;
   png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, image_detail::pngError, image_detail::pngWarning);
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &_libraryFailure, image_detail::pngError, image_detail::pngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
     return false;
   }
+  // On the heap, so that what the reading changes in it is still known
+  // after a jump back.
+  auto source =
+      std::make_unique<image_detail::PngSource>(image_detail::PngSource{data, size_t(dataLen), 0, _stop, 1, false, false});
   // Written between the jump point and a possible jump back, so volatile.
   unsigned char* volatile pixels = nullptr;
   png_bytep* volatile rows = nullptr;
-  if (setjmp(png_jmpbuf(png))) {
+  // The jump back where the read stops after the last row has every pixel.
+  if (setjmp(png_jmpbuf(png)) && !source->stopped) {
     free(pixels);
     free(rows);
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-
-  image_detail::PngSource source{data, size_t(dataLen), 0, _stop};
-  png_set_read_fn(png, &source, image_detail::pngReadCallback);
-  // Only IHDR, PLTE, tRNS, IDAT and IEND are read: every other chunk is
-  // skipped unread, so that text or profiles deflated a thousandfold cost
-  // nothing. The limits bound what libpng would still keep.
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-  png_set_user_limits(png, png_uint_32(getMaxTextureSide()), png_uint_32(getMaxTextureSide()));
-  png_set_chunk_cache_max(png, image_detail::kPngChunkCacheMax);
-  png_set_chunk_malloc_max(png, image_detail::kPngChunkMallocMax);
-  png_read_info(png, info);
-  const png_uint_32 width = png_get_image_width(png, info);
-  const png_uint_32 height = png_get_image_height(png, info);
-  if (!admitsSize(width, height)) png_error(png, "image too large");
-  const int bitDepth = png_get_bit_depth(png, info);
-  const png_byte colourType = png_get_color_type(png, info);
-
-  if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-  if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
-  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-  if (bitDepth == 16) png_set_strip_16(png);
-  if (bitDepth < 8) png_set_packing(png);
-  // Multi-pass (interlaced) images are assembled by libpng.
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-
-  Texture2D::PixelFormat format;
-  switch (png_get_color_type(png, info)) {
-    case PNG_COLOR_TYPE_GRAY:
-      format = Texture2D::PixelFormat::I8;
-      break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-      format = Texture2D::PixelFormat::AI88;
-      break;
-    case PNG_COLOR_TYPE_RGB:
-      format = Texture2D::PixelFormat::RGB888;
-      break;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-      format = Texture2D::PixelFormat::RGBA8888;
-      break;
-    default:
-      png_error(png, "unexpected colour type");
-  }
-
-  const size_t rowBytes = png_get_rowbytes(png, info);
-  const uint64_t size = uint64_t(rowBytes) * height;
-  if (size == 0 || size > image_detail::kMaxDecodedBytes) png_error(png, "image too large");
-  pixels = static_cast<unsigned char*>(malloc(size_t(size)));
-  rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * height));
-  if (!pixels || !rows) png_error(png, "out of memory");
-  const bool premultiply = format == Texture2D::PixelFormat::RGBA8888;
-  if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
-    // Row by row, so each row is premultiplied while it is still in cache.
-    for (png_uint_32 y = 0; y < height; ++y) {
-      png_bytep row = pixels + y * rowBytes;
-      png_read_row(png, row, nullptr);
-      if (premultiply) image_detail::premultiplyAlpha(row, width);
+  if (!source->stopped) {
+    png_set_read_fn(png, source.get(), image_detail::pngReadCallback);
+    // Only IHDR, PLTE, tRNS, IDAT and IEND are read: every other chunk is
+    // skipped unread, so that text or profiles deflated a thousandfold cost
+    // nothing. The limits bound what libpng would still keep.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_user_limits(png, png_uint_32(getMaxTextureSide()), png_uint_32(getMaxTextureSide()));
+    png_set_chunk_cache_max(png, image_detail::kPngChunkCacheMax);
+    png_set_chunk_malloc_max(png, image_detail::kPngChunkMallocMax);
+    png_read_info(png, info);
+    if (png_get_image_width(png, info) != width || png_get_image_height(png, info) != height) {
+      png_error(png, "the header was read differently");
     }
-  } else {
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels + y * rowBytes;
+    const int bitDepth = png_get_bit_depth(png, info);
+    const png_byte colourType = png_get_color_type(png, info);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (bitDepth == 16) png_set_strip_16(png);
+    if (bitDepth < 8) png_set_packing(png);
+    // Multi-pass (interlaced) images are assembled by libpng.
+    png_set_interlace_handling(png);
+    png_set_read_user_transform_fn(png, image_detail::pngRowRead);
+    png_read_update_info(png, info);
+    if (image_detail::pngRenderFormat(png_get_color_type(png, info)) == Texture2D::PixelFormat::NONE) {
+      png_error(png, "unexpected colour type");
+    }
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    const uint64_t size = uint64_t(rowBytes) * height;
+    if (size == 0 || size > image_detail::kMaxDecodedBytes) png_error(png, "image too large");
+    rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * height));
+    pixels = static_cast<unsigned char*>(malloc(size_t(size)));
+    if (!pixels || !rows) png_error(png, "out of memory");
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    source->rowsLeft = image_detail::pngRowsToRead(png_uint_32(width), png_uint_32(height), interlaced);
+    source->premultiply = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB_ALPHA;
+    for (uint64_t y = 0; y < height; ++y) rows[y] = pixels + y * rowBytes;
     png_read_image(png, rows);
-    if (premultiply) image_detail::premultiplyAlpha(pixels, size_t(width) * height);
   }
-  png_read_end(png, nullptr);
+  // The file is read no further than its last row: what follows (the end
+  // of the stream, later chunks) holds no pixel.
+  const Texture2D::PixelFormat format = image_detail::pngRenderFormat(png_get_color_type(png, info));
+  const size_t size = png_get_rowbytes(png, info) * size_t(height);
   png_destroy_read_struct(&png, &info, nullptr);
   free(rows);
 
@@ -576,7 +726,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
   _width = int(width);
   _height = int(height);
   _renderFormat = format;
-  _hasPremultipliedAlpha = premultiply;
+  _hasPremultipliedAlpha = format == Texture2D::PixelFormat::RGBA8888;
   return true;
 }
 
@@ -592,6 +742,7 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
   unsigned char* volatile pixels = nullptr;
   if (setjmp(error.jump)) {
     if (!error.refusal.empty()) logDecoderRefusal(error.refusal);
+    noteLibraryFailure(error.failure);
     free(pixels);
     jpeg_destroy_decompress(&info);
     return false;
@@ -604,6 +755,14 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
   info.mem->max_memory_to_use = long(kMaxDecoderBufferBytes);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(dataLen));
   jpeg_read_header(&info, TRUE);
+  // libjpeg converts neither to RGB; such a picture is refused before its
+  // pixels are drawn.
+  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+    logDecoderRefusal(std::string("is a ") + (info.jpeg_color_space == JCS_CMYK ? "CMYK" : "YCCK") +
+                      " JPEG, which the reader does not convert");
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
   // A picture of several scans keeps its coefficients until the last one,
   // at most 6 bytes a pixel (three full-size components) beside the 3 it
   // decodes into: within the peak every picture is counted at.
@@ -649,6 +808,18 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
 }
 
 bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
+  // libtiff copies every tag value inside the open, before a side can be
+  // checked: their sum is bounded from the entries first.
+  const TiffDirectory directory = TiffDirectory::read(data, size_t(dataLen));
+  const uint64_t claimedPixels =
+      std::min(std::min(directory.width, kMaxDecodedPixels) * std::min(directory.height, kMaxDecodedPixels),
+               kMaxDecodedPixels);
+  const uint64_t tagBudget = kTiffTagBytesAllowance + claimedPixels * kTiffTagBytesPerPixel;
+  if (directory.valueBytes > tagBudget) {
+    logDecoderRefusal("holds " + std::to_string(directory.valueBytes) + " bytes of tag values, past the budget of " +
+                      std::to_string(tagBudget) + " bytes");
+    return false;
+  }
   image_detail::TiffSource source{data, toff_t(dataLen), 0, _stop};
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return false;
@@ -667,6 +838,7 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
   };
   if (!tiff) {
     logOverLimit();
+    noteLibraryFailure(errors.first);
     return false;
   }
 
@@ -677,7 +849,8 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
   // The strip the reader unpacks at once is set by the header, apart from
   // the pixels: a strip of many 16-bit samples a pixel can be eight times
   // the raster. It is held to the peak before anything is read.
-  bool ok = size > 0 && admitsSize(width, height, image_detail::tiffReadBufferBytes(tiff)) &&
+  bool ok = size > 0 &&
+            admitsSize(width, height, image_detail::tiffReadBufferBytes(tiff) + directory.valueBytes) &&
             size <= image_detail::kMaxDecodedBytes;
   unsigned char* pixels = ok ? static_cast<unsigned char*>(malloc(size_t(size))) : nullptr;
   // A raster that cannot be read whole fails the load rather than handing
@@ -689,6 +862,7 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
   TIFFClose(tiff);
   logOverLimit();
   if (!ok) {
+    noteLibraryFailure(errors.first);
     free(pixels);
     return false;
   }
@@ -704,10 +878,32 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
 bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
   WebPDecoderConfig config;
   if (!WebPInitDecoderConfig(&config)) return false;
-  if (WebPGetFeatures(data, size_t(dataLen), &config.input) != VP8_STATUS_OK) return false;
+  const VP8StatusCode features = WebPGetFeatures(data, size_t(dataLen), &config.input);
+  if (features != VP8_STATUS_OK) {
+    noteLibraryFailure(image_detail::webpStatusText(features));
+    return false;
+  }
+  if (config.input.has_animation) {
+    logDecoderRefusal("is an animated WebP, which the reader does not decode");
+    return false;
+  }
   const int width = config.input.width;
   const int height = config.input.height;
-  if (width <= 0 || height <= 0 || !admitsSize(uint64_t(width), uint64_t(height))) return false;
+  if (width <= 0 || height <= 0 || !admitsSides(uint64_t(width), uint64_t(height))) return false;
+  // libwebp builds every group's tables at once, inside the decode: their
+  // number is read from the file first.
+  const WebpPrefixGroups groups =
+      WebpPrefixGroups::read(data, size_t(dataLen), uint64_t(width), uint64_t(height), kMaxDecodedPixels);
+  if (!groups.readable) {
+    noteLibraryFailure("its lossless stream breaks before its pixels");
+    return false;
+  }
+  if (groups.groups > kMaxWebpPrefixGroups) {
+    logDecoderRefusal("names " + std::to_string(groups.groups) + " prefix-code groups, past the budget of " +
+                      std::to_string(kMaxWebpPrefixGroups));
+    return false;
+  }
+  if (!admitsPeakAndPixels(uint64_t(width) * uint64_t(height), groups.groups * kWebpPrefixGroupBytes)) return false;
   const size_t size = size_t(width) * size_t(height) * 4;
   auto* pixels = static_cast<unsigned char*>(malloc(size));
   if (!pixels) return false;
@@ -716,7 +912,9 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
   config.output.u.RGBA.rgba = pixels;
   config.output.u.RGBA.stride = width * 4;
   config.output.u.RGBA.size = size;
-  if (WebPDecode(data, size_t(dataLen), &config) != VP8_STATUS_OK) {
+  const VP8StatusCode decoded = WebPDecode(data, size_t(dataLen), &config);
+  if (decoded != VP8_STATUS_OK) {
+    noteLibraryFailure(image_detail::webpStatusText(decoded));
     free(pixels);
     return false;
   }

@@ -116,6 +116,21 @@ class Image : public Ref {
   // picture.
   static constexpr int kMaxJpegScans = 100;
   static constexpr uint64_t kMaxJpegScanBlocks = 32 * (kMaxDecodedPixels / 64);
+  // libtiff keeps a copy of every tag value of the directory it opens, with
+  // no cap on their sum. A TIFF's out-of-line tag values may take a fixed
+  // allowance (colour maps, profiles) and kTiffTagBytesPerPixel for each
+  // pixel (strip tables and whatever else a picture carries); past that it
+  // is refused before libtiff opens it. Counted in the decode's peak too.
+  static constexpr uint64_t kTiffTagBytesAllowance = uint64_t{1} << 20;
+  static constexpr uint64_t kTiffTagBytesPerPixel = 2;
+  // libwebp builds the tables of every prefix-code group a lossless stream
+  // names at once, up to kWebpPrefixGroupBytes each, with no limit to set:
+  // 65,536 groups take gigabytes and seconds. Its own encoder names at most
+  // 2,600 (the cells it allows its entropy image). The groups are counted
+  // before the decode, refused past kMaxWebpPrefixGroups, and their tables
+  // count in the decode's peak.
+  static constexpr uint64_t kMaxWebpPrefixGroups = 4096;
+  static constexpr uint64_t kWebpPrefixGroupBytes = 20 * 1024;
   // Peaks below this are not checked on their own: they are within what a
   // load draws between two measures of its heap, and a measure can take
   // longer than a small decode (glibc's count walks its free lists: 91 ms
@@ -185,10 +200,17 @@ class Image : public Ref {
   // with it is held to the load's total, or outside any load to the
   // engine's (LoadAllowance::maxTotalBytes).
   bool admitsSize(uint64_t width, uint64_t height, uint64_t workingBytes = 0);
+  // Its two halves: the sides (refusesSize, with this image's name), and
+  // the peak and the pixels' draw.
+  bool admitsSides(uint64_t width, uint64_t height);
+  bool admitsPeakAndPixels(uint64_t pixels, uint64_t workingBytes);
   // How this image is named in log lines: its path, or "data in memory".
   const char* logName() const;
   // One line for a decoder's own limit; inside a load it refuses the load.
-  void logDecoderRefusal(const std::string& why) const;
+  void logDecoderRefusal(const std::string& why);
+  // What a decoding library said when it failed, for the one line that
+  // initWithImageData logs when no limit has said why.
+  void noteLibraryFailure(const std::string& what);
 
   bool saveImageToPNG(const std::string& filePath, bool isToRGB);
   bool saveImageToJPG(const std::string& filePath);
@@ -219,6 +241,11 @@ class Image : public Ref {
   bool _drawsPixelsFromLoad = true;
   bool _pixelsDrawn = false;
   const std::atomic<bool>* _stop = nullptr;
+  // Set once a refusal of this decode has been told (by a limit, a budget
+  // or the open load), so that a refused picture logs one line.
+  bool _refusalTold = false;
+  // The library's own words on the failure, when it gave any.
+  std::string _libraryFailure;
 };
 
 }  // namespace kite

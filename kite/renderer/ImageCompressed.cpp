@@ -545,7 +545,10 @@ bool Image::initWithTGAData(const unsigned char* data, ssize_t dataLen) {
     // bits, and a run-length file of a few megabytes fills them all: a depth
     // no render format takes fails before that.
     const unsigned depth = data[16];
-    if (data[2] == 3 ? depth != 8 : depth != 16 && depth != 24 && depth != 32) return false;
+    if (data[2] == 3 ? depth != 8 : depth != 16 && depth != 24 && depth != 32) {
+      logDecoderRefusal("is a TGA of " + std::to_string(depth) + " bits a pixel, which no render format takes");
+      return false;
+    }
     const int16_t width = int16_t(data[12] | data[13] << 8);
     const int16_t height = int16_t(data[14] | data[15] << 8);
     if (width > 0 && height > 0 && !admitsSize(uint64_t(width), uint64_t(height))) return false;

@@ -1,7 +1,8 @@
 // What the decoding libraries hold besides the pixels is bounded before
-// they allocate it: a TIFF strip, set by the header, counts in the decode's
-// peak; the libraries' own limits catch the rest; a JPEG's scans are
-// counted; chunks and depths the engine does not use cost nothing.
+// they allocate it: a TIFF strip and its tag values, set by the header,
+// count in the decode's peak; the libraries' own limits catch the rest; a
+// JPEG's scans and a lossless WebP's prefix-code groups are counted; chunks,
+// depths and trailing data the engine does not use cost nothing.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <tiffio.h>
@@ -14,6 +15,9 @@
 #include "base/LoadAllowance.h"
 #include "renderer/DecodePeakProbe.h"
 #include "renderer/ImageTestSupport.h"
+#include "renderer/LibraryLimitFixtures.h"
+#include "renderer/TiffDirectory.h"
+#include "renderer/WebpPrefixGroups.h"
 
 using namespace kite;
 using namespace image_fixtures;
@@ -178,6 +182,109 @@ TEST_F(ImageDecoderLimit, TgaDepthNoFormatTakesFailsBeforeThePixelsAreAllocated)
   ImageHolder image;
   EXPECT_FALSE(decode(image, file));
   EXPECT_LT(probe.largestBlock(), kMiB);
+}
+
+// 64 x 64 with 40 private tags of 1 MiB, all naming the same megabyte:
+// libtiff would copy 40 MiB inside its open. The entries are summed first
+// and the file refused with one line; within the budget the tags load.
+TEST_F(ImageDecoderLimit, TiffTagValuesPastTheirBudgetAreRefusedBeforeTheOpen) {
+  const Bytes file = tiffSharedTagValues(64, 40, 1 << 20);
+  ASSERT_LT(file.size(), 1100 * 1024u);
+  {
+    DecodePeakProbe probe;
+    std::string log;
+    EXPECT_FALSE(decodeLogged(file, &log));
+    EXPECT_NE(log.find("Image: data in memory refused: it holds 41943040 bytes of tag values, past the budget of " +
+                       std::to_string(Image::kTiffTagBytesAllowance + 64 * 64 * Image::kTiffTagBytesPerPixel) +
+                       " bytes"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    if (DecodePeakProbe::counted()) {
+      EXPECT_LT(probe.peakBytes(), 2 * kMiB);
+    }
+  }
+  ImageHolder image;
+  ASSERT_TRUE(decode(image, tiffSharedTagValues(64, 2, 256 * 1024)));
+  EXPECT_EQ(image->getWidth(), 64);
+}
+
+// Classic TIFF in both byte orders and BigTIFF: the sides are found and
+// every value too large for its entry is summed, each entry as it claims.
+TEST_F(ImageDecoderLimit, TiffDirectoryEntriesAreSummedInEveryLayout) {
+  struct Case {
+    const char* name;
+    bool bigEndian, bigTiff;
+    uint32_t valueBytes;
+    uint64_t summed;
+  };
+  const Case cases[] = {
+      {"little-endian", false, false, 100, 300}, {"big-endian", true, false, 100, 300},
+      {"BigTIFF", false, true, 100, 300},        {"values in their entries", false, false, 4, 0},
+      {"BigTIFF, values in entries", false, true, 8, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = tiffSharedTagValues(16, 3, c.valueBytes, c.bigEndian, c.bigTiff);
+    const TiffDirectory directory = TiffDirectory::read(file.data(), file.size());
+    EXPECT_TRUE(directory.found);
+    EXPECT_EQ(directory.width, 16u);
+    EXPECT_EQ(directory.height, 16u);
+    EXPECT_EQ(directory.valueBytes, c.summed);
+  }
+  // A count no file holds saturates the sum rather than wrapping.
+  Bytes huge = tiffFile({{60000, 16, uint64_t{1} << 62, 16}}, Bytes(), false, true);
+  EXPECT_EQ(TiffDirectory::read(huge.data(), huge.size()).valueBytes, UINT64_MAX);
+  const Bytes cut(huge.begin(), huge.begin() + 12);
+  EXPECT_FALSE(TiffDirectory::read(cut.data(), cut.size()).found);
+}
+
+// The image stream goes on after the last row with 8 MiB of zeros, over
+// IDAT chunks of 4 KiB, and the file is cut short in the last of them: the
+// rows are all that is read, so the picture loads with its pixels, and the
+// rest is never inflated.
+TEST_F(ImageDecoderLimit, PngIsReadNoFurtherThanItsLastRow) {
+  const Bytes whole = pngWithTrailingZeros(64, 64, size_t{8} << 20);
+  ASSERT_GT(whole.size(), 8u * 1024);
+  const Bytes cutShort(whole.begin(), whole.end() - 100);
+  ImageHolder image;
+  ASSERT_TRUE(decode(image, cutShort));
+  EXPECT_EQ(image->getWidth(), 64);
+  EXPECT_EQ(image->getData()[63 * 64 + 10], uint8_t(10 * 3 + 63));
+}
+
+// A lossless WebP's prefix-code groups are read from its entropy image
+// before libwebp builds their tables: 256 groups load, 5,184 (a 288 x 288
+// picture, one group each 4 x 4 pixels) are refused with one line.
+// Pictures libwebp encodes, lossless or with lossless alpha, still load.
+TEST_F(ImageDecoderLimit, WebpPrefixGroupsPastTheBudgetAreRefused) {
+  const Bytes within = webpLosslessGroups(64, 256);
+  EXPECT_EQ(WebpPrefixGroups::read(within.data(), within.size(), 64, 64, Image::kMaxDecodedPixels).groups, 256u);
+  ImageHolder image;
+  EXPECT_TRUE(decode(image, within));
+
+  const Bytes past = webpLosslessGroups(288, 288 * 288 / 16);
+  std::string log;
+  EXPECT_FALSE(decodeLogged(past, &log));
+  EXPECT_NE(log.find("Image: data in memory refused: it names 5184 prefix-code groups, past the budget of 4096"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+
+  Bytes noise(256 * 256 * 4);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t((i * 2654435761u) >> 13 ^ (i / 1024));
+  for (size_t i = 3; i < noise.size(); i += 4) noise[i] = uint8_t(i < noise.size() / 2 ? 255 : i / 97);
+  uint8_t* lossy = nullptr;
+  const size_t lossySize = WebPEncodeRGBA(noise.data(), 256, 256, 256 * 4, 80, &lossy);
+  const Bytes withAlpha(lossy, lossy + lossySize);
+  WebPFree(lossy);
+  for (const Bytes& file : {encodeWebpLossless(256, 256, noise), withAlpha}) {
+    const WebpPrefixGroups groups = WebpPrefixGroups::read(file.data(), file.size(), 256, 256, Image::kMaxDecodedPixels);
+    EXPECT_TRUE(groups.readable);
+    EXPECT_GE(groups.groups, 1u);
+    ImageHolder ordinary;
+    EXPECT_TRUE(decode(ordinary, file));
+  }
 }
 
 }  // namespace image_decoder_limit_test

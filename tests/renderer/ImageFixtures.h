@@ -262,10 +262,10 @@ inline Bytes encodePng(int width, int height, int colourType, int bitDepth, cons
   return out;
 }
 
-// RGB (3 components) or grey (1) at quality 100; progressive by `scans`
-// when given.
+// RGB (3 components), grey (1) or CMYK (4, stored as YCCK when `ycck`) at
+// quality 100; progressive by `scans` when given.
 inline Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels,
-                        const std::vector<jpeg_scan_info>& scans = {}) {
+                        const std::vector<jpeg_scan_info>& scans = {}, bool ycck = false) {
   jpeg_compress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);
@@ -276,8 +276,9 @@ inline Bytes encodeJpeg(int width, int height, int components, const Bytes& pixe
   info.image_width = JDIMENSION(width);
   info.image_height = JDIMENSION(height);
   info.input_components = components;
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
+  if (ycck) jpeg_set_colorspace(&info, JCS_YCCK);
   jpeg_set_quality(&info, 100, TRUE);
   if (!scans.empty()) {
     info.scan_info = scans.data();
@@ -335,18 +336,21 @@ inline Bytes encodeTiff(int width, int height, int samples, uint16_t photometric
   return readAndRemove(path);
 }
 
+// A PNG chunk: length, type, body and CRC.
+inline Bytes pngChunk(const char* type, const Bytes& body) {
+  Bytes chunk(8 + body.size() + 4);
+  for (int i = 0; i < 4; ++i) chunk[size_t(i)] = uint8_t(body.size() >> (24 - 8 * i));
+  memcpy(chunk.data() + 4, type, 4);
+  if (!body.empty()) memcpy(chunk.data() + 8, body.data(), body.size());
+  const uLong crc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, uInt(4 + body.size()));
+  for (int i = 0; i < 4; ++i) chunk[8 + body.size() + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+  return chunk;
+}
+
 // `png` with `times` copies of a chunk of `type` and `body` put before its
 // first IDAT.
 inline Bytes pngWithChunks(const Bytes& png, const char* type, const Bytes& body, size_t times) {
-  Bytes chunk(4);
-  chunk[0] = uint8_t(body.size() >> 24);
-  chunk[1] = uint8_t(body.size() >> 16);
-  chunk[2] = uint8_t(body.size() >> 8);
-  chunk[3] = uint8_t(body.size());
-  chunk.insert(chunk.end(), type, type + 4);
-  append(chunk, body);
-  const uLong crc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, uInt(chunk.size() - 4));
-  for (int i = 3; i >= 0; --i) chunk.push_back(uint8_t(crc >> (8 * i)));
+  const Bytes chunk = pngChunk(type, body);
   // The signature and IHDR (13 bytes of body) come first.
   const size_t at = 8 + 12 + 13;
   Bytes out(png.begin(), png.begin() + long(at));

@@ -188,10 +188,9 @@ TEST_F(TextureCacheBudgetTest, InsideALoadTheCacheNeverRefusesAPicture) {
 // The engine's own textures, added by key, draw nothing from a load: so a
 // load of exactly two 4096 x 4096 pictures beside the white texture fits
 // the default pixel budget, their decodes' peaks included. The pictures
-// are headers alone: the draws come from them.
+// decode whole: a picture that cannot be read refuses the load.
 TEST_F(TextureCacheBudgetTest, BuiltInTexturesDrawNothingFromALoad) {
-  const std::string pictures[] = {_dir.write("big-1.png", headerOnly(bigPng(1))),
-                                  _dir.write("big-2.png", headerOnly(bigPng(2)))};
+  const std::string pictures[] = {_dir.write("big-1.png", bigPng(1)), _dir.write("big-2.png", bigPng(2))};
   auto* white = new kite::Image();
   const unsigned char pixels[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
   ASSERT_TRUE(white->initWithRawData(pixels, 16, 2, 2, 8, false));
