@@ -17,6 +17,11 @@ std::string twoScannedJpegsLayout(const std::string& folder);
 // The top file lists the pictures to queue, one path a line.
 std::string queuedOneBitPngs(const std::string& folder);
 
+// ParticleScriptCases.cpp
+std::string techniquePastEmittedBudget(const std::string& folder);
+std::string nestedSphereClones(const std::string& folder);
+std::string boxClonesLayout(const std::string& folder);
+
 // SceneryCases.cpp
 std::string sphereClonesScript(const std::string& folder);
 std::string sphereClonesLayout(const std::string& folder);
