@@ -261,8 +261,8 @@ const std::vector<HostileCase>& hostileCases() {
        {0, 3007}},
       {"p3d-past-100", "a particle script whose eleventh technique asks for 100 emitted techniques when 90 are left",
        Loader::PARTICLE3D, false, &techniquePastEmittedBudget, {0, 923}},
-      {"p3d-100x100", "a particle script of 100 emitted techniques each emitting 100 with a Sphere renderer of quota 40",
-       Loader::PARTICLE3D, false, &nestedSphereClones, {0, 10104}},
+      {"p3d-100x100", "a particle script of 100 emitted techniques each emitting 100 with a Sphere renderer of "
+       "quota 40", Loader::PARTICLE3D, false, &nestedSphereClones, {0, 10104}},
       {"p3d-boxes", "a Particle3D in a .ksb, its technique emitting 1,000 clones of one with a Box renderer of quota "
        "200", Loader::SCENE, false, &boxClonesLayout, {0, 1003}},
       {"tmx-4", "a TMX map opened with TMXTiledMap::create: 4 layers, each with its own 4096^2 tileset",

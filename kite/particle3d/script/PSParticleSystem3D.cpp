@@ -156,8 +156,9 @@ bool PSParticleSystem3D::quotasFitBudget(const std::string& fullPath) {
   }
   // Refuses the load the script is part of, as any budget does.
   if (particles > kMaxParticles) {
-    return LoadAllowance::refuseFor(fullPath, "asks for " + std::to_string(particles) + " particles, past the budget of " +
-                                                  std::to_string(kMaxParticles) + " particles of a system");
+    return LoadAllowance::refuseFor(fullPath, "asks for " + std::to_string(particles) +
+                                                  " particles, past the budget of " + std::to_string(kMaxParticles) +
+                                                  " particles of a system");
   }
   // Other systems and 2D particles of the same load share the allowance.
   if (!LoadAllowance::draw(LoadAllowance::Kind::PARTICLES, particles, fullPath)) return false;

@@ -120,7 +120,8 @@ TEST_F(NestedSkeletonTest, EverySkinIsDrawnOnceAFrameAtAnyDepth) {
     std::string wrong;
     for (size_t i = 0; i < chain.draws->perLevel.size() && wrong.empty(); ++i) {
       if (chain.draws->perLevel[i] != 2 * kSkinsPerLevel) {
-        wrong = "level " + std::to_string(i) + ": " + std::to_string(chain.draws->perLevel[i]) + " draws in two frames";
+        wrong = "level " + std::to_string(i) + ": " + std::to_string(chain.draws->perLevel[i]) +
+                " draws in two frames";
       }
     }
     EXPECT_EQ(wrong, "") << "each of a level's 4 skins once a frame";
