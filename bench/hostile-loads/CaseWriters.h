@@ -21,6 +21,11 @@ std::string trailingZerosPngLayout(const std::string& folder);
 std::string prefixGroupsWebpLayout(const std::string& folder);
 std::string smallPrefixGroupsWebpLayout(const std::string& folder);
 
+// ParticleScriptCases.cpp
+std::string techniquePastEmittedBudget(const std::string& folder);
+std::string nestedSphereClones(const std::string& folder);
+std::string boxClonesLayout(const std::string& folder);
+
 // SceneryCases.cpp
 std::string sphereClonesScript(const std::string& folder);
 std::string sphereClonesLayout(const std::string& folder);

@@ -266,6 +266,12 @@ const std::vector<HostileCase>& hostileCases() {
        &sphereClonesScript, {0, 1002}},
       {"p3d-spheres-3", "3 such Particle3D nodes in one .ksb", Loader::SCENE, false, &threeSphereClonesLayout,
        {0, 3007}},
+      {"p3d-past-100", "a particle script whose eleventh technique asks for 100 emitted techniques when 90 are left",
+       Loader::PARTICLE3D, false, &techniquePastEmittedBudget, {0, 923}},
+      {"p3d-100x100", "a particle script of 100 emitted techniques each emitting 100 with a Sphere renderer of "
+       "quota 40", Loader::PARTICLE3D, false, &nestedSphereClones, {0, 10104}},
+      {"p3d-boxes", "a Particle3D in a .ksb, its technique emitting 1,000 clones of one with a Box renderer of quota "
+       "200", Loader::SCENE, false, &boxClonesLayout, {0, 1003}},
       {"tmx-4", "a TMX map opened with TMXTiledMap::create: 4 layers, each with its own 4096^2 tileset",
        Loader::TMX_MAP, true, &fourTilesetMap, {1024, 5, 64}, 4},
       {"tmx-8", "the same with 8 layers", Loader::TMX_MAP, true, &eightTilesetMap, {2048, 9, 64}, 8},

@@ -96,7 +96,8 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // The bone an armature builds is the dearest: about 2.4 KB with its
     // node, tween, poses and display manager, measured between 20,000 and
     // 80,000 bones. Its data bone is about 300 bytes, a rig bone about 100
-    // and the pose a rig skeleton makes of it about 130; each draws too.
+    // and the pose a rig skeleton makes of it about 130: a rig file's bone
+    // draws once for both, another skeleton of the same data again.
     {uint64_t{1} << 16, 2400, "bones"},
     // A file's bytes are held while it is parsed, with the parser's copy
     // of them: at its peak a load of a 4 MB file held 2.0 bytes a byte

@@ -14,6 +14,7 @@
 #include "particle3d/script/PSParticle3DEntityRender.h"
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "platform/TempDir.h"
+#include "renderer/GLTestSupport.h"
 
 namespace kite {
 namespace {
@@ -134,6 +135,55 @@ TEST_F(PSEntityRenderInLoadTest, RenderersPastTheBudgetTogetherAreRefusedBeforeA
     auto* carrier = static_cast<PSParticleSystem3D*>(system->getChildren().at(0));
     EXPECT_TRUE(carrier->isInert());
   }
+}
+
+// 1,000 clones whose Box renderers draw at the first frame: every list and
+// buffer they draw with was made at load, so the frame makes none.
+struct PSEntityRenderFirstFrameTest : ps_render_test_support::PSRenderPictureFixture {
+  ~PSEntityRenderFirstFrameTest() override { LoadAllowance::resetLimits(); }
+};
+
+TEST_F(PSEntityRenderFirstFrameTest, ABoxClonesFirstFrameMakesNoBuffer) {
+  constexpr size_t kBoxClones = 1000;
+  const std::string script = root.write(
+      "scripts/boxes.pu",
+      "system Boxes {\n technique launcher { visual_particle_quota 1\n emitted_technique_quota 1000\n"
+      "  emitter Point e { emission_rate 100000\n emits technique_particle spark } }\n"
+      " technique spark { visual_particle_quota 2\n emitter Point e { emission_rate 100 }\n renderer Box { } } }\n");
+  PSParticleSystem3D* system = nullptr;
+  {
+    // As a layout's reader makes it.
+    LoadAllowance::Scope load("layout");
+    system = PSParticleSystem3D::create();
+    ASSERT_TRUE(system->initWithFilePath(script));
+    system->startParticleSystem();
+    ASSERT_TRUE(load.prepareNodes());
+  }
+  scene->addChild(system);
+  // Every clone emitted, each with live boxes, before the first frame.
+  for (int step = 0; step < 2; ++step) {
+    for (Node* child : system->getChildren()) child->update(0.1f);
+  }
+  const std::vector<PSParticle3DEntityRender*> renders = cloneRenders(system);
+  ASSERT_EQ(renders.size(), kBoxClones);
+  std::vector<VertexBuffer*> builtAtLoad;
+  for (PSParticle3DEntityRender* render : renders) builtAtLoad.push_back(render->getVertexBuffer());
+  auto* carrier = static_cast<PSParticleSystem3D*>(system->getChildren().at(0));
+  ASSERT_EQ(carrier->getEmittedSystemPool("spark").getActiveParticleCount(), kBoxClones);
+
+  kite_test::GLCallRecorder calls;
+  Director::getInstance()->mainLoop();
+  int boxDraws = 0;
+  for (const kite_test::RecordedGLCall& call : calls.calls()) {
+    // Two boxes of 36 indices each.
+    boxDraws += call.call == kite_test::GLCall::DrawElements && call.args.at(1) == 2 * 36;
+  }
+  EXPECT_EQ(boxDraws, static_cast<int>(kBoxClones)) << "each clone draws its two boxes";
+  EXPECT_EQ(calls.count(kite_test::GLCall::GenBuffers), 0);
+  EXPECT_EQ(calls.count(kite_test::GLCall::BufferData), 0);
+  size_t remade = 0;
+  for (size_t i = 0; i < renders.size(); ++i) remade += renders[i]->getVertexBuffer() != builtAtLoad[i];
+  EXPECT_EQ(remade, 0u);
 }
 
 }  // namespace

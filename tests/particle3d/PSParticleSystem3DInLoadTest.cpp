@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "base/AutoreleasePool.h"
@@ -12,6 +13,7 @@
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "particle3d/script/PSRender.h"
 #include "platform/TempDir.h"
+#include "renderer/GLTestSupport.h"
 #include "support/DirectorEnder.h"
 
 namespace kite {
@@ -139,6 +141,64 @@ TEST_F(PSParticleSystem3DInLoadTest, ClonesPastTheBudgetRefuseTheLoadAndLeaveThe
   EXPECT_EQ(carrier->getAliveParticleCount(), 0);
   EXPECT_EQ(builtBy(system).clones, atLoad.clones);
   EXPECT_EQ(builtBy(system).affectors, atLoad.affectors);
+}
+
+// A script is built whole or refused whole: a technique asking for more
+// emitted techniques than its system's budget leaves, however many clones
+// ask, or a quota past its budget, refuses the load with one line naming
+// the script and the budget, on its own as named by a layout.
+TEST_F(PSParticleSystem3DInLoadTest, APartPastItsBudgetRefusesTheWholeLoadWithOneLine) {
+  ASSERT_NE(kite_test::glContext(), nullptr);  // the sphere renderer's program
+  const struct {
+    const char* name;
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"past90",
+       "system past {\n"
+       " technique a { visual_particle_quota 1\n emitted_technique_quota 910\n"
+       "  emitter Point e { emits technique_particle leaf } }\n"
+       " technique b { visual_particle_quota 1\n emitted_technique_quota 100\n"
+       "  emitter Point e { emits technique_particle leaf } }\n"
+       " technique leaf { visual_particle_quota 1 } }\n",
+       " asks for 100 emitted techniques in technique \"b\", past the 90 left of its budget of 1000 emitted "
+       "techniques"},
+      // 100 clones each asking for 100 sphere clones: the tenth finds none
+      // left.
+      {"nested",
+       "system nested {\n"
+       " technique outer { visual_particle_quota 1\n emitted_technique_quota 100\n"
+       "  emitter Point e { emits technique_particle middle } }\n"
+       " technique middle { visual_particle_quota 1\n emitted_technique_quota 100\n"
+       "  emitter Point e { emits technique_particle leaf } }\n"
+       " technique leaf { visual_particle_quota 1\n renderer Sphere { } } }\n",
+       " asks for 100 emitted techniques in technique \"middle\", past the 0 left of its budget of 1000 emitted "
+       "techniques"},
+      {"quota", "system quota { technique t { emitted_technique_quota 1001 } }\n",
+       " sets emitted_technique_quota 1001, past the budget of 1000"},
+  };
+  for (const auto& c : cases) {
+    const std::string script = root.write(std::string("scripts/") + c.name + ".pu", c.text);
+    for (const bool nested : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (nested ? ", named by a file" : ", loaded on its own"));
+      PSParticleSystem3D* system = nullptr;
+      bool loaded = true;
+      testing::internal::CaptureStdout();
+      {
+        std::optional<LoadAllowance::Scope> layout;
+        if (nested) layout.emplace("layout");
+        system = PSParticleSystem3D::create();
+        loaded = system->initWithFilePath(script);
+        if (nested) loaded = layout->prepareNodes();
+      }
+      const std::string log = testing::internal::GetCapturedStdout();
+      EXPECT_FALSE(loaded);
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+      EXPECT_NE(log.find(script + c.line), std::string::npos) << log;
+      for (Node* child : system->getChildren()) EXPECT_TRUE(static_cast<PSParticleSystem3D*>(child)->isInert());
+      PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+  }
 }
 
 // A ribbon trail builds a node per chain each time its system starts: a

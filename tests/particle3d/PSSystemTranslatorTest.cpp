@@ -195,8 +195,9 @@ TEST(PSParticleSystem3DLoadingTest, ScriptFileBecomesASystemWithItsMaterialsLoad
 // A 2.4 KB script of 16 techniques of 250,000 particles took 1.35 GB. A
 // system may ask for 250,000 particles, its own pool of 500 among them: a
 // script asking for more is refused whole, with one line, whether it is
-// loaded on its own or named by a file, and the next one loads. Nothing of
-// it is built: its techniques alone would pass the load's particles too.
+// loaded on its own or named by a file (whose load it refuses), and the
+// next one loads. Nothing of it is built: its techniques alone would pass
+// the load's particles too.
 TEST(PSParticleSystem3DLoadingTest, ScriptOverTheParticleBudgetIsRefusedWholeWithOneLine) {
   kite_test::DirectorEnder directorEnder;
   const uint32_t budget = 250000;
@@ -220,13 +221,13 @@ TEST(PSParticleSystem3DLoadingTest, ScriptOverTheParticleBudgetIsRefusedWholeWit
       if (nested) layout.emplace("layout");
       EXPECT_FALSE(system->initWithFilePath(script(over)));
       if (nested) {
-        EXPECT_TRUE(layout->prepareNodes());
+        EXPECT_FALSE(layout->prepareNodes());
         drawn = LoadAllowance::drawn(LoadAllowance::Kind::PARTICLES);
       }
     }
     const std::string logged = testing::internal::GetCapturedStdout();
     EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
-    EXPECT_NE(logged.find(script(over) + ": the system asks for 300500 particles, over the budget of 250000"),
+    EXPECT_NE(logged.find(script(over) + " asks for 300500 particles, past the budget of 250000 particles"),
               std::string::npos)
         << logged;
     EXPECT_EQ(drawn, 0u);

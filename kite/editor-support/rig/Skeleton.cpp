@@ -114,6 +114,11 @@ void releaseCache(Skeleton* skeleton) {
 Skeleton* Skeleton::create(SkeletonData* data) {
   const int bonesCount = data->bonesCount > 0 ? data->bonesCount : 0;
   if (!kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BONES, static_cast<uint64_t>(bonesCount))) return nullptr;
+  return createWithBonesDrawn(data);
+}
+
+Skeleton* Skeleton::createWithBonesDrawn(SkeletonData* data) {
+  const int bonesCount = data->bonesCount > 0 ? data->bonesCount : 0;
   auto* self = allocateArray<Skeleton>(1);
   self->data = data;
 

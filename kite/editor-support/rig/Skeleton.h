@@ -52,6 +52,10 @@ struct Skeleton {
   // its data's parent among the bones before it (a parent that comes later
   // is none). None when its bones pass what the load has left.
   static Skeleton* create(SkeletonData* data);
+  // The same for data its file's load has just read: the bones it drew
+  // there are the skeleton's too (a bone's cost covers its data and its
+  // pose), so a file's bones count once.
+  static Skeleton* createWithBonesDrawn(SkeletonData* data);
   // Does not dispose the data.
   static void dispose(Skeleton* self);
 

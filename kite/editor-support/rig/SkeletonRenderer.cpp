@@ -60,8 +60,8 @@ SkeletonRenderer::~SkeletonRenderer() {
 bool SkeletonRenderer::initWithFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale) {
   initialize();
   // The atlas, its pages, the skeleton file and the skeleton built of it
-  // are one load: the bones the file sets are drawn as data and as built,
-  // on their own as inside a layout.
+  // are one load, on their own as inside a layout: each bone the file sets
+  // is drawn once, for its data and its pose together.
   kite::LoadAllowance::Scope scope(skeletonDataFile);
   _atlas = Atlas::createFromFile(atlasFile.c_str(), nullptr);
   // A refused load has said why in its one line.
@@ -80,14 +80,7 @@ bool SkeletonRenderer::initWithFile(const std::string& skeletonDataFile, const s
     return false;
   }
   SkeletonJson::dispose(json);
-  _skeleton = Skeleton::create(data);
-  if (!_skeleton) {
-    if (!kite::LoadAllowance::refused()) {
-      kite::log("Rig: Cannot make skeleton: %s: its bones pass the load's budget", skeletonDataFile.c_str());
-    }
-    SkeletonData::dispose(data);
-    return false;
-  }
+  _skeleton = Skeleton::createWithBonesDrawn(data);
   // Checked against the heap too before it is kept.
   if (!scope.prepareNodes()) {
     Skeleton::dispose(_skeleton);

@@ -154,10 +154,11 @@ bool PSParticleSystem3D::quotasFitBudget(const std::string& fullPath) {
   for (Node* child : getChildren()) {
     if (auto* technique = dynamic_cast<PSParticleSystem3D*>(child)) particles += technique->_particleQuota;
   }
+  // Refuses the load the script is part of, as any budget does.
   if (particles > kMaxParticles) {
-    log("%s: the system asks for %llu particles, over the budget of %u; not loaded", fullPath.c_str(),
-        static_cast<unsigned long long>(particles), kMaxParticles);
-    return false;
+    return LoadAllowance::refuseFor(fullPath, "asks for " + std::to_string(particles) +
+                                                  " particles, past the budget of " + std::to_string(kMaxParticles) +
+                                                  " particles of a system");
   }
   // Other systems and 2D particles of the same load share the allowance.
   if (!LoadAllowance::drawRendered(LoadAllowance::Kind::PARTICLES, particles, fullPath)) return false;
@@ -349,18 +350,26 @@ std::vector<const PSParticleSystem3D*>& techniquesBeingCloned() {
   return chain;
 }
 
-// The budget the pools being built are charged to: that of the system
+// The system whose budget the pools being built are charged to: the one
 // whose technique started building.
-PSParticleSystem3D::PoolBudget*& budgetInUse() {
-  static PSParticleSystem3D::PoolBudget* budget = nullptr;
-  return budget;
+PSParticleSystem3D*& holderInUse() {
+  static PSParticleSystem3D* holder = nullptr;
+  return holder;
 }
 
-// Takes `count` from `left`; false, with a log line, when it does not fit.
-bool take(uint64_t& left, uint64_t count, const char* what, const std::string& technique) {
+// Takes `count` from `left`, of a budget of `budget`. When it does not fit,
+// a load refuses the script whole, with one line naming it and the budget;
+// outside any load the pool is not built, with a line.
+bool take(uint64_t& left, uint64_t count, uint64_t budget, const char* what, const std::string& technique,
+          const std::string& script) {
   if (count <= left) {
     left -= count;
     return true;
+  }
+  if (LoadAllowance::active()) {
+    return LoadAllowance::refuseFor(script, "asks for " + std::to_string(count) + " " + what + " in technique \"" +
+                                                technique + "\", past the " + std::to_string(left) +
+                                                " left of its budget of " + std::to_string(budget) + " " + what);
   }
   log("PSParticleSystem3D: technique \"%s\" asks for %llu %s, over what its budget leaves (%llu); none built",
       technique.c_str(), static_cast<unsigned long long>(count), what, static_cast<unsigned long long>(left));
@@ -374,9 +383,13 @@ bool PSParticleSystem3D::buildPools() {
   using ps_particle_system::take;
   auto& chain = ps_particle_system::techniquesBeingCloned();
   // Clones being built draw on the budget of the technique that carries them.
-  PoolBudget*& inUse = ps_particle_system::budgetInUse();
-  if (chain.empty()) inUse = &budgetHolder()->_poolBudget;
-  PoolBudget& budget = *inUse;
+  PSParticleSystem3D*& holder = ps_particle_system::holderInUse();
+  if (chain.empty()) holder = budgetHolder();
+  PoolBudget& budget = holder->_poolBudget;
+  const std::string& script = holder->_scriptFile.empty() ? holder->getName() : holder->_scriptFile;
+  // Inside a load a pool past its budget refuses the load; outside one it
+  // is left out.
+  const bool inLoad = LoadAllowance::active();
   for (PSEmitter* emitter : _emitters) {
     Ref* entity = emitter->getEmitsEntity();
     if (entity == nullptr) continue;
@@ -384,7 +397,11 @@ bool PSParticleSystem3D::buildPools() {
       auto* target = static_cast<PSParticleSystem3D*>(entity);
       ParticlePool& pool = _emittedSystemPools[target->getName()];
       if (std::find(chain.begin(), chain.end(), target) != chain.end()) continue;
-      if (!take(budget.techniques, _emittedSystemQuota, "emitted techniques", getName())) continue;
+      if (!take(budget.techniques, _emittedSystemQuota, kMaxEmittedTechniques, "emitted techniques", getName(),
+                script)) {
+        if (inLoad) return false;
+        continue;
+      }
       // The carrying particles and each clone, with all it copies and
       // builds, draw from the load like what the script made.
       if (!LoadAllowance::drawRendered(Kind::PARTICLES, _emittedSystemQuota)) return false;
@@ -406,7 +423,10 @@ bool PSParticleSystem3D::buildPools() {
     } else if (emitter->getEmitsType() == PSEmitter::EMITS_EMITTER_PARTICLE) {
       auto* target = static_cast<PSEmitter*>(entity);
       ParticlePool& pool = _emittedEmitterPools[target->getName()];
-      if (!take(budget.emitters, _emittedEmitterQuota, "emitted emitters", getName())) continue;
+      if (!take(budget.emitters, _emittedEmitterQuota, kMaxEmittedEmitters, "emitted emitters", getName(), script)) {
+        if (inLoad) return false;
+        continue;
+      }
       if (!LoadAllowance::drawRendered(Kind::PARTICLES, _emittedEmitterQuota)) return false;
       for (uint32_t i = 0; i < _emittedEmitterQuota; ++i) {
         if (!LoadAllowance::draw(Kind::VALUES, PSScriptTranslator::kValuesPerObject)) return false;
@@ -421,7 +441,7 @@ bool PSParticleSystem3D::buildPools() {
       }
     }
   }
-  if (!take(budget.particles, _particleQuota, "particles", getName())) return true;
+  if (!take(budget.particles, _particleQuota, kMaxParticles, "particles", getName(), script)) return !inLoad;
   if (!_quotaDrawn && !LoadAllowance::drawRendered(Kind::PARTICLES, _particleQuota)) return false;
   PSParticle3D* particles = _particlePool.addFreeBlock<PSParticle3D>(_particleQuota);
   for (uint32_t i = 0; i < _particleQuota; ++i) particles[i].copyBehaviours(_behaviourTemplates);

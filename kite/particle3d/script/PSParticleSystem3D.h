@@ -146,11 +146,13 @@ class PSParticleSystem3D : public ParticleSystem3D {
   // Budgets for what one system builds when its techniques are prepared:
   // the system node's own pool and those of every technique under it,
   // counting the pools of every technique they carry (each of those builds
-  // its own, so quotas multiply down a chain). A script whose techniques
-  // ask for more particles than the budget is refused whole when it is
-  // loaded, a technique asking for more of anything at translation; a pool
-  // that would pass what is left of its system's budget at preparation is
-  // not built. Each says so in the log. The effects of the game ask for at
+  // its own, so quotas multiply down a chain). Inside a load, a script
+  // whose techniques ask for more particles than the budget, a quota past
+  // its budget, or a pool that would pass what is left of its system's
+  // budget at preparation refuses the load whole, with one line naming the
+  // script and the budget, however many pools ask. A system made in code
+  // outside any load keeps its quota past a budget and leaves out a pool
+  // past what is left, each with a line. The effects of the game ask for at
   // most 200 particles, 7 emitted emitters and 3 emitted techniques; the
   // benchmarks run 100,000 particles in one technique.
   //
@@ -228,13 +230,15 @@ class PSParticleSystem3D : public ParticleSystem3D {
   void collectRenders(std::vector<PSRender*>& renders) const;
   void notifyComponentsOfStart();
   void notifyComponentsOfStop();
-  // False when the load refuses what they draw; the pools stay partly built.
+  // False when the load refuses what they draw or a pool past its budget;
+  // the pools stay partly built.
   bool buildPools();
   // The node whose budget this one's pools are charged to: the top of the
   // tree of particle nodes it stands in.
   PSParticleSystem3D* budgetHolder();
-  // False, with a log line, when this node and its techniques ask for more
-  // particles than the budget; otherwise drawn from the load.
+  // False, refusing the load with its line, when this node and its
+  // techniques ask for more particles than the budget; otherwise drawn
+  // from the load.
   bool quotasFitBudget(const std::string& fullPath);
   // Empties the listener list, telling each listener.
   void dropListeners();

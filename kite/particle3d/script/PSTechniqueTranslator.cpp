@@ -1,5 +1,7 @@
 #include "particle3d/script/PSTechniqueTranslator.h"
 
+#include <string>
+
 #include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "particle3d/script/PSMaterial.h"
@@ -42,7 +44,12 @@ bool PSTechniqueTranslator::readQuota(PSScriptCompiler* compiler, PSPropertyAbst
   unsigned int count = 0;
   if (!readUInt(compiler, property, &count)) return false;
   if (count > most) {
-    // The technique keeps the quota it had.
+    // Inside a load the script is refused whole, as by any budget; outside
+    // one the technique keeps the quota it had.
+    if (LoadAllowance::active()) {
+      return LoadAllowance::refuseFor(property->file, "sets " + property->name + " " + std::to_string(count) +
+                                                          ", past the budget of " + std::to_string(most));
+    }
     log("%s:%d: %s %u refused, over the budget of %u", property->file.c_str(), static_cast<int>(property->line),
         property->name.c_str(), count, most);
     return false;

@@ -122,23 +122,28 @@ class SkeletonRendererTest : public kite_test::GLDrawTest {
   SkeletonRenderer* node = nullptr;
 };
 
-// A skeleton made on its own is one load with its file: the bones the file
-// sets are drawn as data and again as built. A budget for the file's bones
-// and one more refuses it with one line; one for both makes it.
-TEST_F(SkeletonRendererTest, ASkeletonMadeOnItsOwnDrawsItsFileAndItsBonesFromOneLoad) {
+// A skeleton made on its own is one load with its file, in which each bone
+// the file sets counts once, for its data and its pose: a chain of N bones
+// fits a budget of N bones, and one less refuses it with one line.
+TEST_F(SkeletonRendererTest, ASkeletonMadeOnItsOwnCountsEachBoneOnce) {
   using kite::LoadAllowance;
+  struct LimitsRestorer {
+    ~LimitsRestorer() { LoadAllowance::resetLimits(); }
+  } restorer;
   constexpr int kBones = 40;
-  std::string bones = R"({"name":"root"})";
-  for (int i = 1; i < kBones; ++i) bones += R"(,{"name":"b)" + std::to_string(i) + R"(","parent":"root"})";
+  std::string bones = R"({"name":"b0"})";
+  for (int i = 1; i < kBones; ++i) {
+    bones += R"(,{"name":"b)" + std::to_string(i) + R"(","parent":"b)" + std::to_string(i - 1) + R"("})";
+  }
   kite::testing_support::TempDir dir;
-  const std::string file = dir.write("bones.json", R"({"bones":[)" + bones + "]}");
-  for (const uint64_t budget : {uint64_t{kBones + 1}, uint64_t{2 * kBones}}) {
+  const std::string file = dir.write("chain.json", R"({"bones":[)" + bones + "]}");
+  for (const uint64_t budget : {uint64_t{kBones}, uint64_t{kBones - 1}}) {
     SCOPED_TRACE(budget);
     LoadAllowance::setBudget(LoadAllowance::Kind::BONES, budget);
     testing::internal::CaptureStdout();
     SkeletonAnimation* made = SkeletonAnimation::createWithFile(file, poseAtlas());
     const std::string log = testing::internal::GetCapturedStdout();
-    if (budget == 2 * kBones) {
+    if (budget == kBones) {
       ASSERT_NE(made, nullptr) << log;
       EXPECT_EQ(made->getSkeleton()->bonesCount, kBones);
       EXPECT_EQ(log, "");
@@ -148,7 +153,6 @@ TEST_F(SkeletonRendererTest, ASkeletonMadeOnItsOwnDrawsItsFileAndItsBonesFromOne
                          std::to_string(budget) + " bones\n");
     }
   }
-  LoadAllowance::resetLimits();
 }
 
 TEST_F(SkeletonRendererTest, OneDrawPerRunOfSlotsWithTheSameBlending) {

@@ -3,6 +3,7 @@
 // takes its place in the enclosing skeleton's draw order as one entry.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,21 +21,40 @@ using editor::timeline::BoneNode;
 using editor::timeline::SkeletonNode;
 using kite::Color4B;
 
+// Counts the draws of a chain's skins by level. A skeleton drawn more than
+// once a frame doubles the draws at every level below it, so a frame of a
+// deep chain would not end: past `bound` draws every node of the chain is
+// hidden, which ends the frame at once.
+struct DrawCounter {
+  std::vector<int> perLevel;
+  int total = 0;
+  int bound = 0;
+  std::vector<kite::Node*> chainNodes;
+
+  void count(size_t level) {
+    ++perLevel[level];
+    if (++total != bound + 1) return;
+    for (kite::Node* node : chainNodes) node->setVisible(false);
+  }
+};
+
 // A skin that counts the times it is drawn.
 class CountedSkin : public kite::Node {
  public:
-  static CountedSkin* create(int* draws) {
+  static CountedSkin* create(DrawCounter* counter, size_t level) {
     auto* skin = new CountedSkin();
     skin->init();
-    skin->_draws = draws;
+    skin->_counter = counter;
+    skin->_level = level;
     skin->autorelease();
     return skin;
   }
   using kite::Node::draw;
-  void draw(kite::Renderer*, const kite::Mat4&, uint32_t) override { ++*_draws; }
+  void draw(kite::Renderer*, const kite::Mat4&, uint32_t) override { _counter->count(_level); }
 
  private:
-  int* _draws = nullptr;
+  DrawCounter* _counter = nullptr;
+  size_t _level = 0;
 };
 
 // `depth` skeletons, each under a bone of the one before, each with one
@@ -43,23 +63,26 @@ class CountedSkin : public kite::Node {
 struct Chain {
   std::vector<SkeletonNode*> skeletons;
   std::vector<BoneNode*> bones;
-  std::vector<int> draws;  // per level
+  std::unique_ptr<DrawCounter> draws = std::make_unique<DrawCounter>();
 };
 
 Chain buildChain(int depth, int skinsPerBone, bool topDown) {
   Chain chain;
-  chain.draws.assign(static_cast<size_t>(depth), 0);
+  chain.draws->perLevel.assign(static_cast<size_t>(depth), 0);
   for (int i = 0; i < depth; ++i) {
+    const auto level = static_cast<size_t>(i);
     SkeletonNode* skeleton = SkeletonNode::create();
     BoneNode* bone = BoneNode::create();
-    skeleton->addSkin(CountedSkin::create(&chain.draws[static_cast<size_t>(i)]), true);
-    for (int s = 0; s < skinsPerBone; ++s) bone->addSkin(CountedSkin::create(&chain.draws[static_cast<size_t>(i)]), true);
+    skeleton->addSkin(CountedSkin::create(chain.draws.get(), level), true);
+    for (int s = 0; s < skinsPerBone; ++s) bone->addSkin(CountedSkin::create(chain.draws.get(), level), true);
     if (topDown) {
       skeleton->addChild(bone);
       if (i > 0) chain.bones.back()->addChild(skeleton);
     }
     chain.skeletons.push_back(skeleton);
     chain.bones.push_back(bone);
+    chain.draws->chainNodes.push_back(skeleton);
+    chain.draws->chainNodes.push_back(bone);
   }
   if (!topDown) {
     for (int i = depth - 1; i >= 0; --i) {
@@ -85,22 +108,25 @@ class NestedSkeletonTest : public ::testing::Test {
 };
 
 TEST_F(NestedSkeletonTest, EverySkinIsDrawnOnceAFrameAtAnyDepth) {
+  constexpr int kDepth = 200;
+  constexpr int kSkinsPerLevel = 4;
   for (bool topDown : {true, false}) {
-    Chain chain = buildChain(200, 3, topDown);
-    visitFrame(chain.skeletons[0]);
-    visitFrame(chain.skeletons[0]);
     SCOPED_TRACE(topDown ? "built top down" : "built bottom up");
-    int total = 0;
+    Chain chain = buildChain(kDepth, kSkinsPerLevel - 1, topDown);
+    // Two frames draw each skin twice; a draw more stops them.
+    chain.draws->bound = 2 * kDepth * kSkinsPerLevel;
+    visitFrame(chain.skeletons[0]);
+    visitFrame(chain.skeletons[0]);
     std::string wrong;
-    for (size_t i = 0; i < chain.draws.size(); ++i) {
-      if (chain.draws[i] != 2 * 4 && wrong.empty()) {
-        wrong = "level " + std::to_string(i) + ": " + std::to_string(chain.draws[i]) + " draws in two frames";
+    for (size_t i = 0; i < chain.draws->perLevel.size() && wrong.empty(); ++i) {
+      if (chain.draws->perLevel[i] != 2 * kSkinsPerLevel) {
+        wrong = "level " + std::to_string(i) + ": " + std::to_string(chain.draws->perLevel[i]) +
+                " draws in two frames";
       }
-      total += chain.draws[i];
     }
     EXPECT_EQ(wrong, "") << "each of a level's 4 skins once a frame";
     // The work of a frame grows with the skins, not with their depth.
-    EXPECT_EQ(total, 2 * 200 * 4);
+    EXPECT_EQ(chain.draws->total, 2 * kDepth * kSkinsPerLevel);
   }
 }
 
@@ -154,6 +180,18 @@ kite::Node* squareSkin(const Color4B& colour) {
   return skin;
 }
 
+// Tells how many racks the skeleton's batch holds after a frame.
+class RackBatchSkeleton : public SkeletonNode {
+ public:
+  static RackBatchSkeleton* create() {
+    auto* skeleton = new RackBatchSkeleton();
+    EXPECT_TRUE(skeleton->init());
+    skeleton->autorelease();
+    return skeleton;
+  }
+  int batchedRacks() const { return _batchedVeticesCount / 4; }
+};
+
 class NestedSkeletonPictureTest : public kite_test::MarkerPictureTest {
  protected:
   // At (32, 32): the outer skeleton's bone "front" draws red; a plain bone
@@ -166,7 +204,7 @@ class NestedSkeletonPictureTest : public kite_test::MarkerPictureTest {
     front->setLocalZOrder(frontZ);
     front->addSkin(squareSkin(kRed), true);
     BoneNode* holder = BoneNode::create();
-    inner = SkeletonNode::create();
+    inner = RackBatchSkeleton::create();
     inner->setLocalZOrder(innerZ);
     inner->addSkin(squareSkin(kBlue), true);
     BoneNode* innerBone = BoneNode::create();
@@ -180,7 +218,7 @@ class NestedSkeletonPictureTest : public kite_test::MarkerPictureTest {
 
   SkeletonNode* outer = nullptr;
   BoneNode* front = nullptr;
-  SkeletonNode* inner = nullptr;
+  RackBatchSkeleton* inner = nullptr;
 };
 
 TEST_F(NestedSkeletonPictureTest, TheNestedSkeletonDrawsWholeAtItsPlaceInTheOrder) {
@@ -201,6 +239,27 @@ TEST_F(NestedSkeletonPictureTest, TheNestedSkeletonDrawsWholeAtItsPlaceInTheOrde
   inner->setVisible(true);
   renderFrame();
   expectColours({{"centre", 32, 32, kGreen}}, "NestedSkeletonPictureTest-shown-again");
+}
+
+// With debug drawing on, each skeleton draws its own cross and batches the
+// racks of its own bones, each once a frame: the outer skeleton batches
+// none of the nested one's, whether the nested one shows its racks or not.
+TEST_F(NestedSkeletonPictureTest, EachRackIsDrawnOnceAFrameByItsOwnSkeleton) {
+  build(0, 5);
+  outer->setDebugDrawEnabled(true);
+  for (const bool innerRacks : {false, true}) {
+    SCOPED_TRACE(innerRacks ? "nested racks shown" : "nested racks hidden");
+    inner->setDebugDrawEnabled(innerRacks);
+    for (int frame = 0; frame < 3; ++frame) {
+      renderCounted();
+      // The outer skeleton's "front" and the bone holding the nested one,
+      // and the nested one's bone.
+      EXPECT_EQ(fans, innerRacks ? 3 : 2);
+      // A strip to each of the three skins, two to a skeleton's cross.
+      EXPECT_EQ(strips, 3 + (innerRacks ? 4 : 2));
+      EXPECT_EQ(inner->batchedRacks(), innerRacks ? 1 : 0);
+    }
+  }
 }
 
 }  // namespace nested_skeleton_test
