@@ -92,6 +92,15 @@ class CascadeDifferentialTest : public support::ArmatureNodeTest {
   cascade_world::Pictures pictures;
 };
 
+Op makeOp(OpKind kind, int node, int value = 0, int parent = -1) {
+  Op o;
+  o.kind = kind;
+  o.node = node;
+  o.value = value;
+  o.parent = parent;
+  return o;
+}
+
 // Random operations chosen among those the tree allows at that point, each
 // applied to the world as soon as it is chosen.
 class Generator {
@@ -140,14 +149,7 @@ class Generator {
   }
 
  private:
-  static Op op(OpKind kind, int node, int value, int parent = -1) {
-    Op o;
-    o.kind = kind;
-    o.node = node;
-    o.value = value;
-    o.parent = parent;
-    return o;
-  }
+  static Op op(OpKind kind, int node, int value, int parent = -1) { return makeOp(kind, node, value, parent); }
 
   void run(const Op& o) {
     _ops.push_back(o);
@@ -241,6 +243,46 @@ TEST_F(CascadeDifferentialTest, RandomSequencesAgreeWithTheEagerRules) {
   int failures = 0;
   for (unsigned seed = 1; seed <= kSmallRuns && failures < 3; ++seed) failures += check(seed, 5, 30) ? 0 : 1;
   for (unsigned seed = 1; seed <= kLargeRuns && failures < 3; ++seed) failures += check(100000 + seed, 20, 200) ? 0 : 1;
+}
+
+// Two sequences the random runs found. P and its child C cascade; after a
+// frame P's opacity drops to 100, then C stops cascading: C's displayed
+// opacity was 100 (the eager rules passed it at once), and the switch resets
+// it to C's own, 255.
+TEST_F(CascadeDifferentialTest, ASwitchOffResetsAfterTheValueOwedBeforeIt) {
+  const int p = 10;
+  const int c = 20;
+  World world(pictures, kite::Director::getInstance()->getRenderer());
+  for (const Op& o : {makeOp(OpKind::MAKE, p, static_cast<int>(Make::NODE)), makeOp(OpKind::CASCADE_OPACITY, p, 1),
+                      makeOp(OpKind::ADD, p, 0, 0), makeOp(OpKind::MAKE, c, static_cast<int>(Make::SPRITE)),
+                      makeOp(OpKind::CASCADE_OPACITY, c, 1), makeOp(OpKind::ADD, c, 0, p), makeOp(OpKind::FRAME, -1),
+                      makeOp(OpKind::OPACITY, p, 100), makeOp(OpKind::CASCADE_OPACITY, c, 0),
+                      makeOp(OpKind::READ, c), makeOp(OpKind::FRAME, -1)}) {
+    EXPECT_EQ(world.apply(o), "") << cascade_world::describe(o);
+  }
+  EXPECT_EQ(world.model().at(c).displayedOpacity, 255);
+}
+
+// A sprite shown grey under a tinting parent moves under a node that has
+// just stopped cascading its colour, whose children are owed white: the
+// sprite stays grey.
+TEST_F(CascadeDifferentialTest, AMovedChildTakesNothingOwedToTheChildrenBeforeIt) {
+  const int tint = 10;
+  const int sprite = 20;
+  const int other = 30;
+  Op grey = makeOp(OpKind::COLOR, tint);
+  grey.color = Color3B(100, 100, 100);
+  World world(pictures, kite::Director::getInstance()->getRenderer());
+  for (const Op& o : {makeOp(OpKind::MAKE, tint, static_cast<int>(Make::NODE)), makeOp(OpKind::CASCADE_COLOR, tint, 1),
+                      makeOp(OpKind::ADD, tint, 0, 0), grey, makeOp(OpKind::MAKE, sprite, static_cast<int>(Make::SPRITE)),
+                      makeOp(OpKind::ADD, sprite, 0, tint), makeOp(OpKind::MAKE, other, static_cast<int>(Make::NODE)),
+                      makeOp(OpKind::CASCADE_COLOR, other, 1), makeOp(OpKind::ADD, other, 0, 0),
+                      makeOp(OpKind::MAKE, 40, static_cast<int>(Make::NODE)), makeOp(OpKind::ADD, 40, 0, other),
+                      makeOp(OpKind::FRAME, -1), makeOp(OpKind::CASCADE_COLOR, other, 0),
+                      makeOp(OpKind::MOVE, sprite, 0, other), makeOp(OpKind::FRAME, -1)}) {
+    EXPECT_EQ(world.apply(o), "") << cascade_world::describe(o);
+  }
+  EXPECT_EQ(world.model().at(sprite).displayedColor, Color3B(100, 100, 100));
 }
 
 }  // namespace cascade_differential_test
