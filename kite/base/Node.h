@@ -245,14 +245,22 @@ class Node : public Ref {
   virtual void updatePhysicsBodyTransform(const Mat4& parentTransform, uint32_t parentFlags,
                                           float parentScaleX, float parentScaleY);
 
-  virtual GLubyte getOpacity() const { return _realOpacity; }
+  // A node with a cascade source (a bone's display) has its own values set
+  // by that source: they are brought up to date first.
+  virtual GLubyte getOpacity() const {
+    if (_cascadeSource != nullptr) catchUpCascade();
+    return _realOpacity;
+  }
   // Exact at every moment: brings the values owed from above up to date first.
   virtual GLubyte getDisplayedOpacity() const;
   virtual void setOpacity(GLubyte opacity);
   virtual void updateDisplayedOpacity(GLubyte parentOpacity);
   virtual bool isCascadeOpacityEnabled() const { return _cascadeOpacityEnabled; }
   virtual void setCascadeOpacityEnabled(bool cascadeOpacityEnabled);
-  virtual const Color3B& getColor() const { return _realColor; }
+  virtual const Color3B& getColor() const {
+    if (_cascadeSource != nullptr) catchUpCascade();
+    return _realColor;
+  }
   virtual const Color3B& getDisplayedColor() const;
   virtual void setColor(const Color3B& color);
   virtual void updateDisplayedColor(const Color3B& parentColor);
