@@ -13,7 +13,9 @@
 // values still to pass on; the epoch moves on whenever marking a node would
 // break that (a node knows whether one of its children holds the epoch). A
 // read from a node without the stamp walks up to the nearest ancestor that
-// has it and passes the owed values down that path only.
+// has it and passes the owed values down that path only. A node drawn for
+// another outside the tree (a bone's display) treats that cascade source as
+// its parent on the way up.
 #include <vector>
 
 #include "base/Node.h"
