@@ -42,6 +42,7 @@ std::string manyCamerasOver10000Sprites(const std::string& folder);
 std::string skeletonChain(const std::string& folder);
 std::string deepSkeletonChain(const std::string& folder);
 std::string nodeChainWithAlphaTimeline(const std::string& folder);
+std::string armatureChainWithAlphaTimeline(const std::string& folder);
 
 // FlatLayout.cpp: the flat layout a case is measured against.
 std::string flatLayout(const std::string& folder, const FlatCounterpart& flat);

@@ -290,6 +290,8 @@ const std::vector<HostileCase>& hostileCases() {
       {"skeletons-1000", "the same chain 1,000 deep", Loader::SCENE, false, &deepSkeletonChain, {60000, 2000}},
       {"node-chain", "a chain of 1,000 nested Nodes, each holding 60 sprites, its timeline tweening every node's alpha",
        Loader::SCENE_WITH_TIMELINE, false, &nodeChainWithAlphaTimeline, {60000, 2000}},
+      {"armature-chain", "the same chain of 1,000 ArmatureNodes, each drawing the next",
+       Loader::SCENE_WITH_TIMELINE, false, &armatureChainWithAlphaTimeline, {60000, 2000}},
   };
   return cases;
 }

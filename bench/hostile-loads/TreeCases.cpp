@@ -61,13 +61,18 @@ std::string skeletonChain(const std::string& folder) { return skeletons(folder, 
 
 std::string deepSkeletonChain(const std::string& folder) { return skeletons(folder, 1000); }
 
-// 1,000 nested nodes, each with a reference to 60 sprites; the file's timeline tweens every
-// node's alpha from opaque to clear and back over 60 frames.
-std::string nodeChainWithAlphaTimeline(const std::string& folder) {
+namespace {
+
+// 1,000 nested links, each with a reference to 60 sprites; the file's
+// timeline tweens every link's alpha from opaque to clear and back over 60
+// frames.
+std::string chainWithAlphaTimeline(const std::string& folder, const std::string& className,
+                                   const ksbwriter::ClassTableWriter& classTable) {
   constexpr int kLinks = 1000;
   ksbwriter::Document document;
-  document.root = chain(kLinks, spriteLeaf(folder, 60), [](int i) {
-    ksbwriter::TreeNode link = node("Node", "link" + n(i));
+  document.root = chain(kLinks, spriteLeaf(folder, 60), [&](int i) {
+    ksbwriter::TreeNode link = node(className, "link" + n(i));
+    if (classTable) link.classTable = classTable;
     link.options.actionTag = i + 1;
     return link;
   });
@@ -78,6 +83,20 @@ std::string nodeChainWithAlphaTimeline(const std::string& folder) {
   }
   document.action = action;
   return writeKsb(folder + "/chain.ksb", document);
+}
+
+}  // namespace
+
+std::string nodeChainWithAlphaTimeline(const std::string& folder) {
+  return chainWithAlphaTimeline(folder, "Node", ksbwriter::ClassTableWriter());
+}
+
+// Armatures without a file of their own: what is nested is the armatures
+// themselves, each drawing the next.
+std::string armatureChainWithAlphaTimeline(const std::string& folder) {
+  ksbwriter::ArmatureNodeTable table;
+  table.withFileData = false;
+  return chainWithAlphaTimeline(folder, "ArmatureNode", ksbwriter::armatureNodeTable(table));
 }
 
 }  // namespace hostile_loads

@@ -244,6 +244,12 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
                           bool setTag) {
   if (_children.empty()) _children.reserve(4);
 
+  // The full values a node that does not cascade owes its children are
+  // theirs alone: a newcomer keeps its own.
+  if ((_childrenOweOpacity && !_cascadeOpacityEnabled) || (_childrenOweColor && !_cascadeColorEnabled)) {
+    passOwedValues();
+  }
+
   _transformUpdated = true;
   _reorderChildDirty = true;
   _children.pushBack(child);
@@ -269,24 +275,10 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
     if (_isTransitionFinished) child->onEnterTransitionDidFinish();
   }
 
-  if (_cascadeColorEnabled || _cascadeOpacityEnabled) cascadeToNewChild(child);
-}
-
-// The other children hold this node's values already: only the new one needs
-// them, so adding n children costs n updates, not n squared. This node's own
-// values are worked out again on the way, as a whole cascade would; when that
-// changes them (it was moved out from under a cascading parent), every child
-// gets the new values.
-void Node::cascadeToNewChild(Node* child) {
-  const Color3B color = _displayedColor;
-  const GLubyte opacity = _displayedOpacity;
-  Node* const outer = _cascadeOnly;
-  _cascadeOnly = child;
+  // Every child is owed this node's values again, the new one with them:
+  // marks, so adding n children costs n, not n squared.
   if (_cascadeColorEnabled) updateCascadeColor();
   if (_cascadeOpacityEnabled) updateCascadeOpacity();
-  _cascadeOnly = outer;
-  if (_cascadeColorEnabled && _displayedColor != color) updateCascadeColor();
-  if (_cascadeOpacityEnabled && _displayedOpacity != opacity) updateCascadeOpacity();
 }
 
 Node* Node::getChildByTag(int tag) const {

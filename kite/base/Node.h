@@ -245,14 +245,22 @@ class Node : public Ref {
   virtual void updatePhysicsBodyTransform(const Mat4& parentTransform, uint32_t parentFlags,
                                           float parentScaleX, float parentScaleY);
 
-  virtual GLubyte getOpacity() const { return _realOpacity; }
+  // A node with a cascade source (a bone's display) has its own values set
+  // by that source: they are brought up to date first.
+  virtual GLubyte getOpacity() const {
+    if (_cascadeSource != nullptr) catchUpCascade();
+    return _realOpacity;
+  }
   // Exact at every moment: brings the values owed from above up to date first.
   virtual GLubyte getDisplayedOpacity() const;
   virtual void setOpacity(GLubyte opacity);
   virtual void updateDisplayedOpacity(GLubyte parentOpacity);
   virtual bool isCascadeOpacityEnabled() const { return _cascadeOpacityEnabled; }
   virtual void setCascadeOpacityEnabled(bool cascadeOpacityEnabled);
-  virtual const Color3B& getColor() const { return _realColor; }
+  virtual const Color3B& getColor() const {
+    if (_cascadeSource != nullptr) catchUpCascade();
+    return _realColor;
+  }
   virtual const Color3B& getDisplayedColor() const;
   virtual void setColor(const Color3B& color);
   virtual void updateDisplayedColor(const Color3B& parentColor);
@@ -325,6 +333,11 @@ class Node : public Ref {
   // their descendants without visiting them call the subtree form.
   void refreshCascade();
   void refreshCascadeOfSubtree();
+  // A node drawn for another one outside the tree (a bone's display) gets
+  // its colour and opacity from that node: it catches that node up, as it
+  // would a parent, before it answers or changes them. Null to cut the link;
+  // the source must cut it before it goes.
+  void setCascadeSource(Node* source);
 
  protected:
   // Inverse dirty, transform dirty and transform updated all become true.
@@ -333,8 +346,6 @@ class Node : public Ref {
   void updateRotation3D();
   bool isVisitableByVisitingCamera() const;
   void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
-  // Passes this node's colour and opacity down to a child just added.
-  void cascadeToNewChild(Node* child);
   // The children have not been given this node's displayed values yet.
   void markChildrenOwed(bool& owed);
   void passOwedValues();
@@ -342,7 +353,11 @@ class Node : public Ref {
   // nearest one holding the current cascade epoch.
   void catchUpCascade() const;
   void cascadeParentChanging(Node* newParent);
+  // The stamp earned under other ancestors no longer holds.
+  void forgetCascadeStamp();
   void stampCascade(uint64_t epoch);
+  // The parent, else the cascade source.
+  Node* cascadeLink() const { return _parent != nullptr ? _parent : _cascadeSource; }
   void detachChild(Node* child, bool doCleanup);
   // Logs and answers false when adding the child would break the tree.
   bool canAdopt(const Node* child) const;
@@ -437,15 +452,16 @@ class Node : public Ref {
   Color3B _realColor = Color3B::WHITE;
   bool _cascadeColorEnabled = false;
   bool _cascadeOpacityEnabled = false;
-  // While a child is being added, the one child this node's cascade reaches.
-  Node* _cascadeOnly = nullptr;
   // The children are still owed this node's displayed opacity / colour.
   bool _childrenOweOpacity = false;
   bool _childrenOweColor = false;
   // The cascade epoch at which this node last had all it is owed.
   mutable uint64_t _cascadeEpochSeen = 0;
-  // The last epoch at which one of its children was stamped.
+  // The last epoch at which one of its children (or a node it is the
+  // cascade source of) was stamped.
   uint64_t _childCascadeEpochSeen = 0;
+  // Not retained.
+  Node* _cascadeSource = nullptr;
   static uint64_t s_cascadeEpoch;
 
   std::function<void()> _onEnterCallback;

@@ -13,7 +13,9 @@
 // values still to pass on; the epoch moves on whenever marking a node would
 // break that (a node knows whether one of its children holds the epoch). A
 // read from a node without the stamp walks up to the nearest ancestor that
-// has it and passes the owed values down that path only.
+// has it and passes the owed values down that path only. A node drawn for
+// another outside the tree (a bone's display) treats that cascade source as
+// its parent on the way up.
 #include <vector>
 
 #include "base/Node.h"
@@ -33,6 +35,10 @@ const Color3B& Node::getDisplayedColor() const {
 }
 
 void Node::setOpacity(GLubyte opacity) {
+  // What is still owed to it was given before this change: taken later, it
+  // would undo it where the node's values do not simply follow its parent's
+  // (a protected child, a bone's display).
+  catchUpCascade();
   _displayedOpacity = _realOpacity = opacity;
   updateCascadeOpacity();
 }
@@ -48,17 +54,14 @@ void Node::updateCascadeOpacity() {
 void Node::updateDisplayedOpacity(GLubyte parentOpacity) {
   _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
   updateColor();
-  if (_cascadeOpacityEnabled) {
-    if (_cascadeOnly != nullptr) {
-      _cascadeOnly->updateDisplayedOpacity(_displayedOpacity);
-    } else {
-      markChildrenOwed(_childrenOweOpacity);
-    }
-  }
+  if (_cascadeOpacityEnabled) markChildrenOwed(_childrenOweOpacity);
 }
 
 void Node::setCascadeOpacityEnabled(bool cascadeOpacityEnabled) {
   if (_cascadeOpacityEnabled == cascadeOpacityEnabled) return;
+  // What the ancestors still owe arrived before the switch: taken later, it
+  // would undo the reset below.
+  catchUpCascade();
   _cascadeOpacityEnabled = cascadeOpacityEnabled;
   if (cascadeOpacityEnabled) {
     updateCascadeOpacity();
@@ -68,13 +71,17 @@ void Node::setCascadeOpacityEnabled(bool cascadeOpacityEnabled) {
 }
 
 // The children are owed full opacity: a node that does not cascade passes
-// 255 down (passOwedValues).
+// 255 down (passOwedValues). Drawing nodes show the reset at once.
 void Node::disableCascadeOpacity() {
-  _displayedOpacity = _realOpacity;
+  if (_displayedOpacity != _realOpacity) {
+    _displayedOpacity = _realOpacity;
+    updateColor();
+  }
   markChildrenOwed(_childrenOweOpacity);
 }
 
 void Node::setColor(const Color3B& color) {
+  catchUpCascade();
   _displayedColor = _realColor = color;
   updateCascadeColor();
 }
@@ -92,17 +99,12 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
   _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
   _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
   updateColor();
-  if (_cascadeColorEnabled) {
-    if (_cascadeOnly != nullptr) {
-      _cascadeOnly->updateDisplayedColor(_displayedColor);
-    } else {
-      markChildrenOwed(_childrenOweColor);
-    }
-  }
+  if (_cascadeColorEnabled) markChildrenOwed(_childrenOweColor);
 }
 
 void Node::setCascadeColorEnabled(bool cascadeColorEnabled) {
   if (_cascadeColorEnabled == cascadeColorEnabled) return;
+  catchUpCascade();
   _cascadeColorEnabled = cascadeColorEnabled;
   if (cascadeColorEnabled) {
     updateCascadeColor();
@@ -126,14 +128,18 @@ void Node::markChildrenOwed(bool& owed) {
 }
 
 void Node::passOwedValues() {
+  // Both marks go first: an update below may read back up through this node
+  // (a bone's display does), and must find nothing left to pass, not the
+  // colour passed ahead of the opacity it is in the middle of.
+  const bool opacityOwed = _childrenOweOpacity;
+  const bool colorOwed = _childrenOweColor;
+  _childrenOweOpacity = _childrenOweColor = false;
   // Indexed: an update may add or remove children.
-  if (_childrenOweOpacity) {
-    _childrenOweOpacity = false;
+  if (opacityOwed) {
     const GLubyte opacity = _cascadeOpacityEnabled ? _displayedOpacity : 255;
     for (ssize_t i = 0; i < _children.size(); ++i) _children.at(i)->updateDisplayedOpacity(opacity);
   }
-  if (_childrenOweColor) {
-    _childrenOweColor = false;
+  if (colorOwed) {
     const Color3B color = _cascadeColorEnabled ? _displayedColor : Color3B::WHITE;
     for (ssize_t i = 0; i < _children.size(); ++i) _children.at(i)->updateDisplayedColor(color);
   }
@@ -143,15 +149,18 @@ void Node::catchUpCascade() const {
   const uint64_t epoch = s_cascadeEpoch;
   if (_cascadeEpochSeen == epoch) return;
   // Stamps use the epoch read on entry: when an update on the way moves it
-  // on, the path simply stays unstamped and is checked again next time.
-  if (_parent == nullptr || _parent->_cascadeEpochSeen == epoch) {
+  // on, the path simply stays unstamped and is checked again next time. A
+  // node linked by its cascade source is given its values by the source's
+  // own update, one step up the path.
+  const Node* link = cascadeLink();
+  if (link == nullptr || link->_cascadeEpochSeen == epoch) {
     if (_parent != nullptr) _parent->passOwedValues();
     const_cast<Node*>(this)->stampCascade(epoch);
     return;
   }
   std::vector<Node*> path;
   for (Node* node = const_cast<Node*>(this); node != nullptr && node->_cascadeEpochSeen != epoch;
-       node = node->_parent) {
+       node = node->cascadeLink()) {
     path.push_back(node);
   }
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
@@ -163,7 +172,7 @@ void Node::catchUpCascade() const {
 
 void Node::stampCascade(uint64_t epoch) {
   _cascadeEpochSeen = epoch;
-  if (_parent != nullptr) _parent->_childCascadeEpochSeen = epoch;
+  if (Node* link = cascadeLink()) link->_childCascadeEpochSeen = epoch;
 }
 
 void Node::refreshCascade() {
@@ -183,14 +192,23 @@ void Node::cascadeParentChanging(Node* newParent) {
   // Leaving: take what the old ancestors still owe, as if they had passed it
   // on at once.
   if (_parent != nullptr) catchUpCascade();
-  // Arriving: the stamps of this subtree were earned under other ancestors.
-  if (newParent != nullptr && _cascadeEpochSeen == s_cascadeEpoch) {
-    if (_childCascadeEpochSeen == s_cascadeEpoch) {
-      ++s_cascadeEpoch;
-    } else {
-      _cascadeEpochSeen = 0;
-    }
+  if (newParent != nullptr) forgetCascadeStamp();
+}
+
+void Node::forgetCascadeStamp() {
+  if (_cascadeEpochSeen != s_cascadeEpoch) return;
+  if (_childCascadeEpochSeen == s_cascadeEpoch) {
+    ++s_cascadeEpoch;
+  } else {
+    _cascadeEpochSeen = 0;
   }
+}
+
+void Node::setCascadeSource(Node* source) {
+  if (source == _cascadeSource) return;
+  if (_cascadeSource != nullptr) catchUpCascade();
+  _cascadeSource = source;
+  if (source != nullptr) forgetCascadeStamp();
 }
 
 }  // namespace kite

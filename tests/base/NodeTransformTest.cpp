@@ -456,9 +456,11 @@ std::vector<std::pair<Color3B, int>> displayedValues(Node* root) {
 }
 
 // A child added under a cascading node gets that node's values, and its own
-// children theirs, without the node's other children being updated again;
-// every value is what the whole cascade from the node gives.
-TEST_F(NodeTransformTest, AddingAChildCascadesToItAloneWithTheWholeCascadesResult) {
+// children theirs; the node's other children are owed them again, as every
+// addition re-cascades, and take them once each (a colour and an opacity
+// update) when read; every value is what the whole cascade from the node
+// gives.
+TEST_F(NodeTransformTest, AddingAChildReCascadesOnceWithTheWholeCascadesResult) {
   const Color3B orange(255, 128, 0);
   const Color3B pale(128, 255, 200);
   struct Case {
@@ -495,7 +497,8 @@ TEST_F(NodeTransformTest, AddingAChildCascadesToItAloneWithTheWholeCascadesResul
     child->addChild(CascadeNode::make(Color3B(10, 20, 30), 99, true));
     parent->addChild(child);
     const auto added = displayedValues(parent);
-    for (CascadeNode* sibling : siblings) EXPECT_EQ(sibling->updates, c.parentMovedFromCascadingNode ? 2 : 0);
+    const bool passesOn = c.parentCascades && !c.parentKeepsToItself;
+    for (CascadeNode* sibling : siblings) EXPECT_EQ(sibling->updates, passesOn ? 2 : 0);
 
     parent->cascadeWhole();
     const auto whole = displayedValues(parent);

@@ -103,10 +103,6 @@ class Armature : public kite::Node, public kite::BlendProtocol {
   void visit(kite::Renderer* renderer, const kite::Mat4& parentTransform, uint32_t parentFlags) override;
   using kite::Node::draw;
   void draw(kite::Renderer* renderer, const kite::Mat4& transform, uint32_t flags) override;
-  // The bones hand their colour on to displays outside the tree, so they get
-  // the armature's at once rather than when next visited or read.
-  void updateDisplayedColor(const kite::Color3B& parentColor) override;
-  void updateDisplayedOpacity(GLubyte parentOpacity) override;
 
   // The union of the bones' display boxes, in the parent's space.
   kite::Rect getBoundingBox() const override;

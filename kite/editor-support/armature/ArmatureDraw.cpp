@@ -27,9 +27,11 @@ void Armature::visit(kite::Renderer* renderer, const kite::Mat4& parentTransform
 }
 
 void Armature::draw(kite::Renderer* renderer, const kite::Mat4& transform, uint32_t flags) {
-  // The bones are drawn here rather than visited: their colours must be up to
-  // date first (an armature shown by a bone is not visited at all).
-  refreshCascadeOfSubtree();
+  // The bones are drawn here rather than visited: they take what they are
+  // owed first, and hand it to their displays (an armature shown by a bone is
+  // not visited at all). Children that are not bones are visited and catch up
+  // there.
+  refreshCascade();
   for (ssize_t i = 0; i < _children.size(); ++i) {
     kite::Node* child = _children.at(i);
     if (child == nullptr) continue;
@@ -58,16 +60,6 @@ void Armature::draw(kite::Renderer* renderer, const kite::Mat4& transform, uint3
         break;
     }
   }
-}
-
-void Armature::updateDisplayedColor(const kite::Color3B& parentColor) {
-  Node::updateDisplayedColor(parentColor);
-  passOwedValues();
-}
-
-void Armature::updateDisplayedOpacity(GLubyte parentOpacity) {
-  Node::updateDisplayedOpacity(parentOpacity);
-  passOwedValues();
 }
 
 kite::BlendFunc Armature::skinBlendFunc(Bone* bone, kite::Texture2D* texture) const {

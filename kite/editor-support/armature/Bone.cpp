@@ -265,14 +265,10 @@ void Bone::updateColor() {
                             boneColorChannel(_displayedColor.g, _tweenData->g),
                             boneColorChannel(_displayedColor.b, _tweenData->b));
   const GLubyte opacity = boneColorChannel(_displayedOpacity, _tweenData->a);
-  // A display without a parent node shows its own values alone, so setting
-  // them again changes nothing; yet a nested armature would pass each down
-  // to its bones, which set both on their displays in turn: twice as much
-  // work at every level of nesting.
-  const bool alone = display->getParent() == nullptr;
-  if (!alone || display->getColor() != color || display->getDisplayedColor() != color) display->setColor(color);
-  if (!alone || display->getOpacity() != opacity || display->getDisplayedOpacity() != opacity)
-    display->setOpacity(opacity);
+  // Set even when unchanged: a nested armature passes them on to its bones
+  // again, as every cascade does (it only marks them, at no cost).
+  display->setColor(color);
+  display->setOpacity(opacity);
 }
 
 kite::Mat4 Bone::getNodeToWorldTransform() const {

@@ -17,6 +17,7 @@ namespace editor {
 DisplayManager::~DisplayManager() {
   _decoDisplayList.clear();
   if (_displayRenderNode != nullptr) {
+    _displayRenderNode->setCascadeSource(nullptr);
     _displayRenderNode->removeFromParentAndCleanup(true);
     _displayRenderNode->release();
   }
@@ -67,6 +68,7 @@ void DisplayManager::setCurrentDecorativeDisplay(DecorativeDisplay* display) {
 
   if (_displayRenderNode != nullptr) {
     if (dynamic_cast<Armature*>(_displayRenderNode) != nullptr) _bone->setChildArmature(nullptr);
+    _displayRenderNode->setCascadeSource(nullptr);
     _displayRenderNode->removeFromParentAndCleanup(true);
     _displayRenderNode->release();
   }
@@ -82,6 +84,9 @@ void DisplayManager::setCurrentDecorativeDisplay(DecorativeDisplay* display) {
   } else if (auto* particles = dynamic_cast<kite::ParticleSystemQuad*>(_displayRenderNode)) {
     particles->resetSystem();
   }
+  // The bone hands its colour and opacity to the display, which stands
+  // outside the tree.
+  _displayRenderNode->setCascadeSource(_bone);
   _displayRenderNode->setColor(_bone->getDisplayedColor());
   _displayRenderNode->setOpacity(_bone->getDisplayedOpacity());
   _displayRenderNode->retain();

@@ -1,0 +1,288 @@
+// Cascaded colour and opacity against the eager rules: random trees of
+// plain nodes, sprites, a batch and its sprites, armatures (one showing
+// another), protected nodes and widgets, under random changes, moves and
+// frames, with reads few and far between. Every value read and every quad
+// drawn must be what the eager rules give. A failing run is shrunk to the
+// fewest operations that still fail and printed with its seed.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CascadeWorld.h"
+#include "armature/ArmatureNodeTestSupport.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "editor-support/armature/Armature.h"
+#include "editor-support/armature/Bone.h"
+
+namespace cascade_differential_test {
+
+using cascade_world::Make;
+using cascade_world::Op;
+using cascade_world::OpKind;
+using cascade_world::Role;
+using cascade_world::World;
+using kite::Color3B;
+namespace aw = armaturewriter;
+namespace support = armature_node_test_support;
+
+class CascadeDifferentialTest : public support::ArmatureNodeTest {
+ protected:
+  void SetUp() override {
+    ArmatureNodeTest::SetUp();
+    whiteFrames({"white.png"});
+    aw::Export data;
+    data.armatures = {
+        support::armature("Pair", {support::bone("a", "", 0, 0, {aw::Display::sprite("white.png")}),
+                                   support::bone("b", "a", 4, 4, {aw::Display::sprite("white.png")})}),
+        support::armature("Holder", {support::bone("h", "", 8, 8, {aw::Display::armature("Pair")})})};
+    data.animations = {support::showing("Pair", {"a", "b"}), support::showing("Holder", {"h"})};
+    load(data);
+    const kite::Color4B grey(200, 200, 200, 200);
+    pictures.plain = support::solidTexture(8, 8, grey, false);
+    pictures.premultiplied = support::solidTexture(8, 8, grey, true);
+    pictures.batch = support::solidTexture(8, 8, grey, false);
+    for (kite::Texture2D* texture : {pictures.plain, pictures.premultiplied, pictures.batch}) texture->retain();
+  }
+  void TearDown() override {
+    for (kite::Texture2D* texture : {pictures.plain, pictures.premultiplied, pictures.batch}) texture->release();
+    ArmatureNodeTest::TearDown();
+  }
+
+  // The first disagreement, the final frame and reads included; empty when
+  // there is none.
+  std::string replay(const std::vector<Op>& ops) {
+    std::string failure;
+    {
+      World world(pictures, kite::Director::getInstance()->getRenderer());
+      for (size_t i = 0; i < ops.size() && failure.empty(); ++i) {
+        failure = world.apply(ops[i]);
+        if (!failure.empty()) failure = "after op " + std::to_string(i) + ": " + failure;
+      }
+      if (failure.empty()) failure = world.checkEverything();
+    }
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    return failure;
+  }
+
+  // Drops runs of operations, halving their length, while the rest still
+  // fails.
+  std::vector<Op> shrink(std::vector<Op> ops) {
+    for (size_t chunk = ops.size() / 2; chunk >= 1; chunk /= 2) {
+      for (size_t start = 0; start < ops.size();) {
+        std::vector<Op> fewer(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(start));
+        fewer.insert(fewer.end(), ops.begin() + static_cast<std::ptrdiff_t>(std::min(ops.size(), start + chunk)),
+                     ops.end());
+        if (!replay(fewer).empty()) {
+          ops = fewer;
+        } else {
+          start += chunk;
+        }
+      }
+    }
+    return ops;
+  }
+
+  // Runs the seed's sequence; on a disagreement, reports the shortest
+  // sequence found that still shows one and answers false.
+  bool check(unsigned seed, int nodes, int steps);
+
+  cascade_world::Pictures pictures;
+};
+
+Op makeOp(OpKind kind, int node, int value = 0, int parent = -1) {
+  Op o;
+  o.kind = kind;
+  o.node = node;
+  o.value = value;
+  o.parent = parent;
+  return o;
+}
+
+// Random operations chosen among those the tree allows at that point, each
+// applied to the world as soon as it is chosen.
+class Generator {
+ public:
+  Generator(unsigned seed, World* world) : _rng(seed), _world(world) {}
+
+  // The first disagreement; empty while there is none.
+  const std::string& failure() const { return _failure; }
+  const std::vector<Op>& ops() const { return _ops; }
+
+  // A new node with random cascade switches and colour, added somewhere.
+  void makeSomething() {
+    static const Make kKinds[] = {Make::NODE,         Make::NODE,     Make::NODE,   Make::SPRITE,
+                                  Make::SPRITE,       Make::PREMULTIPLIED_SPRITE,   Make::BATCH,
+                                  Make::BATCH_SPRITE, Make::BATCH_SPRITE,           Make::ARMATURE,
+                                  Make::HOLDER,       Make::PROTECTED,              Make::WIDGET};
+    const int id = _nextId += 10;
+    run(op(OpKind::MAKE, id, static_cast<int>(kKinds[below(sizeof kKinds / sizeof kKinds[0])])));
+    if (chance(0.7)) run(op(OpKind::CASCADE_OPACITY, id, 1));
+    if (chance(0.6)) run(op(OpKind::CASCADE_COLOR, id, 1));
+    if (chance(0.5)) run(withColor(op(OpKind::COLOR, id, 0)));
+    if (chance(0.3)) run(op(OpKind::OPACITY, id, opacity()));
+    const int parent = parentFor(id);
+    if (parent >= 0) run(op(OpKind::ADD, id, below(5) - 2, parent));
+  }
+
+  void step() {
+    if (chance(0.05)) return makeSomething();
+    const int roll = below(100);
+    if (roll < 16) return onMutable(OpKind::OPACITY, opacity());
+    if (roll < 26) return onMutable(OpKind::COLOR, 0, true);
+    if (roll < 36) return onMutable(OpKind::CASCADE_OPACITY, below(3) != 0);
+    if (roll < 44) return onMutable(OpKind::CASCADE_COLOR, below(3) != 0);
+    if (roll < 54) return place(true);
+    if (roll < 58) return onAttached(OpKind::REMOVE, 0);
+    if (roll < 62) return onAttached(OpKind::REORDER, below(5) - 2);
+    if (roll < 66) return onMutable(OpKind::FADE, opacity(), false, true);
+    if (roll < 69) return onMutable(OpKind::TINT, 0, true, true);
+    if (roll < 75) {
+      const int id = pick([](int) { return true; });
+      if (id >= 0) run(op(OpKind::READ, id, 0));
+      return;
+    }
+    if (roll < 80) return place(false);
+    run(op(OpKind::FRAME, -1, 0));
+  }
+
+ private:
+  static Op op(OpKind kind, int node, int value, int parent = -1) { return makeOp(kind, node, value, parent); }
+
+  void run(const Op& o) {
+    _ops.push_back(o);
+    if (_failure.empty()) _failure = _world->apply(o);
+    if (!_failure.empty() && _failureAt < 0) _failureAt = static_cast<int>(_ops.size()) - 1;
+  }
+
+  bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(_rng) < p; }
+  int below(size_t n) { return std::uniform_int_distribution<int>(0, static_cast<int>(n) - 1)(_rng); }
+
+  template <typename Keep>
+  int pick(Keep keep) {
+    std::vector<int> ids;
+    for (int id : _world->nodes()) {
+      if (keep(id)) ids.push_back(id);
+    }
+    return ids.empty() ? -1 : ids[static_cast<size_t>(below(ids.size()))];
+  }
+  int parentFor(int child) {
+    return pick([&](int id) { return _world->mayAdd(id, child); });
+  }
+
+  void onMutable(OpKind kind, int value, bool colored = false, bool timed = false) {
+    const int id = pick([this](int n) { return _world->role(n) != Role::BONE; });
+    if (id < 0) return;
+    Op o = op(kind, id, value);
+    if (colored) o = withColor(o);
+    if (timed) o.time = static_cast<float>(below(5)) / 4.0f;
+    run(o);
+  }
+  void onAttached(OpKind kind, int value) {
+    const int id = pick([this](int n) { return _world->movable(n) && _world->model().at(n).parent >= 0; });
+    if (id >= 0) run(op(kind, id, value));
+  }
+  // A move of an attached node, or the return of a detached one.
+  void place(bool attached) {
+    const int id = pick(
+        [&](int n) { return _world->movable(n) && (_world->model().at(n).parent >= 0) == attached; });
+    if (id < 0) return;
+    const int parent = parentFor(id);
+    if (parent >= 0) run(op(attached ? OpKind::MOVE : OpKind::ADD, id, below(5) - 2, parent));
+  }
+
+  GLubyte opacity() {
+    static const int kCommon[] = {0, 100, 128, 255};
+    return static_cast<GLubyte>(chance(0.5) ? kCommon[below(4)] : below(256));
+  }
+  Op withColor(Op o) {
+    static const int kCommon[] = {0, 100, 128, 255};
+    const auto channel = [this] { return static_cast<GLubyte>(chance(0.6) ? kCommon[below(4)] : below(256)); };
+    o.color.r = channel();
+    o.color.g = channel();
+    o.color.b = channel();
+    return o;
+  }
+
+  std::mt19937 _rng;
+  World* _world;
+  std::vector<Op> _ops;
+  std::string _failure;
+  int _failureAt = -1;
+  int _nextId = 0;
+};
+
+bool CascadeDifferentialTest::check(unsigned seed, int nodes, int steps) {
+  std::vector<Op> ops;
+  std::string failure;
+  {
+    World world(pictures, kite::Director::getInstance()->getRenderer());
+    Generator generator(seed, &world);
+    for (int i = 0; i < nodes; ++i) generator.makeSomething();
+    for (int i = 0; i < steps && generator.failure().empty(); ++i) generator.step();
+    failure = generator.failure();
+    if (failure.empty()) failure = world.checkEverything();
+    ops = generator.ops();
+  }
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  if (failure.empty()) return true;
+  const std::vector<Op> shortest = shrink(ops);
+  std::string text = "seed " + std::to_string(seed) + ": " + replay(shortest) + "\n";
+  for (const Op& o : shortest) text += "  " + cascade_world::describe(o) + "\n";
+  ADD_FAILURE() << text;
+  return false;
+}
+
+// Many small trees and short sequences, and a few larger ones.
+TEST_F(CascadeDifferentialTest, RandomSequencesAgreeWithTheEagerRules) {
+  constexpr unsigned kSmallRuns = 1500;
+  constexpr unsigned kLargeRuns = 12;
+  // A few failures say enough; each costs its shrinking.
+  int failures = 0;
+  for (unsigned seed = 1; seed <= kSmallRuns && failures < 3; ++seed) failures += check(seed, 5, 30) ? 0 : 1;
+  for (unsigned seed = 1; seed <= kLargeRuns && failures < 3; ++seed) failures += check(100000 + seed, 20, 200) ? 0 : 1;
+}
+
+// Two sequences the random runs found. P and its child C cascade; after a
+// frame P's opacity drops to 100, then C stops cascading: C's displayed
+// opacity was 100 (the eager rules passed it at once), and the switch resets
+// it to C's own, 255.
+TEST_F(CascadeDifferentialTest, ASwitchOffResetsAfterTheValueOwedBeforeIt) {
+  const int p = 10;
+  const int c = 20;
+  World world(pictures, kite::Director::getInstance()->getRenderer());
+  for (const Op& o : {makeOp(OpKind::MAKE, p, static_cast<int>(Make::NODE)), makeOp(OpKind::CASCADE_OPACITY, p, 1),
+                      makeOp(OpKind::ADD, p, 0, 0), makeOp(OpKind::MAKE, c, static_cast<int>(Make::SPRITE)),
+                      makeOp(OpKind::CASCADE_OPACITY, c, 1), makeOp(OpKind::ADD, c, 0, p), makeOp(OpKind::FRAME, -1),
+                      makeOp(OpKind::OPACITY, p, 100), makeOp(OpKind::CASCADE_OPACITY, c, 0),
+                      makeOp(OpKind::READ, c), makeOp(OpKind::FRAME, -1)}) {
+    EXPECT_EQ(world.apply(o), "") << cascade_world::describe(o);
+  }
+  EXPECT_EQ(world.model().at(c).displayedOpacity, 255);
+}
+
+// A sprite shown grey under a tinting parent moves under a node that has
+// just stopped cascading its colour, whose children are owed white: the
+// sprite stays grey.
+TEST_F(CascadeDifferentialTest, AMovedChildTakesNothingOwedToTheChildrenBeforeIt) {
+  const int tint = 10;
+  const int sprite = 20;
+  const int other = 30;
+  Op grey = makeOp(OpKind::COLOR, tint);
+  grey.color = Color3B(100, 100, 100);
+  World world(pictures, kite::Director::getInstance()->getRenderer());
+  for (const Op& o : {makeOp(OpKind::MAKE, tint, static_cast<int>(Make::NODE)), makeOp(OpKind::CASCADE_COLOR, tint, 1),
+                      makeOp(OpKind::ADD, tint, 0, 0), grey, makeOp(OpKind::MAKE, sprite, static_cast<int>(Make::SPRITE)),
+                      makeOp(OpKind::ADD, sprite, 0, tint), makeOp(OpKind::MAKE, other, static_cast<int>(Make::NODE)),
+                      makeOp(OpKind::CASCADE_COLOR, other, 1), makeOp(OpKind::ADD, other, 0, 0),
+                      makeOp(OpKind::MAKE, 40, static_cast<int>(Make::NODE)), makeOp(OpKind::ADD, 40, 0, other),
+                      makeOp(OpKind::FRAME, -1), makeOp(OpKind::CASCADE_COLOR, other, 0),
+                      makeOp(OpKind::MOVE, sprite, 0, other), makeOp(OpKind::FRAME, -1)}) {
+    EXPECT_EQ(world.apply(o), "") << cascade_world::describe(o);
+  }
+  EXPECT_EQ(world.model().at(sprite).displayedColor, Color3B(100, 100, 100));
+}
+
+}  // namespace cascade_differential_test

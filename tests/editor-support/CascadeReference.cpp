@@ -1,0 +1,138 @@
+#include "CascadeReference.h"
+
+#include <algorithm>
+
+namespace cascade_reference {
+
+using kite::Color3B;
+
+void Model::adopt(int id, const RefNode& state) {
+  _nodes[id] = state;
+  if (state.parent >= 0) _nodes.at(state.parent).children.push_back(id);
+}
+
+void Model::setOpacity(int id, GLubyte opacity) {
+  RefNode& node = _nodes.at(id);
+  node.realOpacity = node.displayedOpacity = opacity;
+  updateCascadeOpacity(id);
+}
+
+void Model::updateCascadeOpacity(int id) {
+  const RefNode& node = _nodes.at(id);
+  GLubyte parentOpacity = 255;
+  if (node.parent >= 0 && _nodes.at(node.parent).cascadeOpacity) {
+    parentOpacity = _nodes.at(node.parent).displayedOpacity;
+  }
+  updateDisplayedOpacity(id, parentOpacity);
+}
+
+void Model::updateDisplayedOpacity(int id, GLubyte parentOpacity) {
+  RefNode& node = _nodes.at(id);
+  if (node.bone) node.realOpacity = 255;
+  node.displayedOpacity = static_cast<GLubyte>(node.realOpacity * parentOpacity / 255.0);
+  boneUpdated(id);
+  const RefNode& now = _nodes.at(id);
+  if (now.cascadeOpacity) {
+    for (int child : now.children) updateDisplayedOpacity(child, now.displayedOpacity);
+  }
+  for (int child : now.protectedChildren) updateDisplayedOpacity(child, now.displayedOpacity);
+}
+
+void Model::setCascadeOpacityEnabled(int id, bool enabled) {
+  RefNode& node = _nodes.at(id);
+  if (node.cascadeOpacity == enabled) return;
+  node.cascadeOpacity = enabled;
+  if (enabled) {
+    updateCascadeOpacity(id);
+    return;
+  }
+  node.displayedOpacity = node.realOpacity;
+  for (int child : node.children) updateDisplayedOpacity(child, 255);
+  for (int child : node.protectedChildren) updateDisplayedOpacity(child, 255);
+}
+
+void Model::setColor(int id, const Color3B& color) {
+  RefNode& node = _nodes.at(id);
+  node.realColor = node.displayedColor = color;
+  updateCascadeColor(id);
+}
+
+void Model::updateCascadeColor(int id) {
+  const RefNode& node = _nodes.at(id);
+  Color3B parentColor = Color3B::WHITE;
+  if (node.parent >= 0 && _nodes.at(node.parent).cascadeColor) {
+    parentColor = _nodes.at(node.parent).displayedColor;
+  }
+  updateDisplayedColor(id, parentColor);
+}
+
+void Model::updateDisplayedColor(int id, const Color3B& parentColor) {
+  RefNode& node = _nodes.at(id);
+  if (node.bone) node.realColor = Color3B::WHITE;
+  node.displayedColor.r = static_cast<GLubyte>(node.realColor.r * parentColor.r / 255.0);
+  node.displayedColor.g = static_cast<GLubyte>(node.realColor.g * parentColor.g / 255.0);
+  node.displayedColor.b = static_cast<GLubyte>(node.realColor.b * parentColor.b / 255.0);
+  boneUpdated(id);
+  const RefNode& now = _nodes.at(id);
+  if (now.cascadeColor) {
+    for (int child : now.children) updateDisplayedColor(child, now.displayedColor);
+  }
+  for (int child : now.protectedChildren) updateDisplayedColor(child, now.displayedColor);
+}
+
+// A node that stops cascading its colour keeps its own displayed colour.
+void Model::setCascadeColorEnabled(int id, bool enabled) {
+  RefNode& node = _nodes.at(id);
+  if (node.cascadeColor == enabled) return;
+  node.cascadeColor = enabled;
+  if (enabled) {
+    updateCascadeColor(id);
+    return;
+  }
+  for (int child : node.children) updateDisplayedColor(child, Color3B::WHITE);
+  for (int child : node.protectedChildren) updateDisplayedColor(child, Color3B::WHITE);
+}
+
+// The display shows the bone's values times its animated colour, which is
+// white here.
+void Model::boneUpdated(int id) {
+  const RefNode& bone = _nodes.at(id);
+  if (!bone.bone || bone.display < 0) return;
+  const Color3B color = bone.displayedColor;
+  const GLubyte opacity = bone.displayedOpacity;
+  setColor(bone.display, color);
+  setOpacity(bone.display, opacity);
+}
+
+void Model::addChild(int parent, int child) {
+  _nodes.at(child).parent = parent;
+  _nodes.at(parent).children.push_back(child);
+  if (_nodes.at(parent).cascadeColor) updateCascadeColor(parent);
+  if (_nodes.at(parent).cascadeOpacity) updateCascadeOpacity(parent);
+}
+
+void Model::addProtectedChild(int parent, int child) {
+  _nodes.at(child).parent = parent;
+  _nodes.at(parent).protectedChildren.push_back(child);
+  if (_nodes.at(parent).cascadeColor) updateCascadeColor(parent);
+  if (_nodes.at(parent).cascadeOpacity) updateCascadeOpacity(parent);
+}
+
+void Model::removeFromParent(int child) {
+  RefNode& node = _nodes.at(child);
+  if (node.parent < 0) return;
+  RefNode& parent = _nodes.at(node.parent);
+  for (std::vector<int>* list : {&parent.children, &parent.protectedChildren}) {
+    list->erase(std::remove(list->begin(), list->end(), child), list->end());
+  }
+  node.parent = -1;
+}
+
+bool Model::inSubtree(int node, int ancestor) const {
+  for (int id = node; id >= 0; id = _nodes.at(id).parent) {
+    if (id == ancestor) return true;
+  }
+  return false;
+}
+
+}  // namespace cascade_reference
