@@ -30,7 +30,6 @@
 #include "../hostile-loads/CaseFiles.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
-#include "base/LoadAllowance.h"
 #include "base/Scene.h"
 #include "editor-support/SceneLoader.h"
 #include "platform/linux/GLViewImpl.h"
@@ -132,14 +131,6 @@ void queue(kite::Node* shelf, const std::vector<std::string>& paths, int* answer
   }
 }
 
-void liftLoadLimits() {
-  constexpr uint64_t kUnlimited = uint64_t{1} << 62;
-  for (int kind = 0; kind < static_cast<int>(kite::LoadAllowance::Kind::COUNT); ++kind) {
-    kite::LoadAllowance::setBudget(static_cast<kite::LoadAllowance::Kind>(kind), kUnlimited);
-  }
-  kite::LoadAllowance::setMaxTotalBytes(kUnlimited);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,7 +150,7 @@ int main(int argc, char** argv) {
     const std::string jpeg = writeArithmeticJpeg(folder + "/noise.jpg");
     std::ifstream sized(jpeg, std::ios::binary | std::ios::ate);
     std::printf("file: %.1f MB\n", double(sized.tellg()) / 1e6);
-    if (mode == "end") liftLoadLimits();
+    if (mode == "end") hostile_loads::liftLoadLimits();
     const Clock::time_point start = Clock::now();
     if (mode == "alone") {
       kite::Sprite* sprite = kite::Sprite::create(jpeg);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/LoadAllowance.h"
 #include "renderer/Image.h"
 
 namespace hostile_loads {
@@ -126,5 +127,13 @@ ksbwriter::TreeNode userCamera() {
 }
 
 std::string n(int value) { return std::to_string(value); }
+
+void liftLoadLimits() {
+  constexpr uint64_t kUnlimited = uint64_t{1} << 62;
+  for (int kind = 0; kind < static_cast<int>(kite::LoadAllowance::Kind::COUNT); ++kind) {
+    kite::LoadAllowance::setBudget(static_cast<kite::LoadAllowance::Kind>(kind), kUnlimited);
+  }
+  kite::LoadAllowance::setMaxTotalBytes(kUnlimited);
+}
 
 }  // namespace hostile_loads

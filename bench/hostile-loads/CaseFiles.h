@@ -31,6 +31,10 @@ ksbwriter::TreeNode userCamera();
 
 std::string n(int value);
 
+// Every load budget and the total out of reach, for the flat layouts a
+// case is measured against and for runs that time what budgets would stop.
+void liftLoadLimits();
+
 template <typename Item>
 std::string repeat(int times, Item item) {
   std::string text;

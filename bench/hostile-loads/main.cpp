@@ -40,8 +40,8 @@
 #include <utility>
 #include <vector>
 
+#include "CaseFiles.h"
 #include "CaseProcess.h"
-#include "base/LoadAllowance.h"
 #include "CaseRun.h"
 #include "CaseWriters.h"
 #include "HostileCase.h"
@@ -293,14 +293,6 @@ int runAll(const char* self, const Options& options) {
   }
   std::printf("\n%s\n", allHold ? "every case holds" : "some cases do not hold");
   return allHold ? 0 : 1;
-}
-
-void liftLoadLimits() {
-  constexpr uint64_t kUnlimited = uint64_t{1} << 62;
-  for (int kind = 0; kind < static_cast<int>(kite::LoadAllowance::Kind::COUNT); ++kind) {
-    kite::LoadAllowance::setBudget(static_cast<kite::LoadAllowance::Kind>(kind), kUnlimited);
-  }
-  kite::LoadAllowance::setMaxTotalBytes(kUnlimited);
 }
 
 }  // namespace

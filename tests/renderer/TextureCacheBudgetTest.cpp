@@ -27,6 +27,7 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "support/DirectorEnder.h"
+#include "support/TextCount.h"
 
 namespace texture_cache_budget_test {
 
@@ -52,11 +53,7 @@ std::string bigPng(int seed, int side = 4096) {
 // Only its header: the size is read, the pixels cannot be.
 std::string headerOnly(const std::string& png) { return png.substr(0, png.find("IDAT") + 4); }
 
-size_t count(const std::string& text, const std::string& part) {
-  size_t found = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
-  return found;
-}
+using kite_test::occurrences;
 
 class TextureCacheBudgetTest : public ::testing::Test {
   kite_test::DirectorEnder directorEnder;
@@ -137,9 +134,9 @@ TEST_F(TextureCacheBudgetTest, APictureThatDoesNotFitIsRefusedFromItsHeaderWithO
     EXPECT_EQ(_cache->addImage(cut), nullptr);
   }
   const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(count(log, whole + " refused: it would pass the cache's budget of 768 texture pixels"), 1u) << log;
-  EXPECT_EQ(count(log, cut + " refused: it would pass the cache's budget of 768 texture pixels"), 1u) << log;
-  EXPECT_EQ(count(log, "refused"), 2u) << "no decoder line: " << log;
+  EXPECT_EQ(occurrences(log, whole + " refused: it would pass the cache's budget of 768 texture pixels"), 1u) << log;
+  EXPECT_EQ(occurrences(log, cut + " refused: it would pass the cache's budget of 768 texture pixels"), 1u) << log;
+  EXPECT_EQ(occurrences(log, "refused"), 2u) << "no decoder line: " << log;
   EXPECT_EQ(_cache->getPixelCount(), 768u);
 
   // Room again: the picture loads.
@@ -181,8 +178,8 @@ TEST_F(TextureCacheBudgetTest, InsideALoadTheCacheNeverRefusesAPicture) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(_cache->addImage(after), nullptr);
   const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(count(log, "\n"), 1u) << log;
-  EXPECT_EQ(count(log, after + " refused: it would pass the cache's budget of 768 texture pixels"), 1u) << log;
+  EXPECT_EQ(occurrences(log, "\n"), 1u) << log;
+  EXPECT_EQ(occurrences(log, after + " refused: it would pass the cache's budget of 768 texture pixels"), 1u) << log;
 }
 
 // The engine's own textures, added by key, draw nothing from a load: so a
@@ -244,8 +241,8 @@ TEST_F(TextureCacheBudgetTest, TheDefaultBudgetHoldsTwoLayoutsAtTheLoadsBudget) 
   testing::internal::CaptureStdout();
   EXPECT_EQ(_cache->addImage(third), nullptr);
   const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(count(log, "\n"), 1u) << log;
-  EXPECT_EQ(count(log, third + " refused: it would pass the cache's budget of " +
+  EXPECT_EQ(occurrences(log, "\n"), 1u) << log;
+  EXPECT_EQ(occurrences(log, third + " refused: it would pass the cache's budget of " +
                            std::to_string(TextureCache::kDefaultPixelBudget) + " texture pixels"),
             1u)
       << log;
@@ -333,9 +330,9 @@ TEST_F(TextureCacheBudgetTest, AsyncPicturesThatCannotFitAreRefusedWithOneLine) 
   ASSERT_NE(received[1], nullptr);
   EXPECT_EQ(_cache->getTextureForKey(unused), nullptr) << "let go for the picture that fits";
   EXPECT_EQ(received[2], nullptr);
-  EXPECT_EQ(count(log, "\n"), 2u) << log;
+  EXPECT_EQ(occurrences(log, "\n"), 2u) << log;
   for (const std::string& file : {tooLarge, noRoom}) {
-    EXPECT_EQ(count(log, file + " refused: it would pass the cache's budget of 768 texture pixels"), 1u) << log;
+    EXPECT_EQ(occurrences(log, file + " refused: it would pass the cache's budget of 768 texture pixels"), 1u) << log;
   }
   EXPECT_EQ(_cache->getPixelCount(), 768u);
   EXPECT_EQ(_cache->getDecodedPixelCount(), 0u);

@@ -21,6 +21,7 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "support/DirectorEnder.h"
+#include "support/TextCount.h"
 
 namespace texture_cache_own_load_test {
 
@@ -41,11 +42,7 @@ std::string noisePng(int side) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-size_t count(const std::string& text, const std::string& part) {
-  size_t found = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
-  return found;
-}
+using kite_test::occurrences;
 
 class TextureCacheOwnLoadTest : public ::testing::Test {
   kite_test::DirectorEnder directorEnder;
@@ -105,8 +102,8 @@ TEST_F(TextureCacheOwnLoadTest, APictureOutsideAnyLoadPastItsBytesReadBudgetIsRe
     LoadAllowance::resetLimits();
     ASSERT_TRUE(answered);
     EXPECT_EQ(texture, nullptr);
-    EXPECT_EQ(count(log, "\n"), 1u) << log;
-    EXPECT_EQ(count(log, file + " refused: " + file + " passes the load's budget of " + std::to_string(budget) +
+    EXPECT_EQ(occurrences(log, "\n"), 1u) << log;
+    EXPECT_EQ(occurrences(log, file + " refused: " + file + " passes the load's budget of " + std::to_string(budget) +
                              " bytes read"),
               1u)
         << log;
