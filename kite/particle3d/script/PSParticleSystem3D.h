@@ -154,7 +154,8 @@ class PSParticleSystem3D : public ParticleSystem3D {
   // outside any load keeps its quota past a budget and leaves out a pool
   // past what is left, each with a line. The effects of the game ask for at
   // most 200 particles, 7 emitted emitters and 3 emitted techniques; the
-  // benchmarks run 100,000 particles in one technique.
+  // benchmarks run 100,000 particles in one technique. The load's own
+  // particles are drawn at the quads each slot's renderer draws.
   //
   // Particles of all pools, the system node's own (500 particles) among
   // them: a particle with its behaviours is a few hundred bytes, so this is
