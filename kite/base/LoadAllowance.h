@@ -79,7 +79,8 @@ class LoadAllowance {
     // PSScriptLexer, the PS*Translators.
     VALUES,
     // Particle slots of 2D and 3D particle systems: ParticleSystem,
-    // PSParticleSystem3D.
+    // PSParticleSystem3D, a 3D slot at the quads its renderer draws for it
+    // (a box 6).
     PARTICLES,
     // Tile-map cells over every layer of every map: TMXMapInfo.
     CELLS,

@@ -58,6 +58,8 @@ void PSBeamRender::setSegmentCount(size_t count) {
   _segmentCount = std::min(count, PSParticle3DBeamVisualData::MAX_POINTS);
 }
 
+uint64_t PSBeamRender::quadsPerParticle() const { return PSBillboardChain::quadsPerChain(_maxElements); }
+
 bool PSBeamRender::drawWhatStartBuilds() {
   PSParticleSystem3D* system = scriptSystem();
   if (system == nullptr) return !LoadAllowance::refused();

@@ -28,6 +28,8 @@ class PSBeamRender : public PSRender, public PSListener {
   // One chain and one visual-data object per slot that fits the chain.
   void prepareRender() override;
   bool drawWhatStartBuilds() override;
+  // A particle's chain, full.
+  uint64_t quadsPerParticle() const override;
   // Takes every beam back from the particles and frees them.
   void unprepareRender() override;
   void updateForParticle(PSParticle3D* particle, float deltaTime, bool firstParticle) override;

@@ -64,6 +64,8 @@ class PSBillboardChain {
   // What chains of these counts hold: each slot's element, its two
   // vertices and six indices.
   static uint64_t storageBytes(size_t chainCount, size_t maxElements);
+  // The quads a full chain of `maxElements` draws: one between neighbours.
+  static uint64_t quadsPerChain(size_t maxElements) { return maxElements > 1 ? maxElements - 1 : 0; }
 
   // The name is not kept.
   PSBillboardChain(const std::string& name, const std::string& textureFile = "", size_t maxElements = 20,

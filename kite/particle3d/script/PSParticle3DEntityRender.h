@@ -43,6 +43,9 @@ class PSParticle3DEntityRender : public PSRender {
   // the CPU lists, with any per-slot template; the driver holds as much
   // again.
   uint64_t bufferBytesFor(size_t quota) const;
+  // A slot's triangles over two, rounded up: 1 for a billboard, 6 for a
+  // box, the bands of a sphere.
+  uint64_t quadsPerParticle() const override { return (indicesPerSlot() / 3 + 1) / 2; }
 
   Texture2D* getTexture() const { return _texture; }
   const std::string& getTextureFile() const { return _textureFile; }

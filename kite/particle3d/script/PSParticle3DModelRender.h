@@ -6,6 +6,9 @@
 // so the model's box takes the particle's size, and tinted with its
 // colour. The models are drawn directly, never added to the scene graph,
 // and each is culled by its box at the placement it is drawn with.
+// A particle slot counts as one quad in its load: the model of each slot
+// draws its own meshes and lists from the load as rendered (Sprite3D), and
+// the models are loaded only after the slots are counted.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -151,8 +151,13 @@ bool PSParticleSystem3D::initSystem(const std::string& fullPath) {
 
 bool PSParticleSystem3D::quotasFitBudget(const std::string& fullPath) {
   uint64_t particles = _particleQuota;
+  uint64_t quads = quadsForSlots(_particleQuota);
   for (Node* child : getChildren()) {
-    if (auto* technique = dynamic_cast<PSParticleSystem3D*>(child)) particles += technique->_particleQuota;
+    auto* technique = dynamic_cast<PSParticleSystem3D*>(child);
+    if (technique == nullptr) continue;
+    particles += technique->_particleQuota;
+    const uint64_t more = technique->quadsForSlots(technique->_particleQuota);
+    quads = more > UINT64_MAX - quads ? UINT64_MAX : quads + more;
   }
   // Refuses the load the script is part of, as any budget does.
   if (particles > kMaxParticles) {
@@ -161,12 +166,31 @@ bool PSParticleSystem3D::quotasFitBudget(const std::string& fullPath) {
                                                   " particles of a system");
   }
   // Other systems and 2D particles of the same load share the allowance.
-  if (!LoadAllowance::drawRendered(LoadAllowance::Kind::PARTICLES, particles, fullPath)) return false;
+  if (!drawParticleQuads(particles, quads, fullPath)) return false;
   _quotaDrawn = true;
   for (Node* child : getChildren()) {
     if (auto* technique = dynamic_cast<PSParticleSystem3D*>(child)) technique->_quotaDrawn = true;
   }
   return true;
+}
+
+uint64_t PSParticleSystem3D::quadsForSlots(uint64_t slots) const {
+  const PSRender* render = getPSRender();
+  const uint64_t each = render == nullptr ? 1 : std::max<uint64_t>(1, render->quadsPerParticle());
+  return slots != 0 && each > UINT64_MAX / slots ? UINT64_MAX : slots * each;
+}
+
+bool PSParticleSystem3D::drawParticleQuads(uint64_t slots, uint64_t quads, const std::string& script) {
+  using Kind = LoadAllowance::Kind;
+  const uint64_t left = LoadAllowance::remaining(Kind::PARTICLES);
+  if (quads > slots && quads > left) {
+    return LoadAllowance::refuseFor(
+        script, "asks for " + std::to_string(slots) + " particles drawn as " + std::to_string(quads) +
+                    " quads a frame (a box or sphere particle counts as its quads), past the " +
+                    std::to_string(left) + " left of the load's budget of " +
+                    std::to_string(LoadAllowance::budget(Kind::PARTICLES)) + " particles");
+  }
+  return LoadAllowance::drawRendered(Kind::PARTICLES, quads, script);
 }
 
 PSRender* PSParticleSystem3D::getPSRender() const { return static_cast<PSRender*>(_render); }
@@ -442,7 +466,7 @@ bool PSParticleSystem3D::buildPools() {
     }
   }
   if (!take(budget.particles, _particleQuota, kMaxParticles, "particles", getName(), script)) return !inLoad;
-  if (!_quotaDrawn && !LoadAllowance::drawRendered(Kind::PARTICLES, _particleQuota)) return false;
+  if (!_quotaDrawn && !drawParticleQuads(_particleQuota, quadsForSlots(_particleQuota), script)) return false;
   PSParticle3D* particles = _particlePool.addFreeBlock<PSParticle3D>(_particleQuota);
   for (uint32_t i = 0; i < _particleQuota; ++i) particles[i].copyBehaviours(_behaviourTemplates);
   return true;

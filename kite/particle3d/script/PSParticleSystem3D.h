@@ -154,7 +154,8 @@ class PSParticleSystem3D : public ParticleSystem3D {
   // outside any load keeps its quota past a budget and leaves out a pool
   // past what is left, each with a line. The effects of the game ask for at
   // most 200 particles, 7 emitted emitters and 3 emitted techniques; the
-  // benchmarks run 100,000 particles in one technique.
+  // benchmarks run 100,000 particles in one technique. The load's own
+  // particles are drawn at the quads each slot's renderer draws.
   //
   // Particles of all pools, the system node's own (500 particles) among
   // them: a particle with its behaviours is a few hundred bytes, so this is
@@ -240,6 +241,14 @@ class PSParticleSystem3D : public ParticleSystem3D {
   // techniques ask for more particles than the budget; otherwise drawn
   // from the load.
   bool quotasFitBudget(const std::string& fullPath);
+  // What `slots` particle slots of this node count for in a load: the quads
+  // its renderer draws for each every frame, at least one a slot (a slot
+  // without a renderer still holds its particle).
+  uint64_t quadsForSlots(uint64_t slots) const;
+  // Draws `quads` for `slots` particle slots from the load, as rendered each
+  // frame. False when the load is refused, with one line naming `script`
+  // that says so when the quads of heavier particles do not fit.
+  static bool drawParticleQuads(uint64_t slots, uint64_t quads, const std::string& script);
   // Empties the listener list, telling each listener.
   void dropListeners();
   // Destroys every particle of every pool, releasing what each carries.

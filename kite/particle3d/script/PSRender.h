@@ -3,6 +3,7 @@
 // prepares and updates its particles, the type name from the script, and
 // whether the renderer wants particle positions turned with the system.
 // Also the vertex every buffer-filling renderer writes.
+#include <cstdint>
 #include <string>
 
 #include "math/Vec2.h"
@@ -33,6 +34,10 @@ class PSRender : public Particle3DRender {
   // the system, so that a loaded system starts within what its load drew.
   // False when the load is refused. Nothing to draw by default.
   virtual bool drawWhatStartBuilds() { return true; }
+  // The quads (two triangles each) this renderer draws for one particle
+  // each frame: what a particle slot of its technique counts for in a load.
+  // One by default, as a billboard.
+  virtual uint64_t quadsPerParticle() const { return 1; }
   virtual void updateForParticle(PSParticle3D* /*particle*/, float /*deltaTime*/, bool /*firstParticle*/) {}
   // A new autoreleased renderer of the same class with this one's settings.
   virtual PSRender* clone() = 0;

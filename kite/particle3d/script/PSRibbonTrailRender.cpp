@@ -69,6 +69,8 @@ void PSRibbonTrailRender::setTrailWidth(float width) {
   _trailWidthSet = true;
 }
 
+uint64_t PSRibbonTrailRender::quadsPerParticle() const { return PSBillboardChain::quadsPerChain(_maxElements); }
+
 bool PSRibbonTrailRender::drawWhatStartBuilds() {
   PSParticleSystem3D* system = scriptSystem();
   if (system == nullptr) return !LoadAllowance::refused();

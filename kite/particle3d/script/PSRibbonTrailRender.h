@@ -32,6 +32,8 @@ class PSRibbonTrailRender : public PSRender, public PSListener {
   // slot.
   void prepareRender() override;
   bool drawWhatStartBuilds() override;
+  // A particle's chain, full.
+  uint64_t quadsPerParticle() const override;
   // Takes the visual data back from every particle and frees it all; the
   // emptied holder node leaves its parent at the end of the frame's update.
   void unprepareRender() override;
