@@ -24,6 +24,7 @@
 #include "renderer/GLTestSupport.h"
 #include "renderer/Image.h"
 #include "renderer/ImageFixtures.h"
+#include "renderer/SchedulerFrames.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "support/DirectorEnder.h"
@@ -34,6 +35,7 @@ namespace texture_cache_budget_test {
 using kite::LoadAllowance;
 using kite::Texture2D;
 using kite::TextureCache;
+using kite_test::framesUntil;
 
 std::string pngOf(int width, int height) {
   const std::vector<uint8_t> rows(size_t(width) * size_t(height) * 4, 0x40);
@@ -78,19 +80,6 @@ class TextureCacheBudgetTest : public ::testing::Test {
     texture->retain();
     _held.push_back(texture);
     return texture;
-  }
-  // Frames of the scheduler, each after `eachFrame`, until `done`; false
-  // when it never comes (the loader is stuck).
-  bool framesUntil(const std::function<bool()>& done, const std::function<void()>& eachFrame = [] {}) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      eachFrame();
-      kite::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
-      kite::PoolManager::getInstance()->getCurrentPool()->clear();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
   }
 
   kite::testing_support::TempDir _dir;

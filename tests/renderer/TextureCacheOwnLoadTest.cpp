@@ -18,6 +18,7 @@
 #include "platform/TempDir.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/ImageFixtures.h"
+#include "renderer/SchedulerFrames.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "support/DirectorEnder.h"
@@ -28,6 +29,7 @@ namespace texture_cache_own_load_test {
 using kite::LoadAllowance;
 using kite::Texture2D;
 using kite::TextureCache;
+using kite_test::framesUntil;
 using Clock = std::chrono::steady_clock;
 
 // An RGBA PNG of noise, so that its file is about as large as its pixels.
@@ -60,18 +62,6 @@ class TextureCacheOwnLoadTest : public ::testing::Test {
     _cache->waitForQuit();
     _cache->release();
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
-  }
-
-  // Frames of the scheduler until `done`; false when it never comes.
-  bool framesUntil(const std::function<bool()>& done) {
-    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-      if (Clock::now() > giveUp) return false;
-      kite::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
-      kite::PoolManager::getInstance()->getCurrentPool()->clear();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
   }
 
   kite::testing_support::TempDir _dir;
