@@ -289,9 +289,9 @@ uint64_t LoadAllowance::heapInUse() {
 #endif
 }
 
-LoadAllowance::Scope::Scope(const std::string& file) {
+LoadAllowance::Scope::Scope(const std::string& file, Measure measure) {
   if (currentLoad == nullptr) {
-    const bool waits = !inBackgroundTurn;
+    const bool waits = !inBackgroundTurn && measure == Measure::HEAP;
     if (waits) {
       // The heap is measured from here: a background turn under way
       // finishes first, and none starts until the load closes.
@@ -335,10 +335,12 @@ LoadAllowance::Scope::~Scope() {
     for (auto release = load->releases.rbegin(); release != load->releases.rend(); ++release) (*release)();
   }
   if (load->holdsTurns) {
-    std::lock_guard<std::mutex> lock(turnMutex);
-    --loadsOpen;
+    {
+      std::lock_guard<std::mutex> lock(turnMutex);
+      --loadsOpen;
+    }
+    turnChanged.notify_all();
   }
-  if (load->holdsTurns) turnChanged.notify_all();
 }
 
 LoadAllowance::BackgroundTurn::BackgroundTurn(const std::atomic<bool>& stop) {

@@ -180,7 +180,17 @@ class LoadAllowance {
   // lives.
   class Scope {
    public:
-    explicit Scope(const std::string& file);
+    // What a top scope checks its load against.
+    enum class Measure {
+      // Its estimates and the heap: it waits for a background turn under
+      // way, and none starts until it closes.
+      HEAP,
+      // Its estimates alone, so it neither waits nor holds turns back: a
+      // picture decoded on its own, whose decoder bounds what its library
+      // holds.
+      ESTIMATES,
+    };
+    explicit Scope(const std::string& file, Measure measure = Measure::HEAP);
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;

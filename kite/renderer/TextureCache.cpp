@@ -73,8 +73,10 @@ Texture2D* TextureCache::addImage(const std::string& path) {
   {
     // Outside any load, the picture is a load of its own while it decodes:
     // the budgets a load gives one picture, the load's one line past one.
+    // Held to its estimates, as on the loader thread, it does not wait for
+    // a background decode under way.
     std::optional<LoadAllowance::Scope> own;
-    if (!LoadAllowance::active()) own.emplace(fullPath);
+    if (!LoadAllowance::active()) own.emplace(fullPath, LoadAllowance::Scope::Measure::ESTIMATES);
     decoded = image->initWithImageFile(fullPath) && (!own || own->prepareNodes());
   }
   Texture2D* texture = nullptr;
@@ -351,7 +353,7 @@ bool TextureCache::decodeInTurn(Image* image, const std::string& fullPath) {
   const LoadAllowance::BackgroundTurn turn(_stopDecodes);
   if (!turn.taken()) return false;
   // The picture is a load of its own, as one read on the main thread.
-  LoadAllowance::Scope own(fullPath);
+  LoadAllowance::Scope own(fullPath, LoadAllowance::Scope::Measure::ESTIMATES);
   return image->initWithImageFileThreadSafe(fullPath) && own.prepareNodes();
 }
 

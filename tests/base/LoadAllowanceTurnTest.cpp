@@ -46,6 +46,36 @@ TEST(LoadAllowanceTurnTest, ALoadOpeningWaitsForTheTurnUnderWay) {
   worker.join();
 }
 
+// A load held to its estimates (a picture read on its own) opens at once
+// beside the turn, and a turn starts beside it.
+TEST(LoadAllowanceTurnTest, ALoadHeldToItsEstimatesNeitherWaitsNorHoldsTurnsBack) {
+  const std::atomic<bool> stop{false};
+  std::atomic<bool> taken{false}, release{false}, workDone{false};
+  std::thread worker([&] {
+    const LoadAllowance::BackgroundTurn turn(stop);
+    taken = turn.taken();
+    waitFor(release);
+    workDone = true;
+  });
+  ASSERT_TRUE(waitFor(taken));
+  {
+    const LoadAllowance::Scope picture("picture.png", LoadAllowance::Scope::Measure::ESTIMATES);
+    EXPECT_FALSE(workDone);
+    release = true;
+    worker.join();
+    // Stopped after a while, should it wait: the test fails, not hangs.
+    std::atomic<bool> besideStop{false}, besideTaken{false}, besideDone{false};
+    std::thread beside([&] {
+      besideTaken = LoadAllowance::BackgroundTurn(besideStop).taken();
+      besideDone = true;
+    });
+    waitFor(besideDone);
+    besideStop = true;
+    beside.join();
+    EXPECT_TRUE(besideTaken);
+  }
+}
+
 // Stopped while it waits, the turn is not taken; asked again, it starts
 // only once the load has closed.
 TEST(LoadAllowanceTurnTest, ATurnWaitsForTheLoadsOpenOrGivesUpWhenStopped) {
