@@ -1,0 +1,33 @@
+#pragma once
+// What Image's readers share beside the class itself: each codec lives in a
+// file of its own (ImagePng, ImageJpeg, ImageTiff, ImageWebp), and Image.cpp
+// keeps format detection, the wrappers and the budget checks they all make.
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <atomic>
+#include <vector>
+
+namespace kite {
+namespace image_detail {
+
+// Pixel buffers larger than this are refused: level lengths are ints, and a
+// header claiming more cannot be honoured anyway.
+constexpr uint64_t kMaxDecodedBytes = INT_MAX;
+
+// Whether the owner of a decode under way has asked it to stop (the texture
+// cache quitting): every decoder's progress or read callback asks.
+bool stopRequested(const std::atomic<bool>* stop);
+
+// Every pixel (r, g, b, a) becomes (r·(a+1) >> 8, g·(a+1) >> 8, b·(a+1) >> 8, a).
+void premultiplyAlpha(unsigned char* pixels, size_t count);
+
+// The sides a PNG's header chunk gives; false when the file does not
+// start with one (libpng fails such a file at its first chunk).
+bool pngHeaderSides(const unsigned char* data, size_t size, uint64_t* width, uint64_t* height);
+
+// The image's pixels as tightly packed RGB rows (alpha dropped).
+std::vector<unsigned char> toRGB(const unsigned char* pixels, size_t count, bool hasAlpha);
+
+}  // namespace image_detail
+}  // namespace kite
