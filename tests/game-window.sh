@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs the built game in a real X11 window on a virtual display for 300
+# Runs the built game with a display it cannot reach, where it must stop at
+# once with one line, then in a real X11 window on a virtual display for 300
 # frames, on a data folder of its own, and checks that it ends cleanly after
 # logging each of its 29 entity classes, and that the window really showed
 # the logo: dumps of the window while the game runs must find the logo
@@ -18,6 +19,30 @@ if [ -z "$colour" ] || [ "$colour" = "ffffff" ]; then
   echo "game-window: $logo has no colour in $manifest, or white like the background"
   exit 1
 fi
+# With a display that no server answers, no Wayland and no driver asked for
+# (SDL_VIDEODRIVER unset, or empty), the game stops at once with one line
+# saying no window could be opened; SDL would otherwise draw off-screen,
+# unseen, until the game is killed. run-test.sh adds the sanitizer settings;
+# the driver it sets is dropped.
+display=97
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display - 1)); done
+unseen="$data/unseen.log"
+for driver in "-u SDL_VIDEODRIVER" "SDL_VIDEODRIVER="; do
+  # $driver is split on purpose: an option of env, or an assignment.
+  XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$data" timeout 10 sh "$here/run-test.sh" \
+    env -u WAYLAND_DISPLAY $driver DISPLAY=":$display" "$game" >"$unseen" 2>&1
+  status=$?
+  lines=$(wc -l <"$unseen")
+  if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$lines" -ne 1 ] ||
+    ! grep -q "no window could be opened" "$unseen"; then
+    cat "$unseen"
+    echo "game-window: with DISPLAY=:$display and env $driver, exit $status (124: still running after 10 s)" \
+      "and $lines lines (want an error at once and one line saying no window could be opened)"
+    exit 1
+  fi
+  echo "game-window: with DISPLAY=:$display and env $driver: exit $status, $(cat "$unseen")"
+done
+
 # run-test.sh keeps the X11 driver asked for here and adds the sanitizer
 # settings every test runs with.
 seen=$(XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 KITE_EXIT_AFTER_FRAMES=300 \

@@ -36,6 +36,10 @@ std::string camerasOverMap(const std::string& folder);
 std::string camerasOverParticles(const std::string& folder);
 std::string camerasOverLetters(const std::string& folder);
 
+// PackedMapCases.cpp
+std::string paddedZlibMap(const std::string& folder);
+std::string paddedGzipMap(const std::string& folder);
+
 // TreeCases.cpp
 std::string camerasOver10000Sprites(const std::string& folder);
 std::string manyCamerasOver10000Sprites(const std::string& folder);

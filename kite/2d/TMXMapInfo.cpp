@@ -57,6 +57,10 @@ std::vector<std::string> tmxSplit(const std::string& text, char delimiter) {
   return parts;
 }
 
+bool tmxBase64Digit(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
 // GIDs are stored little-endian; turns the bytes into native words in place.
 void tmxGIDsFromLittleEndian(unsigned char* bytes, size_t cells) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
@@ -337,9 +341,9 @@ void TMXMapInfo::startData(const ValueMap& attributes) {
 
   const std::string encoding = tmxAttribute(attributes, "encoding").asString();
   const std::string compression = tmxAttribute(attributes, "compression").asString();
+  TMXLayerInfo* layer = _layers.back();
+  const ssize_t cells = layer->getCellCount();
   if (encoding.empty()) {
-    TMXLayerInfo* layer = _layers.back();
-    const ssize_t cells = layer->getCellCount();
     layer->adoptTiles(cells < 0 ? nullptr
                                 : static_cast<uint32_t*>(calloc(static_cast<size_t>(cells > 0 ? cells : 1), 4)));
   } else if (encoding == "base64") {
@@ -349,6 +353,13 @@ void TMXMapInfo::startData(const ValueMap& attributes) {
       _layerAttribs |= TMXLayerAttrib::GZIP;
     } else if (compression == "zlib") {
       _layerAttribs |= TMXLayerAttrib::ZLIB;
+    }
+    _maxDataDigits = std::numeric_limits<size_t>::max();
+    if ((_layerAttribs & (TMXLayerAttrib::GZIP | TMXLayerAttrib::ZLIB)) != 0 && cells >= 0) {
+      _packedByteBound = kPackedDataFactor * 4 * static_cast<uint64_t>(cells) + kPackedDataSlack;
+      // n digits carry 3n/4 bytes at most: the most that stay within the
+      // bound.
+      _maxDataDigits = static_cast<size_t>((_packedByteBound * 4 + 3) / 3);
     }
   }
 }
@@ -440,7 +451,36 @@ void TMXMapInfo::startPoints(const ValueMap& attributes, const char* key) {
 // Text and element ends
 
 void TMXMapInfo::textHandler(void* /*ctx*/, const char* s, size_t len) {
-  if (_storingCharacters) _currentString.append(s, len);
+  if (_storingCharacters && !_overBudget) storeDigits(s, len);
+}
+
+void TMXMapInfo::storeDigits(const char* s, size_t len) {
+  // Only the digits are kept, up to the first "=": the decoder skips
+  // everything else and reads no further.
+  for (size_t i = 0; i < len; ++i) {
+    const char c = s[i];
+    if (c == '=') {
+      _currentString.push_back(c);
+      _storingCharacters = false;
+      return;
+    }
+    if (!tmxBase64Digit(c)) continue;
+    if (_currentString.size() >= _maxDataDigits) {
+      // Refused before anything is decoded or inflated.
+      const uint64_t cellBytes = (_packedByteBound - kPackedDataSlack) / kPackedDataFactor;
+      LoadAllowance::refuseFor(nameForLog(), "holds layer \"" + _layers.back()->name +
+                                                 "\" whose compressed data passes the budget of " +
+                                                 std::to_string(_packedByteBound) + " bytes (" +
+                                                 std::to_string(kPackedDataFactor) + " x its " +
+                                                 std::to_string(cellBytes) + " bytes of cells, and " +
+                                                 std::to_string(kPackedDataSlack) + ")");
+      _overBudget = true;
+      _storingCharacters = false;
+      _currentString.clear();
+      return;
+    }
+    _currentString.push_back(c);
+  }
 }
 
 void TMXMapInfo::endElement(void* /*ctx*/, const char* name) {

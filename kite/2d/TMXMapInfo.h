@@ -70,6 +70,13 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // resource path.
   static TMXMapInfo* createWithXML(const std::string& tmxString, const std::string& resourcePath);
 
+  // A layer's compressed data (after base64) may be at most this many
+  // times its cells' 4 bytes each, plus kPackedDataSlack: a deflate stream
+  // is at most a few bytes a block longer than what it holds, so more is
+  // padding (empty blocks, a long gzip name) that only costs time to read.
+  static constexpr uint64_t kPackedDataFactor = 2;
+  static constexpr uint64_t kPackedDataSlack = 4096;
+
   TMXMapInfo() = default;
   ~TMXMapInfo() override = default;
 
@@ -115,6 +122,9 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   void startProperty(const ValueMap& attributes);
   void startPoints(const ValueMap& attributes, const char* key);
   void endData();
+  // Collects the digits of base64 data, refusing the load once they pass
+  // _maxDataDigits.
+  void storeDigits(const char* s, size_t len);
   // Reads an external tileset file into this map, or replays it when the
   // map has read it before.
   void readExternalTileset(const std::string& fullPath);
@@ -147,6 +157,11 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   int32_t _layerAttribs = TMXLayerAttrib::NONE;
   // Text of a base64 "data" element is being collected.
   bool _storingCharacters = false;
+  // Base64 digits the current "data" element may hold before its bytes pass
+  // what its layer's cells can be packed into; no bound when uncompressed.
+  size_t _maxDataDigits = 0;
+  // Those bytes, for the refusal line.
+  uint64_t _packedByteBound = 0;
   ValueMap _properties;
   // Next cell for tiles given as XML elements.
   int32_t _xmlTileIndex = 0;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "2d/SpriteFrameCache.h"
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "base/Node.h"
 #include "base/ObjectFactory.h"
@@ -294,7 +295,7 @@ Node* SceneLoader::projectNode(const flatbuffers::Table* options, const NodeLoad
   if (!fileName.empty() && editor::OncePerLoad::fileExists(fileName)) {
     const std::string fullPath = fileUtils->fullPathForFilename(fileName);
     if (isFileLoading(fullPath)) {
-      log("SceneLoader: \"%s\" nests itself; left empty", fileName.c_str());
+      tellNestsItself(fullPath, fileName);
     } else {
       {
         // The nested root stands at the project node's level.
@@ -327,6 +328,13 @@ std::string SceneLoader::fileBeingBuilt() const {
 
 bool SceneLoader::isFileLoading(const std::string& fullPath) const {
   return std::find(_filesLoading.begin(), _filesLoading.end(), fullPath) != _filesLoading.end();
+}
+
+void SceneLoader::tellNestsItself(const std::string& fullPath, const std::string& fileName) const {
+  const std::string key = "SceneLoader.nestsItself:" + fullPath;
+  if (LoadAllowance::recall(key) != nullptr) return;
+  LoadAllowance::remember(key, std::make_shared<bool>(true));
+  log("SceneLoader: \"%s\" nests itself; left empty", fileName.c_str());
 }
 
 void SceneLoader::attachChild(Node* parent, Node* child) {

@@ -255,6 +255,9 @@ class SceneLoader {
   // their parent's anchor point to its origin.
   void attachJsonChild(Node* parent, Node* child);
   bool isFileLoading(const std::string& fullPath) const;
+  // Says once a load that `fileName` (at `fullPath`) nests itself: a file
+  // may name itself thousands of times.
+  void tellNestsItself(const std::string& fullPath, const std::string& fileName) const;
   // Loads a sprite sheet unless this load has tried it already: a sheet
   // that cannot be loaded is not tried again for each entry naming it.
   void addSheetOnce(const std::string& plist, const std::string& image);

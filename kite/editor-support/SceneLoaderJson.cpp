@@ -337,7 +337,7 @@ Node* SceneLoader::loadSubGraph(const rapidjson::Value& options) {
   if (fileName != nullptr && fileName[0] != '\0') {
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(fileName);
     if (!fullPath.empty() && isFileLoading(fullPath)) {
-      log("SceneLoader: \"%s\" nests itself; left empty", fileName);
+      tellNestsItself(fullPath, fileName);
     } else {
       // The nested file replaces the values the rest of this file is read by.
       editor::GUIReader* gui = editor::GUIReader::getInstance();

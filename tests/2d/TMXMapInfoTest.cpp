@@ -371,6 +371,85 @@ TEST_F(TMXMapInfoTest, CompressedDataUnpacksToFourBytesPerCellAtMost) {
   }
 }
 
+// A raw deflate stream of `bytes`, the last block.
+std::string rawDeflate(const std::string& bytes) { return tmx_fixtures::deflateText(bytes, -15); }
+
+// Compressed layer data may take at most twice its cells' bytes and 4 KiB:
+// 4,128 bytes for 2 x 2 cells. Padding past that (empty deflate blocks, a
+// gzip name) refuses the whole map with one line, before it is inflated;
+// incompressible cells stay well within, in both wrappings.
+TEST_F(TMXMapInfoTest, CompressedDataIsHeldToTwiceItsCellsBytes) {
+  const std::vector<uint32_t> gids = {1, 2, 3, 4};
+  const std::string cells = tmx_fixtures::gidBytes(gids);
+  const std::string deflated = rawDeflate(cells);
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(cells.data()), uInt(cells.size()));
+  const uLong adler = adler32(1, reinterpret_cast<const Bytef*>(cells.data()), uInt(cells.size()));
+  auto littleEndian = [](uLong value) {
+    std::string out;
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(char((value >> shift) & 0xff));
+    return out;
+  };
+  // A gzip member of exactly `size` bytes, its name taking up the rest.
+  auto gzipOf = [&](size_t size) {
+    const size_t name = size - 10 - 1 - deflated.size() - 8;
+    return std::string("\x1f\x8b\x08\x08\0\0\0\0\0\x03", 10) + std::string(name, 'n') + '\0' + deflated +
+           littleEndian(crc) + littleEndian(cells.size());
+  };
+  // A zlib stream that opens with `blocks` empty stored blocks.
+  auto zlibOf = [&](size_t blocks) {
+    std::string out = "\x78\x01";
+    for (size_t i = 0; i < blocks; ++i) out += std::string("\0\0\0\xff\xff", 5);
+    out += deflated;
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char((adler >> shift) & 0xff));
+    return out;
+  };
+  struct Case {
+    const char* name;
+    const char* compression;
+    std::string packed;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"gzip at the bound", "gzip", gzipOf(4128), true},
+      {"gzip a byte past it", "gzip", gzipOf(4129), false},
+      {"zlib within", "zlib", zlibOf(800), true},
+      {"zlib past", "zlib", zlibOf(830), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = "<data encoding=\"base64\" compression=\"" + std::string(c.compression) + "\">\n" +
+                             tmx_fixtures::base64Text(c.packed) + "\n</data>";
+    const std::string path = files.write(
+        "map.tmx", tmx_fixtures::orthogonal(2, 2, 8, tmx_fixtures::layerWith("packed", 2, 2, data)));
+    testing::internal::CaptureStdout();
+    TMXMapInfo* info = TMXMapInfo::create(path);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (c.loads) {
+      ASSERT_NE(info, nullptr) << log;
+      EXPECT_EQ(tilesOf(info->getLayers().at(0)), gids);
+      EXPECT_EQ(log, "");
+    } else {
+      EXPECT_EQ(info, nullptr);
+      EXPECT_EQ(log, "LoadAllowance: " + path + " refused: " + path +
+                         " holds layer \"packed\" whose compressed data passes the budget of 4128 bytes (2 x its "
+                         "16 bytes of cells, and 4096)\n");
+    }
+  }
+
+  // 256 x 256 cells of random GIDs hardly compress.
+  std::vector<uint32_t> random(256 * 256);
+  uint32_t state = 12345;
+  for (uint32_t& gid : random) gid = state = state * 1664525u + 1013904223u;
+  for (Encoding encoding : {Encoding::ZLIB, Encoding::GZIP}) {
+    SCOPED_TRACE(tmx_fixtures::encodingName(encoding));
+    const std::string path =
+        files.write("large.tmx", tmx_fixtures::orthogonal(256, 256, 8, tmx_fixtures::layer("l", 256, 256, random, encoding)));
+    TMXMapInfo* info = TMXMapInfo::create(path);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(tilesOf(info->getLayers().at(0)), random);
+  }
+}
+
 // A map's layers may have 2^19 cells together, however they are split:
 // two layers of 512 x 512 load, one more cell refuses the whole map with a
 // log line naming the file and the budget.

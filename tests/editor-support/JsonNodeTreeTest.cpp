@@ -402,19 +402,27 @@ TEST_F(JsonNodeTreeTest, ASubGraphLoadsAKsbFile) {
 }
 
 TEST_F(JsonNodeTreeTest, FilesThatNestThemselvesStopAtTheFirstRepeat) {
-  // a.json holds b.json, which holds a.json.
+  // a.json holds b.json, which holds a.json three times.
   const std::string a = dir / "a.json";
   const std::string b = dir / "b.json";
+  const std::string aAgain = nodeJson("SubGraph", R"({"fileName": ")" + a + R"(", "tag": 4})");
   dir.write("a.json", tree(nodeJson("Node", "{}", nodeJson("SubGraph", R"({"fileName": ")" + b + "\"}"))));
-  dir.write("b.json", tree(nodeJson("Node", "{}", nodeJson("SubGraph", R"({"fileName": ")" + a + R"(", "tag": 4})"))));
+  dir.write("b.json", tree(nodeJson("Node", "{}", aAgain + ", " + aAgain + ", " + aAgain)));
 
-  kite::Node* root = SceneLoader::getInstance()->createNode(a);
-  ASSERT_NE(root, nullptr);
-  kite::Node* bRoot = root->getChildren().at(0);
-  ASSERT_EQ(bRoot->getChildrenCount(), 1);
-  kite::Node* aAgain = bRoot->getChildren().at(0);
-  EXPECT_EQ(aAgain->getChildrenCount(), 0);
-  EXPECT_EQ(aAgain->getTag(), 4);
+  // Each load says it once, however often the file is named.
+  for (int load = 0; load < 2; ++load) {
+    testing::internal::CaptureStdout();
+    kite::Node* root = SceneLoader::getInstance()->createNode(a);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(root, nullptr);
+    kite::Node* bRoot = root->getChildren().at(0);
+    ASSERT_EQ(bRoot->getChildrenCount(), 3);
+    for (kite::Node* again : bRoot->getChildren()) {
+      EXPECT_EQ(again->getChildrenCount(), 0);
+      EXPECT_EQ(again->getTag(), 4);
+    }
+    EXPECT_EQ(log, "SceneLoader: \"" + a + "\" nests itself; left empty\n");
+  }
 }
 
 TEST_F(JsonNodeTreeTest, ANestedFileLeavesTheOuterFilesPathsAndVersion) {

@@ -127,10 +127,10 @@ TEST_F(NestedSceneFileTest, AMissingFileGivesAnEmptyNodeWithTheProjectNodesOwnPr
 }
 
 TEST_F(NestedSceneFileTest, FilesThatNestThemselvesStopAtTheFirstRepeat) {
-  // self.ksb holds itself; a.ksb holds b.ksb, which holds a.ksb.
+  // self.ksb holds itself three times; a.ksb holds b.ksb, which holds a.ksb.
   const std::string self = files / "self.ksb";
   TreeNode selfRoot = ksb_test::node("Node", "self root");
-  selfRoot.children.push_back(projectNode("again", self, 1.0f));
+  for (int i = 0; i < 3; ++i) selfRoot.children.push_back(projectNode("again", self, 1.0f));
   files.write("self.ksb", fileWith(selfRoot));
 
   const std::string a = files / "a.ksb";
@@ -143,12 +143,19 @@ TEST_F(NestedSceneFileTest, FilesThatNestThemselvesStopAtTheFirstRepeat) {
   files.write("b.ksb", fileWith(bRoot));
 
   kite::SceneLoader* loader = kite::SceneLoader::getInstance();
-  kite::Node* selfLoaded = loader->createNodeWithFlatBuffersFile(self);
-  ASSERT_NE(selfLoaded, nullptr);
-  kite::Node* again = selfLoaded->getChildByName("again");
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(childNames(again), std::vector<std::string>{"own child"});
-  EXPECT_EQ(again->getPosition(), kite::Vec2(3, 4));
+  // Each load says it once, however often the file names itself.
+  for (int load = 0; load < 2; ++load) {
+    testing::internal::CaptureStdout();
+    kite::Node* selfLoaded = loader->createNodeWithFlatBuffersFile(self);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(selfLoaded, nullptr);
+    ASSERT_EQ(selfLoaded->getChildrenCount(), 3);
+    for (kite::Node* again : selfLoaded->getChildren()) {
+      EXPECT_EQ(childNames(again), std::vector<std::string>{"own child"});
+      EXPECT_EQ(again->getPosition(), kite::Vec2(3, 4));
+    }
+    EXPECT_EQ(log, "SceneLoader: \"" + self + "\" nests itself; left empty\n");
+  }
 
   kite::Node* aLoaded = loader->createNodeWithFlatBuffersFile(a);
   ASSERT_NE(aLoaded, nullptr);

@@ -333,6 +333,25 @@ put("tmx", "layer_data_over_budget.tmx", tmx_map(
 put("tmx", "map_over_budget.tmx", tmx_map("".join(tmx_layer("xml", name=n, width=512, height=512, gids=[1]) for n in "abcd")
                                           + tmx_layer("xml", name="e", width=1, height=1, gids=[1])))
 put("tmx", "not_xml.tmx", "\x00\x01map")
+# 1 x 1 layers whose compressed data is padded past twice the cell's bytes
+# and 4 KiB: empty stored blocks before the cell, and a long gzip name.
+def tmx_padded_layer(packed, compression):
+    return ('<layer name="p" width="1" height="1"><data encoding="base64" compression="%s">%s</data></layer>'
+            % (compression, base64.b64encode(packed).decode()))
+
+
+def tmx_raw_deflate(data):
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return packer.compress(data) + packer.flush()
+
+
+tmx_cell = tmx_gids([1])
+put("tmx", "padded_zlib.tmx", tmx_map(tmx_padded_layer(
+    b"\x78\x01" + b"\x00\x00\x00\xff\xff" * 900 + tmx_raw_deflate(tmx_cell)
+    + struct.pack(">I", zlib.adler32(tmx_cell)), "zlib") + tmx_layer("base64")))
+put("tmx", "padded_gzip.tmx", tmx_map(tmx_padded_layer(
+    b"\x1f\x8b\x08\x08\x00\x00\x00\x00\x00\x03" + b"n" * 4200 + b"\x00" + tmx_raw_deflate(tmx_cell)
+    + struct.pack("<II", zlib.crc32(tmx_cell), len(tmx_cell)), "gzip") + tmx_layer("base64")))
 # Sprite-sheet dictionaries: the four formats, aliases, nine-patch frames
 def plist(body):
     return header + '<plist version="1.0">' + body + "</plist>"

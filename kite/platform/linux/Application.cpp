@@ -47,7 +47,8 @@ void Application::setAnimationInterval(float interval) { _frameInterval = frameI
 int Application::run() {
   initGLContextAttrs();
   if (!applicationDidFinishLaunching()) {
-    log("Application: launch failed");
+    // A window that could not open has said why, in one line.
+    if (!GLViewImpl::lastOpenFailed()) log("Application: launch failed");
     return 1;
   }
 

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "base/Director.h"
 #include "base/IMEDispatcher.h"
@@ -45,9 +46,58 @@ void pinGLDriver() {
   dl_iterate_phdr(pinLoadedObject, nullptr);
 }
 
+// SDL's drivers that draw where nothing shows.
+bool drawsOffscreen(const char* driver) {
+  return driver != nullptr && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
+                               SDL_strcasecmp(driver, "evdev") == 0);
+}
+
+// Whether SDL_VIDEODRIVER (a name, or names split by commas) names `driver`.
+bool driverAskedFor(const char* driver) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked == nullptr || driver == nullptr) return false;
+  const size_t length = std::strlen(driver);
+  for (const char* name = asked; *name != '\0';) {
+    const char* end = std::strchr(name, ',');
+    const size_t nameLength = end != nullptr ? static_cast<size_t>(end - name) : std::strlen(name);
+    if (nameLength == length && SDL_strncasecmp(name, driver, length) == 0) return true;
+    if (end == nullptr) break;
+    name = end + 1;
+  }
+  return false;
+}
+
+// Every driver that shows a window, split by commas: when none answers, SDL
+// would otherwise take one that draws off-screen, and the game would run
+// unseen.
+std::string windowedDrivers() {
+  std::string names;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (name == nullptr || drawsOffscreen(name)) continue;
+    if (!names.empty()) names += ',';
+    names += name;
+  }
+  return names;
+}
+
+// The latest window asked for could not be opened, and its line said why.
+bool lastOpenFailed = false;
+
 bool initVideo() {
+  // A driver that draws off-screen only when it is asked for.
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked == nullptr || *asked == '\0') SDL_SetHint(SDL_HINT_VIDEODRIVER, windowedDrivers().c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    log("GLViewImpl: cannot start SDL video: %s", SDL_GetError());
+    const char* display = SDL_getenv("DISPLAY");
+    log("GLViewImpl: no window could be opened (DISPLAY=%s): %s", display != nullptr ? display : "",
+        SDL_GetError());
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (drawsOffscreen(driver) && !driverAskedFor(driver)) {
+    log("GLViewImpl: no window could be opened: SDL took its \"%s\" driver, which shows nothing", driver);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   return true;
@@ -88,6 +138,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
                               bool fullScreen) {
   setViewName(viewName);
   _frameZoomFactor = frameZoomFactor > 0 ? frameZoomFactor : 1.0f;
+  glviewimpl_detail::lastOpenFailed = true;
   if (!glviewimpl_detail::initVideo()) return false;
 
   const GLContextAttrs attrs = getGLContextAttrs();
@@ -114,20 +165,20 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     }
   }
   if (width <= 0 || height <= 0) {
-    log("GLViewImpl: window size %d x %d is empty", width, height);
+    log("GLViewImpl: no window could be opened: its size %d x %d is empty", width, height);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
 
   _window = SDL_CreateWindow(viewName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!_window) {
-    log("GLViewImpl: cannot create the window: %s", SDL_GetError());
+    log("GLViewImpl: no window could be opened: %s", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   _glContext = SDL_GL_CreateContext(_window);
   if (!_glContext) {
-    log("GLViewImpl: cannot create an OpenGL ES 2.0 context: %s", SDL_GetError());
+    log("GLViewImpl: no window could be opened: no OpenGL ES 2.0 context: %s", SDL_GetError());
     destroyWindow();
     return false;
   }
@@ -143,8 +194,11 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
   int pixelH = 0;
   SDL_GL_GetDrawableSize(_window, &pixelW, &pixelH);
   setFrameSize(static_cast<float>(pixelW), static_cast<float>(pixelH));
+  glviewimpl_detail::lastOpenFailed = false;
   return true;
 }
+
+bool GLViewImpl::lastOpenFailed() { return glviewimpl_detail::lastOpenFailed; }
 
 void GLViewImpl::destroyWindow() {
   if (!_window) return;

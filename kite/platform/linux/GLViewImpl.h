@@ -1,7 +1,8 @@
 #pragma once
 // Platform:     Linux desktop (X11 or Wayland through SDL2) and headless runs
 //               with SDL_VIDEODRIVER=offscreen (EGL on Mesa's software
-//               rasteriser).
+//               rasteriser), only when asked for: with no display to reach
+//               the view is refused with one line.
 // Limitations:  one window with one OpenGL ES 2.0 context; the window is not
 //               resizable; the left mouse button stands in for a finger (touch
 //               id 0); no on-screen keyboard, text input is the desktop's.
@@ -25,6 +26,10 @@ class GLViewImpl : public GLView {
   static GLViewImpl* createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor = 1.0f);
   // A borderless window over the whole desktop.
   static GLViewImpl* createWithFullScreen(const std::string& viewName);
+  // Whether the latest of these found no window to open (no display
+  // answered, or SDL offered only a driver that shows nothing when none was
+  // asked for in SDL_VIDEODRIVER); its one line said why.
+  static bool lastOpenFailed();
 
   // Destroys the window and its context and gives up the director's
   // reference; windowShouldClose answers true from then on.
