@@ -52,11 +52,11 @@ VP8StatusCode decodeWebpInPieces(const unsigned char* data, size_t size, WebPDec
     if (status == VP8_STATUS_SUSPENDED && given == size) status = VP8_STATUS_NOT_ENOUGH_DATA;
     // A lossless stream's header (its transforms and prefix codes) is read
     // again from its start at each piece until it is whole: while no row
-    // comes out, the pieces double, so that rereading costs at most twice
-    // the header.
+    // comes out, the pieces double, so that rereading costs at most about
+    // four times the header.
     int rows = 0;
     WebPIDecGetRGB(decoder, &rows, nullptr, nullptr, nullptr);
-    piece = rows > rowsBefore ? kPiece : std::min(given, size_t{1} << 30);
+    piece = rows > rowsBefore ? kPiece : std::min(piece * 2, size_t{1} << 30);
     rowsBefore = rows;
   }
   WebPIDelete(decoder);
