@@ -234,15 +234,14 @@ int main(int argc, char** argv) {
     start = Clock::now();
     const bool besideMade = loader->createNode(layout) != nullptr;
     const double beside = secondsSince(start);
-    const bool stillDecoding = answered == 0;
     int framesAfter = 0;
     while (answered == 0 && secondsSince(start) < 120) {
       kite::Director::getInstance()->mainLoop();
       ++framesAfter;
     }
-    std::printf("empty layout: alone %s in %.1f ms; beside the decode %s in %.1f ms (%+.1f ms), the decode %s\n",
+    std::printf("empty layout: alone %s in %.1f ms; beside the decode %s in %.1f ms (%+.1f ms)\n",
                 aloneMade ? "made" : "refused", alone * 1e3, besideMade ? "made" : "refused", beside * 1e3,
-                (beside - alone) * 1e3, stillDecoding ? "still under way" : "finished meanwhile");
+                (beside - alone) * 1e3);
     std::printf("decode: %s in %.2f s, %d frames drawn while it decoded\n", made == 1 ? "made" : "refused",
                 secondsSince(decodeStart), framesBefore + framesAfter);
   } else if (mode == "layout" || mode == "beside") {
