@@ -9,6 +9,15 @@
 //   kite-async-decodes end FOLDER       the same queued with the load limits
 //                                       lifted, so that it decodes; the
 //                                       director ended once it decodes
+//   kite-async-decodes end-webp FOLDER  the same with a 4096² lossy WebP of
+//                                       noise (about 18.6 MB)
+//   kite-async-decodes empty FOLDER jpeg|webp
+//                                       an empty layout loaded alone, then
+//                                       again 0.4 s after a 4096² picture
+//                                       of noise was queued: an arithmetic
+//                                       JPEG, chroma subsampled (about 19
+//                                       MB), or the WebP above; frames run
+//                                       while it decodes
 //   kite-async-decodes layout FOLDER N  a layout of N 16² sprites and one
 //                                       4096² sprite, alone
 //   kite-async-decodes beside FOLDER N  16 queued 4096² one-bit PNGs, then
@@ -26,6 +35,7 @@
 
 // The JPEG library's header needs FILE and size_t declared first.
 #include <jpeglib.h>
+#include <webp/encode.h>
 
 #include "../hostile-loads/CaseFiles.h"
 #include "2d/Sprite.h"
@@ -50,8 +60,8 @@ double peakMb() {
 }
 
 // 4096² RGB noise, arithmetic-coded at quality 100 with no subsampling:
-// about 50 MB, whose decode takes seconds.
-std::string writeArithmeticJpeg(const std::string& path) {
+// about 50 MB, whose decode takes seconds; subsampled, about 19 MB.
+std::string writeArithmeticJpeg(const std::string& path, bool subsampled = false) {
   constexpr int kSide = 4096;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) std::exit(2);
@@ -66,9 +76,11 @@ std::string writeArithmeticJpeg(const std::string& path) {
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
-  // Every component at full size.
-  info.comp_info[0].h_samp_factor = 1;
-  info.comp_info[0].v_samp_factor = 1;
+  // Every component at full size, unless subsampled (the default's 2 × 2).
+  if (!subsampled) {
+    info.comp_info[0].h_samp_factor = 1;
+    info.comp_info[0].v_samp_factor = 1;
+  }
   info.arith_code = TRUE;
   jpeg_start_compress(&info, TRUE);
   std::vector<JSAMPLE> row(size_t(kSide) * 3);
@@ -85,6 +97,28 @@ std::string writeArithmeticJpeg(const std::string& path) {
   jpeg_destroy_compress(&info);
   std::fclose(file);
   return path;
+}
+
+// 4096² RGB noise as a lossy WebP at quality 100: about 18.6 MB.
+std::string writeNoiseWebp(const std::string& path) {
+  constexpr int kSide = 4096;
+  std::vector<uint8_t> pixels(size_t(kSide) * kSide * 3);
+  uint32_t state = 1;
+  for (uint8_t& sample : pixels) {
+    state = state * 1103515245u + 12345u;
+    sample = uint8_t(state >> 24);
+  }
+  uint8_t* output = nullptr;
+  const size_t size = WebPEncodeRGB(pixels.data(), kSide, kSide, kSide * 3, 100, &output);
+  if (size == 0) std::exit(2);
+  hostile_loads::write(path, std::string(reinterpret_cast<const char*>(output), size));
+  WebPFree(output);
+  return path;
+}
+
+double fileMb(const std::string& path) {
+  std::ifstream sized(path, std::ios::binary | std::ios::ate);
+  return double(sized.tellg()) / 1e6;
 }
 
 // N sprites of a 16² picture and one of a 4096² picture.
@@ -136,7 +170,7 @@ void queue(kite::Node* shelf, const std::vector<std::string>& paths, int* answer
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: kite-async-decodes alone|queued|end|layout|beside FOLDER [SPRITES]\n");
+    std::fprintf(stderr, "usage: kite-async-decodes alone|queued|end|end-webp|empty|layout|beside FOLDER [SPRITES|jpeg|webp]\n");
     return 2;
   }
   const std::string mode = argv[1], folder = argv[2];
@@ -146,11 +180,11 @@ int main(int argc, char** argv) {
   scene->addChild(shelf);
   int answered = 0, made = 0;
 
-  if (mode == "alone" || mode == "queued" || mode == "end") {
-    const std::string jpeg = writeArithmeticJpeg(folder + "/noise.jpg");
-    std::ifstream sized(jpeg, std::ios::binary | std::ios::ate);
-    std::printf("file: %.1f MB\n", double(sized.tellg()) / 1e6);
-    if (mode == "end") hostile_loads::liftLoadLimits();
+  if (mode == "alone" || mode == "queued" || mode == "end" || mode == "end-webp") {
+    const std::string jpeg =
+        mode == "end-webp" ? writeNoiseWebp(folder + "/noise.webp") : writeArithmeticJpeg(folder + "/noise.jpg");
+    std::printf("file: %.1f MB\n", fileMb(jpeg));
+    if (mode == "end" || mode == "end-webp") hostile_loads::liftLoadLimits();
     const Clock::time_point start = Clock::now();
     if (mode == "alone") {
       kite::Sprite* sprite = kite::Sprite::create(jpeg);
@@ -172,6 +206,44 @@ int main(int argc, char** argv) {
       kite::Director::getInstance()->mainLoop();
       std::printf("end: the director ended in %.3f s, %d answered\n", secondsSince(ending), answered);
     }
+  } else if (mode == "empty") {
+    const std::string kind = argc > 3 ? argv[3] : "jpeg";
+    const std::string picture = kind == "webp" ? writeNoiseWebp(folder + "/noise.webp")
+                                               : writeArithmeticJpeg(folder + "/noise.jpg", true);
+    std::printf("file: %.1f MB\n", fileMb(picture));
+    const std::string layout = hostile_loads::writeKsb(folder + "/empty.ksb", hostile_loads::node("Node", "root"));
+    kite::SceneLoader* loader = kite::SceneLoader::getInstance();
+    // Alone: the first load reads what every load after it finds cached.
+    for (int i = 0; i < 2; ++i) loader->createNode(layout);
+    Clock::time_point start = Clock::now();
+    const bool aloneMade = loader->createNode(layout) != nullptr;
+    const double alone = secondsSince(start);
+    kite::TextureCache* cache = kite::Director::getInstance()->getTextureCache();
+    start = Clock::now();
+    queue(shelf, {picture}, &answered, &made);
+    int framesBefore = 0;
+    while (cache->getDecodedPixelCount() == 0 && secondsSince(start) < 60) {
+      kite::Director::getInstance()->mainLoop();
+      ++framesBefore;
+    }
+    const Clock::time_point decodeStart = Clock::now();
+    while (secondsSince(decodeStart) < 0.4) {
+      kite::Director::getInstance()->mainLoop();
+      ++framesBefore;
+    }
+    start = Clock::now();
+    const bool besideMade = loader->createNode(layout) != nullptr;
+    const double beside = secondsSince(start);
+    int framesAfter = 0;
+    while (answered == 0 && secondsSince(start) < 120) {
+      kite::Director::getInstance()->mainLoop();
+      ++framesAfter;
+    }
+    std::printf("empty layout: alone %s in %.1f ms; beside the decode %s in %.1f ms (%+.1f ms)\n",
+                aloneMade ? "made" : "refused", alone * 1e3, besideMade ? "made" : "refused", beside * 1e3,
+                (beside - alone) * 1e3);
+    std::printf("decode: %s in %.2f s, %d frames drawn while it decoded\n", made == 1 ? "made" : "refused",
+                secondsSince(decodeStart), framesBefore + framesAfter);
   } else if (mode == "layout" || mode == "beside") {
     const std::string layout = writeLayout(folder, sprites);
     std::vector<std::string> pictures;

@@ -181,7 +181,13 @@ std::condition_variable turnChanged;
 // Loads open, and loads waiting to open, outside any background turn.
 int loadsOpen = 0;
 int loadsWaiting = 0;
+// Turns under way, and those of them paused for loads.
 int turnsTaken = 0;
+int turnsPaused = 0;
+// loadsOpen + loadsWaiting, read without the mutex at every pause point: a
+// turn that misses a change pauses at its next one.
+std::atomic<int> loadsOpenOrWaiting{0};
+std::atomic<void (*)()> pausePointHook{nullptr};
 // Whether this thread works in a background turn: its loads are the
 // turn's, and neither wait nor count.
 thread_local bool inBackgroundTurn = false;
@@ -293,11 +299,13 @@ LoadAllowance::Scope::Scope(const std::string& file, Measure measure) {
   if (currentLoad == nullptr) {
     const bool waits = !inBackgroundTurn && measure == Measure::HEAP;
     if (waits) {
-      // The heap is measured from here: a background turn under way
-      // finishes first, and none starts until the load closes.
+      // The heap is measured from here: a background turn under way pauses
+      // at its next pause point (or ends) first, and none goes on until the
+      // load closes.
       std::unique_lock<std::mutex> lock(turnMutex);
       ++loadsWaiting;
-      turnChanged.wait(lock, [] { return turnsTaken == 0; });
+      ++loadsOpenOrWaiting;
+      turnChanged.wait(lock, [] { return turnsTaken == turnsPaused; });
       --loadsWaiting;
       ++loadsOpen;
     }
@@ -338,6 +346,7 @@ LoadAllowance::Scope::~Scope() {
     {
       std::lock_guard<std::mutex> lock(turnMutex);
       --loadsOpen;
+      --loadsOpenOrWaiting;
     }
     turnChanged.notify_all();
   }
@@ -366,6 +375,24 @@ LoadAllowance::BackgroundTurn::~BackgroundTurn() {
   }
   turnChanged.notify_all();
 }
+
+bool LoadAllowance::BackgroundTurn::pauseForLoads(const std::atomic<bool>& stop) {
+  if (!inBackgroundTurn) return !stop;
+  if (void (*hook)() = pausePointHook.load()) hook();
+  if (loadsOpenOrWaiting == 0) return !stop;
+  std::unique_lock<std::mutex> lock(turnMutex);
+  ++turnsPaused;
+  turnChanged.notify_all();
+  // No clock decides: the loads' open and waiting state does, and the stop
+  // flag, which nothing signals, is looked at while waiting.
+  while ((loadsOpen > 0 || loadsWaiting > 0) && !stop) turnChanged.wait_for(lock, kStopPollInterval);
+  --turnsPaused;
+  return !stop;
+}
+
+bool LoadAllowance::BackgroundTurn::loadsAhead() { return loadsOpenOrWaiting > 0; }
+
+void LoadAllowance::BackgroundTurn::setPausePointHook(void (*hook)()) { pausePointHook = hook; }
 
 bool LoadAllowance::Scope::ok() const { return currentLoad == nullptr || !currentLoad->refused; }
 

@@ -22,8 +22,9 @@
 // fall short is still refused at it. That count is the whole process's, so
 // work in the background (the pictures the texture cache decodes on its
 // loader thread) takes turns with loads (BackgroundTurn): while a load is
-// open, none starts, and a load waits for the one under way, so that each
-// is measured by what it allocates itself.
+// open, none starts, and the one under way pauses at its next pause point
+// (a decoder's callback) until the load closes, so that each is measured by
+// what it allocates itself and no load waits for a whole decode.
 //
 // What a loaded tree builds at its first frames is built inside its load:
 // every node made while the load is open is prepared (Node::prepareInLoad)
@@ -183,7 +184,7 @@ class LoadAllowance {
     // What a top scope checks its load against.
     enum class Measure {
       // Its estimates and the heap: it waits for a background turn under
-      // way, and none starts until it closes.
+      // way to pause (or end), and none goes on until it closes.
       HEAP,
       // Its estimates alone, so it neither waits nor holds turns back: a
       // picture decoded on its own, whose decoder bounds what its library
@@ -212,12 +213,16 @@ class LoadAllowance {
   // Work on another thread whose allocations a load must not measure as its
   // own: one picture the texture cache decodes in the background. A turn
   // starts only while no load is open outside a turn, on any thread, and
-  // no such load is waiting to open; a load opening waits for the turns
-  // under way to end, each one picture within its own budgets. Loads the
-  // work opens on its own thread meanwhile (the picture's own) are the
-  // turn's: they neither wait nor hold turns back, and are held to their
-  // estimates alone (a picture's bytes read, pixels and peak), since the
-  // heap holds the other threads' work too.
+  // no such load is waiting to open. The work calls pauseForLoads at points
+  // where it holds still (a decoder's callbacks): while a load is open or
+  // waiting, it pauses there, allocating nothing, and goes on once none is.
+  // A load opening waits only until each turn under way has paused or
+  // ended, so it waits for no more than the work between two such points,
+  // and then measures the heap from there. Loads the work opens on its own
+  // thread meanwhile (the picture's own) are the turn's: they neither wait
+  // nor hold turns back, and are held to their estimates alone (a
+  // picture's bytes read, pixels and peak), since the heap holds the other
+  // threads' work too.
   class BackgroundTurn {
    public:
     // Waits for its turn, or until `stop` is set.
@@ -228,6 +233,17 @@ class LoadAllowance {
 
     // False when `stop` came first: the work must not start.
     bool taken() const { return _taken; }
+
+    // On a thread in a turn: pauses while a load is open or waiting to open
+    // on another thread, until none is or `stop` is set. Elsewhere returns
+    // at once. False when `stop` is set: the work must end.
+    static bool pauseForLoads(const std::atomic<bool>& stop);
+    // Whether a load is open, or waiting to open, outside any turn.
+    static bool loadsAhead();
+    // For tests, which hold the work at a pause point: runs at each one, on
+    // the turn's thread, before it looks at the loads. Set and cleared while
+    // no turn is under way; null (the default) runs nothing.
+    static void setPausePointHook(void (*hook)());
 
    private:
     bool _taken = false;

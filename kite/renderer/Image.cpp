@@ -71,7 +71,9 @@ bool headMayDecode(const std::vector<unsigned char>& head) {
   }
 }
 
-bool stopRequested(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(std::memory_order_relaxed); }
+bool stopRequested(const std::atomic<bool>* stop) {
+  return stop != nullptr && !LoadAllowance::BackgroundTurn::pauseForLoads(*stop);
+}
 
 bool startsWith(const unsigned char* data, const char* tag, size_t offset = 0) {
   return memcmp(data + offset, tag, strlen(tag)) == 0;

@@ -16,7 +16,10 @@ namespace image_detail {
 constexpr uint64_t kMaxDecodedBytes = INT_MAX;
 
 // Whether the owner of a decode under way has asked it to stop (the texture
-// cache quitting): every decoder's progress or read callback asks.
+// cache quitting): every decoder's progress or read callback asks. A decode
+// in a background turn pauses here first while a load is open or waiting
+// on another thread (LoadAllowance::BackgroundTurn::pauseForLoads), so no
+// load waits for the rest of it.
 bool stopRequested(const std::atomic<bool>* stop);
 
 // Every pixel (r, g, b, a) becomes (r·(a+1) >> 8, g·(a+1) >> 8, b·(a+1) >> 8, a).

@@ -1,6 +1,8 @@
 // The WebP reader of Image, through libwebp.
 #include <webp/decode.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +27,40 @@ std::string webpStatusText(VP8StatusCode status) {
     default:
       return "libwebp: status " + std::to_string(int(status));
   }
+}
+
+// libwebp decodes a whole picture in one call, with no callback to stop or
+// pause it; its incremental decoder is given the file in pieces instead,
+// each decoding what the data so far allows, and the stop and pause check
+// runs between them. The data is mapped, not copied.
+VP8StatusCode decodeWebpInPieces(const unsigned char* data, size_t size, WebPDecoderConfig* config,
+                                 const std::atomic<bool>* stop) {
+  constexpr size_t kPiece = 64 * 1024;
+  WebPIDecoder* decoder = WebPIDecode(nullptr, 0, config);
+  if (decoder == nullptr) return VP8_STATUS_OUT_OF_MEMORY;
+  VP8StatusCode status = VP8_STATUS_SUSPENDED;
+  size_t given = 0;
+  size_t piece = kPiece;
+  int rowsBefore = 0;
+  while (status == VP8_STATUS_SUSPENDED) {
+    if (stopRequested(stop)) {
+      status = VP8_STATUS_USER_ABORT;
+      break;
+    }
+    given += std::min(piece, size - given);
+    status = WebPIUpdate(decoder, data, given);
+    if (status == VP8_STATUS_SUSPENDED && given == size) status = VP8_STATUS_NOT_ENOUGH_DATA;
+    // A lossless stream's header (its transforms and prefix codes) is read
+    // again from its start at each piece until it is whole: while no row
+    // comes out, the pieces double, so that rereading costs at most about
+    // four times the header.
+    int rows = 0;
+    WebPIDecGetRGB(decoder, &rows, nullptr, nullptr, nullptr);
+    piece = rows > rowsBefore ? kPiece : std::min(piece * 2, size_t{1} << 30);
+    rowsBefore = rows;
+  }
+  WebPIDelete(decoder);
+  return status;
 }
 
 }  // namespace image_detail
@@ -66,9 +102,10 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
   config.output.u.RGBA.rgba = pixels;
   config.output.u.RGBA.stride = width * 4;
   config.output.u.RGBA.size = size;
-  const VP8StatusCode decoded = WebPDecode(data, size_t(dataLen), &config);
+  const VP8StatusCode decoded = image_detail::decodeWebpInPieces(data, size_t(dataLen), &config, _stop);
   if (decoded != VP8_STATUS_OK) {
-    noteLibraryFailure(image_detail::webpStatusText(decoded));
+    // A stop is no failure of the picture's, and has no line.
+    if (decoded != VP8_STATUS_USER_ABORT) noteLibraryFailure(image_detail::webpStatusText(decoded));
     free(pixels);
     return false;
   }

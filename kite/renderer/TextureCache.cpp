@@ -349,7 +349,8 @@ void TextureCache::loadImages() {
 
 bool TextureCache::decodeInTurn(Image* image, const std::string& fullPath) {
   // No load on another thread is open meanwhile to count this decode's
-  // bytes as its own; quitting ends the wait.
+  // bytes as its own: the decode pauses at its library's callbacks while
+  // one is. Quitting ends the wait and the pause.
   const LoadAllowance::BackgroundTurn turn(_stopDecodes);
   if (!turn.taken()) return false;
   // The picture is a load of its own, as one read on the main thread.

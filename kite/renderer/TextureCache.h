@@ -26,11 +26,14 @@
 // Asynchronous adds decode files on a loader thread started by the first
 // request; uploads and callbacks run on the main thread, one finished image
 // per frame, from a scheduler callback. Each decode takes a background turn
-// (LoadAllowance::BackgroundTurn): none starts while a load is open, so a
-// load measures only what it allocates. Quitting stops the decode under way
-// at its library's next callback. The texture map is only ever touched
-// on the main thread; the loader shares nothing with it but the two queues
-// and the pixels decoded and waiting, which one mutex guards.
+// (LoadAllowance::BackgroundTurn): none starts while a load is open, and the
+// one under way pauses at its library's next callback while a load is open
+// or waiting, so a load measures only what it allocates and waits for no
+// decode. Quitting stops the decode under way, paused or not, at its
+// library's next callback (a WebP's at its next piece). The texture map is
+// only ever touched on the main thread; the loader shares nothing with it
+// but the two queues and the pixels decoded and waiting, which one mutex
+// guards.
 //
 // The pictures decoded and waiting for their upload count against the
 // budget too. The loader reads each file's header first: a picture larger
@@ -122,8 +125,8 @@ class TextureCache : public Ref {
   std::string getTextureFilePath(Texture2D* texture) const;
 
   // Stops the loader, and the decode under way at its decoding library's
-  // next progress or read callback, dropping the queue (their callbacks
-  // never run), and joins it.
+  // next progress or read callback (a WebP's at its next piece), dropping
+  // the queue (their callbacks never run), and joins it.
   void waitForQuit();
 
   // One line per texture with its memory, then the totals.

@@ -1,8 +1,9 @@
 // Background turns and loads on other threads never overlap, so that a
 // load's measure of the process's heap holds only what it allocates: a
-// load opening waits for the turn under way, a turn waits for the loads
-// open (or gives up when stopped), and loads opened inside a turn are the
-// turn's own, held to their estimates.
+// load opening waits for the turn under way to pause (or end), a paused
+// turn goes on once the load closes, a turn waits for the loads open (or
+// gives up when stopped), and loads opened inside a turn are the turn's
+// own, held to their estimates.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -46,6 +47,44 @@ TEST(LoadAllowanceTurnTest, ALoadOpeningWaitsForTheTurnUnderWay) {
   worker.join();
 }
 
+// Work that reaches pause points is not waited for: the load opens once it
+// pauses, it makes no step while the load is open, and it goes on after.
+// Stopped while paused, it ends at once, the load still open.
+TEST(LoadAllowanceTurnTest, ALoadOpensOnceTheTurnPausesAndTheTurnGoesOnAfterIt) {
+  for (const bool stopWhilePaused : {false, true}) {
+    SCOPED_TRACE(stopWhilePaused ? "stopped while paused" : "resumed");
+    constexpr int kSteps = 200;
+    std::atomic<bool> stop{false}, ended{false};
+    std::atomic<int> steps{0};
+    std::thread worker([&] {
+      const LoadAllowance::BackgroundTurn turn(stop);
+      if (!turn.taken()) return;
+      // Each step as long as the waiting side's whole wait should be.
+      while (steps < kSteps && LoadAllowance::BackgroundTurn::pauseForLoads(stop)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++steps;
+      }
+      ended = true;
+    });
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
+    while (steps < 3 && Clock::now() < giveUp) std::this_thread::yield();
+    {
+      const LoadAllowance::Scope load("layout.json");
+      const int atOpen = steps;
+      EXPECT_FALSE(ended);
+      std::this_thread::sleep_for(kHeldFor);
+      EXPECT_EQ(steps, atOpen);
+      if (stopWhilePaused) {
+        stop = true;
+        EXPECT_TRUE(waitFor(ended));
+        EXPECT_EQ(steps, atOpen);
+      }
+    }
+    worker.join();
+    EXPECT_EQ(steps == kSteps, !stopWhilePaused);
+  }
+}
+
 // A load held to its estimates (a picture read on its own) opens at once
 // beside the turn, and a turn starts beside it.
 TEST(LoadAllowanceTurnTest, ALoadHeldToItsEstimatesNeitherWaitsNorHoldsTurnsBack) {
@@ -76,30 +115,35 @@ TEST(LoadAllowanceTurnTest, ALoadHeldToItsEstimatesNeitherWaitsNorHoldsTurnsBack
   }
 }
 
-// Stopped while it waits, the turn is not taken; asked again, it starts
-// only once the load has closed.
+// Stopped while it waits, the turn gives up, the load still open; asked
+// again, it starts only once the load has closed.
 TEST(LoadAllowanceTurnTest, ATurnWaitsForTheLoadsOpenOrGivesUpWhenStopped) {
-  std::atomic<bool> stop{false}, done{false}, stoppedTaken{true}, loadClosed{false}, sawLoadClosed{false};
+  std::atomic<bool> stop{false}, gaveUp{false}, done{false}, stoppedTaken{true}, loadClosed{false},
+      sawLoadClosed{false};
   auto load = std::make_unique<LoadAllowance::Scope>("layout.json");
   std::thread worker([&] {
     {
       const LoadAllowance::BackgroundTurn turn(stop);
       stoppedTaken = turn.taken();
     }
+    gaveUp = true;
     const std::atomic<bool> never{false};
     const LoadAllowance::BackgroundTurn turn(never);
     sawLoadClosed = turn.taken() && loadClosed;
     done = true;
   });
   std::this_thread::sleep_for(kHeldFor);
+  EXPECT_FALSE(gaveUp);
   stop = true;
+  EXPECT_TRUE(waitFor(gaveUp));
+  EXPECT_FALSE(stoppedTaken);
   std::this_thread::sleep_for(kHeldFor);
+  EXPECT_FALSE(done);
   loadClosed = true;
   load.reset();
   const bool finished = waitFor(done);
   worker.join();
   ASSERT_TRUE(finished);
-  EXPECT_FALSE(stoppedTaken);
   EXPECT_TRUE(sawLoadClosed);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -134,6 +135,79 @@ TEST_F(TextureCacheOwnLoadTest, WhileALoadIsOpenTheLoaderStartsNoDecode) {
   ASSERT_TRUE(framesUntil([&] { return answered; }));
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->getPixelsWide(), side);
+}
+
+// Holds the loader's decode at a pause point: at the first, until the
+// test lets go (a decode between two of its callbacks); at the second, until
+// a load waits to open (so that it opens mid-decode). Bounded, so that a
+// failing test ends.
+std::atomic<int> pausePointsReached{0};
+std::atomic<bool> letGo{false}, heldTooLong{false};
+void holdTheDecode() {
+  const int reached = ++pausePointsReached;
+  const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(20);
+  const auto held = [&](const std::function<bool()>& until) {
+    while (!until()) {
+      if (Clock::now() > giveUp) {
+        heldTooLong = true;
+        return;
+      }
+      std::this_thread::yield();
+    }
+  };
+  if (reached == 1) held([] { return letGo.load(); });
+  if (reached == 2) held([] { return LoadAllowance::BackgroundTurn::loadsAhead(); });
+}
+
+// Clears the hook however the test ends.
+struct HookSet {
+  HookSet() {
+    pausePointsReached = 0;
+    letGo = false;
+    heldTooLong = false;
+    LoadAllowance::BackgroundTurn::setPausePointHook(holdTheDecode);
+  }
+  ~HookSet() { LoadAllowance::BackgroundTurn::setPausePointHook(nullptr); }
+};
+
+// A picture read on its own is held to its estimates: it neither waits for
+// the queued decode, held between two callbacks, nor holds it back. A load
+// of files opening meanwhile waits only for the decode's next callback,
+// where the decode pauses until the load closes; then it finishes.
+TEST_F(TextureCacheOwnLoadTest, NeitherAPictureReadAloneNorALoadWaitsForAQueuedDecode) {
+  const int side = 512;
+  const std::string queuedFile = _dir.write("queued.png", noisePng(side));
+  const std::string smallFile = _dir.write("small.png", noisePng(8));
+  const HookSet hook;
+  Texture2D* queued = nullptr;
+  bool answered = false;
+  _cache->addImageAsync(queuedFile, [&](Texture2D* made) {
+    queued = made;
+    answered = true;
+  });
+  const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(20);
+  while (pausePointsReached < 1 && Clock::now() < giveUp) std::this_thread::yield();
+  ASSERT_EQ(pausePointsReached, 1);
+
+  Texture2D* small = _cache->addImage(smallFile);
+  EXPECT_FALSE(heldTooLong);
+  EXPECT_NE(small, nullptr);
+  letGo = true;
+
+  while (pausePointsReached < 2 && Clock::now() < giveUp) std::this_thread::yield();
+  int atOpen = 0;
+  {
+    const LoadAllowance::Scope load("layout.json");
+    atOpen = pausePointsReached;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(pausePointsReached, atOpen);
+    EXPECT_FALSE(heldTooLong);
+  }
+  ASSERT_TRUE(framesUntil([&] { return answered; }));
+  // Unfinished when the load opened.
+  EXPECT_GT(pausePointsReached, atOpen);
+  ASSERT_NE(queued, nullptr);
+  EXPECT_EQ(queued->getPixelsWide(), side);
 }
 
 }  // namespace texture_cache_own_load_test

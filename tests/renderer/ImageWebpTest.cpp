@@ -1,0 +1,95 @@
+// The WebP reader: the file is given to libwebp in pieces, and each kind of
+// stream decodes exactly as a whole-file decode by libwebp does; the
+// tables of the prefix-code groups a lossless stream names count in the
+// decode's peak.
+#include <gtest/gtest.h>
+#include <webp/decode.h>
+#include <webp/encode.h>
+
+#include <algorithm>
+#include <string>
+
+#include "base/LoadAllowance.h"
+#include "renderer/ImageTestSupport.h"
+#include "renderer/LibraryLimitFixtures.h"
+
+using namespace image_fixtures;
+using image_test_support::dataOf;
+using image_test_support::decode;
+using image_test_support::ImageHolder;
+
+namespace image_webp_test {
+
+// RGBA noise; opaque, or with alpha that varies.
+Bytes noise(int side, bool alpha) {
+  Bytes out(size_t(side) * size_t(side) * 4);
+  uint32_t state = 4321;
+  for (size_t i = 0; i < out.size(); ++i) {
+    state = state * 1103515245u + 12345u;
+    out[i] = (i % 4 == 3 && !alpha) ? 255 : uint8_t(state >> 24);
+  }
+  return out;
+}
+
+Bytes lossy(int side, const Bytes& rgba) {
+  uint8_t* output = nullptr;
+  const size_t size = WebPEncodeRGBA(rgba.data(), side, side, side * 4, 90, &output);
+  Bytes out(output, output + size);
+  WebPFree(output);
+  return out;
+}
+
+// Files of many pieces (a few hundred KB), each stream kind.
+TEST(ImageWebpTest, EachKindDecodesAsAWholeFileDecodeDoes) {
+  const int side = 512;
+  const struct Case {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"lossless", encodeWebpLossless(side, side, noise(side, false))},
+      {"lossless with alpha", encodeWebpLossless(side, side, noise(side, true))},
+      {"lossy", lossy(side, noise(side, false))},
+      {"lossy with alpha", lossy(side, noise(side, true))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_GT(c.file.size(), 3u * 64 * 1024);
+    int width = 0, height = 0;
+    uint8_t* whole = WebPDecodeRGBA(c.file.data(), c.file.size(), &width, &height);
+    ASSERT_NE(whole, nullptr);
+    const Bytes expected(whole, whole + size_t(width) * size_t(height) * 4);
+    WebPFree(whole);
+
+    ImageHolder image;
+    ASSERT_TRUE(decode(image, c.file));
+    EXPECT_EQ(image->getWidth(), side);
+    EXPECT_EQ(dataOf(image.image), expected);
+
+    // Cut short, it is refused.
+    const Bytes cut(c.file.begin(), c.file.end() - 1000);
+    ImageHolder broken;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(decode(broken, cut));
+    testing::internal::GetCapturedStdout();
+  }
+}
+
+// 4,096 groups (20 KiB of tables each, 80 MiB) over 256² pixels: under a
+// total its pixels fit at their peak (11 bytes a pixel, 720 KB) but not
+// beside the tables, the picture is refused with one line.
+TEST(ImageWebpTest, ThePrefixCodeTablesCountInTheDecodesPeak) {
+  const Bytes file = webpLosslessGroups(256, 4096);
+  kite::LoadAllowance::setMaxTotalBytes(uint64_t{16} << 20);
+  ImageHolder refused;
+  testing::internal::CaptureStdout();
+  const bool decoded = decode(refused, file);
+  const std::string log = testing::internal::GetCapturedStdout();
+  kite::LoadAllowance::resetLimits();
+  EXPECT_FALSE(decoded);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+
+  ImageHolder within;
+  EXPECT_TRUE(decode(within, file));
+}
+
+}  // namespace image_webp_test
