@@ -39,14 +39,19 @@ Bytes smallPng() {
 
 // The 4 x 4 PNG whose image stream is changed by `change` (given the zlib
 // stream of its rows), its chunks whole.
+// Its last `lastBytes` in an IDAT chunk of their own, after `between`.
 template <typename Change>
-Bytes smallPngWithStream(Change change) {
+Bytes smallPngWithStream(Change change, size_t lastBytes = 0, const Bytes& between = Bytes()) {
   Bytes rows;
   for (int y = 0; y < 4; ++y) {
     rows.push_back(0);
     append(rows, Bytes(12, uint8_t(y * 40)));
   }
-  return pngOfStream(4, 4, PNG_COLOR_TYPE_RGB, 8, change(rows));
+  const Bytes stream = change(rows);
+  const size_t cut = stream.size() - lastBytes;
+  Bytes after = between;
+  if (lastBytes > 0) append(after, pngChunk("IDAT", Bytes(stream.begin() + long(cut), stream.end())));
+  return pngOfStream(4, 4, PNG_COLOR_TYPE_RGB, 8, Bytes(stream.begin(), stream.begin() + long(cut)), 0, 0, after);
 }
 
 std::vector<Refused> refusedPictures() {
@@ -62,11 +67,14 @@ std::vector<Refused> refusedPictures() {
   text[9] ^= 1;
   laterChunk.insert(laterChunk.end() - 12, text.begin(), text.end());
   const Bytes endMissing = smallPngWithStream([](const Bytes& rows) { return deflatePieces(rows, {}, 15, false)[0]; });
-  const Bytes badChecksum = smallPngWithStream([](const Bytes& rows) {
+  const auto wrongChecksum = [](const Bytes& rows) {
     Bytes stream = deflatePieces(rows, {}, 15)[0];
     stream.back() ^= 1;
     return stream;
-  });
+  };
+  const auto whole = [](const Bytes& rows) { return deflatePieces(rows, {}, 15)[0]; };
+  Bytes textBefore = pngWithChunks(small, "tEXt", {'a', 0, 'b'}, 1);
+  textBefore[8 + 25 + 9] ^= 1;
   Bytes wrapped = gzipWrap(png);
   Bytes wrappedBadCrc = wrapped;
   wrappedBadCrc[wrapped.size() - 8] ^= 1;
@@ -94,7 +102,12 @@ std::vector<Refused> refusedPictures() {
       {"bad-idat-crc.png", badIdat, "cannot be decoded as PNG (libpng: IDAT: CRC error)"},
       {"later-crc.png", laterChunk, "cannot be decoded as PNG (its tEXt chunk fails its CRC)"},
       {"stream-end-missing.png", endMissing, "cannot be decoded as PNG (libpng: Not enough image data)"},
-      {"bad-checksum.png", badChecksum, "cannot be decoded as PNG (libpng: IDAT: incorrect data check)"},
+      {"bad-checksum.png", smallPngWithStream(wrongChecksum), "cannot be decoded as PNG (libpng: IDAT: incorrect data check)"},
+      {"bad-checksum-alone.png", smallPngWithStream(wrongChecksum, 4),
+       "cannot be decoded as PNG (libpng: IDAT: incorrect data check)"},
+      {"earlier-crc.png", textBefore, "cannot be decoded as PNG (libpng: tEXt: CRC error)"},
+      {"idat-after-end.png", smallPngWithStream(whole, 0, pngChunk("IDAT", Bytes(8, 0))),
+       "cannot be decoded as PNG (IDAT data follows its image stream's end)"},
       {"empty-blocks.png", pngWithEmptyBlocks(8, 8, 8 << 10),
        "has image data past the budget of 4240 bytes its rows allow (2 x their 72 bytes + 4096)"},
       {"empty.png", Bytes(), "is empty"},
