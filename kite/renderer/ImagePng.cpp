@@ -164,14 +164,18 @@ void pngError(png_structp png, png_const_charp message) {
 // Warnings pass, but for those libpng gives while it finishes the stream
 // after the last row: there a zlib error (a wrong checksum, a bad block) is
 // the witness of damage. Data the stream holds past the rows is let be.
+// Nothing here may need a destructor: pngError jumps out.
+bool pngEndsWith(const char* text, const char* tail) {
+  const size_t length = strlen(text), tailLength = strlen(tail);
+  return length >= tailLength && strcmp(text + length - tailLength, tail) == 0;
+}
+
 void pngWarning(png_structp png, png_const_charp message) {
   const auto* source = static_cast<const PngSource*>(png_get_io_ptr(png));
   if (source == nullptr || source->rowsLeft > 0) return;
-  const std::string text = message;
-  const auto endsWith = [&text](const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-  };
-  if (!endsWith("Too much image data") && !endsWith("Extra compressed data")) pngError(png, message);
+  if (!pngEndsWith(message, "Too much image data") && !pngEndsWith(message, "Extra compressed data")) {
+    pngError(png, message);
+  }
 }
 
 // Each row (of a pass) as libpng hands it over, all other transforms done:
