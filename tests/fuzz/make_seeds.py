@@ -231,7 +231,8 @@ def zlib_pieces(raw, cut, wbits=15):
     return head, packer.compress(raw[cut:]) + packer.flush()
 
 
-EMPTY_BLOCKS = b"\x02\x08\x20\x80\x00"  # four empty fixed-code blocks
+# four empty blocks of dynamic codes, each costing an inflater two code tables
+EMPTY_BLOCKS = bytes.fromhex("04c0010900000080a0ffaf050170400200000020e8ff6b41001c900000000008faff5a100007240000000082febf16")
 rows16 = grey_rows(16)
 whole16 = zlib.compress(rows16, 9)
 flushed16 = zlib_pieces(rows16, len(rows16))[0]
@@ -244,16 +245,16 @@ put("image", "png_checksum_alone.png",
 put("image", "png_far_garbage.png",
     grey_png(16, flushed16 + (b"\x00\x00\x40\xff\xbf" + bytes(16384)) * 2 + b"\xff" * 64, 4096))
 rows64 = grey_rows(64)
-blocks64 = lambda size: (b"\x78\x01" + EMPTY_BLOCKS * (size // 5) + zlib.compress(rows64, 9)[2:])
+blocks64 = lambda size: (b"\x78\x01" + EMPTY_BLOCKS * (size // len(EMPTY_BLOCKS)) + zlib.compress(rows64, 9)[2:])
 put("image", "png_empty_blocks.png", grey_png(64, blocks64(64 << 10)))
 put("image", "png_idat_chunks.png", grey_png(64, zlib.compress(rows64, 9), empty_chunks=2000))
 put("image", "gzip_png_empty_blocks.gz", gzip.compress(grey_png(64, blocks64(2 << 20)), mtime=0))
 small64 = grey_png(64, zlib.compress(rows64, 9))
 head, rest = zlib_pieces(small64, 64)
 put("image", "ktz_png_body_blocks.ktz",
-    b"KTZ!\0\0\0\x02\0\0\0\0" + struct.pack(">I", len(small64)) + head + EMPTY_BLOCKS * ((8 << 10) // 5) + rest)
+    b"KTZ!\0\0\0\x02\0\0\0\0" + struct.pack(">I", len(small64)) + head + EMPTY_BLOCKS * ((8 << 10) // len(EMPTY_BLOCKS)) + rest)
 head, rest = zlib_pieces(small64, 0, 31)
-put("image", "gzip_png_late_head.gz", head + EMPTY_BLOCKS * ((8 << 10) // 5) + rest)
+put("image", "gzip_png_late_head.gz", head + EMPTY_BLOCKS * ((8 << 10) // len(EMPTY_BLOCKS)) + rest)
 
 # 2D particle property lists
 def png_rgba(width, height, rgba):

@@ -177,9 +177,17 @@ inline std::vector<Bytes> deflatePieces(const Bytes& raw, const std::vector<size
 }
 
 // Deflate blocks that hold nothing, `bytes` of them rounded down to whole
-// groups of 5: four empty fixed-code blocks to a group, from and to a byte
-// boundary.
-inline Bytes emptyDeflateBlocks(size_t bytes) { return repeat({0x02, 0x08, 0x20, 0x80, 0x00}, bytes / 5); }
+// groups of 47: four empty blocks of dynamic codes to a group (each with
+// its code-length code, 256 unused literals and an end-of-block code of
+// one bit), from and to a byte boundary. Each costs an inflater two code
+// tables: the costliest empty block.
+inline Bytes emptyDeflateBlocks(size_t bytes) {
+  static const Bytes group = {0x04, 0xc0, 0x01, 0x09, 0x00, 0x00, 0x00, 0x80, 0xa0, 0xff, 0xaf, 0x05,
+                              0x01, 0x70, 0x40, 0x02, 0x00, 0x00, 0x00, 0x20, 0xe8, 0xff, 0x6b, 0x41,
+                              0x00, 0x1c, 0x90, 0x00, 0x00, 0x00, 0x00, 0x08, 0xfa, 0xff, 0x5a, 0x10,
+                              0x00, 0x07, 0x24, 0x00, 0x00, 0x00, 0x00, 0x82, 0xfe, 0xbf, 0x16};
+  return repeat(group, bytes / group.size());
+}
 
 // A stored deflate block (not the last) of `count` zeros.
 inline Bytes storedZeros(uint16_t count) {
