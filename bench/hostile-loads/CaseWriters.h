@@ -20,6 +20,15 @@ std::string sharedTagsTiffLayout(const std::string& folder);
 std::string trailingZerosPngLayout(const std::string& folder);
 std::string prefixGroupsWebpLayout(const std::string& folder);
 std::string smallPrefixGroupsWebpLayout(const std::string& folder);
+std::string emptyBlocksPngLayout(const std::string& folder);
+std::string emptyBlocksPngAlone(const std::string& folder);
+std::string emptyBlocksPngQueued(const std::string& folder);
+std::string wrappedEmptyBlocksPngLayout(const std::string& folder);
+std::string wrappedEmptyBlocksPngAlone(const std::string& folder);
+std::string wrappedEmptyBlocksPngQueued(const std::string& folder);
+std::string idatChunksPngLayout(const std::string& folder);
+std::string idatChunksPngAlone(const std::string& folder);
+std::string idatChunksPngQueued(const std::string& folder);
 
 // ParticleScriptCases.cpp
 std::string techniquePastEmittedBudget(const std::string& folder);

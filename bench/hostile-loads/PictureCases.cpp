@@ -65,6 +65,52 @@ std::string trailingZerosPngLayout(const std::string& folder) {
                      64);
 }
 
+// Image data that costs libpng far more than its rows: a 64² PNG whose
+// stream opens with 60 MiB of empty deflate blocks (60 MB), the same
+// gzip-wrapped (a few hundred KB), and one of 2,000,000 empty IDAT chunks
+// (24 MB). Each read in a layout, alone or queued.
+namespace {
+
+std::string writeEmptyBlocksPng(const std::string& folder) {
+  return writeBytes(folder + "/blocks.png", image_fixtures::pngWithEmptyBlocks(64, 64, size_t{60} << 20));
+}
+
+std::string writeWrappedEmptyBlocksPng(const std::string& folder) {
+  return writeBytes(folder + "/wrapped.png",
+                    image_fixtures::gzipWrap(image_fixtures::pngWithEmptyBlocks(64, 64, size_t{60} << 20)));
+}
+
+std::string writeIdatChunksPng(const std::string& folder) {
+  const image_fixtures::Bytes rows = image_fixtures::greyRows(64, 64);
+  return writeBytes(folder + "/chunks.png",
+                    image_fixtures::pngOfStream(64, 64, 0, 8, image_fixtures::deflatePieces(rows, {}, 15)[0], 0,
+                                                2000000));
+}
+
+}  // namespace
+
+std::string emptyBlocksPngLayout(const std::string& folder) {
+  return layoutOfOne(folder, writeEmptyBlocksPng(folder), 64);
+}
+std::string emptyBlocksPngAlone(const std::string& folder) { return writeEmptyBlocksPng(folder); }
+std::string emptyBlocksPngQueued(const std::string& folder) {
+  return write(folder + "/queue.txt", writeEmptyBlocksPng(folder) + "\n");
+}
+std::string wrappedEmptyBlocksPngLayout(const std::string& folder) {
+  return layoutOfOne(folder, writeWrappedEmptyBlocksPng(folder), 64);
+}
+std::string wrappedEmptyBlocksPngAlone(const std::string& folder) { return writeWrappedEmptyBlocksPng(folder); }
+std::string wrappedEmptyBlocksPngQueued(const std::string& folder) {
+  return write(folder + "/queue.txt", writeWrappedEmptyBlocksPng(folder) + "\n");
+}
+std::string idatChunksPngLayout(const std::string& folder) {
+  return layoutOfOne(folder, writeIdatChunksPng(folder), 64);
+}
+std::string idatChunksPngAlone(const std::string& folder) { return writeIdatChunksPng(folder); }
+std::string idatChunksPngQueued(const std::string& folder) {
+  return write(folder + "/queue.txt", writeIdatChunksPng(folder) + "\n");
+}
+
 std::string prefixGroupsWebpLayout(const std::string& folder) {
   return layoutOfOne(folder, writeBytes(folder + "/groups.webp", image_fixtures::webpLosslessGroups(4096, 65536)),
                      4096);

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include <zlib.h>
+
+#include "base/Data.h"
 #include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "base/ZipUtils.h"
@@ -50,6 +53,10 @@ bool pngHeaderSides(const unsigned char* data, size_t size, uint64_t* width, uin
   return true;
 }
 
+// What a wrapped picture may carry besides the data its header sets: a
+// PNG's other chunks, a TGA's identification, colour map and extension area.
+constexpr uint64_t kWrappedOtherBytes = uint64_t{1} << 20;
+
 // Whether unpacked bytes starting with `head` may decode: a PNG's first
 // chunk and a TGA's header (the path of bytes no signature names) are
 // checked as their decoders check them, sizes included.
@@ -69,6 +76,31 @@ bool headMayDecode(const std::vector<unsigned char>& head) {
     default:
       return true;
   }
+}
+
+// The most bytes a wrapped picture that starts with `head` (which may
+// decode) can unpack to: the data its header sets (a PNG's image stream at
+// its bound, a TGA's pixels, each in run-length packets of one at worst)
+// and kWrappedOtherBytes, within Image::kMaxUnpackedBytes; that budget where
+// the header sets no size.
+uint64_t mostUnpackedBytes(const std::vector<unsigned char>& head) {
+  const auto budget = uint64_t(Image::kMaxUnpackedBytes);
+  const unsigned char* h = head.data();
+  uint64_t data = budget;
+  switch (Image::detectFormat(h, static_cast<ssize_t>(head.size()))) {
+    case Image::Format::PNG:
+      data = pngMostStreamBytes(pngStreamBytes(h, head.size()));
+      break;
+    case Image::Format::UNKNOWN: {
+      const uint64_t pixels = uint64_t(h[12] | h[13] << 8) * uint64_t(h[14] | h[15] << 8);
+      const uint64_t pixelBytes = (h[16] + 7u) / 8u + (h[2] >= 9 ? 1 : 0);
+      data = pixels * pixelBytes;
+      break;
+    }
+    default:
+      return budget;
+  }
+  return std::min(budget, data + kWrappedOtherBytes);
 }
 
 bool stopRequested(const std::atomic<bool>* stop) {
@@ -231,53 +263,103 @@ bool Image::initWithImageFile(const std::string& path) {
   FileUtils* files = FileUtils::getInstance();
   if (!files) return false;
   _filePath = files->fullPathForFilename(path);
-  Data data = files->getBoundedDataFromFile(_filePath, FileUtils::kMaxImageFileSize);
-  return !data.isNull() && initWithImageData(data.getBytes(), data.getSize());
+  return initWithFileData(files->getBoundedDataFromFile(_filePath, FileUtils::kMaxImageFileSize));
 }
 
 bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
   FileUtils* files = FileUtils::getInstance();
   if (!files) return false;
   _filePath = fullPath;
-  Data data = files->getBoundedDataFromFile(fullPath, FileUtils::kMaxImageFileSize);
-  return !data.isNull() && initWithImageData(data.getBytes(), data.getSize());
+  return initWithFileData(files->getBoundedDataFromFile(fullPath, FileUtils::kMaxImageFileSize));
+}
+
+bool Image::initWithFileData(const Data& data) {
+  // A file that was not read has had its say (missing, or refused by a
+  // budget); an empty one is refused as empty data is.
+  if (data.isNull()) {
+    FileUtils* files = FileUtils::getInstance();
+    return files->isFileExist(_filePath) && files->getFileSize(_filePath) == 0 && initWithImageData(nullptr, 0);
+  }
+  return initWithImageData(data.getBytes(), data.getSize());
+}
+
+ssize_t Image::unwrap(const unsigned char* data, ssize_t dataLen, unsigned char** out) {
+  *out = nullptr;
+  const bool ktz = ZipUtils::isKTZBuffer(data, dataLen);
+  const std::string wrapper = ktz ? "KTZ" : "gzip";
+  const size_t bodyAt = ktz ? 16 : 0;
+  const size_t body = size_t(dataLen) - bodyAt;
+  // A wrapper of 2 MB can unpack to gigabytes, and unpacking up to the
+  // budget takes most of a second: a stream that does not start with an
+  // image that may decode is refused before the rest is unpacked, and the
+  // rest is held to what that image may be.
+  // The head comes from the body's first bytes: no valid stream takes more
+  // than twice its output and 4 KiB to give it.
+  const size_t headBody =
+      std::min<size_t>(body, 2 * image_detail::kWrappedHeadBytes + image_detail::kCompressedSlackBytes);
+  const std::vector<unsigned char> head =
+      ZipUtils::inflateHead(data + bodyAt, headBody, image_detail::kWrappedHeadBytes);
+  if (!image_detail::headMayDecode(head)) {
+    logDecoderRefusal("has a " + wrapper + " wrapper that does not start with an image that can be read");
+    return 0;
+  }
+  const uint64_t most = image_detail::mostUnpackedBytes(head);
+  // A KTZ header says what its body unpacks to exactly.
+  const uint64_t declared = uint64_t(data[12]) << 24 | uint64_t(data[13]) << 16 | uint64_t(data[14]) << 8 | data[15];
+  const uint64_t unpacksTo = ktz ? std::min(most, declared) : most;
+  // No valid stream is much longer than its output: a body of empty deflate
+  // blocks would cost seconds to unpack to nothing.
+  const uint64_t mostBody = 2 * unpacksTo + image_detail::kCompressedSlackBytes;
+  if (body > mostBody) {
+    logDecoderRefusal("has a " + wrapper + " body of " + std::to_string(body) + " bytes, past the budget of " +
+                      std::to_string(mostBody) + " bytes (2 x the " + std::to_string(unpacksTo) +
+                      " it may unpack to + " + std::to_string(image_detail::kCompressedSlackBytes) + ")");
+    return 0;
+  }
+  ssize_t length = 0;
+  int result = Z_OK;
+  if (ktz) {
+    const int unpacked = ZipUtils::inflateKTZBuffer(data, dataLen, out, ssize_t(most));
+    result = unpacked >= 0 ? Z_OK : unpacked == ZipUtils::kOverLimit ? ZipUtils::kOverLimit : Z_DATA_ERROR;
+    length = unpacked >= 0 ? unpacked : 0;
+  } else {
+    result = ZipUtils::inflateMemoryWithHint(data, dataLen, out, &length, ZipUtils::kDefaultInflateHint, ssize_t(most));
+  }
+  if (result == ZipUtils::kOverLimit) {
+    logDecoderRefusal("unpacks to more than the budget of " + std::to_string(most) + " bytes");
+  } else if (result != Z_OK) {
+    const char* why = ktz ? "its header or body is not one the reader unpacks"
+                          : result == Z_BUF_ERROR ? "it is cut short"
+                          : result == Z_MEM_ERROR ? "out of memory"
+                                                  : "its data is damaged";
+    logDecoderRefusal("has a " + wrapper + " wrapper that cannot be unpacked (" + why + ")");
+  }
+  if (result != Z_OK) {
+    free(*out);
+    *out = nullptr;
+    return 0;
+  }
+  return length;
 }
 
 bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
-  if (!data || dataLen < 1) return false;
   _refusalTold = false;
   _libraryFailure.clear();
+  if (!data || dataLen < 1) {
+    logDecoderRefusal("is empty");
+    return false;
+  }
 
   const unsigned char* bytes = data;
   ssize_t length = dataLen;
   unsigned char* unpacked = nullptr;
-  bool overBudget = false;
-  if (ZipUtils::isKTZBuffer(data, dataLen)) {
-    length = ZipUtils::inflateKTZBuffer(data, dataLen, &unpacked, kMaxUnpackedBytes);
-    overBudget = length == ZipUtils::kOverLimit;
+  if (ZipUtils::isKTZBuffer(data, dataLen) || ZipUtils::isGZipBuffer(data, dataLen)) {
+    length = unwrap(data, dataLen, &unpacked);
     bytes = unpacked;
-  } else if (ZipUtils::isGZipBuffer(data, dataLen)) {
-    // A wrapper of 2 MB can unpack to gigabytes, and unpacking up to the
-    // budget takes most of a second: a stream that does not start with an
-    // image that may decode is refused before the rest is unpacked.
-    const std::vector<unsigned char> head =
-        ZipUtils::inflateHead(data, static_cast<size_t>(dataLen), image_detail::kWrappedHeadBytes);
-    if (!image_detail::headMayDecode(head)) {
-      log("Image: %s refused: its gzip wrapper does not start with an image that can be read", logName());
-      _refusalTold = true;
+    if (length < 1) {
+      free(unpacked);
       return false;
     }
-    overBudget = ZipUtils::inflateMemoryWithHint(data, dataLen, &unpacked, &length, ZipUtils::kDefaultInflateHint,
-                                                 kMaxUnpackedBytes) == ZipUtils::kOverLimit;
-    bytes = unpacked;
-  }
-  if (overBudget) {
-    log("Image: %s refused: unpacks to more than the budget of %zd bytes", logName(), kMaxUnpackedBytes);
-    _refusalTold = true;
-  }
-  if (!bytes || length < 1) {
-    free(unpacked);
-    return false;
   }
 
   bool ok;

@@ -17,6 +17,8 @@
 
 namespace kite {
 
+class Data;
+
 namespace image_compressed_detail {
 struct PVRLevels;
 }
@@ -82,7 +84,7 @@ class Image : public Ref {
   // The most bytes a KTZ or gzip wrapper may unpack to: kMaxDecodedPixels at
   // the most bytes per pixel a format gives (4, RGBA8888), 64 MiB. A wrapper
   // of a few megabytes can claim gigabytes; it is refused as soon as it
-  // passes this.
+  // passes this, or the less that the header of a PNG or TGA inside allows.
   static constexpr ssize_t kMaxUnpackedBytes = static_cast<ssize_t>(kMaxDecodedPixels * 4);
   // The check every decoder makes before allocating pixels: true, with a
   // log line, when a side passes the largest texture or the image passes
@@ -182,6 +184,13 @@ class Image : public Ref {
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
 
+  // A file's bytes as read: null when the file was not read (only an empty
+  // one is refused here, as empty data).
+  bool initWithFileData(const Data& data);
+  // Unpacks a KTZ or gzip wrapper into `*out` (malloc'd), held to what the
+  // picture its head starts may unpack to; the unpacked length, or 0 with
+  // the refusal told.
+  ssize_t unwrap(const unsigned char* data, ssize_t dataLen, unsigned char** out);
   bool initWithPngData(const unsigned char* data, ssize_t dataLen);
   bool initWithJpgData(const unsigned char* data, ssize_t dataLen);
   bool initWithTiffData(const unsigned char* data, ssize_t dataLen);

@@ -29,6 +29,18 @@ void premultiplyAlpha(unsigned char* pixels, size_t count);
 // start with one (libpng fails such a file at its first chunk).
 bool pngHeaderSides(const unsigned char* data, size_t size, uint64_t* width, uint64_t* height);
 
+// What no valid deflate stream needs beyond twice its output: deflate adds
+// a few bytes a 64 KiB block, and its header and checksum.
+constexpr uint64_t kCompressedSlackBytes = 4096;
+
+// The bytes a PNG's image stream inflates to, read from its header chunk:
+// every row of every interlace pass with its filter byte; 0 without a
+// header chunk.
+uint64_t pngStreamBytes(const unsigned char* data, size_t size);
+// The most image data (IDAT data, every chunk's header and CRC) a PNG of
+// that stream may take: 2 x streamBytes + kCompressedSlackBytes.
+uint64_t pngMostStreamBytes(uint64_t streamBytes);
+
 // The image's pixels as tightly packed RGB rows (alpha dropped).
 std::vector<unsigned char> toRGB(const unsigned char* pixels, size_t count, bool hasAlpha);
 

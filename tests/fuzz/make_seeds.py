@@ -207,6 +207,55 @@ if os.path.exists(WRITER):
     put("export_container", "own_child.bin", patched(raw, root + 12, "<I", 0))
 else:
     print("skipped export_container seeds: no container writer at", WRITER)
+# Pictures: PNGs damaged after their rows, image data far longer than the
+# rows it holds, and wrappers far longer than what they unpack to
+def png_chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def grey_png(side, stream, chunk=0, empty_chunks=0, after=b""):
+    out = b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 0, 0, 0, 0))
+    out += png_chunk(b"IDAT", b"") * empty_chunks
+    step = chunk or len(stream)
+    out += b"".join(png_chunk(b"IDAT", stream[i:i + step]) for i in range(0, len(stream), step))
+    return out + after + png_chunk(b"IEND", b"")
+
+
+def grey_rows(side):
+    return b"".join(bytes([0] + [(x * 3 + y) & 0xFF for x in range(side)]) for y in range(side))
+
+
+def zlib_pieces(raw, cut, wbits=15):
+    packer = zlib.compressobj(9, zlib.DEFLATED, wbits)
+    head = packer.compress(raw[:cut]) + packer.flush(zlib.Z_SYNC_FLUSH)
+    return head, packer.compress(raw[cut:]) + packer.flush()
+
+
+# four empty blocks of dynamic codes, each costing an inflater two code tables
+EMPTY_BLOCKS = bytes.fromhex("04c0010900000080a0ffaf050170400200000020e8ff6b41001c900000000008faff5a100007240000000082febf16")
+rows16 = grey_rows(16)
+whole16 = zlib.compress(rows16, 9)
+flushed16 = zlib_pieces(rows16, len(rows16))[0]
+put("image", "png_cut_iend.png", grey_png(16, whole16)[:-6])
+text = png_chunk(b"tEXt", b"a\0b")
+put("image", "png_later_crc.png", grey_png(16, whole16, after=text[:-1] + bytes([text[-1] ^ 1])))
+put("image", "png_stream_end_missing.png", grey_png(16, flushed16))
+put("image", "png_checksum_alone.png",
+    grey_png(16, whole16[:-4], after=png_chunk(b"IDAT", whole16[-4:-1] + bytes([whole16[-1] ^ 1]))))
+put("image", "png_far_garbage.png",
+    grey_png(16, flushed16 + (b"\x00\x00\x40\xff\xbf" + bytes(16384)) * 2 + b"\xff" * 64, 4096))
+rows64 = grey_rows(64)
+blocks64 = lambda size: (b"\x78\x01" + EMPTY_BLOCKS * (size // len(EMPTY_BLOCKS)) + zlib.compress(rows64, 9)[2:])
+put("image", "png_empty_blocks.png", grey_png(64, blocks64(64 << 10)))
+put("image", "png_idat_chunks.png", grey_png(64, zlib.compress(rows64, 9), empty_chunks=2000))
+put("image", "gzip_png_empty_blocks.gz", gzip.compress(grey_png(64, blocks64(2 << 20)), mtime=0))
+small64 = grey_png(64, zlib.compress(rows64, 9))
+head, rest = zlib_pieces(small64, 64)
+put("image", "ktz_png_body_blocks.ktz",
+    b"KTZ!\0\0\0\x02\0\0\0\0" + struct.pack(">I", len(small64)) + head + EMPTY_BLOCKS * ((8 << 10) // len(EMPTY_BLOCKS)) + rest)
+head, rest = zlib_pieces(small64, 0, 31)
+put("image", "gzip_png_late_head.gz", head + EMPTY_BLOCKS * ((8 << 10) // len(EMPTY_BLOCKS)) + rest)
+
 # 2D particle property lists
 def png_rgba(width, height, rgba):
     def chunk(kind, body):

@@ -1,6 +1,7 @@
 // A picture that a decoding library refuses says so once, naming the file:
-// past a limit, in a form the reader does not convert, or broken. Inside a
-// load, the load is refused with its one line naming the picture.
+// past a limit, in a form the reader does not convert, broken anywhere up
+// to its end, wrapped in a gzip or KTZ wrapper that fails, or empty.
+// Inside a load, the load is refused with its one line naming the picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,11 +27,65 @@ struct Refused {
   std::string why;
 };
 
+// A 4 x 4 RGB PNG whose first pixel is (0, 100, 200), its stream in one
+// IDAT chunk after IHDR.
+Bytes smallPng() {
+  Bytes pixels(4 * 4 * 3, 60);
+  pixels[0] = 0;
+  pixels[1] = 100;
+  pixels[2] = 200;
+  return encodePng(4, 4, PNG_COLOR_TYPE_RGB, 8, pixels);
+}
+
+// The 4 x 4 PNG whose image stream is changed by `change` (given the zlib
+// stream of its rows), its chunks whole.
+// Its last `lastBytes` in an IDAT chunk of their own, after `between`.
+template <typename Change>
+Bytes smallPngWithStream(Change change, size_t lastBytes = 0, const Bytes& between = Bytes()) {
+  Bytes rows;
+  for (int y = 0; y < 4; ++y) {
+    rows.push_back(0);
+    append(rows, Bytes(12, uint8_t(y * 40)));
+  }
+  const Bytes stream = change(rows);
+  const size_t cut = stream.size() - lastBytes;
+  Bytes after = between;
+  if (lastBytes > 0) append(after, pngChunk("IDAT", Bytes(stream.begin() + long(cut), stream.end())));
+  return pngOfStream(4, 4, PNG_COLOR_TYPE_RGB, 8, Bytes(stream.begin(), stream.begin() + long(cut)), 0, 0, after);
+}
+
 std::vector<Refused> refusedPictures() {
   const Bytes png = encodePng(8, 8, PNG_COLOR_TYPE_GRAY, 8, Bytes(64, 9));
   Bytes pastBudget = png;
   putBE16(pastBudget, 18, 4097);  // 4097 x 4096 in the header: the pixels are never read
   putBE16(pastBudget, 22, 4096);
+  const Bytes small = smallPng();
+  Bytes badIdat = small;
+  badIdat[small.size() - 13] ^= 1;  // the CRC of the one IDAT chunk, before IEND
+  Bytes laterChunk = small;
+  Bytes text = pngChunk("tEXt", {'a', 0, 'b'});
+  text[9] ^= 1;
+  laterChunk.insert(laterChunk.end() - 12, text.begin(), text.end());
+  const Bytes endMissing = smallPngWithStream([](const Bytes& rows) { return deflatePieces(rows, {}, 15, false)[0]; });
+  const auto wrongChecksum = [](const Bytes& rows) {
+    Bytes stream = deflatePieces(rows, {}, 15)[0];
+    stream.back() ^= 1;
+    return stream;
+  };
+  const auto whole = [](const Bytes& rows) { return deflatePieces(rows, {}, 15)[0]; };
+  Bytes textBefore = pngWithChunks(small, "tEXt", {'a', 0, 'b'}, 1);
+  textBefore[8 + 25 + 9] ^= 1;
+  Bytes wrapped = gzipWrap(png);
+  Bytes wrappedBadCrc = wrapped;
+  wrappedBadCrc[wrapped.size() - 8] ^= 1;
+  Bytes wrappedBadBody = wrapped;
+  wrappedBadBody[wrapped.size() * 2 / 3] ^= 0x55;
+  const Bytes ktz = ktzWrap(png);
+  Bytes ktzVersion3 = ktz;
+  ktzVersion3[7] = 3;
+  Bytes ktzBadBody = ktz;
+  ktzBadBody[ktz.size() * 2 / 3] ^= 0x55;
+  const std::string ktzFailure = "has a KTZ wrapper that cannot be unpacked (its header or body is not one the reader unpacks)";
   return {
       {"cmyk.jpg", encodeJpeg(8, 8, 4, Bytes(8 * 8 * 4, 60)), "is a CMYK JPEG, which the reader does not convert"},
       {"ycck.jpg", encodeJpeg(8, 8, 4, Bytes(8 * 8 * 4, 60), {}, true),
@@ -40,6 +95,32 @@ std::vector<Refused> refusedPictures() {
       {"strips.tif", greyTiff(1, 1u << 30, 1), "cannot be decoded as TIFF (libtiff: "},
       {"cut.png", Bytes(png.begin(), png.begin() + 50), "cannot be decoded as PNG (libpng: the file ends early)"},
       {"past-budget.png", pastBudget, "is 4097 x 4096, over the budget of 16777216 pixels"},
+      {"cut-1.png", Bytes(small.begin(), small.end() - 1),
+       "cannot be decoded as PNG (the file ends before its IEND chunk)"},
+      {"no-iend.png", Bytes(small.begin(), small.end() - 12),
+       "cannot be decoded as PNG (the file ends before its IEND chunk)"},
+      {"bad-idat-crc.png", badIdat, "cannot be decoded as PNG (libpng: IDAT: CRC error)"},
+      {"later-crc.png", laterChunk, "cannot be decoded as PNG (its tEXt chunk fails its CRC)"},
+      {"stream-end-missing.png", endMissing, "cannot be decoded as PNG (libpng: Not enough image data)"},
+      {"bad-checksum.png", smallPngWithStream(wrongChecksum), "cannot be decoded as PNG (libpng: IDAT: incorrect data check)"},
+      {"bad-checksum-alone.png", smallPngWithStream(wrongChecksum, 4),
+       "cannot be decoded as PNG (libpng: IDAT: incorrect data check)"},
+      {"earlier-crc.png", textBefore, "cannot be decoded as PNG (libpng: tEXt: CRC error)"},
+      {"idat-after-end.png", smallPngWithStream(whole, 0, pngChunk("IDAT", Bytes(8, 0))),
+       "cannot be decoded as PNG (IDAT data follows its image stream's end)"},
+      {"empty-blocks.png", pngWithEmptyBlocks(8, 8, 8 << 10),
+       "has image data past the budget of 4240 bytes its rows allow (2 x their 72 bytes + 4096)"},
+      {"empty.png", Bytes(), "is empty"},
+      {"cut.png.gz", Bytes(wrapped.begin(), wrapped.end() - 12),
+       "has a gzip wrapper that cannot be unpacked (it is cut short)"},
+      {"bad-crc.png.gz", wrappedBadCrc, "has a gzip wrapper that cannot be unpacked (its data is damaged)"},
+      {"bad-body.png.gz", wrappedBadBody, "has a gzip wrapper that cannot be unpacked (its data is damaged)"},
+      {"text.gz", gzipWrap(Bytes(100, 'a')), "has a gzip wrapper that does not start with an image that can be read"},
+      {"cut.ccz", Bytes(ktz.begin(), ktz.end() - 5), ktzFailure},
+      {"bad-body.ccz", ktzBadBody, ktzFailure},
+      {"version-3.ccz", ktzVersion3, ktzFailure},
+      {"empty-blocks.png.gz", gzipWrap(pngWithEmptyBlocks(64, 64, 2 << 20)),
+       "unpacks to more than the budget of 1060992 bytes"},
   };
 }
 
@@ -74,6 +155,30 @@ TEST(DecoderRefusalLineTest, InsideALoadTheLoadsLineNamesThePicture) {
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(LoadAllowance::refused());
     EXPECT_EQ(log.find("LoadAllowance: layout.ksb refused: " + path + " " + refused.why), 0u) << log;
+    EXPECT_EQ(lines(log), 1u) << log;
+  }
+}
+
+// A PNG cut anywhere in its last 12 bytes (its IEND, after every row) is
+// refused with its one line; so is one whose pixels' bytes were damaged,
+// whatever finds it.
+TEST(DecoderRefusalLineTest, APngCutOrDamagedAfterItsRowsIsRefused) {
+  const Bytes small = smallPng();
+  const auto refusal = [](const Bytes& file) {
+    ImageHolder image;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(image_test_support::decode(image, file));
+    return testing::internal::GetCapturedStdout();
+  };
+  for (size_t cut = 1; cut <= 12; ++cut) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(refusal(Bytes(small.begin(), small.end() - long(cut))),
+              "Image: data in memory refused: it cannot be decoded as PNG (the file ends before its IEND chunk)\n");
+  }
+  for (size_t at = 8 + 25 + 8 + 2; at < small.size() - 16; ++at) {
+    SCOPED_TRACE(at);
+    const std::string log = refusal(withByte(small, at, uint8_t(small[at] ^ 0x40)));
+    EXPECT_EQ(log.find("Image: data in memory refused: it cannot be decoded as PNG (libpng: "), 0u) << log;
     EXPECT_EQ(lines(log), 1u) << log;
   }
 }

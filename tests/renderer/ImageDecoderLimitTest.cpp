@@ -239,16 +239,33 @@ TEST_F(ImageDecoderLimit, TiffDirectoryEntriesAreSummedInEveryLayout) {
   EXPECT_FALSE(TiffDirectory::read(cut.data(), cut.size()).found);
 }
 
-// The image stream goes on after the last row with 8 MiB of zeros, over
-// IDAT chunks of 4 KiB, and the file is cut short in the last of them: the
-// rows are all that is read, so the picture loads with its pixels, and the
-// rest is never inflated.
-TEST_F(ImageDecoderLimit, PngIsReadNoFurtherThanItsLastRow) {
+// After the last row only the end of the stream is inflated, a few
+// kilobytes at most; the rest of the file is walked raw to its IEND. The
+// stream below goes on after its rows with 32 KiB of stored zeros and then
+// bytes no inflater takes: past what is inflated, they load (their chunks
+// are whole); right after the rows, they are inflated and refused. A
+// stream that goes on with 8 MiB of zeros loads with its pixels.
+TEST_F(ImageDecoderLimit, PngIsInflatedNoFurtherThanTheEndOfItsRows) {
+  const Bytes rows = greyRows(16, 16);
+  const Bytes deflated = deflatePieces(rows, {}, 15, false)[0];
+  const Bytes garbage(64, 0xFF);
+  Bytes farGarbage = deflated;
+  for (int i = 0; i < 2; ++i) append(farGarbage, storedZeros(16 << 10));
+  append(farGarbage, garbage);
+  Bytes nearGarbage = deflated;
+  append(nearGarbage, garbage);
+  for (size_t chunkBytes : {size_t{0}, size_t{4096}}) {
+    SCOPED_TRACE(chunkBytes);
+    ImageHolder far;
+    EXPECT_TRUE(decode(far, pngOfStream(16, 16, 0, 8, farGarbage, chunkBytes)));
+    std::string log;
+    EXPECT_FALSE(decodeLogged(pngOfStream(16, 16, 0, 8, nearGarbage, chunkBytes), &log));
+    EXPECT_NE(log.find("cannot be decoded as PNG (libpng: IDAT: invalid block type)"), std::string::npos) << log;
+  }
+
   const Bytes whole = pngWithTrailingZeros(64, 64, size_t{8} << 20);
-  ASSERT_GT(whole.size(), 8u * 1024);
-  const Bytes cutShort(whole.begin(), whole.end() - 100);
   ImageHolder image;
-  ASSERT_TRUE(decode(image, cutShort));
+  ASSERT_TRUE(decode(image, whole));
   EXPECT_EQ(image->getWidth(), 64);
   EXPECT_EQ(image->getData()[63 * 64 + 10], uint8_t(10 * 3 + 63));
 }

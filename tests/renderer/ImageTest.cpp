@@ -283,27 +283,40 @@ TEST(ImageTest, WrappersAreUnpackedBeforeDetection) {
   }
 }
 
-// A wrapper may unpack to 64 MiB (4096 x 4096 pixels at 4 bytes): a TGA
-// padded with zeros to exactly that loads, one byte more is refused with a
-// log line naming the budget, through either wrapper.
+// A wrapper may unpack to 64 MiB (4096 x 4096 pixels at 4 bytes) where the
+// picture's header sets no size (a PKM, say), and to what the header sets
+// where it does (a 1 x 1 grey TGA: its pixel and 1 MiB more). Padded with
+// zeros to exactly that it loads; one byte more is refused with a log line
+// naming the budget, through either wrapper.
 TEST(ImageTest, WrappersUnpackToAtMostTheBudget) {
-  constexpr size_t kBudget = size_t{64} << 20;
-  const Bytes tga = tgaFile(3, 1, 1, 8, 0, {9});
-  for (const bool ktz : {false, true}) {
-    for (const size_t total : {kBudget, kBudget + 1}) {
-      SCOPED_TRACE(testing::Message() << (ktz ? "KTZ" : "gzip") << ", " << total << " bytes");
-      const Bytes wrapped = ktz ? ktzZeroPadded(tga, total) : gzipZeroPadded(tga, total);
-      ImageHolder image;
-      testing::internal::CaptureStdout();
-      const bool loaded = decode(image, wrapped);
-      const std::string log = testing::internal::GetCapturedStdout();
-      if (total == kBudget) {
-        ASSERT_TRUE(loaded);
-        EXPECT_EQ(dataOf(image.image), Bytes{9});
-      } else {
-        EXPECT_FALSE(loaded);
-        EXPECT_EQ(image->getData(), nullptr);
-        EXPECT_NE(log.find("refused: unpacks to more than the budget of 67108864 bytes"), std::string::npos) << log;
+  image_test_support::NoGPUInfo noGPU;
+  struct Case {
+    const char* name;
+    Bytes head;
+    size_t budget;
+  } cases[] = {
+      {"PKM", pkmFile(4, 4, etc1Block()), size_t{64} << 20},
+      {"TGA", tgaFile(3, 1, 1, 8, 0, {9}), (size_t{1} << 20) + 1},
+  };
+  for (const Case& c : cases) {
+    for (const bool ktz : {false, true}) {
+      for (const size_t total : {c.budget, c.budget + 1}) {
+        SCOPED_TRACE(testing::Message() << c.name << (ktz ? ", KTZ" : ", gzip") << ", " << total << " bytes");
+        const Bytes wrapped = ktz ? ktzZeroPadded(c.head, total) : gzipZeroPadded(c.head, total);
+        ImageHolder image;
+        testing::internal::CaptureStdout();
+        const bool loaded = decode(image, wrapped);
+        const std::string log = testing::internal::GetCapturedStdout();
+        if (total == c.budget) {
+          ASSERT_TRUE(loaded) << log;
+          EXPECT_EQ(image->getWidth(), c.head == cases[1].head ? 1 : 4);
+        } else {
+          EXPECT_FALSE(loaded);
+          EXPECT_EQ(image->getData(), nullptr);
+          EXPECT_NE(log.find("refused: it unpacks to more than the budget of " + std::to_string(c.budget) + " bytes"),
+                    std::string::npos)
+              << log;
+        }
       }
     }
   }
@@ -341,10 +354,11 @@ TEST(ImageTest, GzipWrappersAreRefusedByTheirHeadBeforeUnpacking) {
     EXPECT_FALSE(decode(image, gzipZeroPadded(c.head, kPastBudget)));
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(image->getData(), nullptr);
-    EXPECT_EQ(log.find("refused: its gzip wrapper does not start with an image that can be read") != std::string::npos,
+    EXPECT_EQ(log.find("refused: it has a gzip wrapper that does not start with an image that can be read") !=
+                  std::string::npos,
               c.refusedByHead)
         << log;
-    EXPECT_EQ(log.find("refused: unpacks to more than the budget of 67108864 bytes") != std::string::npos,
+    EXPECT_EQ(log.find("refused: it unpacks to more than the budget of 67108864 bytes") != std::string::npos,
               !c.refusedByHead)
         << log;
   }

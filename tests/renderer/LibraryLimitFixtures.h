@@ -134,6 +134,108 @@ inline Bytes pngWithTrailingZeros(uint32_t width, uint32_t height, size_t traili
   return png;
 }
 
+// Rows of a width x height 8-bit grey picture (pixel x, y is x * 3 + y),
+// each after its filter byte (none): what its image stream inflates to.
+inline Bytes greyRows(uint32_t width, uint32_t height) {
+  Bytes rows;
+  for (uint32_t y = 0; y < height; ++y) {
+    rows.push_back(0);
+    for (uint32_t x = 0; x < width; ++x) rows.push_back(uint8_t(x * 3 + y));
+  }
+  return rows;
+}
+
+// Raw deflate pieces of `raw` cut at `cuts` (ascending offsets): every
+// piece but the last ends with a sync flush, byte-aligned, so that blocks
+// can go between them; the last ends the stream when `final`, else it is
+// flushed too. windowBits as zlib's (-15 raw, 15 zlib, 31 gzip): the
+// header goes before the first piece, the trailer after the last.
+inline std::vector<Bytes> deflatePieces(const Bytes& raw, const std::vector<size_t>& cuts, int windowBits,
+                                        bool final = true) {
+  z_stream stream{};
+  deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+  std::vector<Bytes> pieces;
+  uint8_t out[1 << 16];
+  size_t from = 0;
+  for (size_t i = 0; i <= cuts.size(); ++i) {
+    const size_t to = i < cuts.size() ? cuts[i] : raw.size();
+    const int flush = i < cuts.size() || !final ? Z_SYNC_FLUSH : Z_FINISH;
+    stream.next_in = const_cast<uint8_t*>(raw.data() + from);
+    stream.avail_in = uInt(to - from);
+    Bytes piece;
+    do {
+      stream.next_out = out;
+      stream.avail_out = sizeof out;
+      deflate(&stream, flush);
+      piece.insert(piece.end(), out, out + (sizeof out - stream.avail_out));
+    } while (stream.avail_out == 0);
+    pieces.push_back(piece);
+    from = to;
+  }
+  deflateEnd(&stream);
+  return pieces;
+}
+
+// Deflate blocks that hold nothing, `bytes` of them rounded down to whole
+// groups of 47: four empty blocks of dynamic codes to a group (each with
+// its code-length code, 256 unused literals and an end-of-block code of
+// one bit), from and to a byte boundary. Each costs an inflater two code
+// tables: the costliest empty block.
+inline Bytes emptyDeflateBlocks(size_t bytes) {
+  static const Bytes group = {0x04, 0xc0, 0x01, 0x09, 0x00, 0x00, 0x00, 0x80, 0xa0, 0xff, 0xaf, 0x05,
+                              0x01, 0x70, 0x40, 0x02, 0x00, 0x00, 0x00, 0x20, 0xe8, 0xff, 0x6b, 0x41,
+                              0x00, 0x1c, 0x90, 0x00, 0x00, 0x00, 0x00, 0x08, 0xfa, 0xff, 0x5a, 0x10,
+                              0x00, 0x07, 0x24, 0x00, 0x00, 0x00, 0x00, 0x82, 0xfe, 0xbf, 0x16};
+  return repeat(group, bytes / group.size());
+}
+
+// A stored deflate block (not the last) of `count` zeros.
+inline Bytes storedZeros(uint16_t count) {
+  Bytes block = {0x00, uint8_t(count), uint8_t(count >> 8), uint8_t(~count), uint8_t(~count >> 8)};
+  block.resize(block.size() + count, 0);
+  return block;
+}
+
+// A PNG of the given header fields whose image stream is `stream`, in IDAT
+// chunks of at most `chunkBytes` (0: one chunk) after `emptyChunks` empty
+// ones, then `after` (whole chunks) and IEND.
+inline Bytes pngOfStream(uint32_t width, uint32_t height, uint8_t colourType, uint8_t depth, const Bytes& stream,
+                         size_t chunkBytes = 0, size_t emptyChunks = 0, const Bytes& after = Bytes(),
+                         uint8_t interlace = 0) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header(13, 0);
+  for (int i = 0; i < 4; ++i) {
+    header[size_t(i)] = uint8_t(width >> (24 - 8 * i));
+    header[size_t(4 + i)] = uint8_t(height >> (24 - 8 * i));
+  }
+  header[8] = depth;
+  header[9] = colourType;
+  header[12] = interlace;
+  append(png, pngChunk("IHDR", header));
+  const Bytes empty = pngChunk("IDAT", Bytes());
+  for (size_t i = 0; i < emptyChunks; ++i) append(png, empty);
+  const size_t step = chunkBytes == 0 ? std::max<size_t>(stream.size(), 1) : chunkBytes;
+  for (size_t at = 0; at < stream.size(); at += step) {
+    const size_t end = std::min(stream.size(), at + step);
+    append(png, pngChunk("IDAT", Bytes(stream.begin() + long(at), stream.begin() + long(end))));
+  }
+  append(png, after);
+  append(png, pngChunk("IEND", Bytes()));
+  return png;
+}
+
+// A width x height grey PNG (greyRows) whose image stream opens with
+// `emptyBytes` of empty deflate blocks, in IDAT chunks of `chunkBytes`.
+inline Bytes pngWithEmptyBlocks(uint32_t width, uint32_t height, size_t emptyBytes, size_t chunkBytes = 0) {
+  Bytes stream = {0x78, 0x01};
+  append(stream, emptyDeflateBlocks(emptyBytes));
+  const Bytes rows = greyRows(width, height);
+  append(stream, deflatePieces(rows, {}, -15)[0]);
+  const uLong adler = adler32(adler32(0, nullptr, 0), rows.data(), uInt(rows.size()));
+  for (int i = 0; i < 4; ++i) stream.push_back(uint8_t(adler >> (24 - 8 * i)));
+  return pngOfStream(width, height, 0, 8, stream, chunkBytes);
+}
+
 // --- WebP ---
 
 // Bits packed from the lowest of each byte up, as a lossless WebP is read.
