@@ -57,6 +57,11 @@ std::string deepSkeletonChain(const std::string& folder);
 std::string nodeChainWithAlphaTimeline(const std::string& folder);
 std::string armatureChainWithAlphaTimeline(const std::string& folder);
 
+// DrawnAgainCases.cpp
+std::string sharedModelSprites(const std::string& folder);
+std::string sharedModelUnderCameras(const std::string& folder);
+std::string camerasOverOutlinedText(const std::string& folder);
+
 // FlatLayout.cpp: the flat layout a case is measured against.
 std::string flatLayout(const std::string& folder, const FlatCounterpart& flat);
 

@@ -140,6 +140,7 @@ bool Label::setTTFConfig(const TTFConfig& ttfConfig) {
     _currLabelEffect = LabelEffect::OUTLINE;
     updateShaderProgram();
   }
+  drawAddedLetterPasses();
   return true;
 }
 
@@ -152,6 +153,7 @@ bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& ima
   _bmFontPath = bmfontFilePath;
   _currentLabelType = LabelType::BMFONT;
   setFontAtlas(atlas);
+  drawAddedLetterPasses();
   return true;
 }
 
@@ -174,6 +176,7 @@ bool Label::useCharMapAtlas(FontAtlas* atlas) {
   }
   _currentLabelType = LabelType::CHARMAP;
   setFontAtlas(atlas);
+  drawAddedLetterPasses();
   return true;
 }
 
@@ -231,16 +234,39 @@ void Label::setString(const std::string& text) {
   // Text that is not valid UTF-8 keeps the previous UTF-16 text.
   std::u16string utf16;
   const bool valid = StringUtils::UTF8ToUTF16(text, utf16);
-  // Each unit becomes a letter record and a quad: text set inside a load
-  // draws them from it, and a refused text leaves the label as it was.
-  if (valid && LoadAllowance::active() && !LoadAllowance::drawRendered(LoadAllowance::Kind::LETTERS, utf16.size())) return;
+  // Each unit becomes a letter record and a quad, drawn by every pass: text
+  // set inside a load draws them from it, and a refused text leaves the
+  // label as it was.
+  const uint64_t passes = letterPasses();
+  if (valid && LoadAllowance::active() &&
+      !LoadAllowance::drawRendered(LoadAllowance::Kind::LETTERS, utf16.size() * passes)) {
+    return;
+  }
   _utf8Text = text;
   markContentDirty();
   if (valid) {
     _utf16Text = std::move(utf16);
     _utf16TextWrapped = false;
+    _letterPassesDrawn = passes;
   }
   prepareGlyphsInsideLoad();
+}
+
+uint64_t Label::letterPasses() const {
+  if (_currentLabelType == LabelType::STRING_TEXTURE) return 1;
+  uint64_t passes = 1;
+  if (_shadowEnabled) ++passes;
+  if (_currentLabelType == LabelType::TTF && _currLabelEffect == LabelEffect::OUTLINE) ++passes;
+  return passes;
+}
+
+void Label::drawAddedLetterPasses() {
+  const uint64_t passes = letterPasses();
+  if (passes <= _letterPassesDrawn) return;
+  if (LoadAllowance::active() && !_utf16Text.empty()) {
+    LoadAllowance::drawRendered(LoadAllowance::Kind::LETTERS, _utf16Text.size() * (passes - _letterPassesDrawn));
+  }
+  _letterPassesDrawn = passes;
 }
 
 void Label::prepareGlyphsInsideLoad() {

@@ -219,6 +219,12 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   // they need are drawn from the load rather than made at the first frame
   // after it.
   void prepareGlyphsInsideLoad();
+  // How many times a frame draws the letters' quads: once, again for a
+  // shadow, and twice for a TrueType outline. System-font text draws none.
+  uint64_t letterPasses() const;
+  // Inside a load, draws the letters of the passes an effect or a font added
+  // since the text was drawn.
+  void drawAddedLetterPasses();
   // Setters mark the label; a size measured before no longer holds.
   void markContentDirty() {
     _contentDirty = true;
@@ -312,6 +318,8 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   uint64_t _loadPixels = 0;
   bool _sizeMeasured = false;
   bool _textRefused = false;
+  // The passes the text's letters have been drawn for (letterPasses).
+  uint64_t _letterPassesDrawn = 1;
 
  private:
   Label(const Label&) = delete;

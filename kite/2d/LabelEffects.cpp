@@ -50,6 +50,8 @@ void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int /*b
     }
   }
   _shadowColor4F = label_effects_detail::toFloats(shadowColor);
+  // Letters drawn as quads are drawn again for the shadow.
+  drawAddedLetterPasses();
 }
 
 void Label::enableOutline(const Color4B& outlineColor, int outlineSize) {

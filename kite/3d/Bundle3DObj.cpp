@@ -8,6 +8,7 @@
 #include <istream>
 #include <map>
 #include <streambuf>
+#include <string>
 #include <tuple>
 
 #include <tiny_obj_loader.h>
@@ -271,7 +272,10 @@ bool buildObjShape(const tinyobj::attrib_t& attrib, const tinyobj::shape_t& shap
       const auto triple = std::make_tuple(index.vertex_index, index.normal_index, index.texcoord_index);
       auto found = vertexOfTriple.find(triple);
       if (found == vertexOfTriple.end()) {
-        if (vertexOfTriple.size() >= kObjVertexLimit) return false;
+        if (vertexOfTriple.size() >= kObjVertexLimit) {
+          return LoadAllowance::refuseFor(path, "has a shape of more than " + std::to_string(kObjVertexLimit) +
+                                                    " distinct vertices, more than 16-bit indices address");
+        }
         found = vertexOfTriple.emplace(triple, static_cast<uint16_t>(vertexOfTriple.size())).first;
         appendObjItem(mesh->vertices, attrib.vertices, index.vertex_index, 3);
         if (hasNormals) appendObjItem(mesh->vertices, attrib.normals, index.normal_index, 3);

@@ -28,7 +28,9 @@ struct ModelCacheEntry {
   NodeDatas nodeDatas;
   MaterialDatas materialDatas;
   // What the first sprite's build drew besides its nodes (meshes, skins,
-  // bones): every sprite built from the entry makes as much again.
+  // bones), and the values of the model's vertex and index lists, which
+  // each sprite draws every frame: every sprite built from the entry draws
+  // as much again.
   LoadDraws drawsPerSprite{};
 };
 

@@ -107,6 +107,19 @@ bool drawAll(const LoadDraws& draws, const std::string& file) {
   return true;
 }
 
+// The values a model's vertex and index lists count for, as its reader
+// counts them: every node that draws the lists draws them each frame.
+uint64_t valuesOfLists(const MeshDatas& meshDatas) {
+  uint64_t values = 0;
+  for (const MeshData* meshData : meshDatas.meshDatas) {
+    if (meshData == nullptr) continue;
+    uint64_t indices = 0;
+    for (const MeshData::IndexArray& list : meshData->indexLists) indices += list.size();
+    values += Bundle3D::valuesOfBytes(uint64_t{4} * meshData->vertices.size() + uint64_t{2} * indices);
+  }
+  return values;
+}
+
 const char* programKeyForAttributes(bool texCoords, bool skinned, bool lit) {
   if (texCoords && skinned) return lit ? "Shader3DSkinPositionNormalTexture" : "Shader3DSkinPositionTexture";
   if (texCoords) return lit ? "Shader3DPositionNormalTexture" : "Shader3DPositionTexture";
@@ -181,6 +194,9 @@ bool Sprite3D::initWithFile(const std::string& path) {
   }
   chooseProgramStates(false);
   entry->drawsPerSprite = itemsOfBytes(_bytesOfBuild);
+  // The reader drew the lists for this sprite; every later sprite draws the
+  // same lists again each frame, though it shares them.
+  entry->drawsPerSprite[static_cast<size_t>(LoadAllowance::Kind::VALUES)] += valuesOfLists(meshDatas);
   entry->vertexDatas = _vertexDatas;
   for (Mesh* mesh : _meshes) entry->programStates.pushBack(mesh->getGLProgramState());
   ModelDataCache::getInstance()->addEntry(path, std::move(entry));
@@ -205,9 +221,10 @@ bool Sprite3D::readModelFile(const std::string& path, NodeDatas& nodeDatas, Mesh
 }
 
 bool Sprite3D::initFromCache(const ModelCacheEntry& entry) {
-  // Every sprite of a load makes its own meshes, skin and bones: drawn
-  // before any is built, so that a load with too many is refused at the
-  // first sprite past its budget.
+  // Every sprite of a load makes its own meshes, skin and bones, and draws
+  // the shared vertex and index lists each frame: drawn before any is
+  // built, so that a load with too many is refused at the first sprite past
+  // its budget.
   const LoadAllowance::Scope scope(entry.fullPath);
   if (!drawAll(entry.drawsPerSprite, entry.fullPath)) return false;
   for (MeshVertexData* vertexData : entry.vertexDatas) _vertexDatas.pushBack(vertexData);

@@ -74,7 +74,8 @@ class LoadAllowance {
     // layout that each further reference to it walks again (SceneLoader);
     // pages and regions of rig atlases (Atlas); one per 64 bytes of a 3D
     // model's vertex and index lists, and one per binary material and
-    // texture: Bundle3D (.obj included); particle and material script
+    // texture: Bundle3D (.obj included), the lists again for every further
+    // Sprite3D that draws them (Sprite3D); particle and material script
     // tokens, and the emitters, observers, event handlers, behaviours and
     // materials they make, each weighted by its measured size:
     // PSScriptLexer, the PS*Translators.
@@ -114,7 +115,8 @@ class LoadAllowance {
     // and the driver's copy of it cost, an outlined page counted twice:
     // FontAtlas.
     GLYPH_PIXELS,
-    // Letters of label text: Label, LabelAtlas.
+    // Letters of label text, once for every pass that draws them (a shadow,
+    // a TrueType outline): Label, LabelAtlas.
     LETTERS,
     // Skeleton bones of both skeleton formats, as data and as built: the
     // armature readers and every bone an Armature builds (nested armatures

@@ -16,6 +16,15 @@
 // has it and passes the owed values down that path only. A node drawn for
 // another outside the tree (a bone's display) treats that cascade source as
 // its parent on the way up.
+//
+// Values read and drawn are what passing each change on at once would give,
+// except where that would be inconsistent, and the engine keeps the
+// consistent answer:
+// - switching a node's opacity cascade off redraws it at its own opacity;
+// - a protected node passes its values to its protected children whether it
+//   cascades or not;
+// - a label whose colour cascade is switched off and on again before its
+//   letters were given the white of the switch-off gives them its colour.
 #include <vector>
 
 #include "base/Node.h"

@@ -142,6 +142,57 @@ TEST_F(LabelLoadAllowanceTest, LettersOfEveryLabelShareTheLoadsBudget) {
   EXPECT_EQ(loose->getString().size(), budget + 1);
 }
 
+// A frame draws a label's letters once for each pass: again for a shadow,
+// and twice for a TrueType outline. The load draws the letters of every
+// pass, whether the effect came before the text or after it; system-font
+// text is one picture, its shadow counted in its pixels.
+TEST_F(LabelLoadAllowanceTest, LettersAreDrawnForEveryPassThatDrawsThem) {
+  kite::Texture2D* cells = texture_test_support::whiteTexture(16, 16);
+  const kite::Color4B black(0, 0, 0, 255);
+  const kite::Size offset(2, -2);
+  struct Case {
+    const char* what;
+    std::function<void(Label*)> font;
+    std::function<void(Label*)> effects;
+    uint64_t passes;
+  };
+  const auto trueType = [](Label* label) { label->setTTFConfig(kite::TTFConfig(kDejaVuSans, 12)); };
+  const auto charMap = [cells](Label* label) { label->setCharMap(cells, 1, 1, 0); };
+  const auto systemFont = [](Label* label) { label->setSystemFontSize(12); };
+  const auto nothing = [](Label*) {};
+  const auto shadow = [&](Label* label) { label->enableShadow(black, offset, 0); };
+  const auto outline = [&](Label* label) { label->enableOutline(black, 2); };
+  const Case cases[] = {
+      {"TrueType", trueType, nothing, 1},
+      {"TrueType, shadow", trueType, shadow, 2},
+      {"TrueType, outline", trueType, outline, 2},
+      {"TrueType, outline and shadow",
+       trueType, [&](Label* label) { outline(label); shadow(label); }, 3},
+      {"char map, shadow", charMap, shadow, 2},
+      {"char map, outline (not drawn)", charMap, outline, 1},
+      {"system font, outline and shadow", systemFont,
+       [&](Label* label) { outline(label); shadow(label); }, 1},
+  };
+  const std::string text(10, 'a');
+  for (const Case& c : cases) {
+    for (const bool effectsFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (effectsFirst ? ", effects before the text" : ", text before the effects"));
+      LoadAllowance::Scope load("layout.json");
+      Label* label = Label::create();
+      c.font(label);
+      if (effectsFirst) c.effects(label);
+      label->setString(text);
+      if (!effectsFirst) c.effects(label);
+      EXPECT_EQ(LoadAllowance::drawn(Kind::LETTERS), text.size() * c.passes);
+      // Switched off and on again, the passes are not drawn twice.
+      label->disableEffect();
+      c.effects(label);
+      EXPECT_EQ(LoadAllowance::drawn(Kind::LETTERS), text.size() * c.passes);
+      EXPECT_FALSE(LoadAllowance::refused());
+    }
+  }
+}
+
 // System-font text inside a load is measured when its size is asked for,
 // at the size it then renders at, drawing those pixels (its own shadow
 // texture counted too); it is rendered once, when the load prepares it,

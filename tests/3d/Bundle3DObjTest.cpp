@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "3d/ModelFixtures.h"
+#include "base/LoadAllowance.h"
 
 using namespace model_fixtures;
 
@@ -118,9 +120,25 @@ TEST(Bundle3DObj, BadIndicesAndOversizedModelsAreRefused) {
   ASSERT_TRUE(fits.loaded);
   EXPECT_EQ(fits.meshes.meshDatas[0]->indexLists[0].back() + 0, 1);
   EXPECT_EQ(fits.meshes.meshDatas[0]->vertices.size(), 65536u * 3u);
-  ObjResult tooBig;
-  loadObjText(tooBig, big + "f 65536 65537 1\n");
-  EXPECT_FALSE(tooBig.loaded);
+  // Past it the model is refused with one line naming the file; inside a
+  // load, that line refuses the load.
+  for (const bool inLoad : {false, true}) {
+    SCOPED_TRACE(inLoad ? "in a load" : "on its own");
+    std::unique_ptr<kite::LoadAllowance::Scope> load;
+    if (inLoad) load = std::make_unique<kite::LoadAllowance::Scope>("layout.ksb");
+    ObjResult tooBig;
+    testing::internal::CaptureStdout();
+    loadObjText(tooBig, big + "f 65536 65537 1\n");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(tooBig.loaded);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find(tooBig.folder + "model.obj"), std::string::npos) << log;
+    EXPECT_NE(log.find("more than 65536 distinct vertices"), std::string::npos) << log;
+    if (inLoad) {
+      EXPECT_FALSE(load->ok());
+      EXPECT_NE(log.find("layout.ksb refused: "), std::string::npos) << log;
+    }
+  }
 }
 
 // Every corner of a face counts, however it is written; the limit is on

@@ -1,7 +1,8 @@
 // Sprites of one model in one load: every sprite after the first is built
 // from the model cache, and draws what it builds again (meshes, skins,
-// bones) as the first did; a load naming one model past its budget is
-// refused at the first sprite that does not fit, before it builds anything.
+// bones) and the shared lists it draws every frame, as the first did; a
+// load naming one model past its budget is refused at the first sprite
+// that does not fit, before it builds anything.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -91,10 +92,14 @@ TEST_F(Sprite3DCacheHitTest, EverySpriteOfAModelDrawsWhatItBuilds) {
     std::string path;
     uint64_t meshes;  // in the sprite and its child sprites
     bool bones;
+    // The values of the shared vertex and index lists, one per 64 bytes
+    // begun of each mesh: 9 floats and 3 indices a triangle (42 bytes), 30
+    // parts of 3 indices over one triangle (216 bytes).
+    uint64_t lists;
   } cases[] = {
-      {"child sprites of an .obj", files.write("groups.obj", groupsObj(40)), 40, false},
-      {"meshes of one node", files.write("crate.k3b", K3bWriter::write(manyMeshes(30))), 30, false},
-      {"skin, bones and attached sprites", files.write("skinned.k3b", K3bWriter::write(skinned(20))), 3, true},
+      {"child sprites of an .obj", files.write("groups.obj", groupsObj(40)), 40, false, 40},
+      {"meshes of one node", files.write("crate.k3b", K3bWriter::write(manyMeshes(30))), 30, false, 4},
+      {"skin, bones and attached sprites", files.write("skinned.k3b", K3bWriter::write(skinned(20))), 3, true, 1},
   };
   constexpr int kSprites = 4;
   for (const auto& c : cases) {
@@ -115,6 +120,8 @@ TEST_F(Sprite3DCacheHitTest, EverySpriteOfAModelDrawsWhatItBuilds) {
     // A mesh is worth more than a node: 4 KB or more.
     EXPECT_GE(each[static_cast<size_t>(Kind::NODES)] * LoadAllowance::costPerItem(Kind::NODES), 4096u * c.meshes);
     EXPECT_EQ(each[static_cast<size_t>(Kind::BONES)] > 0, c.bones);
+    // Shared, but drawn by each sprite every frame.
+    EXPECT_EQ(each[static_cast<size_t>(Kind::VALUES)], c.lists);
     for (size_t kind = 0; kind <= kKinds; ++kind) {
       SCOPED_TRACE(kind);
       // The first sprite read the file besides.

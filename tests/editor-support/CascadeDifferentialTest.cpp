@@ -285,4 +285,29 @@ TEST_F(CascadeDifferentialTest, AMovedChildTakesNothingOwedToTheChildrenBeforeIt
   EXPECT_EQ(world.model().at(sprite).displayedColor, Color3B(100, 100, 100));
 }
 
+// A rule where the engine keeps the consistent answer rather than the eager
+// one. A red label switches its colour cascade off and on again before a frame:
+// its letter takes the red again (the eager rules leave it the white of the
+// switch-off). With a frame between, the white was drawn, and stays.
+TEST_F(CascadeDifferentialTest, ALabelsLettersTakeItsColourWhenItsCascadeComesBackOn) {
+  const int label = 10;
+  const int letter = 11;
+  Op red = makeOp(OpKind::COLOR, label);
+  red.color = Color3B(255, 0, 0);
+  for (const bool frameBetween : {false, true}) {
+    SCOPED_TRACE(frameBetween ? "a frame between" : "no frame between");
+    World world(pictures, kite::Director::getInstance()->getRenderer());
+    std::vector<Op> ops = {makeOp(OpKind::MAKE, label, static_cast<int>(Make::LABEL)), makeOp(OpKind::ADD, label, 0, 0),
+                           makeOp(OpKind::CASCADE_COLOR, label, 1), red, makeOp(OpKind::FRAME, -1),
+                           makeOp(OpKind::CASCADE_COLOR, label, 0)};
+    if (frameBetween) ops.push_back(makeOp(OpKind::FRAME, -1));
+    ops.push_back(makeOp(OpKind::CASCADE_COLOR, label, 1));
+    ops.push_back(makeOp(OpKind::FRAME, -1));
+    ops.push_back(makeOp(OpKind::READ, letter));
+    for (const Op& o : ops) EXPECT_EQ(world.apply(o), "") << cascade_world::describe(o);
+    EXPECT_EQ(world.model().at(letter).displayedColor, frameBetween ? Color3B::WHITE : Color3B(255, 0, 0));
+  }
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
 }  // namespace cascade_differential_test

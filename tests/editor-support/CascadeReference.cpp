@@ -32,7 +32,7 @@ void Model::updateDisplayedOpacity(int id, GLubyte parentOpacity) {
   node.displayedOpacity = static_cast<GLubyte>(node.realOpacity * parentOpacity / 255.0);
   boneUpdated(id);
   const RefNode& now = _nodes.at(id);
-  if (now.cascadeOpacity) {
+  if (now.cascadeOpacity && !now.label) {
     for (int child : now.children) updateDisplayedOpacity(child, now.displayedOpacity);
   }
   for (int child : now.protectedChildren) updateDisplayedOpacity(child, now.displayedOpacity);
@@ -74,7 +74,7 @@ void Model::updateDisplayedColor(int id, const Color3B& parentColor) {
   node.displayedColor.b = static_cast<GLubyte>(node.realColor.b * parentColor.b / 255.0);
   boneUpdated(id);
   const RefNode& now = _nodes.at(id);
-  if (now.cascadeColor) {
+  if (now.cascadeColor && !now.label) {
     for (int child : now.children) updateDisplayedColor(child, now.displayedColor);
   }
   for (int child : now.protectedChildren) updateDisplayedColor(child, now.displayedColor);
@@ -87,8 +87,17 @@ void Model::setCascadeColorEnabled(int id, bool enabled) {
   node.cascadeColor = enabled;
   if (enabled) {
     updateCascadeColor(id);
+    // The white a switch-off owes a label's letters gives way to its colour
+    // when the switch comes back on before it was passed; the eager rules
+    // leave them white.
+    RefNode& now = _nodes.at(id);
+    if (now.label && now.lettersOweWhite) {
+      now.lettersOweWhite = false;
+      for (int child : now.children) updateDisplayedColor(child, now.displayedColor);
+    }
     return;
   }
+  if (node.label) node.lettersOweWhite = true;
   for (int child : node.children) updateDisplayedColor(child, Color3B::WHITE);
   for (int child : node.protectedChildren) updateDisplayedColor(child, Color3B::WHITE);
 }
@@ -127,6 +136,8 @@ void Model::removeFromParent(int child) {
   }
   node.parent = -1;
 }
+
+void Model::labelPassed(int id) { _nodes.at(id).lettersOweWhite = false; }
 
 bool Model::inSubtree(int node, int ancestor) const {
   for (int id = node; id >= 0; id = _nodes.at(id).parent) {

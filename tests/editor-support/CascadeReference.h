@@ -8,7 +8,17 @@
 // two kinds whose rules differ: a protected node, whose protected children
 // always take its displayed values (whether it cascades or not), and a bone,
 // whose real values stay white and 255 and which hands its displayed values
-// to its display, a node of its own without a parent.
+// to its display, a node of its own without a parent; and a label, whose
+// letter sprites are its children but take nothing from its updates.
+//
+// Where the engine keeps another rule than the eager one, the model keeps
+// the engine's, each favouring the consistent answer:
+// - switching a node's opacity cascade off also redraws it at its own
+//   opacity;
+// - a protected node passes its values to its protected children whether it
+//   cascades or not;
+// - a label that switches its colour cascade on again gives its letters its
+//   colour (the eager rules left them the white its switch-off gave).
 #include <map>
 #include <vector>
 
@@ -27,6 +37,13 @@ struct RefNode {
   bool cascadeOpacity = false;
   bool cascadeColor = false;
   bool bone = false;
+  // A label: its own updates reach no child (its letters' quads take its
+  // values from it directly).
+  bool label = false;
+  // A label's letters are owed the white of a colour switch-off the engine
+  // has not passed on yet (it passes it when the label is visited or a
+  // letter read).
+  bool lettersOweWhite = false;
   // A bone's display: set to the bone's displayed values on every update.
   int display = -1;
 };
@@ -46,6 +63,8 @@ class Model {
   void addProtectedChild(int parent, int child);
   // Displayed values stay as they are.
   void removeFromParent(int child);
+  // The engine passed what a label owes its letters.
+  void labelPassed(int id);
 
   // Whether `node` is `ancestor` or lies below it (ordinary children).
   bool inSubtree(int node, int ancestor) const;

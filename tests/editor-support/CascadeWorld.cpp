@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "2d/ActionInterval.h"
+#include "2d/Label.h"
 #include "2d/ProtectedNode.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
@@ -36,8 +37,8 @@ std::string color4Text(const Color4B& c) {
 
 const char* makeName(int kind) {
   static const char* const kNames[] = {"Node",  "Sprite",    "PremultipliedSprite", "SpriteBatchNode", "BatchSprite",
-                                       "Armature(Pair)", "Armature(Holder)", "ProtectedNode", "Widget"};
-  return kind >= 0 && kind < 9 ? kNames[kind] : "?";
+                                       "Armature(Pair)", "Armature(Holder)", "ProtectedNode", "Widget", "Label"};
+  return kind >= 0 && kind < 10 ? kNames[kind] : "?";
 }
 
 std::string name(int id) { return "n" + std::to_string(id); }
@@ -87,7 +88,7 @@ std::vector<int> World::nodes() const {
 bool World::movable(int id) const {
   if (id == 0 || _roles.count(id) == 0) return false;
   const Role role = _roles.at(id);
-  return role == Role::PLAIN || role == Role::BATCH || role == Role::BATCH_SPRITE;
+  return role == Role::PLAIN || role == Role::BATCH || role == Role::BATCH_SPRITE || role == Role::LABEL;
 }
 
 bool World::mayAdd(int parent, int child) const {
@@ -119,6 +120,10 @@ bool World::allowed(const Op& op) const {
 
 std::string World::apply(const Op& op) {
   if (!allowed(op)) return "";
+  // A letter read or changed first takes what its label owes it.
+  if (op.kind != OpKind::MAKE && op.kind != OpKind::FRAME && _roles.at(op.node) == Role::LETTER) {
+    _model.labelPassed(_model.at(op.node).parent);
+  }
   perform(op);
   if (op.kind == OpKind::FRAME) return frame();
   if (op.kind == OpKind::READ) return compareRead(op.node);
@@ -205,6 +210,15 @@ void World::make(int id, Make kind) {
       _model.addProtectedChild(id, id + 1);
       break;
     }
+    case Make::LABEL: {
+      // Four 4 x 4 cells of the plain picture, "a" to "d".
+      kite::Label* label = kite::Label::create();
+      label->setCharMap(_pictures.plain, 4, 4, 'a');
+      label->setString("ab");
+      adopt(id, label, -1, Role::LABEL);
+      adopt(id + 1, label->getLetter(0), id, Role::LETTER);
+      break;
+    }
   }
 }
 
@@ -221,6 +235,7 @@ void World::adopt(int id, Node* node, int parent, Role role, int display) {
   state.cascadeOpacity = node->isCascadeOpacityEnabled();
   state.cascadeColor = node->isCascadeColorEnabled();
   state.bone = role == Role::BONE;
+  state.label = role == Role::LABEL;
   state.display = display;
   _model.adopt(id, state);
 }
@@ -249,6 +264,10 @@ int World::adoptArmature(int id, Node* armature, Role role, int* next) {
 
 std::string World::frame() {
   _nodes.at(0)->visit(_renderer, kite::Mat4::IDENTITY, 0);
+  // Every label in the tree was visited and passed what it owed.
+  for (const auto& entry : _roles) {
+    if (entry.second == Role::LABEL && _model.inSubtree(entry.first, 0)) _model.labelPassed(entry.first);
+  }
   _renderer->render();
   return compareQuads(0);
 }

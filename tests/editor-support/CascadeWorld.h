@@ -23,9 +23,10 @@ enum class OpKind { MAKE, ADD, MOVE, REMOVE, REORDER, OPACITY, COLOR, CASCADE_OP
 
 // What MAKE builds. ARMATURE: two bones showing sprite skins; HOLDER: an
 // armature whose one bone shows an ARMATURE. PROTECTED and WIDGET come with
-// one protected sprite (numbered one past the node, the armatures' parts
-// follow theirs likewise).
-enum class Make { NODE, SPRITE, PREMULTIPLIED_SPRITE, BATCH, BATCH_SPRITE, ARMATURE, HOLDER, PROTECTED, WIDGET };
+// one protected sprite, LABEL (a character-map text) with the sprite of its
+// first letter (numbered one past the node, the armatures' parts follow
+// theirs likewise).
+enum class Make { NODE, SPRITE, PREMULTIPLIED_SPRITE, BATCH, BATCH_SPRITE, ARMATURE, HOLDER, PROTECTED, WIDGET, LABEL };
 
 struct Op {
   OpKind kind = OpKind::FRAME;
@@ -50,7 +51,7 @@ struct Pictures {
 };
 
 // Where a node may go.
-enum class Role { PLAIN, BATCH, BATCH_SPRITE, PROTECTED_CHILD, BONE, DISPLAY };
+enum class Role { PLAIN, BATCH, BATCH_SPRITE, PROTECTED_CHILD, BONE, DISPLAY, LABEL, LETTER };
 
 class World {
  public:
