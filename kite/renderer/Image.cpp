@@ -397,7 +397,7 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
   // A library's failure is told here, where the file's name is known, once:
   // inside a load it refuses the load, as a limit does. A decode stopped on
   // purpose (the cache quitting) is no failure of the picture's.
-  if (!ok && !_refusalTold && !image_detail::stopRequested(_stop)) {
+  if (!ok && !_refusalTold && !(_stop != nullptr && _stop->load(std::memory_order_relaxed))) {
     const std::string why = _fileType == Format::UNKNOWN
                                 ? std::string("is neither a TGA the reader can read nor in another format it knows")
                                 : std::string("cannot be decoded as ") + image_detail::formatName(_fileType);
