@@ -8,6 +8,9 @@
 
 namespace hostile_loads {
 
+// SceneryCases.cpp: the base64 text of `bytes`, as tile maps carry layers.
+std::string base64(const std::string& bytes);
+
 // PictureCases.cpp
 std::string deepTiffLayout(const std::string& folder);
 std::string wideTiffLayout(const std::string& folder);

@@ -102,22 +102,6 @@ std::string gzipWrapped(const std::string& deflated, const std::string& data) {
   return out;
 }
 
-std::string base64(const std::string& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 2]);
-    text += kDigits[(value >> 18) & 63];
-    text += kDigits[(value >> 12) & 63];
-    text += i + 1 < bytes.size() ? kDigits[(value >> 6) & 63] : '=';
-    text += i + 2 < bytes.size() ? kDigits[value & 63] : '=';
-  }
-  return text;
-}
-
 // A 16 × 16 map of 8² tiles, every cell the first tile, its one layer
 // compressed as `compression` after the padding.
 std::string paddedMap(const std::string& folder, const std::string& compression) {

@@ -23,21 +23,6 @@ std::string writeSphereClones(const std::string& folder) {
                "  emitter Point c { emission_rate 40 }\n }\n}\n");
 }
 
-std::string base64(const std::string& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 2]);
-    text += kDigits[(value >> 18) & 63];
-    text += kDigits[(value >> 12) & 63];
-    text += i + 1 < bytes.size() ? kDigits[(value >> 6) & 63] : '=';
-    text += i + 2 < bytes.size() ? kDigits[value & 63] : '=';
-  }
-  return text;
-}
-
 // A 16 × 16 map of 64² tiles; layer i shows the first tile of tileset i,
 // a one-bit page of 4096² (4,096 tiles).
 std::string tilesetMap(const std::string& folder, int layers) {
@@ -138,6 +123,22 @@ ksbwriter::TreeNode bigText(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string base64(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 2]);
+    text += kDigits[(value >> 18) & 63];
+    text += kDigits[(value >> 12) & 63];
+    text += i + 1 < bytes.size() ? kDigits[(value >> 6) & 63] : '=';
+    text += i + 2 < bytes.size() ? kDigits[value & 63] : '=';
+  }
+  return text;
+}
 
 std::string sphereClonesScript(const std::string& folder) { return writeSphereClones(folder); }
 

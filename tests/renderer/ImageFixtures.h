@@ -431,4 +431,13 @@ inline Bytes encodeWebpLossless(int width, int height, const Bytes& rgba) {
   return out;
 }
 
+// A square lossy picture at quality 90 (alpha kept when it varies).
+inline Bytes encodeWebpLossy(int side, const Bytes& rgba) {
+  uint8_t* output = nullptr;
+  const size_t size = WebPEncodeRGBA(rgba.data(), side, side, side * 4, 90, &output);
+  Bytes out(output, output + size);
+  WebPFree(output);
+  return out;
+}
+
 }  // namespace image_fixtures

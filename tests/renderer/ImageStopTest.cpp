@@ -34,14 +34,6 @@ Bytes noise(size_t bytes) {
   return out;
 }
 
-Bytes lossyWebp(int side, const Bytes& rgba) {
-  uint8_t* output = nullptr;
-  const size_t size = WebPEncodeRGBA(rgba.data(), side, side, side * 4, 90, &output);
-  Bytes out(output, output + size);
-  WebPFree(output);
-  return out;
-}
-
 struct Case {
   const char* name;
   Bytes file;
@@ -57,7 +49,7 @@ std::vector<Case> filesOfEachCodec(int side) {
       {"progressive jpeg", encodeJpegBitScans(side, side, 2, 1)},
       {"tiff", encodeTiff(side, side, 4, PHOTOMETRIC_RGB, noise(pixels * 4))},
       {"lossless webp", encodeWebpLossless(side, side, noise(pixels * 4))},
-      {"lossy webp", lossyWebp(side, noise(pixels * 4))},
+      {"lossy webp", encodeWebpLossy(side, noise(pixels * 4))},
   };
 }
 

@@ -4,7 +4,6 @@
 // decode's peak.
 #include <gtest/gtest.h>
 #include <webp/decode.h>
-#include <webp/encode.h>
 
 #include <algorithm>
 #include <string>
@@ -31,14 +30,6 @@ Bytes noise(int side, bool alpha) {
   return out;
 }
 
-Bytes lossy(int side, const Bytes& rgba) {
-  uint8_t* output = nullptr;
-  const size_t size = WebPEncodeRGBA(rgba.data(), side, side, side * 4, 90, &output);
-  Bytes out(output, output + size);
-  WebPFree(output);
-  return out;
-}
-
 // Files of many pieces (a few hundred KB), each stream kind.
 TEST(ImageWebpTest, EachKindDecodesAsAWholeFileDecodeDoes) {
   const int side = 512;
@@ -48,8 +39,8 @@ TEST(ImageWebpTest, EachKindDecodesAsAWholeFileDecodeDoes) {
   } cases[] = {
       {"lossless", encodeWebpLossless(side, side, noise(side, false))},
       {"lossless with alpha", encodeWebpLossless(side, side, noise(side, true))},
-      {"lossy", lossy(side, noise(side, false))},
-      {"lossy with alpha", lossy(side, noise(side, true))},
+      {"lossy", encodeWebpLossy(side, noise(side, false))},
+      {"lossy with alpha", encodeWebpLossy(side, noise(side, true))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -19,6 +19,17 @@ namespace support = armature_node_test_support;
 
 class ArmatureCascadeTest : public ArmatureNodeTest {
  protected:
+  // "Outer", whose one bone shows the armature "Inner", whose one bone shows
+  // a white sprite.
+  void loadOuterShowingInner() {
+    whiteFrames({"white.png"});
+    aw::Export data;
+    data.armatures = {support::armature("Inner", {support::bone("i", "", 0, 0, {aw::Display::sprite("white.png")})}),
+                      support::armature("Outer", {support::bone("o", "", 0, 0, {aw::Display::armature("Inner")})})};
+    data.animations = {support::showing("Inner", {"i"}), support::showing("Outer", {"o"})};
+    load(data);
+  }
+
   void frame(kite::Node* root) {
     kite::Renderer* renderer = kite::Director::getInstance()->getRenderer();
     root->visit(renderer, kite::Mat4::IDENTITY, 0);
@@ -27,12 +38,7 @@ class ArmatureCascadeTest : public ArmatureNodeTest {
 };
 
 TEST_F(ArmatureCascadeTest, ANestedArmaturesSkinIsDrawnAtTheOpacityItsAncestorsGive) {
-  whiteFrames({"white.png"});
-  aw::Export data;
-  data.armatures = {support::armature("Inner", {support::bone("i", "", 0, 0, {aw::Display::sprite("white.png")})}),
-                    support::armature("Outer", {support::bone("o", "", 0, 0, {aw::Display::armature("Inner")})})};
-  data.animations = {support::showing("Inner", {"i"}), support::showing("Outer", {"o"})};
-  load(data);
+  loadOuterShowingInner();
 
   kite::Node* root = kite::Node::create();
   root->setCascadeOpacityEnabled(true);
@@ -74,12 +80,7 @@ class Counting : public Base {
 // armature a bone shows; a hidden child that is not a bone takes it, but
 // nothing below it is walked.
 TEST_F(ArmatureCascadeTest, AFrameUpdatesOnlyTheNodesItOwesAndDraws) {
-  whiteFrames({"white.png"});
-  aw::Export data;
-  data.armatures = {support::armature("Inner", {support::bone("i", "", 0, 0, {aw::Display::sprite("white.png")})}),
-                    support::armature("Outer", {support::bone("o", "", 0, 0, {aw::Display::armature("Inner")})})};
-  data.animations = {support::showing("Inner", {"i"}), support::showing("Outer", {"o"})};
-  load(data);
+  loadOuterShowingInner();
 
   kite::Node* root = kite::Node::create();
   editor::Armature* outer = editor::Armature::create("Outer");
