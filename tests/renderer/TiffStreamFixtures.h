@@ -160,7 +160,8 @@ inline Bytes noisePixels(size_t bytes) {
 }
 
 // A side² picture of noise written by libtiff: grey, or RGB in separate
-// planes; in strips of libtiff's default size, or in tileSide² tiles.
+// planes; in strips of 64 KiB, where what a stream adds counts more than
+// the allowance every strip has, or in tileSide² tiles.
 inline Bytes encodeNoiseTiff(uint32_t side, uint16_t compression, uint32_t tileSide, bool separatePlanes) {
   char path[] = "/tmp/kite-image-fixture-XXXXXX";
   const int fd = mkstemp(path);
@@ -192,7 +193,7 @@ inline Bytes encodeNoiseTiff(uint32_t side, uint16_t compression, uint32_t tileS
       }
     }
   } else {
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::max<uint32_t>(1, 65536 / side));
     for (uint16_t s = 0; s < samples; ++s) {
       for (uint32_t y = 0; y < side; ++y) {
         TIFFWriteScanline(tiff, const_cast<uint8_t*>(&plane[size_t(y) * side]), y, s);
