@@ -2,7 +2,6 @@
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -401,21 +400,18 @@ bool LoadAllowance::draw(Kind kind, uint64_t amount, const std::string& file) {
     // Amounts past the budget are refused before the multiplication can
     // overflow.
     if (amount <= limit && amount * cost <= total) return true;
-    const std::string drawing = budgetText(amount, noun(kind));
     log("LoadAllowance: %s refused: it passes the budget of %s", file.empty() ? "a file" : file.c_str(),
-        amount <= limit ? (budgetText(total, "estimated bytes") + ", drawing " + drawing + " (" +
-                           budgetText(amount * cost, "estimated bytes") + ")")
+        amount <= limit ? (budgetText(total, "estimated bytes") + ", drawing " + budgetText(amount, noun(kind)) +
+                           " (" + budgetText(amount * cost, "estimated bytes") + ")")
                               .c_str()
-                        : (budgetText(limit, noun(kind)) + ", drawing " + drawing).c_str());
+                        : budgetText(limit, noun(kind)).c_str());
     return false;
   }
   Load& load = *currentLoad;
   if (load.refused) return false;
   uint64_t& drawnSoFar = load.drawn[indexOf(kind)];
   if (drawnSoFar > limit || amount > limit - drawnSoFar) {
-    refuse(load, file,
-           "passes the load's budget of " + budgetText(limit, noun(kind)) + ", drawing " + std::to_string(amount) +
-               " beside the " + std::to_string(drawnSoFar) + " already drawn");
+    refuse(load, file, "passes the load's budget of " + budgetText(limit, noun(kind)));
     return false;
   }
   // A picture read on its own holds its file once, beside the peak its
