@@ -32,6 +32,19 @@ std::string wrappedEmptyBlocksPngQueued(const std::string& folder);
 std::string idatChunksPngLayout(const std::string& folder);
 std::string idatChunksPngAlone(const std::string& folder);
 std::string idatChunksPngQueued(const std::string& folder);
+// Each of these in a .ksb (Layout), opened on its own (Alone) and queued.
+#define KITE_TIFF_STREAM_CASE(name)                      \
+  std::string name##Layout(const std::string& folder); \
+  std::string name##Alone(const std::string& folder);  \
+  std::string name##Queued(const std::string& folder);
+KITE_TIFF_STREAM_CASE(deflateStripsTiff)
+KITE_TIFF_STREAM_CASE(deflateTilesTiff)
+KITE_TIFF_STREAM_CASE(deflate1024Tiff)
+KITE_TIFF_STREAM_CASE(lzwClearTiff)
+KITE_TIFF_STREAM_CASE(packBitsNoOpTiff)
+#undef KITE_TIFF_STREAM_CASE
+std::string noiseJpegAlone(const std::string& folder);
+std::string noiseApngAlone(const std::string& folder);
 
 // ParticleScriptCases.cpp
 std::string techniquePastEmittedBudget(const std::string& folder);

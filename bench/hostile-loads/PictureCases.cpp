@@ -4,6 +4,7 @@
 #include "CaseWriters.h"
 #include "PictureFiles.h"
 #include "renderer/LibraryLimitFixtures.h"
+#include "renderer/TiffStreamFixtures.h"
 
 namespace hostile_loads {
 
@@ -120,5 +121,35 @@ std::string smallPrefixGroupsWebpLayout(const std::string& folder) {
   return layoutOfOne(folder, writeBytes(folder + "/groups.webp", image_fixtures::webpLosslessGroups(1024, 65536)),
                      1024);
 }
+
+namespace {
+
+// Under libtiff's own cut of a strip past 1 MiB.
+constexpr size_t kStreamJunk = (size_t{1} << 20) - 8192;
+
+std::string queueOf(const std::string& folder, const std::string& picture) {
+  return write(folder + "/queue.txt", picture + "\n");
+}
+
+}  // namespace
+
+// Each hostile TIFF in a .ksb, opened on its own and queued.
+#define KITE_TIFF_STREAM_CASE(name, side, ...)                                                       \
+  std::string name##Layout(const std::string& folder) {                                              \
+    return layoutOfOne(folder, writeBytes(folder + "/stream.tif", __VA_ARGS__), side);               \
+  }                                                                                                  \
+  std::string name##Alone(const std::string& folder) { return writeBytes(folder + "/stream.tif", __VA_ARGS__); } \
+  std::string name##Queued(const std::string& folder) {                                              \
+    return queueOf(folder, writeBytes(folder + "/stream.tif", __VA_ARGS__));                         \
+  }
+KITE_TIFF_STREAM_CASE(deflateStripsTiff, 64, image_fixtures::tiffEmptyDeflateBlocks(kStreamJunk))
+KITE_TIFF_STREAM_CASE(deflateTilesTiff, 256, image_fixtures::tiffTilesOfEmptyDeflateBlocks(kStreamJunk, 256))
+KITE_TIFF_STREAM_CASE(deflate1024Tiff, 64, image_fixtures::tiffEmptyDeflateBlocks(kStreamJunk, 1024))
+KITE_TIFF_STREAM_CASE(lzwClearTiff, 64, image_fixtures::tiffLzwClearCodes(kStreamJunk, 4096))
+KITE_TIFF_STREAM_CASE(packBitsNoOpTiff, 64, image_fixtures::tiffPackBitsNoOps(kStreamJunk, 4096))
+#undef KITE_TIFF_STREAM_CASE
+
+std::string noiseJpegAlone(const std::string& folder) { return writeNoiseJpeg(folder + "/noise.jpg", 4096); }
+std::string noiseApngAlone(const std::string& folder) { return writeNoiseApng(folder + "/noise.png", 4096); }
 
 }  // namespace hostile_loads

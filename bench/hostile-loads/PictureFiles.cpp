@@ -11,6 +11,8 @@
 // The JPEG library's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "renderer/ImageFixtures.h"
+
 namespace hostile_loads {
 namespace {
 
@@ -57,7 +59,61 @@ std::vector<jpeg_scan_info> bitByBitScript() {
   return scans;
 }
 
+// Bytes of noise, each masked by `mask`.
+std::vector<uint8_t> noise(size_t bytes, uint8_t mask) {
+  std::vector<uint8_t> out(bytes);
+  uint64_t state = 0x2545F4914F6CDD1Du;
+  for (uint8_t& byte : out) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    byte = static_cast<uint8_t>(state >> 56) & mask;
+  }
+  return out;
+}
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0) {
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
 }  // namespace
+
+std::string writeNoiseJpeg(const std::string& path, int side) {
+  static std::map<std::string, std::string> written;
+  const std::string key = std::to_string(side);
+  if (copyEarlier(&written, key, path)) return path;
+  const std::vector<uint8_t> pixels = noise(static_cast<size_t>(side) * static_cast<size_t>(side) * 3, 0xFF);
+  std::vector<uint8_t> bytes = image_fixtures::encodeJpeg(side, side, 3, pixels);
+  writeFile(path, bytes);
+  written[key] = path;
+  return path;
+}
+
+std::string writeNoiseApng(const std::string& path, int side) {
+  static std::map<std::string, std::string> written;
+  const std::string key = std::to_string(side);
+  if (copyEarlier(&written, key, path)) return path;
+  const size_t row = static_cast<size_t>(side) * 3;
+  std::vector<uint8_t> rows = noise(row * static_cast<size_t>(side), 0x1F);
+  const std::vector<uint8_t> png = image_fixtures::encodePng(side, side, PNG_COLOR_TYPE_RGB, 8, rows);
+  // One frame, the default image: acTL and fcTL after the header.
+  std::vector<uint8_t> control(8, 0);
+  control[3] = 1;  // one frame, played forever
+  std::vector<uint8_t> frame(26, 0);
+  for (int i = 0; i < 4; ++i) {
+    frame[static_cast<size_t>(4 + i)] = static_cast<uint8_t>(side >> (24 - 8 * i));
+    frame[static_cast<size_t>(8 + i)] = static_cast<uint8_t>(side >> (24 - 8 * i));
+  }
+  const size_t afterHeader = 8 + 25;
+  std::vector<uint8_t> apng(png.begin(), png.begin() + static_cast<long>(afterHeader));
+  image_fixtures::append(apng, image_fixtures::pngChunk("acTL", control));
+  image_fixtures::append(apng, image_fixtures::pngChunk("fcTL", frame));
+  apng.insert(apng.end(), png.begin() + static_cast<long>(afterHeader), png.end());
+  writeFile(path, apng);
+  written[key] = path;
+  return path;
+}
 
 std::string writeDeepTiff(const std::string& path, int side, int extraSamples) {
   static std::map<std::string, std::string> written;

@@ -18,4 +18,12 @@ std::string writeDeepTiff(const std::string& path, int side, int extraSamples);
 // passes over every block once per scan.
 std::string writeBitByBitJpeg(const std::string& path, int side);
 
+// A side² RGB JPEG of noise at quality 100, colour at half resolution:
+// 4096² weighs about 33 MB.
+std::string writeNoiseJpeg(const std::string& path, int side);
+
+// A side² animated PNG of one frame (the default image), RGB noise of five
+// bits a sample: 4096² weighs about 33 MB.
+std::string writeNoiseApng(const std::string& path, int side);
+
 }  // namespace hostile_loads

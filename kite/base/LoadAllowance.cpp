@@ -168,8 +168,9 @@ struct Load {
   // Opened outside a background turn: no turn starts while it is open.
   bool holdsTurns = false;
   // Opened in a background turn (a picture decoded on the texture cache's
-  // loader thread): the heap holds the main thread's work too, so the load
-  // is held to its estimates alone, a picture's peak among them.
+  // loader thread), or for a picture on its own: the heap holds the main
+  // thread's work too, so the load is held to its estimates alone, a
+  // picture's peak among them, and its file's bytes count once each.
   bool measuresHeap = true;
 };
 
@@ -420,14 +421,17 @@ bool LoadAllowance::draw(Kind kind, uint64_t amount) {
 
 bool LoadAllowance::draw(Kind kind, uint64_t amount, const std::string& file) {
   const uint64_t limit = budget(kind);
-  const uint64_t cost = costPerItem(kind);
+  uint64_t cost = costPerItem(kind);
   const uint64_t total = maxTotalBytes();
   if (currentLoad == nullptr) {
     // Amounts past the budget are refused before the multiplication can
     // overflow.
     if (amount <= limit && amount * cost <= total) return true;
     log("LoadAllowance: %s refused: it passes the budget of %s", file.empty() ? "a file" : file.c_str(),
-        amount <= limit ? budgetText(total, "estimated bytes").c_str() : budgetText(limit, noun(kind)).c_str());
+        amount <= limit ? (budgetText(total, "estimated bytes") + ", drawing " + budgetText(amount, noun(kind)) +
+                           " (" + budgetText(amount * cost, "estimated bytes") + ")")
+                              .c_str()
+                        : budgetText(limit, noun(kind)).c_str());
     return false;
   }
   Load& load = *currentLoad;
@@ -437,10 +441,14 @@ bool LoadAllowance::draw(Kind kind, uint64_t amount, const std::string& file) {
     refuse(load, file, "passes the load's budget of " + budgetText(limit, noun(kind)));
     return false;
   }
+  // A picture read on its own holds its file once, beside the peak its
+  // decode checks: no parser holds a copy of it.
+  if (kind == LoadAllowance::Kind::BYTES && !load.measuresHeap) cost = 1;
   if (load.drawnBytes > total || amount * cost > total - load.drawnBytes) {
     refuse(load, file,
            "passes the load's total of " + budgetText(total, "estimated bytes") + ", drawing " +
-               budgetText(amount, noun(kind)));
+               budgetText(amount, noun(kind)) + " (" + budgetText(amount * cost, "estimated bytes") + ") beside the " +
+               budgetText(load.drawnBytes, "already drawn"));
     return false;
   }
   drawnSoFar += amount;
@@ -467,17 +475,18 @@ bool LoadAllowance::fitsPeak(uint64_t bytes, const std::string& file) {
   const uint64_t total = maxTotalBytes();
   if (currentLoad == nullptr) {
     if (bytes <= total) return true;
-    log("LoadAllowance: %s refused: at its peak it passes the budget of %s", file.empty() ? "a file" : file.c_str(),
-        budgetText(total, "bytes").c_str());
+    log("LoadAllowance: %s refused: at its peak of %s it passes the budget of %s",
+        file.empty() ? "a file" : file.c_str(), budgetText(bytes, "bytes").c_str(), budgetText(total, "bytes").c_str());
     return false;
   }
   Load& load = *currentLoad;
   if (load.refused) return false;
   if (file.empty()) return fitsPeak(bytes, innermostFile(load));
+  // The line names both figures whose sum passed the total.
   if (load.drawnBytes > total || bytes > total - load.drawnBytes) {
     refuse(load, file,
            "passes the load's total of " + budgetText(total, "estimated bytes") + " at its peak of " +
-               budgetText(bytes, "bytes"));
+               budgetText(bytes, "bytes") + " beside the " + budgetText(load.drawnBytes, "already drawn"));
     return false;
   }
   return measuredWithinTotal(load, file, bytes);

@@ -190,7 +190,8 @@ class LoadAllowance {
       HEAP,
       // Its estimates alone, so it neither waits nor holds turns back: a
       // picture decoded on its own, whose decoder bounds what its library
-      // holds.
+      // holds. Its bytes read count one byte each: the decoder holds its
+      // file once, beside a peak counted apart, and copies nothing of it.
       ESTIMATES,
     };
     explicit Scope(const std::string& file, Measure measure = Measure::HEAP);

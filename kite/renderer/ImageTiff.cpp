@@ -109,6 +109,20 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
                       std::to_string(tagBudget) + " bytes");
     return false;
   }
+  // libtiff decodes every byte a strip claims, whatever it decodes to, and
+  // strips may share their bytes: each is held to what it decodes to, and
+  // all of them to the file.
+  if (directory.largestUnitBytes > directory.unitBytesBound()) {
+    logDecoderRefusal("has a strip or tile of " + std::to_string(directory.largestUnitBytes) +
+                      " compressed bytes, past the budget of " + std::to_string(directory.unitBytesBound()) +
+                      " bytes for the " + std::to_string(directory.unitDecodedBytes) + " bytes it decodes to");
+    return false;
+  }
+  if (directory.unitBytesSum > uint64_t(dataLen)) {
+    logDecoderRefusal("has strips or tiles of " + std::to_string(directory.unitBytesSum) +
+                      " compressed bytes in all, past the budget of the file's " + std::to_string(dataLen) + " bytes");
+    return false;
+  }
   image_detail::TiffSource source{data, toff_t(dataLen), 0, _stop};
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return false;

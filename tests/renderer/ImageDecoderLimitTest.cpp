@@ -96,9 +96,8 @@ TEST_F(ImageDecoderLimit, WideTiffStripIsRefusedBeforeItIsRead) {
     DecodePeakProbe probe;
     std::string log;
     EXPECT_FALSE(decodeLogged(file, &log));
-    EXPECT_NE(log.find("data in memory refused: at its peak it passes the budget of 314572800 bytes"),
-              std::string::npos)
-        << log;
+    EXPECT_NE(log.find("data in memory refused: at its peak of "), std::string::npos) << log;
+    EXPECT_NE(log.find(" bytes it passes the budget of 314572800 bytes"), std::string::npos) << log;
     if (DecodePeakProbe::counted()) {
       EXPECT_LT(probe.peakBytes(), 4 * kMiB);
     }

@@ -251,6 +251,8 @@ class BitWriter {
   void putCode(uint32_t code, int length) {
     for (int i = length - 1; i >= 0; --i) put(code >> i, 1);
   }
+  // Pads the last byte with zeros.
+  void align() { _bits = (_bits + 7) / 8 * 8; }
   const Bytes& bytes() const { return _bytes; }
 
  private:
