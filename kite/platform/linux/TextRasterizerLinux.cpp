@@ -204,6 +204,8 @@ std::vector<Unit> shapeUnits(Rasterizer& r, const std::u32string& text, int prim
   std::vector<Unit> units;
   units.reserve(text.size());
   *metrics = r.glyphs.lineMetrics(primary, pixelSize);
+  // Fallback faces for the whole text in one query, not one per character.
+  r.faces.coverText(primary, text);
   int lastFace = primary;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
