@@ -4,8 +4,8 @@
 // A composite glyph names other glyphs, each of which may be composite in
 // turn; FreeType keeps a record for every component of the whole expansion
 // while it loads the glyph, and bounds only how deep they nest and how many
-// points the outline gets. A few hundred bytes whose glyphs name 300 glyphs
-// of 300 glyphs of 300 empty glyphs make 27 million records (1.3 GB) for one
+// points the outline gets. 6 KB whose glyphs name 300 glyphs of 300 glyphs
+// of 300 empty glyphs make 27 million records (1.3 GB, 1.7 s) for one
 // letter. The face's `glyf` table is walked here once, before any glyph is
 // loaded, counting each glyph's expanded components (memoised per glyph, so
 // the walk is linear in the table), so that such a face is refused before
@@ -21,8 +21,8 @@ namespace kite {
 
 struct TrueTypeComposites {
   // Components one glyph may expand to, over every level of its nesting.
-  // Real composite glyphs have a handful (the most among the fonts of this
-  // machine is 6, in DejaVu); past this a face is refused.
+  // Real composite glyphs have a handful (the most among the installed
+  // DejaVu and WenQuanYi faces is 10); past this a face is refused whole.
   static constexpr uint64_t kMaxExpandedComponents = 256;
   // Levels composite glyphs may nest (real fonts use two or three); a walk
   // deeper than this, or round a cycle, refuses the face.

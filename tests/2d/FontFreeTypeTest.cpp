@@ -331,7 +331,7 @@ TEST_F(FontFreeTypeTest, CompositeGlyphsPastTheirBudgetRefuseTheFont) {
       {256, 1, false, nullptr},
       {2, 17, false, "has glyph 1 whose components nest deeper than the budget of 16 levels"},
       {1, 16, false, nullptr},
-      {1, 3, true, "or name it again"},
+      {1, 3, true, "has glyph 1 whose components nest deeper than the budget of 16 levels, or name it again"},
   };
   int made = 0;
   for (const Case& c : cases) {

@@ -1,15 +1,10 @@
-// The faces behind system-font text: what fontconfig is asked, and which
-// font files are refused before their glyphs load.
+// The faces behind system-font text: what fontconfig is asked for the
+// characters a text's font lacks.
 #include "platform/linux/FontFaceCache.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
-
-#include "2d/CompositeGlyphFont.h"
-#include "platform/TempDir.h"
 
 namespace font_face_cache_test {
 
@@ -51,32 +46,6 @@ TEST(FontFaceCacheTest, ATextAsksFontconfigOnceForTheCharactersItsFontLacks) {
   // One character alone, outside any text, is one query.
   faces.glyphFor(primary, 0x100000);
   EXPECT_EQ(faces.fallbackQueries(), asked + 1);
-}
-
-// A font installed under a family name whose composite glyphs pass their
-// budget is refused once, with a line, and the name gets the default face.
-TEST(FontFaceCacheTest, AnInstalledFontOfTooManyCompositesIsNotUsed) {
-  kite::testing_support::TempDir dir;
-  const std::string path = dir / "composite.ttf";
-  const std::string bytes = composite_glyph_font::compositeGlyphFont(300, 3, "Kite Composite Test");
-  FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-
-  FontFaceCache faces;
-  ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
-  testing::internal::CaptureStdout();
-  const int face = faces.faceForName("Kite Composite Test");
-  const std::string logged = testing::internal::GetCapturedStdout();
-  FcConfigAppFontClear(nullptr);
-  ASSERT_GE(face, 0);
-  EXPECT_STRNE(faces.face(face)->family_name, "Kite Composite Test");
-  EXPECT_NE(logged.find("FontFaceCache: font file " + path +
-                        " refused: it has glyph 1 made of more than the budget of 256 components"),
-            std::string::npos)
-      << logged;
-  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
 }
 
 }  // namespace font_face_cache_test

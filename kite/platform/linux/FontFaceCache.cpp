@@ -43,7 +43,10 @@ int FontFaceCache::faceForName(const std::string& name) {
   FcPattern* pattern = FcPatternCreate();
   const char* family = name.empty() ? "sans-serif" : name.c_str();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  int faceId = matchPattern(pattern);
+  std::pair<std::string, int> file;
+  int faceId = matchPattern(pattern, &file);
+  const auto refused = _refusedFiles.find(file);
+  if (refused != _refusedFiles.end()) _refusedNames.emplace(name, refused->second);
   if (faceId < 0) {
     // Not even a default face for that name: try the generic sans face.
     FcPattern* generic = FcPatternCreate();
@@ -52,6 +55,11 @@ int FontFaceCache::faceForName(const std::string& name) {
   }
   _faceIdsByName.emplace(name, faceId);
   return faceId;
+}
+
+FontFaceCache::Refusal* FontFaceCache::refusalFor(const std::string& name) {
+  const auto found = _refusedNames.find(name);
+  return found != _refusedNames.end() ? &found->second : nullptr;
 }
 
 FontFaceCache::GlyphRef FontFaceCache::glyphFor(int primaryFaceId, char32_t character) {
@@ -134,7 +142,14 @@ void FontFaceCache::queryFallbacks(const std::vector<char32_t>& wanted, bool han
     if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
     if (FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index) != FcResultMatch) index = 0;
     const int faceId = loadFace(reinterpret_cast<const char*>(file), index);
-    if (faceId < 0) continue;
+    if (faceId < 0) {
+      const auto refused = _refusedFiles.find({reinterpret_cast<const char*>(file), index});
+      if (refused != _refusedFiles.end() && !refused->second.told) {
+        log("FontFaceCache: font file %s refused: it %s", refused->second.file.c_str(), refused->second.why.c_str());
+        refused->second.told = true;
+      }
+      continue;
+    }
     bool used = false;
     auto found = std::remove_if(left.begin(), left.end(), [&](char32_t c) {
       if (!FcCharSetHasChar(coverage, c) || FT_Get_Char_Index(_faces[faceId], c) == 0) return false;
@@ -154,7 +169,7 @@ void FontFaceCache::queryFallbacks(const std::vector<char32_t>& wanted, bool han
   }
 }
 
-int FontFaceCache::matchPattern(FcPattern* pattern) {
+int FontFaceCache::matchPattern(FcPattern* pattern, std::pair<std::string, int>* matched) {
   // Only outline fonts can be drawn at any size and stroked.
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -170,6 +185,7 @@ int FontFaceCache::matchPattern(FcPattern* pattern) {
   if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
     if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
     faceId = loadFace(reinterpret_cast<const char*>(file), index);
+    if (matched != nullptr) *matched = {reinterpret_cast<const char*>(file), index};
   }
   FcPatternDestroy(match);
   return faceId;
@@ -183,12 +199,11 @@ int FontFaceCache::loadFace(const std::string& path, int index) {
   int faceId = -1;
   FT_Face face = nullptr;
   if (_library != nullptr && FT_New_Face(_library, path.c_str(), index, &face) == 0) {
-    // Before any of its glyphs loads; the face is remembered as unusable,
-    // so this is said once.
+    // Before any of its glyphs loads; the face is remembered as unusable.
     const TrueTypeComposites composites = TrueTypeComposites::walk(face);
     if (!composites.within()) {
-      log("FontFaceCache: font file %s refused: it %s", path.c_str(), composites.why().c_str());
       FT_Done_Face(face);
+      _refusedFiles.emplace(key, Refusal{path, composites.why()});
       _faceIdsByFile.emplace(key, -1);
       return -1;
     }

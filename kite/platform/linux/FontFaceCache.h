@@ -11,7 +11,9 @@
 // fraction of a millisecond and a text may hold thousands of distinct
 // characters; characters no font covers are remembered, never asked again.
 // A face whose composite glyphs pass their budgets (TrueTypeComposites) is
-// not used. Not thread-safe: the caller serialises access.
+// not used: a name that matches it gets the generic face, and the refusal
+// is kept for the caller to report. Not thread-safe: the caller serialises
+// access.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -37,8 +39,20 @@ class FontFaceCache {
   FontFaceCache(const FontFaceCache&) = delete;
   FontFaceCache& operator=(const FontFaceCache&) = delete;
 
-  // Face id for a font name, -1 when no usable face exists at all.
+  // A font file refused before any of its glyphs loaded, and why (to follow
+  // "it" in a line).
+  struct Refusal {
+    std::string file;
+    std::string why;
+    // Whether it has been said outside a load; said once for the process.
+    bool told = false;
+  };
+
+  // Face id for a font name, -1 when no usable face exists at all. A name
+  // whose face is refused gets the generic face; refusalFor tells why.
   int faceForName(const std::string& name);
+  // The refusal of the face `name` matched, null when it was not refused.
+  Refusal* refusalFor(const std::string& name);
 
   // The glyph for a character: from the primary face, else from a fallback
   // face, else the primary face's missing-glyph box.
@@ -55,8 +69,9 @@ class FontFaceCache {
   size_t fallbackQueries() const { return _fallbackQueries; }
 
  private:
-  // Face id of the best match for `pattern` (consumed), -1 when it has none.
-  int matchPattern(FcPattern* pattern);
+  // Face id of the best match for `pattern` (consumed), -1 when it has none;
+  // `file` names the match's file.
+  int matchPattern(FcPattern* pattern, std::pair<std::string, int>* file = nullptr);
   int loadFace(const std::string& path, int index);
   // A fallback face that has `character`, from those found before; -1 when
   // none has it.
@@ -73,6 +88,10 @@ class FontFaceCache {
   // (file, face index within the file) -> face id, so one file is opened once.
   std::map<std::pair<std::string, int>, int> _faceIdsByFile;
   std::unordered_map<std::string, int> _faceIdsByName;
+  // Faces refused for their composite glyphs, by file and by the names
+  // that matched them.
+  std::map<std::pair<std::string, int>, Refusal> _refusedFiles;
+  std::unordered_map<std::string, Refusal> _refusedNames;
   // Fallback faces in the order they were found.
   std::vector<int> _fallbackFaces;
   // Characters no fallback face was found for, one bit each over every
