@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <fontconfig/fontconfig.h>
+
+#include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "2d/TMXLayer.h"
 #include "2d/TMXTiledMap.h"
@@ -107,6 +110,15 @@ int layerCount(const kite::Node* map) {
   return layers;
 }
 
+// Null when the font is refused; its letter is laid out at the first frame.
+kite::Node* labelOf(const std::string& font) {
+  kite::Label* label = kite::Label::create();
+  label->setString("A");
+  const bool bitmap = font.size() > 4 && font.compare(font.size() - 4, 4, ".fnt") == 0;
+  const bool made = bitmap ? label->setBMFontFilePath(font) : label->setTTFConfig(kite::TTFConfig(font, 20));
+  return made ? label : nullptr;
+}
+
 kite::Node* load(const HostileCase& hostile, const std::string& top, Queue* queue) {
   switch (hostile.loader) {
     case Loader::RIG: {
@@ -123,6 +135,13 @@ kite::Node* load(const HostileCase& hostile, const std::string& top, Queue* queu
       return kite::TMXTiledMap::create(top);
     case Loader::PARTICLE3D:
       return openParticleScript(top);
+    case Loader::LABEL:
+      return labelOf(top);
+    case Loader::SCENE_WITH_FONT_FOLDER: {
+      const std::string folder = top.substr(0, top.rfind('/'));
+      FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(folder.c_str()));
+      break;
+    }
     case Loader::SCENE:
       break;
   }

@@ -78,6 +78,18 @@ std::string sharedModelSprites(const std::string& folder);
 std::string sharedModelUnderCameras(const std::string& folder);
 std::string camerasOverOutlinedText(const std::string& folder);
 
+// FontCases.cpp: opened by Loader::LABEL (a font file) or as layouts.
+// The family the composite font's name table gives.
+extern const char* const kCompositeFontFamily;
+std::string compositeFontAlone(const std::string& folder);
+std::string compositeFontLayout(const std::string& folder);
+std::string compositeFontByName(const std::string& folder);
+std::string uncoveredCharactersLayout(const std::string& folder);
+std::string kerningPairsAlone(const std::string& folder);
+std::string kerningPairsLayout(const std::string& folder);
+std::string bitmapCharsAlone(const std::string& folder);
+std::string bitmapCharsLayout(const std::string& folder);
+
 // FlatLayout.cpp: the flat layout a case is measured against.
 std::string flatLayout(const std::string& folder, const FlatCounterpart& flat);
 

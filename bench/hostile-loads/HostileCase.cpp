@@ -348,6 +348,20 @@ const std::vector<HostileCase>& hostileCases() {
        Loader::SCENE_WITH_TIMELINE, false, &nodeChainWithAlphaTimeline, {60000, 2000}},
       {"armature-chain", "the same chain of 1,000 ArmatureNodes, each drawing the next",
        Loader::SCENE_WITH_TIMELINE, false, &armatureChainWithAlphaTimeline, {60000, 2000}},
+      {"ttf-composite", "a 6 KB TrueType font whose letters are 300 glyphs of 300 of 300 empty ones, a label of 'A'",
+       Loader::LABEL, false, &compositeFontAlone, {0, 2}},
+      {"ttf-composite-26", "that font in a .ksb Text of the 26 letters", Loader::SCENE, false, &compositeFontLayout,
+       {0, 2}},
+      {"ttf-composite-sys", "the same Text naming the font by family, its folder among the system's fonts",
+       Loader::SCENE_WITH_FONT_FOLDER, false, &compositeFontByName, {0, 2}},
+      {"sys-uncovered", "a system-font Text of 100,000 distinct private-use characters no font covers, in a .ksb",
+       Loader::SCENE, false, &uncoveredCharactersLayout, {0, 2}},
+      {"fnt-pairs", "a 60 MB binary bitmap font of 6,000,000 kerning pairs, a label of 'A'", Loader::LABEL, false,
+       &kerningPairsAlone, {0, 2}},
+      {"fnt-pairs-ksb", "that font in a .ksb TextBMFont", Loader::SCENE, false, &kerningPairsLayout, {0, 2}},
+      {"fnt-chars", "a 60 MB binary bitmap font of 3,000,000 letters, a label of 'A'", Loader::LABEL, false,
+       &bitmapCharsAlone, {0, 2}},
+      {"fnt-chars-ksb", "that font in a .ksb TextBMFont", Loader::SCENE, false, &bitmapCharsLayout, {0, 2}},
   };
   return cases;
 }

@@ -24,6 +24,11 @@ enum class Loader {
   TMX_MAP,
   // A 3D particle script opened on its own into a new system, started.
   PARTICLE3D,
+  // A label made in code of the top file, a TrueType (.ttf) or bitmap font
+  // (.fnt), showing "A".
+  LABEL,
+  // The scene loader, with the top file's folder among the system's fonts.
+  SCENE_WITH_FONT_FOLDER,
 };
 
 // What a case's frames are measured against: a layout of as many sprites

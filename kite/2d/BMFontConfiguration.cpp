@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "base/Data.h"
+#include "base/LoadAllowance.h"
 #include "platform/FileUtils.h"
 #include "renderer/FileCacheKey.h"
 #include "renderer/RefusedLoadRelease.h"
@@ -177,6 +178,24 @@ void BMFontConfiguration::addKerning(unsigned int key, int amount) {
   HASH_ADD(hh, _kerningDictionary, key, sizeof(element->key), element);
 }
 
+bool BMFontConfiguration::admitFontDefs(size_t more, const std::string& fntFile) {
+  if (more <= kMaxFontDefs - _fontDefsDefined) {
+    _fontDefsDefined += more;
+    return true;
+  }
+  return LoadAllowance::refuseFor(fntFile,
+                                  "defines more than the budget of " + std::to_string(kMaxFontDefs) + " letters");
+}
+
+bool BMFontConfiguration::admitKernings(size_t more, const std::string& fntFile) {
+  if (more <= kMaxKerningPairs - _kerningsDefined) {
+    _kerningsDefined += more;
+    return true;
+  }
+  return LoadAllowance::refuseFor(
+      fntFile, "defines more than the budget of " + std::to_string(kMaxKerningPairs) + " kerning pairs");
+}
+
 const BMFontDef* BMFontConfiguration::findFontDef(unsigned int charID) const {
   FontDefElement* element = nullptr;
   HASH_FIND(hh, _fontDefDictionary, &charID, sizeof(charID), element);
@@ -235,10 +254,10 @@ std::set<unsigned int>* BMFontConfiguration::parseTextConfigFile(const unsigned 
       // the count of letters is not needed
     } else if (startsWith(line, "char")) {
       BMFontDef definition;
-      ok = parseCharacterDefinition(line, definition);
+      ok = parseCharacterDefinition(line, definition) && admitFontDefs(1, fntFile);
       if (ok) addFontDef(definition);
     } else if (startsWith(line, "kerning first")) {
-      ok = parseKerningEntry(line);
+      ok = admitKernings(1, fntFile) && parseKerningEntry(line);
     }
   }
   _characterSet = nullptr;
@@ -370,7 +389,8 @@ std::set<unsigned int>* BMFontConfiguration::parseBinaryConfigFile(const unsigne
         break;
       }
       case 4:  // chars
-        for (size_t record = 0; record + 20 <= blockSize; record += 20) {
+        ok = admitFontDefs(blockSize / 20, fntFile);
+        for (size_t record = 0; ok && record + 20 <= blockSize; record += 20) {
           const unsigned char* p = block + record;
           BMFontDef definition;
           definition.charID = readU32(p);
@@ -385,7 +405,8 @@ std::set<unsigned int>* BMFontConfiguration::parseBinaryConfigFile(const unsigne
         }
         break;
       case 5:  // kerning pairs
-        for (size_t record = 0; record + 10 <= blockSize; record += 10) {
+        ok = admitKernings(blockSize / 10, fntFile);
+        for (size_t record = 0; ok && record + 10 <= blockSize; record += 10) {
           const unsigned char* p = block + record;
           const uint32_t key = readU32(p) * 65536u + (readU32(p + 4) & 0xFFFFu);
           addKerning(key, readS16(p + 8));

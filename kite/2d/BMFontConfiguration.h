@@ -33,7 +33,16 @@ struct BMFontPadding {
 
 class BMFontConfiguration : public Ref {
  public:
-  // Parses the file; null when it is missing, empty or malformed.
+  // Letters and kerning pairs one file may define, in either form: each
+  // becomes a hash-table element of about 100 bytes, so a binary file of
+  // 60 MB made 6 million of them. Real fonts define at most tens of
+  // thousands. Past either the file is refused with one line, the binary
+  // form from its blocks' sizes before any record is made.
+  static constexpr size_t kMaxFontDefs = 65536;
+  static constexpr size_t kMaxKerningPairs = 131072;
+
+  // Parses the file; null when it is missing, empty or malformed, or when
+  // it passes a budget (refused: inside a load, the load is).
   static BMFontConfiguration* create(const std::string& fntFile);
   // Parses control-file bytes already in memory; `fntFile` only anchors the
   // image's relative path.
@@ -76,6 +85,10 @@ class BMFontConfiguration : public Ref {
 
   void addFontDef(const BMFontDef& definition);
   void addKerning(unsigned int key, int amount);
+  // False, refusing the file with a line, when `more` letters or pairs
+  // would pass their budget.
+  bool admitFontDefs(size_t more, const std::string& fntFile);
+  bool admitKernings(size_t more, const std::string& fntFile);
   void purgeFontDefDictionary();
   void purgeKerningDictionary();
 
@@ -85,6 +98,9 @@ class BMFontConfiguration : public Ref {
   std::string _atlasName;
   KerningElement* _kerningDictionary = nullptr;
   std::set<unsigned int>* _characterSet = nullptr;
+  // Records defined so far, repeats included, against the budgets.
+  size_t _fontDefsDefined = 0;
+  size_t _kerningsDefined = 0;
 
   // Iteration helpers for the template below.
   static const FontDefElement* nextFontDef(const FontDefElement* element);

@@ -4,7 +4,7 @@
 
 #include "2d/FontAtlas.h"
 #include "base/Director.h"
-#include "base/Log.h"
+#include "base/LoadAllowance.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -41,21 +41,29 @@ FontCharMap* FontCharMap::create(const std::string& plistFile) {
 
   Texture2D* texture = font_char_map_detail::loadTexture(textureName);
   if (texture == nullptr) return nullptr;
-  return create(texture, itemWidth, itemHeight, startChar);
+  return createNamed(texture, itemWidth, itemHeight, startChar, plistFile);
 }
 
 FontCharMap* FontCharMap::create(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
   Texture2D* texture = font_char_map_detail::loadTexture(charMapFile);
   if (texture == nullptr) return nullptr;
-  return create(texture, itemWidth, itemHeight, startCharMap);
+  return createNamed(texture, itemWidth, itemHeight, startCharMap, charMapFile);
 }
 
 FontCharMap* FontCharMap::create(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
+  TextureCache* cache = Director::getInstance()->getTextureCache();
+  std::string file = cache != nullptr && texture != nullptr ? cache->getTextureFilePath(texture) : std::string();
+  if (file.empty()) file = "a char-map texture";
+  return createNamed(texture, itemWidth, itemHeight, startCharMap, file);
+}
+
+FontCharMap* FontCharMap::createNamed(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap,
+                                      const std::string& file) {
   using namespace font_char_map_detail;
   const int64_t cells = cellCount(texture, itemWidth, itemHeight);
   if (cells > 0 && startCharMap + cells - 1 > kLastCodePoint) {
-    kite::log("FontCharMap: first character %d with %lld cells runs past U+10FFFF; refused", startCharMap,
-              static_cast<long long>(cells));
+    LoadAllowance::refuseFor(file, "runs past U+10FFFF: its first character is " + std::to_string(startCharMap) +
+                                       " and it has " + std::to_string(cells) + " cells");
     return nullptr;
   }
   auto* font = new (std::nothrow) FontCharMap(texture, itemWidth, itemHeight, startCharMap);

@@ -12,7 +12,9 @@ class Texture2D;
 class FontCharMap : public Font {
  public:
   // Each is autoreleased; null when the texture does not load. The property
-  // list names its image relative to its own folder.
+  // list names its image relative to its own folder. Cells that run past
+  // the last code point refuse the font with a line naming the file (the
+  // list, the picture, or the texture's file); inside a load, the load.
   static FontCharMap* create(const std::string& plistFile);
   static FontCharMap* create(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
   static FontCharMap* create(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
@@ -29,6 +31,9 @@ class FontCharMap : public Font {
       : _texture(texture), _mapStartChar(startCharMap), _itemWidth(itemWidth), _itemHeight(itemHeight) {}
 
  private:
+  static FontCharMap* createNamed(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap,
+                                  const std::string& file);
+
   Texture2D* _texture;  // not held: the texture cache keeps it
   int _mapStartChar;
   int _itemWidth;

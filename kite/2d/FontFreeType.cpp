@@ -11,8 +11,10 @@
 
 #include "2d/DistanceField.h"
 #include "2d/FontAtlas.h"
+#include "2d/TrueTypeComposites.h"
 #include "base/Data.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
 #include "platform/FileUtils.h"
@@ -28,6 +30,8 @@ bool freeTypeInitialized = false;
 struct FontDataEntry {
   Data data;
   unsigned int referenceCount = 0;
+  // The file's composite glyphs were walked and found within their budgets.
+  bool compositesWithin = false;
 };
 
 std::unordered_map<std::string, FontDataEntry>& fontDataCache() {
@@ -114,6 +118,13 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
     return false;
   }
   _fontRef = face;  // destroyed with the font from here on
+  // Before any glyph loads: a composite glyph can make FreeType keep
+  // millions of records for one letter.
+  if (!found->second.compositesWithin) {
+    const TrueTypeComposites composites = TrueTypeComposites::walk(face);
+    if (!composites.within()) return LoadAllowance::refuseFor(fontName, composites.why());
+    found->second.compositesWithin = true;
+  }
 
   if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
     FT_CharMap usable = nullptr;

@@ -18,6 +18,31 @@ inline void put32(std::string& out, uint32_t value) {
   put16(out, static_cast<int>(value & 0xFFFF));
 }
 
+// A TrueType file of the given tables (at most 16), each padded to four
+// bytes.
+inline std::string sfntFile(const std::map<std::string, std::string>& tables) {
+  const int count = static_cast<int>(tables.size());
+  int searchRange = 16;
+  int selector = 0;
+  while (searchRange * 2 <= count * 16) {
+    searchRange *= 2;
+    ++selector;
+  }
+  std::string out;
+  put32(out, 0x10000);
+  for (int v : {count, searchRange, selector, count * 16 - searchRange}) put16(out, v);
+  std::string body;
+  const uint32_t start = 12 + 16 * static_cast<uint32_t>(count);
+  for (const auto& [tag, bytes] : tables) {
+    out += tag;
+    put32(out, 0);
+    put32(out, start + static_cast<uint32_t>(body.size()));
+    put32(out, static_cast<uint32_t>(bytes.size()));
+    body += bytes + std::string((4 - bytes.size() % 4) % 4, '\0');
+  }
+  return out + body;
+}
+
 // The font's bytes; width and height at most 32,767 units.
 inline std::string boxGlyphFont(int width, int height) {
   const int unitsPerEm = 1000;
@@ -62,23 +87,8 @@ inline std::string boxGlyphFont(int width, int height) {
   put16(post, 50);
   post += std::string(20, '\0');
 
-  const std::map<std::string, std::string> tables = {
-      {"cmap", cmap}, {"glyf", glyph}, {"head", head}, {"hhea", hhea}, {"hmtx", hmtx},
-      {"loca", loca}, {"maxp", maxp},  {"name", std::string("\0\0\0\0\0\x06", 6)}, {"post", post}};
-  std::string out;
-  put32(out, 0x10000);
-  // Nine tables: the binary search header of eight entries.
-  for (int v : {static_cast<int>(tables.size()), 128, 3, static_cast<int>(tables.size()) * 16 - 128}) put16(out, v);
-  std::string body;
-  const uint32_t start = 12 + 16 * static_cast<uint32_t>(tables.size());
-  for (const auto& [tag, bytes] : tables) {
-    out += tag;
-    put32(out, 0);
-    put32(out, start + static_cast<uint32_t>(body.size()));
-    put32(out, static_cast<uint32_t>(bytes.size()));
-    body += bytes + std::string((4 - bytes.size() % 4) % 4, '\0');
-  }
-  return out + body;
+  return sfntFile({{"cmap", cmap}, {"glyf", glyph}, {"head", head}, {"hhea", hhea}, {"hmtx", hmtx},
+                   {"loca", loca}, {"maxp", maxp}, {"name", std::string("\0\0\0\0\0\x06", 6)}, {"post", post}});
 }
 
 }  // namespace box_glyph_font

@@ -10,6 +10,7 @@
 #include "2d/FontAtlasCache.h"
 #include "2d/FontTestSupport.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -128,7 +129,9 @@ TEST_F(FontCharMapTest, PropertyListImageIsFoundBesideTheList) {
 }
 
 // The last cell's character must stay within Unicode: a huge first character
-// overflowed the running code before.
+// overflowed the running code before. The refusal names the file that set
+// the first character (the list, or the picture) and, inside a load,
+// refuses the load.
 TEST_F(FontCharMapTest, FirstCharacterWhoseCellsPassTheLastCodePointIsRefused) {
   const std::string image = writeGrid("ten.png", 120, 32);  // ten cells of 12 × 32
   const struct {
@@ -136,19 +139,48 @@ TEST_F(FontCharMapTest, FirstCharacterWhoseCellsPassTheLastCodePointIsRefused) {
     bool accepted;
   } cases[] = {{0x10FFFF - 9, true}, {0x10FFFF - 8, false}, {2147483647, false}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstChar);
     const std::string plist = writeFile("ten" + std::to_string(c.firstChar) + ".plist",
                                         charMapPlist("ten.png", 12, 32, c.firstChar));
+    kite::Texture2D* texture = kite::Director::getInstance()->getTextureCache()->addImage(image);
+    ASSERT_NE(texture, nullptr);
+    std::string logs[3];
     testing::internal::CaptureStdout();
     FontCharMap* font = FontCharMap::create(plist);
+    logs[0] = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
     FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(image, 12, 32, c.firstChar);
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(font != nullptr, c.accepted) << c.firstChar;
-    EXPECT_EQ(atlas != nullptr, c.accepted) << c.firstChar;
-    EXPECT_EQ(log.find("runs past U+10FFFF") != std::string::npos, !c.accepted) << log;
+    logs[1] = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    FontCharMap* fromTexture = FontCharMap::create(texture, 12, 32, c.firstChar);
+    logs[2] = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(font != nullptr, c.accepted);
+    EXPECT_EQ(atlas != nullptr, c.accepted);
+    EXPECT_EQ(fromTexture != nullptr, c.accepted);
+    const std::string named[] = {plist, image, image};
+    for (int i = 0; i < 3; ++i) {
+      if (c.accepted) {
+        EXPECT_EQ(logs[i], "");
+      } else {
+        EXPECT_NE(logs[i].find(named[i] + " refused: it runs past U+10FFFF: its first character is " +
+                               std::to_string(c.firstChar) + " and it has 10 cells"),
+                  std::string::npos)
+            << logs[i];
+      }
+    }
     if (atlas != nullptr) {
       EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(atlas));
     }
   }
+
+  testing::internal::CaptureStdout();
+  {
+    kite::LoadAllowance::Scope scope("layout.json");
+    EXPECT_EQ(FontAtlasCache::getFontAtlasCharMap(image, 12, 32, 0x10FFFF - 8), nullptr);
+    EXPECT_FALSE(scope.ok());
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("layout.json refused: " + image + " runs past U+10FFFF"), std::string::npos) << log;
 }
 
 TEST_F(FontCharMapTest, MissingImagesGiveNoFontAndNoAtlas) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -307,6 +308,84 @@ TEST_F(FontFNTTest, SpellingsOfAFontFileShareOneEntryAndARefusedLoadDropsIt) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->getCommonHeight(), 41);
   kite::FNTConfigRemoveCache();
+}
+
+// A binary file of 60 MB made 6 million kerning records (640 MB, 2.2 s).
+// Either form may define at most 65,536 letters and 131,072 pairs, repeats
+// and every block counted; the binary form is refused from its blocks'
+// sizes, the text form at the first line past, each with one line naming
+// the file.
+TEST_F(FontFNTTest, LettersAndKerningPairsPastTheirBudgetsRefuseTheFile) {
+  const size_t letters = BMFontConfiguration::kMaxFontDefs;
+  const size_t pairs = BMFontConfiguration::kMaxKerningPairs;
+  auto binaryChars = [](size_t count) {
+    std::string records;
+    for (size_t i = 0; i < count; ++i) records += BinaryFont::character(static_cast<uint32_t>(i), 0, 0, 1, 1, 0, 0, 1);
+    return records;
+  };
+  auto binaryPairs = [](size_t count) {
+    std::string records;
+    for (size_t i = 0; i < count; ++i) records += BinaryFont::kerning(static_cast<uint32_t>(i >> 16), i & 0xFFFF, 1);
+    return records;
+  };
+  auto textChars = [](size_t count) {
+    std::string lines;
+    for (size_t i = 0; i < count; ++i) {
+      lines += "char id=" + std::to_string(i) + " x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n";
+    }
+    return lines;
+  };
+  auto textPairs = [](size_t count) {
+    std::string lines;
+    for (size_t i = 0; i < count; ++i) {
+      lines += "kerning first=" + std::to_string(i >> 16) + " second=" + std::to_string(i & 0xFFFF) + " amount=1\n";
+    }
+    return lines;
+  };
+  const std::string lettersPast = "defines more than the budget of 65536 letters";
+  const std::string pairsPast = "defines more than the budget of 131072 kerning pairs";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string refusal;  // empty: accepted
+  } cases[] = {
+      {"binary at both budgets", BinaryFont().block(4, binaryChars(letters)).block(5, binaryPairs(pairs)).bytes(), ""},
+      {"binary letters past", BinaryFont().block(4, binaryChars(letters + 1)).bytes(), lettersPast},
+      {"binary letters past over two blocks",
+       BinaryFont().block(4, binaryChars(letters / 2 + 1)).block(4, binaryChars(letters / 2)).bytes(), lettersPast},
+      {"binary pairs past", BinaryFont().block(5, binaryPairs(pairs + 1)).bytes(), pairsPast},
+      {"text at both budgets", textChars(letters) + textPairs(pairs), ""},
+      {"text letters past", textChars(letters + 1), lettersPast},
+      {"text pairs past", textPairs(pairs + 1), pairsPast},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStdout();
+    BMFontConfiguration* config = parse(c.bytes, "/fonts/many.fnt");
+    const std::string logged = testing::internal::GetCapturedStdout();
+    if (c.refusal.empty()) {
+      ASSERT_NE(config, nullptr);
+      EXPECT_EQ(config->getFontDefCount(), letters);
+      EXPECT_EQ(logged, "");
+    } else {
+      EXPECT_EQ(config, nullptr);
+      EXPECT_NE(logged.find("/fonts/many.fnt refused: it " + c.refusal), std::string::npos) << logged;
+      EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+    }
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  }
+
+  // Inside a load the refusal is the load's.
+  const std::string path =
+      font_test_support::writeFile("many.fnt", BinaryFont().block(5, binaryPairs(pairs + 1)).bytes());
+  testing::internal::CaptureStdout();
+  {
+    kite::LoadAllowance::Scope load("layout.json");
+    EXPECT_EQ(kite::FNTConfigLoadFile(path), nullptr);
+    EXPECT_FALSE(load.ok());
+  }
+  const std::string logged = testing::internal::GetCapturedStdout();
+  EXPECT_NE(logged.find("layout.json refused: " + path + " " + pairsPast), std::string::npos) << logged;
 }
 
 }  // namespace font_fnt_test

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "2d/BoxGlyphFont.h"
+#include "2d/CompositeGlyphFont.h"
 #include "2d/FontAtlas.h"
 #include "2d/FontTestSupport.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "platform/OversizeFile.h"
 
 namespace font_free_type_test {
@@ -308,6 +310,77 @@ TEST_F(FontFreeTypeTest, GlyphsPast1024PixelsASideAreRefused) {
       EXPECT_NE(glyph.logged.find(" pixels, over the budget of 1024 pixels a side; not drawn"), std::string::npos)
           << glyph.logged;
     }
+  }
+}
+
+// A 6 KB font whose letters are 300 glyphs of 300 glyphs of 300 empty
+// glyphs took 1.3 GB and 1.7 s for one letter, inside FreeType. Each
+// glyph's components are counted over every level before any glyph loads:
+// a font with one past 256, or nesting past 16 levels, or round a cycle, is
+// refused whole with one line; inside a load, the load is.
+TEST_F(FontFreeTypeTest, CompositeGlyphsPastTheirBudgetRefuseTheFont) {
+  struct Case {
+    int components;
+    int levels;
+    bool cycle;
+    const char* refusal;  // null: accepted
+  } cases[] = {
+      {300, 3, false, "has glyph 1 made of more than the budget of 256 components, over every level"},
+      {16, 2, false, "has glyph 1 made of more than the budget of 256 components"},  // 16 + 16 * 16
+      {15, 2, false, nullptr},                                                        // 15 + 15 * 15
+      {256, 1, false, nullptr},
+      {2, 17, false, "has glyph 1 whose components nest deeper than the budget of 16 levels"},
+      {1, 16, false, nullptr},
+      {1, 3, true, "has glyph 1 whose components nest deeper than the budget of 16 levels, or name it again"},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.components) + " x " + std::to_string(c.levels) + (c.cycle ? " cycle" : ""));
+    const std::string path = font_test_support::writeFile(
+        "composite" + std::to_string(made++) + ".ttf",
+        composite_glyph_font::compositeGlyphFont(c.components, c.levels, "Composite Test", c.cycle));
+    testing::internal::CaptureStdout();
+    FontFreeType* font = makeFont(path, 20);
+    const std::string logged = testing::internal::GetCapturedStdout();
+    if (c.refusal == nullptr) {
+      ASSERT_NE(font, nullptr);
+      // Composites of empty glyphs: drawn, with nothing to show.
+      kite::Rect rect;
+      long width = -1;
+      long height = -1;
+      int advance = 0;
+      font->getGlyphBitmap('Q', width, height, rect, advance);
+      EXPECT_EQ(advance, 12);
+      font->release();
+      EXPECT_EQ(logged, "");
+      continue;
+    }
+    EXPECT_EQ(font, nullptr);
+    EXPECT_NE(logged.find(path + " refused: it " + c.refusal), std::string::npos) << logged;
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+  }
+
+  // Inside a load the refusal is the load's.
+  const std::string path =
+      font_test_support::writeFile("composite-load.ttf", composite_glyph_font::compositeGlyphFont(300, 3));
+  testing::internal::CaptureStdout();
+  {
+    kite::LoadAllowance::Scope scope("layout.json");
+    EXPECT_EQ(makeFont(path, 20), nullptr);
+    EXPECT_FALSE(scope.ok());
+  }
+  const std::string logged = testing::internal::GetCapturedStdout();
+  EXPECT_NE(logged.find("layout.json refused: " + path + " has glyph 1 made of more than the budget of 256"),
+            std::string::npos)
+      << logged;
+}
+
+// The installed fonts' composites stay far within the budget.
+TEST_F(FontFreeTypeTest, InstalledFontsPassTheCompositeWalk) {
+  for (const char* path : {kDejaVuSans, kZenHei, "/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf"}) {
+    FontFreeType* font = makeFont(path, 20);
+    EXPECT_NE(font, nullptr) << path;
+    if (font != nullptr) font->release();
   }
 }
 

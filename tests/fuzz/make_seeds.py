@@ -158,6 +158,15 @@ put("fnt", "binary_block_past_end.fnt", b"BMF\x03" + struct.pack("<BI", 4, 0x7FF
 put("fnt", "binary_page_unterminated.fnt", b"BMF\x03" + bmf_block(3, b"page.png"))
 put("fnt", "binary_truncated.fnt", bmf[:-7])
 
+# Many records: small versions of binary files of millions of letters or
+# kerning pairs, which are refused past their budgets (65,536 letters,
+# 131,072 pairs) from the blocks' sizes.
+put("fnt", "binary_many_pairs.fnt", b"BMF\x03" + bmf_block(4, bmf_char(65, 1, 2, 10, 12, -1, 3, 11))
+    + bmf_block(5, b"".join(struct.pack("<IIh", i >> 8, i & 0xFF, 1) for i in range(4000))))
+put("fnt", "binary_many_chars.fnt", b"BMF\x03" + bmf_block(2, struct.pack("<H", 40) + bytes(13))
+    + bmf_block(4, b"".join(bmf_char(i, 0, 0, 1, 1, 0, 0, 1) for i in range(1000)))
+    + bmf_block(4, b"".join(bmf_char(i, 0, 0, 1, 1, 0, 0, 1) for i in range(1000))))
+
 
 # Older binary export containers, encoded by tools/containerwriter (built by
 # the test build; CONTAINERWRITER names another binary), then damaged.
@@ -546,6 +555,53 @@ huge = truetype(units_per_em=16, span=17778)
 put("truetype", "huge_glyph_outline.ttf", huge + b"\0" * ((2 - len(huge)) % 3))
 large = truetype(units_per_em=16, span=2667)
 put("truetype", "large_glyph_distance_field.ttf", large + b"\0" * ((1 - len(large)) % 3))
+
+
+# Letters A to Z all show glyph 1, made of `components` copies of glyph 2,
+# each of as many of glyph 3, and so on for `levels` levels down to an empty
+# glyph; with `cycle` the last composite names glyph 1 again. 300 and 3
+# made FreeType keep 27 million records (1.3 GB) for one letter, until the
+# composites were counted before any glyph loads.
+def composite_truetype(components, levels, cycle=False):
+    count = levels + 2
+    glyf, loca = b"", struct.pack(">HH", 0, 0)
+    for level in range(levels):
+        named = 1 if cycle and level + 1 == levels else level + 2
+        glyf += struct.pack(">hhhhh", -1, 0, 0, 100, 100)
+        for i in range(components):
+            glyf += struct.pack(">HHbb", 0x0002 | (0x0020 if i + 1 < components else 0), named, 0, 0)
+        loca += struct.pack(">H", len(glyf) // 2)
+    loca += struct.pack(">H", len(glyf) // 2)
+    cmap = struct.pack(">HHHHI", 0, 1, 3, 1, 12) + struct.pack(
+        ">16H", 4, 32 + 52, 0, 4, 4, 1, 0, 0x5A, 0xFFFF, 0, 0x41, 0xFFFF, 0, 1, 4, 0) + struct.pack(">26H", *[1] * 26)
+    tables = {
+        b"cmap": cmap,
+        b"glyf": glyf,
+        b"head": struct.pack(">IIIIHHqqhhhhHHhhh", 0x10000, 0x10000, 0, 0x5F0F3CF5, 0, 1000, 0, 0,
+                             0, 0, 100, 100, 0, 8, 2, 0, 0),
+        b"hhea": struct.pack(">IhhhHhhhhhhhhhhhH", 0x10000, 800, -200, 0, 600, 0, 0, 100, 1, 0, 0, 0, 0, 0, 0, 0,
+                             count),
+        b"hmtx": struct.pack(">hh", 600, 0) * count,
+        b"loca": loca,
+        b"maxp": struct.pack(">IHHHHHHHHHHHHHH", 0x10000, count, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, components, levels),
+        b"name": struct.pack(">HHH", 0, 0, 6),
+        b"post": struct.pack(">IIhhIIIII", 0x30000, 0, -100, 50, 0, 0, 0, 0, 0),
+    }
+    tags = sorted(tables)
+    out = struct.pack(">IHHHH", 0x10000, len(tags), 128, 3, len(tags) * 16 - 128)
+    data_offset = 12 + 16 * len(tags)
+    body = b""
+    for tag in tags:
+        t = tables[tag]
+        out += tag + struct.pack(">III", 0, data_offset + len(body), len(t))
+        body += t + b"\0" * (-len(t) % 4)
+    return out + body
+
+
+put("truetype", "composite_300_cubed.ttf", composite_truetype(300, 3))
+put("truetype", "composite_2_deep.ttf", composite_truetype(2, 17))
+put("truetype", "composite_cycle.ttf", composite_truetype(1, 3, cycle=True))
+put("truetype", "composite_within.ttf", composite_truetype(15, 2))
 
 # File-name lookup dictionaries
 def lookup(version, names):

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "2d/CompositeGlyphFont.h"
+#include "base/LoadAllowance.h"
+#include "platform/TempDir.h"
 #include "platform/TextRasterizer.h"
 
 namespace text_rasterizer_test {
@@ -387,6 +393,47 @@ TEST_F(TextRasterizerTest, TheSizeIsKnownBeforeAnyPixelIsDrawn) {
     EXPECT_EQ(bitmap.width, 0);
     EXPECT_TRUE(bitmap.rgba.empty());
   }
+}
+
+// A system font name may match an installed file whose composite glyphs
+// pass their budget (TrueTypeComposites): outside a load its texts take
+// the default face, said once; inside a load the load is refused with one
+// line naming the file.
+TEST_F(TextRasterizerTest, ANamedFontOfTooManyCompositesIsRefused) {
+  kite::testing_support::TempDir dir;
+  const std::string path = dir / "composite.ttf";
+  const std::string bytes = composite_glyph_font::compositeGlyphFont(300, 3, "Kite Composite Raster Test");
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
+  FontDefinition def = font(24);
+  def._fontName = "Kite Composite Raster Test";
+
+  testing::internal::CaptureStdout();
+  {
+    kite::LoadAllowance::Scope scope("layout.json");
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(kite::measureText("AB", def, &width, &height));
+    EXPECT_FALSE(scope.ok());
+  }
+  const std::string inLoad = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  // The composite font's letters draw nothing; the default face's do.
+  EXPECT_FALSE(inkBox(render("AB", def)).empty());
+  render("AB", def);
+  const std::string outside = testing::internal::GetCapturedStdout();
+  FcConfigAppFontClear(nullptr);
+
+  const std::string why = " has glyph 1 made of more than the budget of 256 components";
+  EXPECT_NE(inLoad.find("layout.json refused: " + path + why), std::string::npos) << inLoad;
+  EXPECT_EQ(std::count(inLoad.begin(), inLoad.end(), '\n'), 1) << inLoad;
+  EXPECT_NE(outside.find("font file " + path + " of Kite Composite Raster Test refused: it" + why),
+            std::string::npos)
+      << outside;
+  EXPECT_EQ(std::count(outside.begin(), outside.end(), '\n'), 1) << outside;
 }
 
 }  // namespace text_rasterizer_test

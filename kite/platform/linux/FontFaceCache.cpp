@@ -1,8 +1,10 @@
 #include "platform/linux/FontFaceCache.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "base/Log.h"
+#include "2d/TrueTypeComposites.h"
 #include "base/StringUtils.h"
 
 namespace kite {
@@ -10,6 +12,11 @@ namespace font_face_cache_detail {
 // fontconfig's own data is freed when the last cache goes, so that nothing
 // it loaded is left behind at exit.
 std::atomic<int> liveCaches{0};
+
+constexpr size_t kCodePoints = 0x110000;
+
+bool isHan(char32_t c) { return c <= 0xFFFF && StringUtils::isCJKUnicode(static_cast<char16_t>(c)); }
+
 }  // namespace font_face_cache_detail
 
 FontFaceCache::FontFaceCache() {
@@ -36,15 +43,23 @@ int FontFaceCache::faceForName(const std::string& name) {
   FcPattern* pattern = FcPatternCreate();
   const char* family = name.empty() ? "sans-serif" : name.c_str();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  int faceId = matchPattern(pattern, 0);
+  std::pair<std::string, int> file;
+  int faceId = matchPattern(pattern, &file);
+  const auto refused = _refusedFiles.find(file);
+  if (refused != _refusedFiles.end()) _refusedNames.emplace(name, refused->second);
   if (faceId < 0) {
     // Not even a default face for that name: try the generic sans face.
     FcPattern* generic = FcPatternCreate();
     FcPatternAddString(generic, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    faceId = matchPattern(generic, 0);
+    faceId = matchPattern(generic);
   }
   _faceIdsByName.emplace(name, faceId);
   return faceId;
+}
+
+FontFaceCache::Refusal* FontFaceCache::refusalFor(const std::string& name) {
+  const auto found = _refusedNames.find(name);
+  return found != _refusedNames.end() ? &found->second : nullptr;
 }
 
 FontFaceCache::GlyphRef FontFaceCache::glyphFor(int primaryFaceId, char32_t character) {
@@ -61,32 +76,100 @@ FontFaceCache::GlyphRef FontFaceCache::glyphFor(int primaryFaceId, char32_t char
   return ref;
 }
 
-int FontFaceCache::fallbackFaceFor(char32_t character) {
+int FontFaceCache::knownFallbackFor(char32_t character) const {
   for (int faceId : _fallbackFaces) {
     if (FT_Get_Char_Index(_faces[faceId], character) != 0) return faceId;
   }
-  if (_uncovered.count(character) != 0) return -1;
-
-  FcPattern* pattern = FcPatternCreate();
-  FcCharSet* wanted = FcCharSetCreate();
-  FcCharSetAddChar(wanted, character);
-  FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-  FcCharSetDestroy(wanted);
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-  // Han characters look right only in a font drawn for the text's language.
-  if (character <= 0xFFFF && StringUtils::isCJKUnicode(static_cast<char16_t>(character))) {
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-  }
-  int faceId = matchPattern(pattern, character);
-  if (faceId < 0) {
-    _uncovered.insert(character);
-    return -1;
-  }
-  _fallbackFaces.push_back(faceId);
-  return faceId;
+  return -1;
 }
 
-int FontFaceCache::matchPattern(FcPattern* pattern, char32_t mustHave) {
+bool FontFaceCache::uncovered(char32_t character) const {
+  return character < _uncovered.size() && _uncovered[character];
+}
+
+int FontFaceCache::fallbackFaceFor(char32_t character) {
+  const int known = knownFallbackFor(character);
+  if (known >= 0 || uncovered(character)) return known;
+  queryFallbacks({character}, font_face_cache_detail::isHan(character));
+  return knownFallbackFor(character);
+}
+
+void FontFaceCache::coverText(int primaryFaceId, const std::u32string& text) {
+  std::vector<char32_t> distinct(text.begin(), text.end());
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  std::vector<char32_t> han;
+  std::vector<char32_t> other;
+  for (char32_t c : distinct) {
+    if (c < 0x20 || uncovered(c) || FT_Get_Char_Index(_faces[primaryFaceId], c) != 0) continue;
+    if (knownFallbackFor(c) >= 0) continue;
+    (font_face_cache_detail::isHan(c) ? han : other).push_back(c);
+  }
+  // Han first, so that the Chinese faces it finds are asked first.
+  if (!han.empty()) queryFallbacks(han, true);
+  other.erase(std::remove_if(other.begin(), other.end(), [this](char32_t c) { return knownFallbackFor(c) >= 0; }),
+              other.end());
+  if (!other.empty()) queryFallbacks(other, false);
+}
+
+void FontFaceCache::queryFallbacks(const std::vector<char32_t>& wanted, bool han) {
+  ++_fallbackQueries;
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* charset = FcCharSetCreate();
+  for (char32_t c : wanted) FcCharSetAddChar(charset, c);
+  FcPatternAddCharSet(pattern, FC_CHARSET, charset);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  // Han characters look right only in a font drawn for the text's language.
+  if (han) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+  // Only outline fonts can be drawn at any size and stroked.
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  // Trimmed: a font that covers nothing the ones before it do not is left out.
+  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+  FcPatternDestroy(pattern);
+
+  std::vector<char32_t> left = wanted;
+  for (int i = 0; sorted != nullptr && i < sorted->nfont && !left.empty(); ++i) {
+    FcCharSet* coverage = nullptr;
+    if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &coverage) != FcResultMatch ||
+        FcCharSetIntersectCount(coverage, charset) == 0) {
+      continue;
+    }
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    if (FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    const int faceId = loadFace(reinterpret_cast<const char*>(file), index);
+    if (faceId < 0) {
+      const auto refused = _refusedFiles.find({reinterpret_cast<const char*>(file), index});
+      if (refused != _refusedFiles.end() && !refused->second.told) {
+        log("FontFaceCache: font file %s refused: it %s", refused->second.file.c_str(), refused->second.why.c_str());
+        refused->second.told = true;
+      }
+      continue;
+    }
+    bool used = false;
+    auto found = std::remove_if(left.begin(), left.end(), [&](char32_t c) {
+      if (!FcCharSetHasChar(coverage, c) || FT_Get_Char_Index(_faces[faceId], c) == 0) return false;
+      used = true;
+      return true;
+    });
+    left.erase(found, left.end());
+    if (used && std::find(_fallbackFaces.begin(), _fallbackFaces.end(), faceId) == _fallbackFaces.end()) {
+      _fallbackFaces.push_back(faceId);
+    }
+  }
+  if (sorted != nullptr) FcFontSetDestroy(sorted);
+  FcCharSetDestroy(charset);
+  if (!left.empty() && _uncovered.empty()) _uncovered.resize(font_face_cache_detail::kCodePoints, false);
+  for (char32_t c : left) {
+    if (c < _uncovered.size()) _uncovered[c] = true;
+  }
+}
+
+int FontFaceCache::matchPattern(FcPattern* pattern, std::pair<std::string, int>* matched) {
   // Only outline fonts can be drawn at any size and stroked.
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -99,13 +182,10 @@ int FontFaceCache::matchPattern(FcPattern* pattern, char32_t mustHave) {
   int faceId = -1;
   FcChar8* file = nullptr;
   int index = 0;
-  FcCharSet* coverage = nullptr;
-  bool covers = mustHave == 0 ||
-                (FcPatternGetCharSet(match, FC_CHARSET, 0, &coverage) == FcResultMatch &&
-                 FcCharSetHasChar(coverage, mustHave));
-  if (covers && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
     if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
     faceId = loadFace(reinterpret_cast<const char*>(file), index);
+    if (matched != nullptr) *matched = {reinterpret_cast<const char*>(file), index};
   }
   FcPatternDestroy(match);
   return faceId;
@@ -119,6 +199,14 @@ int FontFaceCache::loadFace(const std::string& path, int index) {
   int faceId = -1;
   FT_Face face = nullptr;
   if (_library != nullptr && FT_New_Face(_library, path.c_str(), index, &face) == 0) {
+    // Before any of its glyphs loads; the face is remembered as unusable.
+    const TrueTypeComposites composites = TrueTypeComposites::walk(face);
+    if (!composites.within()) {
+      FT_Done_Face(face);
+      _refusedFiles.emplace(key, Refusal{path, composites.why()});
+      _faceIdsByFile.emplace(key, -1);
+      return -1;
+    }
     if (FT_IS_SCALABLE(face)) {
       FT_Select_Charmap(face, FT_ENCODING_UNICODE);
       faceId = static_cast<int>(_faces.size());

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
 #include "platform/TextRasterizer.h"
@@ -204,6 +205,8 @@ std::vector<Unit> shapeUnits(Rasterizer& r, const std::u32string& text, int prim
   std::vector<Unit> units;
   units.reserve(text.size());
   *metrics = r.glyphs.lineMetrics(primary, pixelSize);
+  // Fallback faces for the whole text in one query, not one per character.
+  r.faces.coverText(primary, text);
   int lastFace = primary;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
@@ -306,6 +309,16 @@ bool layOut(Rasterizer& r, const char* utf8Text, const FontDefinition& def, Layo
   if (boxWidth < 0 || boxHeight < 0) return false;
 
   const int primary = r.faces.faceForName(def._fontName);
+  if (FontFaceCache::Refusal* refusal = r.faces.refusalFor(def._fontName)) {
+    // The named font's file is refused: inside a load so is the load;
+    // outside, its texts take the generic face, said once.
+    if (LoadAllowance::active()) return LoadAllowance::refuseFor(refusal->file, refusal->why);
+    if (!refusal->told) {
+      log("TextRasterizer: font file %s of %s refused: it %s; drawn in the default face", refusal->file.c_str(),
+          def._fontName.c_str(), refusal->why.c_str());
+      refusal->told = true;
+    }
+  }
   if (primary < 0) return false;
   if (r.glyphs.glyphCount() > kMaxCachedGlyphs) r.glyphs.clear();
 

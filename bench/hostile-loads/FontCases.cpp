@@ -1,0 +1,153 @@
+// Fonts whose few bytes make a library do work or keep records out of
+// proportion to what is drawn: composite glyphs of composite glyphs, a text
+// of characters no installed font covers, bitmap fonts of millions of
+// records. Each is opened by a label made in code, from a layout, and (the
+// composite font) through a system font name.
+#include <string>
+
+#include "2d/CompositeGlyphFont.h"
+#include "CaseFiles.h"
+#include "CaseWriters.h"
+
+namespace hostile_loads {
+namespace {
+
+const char* const kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// 300 glyphs of 300 glyphs of 300 empty glyphs behind every letter: 27
+// million components a letter, in 6 KB.
+std::string compositeFont(const std::string& folder) {
+  return write(folder + "/composite.ttf",
+               composite_glyph_font::compositeGlyphFont(300, 3, kCompositeFontFamily));
+}
+
+ksbwriter::TreeNode text(const std::string& letters, const std::string& fontName, const std::string& fontFile) {
+  ksbwriter::TreeNode node = hostile_loads::node("Text", "text");
+  ksbwriter::TextTable table;
+  table.text = letters;
+  table.fontName = fontName;
+  if (!fontFile.empty()) table.fontResource = ksbwriter::Resource{fontFile, "", 0};
+  table.fontSize = 20;
+  node.classTable = ksbwriter::textTable(table);
+  return node;
+}
+
+std::string oneText(const std::string& folder, ksbwriter::TreeNode child) {
+  ksbwriter::TreeNode root = node("Node", "root");
+  root.children.push_back(std::move(child));
+  return writeKsb(folder + "/text.ksb", root);
+}
+
+void u16(std::string& out, unsigned v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void u32(std::string& out, unsigned v) {
+  u16(out, v & 0xFFFF);
+  u16(out, v >> 16);
+}
+
+std::string binaryBlock(int type, const std::string& content) {
+  std::string block(1, static_cast<char>(type));
+  u32(block, static_cast<unsigned>(content.size()));
+  return block + content;
+}
+
+// A binary bitmap font of the letters A to Z on a 256² page, then
+// `extraChars` more letters and `pairs` kerning pairs.
+std::string binaryBitmapFont(const std::string& folder, const std::string& name, unsigned extraChars,
+                             unsigned pairs) {
+  writePng(folder + "/page.png", 256, 256);
+  std::string common;
+  u16(common, 16);
+  common += std::string(13, '\0');
+  std::string chars;
+  for (unsigned i = 0; i < 26 + extraChars; ++i) {
+    u32(chars, i < 26 ? 'A' + i : 0x10000 + i);
+    for (unsigned v : {(i % 16) * 16, (i / 16 % 16) * 16, 15u, 15u, 0u, 0u, 16u}) u16(chars, v);
+    chars += std::string(2, '\0');
+  }
+  std::string kernings;
+  kernings.reserve(pairs * 10u);
+  for (unsigned i = 0; i < pairs; ++i) {
+    u32(kernings, i >> 16);
+    u32(kernings, i & 0xFFFF);
+    u16(kernings, 1);
+  }
+  return write(folder + "/" + name, "BMF\x03" + binaryBlock(1, std::string(14, '\0')) + binaryBlock(2, common) +
+                                        binaryBlock(3, std::string("page.png\0", 9)) + binaryBlock(4, chars) +
+                                        binaryBlock(5, kernings));
+}
+
+ksbwriter::TreeNode bitmapFontText(const std::string& fontFile) {
+  ksbwriter::TreeNode node = hostile_loads::node("TextBMFont", "text");
+  ksbwriter::TextBMFontTable table;
+  table.fileNameData = ksbwriter::Resource{fontFile, "", 0};
+  table.text = std::string(kLetters);
+  node.classTable = ksbwriter::textBMFontTable(table);
+  return node;
+}
+
+// UTF-8 of one code point past U+FFFF.
+std::string utf8(char32_t c) {
+  std::string out;
+  out += static_cast<char>(0xF0 | (c >> 18));
+  out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out += static_cast<char>(0x80 | (c & 0x3F));
+  return out;
+}
+
+}  // namespace
+
+const char* const kCompositeFontFamily = "Kite Composite Hostile";
+
+std::string compositeFontAlone(const std::string& folder) { return compositeFont(folder); }
+
+std::string compositeFontLayout(const std::string& folder) {
+  return oneText(folder, text(kLetters, "", compositeFont(folder)));
+}
+
+std::string compositeFontByName(const std::string& folder) {
+  compositeFont(folder);
+  return oneText(folder, text(kLetters, kCompositeFontFamily, ""));
+}
+
+// 100,000 distinct characters of the two private-use planes, which no
+// installed font covers, in one system-font text of a 1024² area.
+std::string uncoveredCharactersLayout(const std::string& folder) {
+  std::string letters;
+  for (char32_t c = 0xF0000; c < 0xF0000 + 100000; ++c) {
+    // The planes' last two code points are no characters.
+    if ((c & 0xFFFE) == 0xFFFE) continue;
+    letters += utf8(c);
+  }
+  ksbwriter::TreeNode node = hostile_loads::node("Text", "text");
+  ksbwriter::TextTable table;
+  table.text = letters;
+  table.fontName = std::string("DejaVu Sans");
+  table.fontSize = 20;
+  table.areaWidth = 1024;
+  table.areaHeight = 1024;
+  node.classTable = ksbwriter::textTable(table);
+  return oneText(folder, node);
+}
+
+std::string kerningPairsAlone(const std::string& folder) {
+  return binaryBitmapFont(folder, "pairs.fnt", 0, 6000000);
+}
+
+std::string kerningPairsLayout(const std::string& folder) {
+  return oneText(folder, bitmapFontText(kerningPairsAlone(folder)));
+}
+
+std::string bitmapCharsAlone(const std::string& folder) {
+  return binaryBitmapFont(folder, "chars.fnt", 3000000, 0);
+}
+
+std::string bitmapCharsLayout(const std::string& folder) {
+  return oneText(folder, bitmapFontText(bitmapCharsAlone(folder)));
+}
+
+}  // namespace hostile_loads

@@ -1,0 +1,175 @@
+#include "2d/TrueTypeComposites.h"
+
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <vector>
+
+namespace kite {
+namespace true_type_composites_detail {
+
+// Composite glyph flags that size a component record.
+constexpr uint16_t kArgsAreWords = 0x0001;
+constexpr uint16_t kHasScale = 0x0008;
+constexpr uint16_t kMoreComponents = 0x0020;
+constexpr uint16_t kHasXYScale = 0x0040;
+constexpr uint16_t kHasTwoByTwo = 0x0080;
+
+constexpr uint64_t kUnknown = UINT64_MAX;
+constexpr uint64_t kInProgress = UINT64_MAX - 1;
+
+uint16_t u16(const unsigned char* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+uint32_t u32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The whole of a table, or empty when the face has none.
+std::vector<unsigned char> wholeTable(FT_Face face, FT_ULong tag) {
+  FT_ULong length = 0;
+  if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length == 0) return {};
+  std::vector<unsigned char> bytes(length);
+  if (FT_Load_Sfnt_Table(face, tag, 0, bytes.data(), &length) != 0) return {};
+  return bytes;
+}
+
+class Walk {
+ public:
+  Walk(FT_Face face, std::vector<uint32_t> offsets, FT_ULong glyfLength)
+      : _face(face),
+        _offsets(std::move(offsets)),
+        _glyfLength(glyfLength),
+        _expanded(_offsets.size() - 1, kUnknown),
+        _height(_offsets.size() - 1, 0) {}
+
+  TrueTypeComposites run() {
+    for (uint32_t glyph = 0; glyph < _expanded.size() && _result.within(); ++glyph) {
+      if (!visit(glyph, 0)) {
+        _result.glyph = glyph;
+        break;
+      }
+      if (_expanded[glyph] > _result.mostComponents) _result.mostComponents = _expanded[glyph];
+    }
+    return _result;
+  }
+
+ private:
+  // The glyph indices `glyph` names, one per component, in order; empty for
+  // a simple, empty or unreadable glyph.
+  std::vector<uint16_t> componentsOf(uint32_t glyph) const {
+    const uint32_t start = _offsets[glyph];
+    uint32_t end = _offsets[glyph + 1];
+    if (end > _glyfLength) end = static_cast<uint32_t>(_glyfLength);
+    if (start >= end || end - start < 10) return {};
+    unsigned char header[2];
+    FT_ULong length = sizeof(header);
+    if (FT_Load_Sfnt_Table(_face, TTAG_glyf, start, header, &length) != 0) return {};
+    if (static_cast<int16_t>(u16(header)) >= 0) return {};
+
+    std::vector<unsigned char> bytes(end - start);
+    length = bytes.size();
+    if (FT_Load_Sfnt_Table(_face, TTAG_glyf, start, bytes.data(), &length) != 0) return {};
+    std::vector<uint16_t> components;
+    size_t at = 10;
+    while (at + 4 <= bytes.size()) {
+      const uint16_t flags = u16(&bytes[at]);
+      components.push_back(u16(&bytes[at + 2]));
+      at += 4 + ((flags & kArgsAreWords) != 0 ? 4 : 2);
+      if ((flags & kHasScale) != 0) at += 2;
+      else if ((flags & kHasXYScale) != 0) at += 4;
+      else if ((flags & kHasTwoByTwo) != 0) at += 8;
+      if ((flags & kMoreComponents) == 0) break;
+    }
+    return components;
+  }
+
+  // Counts `glyph`, reached at `depth` levels below a letter's glyph; false
+  // at the first bound passed, its figures in _result.
+  bool visit(uint32_t glyph, int depth) {
+    if (_expanded[glyph] == kInProgress) return tooDeep(depth);
+    if (_expanded[glyph] != kUnknown) {
+      return depth + _height[glyph] <= TrueTypeComposites::kMaxDepth || tooDeep(depth + _height[glyph]);
+    }
+    const std::vector<uint16_t> components = componentsOf(glyph);
+    if (components.empty()) {
+      _expanded[glyph] = 0;
+      return true;
+    }
+    if (depth >= TrueTypeComposites::kMaxDepth) return tooDeep(depth + 1);
+    _expanded[glyph] = kInProgress;
+    uint64_t total = 0;
+    int height = 0;
+    for (uint16_t component : components) {
+      total += 1;
+      // A component past the last glyph fails FreeType's load: it is one
+      // record and no more.
+      if (component < _expanded.size()) {
+        if (!visit(component, depth + 1)) return false;
+        total += _expanded[component];
+        if (_height[component] > height) height = _height[component];
+      }
+      if (total > TrueTypeComposites::kMaxExpandedComponents) {
+        _result.verdict = TrueTypeComposites::Verdict::TOO_MANY;
+        _result.components = total;
+        return false;
+      }
+    }
+    _expanded[glyph] = total;
+    _height[glyph] = static_cast<uint8_t>(height + 1);
+    return true;
+  }
+
+  bool tooDeep(int depth) {
+    _result.verdict = TrueTypeComposites::Verdict::TOO_DEEP;
+    _result.components = static_cast<uint64_t>(depth);
+    return false;
+  }
+
+  FT_Face _face;
+  // Where each glyph starts in `glyf`, and one past the last.
+  std::vector<uint32_t> _offsets;
+  FT_ULong _glyfLength;
+  std::vector<uint64_t> _expanded;
+  // Levels of composites below each glyph counted.
+  std::vector<uint8_t> _height;
+  TrueTypeComposites _result;
+};
+
+}  // namespace true_type_composites_detail
+
+std::string TrueTypeComposites::why() const {
+  switch (verdict) {
+    case Verdict::TOO_MANY:
+      return "has glyph " + std::to_string(glyph) + " made of more than the budget of " +
+             std::to_string(kMaxExpandedComponents) + " components, over every level";
+    case Verdict::TOO_DEEP:
+      return "has glyph " + std::to_string(glyph) + " whose components nest deeper than the budget of " +
+             std::to_string(kMaxDepth) + " levels, or name it again";
+    case Verdict::WITHIN:
+      break;
+  }
+  return "is within its budgets";
+}
+
+TrueTypeComposites TrueTypeComposites::walk(FT_Face face) {
+  using namespace true_type_composites_detail;
+  if (face == nullptr || !FT_IS_SFNT(face)) return {};
+  FT_ULong glyfLength = 0;
+  if (FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &glyfLength) != 0 || glyfLength == 0) return {};
+  const std::vector<unsigned char> head = wholeTable(face, TTAG_head);
+  const std::vector<unsigned char> maxp = wholeTable(face, TTAG_maxp);
+  const std::vector<unsigned char> loca = wholeTable(face, TTAG_loca);
+  if (head.size() < 54 || maxp.size() < 6) return {};
+  const bool longOffsets = u16(&head[50]) != 0;
+  // The glyphs loca can place: FreeType reads no further either.
+  size_t glyphs = u16(&maxp[4]);
+  const size_t entry = longOffsets ? 4 : 2;
+  if (loca.size() / entry < glyphs + 1) glyphs = loca.size() / entry > 0 ? loca.size() / entry - 1 : 0;
+  if (glyphs == 0) return {};
+  std::vector<uint32_t> offsets(glyphs + 1);
+  for (size_t i = 0; i <= glyphs; ++i) {
+    offsets[i] = longOffsets ? u32(&loca[i * 4]) : static_cast<uint32_t>(u16(&loca[i * 2])) * 2;
+  }
+  return Walk(face, std::move(offsets), glyfLength).run();
+}
+
+}  // namespace kite

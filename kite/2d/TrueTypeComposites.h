@@ -1,0 +1,57 @@
+#pragma once
+// What loading one glyph of a TrueType face makes FreeType walk.
+//
+// A composite glyph names other glyphs, each of which may be composite in
+// turn; FreeType keeps a record for every component of the whole expansion
+// while it loads the glyph, and bounds only how deep they nest and how many
+// points the outline gets. 6 KB whose glyphs name 300 glyphs of 300 glyphs
+// of 300 empty glyphs make 27 million records (1.3 GB, 1.7 s) for one
+// letter. The face's `glyf` table is walked here once, before any glyph is
+// loaded, counting each glyph's expanded components (memoised per glyph, so
+// the walk is linear in the table), so that such a face is refused before
+// FreeType does the work. Faces without `glyf` (CFF outlines) expand
+// nothing here.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <string>
+
+namespace kite {
+
+struct TrueTypeComposites {
+  // Components one glyph may expand to, over every level of its nesting.
+  // Real composite glyphs have a handful (the most among the installed
+  // DejaVu and WenQuanYi faces is 10); past this a face is refused whole.
+  static constexpr uint64_t kMaxExpandedComponents = 256;
+  // Levels composite glyphs may nest (real fonts use two or three); a walk
+  // deeper than this, or round a cycle, refuses the face.
+  static constexpr int kMaxDepth = 16;
+
+  enum class Verdict {
+    WITHIN,
+    // `glyph` expands to more than kMaxExpandedComponents.
+    TOO_MANY,
+    // `glyph` nests composites deeper than kMaxDepth, or names itself
+    // through its components.
+    TOO_DEEP,
+  };
+
+  Verdict verdict = Verdict::WITHIN;
+  // The first glyph past a bound, and what it was found to expand to (at
+  // least kMaxExpandedComponents + 1 for TOO_MANY).
+  uint32_t glyph = 0;
+  uint64_t components = 0;
+  // The most components any glyph expands to, within the bounds.
+  uint64_t mostComponents = 0;
+
+  bool within() const { return verdict == Verdict::WITHIN; }
+  // What the face does past its bound, to follow "it" in a refusal line.
+  std::string why() const;
+
+  // Walks every glyph of `face`. A table too short for what it claims is
+  // left to FreeType, which fails the glyphs it cannot read.
+  static TrueTypeComposites walk(FT_Face face);
+};
+
+}  // namespace kite
