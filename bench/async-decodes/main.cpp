@@ -16,8 +16,10 @@
 //                                       again 0.4 s after a 4096² picture
 //                                       of noise was queued: an arithmetic
 //                                       JPEG, chroma subsampled (about 19
-//                                       MB), or the WebP above; frames run
-//                                       while it decodes
+//                                       MB; the load limits lifted, as its
+//                                       bytes weigh past them), or the
+//                                       WebP above; frames run while it
+//                                       decodes
 //   kite-async-decodes layout FOLDER N  a layout of N 16² sprites and one
 //                                       4096² sprite, alone
 //   kite-async-decodes beside FOLDER N  16 queued 4096² one-bit PNGs, then
@@ -211,6 +213,9 @@ int main(int argc, char** argv) {
     const std::string picture = kind == "webp" ? writeNoiseWebp(folder + "/noise.webp")
                                                : writeArithmeticJpeg(folder + "/noise.jpg", true);
     std::printf("file: %.1f MB\n", fileMb(picture));
+    // The arithmetic-coded JPEG weighs past the bytes-read budget: lifted,
+    // so that it decodes beside the load.
+    if (kind != "webp") hostile_loads::liftLoadLimits();
     const std::string layout = hostile_loads::writeKsb(folder + "/empty.ksb", hostile_loads::node("Node", "root"));
     kite::SceneLoader* loader = kite::SceneLoader::getInstance();
     // Alone: the first load reads what every load after it finds cached.

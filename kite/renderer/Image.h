@@ -117,6 +117,13 @@ class Image : public Ref {
   // what the usual ten-scan progression walks on a 4096 x 4096 colour
   // picture.
   static constexpr int kMaxJpegScans = 100;
+  // An arithmetic-coded JPEG costs its decoder about sixteen times what a
+  // Huffman-coded one does a byte (measured on 4096 x 4096 noise: 220 ns
+  // against 13). Its bytes count kJpegArithmeticByteWeight times against
+  // the bytes-read budget (what is left of it in a load), so that a file
+  // within that budget cannot make seconds of decoding: at the default
+  // 64 MiB, 8 MiB of arithmetic-coded data, about 2 s.
+  static constexpr uint64_t kJpegArithmeticByteWeight = 8;
   static constexpr uint64_t kMaxJpegScanBlocks = 32 * (kMaxDecodedPixels / 64);
   // libtiff keeps a copy of every tag value of the directory it opens, with
   // no cap on their sum. A TIFF's out-of-line tag values may take a fixed

@@ -265,7 +265,8 @@ inline Bytes encodePng(int width, int height, int colourType, int bitDepth, cons
 // RGB (3 components), grey (1) or CMYK (4, stored as YCCK when `ycck`) at
 // quality 100; progressive by `scans` when given.
 inline Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels,
-                        const std::vector<jpeg_scan_info>& scans = {}, bool ycck = false) {
+                        const std::vector<jpeg_scan_info>& scans = {}, bool ycck = false,
+                        bool arithmetic = false) {
   jpeg_compress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);
@@ -280,6 +281,7 @@ inline Bytes encodeJpeg(int width, int height, int components, const Bytes& pixe
   jpeg_set_defaults(&info);
   if (ycck) jpeg_set_colorspace(&info, JCS_YCCK);
   jpeg_set_quality(&info, 100, TRUE);
+  info.arith_code = arithmetic ? TRUE : FALSE;
   if (!scans.empty()) {
     info.scan_info = scans.data();
     info.num_scans = int(scans.size());
