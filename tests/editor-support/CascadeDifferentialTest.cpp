@@ -310,4 +310,33 @@ TEST_F(CascadeDifferentialTest, ALabelsLettersTakeItsColourWhenItsCascadeComesBa
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// Another such rule. A protected node that does not cascade, tinted and
+// faded, has passed its values to its protected child, which cascades both;
+// a sprite is pushed under that child, as an item into a list's container.
+// The child keeps the holder's values and the sprite takes them (the eager
+// rules take the child's again from the holder, which gives white / 255).
+TEST_F(CascadeDifferentialTest, AChildAddedUnderAProtectedChildKeepsItsHoldersValues) {
+  const int holder = 10;
+  const int inner = 11;
+  const int item = 20;
+  const Color3B tint(100, 150, 200);
+  Op tinted = makeOp(OpKind::COLOR, holder);
+  tinted.color = tint;
+  World world(pictures, kite::Director::getInstance()->getRenderer());
+  for (const Op& o :
+       {makeOp(OpKind::MAKE, holder, static_cast<int>(Make::PROTECTED)), makeOp(OpKind::CASCADE_COLOR, inner, 1),
+        makeOp(OpKind::CASCADE_OPACITY, inner, 1), makeOp(OpKind::ADD, holder, 0, 0), tinted,
+        makeOp(OpKind::OPACITY, holder, 100), makeOp(OpKind::FRAME, -1),
+        makeOp(OpKind::MAKE, item, static_cast<int>(Make::SPRITE)), makeOp(OpKind::ADD, item, 0, inner),
+        makeOp(OpKind::FRAME, -1), makeOp(OpKind::READ, inner), makeOp(OpKind::READ, item)}) {
+    EXPECT_EQ(world.apply(o), "") << cascade_world::describe(o);
+  }
+  ASSERT_FALSE(world.model().at(holder).cascadeColor);
+  ASSERT_FALSE(world.model().at(holder).cascadeOpacity);
+  for (const int id : {inner, item}) {
+    EXPECT_EQ(world.model().at(id).displayedColor, tint) << id;
+    EXPECT_EQ(world.model().at(id).displayedOpacity, 100) << id;
+  }
+}
+
 }  // namespace cascade_differential_test
