@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/ProtectedNode.h"
 #include "CascadeWorld.h"
 #include "armature/ArmatureNodeTestSupport.h"
 #include "base/AutoreleasePool.h"
@@ -337,6 +338,40 @@ TEST_F(CascadeDifferentialTest, AChildAddedUnderAProtectedChildKeepsItsHoldersVa
     EXPECT_EQ(world.model().at(id).displayedColor, tint) << id;
     EXPECT_EQ(world.model().at(id).displayedOpacity, 100) << id;
   }
+}
+
+// The same when the protected child is itself a protected node given a
+// protected child (a widget inside a widget): the newcomer takes the values
+// the inner holder kept. Built by hand, beside the model, as the random
+// trees do not nest holders.
+TEST_F(CascadeDifferentialTest, AProtectedChildAddedUnderAProtectedChildKeepsItsHoldersValues) {
+  enum { OUTER, INNER, NEWCOMER };
+  const Color3B tint(100, 150, 200);
+  cascade_reference::Model model;
+  for (const int id : {OUTER, INNER, NEWCOMER}) model.adopt(id, cascade_reference::RefNode());
+  kite::ProtectedNode* outer = kite::ProtectedNode::create();
+  kite::ProtectedNode* inner = kite::ProtectedNode::create();
+  kite::Node* newcomer = kite::Node::create();
+  inner->setCascadeColorEnabled(true);
+  inner->setCascadeOpacityEnabled(true);
+  model.setCascadeColorEnabled(INNER, true);
+  model.setCascadeOpacityEnabled(INNER, true);
+  outer->addProtectedChild(inner);
+  model.addProtectedChild(OUTER, INNER);
+  outer->setColor(tint);
+  outer->setOpacity(100);
+  model.setColor(OUTER, tint);
+  model.setOpacity(OUTER, 100);
+  inner->addProtectedChild(newcomer);
+  model.addProtectedChild(INNER, NEWCOMER);
+  const std::pair<int, kite::Node*> nodes[] = {{INNER, inner}, {NEWCOMER, newcomer}};
+  for (const auto& entry : nodes) {
+    EXPECT_EQ(model.at(entry.first).displayedColor, tint) << entry.first;
+    EXPECT_EQ(model.at(entry.first).displayedOpacity, 100) << entry.first;
+    EXPECT_EQ(entry.second->getDisplayedColor(), tint) << entry.first;
+    EXPECT_EQ(entry.second->getDisplayedOpacity(), 100) << entry.first;
+  }
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 }  // namespace cascade_differential_test
