@@ -56,14 +56,22 @@ void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag) {
   child->_setLocalZOrder(localZOrder);
   child->setTag(tag);
   child->setParent(this);
+  holdAsProtected(child);
   child->setOrderOfArrival(s_globalOrderOfArrival++);
 
   if (_running) {
     child->onEnter();
     if (_isTransitionFinished) child->onEnterTransitionDidFinish();
   }
-  if (_cascadeColorEnabled) updateCascadeColor();
-  if (_cascadeOpacityEnabled) updateCascadeOpacity();
+  recascadeAfterAdding();
+  // Values kept rather than taken again reach the protected children here;
+  // taken again, they went with the update.
+  if (_cascadeColorEnabled && keepsPassedColor()) {
+    for (Node* protectedChild : _protectedChildren) protectedChild->updateDisplayedColor(_displayedColor);
+  }
+  if (_cascadeOpacityEnabled && keepsPassedOpacity()) {
+    for (Node* protectedChild : _protectedChildren) protectedChild->updateDisplayedOpacity(_displayedOpacity);
+  }
 }
 
 Node* ProtectedNode::getProtectedChildByTag(int tag) {

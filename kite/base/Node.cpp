@@ -275,10 +275,7 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
     if (_isTransitionFinished) child->onEnterTransitionDidFinish();
   }
 
-  // Every child is owed this node's values again, the new one with them:
-  // marks, so adding n children costs n, not n squared.
-  if (_cascadeColorEnabled) updateCascadeColor();
-  if (_cascadeOpacityEnabled) updateCascadeOpacity();
+  recascadeAfterAdding();
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -324,7 +321,10 @@ void Node::enumerateChildren(const std::string& name,
 }
 
 void Node::setParent(Node* parent) {
-  if (parent != _parent) cascadeParentChanging(parent);
+  if (parent != _parent) {
+    cascadeParentChanging(parent);
+    _heldAsProtected = false;
+  }
   _parent = parent;
   markTransformDirty();
 }

@@ -348,6 +348,15 @@ class Node : public Ref {
   void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
   // The children have not been given this node's displayed values yet.
   void markChildrenOwed(bool& owed);
+  // A child was added: every child is owed this node's values again.
+  void recascadeAfterAdding();
+  // A protected child keeps the values its holder passed it when the holder
+  // does not cascade them: taken again from it, they would be white / 255.
+  bool keepsPassedColor() const { return _heldAsProtected && !_parent->isCascadeColorEnabled(); }
+  bool keepsPassedOpacity() const { return _heldAsProtected && !_parent->isCascadeOpacityEnabled(); }
+  // `child`, just given its parent, takes that parent's values whether the
+  // parent cascades or not.
+  static void holdAsProtected(Node* child) { child->_heldAsProtected = true; }
   void passOwedValues();
   // Takes what the ancestors still owe this node, along the path from the
   // nearest one holding the current cascade epoch.
@@ -460,6 +469,8 @@ class Node : public Ref {
   // The last epoch at which one of its children (or a node it is the
   // cascade source of) was stamped.
   uint64_t _childCascadeEpochSeen = 0;
+  // Its parent passes it its values whether it cascades or not.
+  bool _heldAsProtected = false;
   // Not retained.
   Node* _cascadeSource = nullptr;
   static uint64_t s_cascadeEpoch;

@@ -23,6 +23,10 @@
 // - switching a node's opacity cascade off redraws it at its own opacity;
 // - a protected node passes its values to its protected children whether it
 //   cascades or not;
+// - a protected child whose holder does not cascade keeps the values the
+//   holder passed it when it is given a child, and passes those on: taken
+//   again from the holder they would be white / 255, so a list filled in
+//   code under a tinted widget would lose the tint at its first item;
 // - a label whose colour cascade is switched off and on again before its
 //   letters were given the white of the switch-off gives them its colour.
 #include <vector>
@@ -124,6 +128,26 @@ void Node::setCascadeColorEnabled(bool cascadeColorEnabled) {
 
 // The children are owed white; this node keeps its own displayed colour.
 void Node::disableCascadeColor() { markChildrenOwed(_childrenOweColor); }
+
+// Every child is owed this node's values again, the new one with them:
+// marks, so adding n children costs n, not n squared. The node takes its own
+// again from its parent first, unless the parent would not give them.
+void Node::recascadeAfterAdding() {
+  if (_cascadeColorEnabled) {
+    if (keepsPassedColor()) {
+      markChildrenOwed(_childrenOweColor);
+    } else {
+      updateCascadeColor();
+    }
+  }
+  if (_cascadeOpacityEnabled) {
+    if (keepsPassedOpacity()) {
+      markChildrenOwed(_childrenOweOpacity);
+    } else {
+      updateCascadeOpacity();
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Owed values

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/ProtectedNode.h"
 #include "CascadeWorld.h"
 #include "armature/ArmatureNodeTestSupport.h"
 #include "base/AutoreleasePool.h"
@@ -306,6 +307,69 @@ TEST_F(CascadeDifferentialTest, ALabelsLettersTakeItsColourWhenItsCascadeComesBa
     ops.push_back(makeOp(OpKind::READ, letter));
     for (const Op& o : ops) EXPECT_EQ(world.apply(o), "") << cascade_world::describe(o);
     EXPECT_EQ(world.model().at(letter).displayedColor, frameBetween ? Color3B::WHITE : Color3B(255, 0, 0));
+  }
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Another such rule. A protected node that does not cascade, tinted and
+// faded, has passed its values to its protected child, which cascades both;
+// a sprite is pushed under that child, as an item into a list's container.
+// The child keeps the holder's values and the sprite takes them (the eager
+// rules take the child's again from the holder, which gives white / 255).
+TEST_F(CascadeDifferentialTest, AChildAddedUnderAProtectedChildKeepsItsHoldersValues) {
+  const int holder = 10;
+  const int inner = 11;
+  const int item = 20;
+  const Color3B tint(100, 150, 200);
+  Op tinted = makeOp(OpKind::COLOR, holder);
+  tinted.color = tint;
+  World world(pictures, kite::Director::getInstance()->getRenderer());
+  for (const Op& o :
+       {makeOp(OpKind::MAKE, holder, static_cast<int>(Make::PROTECTED)), makeOp(OpKind::CASCADE_COLOR, inner, 1),
+        makeOp(OpKind::CASCADE_OPACITY, inner, 1), makeOp(OpKind::ADD, holder, 0, 0), tinted,
+        makeOp(OpKind::OPACITY, holder, 100), makeOp(OpKind::FRAME, -1),
+        makeOp(OpKind::MAKE, item, static_cast<int>(Make::SPRITE)), makeOp(OpKind::ADD, item, 0, inner),
+        makeOp(OpKind::FRAME, -1), makeOp(OpKind::READ, inner), makeOp(OpKind::READ, item)}) {
+    EXPECT_EQ(world.apply(o), "") << cascade_world::describe(o);
+  }
+  ASSERT_FALSE(world.model().at(holder).cascadeColor);
+  ASSERT_FALSE(world.model().at(holder).cascadeOpacity);
+  for (const int id : {inner, item}) {
+    EXPECT_EQ(world.model().at(id).displayedColor, tint) << id;
+    EXPECT_EQ(world.model().at(id).displayedOpacity, 100) << id;
+  }
+}
+
+// The same when the protected child is itself a protected node given a
+// protected child (a widget inside a widget): the newcomer takes the values
+// the inner holder kept. Built by hand, beside the model, as the random
+// trees do not nest holders.
+TEST_F(CascadeDifferentialTest, AProtectedChildAddedUnderAProtectedChildKeepsItsHoldersValues) {
+  enum { OUTER, INNER, NEWCOMER };
+  const Color3B tint(100, 150, 200);
+  cascade_reference::Model model;
+  for (const int id : {OUTER, INNER, NEWCOMER}) model.adopt(id, cascade_reference::RefNode());
+  kite::ProtectedNode* outer = kite::ProtectedNode::create();
+  kite::ProtectedNode* inner = kite::ProtectedNode::create();
+  kite::Node* newcomer = kite::Node::create();
+  inner->setCascadeColorEnabled(true);
+  inner->setCascadeOpacityEnabled(true);
+  model.setCascadeColorEnabled(INNER, true);
+  model.setCascadeOpacityEnabled(INNER, true);
+  outer->addProtectedChild(inner);
+  model.addProtectedChild(OUTER, INNER);
+  outer->setColor(tint);
+  outer->setOpacity(100);
+  model.setColor(OUTER, tint);
+  model.setOpacity(OUTER, 100);
+  inner->addProtectedChild(newcomer);
+  model.addProtectedChild(INNER, NEWCOMER);
+  const std::pair<int, kite::Node*> nodes[] = {{INNER, inner}, {NEWCOMER, newcomer}};
+  for (const auto& entry : nodes) {
+    EXPECT_EQ(model.at(entry.first).displayedColor, tint) << entry.first;
+    EXPECT_EQ(model.at(entry.first).displayedOpacity, 100) << entry.first;
+    EXPECT_EQ(entry.second->getDisplayedColor(), tint) << entry.first;
+    EXPECT_EQ(entry.second->getDisplayedOpacity(), 100) << entry.first;
   }
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
 }

@@ -116,15 +116,50 @@ void Model::boneUpdated(int id) {
 void Model::addChild(int parent, int child) {
   _nodes.at(child).parent = parent;
   _nodes.at(parent).children.push_back(child);
-  if (_nodes.at(parent).cascadeColor) updateCascadeColor(parent);
-  if (_nodes.at(parent).cascadeOpacity) updateCascadeOpacity(parent);
+  recascadeAfterAdding(parent, false);
 }
 
 void Model::addProtectedChild(int parent, int child) {
   _nodes.at(child).parent = parent;
   _nodes.at(parent).protectedChildren.push_back(child);
-  if (_nodes.at(parent).cascadeColor) updateCascadeColor(parent);
-  if (_nodes.at(parent).cascadeOpacity) updateCascadeOpacity(parent);
+  recascadeAfterAdding(parent, true);
+}
+
+// The parent cascades to every child again. A protected child whose holder
+// does not cascade keeps its values and passes those: taken again from the
+// holder they would be white / 255. Its ordinary children take them, and its
+// protected ones when one of them is the newcomer (otherwise they keep what
+// it passed them before).
+void Model::recascadeAfterAdding(int id, bool protectedAdded) {
+  const RefNode& node = _nodes.at(id);
+  const bool held = isProtectedChild(id);
+  if (node.cascadeColor) {
+    if (held && !_nodes.at(node.parent).cascadeColor) {
+      for (int child : node.children) updateDisplayedColor(child, node.displayedColor);
+      if (protectedAdded) {
+        for (int child : node.protectedChildren) updateDisplayedColor(child, node.displayedColor);
+      }
+    } else {
+      updateCascadeColor(id);
+    }
+  }
+  if (node.cascadeOpacity) {
+    if (held && !_nodes.at(node.parent).cascadeOpacity) {
+      for (int child : node.children) updateDisplayedOpacity(child, node.displayedOpacity);
+      if (protectedAdded) {
+        for (int child : node.protectedChildren) updateDisplayedOpacity(child, node.displayedOpacity);
+      }
+    } else {
+      updateCascadeOpacity(id);
+    }
+  }
+}
+
+bool Model::isProtectedChild(int id) const {
+  const RefNode& node = _nodes.at(id);
+  if (node.parent < 0) return false;
+  const std::vector<int>& held = _nodes.at(node.parent).protectedChildren;
+  return std::find(held.begin(), held.end(), id) != held.end();
 }
 
 void Model::removeFromParent(int child) {

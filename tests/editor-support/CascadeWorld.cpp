@@ -95,7 +95,8 @@ bool World::mayAdd(int parent, int child) const {
   if (!_model.has(parent) || !_model.has(child) || _model.inSubtree(parent, child)) return false;
   const Role parentRole = _roles.at(parent);
   if (_roles.at(child) == Role::BATCH_SPRITE) return parentRole == Role::BATCH;
-  return parentRole == Role::PLAIN;
+  // A widget's protected sprite takes children as a list's container does.
+  return parentRole == Role::PLAIN || parentRole == Role::PROTECTED_CHILD;
 }
 
 bool World::allowed(const Op& op) const {
