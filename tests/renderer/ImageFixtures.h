@@ -38,6 +38,16 @@ inline void putBE16(Bytes& b, size_t at, uint32_t v) {
   b[at] = uint8_t(v >> 8);
   b[at + 1] = uint8_t(v);
 }
+// `count` bytes of a linear congruential sequence: noise no coder shrinks.
+inline Bytes noiseBytes(size_t count, uint32_t seed = 12345) {
+  Bytes out(count);
+  for (uint8_t& byte : out) {
+    seed = seed * 1103515245u + 12345u;
+    byte = uint8_t(seed >> 24);
+  }
+  return out;
+}
+
 inline Bytes withByte(Bytes b, size_t at, uint8_t value) {
   b[at] = value;
   return b;

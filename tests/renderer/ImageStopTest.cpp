@@ -24,16 +24,6 @@ using image_test_support::ImageHolder;
 
 namespace image_stop_test {
 
-Bytes noise(size_t bytes) {
-  Bytes out(bytes);
-  uint32_t state = 12345;
-  for (uint8_t& byte : out) {
-    state = state * 1103515245u + 12345u;
-    byte = uint8_t(state >> 24);
-  }
-  return out;
-}
-
 struct Case {
   const char* name;
   Bytes file;
@@ -44,12 +34,12 @@ struct Case {
 std::vector<Case> filesOfEachCodec(int side) {
   const size_t pixels = size_t(side) * size_t(side);
   return {
-      {"png", encodePng(side, side, PNG_COLOR_TYPE_RGBA, 8, noise(pixels * 4))},
-      {"sequential jpeg", encodeJpeg(side, side, 3, noise(pixels * 3))},
+      {"png", encodePng(side, side, PNG_COLOR_TYPE_RGBA, 8, noiseBytes(pixels * 4))},
+      {"sequential jpeg", encodeJpeg(side, side, 3, noiseBytes(pixels * 3))},
       {"progressive jpeg", encodeJpegBitScans(side, side, 2, 1)},
-      {"tiff", encodeTiff(side, side, 4, PHOTOMETRIC_RGB, noise(pixels * 4))},
-      {"lossless webp", encodeWebpLossless(side, side, noise(pixels * 4))},
-      {"lossy webp", encodeWebpLossy(side, noise(pixels * 4))},
+      {"tiff", encodeTiff(side, side, 4, PHOTOMETRIC_RGB, noiseBytes(pixels * 4))},
+      {"lossless webp", encodeWebpLossless(side, side, noiseBytes(pixels * 4))},
+      {"lossy webp", encodeWebpLossy(side, noiseBytes(pixels * 4))},
   };
 }
 

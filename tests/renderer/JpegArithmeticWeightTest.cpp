@@ -18,16 +18,6 @@ using image_fixtures::Bytes;
 using kite::Image;
 using kite::LoadAllowance;
 
-Bytes noise(size_t bytes) {
-  Bytes out(bytes);
-  uint32_t state = 777;
-  for (uint8_t& byte : out) {
-    state = state * 1103515245u + 12345u;
-    byte = uint8_t(state >> 24);
-  }
-  return out;
-}
-
 class JpegArithmeticWeightTest : public ::testing::Test {
  protected:
   void TearDown() override { LoadAllowance::resetLimits(); }
@@ -50,7 +40,7 @@ class JpegArithmeticWeightTest : public ::testing::Test {
 
 TEST_F(JpegArithmeticWeightTest, ArithmeticBytesCountTheirWeightAgainstTheBytesRead) {
   constexpr int kSide = 64;
-  const Bytes pixels = noise(size_t(kSide) * kSide * 3);
+  const Bytes pixels = image_fixtures::noiseBytes(size_t(kSide) * kSide * 3, 777);
   const Bytes arithmetic = image_fixtures::encodeJpeg(kSide, kSide, 3, pixels, {}, false, true);
   const Bytes huffman = image_fixtures::encodeJpeg(kSide, kSide, 3, pixels);
   ASSERT_GT(huffman.size(), arithmetic.size());
