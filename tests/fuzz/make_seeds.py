@@ -480,6 +480,19 @@ bmf += bmf_block(5, struct.pack("<IIh", 65, 86, -2))
 put("fntatlas", "binary.fnt", bmf)
 
 
+# A TrueType file of `tables` (tag to bytes), in the order of their tags.
+def sfnt(tables):
+    tags = sorted(tables)
+    out = struct.pack(">IHHHH", 0x10000, len(tags), 128, 3, len(tags) * 16 - 128)
+    data_offset = 12 + 16 * len(tags)
+    body = b""
+    for tag in tags:
+        t = tables[tag]
+        out += tag + struct.pack(">III", 0, data_offset + len(body), len(t))
+        body += t + b"\0" * (-len(t) % 4)
+    return out + body
+
+
 # A tiny TrueType font: glyphs .notdef, A and V, a format 4 character map
 # and a kerning pair A-V. A glyph of points on one vertical line renders to
 # rows without a buffer. With `span`, A and V are triangles `span` units
@@ -529,15 +542,7 @@ def truetype(thin_a=False, units_per_em=1000, span=None):
         b"name": struct.pack(">HHH", 0, 0, 6),
         b"post": struct.pack(">IIhhIIIII", 0x30000, 0, -100, 50, 0, 0, 0, 0, 0),
     }
-    tags = sorted(tables)
-    out = struct.pack(">IHHHH", 0x10000, len(tags), 128, 3, len(tags) * 16 - 128)
-    data_offset = 12 + 16 * len(tags)
-    body = b""
-    for tag in tags:
-        t = tables[tag]
-        out += tag + struct.pack(">III", 0, data_offset + len(body), len(t))
-        body += t + b"\0" * (-len(t) % 4)
-    return out + body
+    return sfnt(tables)
 
 
 ttf = truetype()
@@ -587,15 +592,7 @@ def composite_truetype(components, levels, cycle=False):
         b"name": struct.pack(">HHH", 0, 0, 6),
         b"post": struct.pack(">IIhhIIIII", 0x30000, 0, -100, 50, 0, 0, 0, 0, 0),
     }
-    tags = sorted(tables)
-    out = struct.pack(">IHHHH", 0x10000, len(tags), 128, 3, len(tags) * 16 - 128)
-    data_offset = 12 + 16 * len(tags)
-    body = b""
-    for tag in tags:
-        t = tables[tag]
-        out += tag + struct.pack(">III", 0, data_offset + len(body), len(t))
-        body += t + b"\0" * (-len(t) % 4)
-    return out + body
+    return sfnt(tables)
 
 
 put("truetype", "composite_300_cubed.ttf", composite_truetype(300, 3))

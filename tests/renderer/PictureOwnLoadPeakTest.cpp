@@ -12,6 +12,7 @@
 #include "base/LoadAllowance.h"
 #include "platform/TempDir.h"
 #include "renderer/GLTestSupport.h"
+#include "renderer/OwnTextureCacheTest.h"
 #include "renderer/Image.h"
 #include "renderer/SchedulerFrames.h"
 #include "renderer/Texture2D.h"
@@ -29,23 +30,8 @@ using kite::TextureCache;
 using kite_test::framesUntil;
 using kite_test::occurrences;
 
-class PictureOwnLoadPeakTest : public ::testing::Test {
-  kite_test::DirectorEnder directorEnder;
-
+class PictureOwnLoadPeakTest : public kite_test::OwnTextureCacheTest {
  protected:
-  void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-    ASSERT_NE(kite::Director::getInstance()->getScheduler(), nullptr);
-    _cache = new TextureCache();
-  }
-  void TearDown() override {
-    LoadAllowance::resetLimits();
-    _cache->waitForQuit();
-    _cache->release();
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-  }
-
   // The cache's answer for `file`, read at once or queued, and what was
   // logged meanwhile.
   Texture2D* add(const std::string& file, bool queued, std::string* log) {
@@ -66,8 +52,6 @@ class PictureOwnLoadPeakTest : public ::testing::Test {
     return texture;
   }
 
-  kite::testing_support::TempDir _dir;
-  TextureCache* _cache = nullptr;
 };
 
 // 512² RGBA noise: a file of about a megabyte, as large as its pixels, and

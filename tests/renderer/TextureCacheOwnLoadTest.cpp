@@ -18,6 +18,7 @@
 #include "base/Scheduler.h"
 #include "platform/TempDir.h"
 #include "renderer/GLTestSupport.h"
+#include "renderer/OwnTextureCacheTest.h"
 #include "renderer/ImageFixtures.h"
 #include "renderer/SchedulerFrames.h"
 #include "renderer/Texture2D.h"
@@ -47,27 +48,7 @@ std::string noisePng(int side) {
 
 using kite_test::occurrences;
 
-class TextureCacheOwnLoadTest : public ::testing::Test {
-  kite_test::DirectorEnder directorEnder;
-
- protected:
-  void SetUp() override {
-    ASSERT_NE(kite_test::glContext(), nullptr);
-    kite_test::gatherGPUInfo();
-    // Made before any load a test opens, which would count it.
-    ASSERT_NE(kite::Director::getInstance()->getScheduler(), nullptr);
-    _cache = new TextureCache();
-  }
-  void TearDown() override {
-    LoadAllowance::resetLimits();
-    _cache->waitForQuit();
-    _cache->release();
-    kite::PoolManager::getInstance()->getCurrentPool()->clear();
-  }
-
-  kite::testing_support::TempDir _dir;
-  TextureCache* _cache = nullptr;
-};
+using TextureCacheOwnLoadTest = kite_test::OwnTextureCacheTest;
 
 TEST_F(TextureCacheOwnLoadTest, APictureOutsideAnyLoadPastItsBytesReadBudgetIsRefusedWithOneLine) {
   const std::string bytes = noisePng(64);
