@@ -375,9 +375,11 @@ TEST_F(FontFreeTypeTest, CompositeGlyphsPastTheirBudgetRefuseTheFont) {
       << logged;
 }
 
-// The installed fonts' composites stay far within the budget.
+// The installed fonts' composites stay far within the budget: the faces the
+// dependency installer puts there (DejaVu's core set and WenQuanYi Zen Hei).
 TEST_F(FontFreeTypeTest, InstalledFontsPassTheCompositeWalk) {
-  for (const char* path : {kDejaVuSans, kZenHei, "/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf"}) {
+  for (const char* path : {kDejaVuSans, kZenHei, "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"}) {
     FontFreeType* font = makeFont(path, 20);
     EXPECT_NE(font, nullptr) << path;
     if (font != nullptr) font->release();
