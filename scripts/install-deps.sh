@@ -15,6 +15,13 @@ packages=(
   clang xvfb xauth x11-apps python3
 )
 
+# --list prints the packages, one a line, for checks that a file named by
+# the project comes from one of them.
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
