@@ -65,6 +65,16 @@ std::string camerasOverLetters(const std::string& folder);
 std::string paddedZlibMap(const std::string& folder);
 std::string paddedGzipMap(const std::string& folder);
 
+// InflateCases.cpp
+std::string paddedGzipJpegLayout(const std::string& folder);
+std::string paddedGzipJpegAlone(const std::string& folder);
+std::string paddedGzipJpegQueued(const std::string& folder);
+std::string paddedGzipTiffLayout(const std::string& folder);
+std::string paddedGzipWebpLayout(const std::string& folder);
+std::string paddedKtzJpegLayout(const std::string& folder);
+std::string paddedKtzJpegQueued(const std::string& folder);
+std::string paddedEmbeddedPictureLayout(const std::string& folder);
+
 // TreeCases.cpp
 std::string camerasOver10000Sprites(const std::string& folder);
 std::string manyCamerasOver10000Sprites(const std::string& folder);

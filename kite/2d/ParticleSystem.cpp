@@ -299,15 +299,18 @@ bool ParticleSystem::decodeEmbeddedTexture(const std::string& text, const std::s
     return false;
   }
   // The embedded texture is an image file: it may unpack to no more than an
-  // image wrapper may.
-  unsigned char* inflated = nullptr;
-  ssize_t inflatedLength = 0;
-  const int inflateResult = ZipUtils::inflateMemoryWithHint(decoded, decodedLength, &inflated, &inflatedLength,
-                                                            ZipUtils::kDefaultInflateHint, Image::kMaxUnpackedBytes);
+  // image wrapper may, and its stream is held to what it yields.
+  ZipUtils::InflateOptions options;
+  options.maxLength = size_t(Image::kMaxUnpackedBytes);
+  const ZipUtils::Inflated result =
+      ZipUtils::inflateStream(decoded, decodedLength > 0 ? size_t(decodedLength) : 0, options);
   free(decoded);
-  if (inflateResult == ZipUtils::kOverLimit) {
-    log("ParticleSystem: textureImageData of %s refused: unpacks to more than the budget of %zd bytes",
-        _plistFile.empty() ? "a list in memory" : _plistFile.c_str(), Image::kMaxUnpackedBytes);
+  unsigned char* inflated = result.data;
+  const ssize_t inflatedLength = ssize_t(result.length);
+  if (result.code == ZipUtils::kOverLimit || result.code == ZipUtils::kPadded) {
+    // Inside a load this refuses it.
+    LoadAllowance::refuseFor(_plistFile.empty() ? "a list in memory" : _plistFile,
+                             ZipUtils::refusalReason(result, options.maxLength, "textureImageData stream"));
     return false;
   }
   if (inflated == nullptr) {

@@ -521,11 +521,22 @@ void TMXMapInfo::endData() {
     // One GID per cell is all the layer can take: the stream is stopped
     // there, however much more it holds.
     const ssize_t layerBytes = static_cast<ssize_t>(cells) * 4;
-    unsigned char* inflated = nullptr;
-    const int result =
-        ZipUtils::inflateMemoryWithHint(bytes, decodedLength, &inflated, &length, layerBytes, layerBytes);
+    ZipUtils::InflateOptions options;
+    options.maxLength = size_t(layerBytes);
+    options.hint = size_t(layerBytes);
+    const ZipUtils::Inflated result =
+        ZipUtils::inflateStream(bytes, decodedLength > 0 ? size_t(decodedLength) : 0, options);
     free(bytes);
-    if (result == ZipUtils::kOverLimit) {
+    unsigned char* inflated = result.data;
+    length = ssize_t(result.length);
+    if (result.code == ZipUtils::kPadded) {
+      // Padding the digits' bound let through refuses the map, as it does.
+      LoadAllowance::refuseFor(nameForLog(), "holds layer \"" + layer->name + "\" whose data " +
+                                                 ZipUtils::refusalReason(result, options.maxLength, "stream"));
+      layer->adoptTiles(nullptr);
+      return;
+    }
+    if (result.code == ZipUtils::kOverLimit) {
       log("TMXMapInfo: layer \"%s\" of %s refused: its data unpacks to more than the budget of %zd bytes",
           layer->name.c_str(), nameForLog(), layerBytes);
       layer->adoptTiles(nullptr);

@@ -32,76 +32,164 @@ uint16_t readBigEndian16(const unsigned char* p) { return uint16_t((p[0] << 8) |
 
 constexpr ssize_t kKTZHeaderSize = 16;
 
+int windowBitsOf(ZipUtils::StreamForm form) {
+  switch (form) {
+    case ZipUtils::StreamForm::ZLIB:
+      return 15;
+    case ZipUtils::StreamForm::RAW_DEFLATE:
+      return -15;
+    case ZipUtils::StreamForm::ZLIB_OR_GZIP:
+      break;
+  }
+  // 15 window bits plus 32: zlib and gzip headers are both detected.
+  return 15 + 32;
+}
+
+// The one inflate loop. `grows`: the buffer is malloc'd from the hint and
+// doubles up to options.maxLength; else it is the caller's `buffer` of
+// `bufferSize` bytes, which is the most output.
+ZipUtils::Inflated inflatePieces(const unsigned char* in, size_t inLength, const ZipUtils::InflateOptions& options,
+                                 unsigned char* buffer, size_t bufferSize, bool grows) {
+  using ZipUtils::Inflated;
+  Inflated result;
+  const size_t most = grows ? options.maxLength : bufferSize;
+  if (in == nullptr && inLength > 0) {
+    result.code = Z_DATA_ERROR;
+    return result;
+  }
+  if (grows) {
+    bufferSize = std::max<size_t>(std::min(options.hint, most), 1);
+    buffer = static_cast<unsigned char*>(malloc(bufferSize));
+    if (buffer == nullptr) {
+      result.code = Z_MEM_ERROR;
+      return result;
+    }
+  }
+  z_stream stream{};
+  int code = inflateInit2(&stream, windowBitsOf(options.form));
+  if (code != Z_OK) {
+    if (grows) free(buffer);
+    result.code = code;
+    return result;
+  }
+
+  // One byte past the most output tells a stream that ends right at it
+  // from one that goes on.
+  unsigned char beyond = 0;
+  uint64_t consumed = 0;
+  size_t produced = 0;
+  for (bool first = true;; first = false) {
+    if (!first && options.betweenPieces && !options.betweenPieces()) {
+      code = ZipUtils::kStopped;
+      break;
+    }
+    if (produced == bufferSize && produced < most) {
+      const size_t grownSize = bufferSize > most / 2 ? most : bufferSize * 2;
+      unsigned char* grown = static_cast<unsigned char*>(realloc(buffer, grownSize));
+      if (grown == nullptr) {
+        code = Z_MEM_ERROR;
+        break;
+      }
+      buffer = grown;
+      bufferSize = grownSize;
+    }
+    const bool past = produced >= most;
+    unsigned char* to = past ? &beyond : buffer + produced;
+    const size_t room = past ? 1 : std::min(std::min(bufferSize, most) - produced, ZipUtils::kPieceOutBytes);
+    // No more input than the rule allows and one byte: the byte that
+    // passes it is the last one taken.
+    const uint64_t allowed = ZipUtils::mostCompressedBytes(produced) + 1 - consumed;
+    const size_t feed = static_cast<size_t>(std::min<uint64_t>({inLength - consumed, ZipUtils::kPieceInBytes, allowed}));
+    stream.next_in = const_cast<unsigned char*>(in + consumed);
+    stream.avail_in = static_cast<uInt>(feed);
+    stream.next_out = to;
+    stream.avail_out = static_cast<uInt>(room);
+    const int err = inflate(&stream, Z_NO_FLUSH);
+    consumed += feed - stream.avail_in;
+    const size_t gave = room - stream.avail_out;
+    if (past && gave > 0) {
+      code = ZipUtils::kOverLimit;
+      break;
+    }
+    produced += gave;
+    if (consumed > ZipUtils::mostCompressedBytes(produced)) {
+      code = ZipUtils::kPadded;
+      break;
+    }
+    if (err == Z_STREAM_END) {
+      code = Z_OK;
+      break;
+    }
+    // Z_BUF_ERROR: no progress with room to write, so no input is left
+    // before the end marker: the stream was cut short.
+    if (err != Z_OK) {
+      code = err == Z_NEED_DICT ? Z_DATA_ERROR : err;
+      break;
+    }
+  }
+  inflateEnd(&stream);
+
+  result.code = code;
+  result.consumed = consumed;
+  result.produced = produced;
+  if (code == Z_OK) {
+    result.length = produced;
+    if (grows) result.data = buffer;
+  } else if (grows) {
+    free(buffer);
+  }
+  return result;
+}
+
 }  // namespace zip_utils_detail
 
 namespace ZipUtils {
+
+Inflated inflateStream(const unsigned char* in, size_t inLength, const InflateOptions& options) {
+  return zip_utils_detail::inflatePieces(in, inLength, options, nullptr, 0, true);
+}
+
+Inflated inflateStreamInto(const unsigned char* in, size_t inLength, const InflateOptions& options,
+                           unsigned char* into, size_t capacity) {
+  if (into == nullptr && capacity > 0) {
+    Inflated result;
+    result.code = Z_MEM_ERROR;
+    return result;
+  }
+  return zip_utils_detail::inflatePieces(in, inLength, options, into, capacity, false);
+}
+
+std::string refusalReason(const Inflated& result, size_t maxLength, const std::string& stream) {
+  switch (result.code) {
+    case kPadded:
+      return "has a " + stream + " past the budget of " + std::to_string(mostCompressedBytes(result.produced)) +
+             " bytes its output allows (" + std::to_string(kCompressedFactor) + " x the " +
+             std::to_string(result.produced) + " bytes it gave + " + std::to_string(kCompressedSlackBytes) + ")";
+    case kOverLimit:
+      return "unpacks to more than the budget of " + std::to_string(maxLength) + " bytes";
+    case kStopped:
+      return "was stopped while it unpacked";
+    case Z_BUF_ERROR:
+      return "has a " + stream + " that is cut short";
+    case Z_MEM_ERROR:
+      return "ran out of memory while it unpacked";
+    default:
+      return "has a " + stream + " that is damaged";
+  }
+}
 
 int inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
                           ssize_t* outLength, ssize_t hint, ssize_t maxLength) {
   *out = nullptr;
   *outLength = 0;
-  if (in == nullptr || inLength < 0 || inLength > UINT_MAX || maxLength < 0) return Z_DATA_ERROR;
-  // One byte past the limit tells a stream that ends right at it from one
-  // that goes on.
-  const size_t capacity = static_cast<size_t>(maxLength) + 1;
-  size_t bufferSize = std::min(hint > 0 ? static_cast<size_t>(hint) : size_t{1}, capacity);
-  unsigned char* buffer = static_cast<unsigned char*>(malloc(bufferSize));
-  if (buffer == nullptr) return Z_MEM_ERROR;
-
-  z_stream stream{};
-  stream.next_in = const_cast<unsigned char*>(in);
-  stream.avail_in = static_cast<uInt>(inLength);
-  stream.next_out = buffer;
-  stream.avail_out = static_cast<uInt>(bufferSize > UINT_MAX ? UINT_MAX : bufferSize);
-
-  // 15 window bits plus 32: zlib and gzip headers are both detected.
-  int err = inflateInit2(&stream, 15 + 32);
-  if (err != Z_OK) {
-    free(buffer);
-    return err;
-  }
-
-  for (;;) {
-    err = inflate(&stream, Z_NO_FLUSH);
-    if (err == Z_STREAM_END) {
-      if (stream.total_out > static_cast<uLong>(maxLength)) {
-        err = kOverLimit;
-        break;
-      }
-      *outLength = static_cast<ssize_t>(stream.total_out);
-      *out = buffer;
-      return inflateEnd(&stream);
-    }
-    if (err == Z_NEED_DICT) err = Z_DATA_ERROR;
-    // No progress with room left to write, or no input left before the end
-    // marker: the stream was cut short. Growing the buffer would never help.
-    if (err == Z_BUF_ERROR && (stream.avail_in == 0 || stream.avail_out != 0)) break;
-    if (err != Z_OK && err != Z_BUF_ERROR) break;
-    if (stream.avail_out != 0) continue;
-
-    // Output buffer full: past the limit, or double it (up to one byte past
-    // the limit), keeping what was produced.
-    if (bufferSize >= capacity) {
-      err = kOverLimit;
-      break;
-    }
-    const size_t grownSize = bufferSize > capacity / 2 ? capacity : bufferSize * 2;
-    unsigned char* grown = static_cast<unsigned char*>(realloc(buffer, grownSize));
-    if (grown == nullptr) {
-      err = Z_MEM_ERROR;
-      break;
-    }
-    buffer = grown;
-    bufferSize = grownSize;
-    const size_t produced = stream.total_out;
-    const size_t room = bufferSize - produced;
-    stream.next_out = buffer + produced;
-    stream.avail_out = static_cast<uInt>(room > UINT_MAX ? UINT_MAX : room);
-  }
-
-  inflateEnd(&stream);
-  free(buffer);
-  return err;
+  if (in == nullptr || inLength < 0 || maxLength < 0) return Z_DATA_ERROR;
+  InflateOptions options;
+  options.maxLength = static_cast<size_t>(maxLength);
+  options.hint = hint > 0 ? static_cast<size_t>(hint) : 1;
+  const Inflated result = inflateStream(in, static_cast<size_t>(inLength), options);
+  *out = result.data;
+  *outLength = static_cast<ssize_t>(result.length);
+  return result.code;
 }
 
 ssize_t inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
@@ -158,53 +246,68 @@ std::vector<unsigned char> inflateHead(const unsigned char* in, size_t inLength,
   return head;
 }
 
-int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out, ssize_t maxLength) {
+Inflated inflateKTZ(const unsigned char* buffer, size_t length, const InflateOptions& options) {
   using namespace zip_utils_detail;
+  Inflated result;
+  result.code = Z_DATA_ERROR;
   // Shorter than its header: nothing to read the fields from.
-  if (!isKTZBuffer(buffer, length)) return -1;
+  if (length > SSIZE_MAX || !isKTZBuffer(buffer, static_cast<ssize_t>(length))) return result;
   const uint16_t compressionType = readBigEndian16(buffer + 4);
   const uint16_t version = readBigEndian16(buffer + 6);
-  if (compressionType != 0) return -1;
-  if (buffer[3] == '!') {
-    if (version > 2) return -1;
-  } else {
-    // "KTZp": the body is enciphered with a key the application would have to
-    // supply. None is ever supplied, so the container cannot be read.
-    return -1;
-  }
+  if (compressionType != 0) return result;
+  // "KTZp": the body is enciphered with a key the application would have to
+  // supply. None is ever supplied, so the container cannot be read.
+  if (buffer[3] != '!' || version > 2) return result;
 
   const uint32_t declared = readBigEndian32(buffer + 12);
-  const uint64_t bodyLength = static_cast<uint64_t>(length - kKTZHeaderSize);
-  if (declared > plausibleInflatedSize(bodyLength)) return -1;
-  if (maxLength < 0 || declared > static_cast<uint64_t>(maxLength)) return kOverLimit;
+  const uint64_t bodyLength = length - kKTZHeaderSize;
+  if (declared > plausibleInflatedSize(bodyLength)) return result;
+  if (declared > options.maxLength) {
+    result.code = kOverLimit;
+    return result;
+  }
 
   unsigned char* data = static_cast<unsigned char*>(malloc(declared > 0 ? declared : 1));
   if (data == nullptr) {
-    *out = nullptr;
-    return -1;
+    result.code = Z_MEM_ERROR;
+    return result;
   }
-  uLongf produced = declared;
-  const int err = uncompress(data, &produced, buffer + kKTZHeaderSize, static_cast<uLong>(bodyLength));
+  InflateOptions zlib = options;
+  zlib.form = StreamForm::ZLIB;
+  result = inflateStreamInto(buffer + kKTZHeaderSize, bodyLength, zlib, data, declared);
   // A body that unpacks to fewer bytes than declared would leave the tail of
-  // the buffer uninitialised.
-  if (err != Z_OK || produced != declared) {
+  // the buffer uninitialised; one that goes on is not the declared picture.
+  if (result.code == kOverLimit || (result.code == Z_OK && result.length != declared)) result.code = Z_DATA_ERROR;
+  if (result.code != Z_OK) {
     free(data);
-    *out = nullptr;
-    return -1;
+    return result;
   }
-  *out = data;
-  return static_cast<int>(declared);
+  result.data = data;
+  return result;
+}
+
+int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out, ssize_t maxLength) {
+  *out = nullptr;
+  if (buffer == nullptr || length < 0 || maxLength < 0) return -1;
+  InflateOptions options;
+  options.maxLength = static_cast<size_t>(maxLength);
+  const Inflated result = inflateKTZ(buffer, static_cast<size_t>(length), options);
+  if (result.code == kOverLimit || result.code == kPadded) return result.code;
+  if (result.code != Z_OK) return -1;
+  *out = result.data;
+  return static_cast<int>(result.length);
 }
 
 int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out) {
   const int result = inflateKTZBuffer(buffer, length, out, kDefaultMaxInflateLength);
-  return result == kOverLimit ? -1 : result;
+  return result < 0 ? -1 : result;
 }
 
-unsigned char* readZipEntry(const std::string& archivePath, const std::string& entryName,
-                            ssize_t* size) {
+unsigned char* readZipEntry(const std::string& archivePath, const std::string& entryName, ssize_t* size,
+                            std::string* why) {
   using namespace zip_utils_detail;
   *size = 0;
+  std::string refusal;
   if (archivePath.empty()) return nullptr;
   struct stat archiveInfo;
   if (stat(archivePath.c_str(), &archiveInfo) != 0) return nullptr;
@@ -213,26 +316,78 @@ unsigned char* readZipEntry(const std::string& archivePath, const std::string& e
   if (archive == nullptr) return nullptr;
 
   unsigned char* buffer = nullptr;
+  unsigned char* packed = nullptr;
   do {
     // Case-sensitive comparison.
     if (unzLocateFile(archive, entryName.c_str(), 1) != UNZ_OK) break;
     char name[260];
     unz_file_info info;
-    if (unzGetCurrentFileInfo(archive, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    if (unzGetCurrentFileInfo(archive, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK) {
+      refusal = "has an entry header that cannot be read";
+      break;
+    }
     // An entry cannot be larger than its archive, nor unpack to more than
     // deflate allows; sizes beyond that come from a damaged or hostile file.
     if (info.compressed_size > archiveSize || info.uncompressed_size > INT_MAX ||
-        info.uncompressed_size > plausibleInflatedSize(info.compressed_size))
+        info.uncompressed_size > plausibleInflatedSize(info.compressed_size)) {
+      refusal = "has an entry whose sizes its archive cannot hold";
       break;
-    if (unzOpenCurrentFile(archive) != UNZ_OK) break;
-
-    const unsigned expected = static_cast<unsigned>(info.uncompressed_size);
-    buffer = static_cast<unsigned char*>(malloc(expected > 0 ? expected : 1));
-    int read = buffer != nullptr ? unzReadCurrentFile(archive, buffer, expected) : -1;
-    // The declared size only counts when that many bytes really came out,
-    // and the entry's checksum is checked when it is closed.
-    if (unzCloseCurrentFile(archive) != UNZ_OK) read = -1;
-    if (read < 0 || static_cast<unsigned>(read) != expected) {
+    }
+    // Read as stored, so that the inflate is the engine's own and held to
+    // what it yields.
+    int method = 0;
+    int level = 0;
+    if ((info.flag & 1) != 0 || unzOpenCurrentFile2(archive, &method, &level, 1) != UNZ_OK) {
+      refusal = "has an entry that is enciphered or cannot be opened";
+      break;
+    }
+    const size_t expected = static_cast<size_t>(info.uncompressed_size);
+    const size_t stored = static_cast<size_t>(info.compressed_size);
+    Inflated result;
+    if (method != 0 && method != Z_DEFLATED) {
+      refusal = "has an entry packed by a method other than deflate";
+    } else if (method == Z_DEFLATED && stored > mostCompressedBytes(expected)) {
+      // Its header already says the stream is longer than its output allows.
+      result.code = kPadded;
+      result.produced = expected;
+      refusal = refusalReason(result, expected);
+    } else if (method == 0 && stored != expected) {
+      refusal = "has a stored entry whose two sizes differ";
+    } else {
+      packed = static_cast<unsigned char*>(malloc(stored > 0 ? stored : 1));
+      size_t read = 0;
+      while (packed != nullptr && read < stored) {
+        const unsigned step = static_cast<unsigned>(std::min<size_t>(stored - read, 1u << 30));
+        const int got = unzReadCurrentFile(archive, packed + read, step);
+        if (got <= 0) break;
+        read += static_cast<size_t>(got);
+      }
+      if (packed == nullptr || read != stored) {
+        refusal = "has an entry shorter than its header says";
+      } else if (method == 0) {
+        buffer = packed;
+        packed = nullptr;
+      } else {
+        buffer = static_cast<unsigned char*>(malloc(expected > 0 ? expected : 1));
+        InflateOptions options;
+        options.form = StreamForm::RAW_DEFLATE;
+        result = buffer != nullptr ? inflateStreamInto(packed, stored, options, buffer, expected) : Inflated{};
+        if (buffer == nullptr) {
+          refusal = "ran out of memory while it unpacked";
+        } else if (result.code != Z_OK) {
+          refusal = refusalReason(result, expected);
+        } else if (result.length != expected) {
+          refusal = "has an entry that unpacks to fewer bytes than its header says";
+        }
+      }
+      // Checked here: minizip checks no CRC of an entry read as stored.
+      if (refusal.empty() &&
+          crc32(crc32(0, nullptr, 0), buffer, static_cast<uInt>(expected)) != static_cast<uLong>(info.crc)) {
+        refusal = "has an entry whose checksum does not match";
+      }
+    }
+    unzCloseCurrentFile(archive);
+    if (!refusal.empty()) {
       free(buffer);
       buffer = nullptr;
       break;
@@ -240,7 +395,9 @@ unsigned char* readZipEntry(const std::string& archivePath, const std::string& e
     *size = static_cast<ssize_t>(expected);
   } while (false);
 
+  free(packed);
   unzClose(archive);
+  if (why != nullptr) *why = refusal;
   return buffer;
 }
 

@@ -14,12 +14,23 @@
 // Output buffers come from malloc; the caller releases them with free.
 // Every function is stateless and may run on any thread.
 //
-// Every inflate has a most output its caller can use, `maxLength`: a few
-// kilobytes of deflate data can unpack to gigabytes, so the stream is
-// stopped, and refused, as soon as it passes that. The plain forms without
-// `maxLength` use a default budget.
+// Every stream is inflated by one function, inflateStream, in pieces, and
+// held both ways as it goes:
+// - its output to the most its caller can use, `maxLength`: a few kilobytes
+//   of deflate data can unpack to gigabytes (kOverLimit past it);
+// - the compressed bytes it has consumed to kCompressedFactor x what it has
+//   produced + kCompressedSlackBytes: a stream of empty blocks costs time to
+//   inflate to nothing (kPadded past it).
+// So the work is linear in the output, whatever the stream holds. Between
+// pieces it calls the caller's `betweenPieces`, where a background decode
+// pauses for loads, or ends the inflate (kStopped). Every other form below
+// is a thin form of it; the plain forms without `maxLength` use a default
+// budget. None names a file: its caller logs the one line.
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,15 +40,86 @@ namespace ZipUtils {
 
 // Default first guess of the output size of `inflateMemory`.
 constexpr ssize_t kDefaultInflateHint = 256 * 1024;
+// The most output of the plain forms below: as much as the largest decoded
+// image (4096 x 4096 x 4 bytes).
+constexpr ssize_t kDefaultMaxInflateLength = ssize_t{64} << 20;
 
 // Returned by the bounded inflate core form and inflateKTZBuffer when the output
 // would pass the caller's `maxLength`; apart from every zlib code.
 constexpr int kOverLimit = -100;
+// Returned when the compressed bytes consumed pass kCompressedFactor x the
+// bytes produced + kCompressedSlackBytes.
+constexpr int kPadded = -101;
+// Returned when `betweenPieces` answered false.
+constexpr int kStopped = -102;
+
+// What no valid deflate stream needs beyond twice its output: deflate adds
+// a few bytes a 64 KiB block, and its header and checksum. Every reader of
+// compressed data holds its bytes to this rule.
+constexpr uint64_t kCompressedFactor = 2;
+constexpr uint64_t kCompressedSlackBytes = 4096;
+
+// The most compressed bytes a stream that produced `produced` bytes may take.
+constexpr uint64_t mostCompressedBytes(uint64_t produced) {
+  return kCompressedFactor * produced + kCompressedSlackBytes;
+}
+
+// The most a piece takes in and gives out: what a pause waits for at most.
+constexpr size_t kPieceInBytes = 16 * 1024;
+constexpr size_t kPieceOutBytes = 64 * 1024;
+
+enum class StreamForm {
+  ZLIB,
+  // Either header, told apart by its first bytes.
+  ZLIB_OR_GZIP,
+  // No header nor checksum: a zip entry's data.
+  RAW_DEFLATE,
+};
+
+struct InflateOptions {
+  StreamForm form = StreamForm::ZLIB_OR_GZIP;
+  // The most output taken; one byte more is kOverLimit.
+  size_t maxLength = size_t(kDefaultMaxInflateLength);
+  // First size of the output buffer, which doubles up to maxLength.
+  size_t hint = size_t(kDefaultInflateHint);
+  // Called between pieces; false ends the inflate with kStopped. Empty: never.
+  std::function<bool()> betweenPieces;
+};
+
+struct Inflated {
+  // Z_OK, a zlib code (Z_BUF_ERROR: cut short, Z_DATA_ERROR: damaged or
+  // needing a preset dictionary, Z_MEM_ERROR), kOverLimit, kPadded or
+  // kStopped.
+  int code = 0;
+  // Output (malloc'd, the caller frees it) on Z_OK only; null otherwise.
+  unsigned char* data = nullptr;
+  size_t length = 0;
+  // Compressed bytes taken, and produced, when it ended: with kPadded,
+  // what passed the rule.
+  uint64_t consumed = 0;
+  uint64_t produced = 0;
+};
+
+// Inflates one stream of `form` from `in`; what follows its end is left.
+Inflated inflateStream(const unsigned char* in, size_t inLength, const InflateOptions& options);
+
+// As above, into the caller's `capacity` bytes at `into` (maxLength is
+// `capacity`, nothing is allocated; `data` stays null).
+Inflated inflateStreamInto(const unsigned char* in, size_t inLength, const InflateOptions& options,
+                           unsigned char* into, size_t capacity);
+
+// Why `result` failed, to read after "it" in a refusal line, `stream`
+// naming what held the stream: "has a compressed stream past the budget of
+// 8192 bytes its output allows (2 x the 2048 bytes it gave + 4096)", "has a
+// compressed stream that is cut short", ...; `maxLength` is the bound
+// kOverLimit names.
+std::string refusalReason(const Inflated& result, size_t maxLength,
+                          const std::string& stream = "compressed stream");
 
 // Inflates a zlib or gzip stream (header detected automatically) into a
 // buffer that starts at `hint` bytes and doubles while output remains, up
-// to `maxLength` bytes. Returns a zlib code, or kOverLimit when the stream
-// holds more than `maxLength` bytes; on Z_OK `*out` holds `*outLength`
+// to `maxLength` bytes: inflateStream's int form. Returns a zlib code,
+// kOverLimit when the stream holds more than `maxLength` bytes, or kPadded; on Z_OK `*out` holds `*outLength`
 // bytes. A stream that ends before its end marker gives Z_BUF_ERROR; one
 // that needs a preset dictionary counts as corrupt (Z_DATA_ERROR). On error
 // `*out` is null.
@@ -54,8 +136,6 @@ ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char**
 // Output past it fails as a failed allocation would: Z_MEM_ERROR from the
 // core form, 0 with `*out` null from the length forms, -1 from
 // inflateKTZBuffer. The engine's own readers pass their budgets instead.
-// As much as the largest decoded image (4096 x 4096 x 4 bytes).
-constexpr ssize_t kDefaultMaxInflateLength = ssize_t{64} << 20;
 
 int inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
                           ssize_t* outLength, ssize_t hint);
@@ -74,18 +154,25 @@ bool isGZipBuffer(const unsigned char* buffer, ssize_t length);
 // when the stream is corrupt from the start.
 std::vector<unsigned char> inflateHead(const unsigned char* in, size_t inLength, size_t headLength);
 
-// Unpacks a KTZ container; the unpacked length, or -1. An enciphered
-// ("KTZp") container needs a key that the engine never has, so it is refused.
-// A body that inflates to more or fewer bytes than the header says is
-// rejected. A declared length above `maxLength` gives kOverLimit before
-// anything is allocated.
+// Unpacks a KTZ container with inflateStream (options.maxLength its most
+// output, options.form unused). An enciphered ("KTZp") container needs a
+// key that the engine never has, so it is refused, as is a header it does
+// not read (Z_DATA_ERROR, with nothing consumed). A body that inflates to
+// more or fewer bytes than the header says is rejected (Z_DATA_ERROR). A
+// declared length above maxLength gives kOverLimit before anything is
+// allocated.
+Inflated inflateKTZ(const unsigned char* buffer, size_t length, const InflateOptions& options);
+
+// Its int form: the unpacked length, kOverLimit, kPadded, or -1.
 int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out, ssize_t maxLength);
 
-// Reads one entry (case-sensitive name) of a zip archive whole. Null with
-// `*size` 0 when the archive or entry cannot be opened or the entry cannot be
-// read in full.
+// Reads one entry (case-sensitive name) of a zip archive whole: stored, or
+// deflated and inflated by inflateStream, its size and CRC-32 checked. Null
+// with `*size` 0 when the archive or entry cannot be opened or the entry
+// cannot be read in full; `why`, when given, then says why ("" when the
+// archive or the entry is missing), to read after "it".
 unsigned char* readZipEntry(const std::string& archivePath, const std::string& entryName,
-                            ssize_t* size);
+                            ssize_t* size, std::string* why = nullptr);
 
 }  // namespace ZipUtils
 

@@ -8,6 +8,7 @@
 
 #include "base/LoadAllowance.h"
 #include "base/Log.h"
+#include "base/ZipUtils.h"
 
 namespace editor {
 
@@ -151,11 +152,18 @@ bool KiteLoader::readBinaryBuffer(const char* buffer, size_t size, const char* f
   if (!body) return false;
   const char* source = buffer + KiteFileHeader::kSize;
   if (compressed) {
-    uLongf inflated = header.dataSize;
-    if (uncompress(reinterpret_cast<Bytef*>(body.get()), &inflated, reinterpret_cast<const Bytef*>(source),
-                   header.compressedSize) != Z_OK ||
-        inflated != header.dataSize)
+    // Held to what it yields as it goes: a body of empty blocks is refused
+    // within a few KiB, whatever size the header declares.
+    kite::ZipUtils::InflateOptions options;
+    options.form = kite::ZipUtils::StreamForm::ZLIB;
+    const kite::ZipUtils::Inflated inflated =
+        kite::ZipUtils::inflateStreamInto(reinterpret_cast<const unsigned char*>(source), header.compressedSize,
+                                          options, reinterpret_cast<unsigned char*>(body.get()), header.dataSize);
+    if (inflated.code == kite::ZipUtils::kPadded) {
+      kite::LoadAllowance::refuseFor(name, kite::ZipUtils::refusalReason(inflated, header.dataSize, "zlib body"));
       return false;
+    }
+    if (inflated.code != Z_OK || inflated.length != header.dataSize) return false;
   } else {
     std::memcpy(body.get(), source, header.dataSize);
   }

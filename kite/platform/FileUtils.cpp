@@ -180,7 +180,11 @@ unsigned char* FileUtils::getFileData(const std::string& filename, const char* m
 
 unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
                                              ssize_t* size) {
-  return ZipUtils::readZipEntry(zipFilePath, filename, size);
+  std::string why;
+  unsigned char* entry = ZipUtils::readZipEntry(zipFilePath, filename, size, &why);
+  // One line naming the entry; inside a load it refuses the load.
+  if (!why.empty()) LoadAllowance::refuseFor(zipFilePath + " (entry " + filename + ")", why);
+  return entry;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) {

@@ -304,42 +304,30 @@ ssize_t Image::unwrap(const unsigned char* data, ssize_t dataLen, unsigned char*
     return 0;
   }
   const uint64_t most = image_detail::mostUnpackedBytes(head);
-  // A KTZ header says what its body unpacks to exactly.
-  const uint64_t declared = uint64_t(data[12]) << 24 | uint64_t(data[13]) << 16 | uint64_t(data[14]) << 8 | data[15];
-  const uint64_t unpacksTo = ktz ? std::min(most, declared) : most;
-  // No valid stream is much longer than its output: a body of empty deflate
-  // blocks would cost seconds to unpack to nothing.
-  const uint64_t mostBody = 2 * unpacksTo + image_detail::kCompressedSlackBytes;
-  if (body > mostBody) {
-    logDecoderRefusal("has a " + wrapper + " body of " + std::to_string(body) + " bytes, past the budget of " +
-                      std::to_string(mostBody) + " bytes (2 x the " + std::to_string(unpacksTo) +
-                      " it may unpack to + " + std::to_string(image_detail::kCompressedSlackBytes) + ")");
-    return 0;
+  // The body is held to what its stream yields as it is unpacked (empty
+  // blocks cost time for nothing); between pieces a background decode
+  // pauses for loads, or ends when its owner stops it.
+  ZipUtils::InflateOptions options;
+  options.maxLength = size_t(most);
+  options.betweenPieces = [this] { return !image_detail::stopRequested(_stop); };
+  const ZipUtils::Inflated result = ktz ? ZipUtils::inflateKTZ(data, size_t(dataLen), options)
+                                        : ZipUtils::inflateStream(data, size_t(dataLen), options);
+  if (result.code == Z_OK) {
+    *out = result.data;
+    return ssize_t(result.length);
   }
-  ssize_t length = 0;
-  int result = Z_OK;
-  if (ktz) {
-    const int unpacked = ZipUtils::inflateKTZBuffer(data, dataLen, out, ssize_t(most));
-    result = unpacked >= 0 ? Z_OK : unpacked == ZipUtils::kOverLimit ? ZipUtils::kOverLimit : Z_DATA_ERROR;
-    length = unpacked >= 0 ? unpacked : 0;
+  // Stopped on purpose: no fault of the picture's, no line.
+  if (result.code == ZipUtils::kStopped) return 0;
+  if (result.code == ZipUtils::kOverLimit || result.code == ZipUtils::kPadded) {
+    logDecoderRefusal(ZipUtils::refusalReason(result, size_t(most), wrapper + " body"));
   } else {
-    result = ZipUtils::inflateMemoryWithHint(data, dataLen, out, &length, ZipUtils::kDefaultInflateHint, ssize_t(most));
-  }
-  if (result == ZipUtils::kOverLimit) {
-    logDecoderRefusal("unpacks to more than the budget of " + std::to_string(most) + " bytes");
-  } else if (result != Z_OK) {
     const char* why = ktz ? "its header or body is not one the reader unpacks"
-                          : result == Z_BUF_ERROR ? "it is cut short"
-                          : result == Z_MEM_ERROR ? "out of memory"
-                                                  : "its data is damaged";
+                          : result.code == Z_BUF_ERROR ? "it is cut short"
+                          : result.code == Z_MEM_ERROR ? "out of memory"
+                                                       : "its data is damaged";
     logDecoderRefusal("has a " + wrapper + " wrapper that cannot be unpacked (" + why + ")");
   }
-  if (result != Z_OK) {
-    free(*out);
-    *out = nullptr;
-    return 0;
-  }
-  return length;
+  return 0;
 }
 
 bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {

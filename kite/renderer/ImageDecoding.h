@@ -8,6 +8,8 @@
 #include <atomic>
 #include <vector>
 
+#include "base/ZipUtils.h"
+
 namespace kite {
 namespace image_detail {
 
@@ -29,9 +31,9 @@ void premultiplyAlpha(unsigned char* pixels, size_t count);
 // start with one (libpng fails such a file at its first chunk).
 bool pngHeaderSides(const unsigned char* data, size_t size, uint64_t* width, uint64_t* height);
 
-// What no valid deflate stream needs beyond twice its output: deflate adds
-// a few bytes a 64 KiB block, and its header and checksum.
-constexpr uint64_t kCompressedSlackBytes = 4096;
+// What no valid deflate stream needs beyond twice its output: the rule
+// every inflate holds (ZipUtils), which libpng's stream is held to by count.
+constexpr uint64_t kCompressedSlackBytes = ZipUtils::kCompressedSlackBytes;
 
 // The bytes a PNG's image stream inflates to, read from its header chunk:
 // every row of every interlace pass with its filter byte; 0 without a

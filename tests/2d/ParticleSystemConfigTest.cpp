@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "2d/SheetFixtures.h"
 #include "base/Director.h"
 #include "base/LoadAllowance.h"
+#include "base/PaddedDeflate.h"
 #include "base/base64.h"
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
@@ -334,7 +337,7 @@ TEST_F(ParticleSystemConfigTest, EmbeddedImageUnpacksToAtMostTheImageBudget) {
     } else {
       EXPECT_FALSE(loaded);
       EXPECT_EQ(system.getTexture(), nullptr);
-      EXPECT_NE(log.find("refused: unpacks to more than the budget of 67108864 bytes"), std::string::npos) << log;
+      EXPECT_NE(log.find("refused: it unpacks to more than the budget of 67108864 bytes"), std::string::npos) << log;
     }
   }
 }
@@ -375,6 +378,41 @@ TEST_F(ParticleSystemConfigTest, ACountBeyondMemoryIsRefusedWithALineNamingTheLi
                            " particles refused, the budget is 0 to " +
                            std::to_string(ParticleSystem::kMaxParticleSlots);
   EXPECT_NE(log.find(line), std::string::npos) << log;
+}
+
+// An embedded picture whose stream gives the picture, then empty blocks,
+// is refused as they pass twice what it gave and 4 KiB: one line naming the
+// list, alone and in a layout, which it refuses.
+TEST_F(ParticleSystemConfigTest, AnEmbeddedPicturePaddedWithEmptyBlocksIsRefusedWithOneLine) {
+  kite::testing_support::TempDir dir;
+  sheet_fixtures::Canvas canvas(6, 3);
+  const std::string png = canvas.png();
+  const padded_deflate::Bytes picture(png.begin(), png.end());
+  const padded_deflate::Bytes packed = padded_deflate::paddedDeflate(picture, picture.size(), 4 << 20, 31);
+  char* text = nullptr;
+  kite::base64Encode(packed.data(), static_cast<unsigned>(packed.size()), &text);
+  ValueMap list = gravityList();
+  list["textureFileName"] = "spark.png";
+  list["textureImageData"] = std::string(text);
+  free(text);
+  const std::string path = sheet_fixtures::writePlist(dir, "padded.plist", list);
+  const std::string why = "textureImageData stream past the budget of " + std::to_string(2 * png.size() + 4096) +
+                          " bytes its output allows (2 x the " + std::to_string(png.size()) + " bytes it gave + 4096)";
+  for (bool inLayout : {false, true}) {
+    SCOPED_TRACE(inLayout ? "in a layout" : "alone");
+    testing::internal::CaptureStdout();
+    {
+      std::unique_ptr<LoadAllowance::Scope> layout(inLayout ? new LoadAllowance::Scope("layout.json") : nullptr);
+      EXPECT_EQ(ParticleSystemQuad::create(path), nullptr);
+      if (inLayout) {
+        EXPECT_TRUE(LoadAllowance::refused());
+      }
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find(path), std::string::npos) << log;
+    EXPECT_NE(log.find(why), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  }
 }
 
 // A list with a 6 x 3 picture embedded, at `name` under `dir`.

@@ -11,6 +11,7 @@
 #include "2d/TMXMapInfo.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "base/PaddedDeflate.h"
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
 #include "support/DirectorEnder.h"
@@ -389,10 +390,16 @@ TEST_F(TMXMapInfoTest, CompressedDataIsHeldToTwiceItsCellsBytes) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(char((value >> shift) & 0xff));
     return out;
   };
-  // A gzip member of exactly `size` bytes, its name taking up the rest.
+  // A gzip member of exactly `size` bytes, empty blocks after the cells
+  // taking up the rest (and a name of a few bytes): the inflate holds what
+  // comes before the cells to 4 KiB on its own.
   auto gzipOf = [&](size_t size) {
-    const size_t name = size - 10 - 1 - deflated.size() - 8;
-    return std::string("\x1f\x8b\x08\x08\0\0\0\0\0\x03", 10) + std::string(name, 'n') + '\0' + deflated +
+    const padded_deflate::Bytes raw(cells.begin(), cells.end());
+    const size_t bare = padded_deflate::paddedDeflate(raw, raw.size(), 5, -15).size() - 5;
+    const size_t pad = (size - 10 - 2 - bare - 8) / 5 * 5;
+    const std::string body = padded_deflate::text(padded_deflate::paddedDeflate(raw, raw.size(), pad, -15));
+    const size_t name = size - 10 - 1 - body.size() - 8;
+    return std::string("\x1f\x8b\x08\x08\0\0\0\0\0\x03", 10) + std::string(name, 'n') + '\0' + body +
            littleEndian(crc) + littleEndian(cells.size());
   };
   // A zlib stream that opens with `blocks` empty stored blocks.

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "../platform/TempDir.h"
+#include "base/PaddedDeflate.h"
 #include "base/ZipUtils.h"
+#include "renderer/ImageFixtures.h"
 
 namespace kite {
 namespace zip_utils_test {
@@ -267,6 +269,139 @@ TEST(ZipUtils, PlainFormsUnpackUpToTheirDefaultBudget) {
   EXPECT_EQ(ZipUtils::inflateKTZBuffer(version3.data(), static_cast<ssize_t>(version3.size()), &out), -1);
 }
 
+// The compressed bytes a stream takes are held to 2 x what it has given +
+// 4 KiB as it goes: empty blocks before, between or after the output are
+// refused as soon as they pass that, whatever their total, in every form;
+// the most an honest stream takes (stored blocks, noise) is far within.
+TEST(ZipUtils, StreamsAreHeldToTwiceWhatTheyGive) {
+  using padded_deflate::paddedDeflate;
+  const Bytes payload = patterned(20000);
+  const Bytes noise = image_fixtures::noiseBytes(256 << 10);
+  struct Case {
+    const char* name;
+    Bytes payload;
+    size_t at;
+    size_t pad;
+    int level;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"plain", payload, 0, 0, 9, Z_OK},
+      {"noise", noise, 0, 0, 9, Z_OK},
+      {"noise in stored blocks", noise, 0, 0, 0, Z_OK},
+      {"padding first, within", payload, 0, 3500, 9, Z_OK},
+      {"padding first", payload, 0, 1 << 20, 9, ZipUtils::kPadded},
+      {"padding mid-way", payload, 10000, 1 << 20, 9, ZipUtils::kPadded},
+      {"padding after the output", payload, payload.size(), 1 << 20, 9, ZipUtils::kPadded},
+      {"padding after stored noise", noise, noise.size(), 1 << 20, 0, ZipUtils::kPadded},
+  };
+  const std::pair<int, ZipUtils::StreamForm> forms[] = {{15, ZipUtils::StreamForm::ZLIB},
+                                                        {31, ZipUtils::StreamForm::ZLIB_OR_GZIP},
+                                                        {15, ZipUtils::StreamForm::ZLIB_OR_GZIP},
+                                                        {-15, ZipUtils::StreamForm::RAW_DEFLATE}};
+  for (const Case& c : cases) {
+    for (const auto& form : forms) {
+      SCOPED_TRACE(testing::Message() << c.name << ", window bits " << form.first);
+      const Bytes stream = paddedDeflate(c.payload, c.at, c.pad, form.first, c.level);
+      ZipUtils::InflateOptions options;
+      options.form = form.second;
+      const ZipUtils::Inflated result = ZipUtils::inflateStream(stream.data(), stream.size(), options);
+      EXPECT_EQ(result.code, c.code);
+      // Refused at the first byte past the rule: the work is what the
+      // output allows, not what the stream holds.
+      EXPECT_LE(result.consumed, ZipUtils::mostCompressedBytes(result.produced) + 1);
+      if (c.code == Z_OK) {
+        ASSERT_EQ(result.length, c.payload.size());
+        EXPECT_EQ(memcmp(result.data, c.payload.data(), c.payload.size()), 0);
+      } else {
+        EXPECT_EQ(result.data, nullptr);
+        EXPECT_EQ(result.consumed, ZipUtils::mostCompressedBytes(result.produced) + 1);
+        EXPECT_EQ(result.produced, c.at);
+      }
+      free(result.data);
+    }
+  }
+
+  // The int forms answer kPadded too; the KTZ form as well.
+  const Bytes padded = paddedDeflate(payload, payload.size(), 1 << 20, 15);
+  unsigned char* out = nullptr;
+  ssize_t length = 0;
+  EXPECT_EQ(ZipUtils::inflateMemoryWithHint(padded.data(), ssize_t(padded.size()), &out, &length, 1024, kRoomy),
+            ZipUtils::kPadded);
+  EXPECT_EQ(out, nullptr);
+  Bytes container = ktz(payload, uint32_t(payload.size()));
+  container.resize(16);
+  container.insert(container.end(), padded.begin(), padded.end());
+  EXPECT_EQ(ZipUtils::inflateKTZBuffer(container.data(), ssize_t(container.size()), &out, kRoomy), ZipUtils::kPadded);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(ZipUtils::inflateKTZBuffer(container.data(), ssize_t(container.size()), &out), -1);
+
+  // The one line a caller logs names the rule's figures.
+  ZipUtils::Inflated refused;
+  refused.code = ZipUtils::kPadded;
+  refused.produced = 2048;
+  EXPECT_EQ(ZipUtils::refusalReason(refused, 0, "gzip body"),
+            "has a gzip body past the budget of 8192 bytes its output allows (2 x the 2048 bytes it gave + 4096)");
+}
+
+// Into the caller's buffer: its capacity is the most output.
+TEST(ZipUtils, InflateIntoABufferHoldsToItsCapacity) {
+  const Bytes payload = patterned(100000);
+  const Bytes packed = deflateBytes(payload, 15);
+  Bytes into(payload.size());
+  for (size_t capacity : {payload.size(), payload.size() - 1}) {
+    SCOPED_TRACE(capacity);
+    const ZipUtils::Inflated result =
+        ZipUtils::inflateStreamInto(packed.data(), packed.size(), {}, into.data(), capacity);
+    EXPECT_EQ(result.code, capacity == payload.size() ? Z_OK : ZipUtils::kOverLimit);
+    EXPECT_EQ(result.data, nullptr);
+    if (result.code == Z_OK) {
+      EXPECT_EQ(into, payload);
+    }
+  }
+}
+
+// Between pieces the caller is asked whether to go on: an inflate of 1 MiB
+// asks at least once for every piece it gives or takes, and ends at the
+// first "no", having given no more than a piece past it.
+TEST(ZipUtils, InflateAsksBetweenPiecesAndStopsWhenTold) {
+  const Bytes noise = image_fixtures::noiseBytes(1 << 20);
+  const Bytes packed = padded_deflate::paddedDeflate(noise, 0, 0, 31, 0);
+  int calls = 0;
+  ZipUtils::InflateOptions options;
+  options.betweenPieces = [&calls] {
+    ++calls;
+    return true;
+  };
+  ZipUtils::Inflated result = ZipUtils::inflateStream(packed.data(), packed.size(), options);
+  ASSERT_EQ(result.code, Z_OK);
+  free(result.data);
+  EXPECT_GE(size_t(calls) + 1, packed.size() / ZipUtils::kPieceInBytes);
+
+  for (int stopAt : {1, 3}) {
+    SCOPED_TRACE(stopAt);
+    calls = 0;
+    options.betweenPieces = [&calls, stopAt] { return ++calls < stopAt; };
+    result = ZipUtils::inflateStream(packed.data(), packed.size(), options);
+    EXPECT_EQ(result.code, ZipUtils::kStopped);
+    EXPECT_EQ(result.data, nullptr);
+    EXPECT_EQ(calls, stopAt);
+    EXPECT_LE(result.consumed, size_t(stopAt) * ZipUtils::kPieceInBytes);
+    EXPECT_LE(result.produced, size_t(stopAt) * ZipUtils::kPieceOutBytes);
+  }
+
+  // Padding is asked about piece by piece too, up to its refusal.
+  const Bytes padded = padded_deflate::paddedDeflate(patterned(1 << 20), 1 << 20, 8 << 20, 15);
+  calls = 0;
+  options.betweenPieces = [&calls] {
+    ++calls;
+    return true;
+  };
+  result = ZipUtils::inflateStream(padded.data(), padded.size(), options);
+  EXPECT_EQ(result.code, ZipUtils::kPadded);
+  EXPECT_GE(size_t(calls) + 1, result.consumed / ZipUtils::kPieceInBytes);
+}
+
 class ZipEntryTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -348,6 +483,64 @@ TEST_F(ZipEntryTest, ShortReadFails) {
   ssize_t size = -1;
   EXPECT_EQ(read(archive_, "stored.bin", &size), "<null>");
   EXPECT_EQ(size, 0);
+}
+
+// Entries are read as stored and inflated by the one inflate: one padded
+// with empty blocks is refused, by its header's sizes when they give it
+// away, else as the inflate reaches the rule; within it reads. Its size and
+// checksum are checked here, as minizip checks neither on such a read.
+TEST_F(ZipEntryTest, PaddedEntriesAreRefused) {
+  using padded_deflate::paddedDeflate;
+  const Bytes content = patterned(2000);
+  const uLong crc = crc32(0, content.data(), uInt(content.size()));
+  struct Case {
+    const char* name;
+    Bytes raw;
+    size_t declared;
+    uLong crc;
+    std::string why;
+  };
+  const Bytes padded = paddedDeflate(content, content.size(), 1 << 20, -15);
+  const std::vector<Case> cases = {
+      {"within", paddedDeflate(content, content.size(), 3000, -15), content.size(), crc, ""},
+      {"padded", padded, content.size(), crc,
+       "has a compressed stream past the budget of 8096 bytes its output allows (2 x the 2000 bytes it gave + 4096)"},
+      {"padded, declaring more", padded, 1 << 20, crc,
+       "has a compressed stream past the budget of 8096 bytes its output allows (2 x the 2000 bytes it gave + 4096)"},
+      {"padded first, declaring more", paddedDeflate(content, 0, 1 << 20, -15), 1 << 20, crc,
+       "has a compressed stream past the budget of 4096 bytes its output allows (2 x the 0 bytes it gave + 4096)"},
+      {"wrong checksum", paddedDeflate(content, 0, 0, -15), content.size(), crc + 1,
+       "has an entry whose checksum does not match"},
+      {"shorter than declared", paddedDeflate(content, 0, 0, -15), content.size() + 1, crc,
+       "has an entry that unpacks to fewer bytes than its header says"},
+  };
+  const std::string archive = dir_ + "/padded.zip";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zipFile zf = zipOpen(archive.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip2(zf, "entry", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1), ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zf, c.raw.data(), unsigned(c.raw.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZipRaw(zf, c.declared, c.crc), ZIP_OK);
+    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+    ssize_t size = -1;
+    std::string why = "unset";
+    unsigned char* entry = ZipUtils::readZipEntry(archive, "entry", &size, &why);
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(entry != nullptr, c.why.empty());
+    if (entry != nullptr) {
+      ASSERT_EQ(size, ssize_t(content.size()));
+      EXPECT_EQ(memcmp(entry, content.data(), content.size()), 0);
+    }
+    free(entry);
+    unlink(archive.c_str());
+  }
+  // A missing entry says nothing.
+  ssize_t size = -1;
+  std::string why = "unset";
+  EXPECT_EQ(ZipUtils::readZipEntry(archive_, "missing", &size, &why), nullptr);
+  EXPECT_EQ(why, "");
 }
 
 }  // namespace zip_utils_test

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ContainerTestSupport.h"
 #include "base/LoadAllowance.h"
+#include "base/PaddedDeflate.h"
 #include "renderer/ZeroPaddedStream.h"
 
 namespace kite_loader_test {
@@ -192,6 +194,60 @@ TEST(KiteLoaderTest, BodiesOfAtMostTheBudgetAreRead) {
       EXPECT_NE(log.find("big.ksb refused: its body of 67108865 bytes passes the budget of 67108864 bytes"),
                 std::string::npos)
           << log;
+    }
+  }
+}
+
+// A compressed body is held to twice what it has given and 4 KiB as it is
+// inflated: empty blocks after the records, or before them under a header
+// declaring the largest body, refuse it with one line naming the file; inside
+// a load they refuse the load. Within the rule it reads.
+TEST(KiteLoaderTest, ABodyPaddedWithEmptyBlocksIsRefusedWithOneLine) {
+  const char* json = R"({"name":"panel","size":[1,2]})";
+  const std::string raw = encode(json);
+  const std::string body = raw.substr(editor::KiteFileHeader::kSize);
+  const padded_deflate::Bytes records(body.begin(), body.end());
+  struct Case {
+    const char* name;
+    size_t at;
+    size_t pad;
+    uint32_t declared;
+    size_t gave;
+  };
+  const Case cases[] = {
+      {"within", body.size(), 3000, uint32_t(body.size()), 0},
+      {"after the records", body.size(), 1 << 20, uint32_t(body.size()), body.size()},
+      {"before them, the largest body declared", 0, 1 << 20, KiteLoader::kMaxBodySize, 0},
+  };
+  for (const Case& c : cases) {
+    for (bool inLoad : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (inLoad ? ", in a load" : ""));
+      const padded_deflate::Bytes packed = padded_deflate::paddedDeflate(records, c.at, c.pad, 15);
+      std::string file = raw.substr(0, editor::KiteFileHeader::kSize) + padded_deflate::text(packed);
+      writeU32(&file, 64, c.declared);
+      writeU32(&file, 68, static_cast<uint32_t>(packed.size()));
+      KiteLoader loader;
+      testing::internal::CaptureStdout();
+      bool loaded = false;
+      {
+        std::unique_ptr<kite::LoadAllowance::Scope> load(inLoad ? new kite::LoadAllowance::Scope("screen") : nullptr);
+        loaded = loader.readBinaryBuffer(file.data(), file.size(), "panel.kui");
+        if (inLoad) {
+          EXPECT_EQ(kite::LoadAllowance::refused(), !loaded);
+        }
+      }
+      const std::string log = testing::internal::GetCapturedStdout();
+      if (c.pad < 4096) {
+        ASSERT_TRUE(loaded) << log;
+        EXPECT_EQ(container_test::walk(&loader), canonical(json));
+        EXPECT_EQ(log, "");
+        continue;
+      }
+      EXPECT_FALSE(loaded);
+      const std::string why = "has a zlib body past the budget of " + std::to_string(2 * c.gave + 4096) +
+                              " bytes its output allows (2 x the " + std::to_string(c.gave) + " bytes it gave + 4096)";
+      EXPECT_EQ(log, inLoad ? "LoadAllowance: screen refused: panel.kui " + why + "\n"
+                            : "LoadAllowance: panel.kui refused: panel.kui " + why + "\n");
     }
   }
 }

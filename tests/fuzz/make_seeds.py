@@ -265,6 +265,40 @@ put("image", "ktz_png_body_blocks.ktz",
 head, rest = zlib_pieces(small64, 0, 31)
 put("image", "gzip_png_late_head.gz", head + EMPTY_BLOCKS * ((8 << 10) // len(EMPTY_BLOCKS)) + rest)
 
+# Streams that give their output, then empty blocks past twice it and 4 KiB:
+# every inflate refuses them there.
+def padded_stream(raw, cut, wbits, pad=16 << 10):
+    head, rest = zlib_pieces(raw, cut, wbits)
+    return head + EMPTY_BLOCKS * (pad // len(EMPTY_BLOCKS)) + rest
+
+
+put("gzip", "padded_after.gz", padded_stream(payload, len(payload), 31))
+put("gzip", "padded_first.zlib", padded_stream(payload, 0, 15))
+put("ktz", "padded_body.ktz", ktz(padded_stream(payload, len(payload), 15), len(payload)))
+put("image", "gzip_png_padded_after.gz", padded_stream(small64, len(small64), 31))
+put("image", "ktz_png_padded_after.ktz",
+    b"KTZ!\0\0\0\x02\0\0\0\0" + struct.pack(">I", len(small64)) + padded_stream(small64, len(small64), 15))
+
+
+# A zip of one deflated entry whose raw data is `raw`, its header declaring
+# `size` bytes of `crc`.
+def zip_of_raw(raw, size, crc, name=b"entry.txt"):
+    fields = struct.pack("<HHHHHIII", 20, 0, 8, 0, 0, crc, len(raw), size)
+    local = b"PK\x03\x04" + fields + struct.pack("<HH", len(name), 0) + name + raw
+    central = (b"PK\x01\x02" + struct.pack("<H", 20) + fields
+               + struct.pack("<HHHHHII", len(name), 0, 0, 0, 0, 0, 0) + name)
+    end = b"PK\x05\x06" + struct.pack("<HHHHIIH", 0, 0, 1, 1, len(central), len(local), 0)
+    return local + central + end
+
+
+if os.path.exists(WRITER):
+    padded_body = padded_stream(raw[88:], data_size, 15)
+    put("export_container", "padded_body.bin", patched(packed[:88], 68, "<I", len(padded_body)) + padded_body)
+entry = b"level data " * 20
+put("zip", "padded_entry.zip", zip_of_raw(padded_stream(entry, len(entry), -15), len(entry), zlib.crc32(entry)))
+put("zip", "padded_entry_declaring_more.zip",
+    zip_of_raw(padded_stream(entry, len(entry), -15), 1 << 20, zlib.crc32(entry)))
+
 # 2D particle property lists
 def png_rgba(width, height, rgba):
     def chunk(kind, body):
@@ -319,6 +353,9 @@ put("particle", "strings_and_nan.plist", particle_list(**dict(
     particleLifespan="-1", rotationIsDir="false")))
 put("particle", "empty.plist", particle_list())
 put("particle", "not_a_list.plist", "\x00not xml")
+padded_picture = padded_stream(png_rgba(4, 4, (255, 255, 255, 128)), 0, 31)
+put("particle", "embedded_padded.plist", particle_list(**dict(
+    fire, textureFileName="spark.png", textureImageData=base64.b64encode(padded_picture).decode())))
 
 # TMX tile maps, read from text with corpus/tmx as their resource folder (so
 # "ext.tsx" and "self.tsx" resolve to the files written here)
@@ -410,6 +447,11 @@ put("tmx", "padded_zlib.tmx", tmx_map(tmx_padded_layer(
 put("tmx", "padded_gzip.tmx", tmx_map(tmx_padded_layer(
     b"\x1f\x8b\x08\x08\x00\x00\x00\x00\x00\x03" + b"n" * 4200 + b"\x00" + tmx_raw_deflate(tmx_cell)
     + struct.pack("<II", zlib.crc32(tmx_cell), len(tmx_cell)), "gzip") + tmx_layer("base64")))
+# 16 x 16 cells: empty blocks within the digits' bound, before the cells.
+tmx_cells = tmx_gids([1] * 256)
+put("tmx", "padded_within_digits.tmx", tmx_map(
+    '<layer name="p" width="16" height="16"><data encoding="base64" compression="zlib">%s</data></layer>'
+    % base64.b64encode(padded_stream(tmx_cells, 0, 15, 5 << 10)).decode(), width=16, height=16))
 # Sprite-sheet dictionaries: the four formats, aliases, nine-patch frames
 def plist(body):
     return header + '<plist version="1.0">' + body + "</plist>"

@@ -8,11 +8,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TempDir.h"
 #include "base/LoadAllowance.h"
+#include "base/PaddedDeflate.h"
 #include "platform/linux/FileUtilsLinux.h"
 
 namespace kite {
@@ -252,6 +254,40 @@ TEST_F(FileUtilsTest, ZipEntryThroughFileAccess) {
   free(bytes);
   EXPECT_EQ(files.getFileDataFromZip(archive, "lvl/2.plist", &size), nullptr);
   EXPECT_EQ(size, 0);
+}
+
+// An entry whose stream gives its bytes, then empty blocks, is refused with
+// one line naming the archive and the entry; inside a load it refuses it.
+TEST_F(FileUtilsTest, AZipEntryPaddedWithEmptyBlocksIsRefusedWithOneLine) {
+  const std::string archive = tmp / "pack.zip";
+  const padded_deflate::Bytes content(210, 'k');
+  const padded_deflate::Bytes raw = padded_deflate::paddedDeflate(content, content.size(), 1 << 20, -15);
+  zipFile zf = zipOpen(archive.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zf, nullptr);
+  zip_fileinfo info{};
+  ASSERT_EQ(zipOpenNewFileInZip2(zf, "lvl/1.plist", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1), ZIP_OK);
+  ASSERT_EQ(zipWriteInFileInZip(zf, raw.data(), unsigned(raw.size())), ZIP_OK);
+  // The sizes declare more than the entry gives, so that the inflate meets
+  // the padding rather than the sizes giving it away.
+  ASSERT_EQ(zipCloseFileInZipRaw(zf, 1 << 20, crc32(0, content.data(), uInt(content.size()))), ZIP_OK);
+  zipClose(zf, nullptr);
+  const std::string why = "has a compressed stream past the budget of 4516 bytes its output allows (2 x the 210 "
+                          "bytes it gave + 4096)";
+  for (bool inLoad : {false, true}) {
+    SCOPED_TRACE(inLoad ? "in a load" : "alone");
+    ssize_t size = -1;
+    testing::internal::CaptureStdout();
+    {
+      std::unique_ptr<kite::LoadAllowance::Scope> load(inLoad ? new kite::LoadAllowance::Scope("level.json") : nullptr);
+      EXPECT_EQ(files.getFileDataFromZip(archive, "lvl/1.plist", &size), nullptr);
+      EXPECT_EQ(kite::LoadAllowance::refused(), inLoad);
+    }
+    EXPECT_EQ(size, 0);
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string entry = archive + " (entry lvl/1.plist)";
+    EXPECT_EQ(log, inLoad ? "LoadAllowance: level.json refused: " + entry + " " + why + "\n"
+                          : "LoadAllowance: " + entry + " refused: it " + why + "\n");
+  }
 }
 
 TEST_F(FileUtilsTest, DirectoriesAndRenames) {

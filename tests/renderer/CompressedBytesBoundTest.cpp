@@ -34,23 +34,6 @@ const Bytes& noisePng(bool interlaced) {
   return interlaced ? adam7 : plain;
 }
 
-// The gzip or KTZ wrapper of `raw` with `emptyBytes` of empty deflate
-// blocks put in its body after the first `headBytes` of `raw`.
-Bytes wrapWithEmptyBlocks(const Bytes& raw, size_t headBytes, size_t emptyBytes, bool ktz) {
-  const std::vector<Bytes> pieces = deflatePieces(raw, {headBytes}, ktz ? 15 : 31);
-  Bytes out;
-  if (ktz) {
-    out = Bytes(16);
-    memcpy(out.data(), "KTZ!", 4);
-    out[7] = 2;
-    for (int i = 0; i < 4; ++i) out[12 + size_t(i)] = uint8_t(raw.size() >> (24 - 8 * i));
-  }
-  append(out, pieces[0]);
-  append(out, emptyDeflateBlocks(emptyBytes));
-  append(out, pieces[1]);
-  return out;
-}
-
 struct Case {
   const char* name;
   Bytes file;
@@ -94,27 +77,22 @@ TEST(CompressedBytesBound, PngImageDataIsHeldToItsRows) {
 }
 
 // A 64 x 64 grey PNG may unpack to its image data's bound and 1 MiB for its
-// other chunks: 12416 + 1048576 bytes. Unpacked past that, or a body longer
-// than twice that and 4 KiB (twice what a KTZ header declares), or a head
-// that needs more than 4 KiB of body, is refused.
+// other chunks: 12416 + 1048576 bytes. Unpacked past that, or a body that
+// takes more than twice what it has given and 4 KiB (empty blocks after its
+// first 64 bytes), or a head that needs more than 4 KiB of body, is refused.
 TEST(CompressedBytesBound, WrappedPicturesAreHeldToWhatTheirHeadAllows) {
   const Bytes small = pngOfStream(64, 64, 0, 8, deflatePieces(greyRows(64, 64), {}, 15)[0]);
   const Bytes emptyBlocks = pngWithEmptyBlocks(64, 64, 4 << 20);
   const std::string unpacksPast = "unpacks to more than the budget of 1060992 bytes";
-  const std::string body = std::to_string(wrapWithEmptyBlocks(small, 64, 3 << 20, false).size());
+  const std::string padded = " body past the budget of 4224 bytes its output allows (2 x the 64 bytes it gave + 4096)";
   const Bytes lateHead = wrapWithEmptyBlocks(small, 0, 8 << 10, false);
   expectEach({
       {"gzip", gzipWrap(small), ""},
       {"KTZ", ktzWrap(small), ""},
       {"gzip of empty blocks", gzipWrap(emptyBlocks), unpacksPast},
       {"KTZ of empty blocks", ktzWrap(emptyBlocks), unpacksPast},
-      {"gzip body of empty blocks", wrapWithEmptyBlocks(small, 64, 3 << 20, false),
-       "has a gzip body of " + body + " bytes, past the budget of 2126080 bytes (2 x the 1060992 it may unpack to + "
-       "4096)"},
-      {"KTZ body of empty blocks", wrapWithEmptyBlocks(small, 64, 8 << 10, true),
-       "has a KTZ body of " + std::to_string(wrapWithEmptyBlocks(small, 64, 8 << 10, true).size() - 16) +
-           " bytes, past the budget of " + std::to_string(2 * small.size() + 4096) + " bytes (2 x the " +
-           std::to_string(small.size()) + " it may unpack to + 4096)"},
+      {"gzip body of empty blocks", wrapWithEmptyBlocks(small, 64, 3 << 20, false), "has a gzip" + padded},
+      {"KTZ body of empty blocks", wrapWithEmptyBlocks(small, 64, 8 << 10, true), "has a KTZ" + padded},
       {"gzip whose head comes late", lateHead, "has a gzip wrapper that does not start with an image that can be read"},
       {"gzip of 4096 x 4096 noise", gzipWrap(noisePng(false)), ""},
       {"KTZ of 4096 x 4096 noise, interlaced", ktzWrap(noisePng(true)), ""},

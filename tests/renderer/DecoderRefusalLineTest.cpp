@@ -86,6 +86,15 @@ std::vector<Refused> refusedPictures() {
   Bytes ktzBadBody = ktz;
   ktzBadBody[ktz.size() * 2 / 3] ^= 0x55;
   const std::string ktzFailure = "has a KTZ wrapper that cannot be unpacked (its header or body is not one the reader unpacks)";
+  // A wrapper whose stream gives the picture, then empty blocks: refused
+  // once they pass twice what it gave and 4 KiB.
+  const Bytes jpeg = encodeJpeg(64, 64, 3, noiseBytes(64 * 64 * 3));
+  const Bytes tiff = encodeTiff(64, 64, 4, PHOTOMETRIC_RGB, noiseBytes(64 * 64 * 4));
+  const Bytes webp = encodeWebpLossy(64, noiseBytes(64 * 64 * 4));
+  const auto padded = [](const std::string& wrapper, const Bytes& picture) {
+    return "has a " + wrapper + " body past the budget of " + std::to_string(2 * picture.size() + 4096) +
+           " bytes its output allows (2 x the " + std::to_string(picture.size()) + " bytes it gave + 4096)";
+  };
   return {
       {"cmyk.jpg", encodeJpeg(8, 8, 4, Bytes(8 * 8 * 4, 60)), "is a CMYK JPEG, which the reader does not convert"},
       {"ycck.jpg", encodeJpeg(8, 8, 4, Bytes(8 * 8 * 4, 60), {}, true),
@@ -116,6 +125,10 @@ std::vector<Refused> refusedPictures() {
       {"bad-crc.png.gz", wrappedBadCrc, "has a gzip wrapper that cannot be unpacked (its data is damaged)"},
       {"bad-body.png.gz", wrappedBadBody, "has a gzip wrapper that cannot be unpacked (its data is damaged)"},
       {"text.gz", gzipWrap(Bytes(100, 'a')), "has a gzip wrapper that does not start with an image that can be read"},
+      {"padded.jpg.gz", wrapWithEmptyBlocks(jpeg, jpeg.size(), 1 << 20, false), padded("gzip", jpeg)},
+      {"padded.tif.gz", wrapWithEmptyBlocks(tiff, tiff.size(), 1 << 20, false), padded("gzip", tiff)},
+      {"padded.webp.gz", wrapWithEmptyBlocks(webp, webp.size(), 1 << 20, false), padded("gzip", webp)},
+      {"padded.jpg.ccz", wrapWithEmptyBlocks(jpeg, jpeg.size(), 1 << 20, true), padded("KTZ", jpeg)},
       {"cut.ccz", Bytes(ktz.begin(), ktz.end() - 5), ktzFailure},
       {"bad-body.ccz", ktzBadBody, ktzFailure},
       {"version-3.ccz", ktzVersion3, ktzFailure},

@@ -196,6 +196,23 @@ inline Bytes storedZeros(uint16_t count) {
   return block;
 }
 
+// The gzip or KTZ wrapper of `raw` with `emptyBytes` of empty deflate
+// blocks put in its body after the first `headBytes` of `raw`.
+inline Bytes wrapWithEmptyBlocks(const Bytes& raw, size_t headBytes, size_t emptyBytes, bool ktz) {
+  const std::vector<Bytes> pieces = deflatePieces(raw, {headBytes}, ktz ? 15 : 31);
+  Bytes out;
+  if (ktz) {
+    out = Bytes(16);
+    memcpy(out.data(), "KTZ!", 4);
+    out[7] = 2;
+    for (int i = 0; i < 4; ++i) out[12 + size_t(i)] = uint8_t(raw.size() >> (24 - 8 * i));
+  }
+  append(out, pieces[0]);
+  append(out, emptyDeflateBlocks(emptyBytes));
+  append(out, pieces[1]);
+  return out;
+}
+
 // A PNG of the given header fields whose image stream is `stream`, in IDAT
 // chunks of at most `chunkBytes` (0: one chunk) after `emptyChunks` empty
 // ones, then `after` (whole chunks) and IEND.
