@@ -7,11 +7,12 @@
 // parent.
 //
 // Tile data may be XML "tile" elements or base64 text, optionally zlib or
-// gzip compressed, holding one little-endian 32-bit GID per cell. Bad input
-// never fails the whole map: data of the wrong length or for an impossible
-// layer size leaves that layer without tiles, and elements out of place are
-// skipped. Only a file or text that does not parse, or a map refused by its
-// load's allowance, makes create* fail.
+// gzip compressed, holding one little-endian 32-bit GID per cell. Data of
+// the wrong length leaves its layer without tiles, and elements out of
+// place are skipped. A file or text that does not parse makes create*
+// fail, and so does a map refused by its load's allowance: a layer whose
+// size is not a whole count of cells one layer can draw, or whose data
+// passes what its cells can be packed into, refuses it with one line.
 //
 // A map is read as one load (or as part of the load that names it): its
 // layers, their cells, its objects, polygon and polyline points and its
@@ -70,10 +71,12 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // resource path.
   static TMXMapInfo* createWithXML(const std::string& tmxString, const std::string& resourcePath);
 
-  // A layer's compressed data (after base64) may be at most this many
-  // times its cells' 4 bytes each, plus kPackedDataSlack: a deflate stream
-  // is at most a few bytes a block longer than what it holds, so more is
-  // padding (empty blocks, a long gzip name) that only costs time to read.
+  // A layer's data (after base64), compressed or not, may be at most this
+  // many times its cells' 4 bytes each, plus kPackedDataSlack: a deflate
+  // stream is at most a few bytes a block longer than what it holds, so
+  // more is padding (empty blocks, a long gzip name) that only costs time
+  // to read, and plain data of any other length than the cells' is not
+  // read either.
   static constexpr uint64_t kPackedDataFactor = 2;
   static constexpr uint64_t kPackedDataSlack = 4096;
 
@@ -125,6 +128,9 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // Collects the digits of base64 data, refusing the load once they pass
   // _maxDataDigits.
   void storeDigits(const char* s, size_t len);
+  // Refuses the load with one line naming the map and `why`; the rest of
+  // the document is ignored.
+  void refuse(const std::string& why);
   // Reads an external tileset file into this map, or replays it when the
   // map has read it before.
   void readExternalTileset(const std::string& fullPath);
@@ -158,7 +164,7 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // Text of a base64 "data" element is being collected.
   bool _storingCharacters = false;
   // Base64 digits the current "data" element may hold before its bytes pass
-  // what its layer's cells can be packed into; no bound when uncompressed.
+  // what its layer's cells can be packed into.
   size_t _maxDataDigits = 0;
   // Those bytes, for the refusal line.
   uint64_t _packedByteBound = 0;
