@@ -1,5 +1,6 @@
 #include "2d/TMXMapInfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -326,7 +327,38 @@ void TMXMapInfo::startLayer(const ValueMap& attributes) {
   layer->release();
   _parentElement = TMXProperty::LAYER;
   // Each cell becomes a quad of its layer, rendered every frame.
-  if (cells > 0) draw(LoadAllowance::Kind::CELLS, static_cast<uint64_t>(cells), true);
+  if (cells > 0 && !draw(LoadAllowance::Kind::CELLS, static_cast<uint64_t>(cells), true)) return;
+  if (layer->visible) drawCoveredView(layer->layerSize.width, layer->layerSize.height, layer->name);
+}
+
+void TMXMapInfo::drawCoveredView(double columns, double rows, const std::string& layerName) {
+  // Cells sit a map tile apart, each a quad of its tileset's tile, which
+  // may be larger: the cells the view may show of a side, and the pixels
+  // each of them fills there. A file may write any sizes: NaN and
+  // negatives count as nothing, and the view caps each factor.
+  auto seen = [](double cells, double spacing, double quad, uint64_t view) {
+    if (!(cells > 0) || !(quad > 0)) return 0.0;
+    const double v = static_cast<double>(view);
+    const double shown = spacing > 0 ? std::min(cells, std::floor((v + quad) / spacing) + 1) : cells;
+    return shown * std::min(quad, v);
+  };
+  // Isometric, staggered and hexagonal rows sit half a tile apart (at most).
+  const double spacing = _orientation == TMXOrientation::ORTHOGONAL ? 1.0 : 0.5;
+  double quadWidth = _tileSize.width;
+  double quadHeight = _tileSize.height;
+  for (const TMXTilesetInfo* tileset : _tilesets) {
+    quadWidth = std::max(quadWidth, static_cast<double>(tileset->tileSize.width));
+    quadHeight = std::max(quadHeight, static_cast<double>(tileset->tileSize.height));
+  }
+  const double budget = static_cast<double>(kMaxViewsDrawn * kViewWidth * kViewHeight);
+  const double pixels = seen(columns, spacing * _tileSize.width, quadWidth, kViewWidth) *
+                        seen(rows, spacing * _tileSize.height, quadHeight, kViewHeight);
+  // Saturated: the sum only has to pass the budget.
+  _viewPixelsDrawn += static_cast<uint64_t>(std::min(pixels, budget + 1));
+  if (static_cast<double>(_viewPixelsDrawn) <= budget) return;
+  refuse("holds layer \"" + layerName + "\" past the budget of " + std::to_string(kMaxViewsDrawn) + " views of " +
+         std::to_string(kViewWidth) + " x " + std::to_string(kViewHeight) +
+         " pixels that its visible layers may fill, each drawn wherever the camera sees it");
 }
 
 void TMXMapInfo::startObjectGroup(const ValueMap& attributes) {

@@ -80,6 +80,18 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   static constexpr uint64_t kPackedDataFactor = 2;
   static constexpr uint64_t kPackedDataSlack = 4096;
 
+  // What one camera shows of a map, in its pixels: a full-HD screen. Every
+  // layer is drawn wherever the camera sees it, so a frame fills, for each
+  // visible layer, as much of this view as the layer covers.
+  static constexpr uint64_t kViewWidth = 1920;
+  static constexpr uint64_t kViewHeight = 1080;
+  // The visible layers of a map may cover that view at most this many
+  // times over, each counted as if at one place: a frame fills and a
+  // software driver bins every covered pixel of every layer, so 1,024
+  // stacked layers draw for seconds a frame where one layer of as many
+  // cells draws in milliseconds.
+  static constexpr uint64_t kMaxViewsDrawn = 16;
+
   TMXMapInfo() = default;
   ~TMXMapInfo() override = default;
 
@@ -131,6 +143,9 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // Refuses the load with one line naming the map and `why`; the rest of
   // the document is ignored.
   void refuse(const std::string& why);
+  // Counts what a visible layer of `columns` x `rows` cells covers of the
+  // view, refusing the load past kMaxViewsDrawn views.
+  void drawCoveredView(double columns, double rows, const std::string& layerName);
   // Reads an external tileset file into this map, or replays it when the
   // map has read it before.
   void readExternalTileset(const std::string& fullPath);
@@ -186,6 +201,8 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   bool _readingExternalTileset = false;
   // The load was refused while reading this map.
   bool _overBudget = false;
+  // The pixels of the view its visible layers cover so far, summed.
+  uint64_t _viewPixelsDrawn = 0;
   // External tileset files read so far, by full path.
   std::unordered_map<std::string, TMXTilesetRecording> _tilesetFiles;
 };

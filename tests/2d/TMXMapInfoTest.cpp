@@ -504,6 +504,54 @@ TEST_F(TMXMapInfoTest, CellsAreCountedOverTheWholeMap) {
       << log;
 }
 
+// Every visible layer is drawn wherever the camera sees it, so the view's
+// pixels each covers are counted, as if all were at one place: 16 layers
+// that each fill a 1920 x 1080 view load, a 17th refuses the map with one
+// line; a hidden one counts nothing; a layer larger than the view counts
+// the cells the view may show, at the size of their tileset's tiles.
+TEST_F(TMXMapInfoTest, VisibleLayersMayFillTheViewSixteenTimesOver) {
+  using tmx_fixtures::layer;
+  const auto layers = [](int count, int width, int height, const std::string& attributes = "") {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      text += layer("l" + std::to_string(i), width, height, {1}, Encoding::XML, i == 0 ? attributes : "");
+    }
+    return text;
+  };
+  struct Case {
+    const char* name;
+    int tile;
+    std::string body;
+    // The layer that passes, or "" when the map loads.
+    std::string refusedAt;
+  };
+  const Case cases[] = {
+      {"16 views", 40, layers(16, 48, 27), ""},
+      {"17 views", 40, layers(17, 48, 27), "l16"},
+      {"17 views, one hidden", 40, layers(17, 48, 27, "visible=\"0\""), ""},
+      // Each fills 512 x 1024 of the view: the 64th passes.
+      {"1,024 stacked layers of 16 x 32 cells", 32, layers(1024, 16, 32), "l63"},
+      {"one layer of as many cells", 32, layers(1, 512, 1024), ""},
+      {"1 px cells of 1024 px tiles", 1, tmx_fixtures::tileset(1, 1024, 1024, "t.png") + layers(1, 16, 16), "l0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = files.write("map.tmx", tmx_fixtures::orthogonal(2, 2, c.tile, c.body));
+    testing::internal::CaptureStdout();
+    TMXMapInfo* info = TMXMapInfo::create(path);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (c.refusedAt.empty()) {
+      EXPECT_NE(info, nullptr);
+      EXPECT_EQ(log, "");
+    } else {
+      EXPECT_EQ(info, nullptr);
+      EXPECT_EQ(log, "LoadAllowance: " + path + " refused: " + path + " holds layer \"" + c.refusedAt +
+                         "\" past the budget of 16 views of 1920 x 1080 pixels that its visible layers may fill, "
+                         "each drawn wherever the camera sees it\n");
+    }
+  }
+}
+
 // What else a map builds is drawn from its load too, over the whole map:
 // each kind loads at its budget split in two, and one more refuses the map
 // with a log line naming the file and the budget.
