@@ -410,6 +410,14 @@ put("tmx", "padded_zlib.tmx", tmx_map(tmx_padded_layer(
 put("tmx", "padded_gzip.tmx", tmx_map(tmx_padded_layer(
     b"\x1f\x8b\x08\x08\x00\x00\x00\x00\x00\x03" + b"n" * 4200 + b"\x00" + tmx_raw_deflate(tmx_cell)
     + struct.pack("<II", zlib.crc32(tmx_cell), len(tmx_cell)), "gzip") + tmx_layer("base64")))
+# A 1 x 1 layer of plain base64 past twice the cell's bytes and 4 KiB, and
+# 64 stacked layers of 16 x 32 cells of 32 px tiles: past the 16 views of
+# 1920 x 1080 a map's visible layers may fill.
+put("tmx", "padded_plain.tmx", tmx_map(
+    '<layer name="p" width="1" height="1"><data encoding="base64">%s</data></layer>'
+    % base64.b64encode(tmx_cell * 1030).decode() + tmx_layer("base64")))
+put("tmx", "stacked_layers.tmx", tmx_map("".join(
+    tmx_layer("xml", name="l%d" % i, width=16, height=32, gids=[1]) for i in range(64))))
 # Sprite-sheet dictionaries: the four formats, aliases, nine-patch frames
 def plist(body):
     return header + '<plist version="1.0">' + body + "</plist>"
