@@ -64,6 +64,17 @@ std::string camerasOverLetters(const std::string& folder);
 // PackedMapCases.cpp
 std::string paddedZlibMap(const std::string& folder);
 std::string paddedGzipMap(const std::string& folder);
+std::string plainBase64Map(const std::string& folder);
+std::string plainBase64Layout(const std::string& folder);
+
+// LayeredMapCases.cpp
+std::string manyLayersMap(const std::string& folder);
+std::string manyLayersLayout(const std::string& folder);
+// As many of those layers as a map may stack: 63.
+std::string mostLayersMap(const std::string& folder);
+std::string flatLayersMap(const std::string& folder);
+// A .ksb whose one GameMap shows `map`.
+std::string mapInLayout(const std::string& folder, const std::string& map);
 
 // InflateCases.cpp
 std::string paddedGzipJpegLayout(const std::string& folder);

@@ -1,7 +1,7 @@
-// Tile maps whose compressed layer data is mostly padding: a deflate stream
-// that opens with tens of megabytes of empty blocks, each of which makes
-// the inflater build its code tables and yields nothing, before the few
-// bytes the layer's cells take.
+// Tile maps whose layer data is mostly padding: a deflate stream that opens
+// with tens of megabytes of empty blocks, each of which makes the inflater
+// build its code tables and yields nothing, before the few bytes the
+// layer's cells take; or plain base64 of tens of megabytes for a few cells.
 #include <zlib.h>
 
 #include <cstdint>
@@ -102,25 +102,44 @@ std::string gzipWrapped(const std::string& deflated, const std::string& data) {
   return out;
 }
 
-// A 16 × 16 map of 8² tiles, every cell the first tile, its one layer
-// compressed as `compression` after the padding.
-std::string paddedMap(const std::string& folder, const std::string& compression) {
+// A 16 × 16 map of 8² tiles whose one layer holds `data` as base64,
+// compressed as `compression` ("" for none).
+std::string mapOfData(const std::string& folder, const std::string& compression, const std::string& data) {
   writePng(folder + "/tiles.png", 16, 16);
-  std::string cells;
-  for (int c = 0; c < kCells * kCells; ++c) cells.append("\1\0\0\0", 4);
-  const std::string deflated = paddedDeflate(cells, kPaddingBytes);
-  const std::string packed = compression == "gzip" ? gzipWrapped(deflated, cells) : zlibWrapped(deflated, cells);
+  const std::string packing = compression.empty() ? "" : " compression=\"" + compression + "\"";
   return write(folder + "/map.tmx",
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" "
                "width=\"" + n(kCells) + "\" height=\"" + n(kCells) +
                    "\" tilewidth=\"8\" tileheight=\"8\">\n <tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"8\" "
                    "tileheight=\"8\">\n  <image source=\"tiles.png\" width=\"16\" height=\"16\"/>\n </tileset>\n"
                    " <layer name=\"ground\" width=\"" + n(kCells) + "\" height=\"" + n(kCells) +
-                   "\">\n  <data encoding=\"base64\" compression=\"" + compression + "\">" + base64(packed) +
+                   "\">\n  <data encoding=\"base64\"" + packing + ">" + base64(data) +
                    "</data>\n </layer>\n</map>\n");
 }
 
+std::string cellsOf(size_t count) {
+  std::string cells;
+  cells.reserve(count * 4);
+  for (size_t c = 0; c < count; ++c) cells.append("\1\0\0\0", 4);
+  return cells;
+}
+
+// Every cell the first tile, its one layer compressed as `compression`
+// after the padding.
+std::string paddedMap(const std::string& folder, const std::string& compression) {
+  const std::string cells = cellsOf(kCells * kCells);
+  const std::string deflated = paddedDeflate(cells, kPaddingBytes);
+  return mapOfData(folder, compression,
+                   compression == "gzip" ? gzipWrapped(deflated, cells) : zlibWrapped(deflated, cells));
+}
+
 }  // namespace
+
+std::string plainBase64Map(const std::string& folder) {
+  return mapOfData(folder, "", cellsOf(kPaddingBytes / 4));
+}
+
+std::string plainBase64Layout(const std::string& folder) { return mapInLayout(folder, plainBase64Map(folder)); }
 
 std::string paddedZlibMap(const std::string& folder) { return paddedMap(folder, "zlib"); }
 

@@ -1,6 +1,8 @@
 #include "2d/TMXMapInfo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -163,6 +165,13 @@ bool TMXMapInfo::draw(LoadAllowance::Kind kind, uint64_t amount, bool rendered) 
   return false;
 }
 
+void TMXMapInfo::refuse(const std::string& why) {
+  LoadAllowance::refuseFor(nameForLog(), why);
+  _overBudget = true;
+  _storingCharacters = false;
+  _currentString.clear();
+}
+
 ValueMap* TMXMapInfo::lastObject() {
   if (_objectGroups.empty()) return nullptr;
   ValueVector& objects = _objectGroups.back()->getObjects();
@@ -297,10 +306,17 @@ void TMXMapInfo::startLayer(const ValueMap& attributes) {
   if (layer == nullptr) return;
   layer->name = tmxAttribute(attributes, "name").asString();
   layer->layerSize = Size(tmxAttribute(attributes, "width").asFloat(), tmxAttribute(attributes, "height").asFloat());
-  if (layer->getCellCount() < 0) {
-    log("TMXMapInfo: layer \"%s\" of %g x %g tiles refused (whole sizes of at most %zd cells)", layer->name.c_str(),
-        static_cast<double>(layer->layerSize.width), static_cast<double>(layer->layerSize.height),
-        TextureAtlas::kMaxQuads);
+  const ssize_t cells = layer->getCellCount();
+  if (cells < 0) {
+    // Its data could not be held to its cells, nor could it be drawn: the
+    // map is refused rather than shown without it.
+    char size[64];
+    std::snprintf(size, sizeof size, "%g x %g", static_cast<double>(layer->layerSize.width),
+                  static_cast<double>(layer->layerSize.height));
+    refuse("holds layer \"" + layer->name + "\" of " + size + " tiles, not a whole count of at most " +
+           std::to_string(TextureAtlas::kMaxQuads) + " cells");
+    layer->release();
+    return;
   }
   const Value& visible = tmxAttribute(attributes, "visible");
   layer->visible = visible.isNull() ? true : visible.asBool();
@@ -310,9 +326,39 @@ void TMXMapInfo::startLayer(const ValueMap& attributes) {
   _layers.pushBack(layer);
   layer->release();
   _parentElement = TMXProperty::LAYER;
-  const ssize_t cells = layer->getCellCount();
   // Each cell becomes a quad of its layer, rendered every frame.
-  if (cells > 0) draw(LoadAllowance::Kind::CELLS, static_cast<uint64_t>(cells), true);
+  if (cells > 0 && !draw(LoadAllowance::Kind::CELLS, static_cast<uint64_t>(cells), true)) return;
+  if (layer->visible) drawCoveredView(layer->layerSize.width, layer->layerSize.height, layer->name);
+}
+
+void TMXMapInfo::drawCoveredView(double columns, double rows, const std::string& layerName) {
+  // Cells sit a map tile apart, each a quad of its tileset's tile, which
+  // may be larger: the cells the view may show of a side, and the pixels
+  // each of them fills there. A file may write any sizes: NaN and
+  // negatives count as nothing, and the view caps each factor.
+  auto seen = [](double cells, double spacing, double quad, uint64_t view) {
+    if (!(cells > 0) || !(quad > 0)) return 0.0;
+    const double v = static_cast<double>(view);
+    const double shown = spacing > 0 ? std::min(cells, std::floor((v + quad) / spacing) + 1) : cells;
+    return shown * std::min(quad, v);
+  };
+  // Isometric, staggered and hexagonal rows sit half a tile apart (at most).
+  const double spacing = _orientation == TMXOrientation::ORTHOGONAL ? 1.0 : 0.5;
+  double quadWidth = _tileSize.width;
+  double quadHeight = _tileSize.height;
+  for (const TMXTilesetInfo* tileset : _tilesets) {
+    quadWidth = std::max(quadWidth, static_cast<double>(tileset->tileSize.width));
+    quadHeight = std::max(quadHeight, static_cast<double>(tileset->tileSize.height));
+  }
+  const double budget = static_cast<double>(kMaxViewsDrawn * kViewWidth * kViewHeight);
+  const double pixels = seen(columns, spacing * _tileSize.width, quadWidth, kViewWidth) *
+                        seen(rows, spacing * _tileSize.height, quadHeight, kViewHeight);
+  // Saturated: the sum only has to pass the budget.
+  _viewPixelsDrawn += static_cast<uint64_t>(std::min(pixels, budget + 1));
+  if (static_cast<double>(_viewPixelsDrawn) <= budget) return;
+  refuse("holds layer \"" + layerName + "\" past the budget of " + std::to_string(kMaxViewsDrawn) + " views of " +
+         std::to_string(kViewWidth) + " x " + std::to_string(kViewHeight) +
+         " pixels that its visible layers may fill, each drawn wherever the camera sees it");
 }
 
 void TMXMapInfo::startObjectGroup(const ValueMap& attributes) {
@@ -354,13 +400,12 @@ void TMXMapInfo::startData(const ValueMap& attributes) {
     } else if (compression == "zlib") {
       _layerAttribs |= TMXLayerAttrib::ZLIB;
     }
-    _maxDataDigits = std::numeric_limits<size_t>::max();
-    if ((_layerAttribs & (TMXLayerAttrib::GZIP | TMXLayerAttrib::ZLIB)) != 0 && cells >= 0) {
-      _packedByteBound = kPackedDataFactor * 4 * static_cast<uint64_t>(cells) + kPackedDataSlack;
-      // n digits carry 3n/4 bytes at most: the most that stay within the
-      // bound.
-      _maxDataDigits = static_cast<size_t>((_packedByteBound * 4 + 3) / 3);
-    }
+    // Plain or compressed, the bytes are held to the layer's cells by one
+    // rule: plain data of another length is not read either.
+    _packedByteBound = kPackedDataFactor * 4 * static_cast<uint64_t>(cells < 0 ? 0 : cells) + kPackedDataSlack;
+    // n digits carry 3n/4 bytes at most: the most that stay within the
+    // bound.
+    _maxDataDigits = static_cast<size_t>((_packedByteBound * 4 + 3) / 3);
   }
 }
 
@@ -468,15 +513,11 @@ void TMXMapInfo::storeDigits(const char* s, size_t len) {
     if (_currentString.size() >= _maxDataDigits) {
       // Refused before anything is decoded or inflated.
       const uint64_t cellBytes = (_packedByteBound - kPackedDataSlack) / kPackedDataFactor;
-      LoadAllowance::refuseFor(nameForLog(), "holds layer \"" + _layers.back()->name +
-                                                 "\" whose compressed data passes the budget of " +
-                                                 std::to_string(_packedByteBound) + " bytes (" +
-                                                 std::to_string(kPackedDataFactor) + " x its " +
-                                                 std::to_string(cellBytes) + " bytes of cells, and " +
-                                                 std::to_string(kPackedDataSlack) + ")");
-      _overBudget = true;
-      _storingCharacters = false;
-      _currentString.clear();
+      const bool packed = (_layerAttribs & (TMXLayerAttrib::GZIP | TMXLayerAttrib::ZLIB)) != 0;
+      refuse("holds layer \"" + _layers.back()->name + "\" whose " + (packed ? "compressed data" : "data") +
+             " passes the budget of " + std::to_string(_packedByteBound) + " bytes (" +
+             std::to_string(kPackedDataFactor) + " x its " + std::to_string(cellBytes) + " bytes of cells, and " +
+             std::to_string(kPackedDataSlack) + ")");
       return;
     }
     _currentString.push_back(c);

@@ -7,11 +7,12 @@
 // parent.
 //
 // Tile data may be XML "tile" elements or base64 text, optionally zlib or
-// gzip compressed, holding one little-endian 32-bit GID per cell. Bad input
-// never fails the whole map: data of the wrong length or for an impossible
-// layer size leaves that layer without tiles, and elements out of place are
-// skipped. Only a file or text that does not parse, or a map refused by its
-// load's allowance, makes create* fail.
+// gzip compressed, holding one little-endian 32-bit GID per cell. Data of
+// the wrong length leaves its layer without tiles, and elements out of
+// place are skipped. A file or text that does not parse makes create*
+// fail, and so does a map refused by its load's allowance: a layer whose
+// size is not a whole count of cells one layer can draw, or whose data
+// passes what its cells can be packed into, refuses it with one line.
 //
 // A map is read as one load (or as part of the load that names it): its
 // layers, their cells, its objects, polygon and polyline points and its
@@ -70,12 +71,26 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // resource path.
   static TMXMapInfo* createWithXML(const std::string& tmxString, const std::string& resourcePath);
 
-  // A layer's compressed data (after base64) may be at most this many
-  // times its cells' 4 bytes each, plus kPackedDataSlack: a deflate stream
-  // is at most a few bytes a block longer than what it holds, so more is
-  // padding (empty blocks, a long gzip name) that only costs time to read.
+  // A layer's data (after base64), compressed or not, may be at most this
+  // many times its cells' 4 bytes each, plus kPackedDataSlack: a deflate
+  // stream is at most a few bytes a block longer than what it holds, so
+  // more is padding (empty blocks, a long gzip name) that only costs time
+  // to read, and plain data of any other length than the cells' is not
+  // read either.
   static constexpr uint64_t kPackedDataFactor = 2;
   static constexpr uint64_t kPackedDataSlack = 4096;
+
+  // What one camera shows of a map, in its pixels: a full-HD screen. Every
+  // layer is drawn wherever the camera sees it, so a frame fills, for each
+  // visible layer, as much of this view as the layer covers.
+  static constexpr uint64_t kViewWidth = 1920;
+  static constexpr uint64_t kViewHeight = 1080;
+  // The visible layers of a map may cover that view at most this many
+  // times over, each counted as if at one place: a frame fills and a
+  // software driver bins every covered pixel of every layer, so 1,024
+  // stacked layers draw for seconds a frame where one layer of as many
+  // cells draws in milliseconds.
+  static constexpr uint64_t kMaxViewsDrawn = 16;
 
   TMXMapInfo() = default;
   ~TMXMapInfo() override = default;
@@ -125,6 +140,12 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // Collects the digits of base64 data, refusing the load once they pass
   // _maxDataDigits.
   void storeDigits(const char* s, size_t len);
+  // Refuses the load with one line naming the map and `why`; the rest of
+  // the document is ignored.
+  void refuse(const std::string& why);
+  // Counts what a visible layer of `columns` x `rows` cells covers of the
+  // view, refusing the load past kMaxViewsDrawn views.
+  void drawCoveredView(double columns, double rows, const std::string& layerName);
   // Reads an external tileset file into this map, or replays it when the
   // map has read it before.
   void readExternalTileset(const std::string& fullPath);
@@ -158,7 +179,7 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // Text of a base64 "data" element is being collected.
   bool _storingCharacters = false;
   // Base64 digits the current "data" element may hold before its bytes pass
-  // what its layer's cells can be packed into; no bound when uncompressed.
+  // what its layer's cells can be packed into.
   size_t _maxDataDigits = 0;
   // Those bytes, for the refusal line.
   uint64_t _packedByteBound = 0;
@@ -180,6 +201,8 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   bool _readingExternalTileset = false;
   // The load was refused while reading this map.
   bool _overBudget = false;
+  // The pixels of the view its visible layers cover so far, summed.
+  uint64_t _viewPixelsDrawn = 0;
   // External tileset files read so far, by full path.
   std::unordered_map<std::string, TMXTilesetRecording> _tilesetFiles;
 };

@@ -132,4 +132,58 @@ TEST_F(TMXLoadAllowanceTest, TheLayersPicturesDrawFromTheMapsOwnLoad) {
   }
 }
 
+// A layer past what its cells hold refuses the whole map with one line in
+// every path: read on its own from a file or from text, or inside a load
+// that names it (a layout), which is refused with it.
+TEST_F(TMXLoadAllowanceTest, ALayerPastItsCellsRefusesTheMapInEveryPath) {
+  using tmx_fixtures::layer;
+  writePicture("tiles.png", 2 * kTile);
+  const std::string tiles = tmx_fixtures::tileset(1, kTile, kTile, "tiles.png");
+  const std::string good = layer("good", 2, 2, {1, 1, 1, 1});
+  std::string halves;
+  for (const char* name : {"a", "b"}) halves += layer(name, 512, 512, {1}, tmx_fixtures::Encoding::XML);
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"plain base64 past its cells' bytes",
+       good + tmx_fixtures::layerWith("bad", 2, 2, tmx_fixtures::dataOfBytes(std::string(4129, '\1'),
+                                                                             tmx_fixtures::Encoding::BASE64)),
+       "holds layer \"bad\" whose data passes the budget of 4128 bytes"},
+      {"more cells than a layer draws", good + layer("bad", 1025, 1024, {1}, tmx_fixtures::Encoding::XML),
+       "holds layer \"bad\" of 1025 x 1024 tiles, not a whole count of at most 1048576 cells"},
+      {"past the map's cells", halves + layer("bad", 1, 1, {1}), "passes the load's budget of 524288 cells"},
+  };
+  enum class Path { FILE, TEXT, IN_A_LOAD };
+  for (const Case& c : cases) {
+    for (const Path path : {Path::FILE, Path::TEXT, Path::IN_A_LOAD}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", path " << static_cast<int>(path));
+      const std::string text = tmx_fixtures::orthogonal(2, 2, kTile, tiles + c.body);
+      std::string log;
+      if (path == Path::IN_A_LOAD) {
+        const LoadAllowance::Scope load("screen");
+        const std::string file = files.write("map.tmx", text);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(TMXTiledMap::create(file), nullptr);
+        EXPECT_FALSE(load.ok());
+        log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.rfind("LoadAllowance: screen refused: " + file, 0), 0u) << log;
+      } else {
+        EXPECT_EQ(read(path == Path::FILE, text, &log), nullptr);
+      }
+      EXPECT_NE(log.find(c.line), std::string::npos) << log;
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+      kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+  }
+  // Within its cells the same map is made.
+  std::string log;
+  TMXTiledMap* map = read(true, tmx_fixtures::orthogonal(2, 2, kTile, tiles + good), &log);
+  ASSERT_NE(map, nullptr) << log;
+  EXPECT_EQ(map->getChildrenCount(), 1);
+  EXPECT_EQ(log, "");
+}
+
 }  // namespace tmx_load_allowance_test

@@ -317,13 +317,6 @@ TEST_F(TMXMapInfoTest, BadDataCostsOnlyItsLayer) {
       {"not a zlib stream",
        layerWith("bad", 2, 2, dataOfBytes(fourCells, Encoding::BASE64).insert(23, " compression=\"zlib\""))},
       {"unknown encoding", layerWith("bad", 2, 2, "<data encoding=\"csv\">1,2,3,4</data>")},
-      {"negative width, base64", layerWith("bad", -2, -2, dataOfBytes(fourCells, Encoding::BASE64))},
-      {"negative width, XML", layer("bad", -1, 4, {1, 2, 3, 4}, Encoding::XML)},
-      {"cell count overflows", layerWith("bad", 65536, 65536, dataOfBytes(fourCells, Encoding::BASE64))},
-      {"cell bytes overflow", layer("bad", 40000, 40000, {1}, Encoding::XML)},
-      {"more cells than an atlas draws", layer("bad", 1025, 1024, {1}, Encoding::XML)},
-      {"fractional size", "<layer name=\"bad\" width=\"2.5\" height=\"2\">" +
-                              tmx_fixtures::data({1, 2, 3, 4, 5}, Encoding::XML) + "</layer>"},
       {"XML tiles in a base64 layer", layerWith("bad", 2, 2, "<data encoding=\"base64\"><tile gid=\"3\"/></data>")},
   };
   for (const Case& c : cases) {
@@ -338,6 +331,39 @@ TEST_F(TMXMapInfoTest, BadDataCostsOnlyItsLayer) {
   // The largest layer one atlas draws is past a whole map's budget of
   // cells: the map is refused, not only the layer.
   EXPECT_EQ(read(tmx_fixtures::orthogonal(2, 2, 8, layer("largest", 1024, 1024, {1}, Encoding::XML))), nullptr);
+}
+
+// A layer whose size is not a whole count of cells one layer can draw has
+// no cells to hold its data to: the map is refused with one line naming
+// the file, before its data is read.
+TEST_F(TMXMapInfoTest, ALayerOfNoWholeCountOfCellsRefusesTheMap) {
+  using tmx_fixtures::dataOfBytes;
+  using tmx_fixtures::layerWith;
+  const std::string fourCells = tmx_fixtures::gidBytes({1, 2, 3, 4});
+  struct Case {
+    const char* name;
+    std::string badLayer;
+    const char* size;
+  };
+  const Case cases[] = {
+      {"negative width, base64", layerWith("bad", -2, -2, dataOfBytes(fourCells, Encoding::BASE64)), "-2 x -2"},
+      {"negative width, XML", tmx_fixtures::layer("bad", -1, 4, {1, 2, 3, 4}, Encoding::XML), "-1 x 4"},
+      {"cell count overflows", layerWith("bad", 65536, 65536, dataOfBytes(fourCells, Encoding::BASE64)),
+       "65536 x 65536"},
+      {"more cells than a layer draws", tmx_fixtures::layer("bad", 1025, 1024, {1}, Encoding::XML), "1025 x 1024"},
+      {"fractional size", "<layer name=\"bad\" width=\"2.5\" height=\"2\">" +
+                              tmx_fixtures::data({1, 2, 3, 4, 5}, Encoding::XML) + "</layer>",
+       "2.5 x 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = files.write("map.tmx", tmx_fixtures::orthogonal(2, 2, 8, c.badLayer));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(TMXMapInfo::create(path), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log, "LoadAllowance: " + path + " refused: " + path + " holds layer \"bad\" of " + c.size +
+                       " tiles, not a whole count of at most 1048576 cells\n");
+  }
 }
 
 // Compressed data may unpack to 4 bytes per cell: 16 bytes for a 2 x 2
@@ -375,11 +401,12 @@ TEST_F(TMXMapInfoTest, CompressedDataUnpacksToFourBytesPerCellAtMost) {
 // A raw deflate stream of `bytes`, the last block.
 std::string rawDeflate(const std::string& bytes) { return tmx_fixtures::deflateText(bytes, -15); }
 
-// Compressed layer data may take at most twice its cells' bytes and 4 KiB:
-// 4,128 bytes for 2 x 2 cells. Padding past that (empty deflate blocks, a
-// gzip name) refuses the whole map with one line, before it is inflated;
-// incompressible cells stay well within, in both wrappings.
-TEST_F(TMXMapInfoTest, CompressedDataIsHeldToTwiceItsCellsBytes) {
+// Layer data, compressed or not, may take at most twice its cells' bytes
+// and 4 KiB: 4,128 bytes for 2 x 2 cells. Padding past that (empty deflate
+// blocks, a gzip name, plain bytes) refuses the whole map with one line,
+// before it is decoded; plain data within it but of another length costs
+// only its layer; honest 256 x 256 layers load in every encoding.
+TEST_F(TMXMapInfoTest, LayerDataIsHeldToTwiceItsCellsBytes) {
   const std::vector<uint32_t> gids = {1, 2, 3, 4};
   const std::string cells = tmx_fixtures::gidBytes(gids);
   const std::string deflated = rawDeflate(cells);
@@ -417,6 +444,8 @@ TEST_F(TMXMapInfoTest, CompressedDataIsHeldToTwiceItsCellsBytes) {
     bool loads;
   };
   const Case cases[] = {
+      {"plain at the bound", "", std::string(4128, '\1'), true},
+      {"plain a byte past it", "", std::string(4129, '\1'), false},
       {"gzip at the bound", "gzip", gzipOf(4128), true},
       {"gzip a byte past it", "gzip", gzipOf(4129), false},
       {"zlib within", "zlib", zlibOf(800), true},
@@ -424,8 +453,10 @@ TEST_F(TMXMapInfoTest, CompressedDataIsHeldToTwiceItsCellsBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string data = "<data encoding=\"base64\" compression=\"" + std::string(c.compression) + "\">\n" +
-                             tmx_fixtures::base64Text(c.packed) + "\n</data>";
+    const bool plain = std::string(c.compression).empty();
+    const std::string data = "<data encoding=\"base64\"" +
+                             (plain ? std::string() : " compression=\"" + std::string(c.compression) + "\"") +
+                             ">\n" + tmx_fixtures::base64Text(c.packed) + "\n</data>";
     const std::string path = files.write(
         "map.tmx", tmx_fixtures::orthogonal(2, 2, 8, tmx_fixtures::layerWith("packed", 2, 2, data)));
     testing::internal::CaptureStdout();
@@ -433,13 +464,14 @@ TEST_F(TMXMapInfoTest, CompressedDataIsHeldToTwiceItsCellsBytes) {
     const std::string log = testing::internal::GetCapturedStdout();
     if (c.loads) {
       ASSERT_NE(info, nullptr) << log;
-      EXPECT_EQ(tilesOf(info->getLayers().at(0)), gids);
+      // Plain bytes of another length than the cells' are not tiles.
+      EXPECT_EQ(tilesOf(info->getLayers().at(0)), plain ? std::vector<uint32_t>() : gids);
       EXPECT_EQ(log, "");
     } else {
       EXPECT_EQ(info, nullptr);
-      EXPECT_EQ(log, "LoadAllowance: " + path + " refused: " + path +
-                         " holds layer \"packed\" whose compressed data passes the budget of 4128 bytes (2 x its "
-                         "16 bytes of cells, and 4096)\n");
+      EXPECT_EQ(log, "LoadAllowance: " + path + " refused: " + path + " holds layer \"packed\" whose " +
+                         (plain ? "data" : "compressed data") +
+                         " passes the budget of 4128 bytes (2 x its 16 bytes of cells, and 4096)\n");
     }
   }
 
@@ -447,7 +479,7 @@ TEST_F(TMXMapInfoTest, CompressedDataIsHeldToTwiceItsCellsBytes) {
   std::vector<uint32_t> random(256 * 256);
   uint32_t state = 12345;
   for (uint32_t& gid : random) gid = state = state * 1664525u + 1013904223u;
-  for (Encoding encoding : {Encoding::ZLIB, Encoding::GZIP}) {
+  for (Encoding encoding : {Encoding::XML, Encoding::BASE64, Encoding::ZLIB, Encoding::GZIP}) {
     SCOPED_TRACE(tmx_fixtures::encodingName(encoding));
     const std::string path =
         files.write("large.tmx", tmx_fixtures::orthogonal(256, 256, 8, tmx_fixtures::layer("l", 256, 256, random, encoding)));
@@ -477,6 +509,54 @@ TEST_F(TMXMapInfoTest, CellsAreCountedOverTheWholeMap) {
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_NE(log.find(over + " refused: " + over + " passes the load's budget of 524288 cells"), std::string::npos)
       << log;
+}
+
+// Every visible layer is drawn wherever the camera sees it, so the view's
+// pixels each covers are counted, as if all were at one place: 16 layers
+// that each fill a 1920 x 1080 view load, a 17th refuses the map with one
+// line; a hidden one counts nothing; a layer larger than the view counts
+// the cells the view may show, at the size of their tileset's tiles.
+TEST_F(TMXMapInfoTest, VisibleLayersMayFillTheViewSixteenTimesOver) {
+  using tmx_fixtures::layer;
+  const auto layers = [](int count, int width, int height, const std::string& attributes = "") {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      text += layer("l" + std::to_string(i), width, height, {1}, Encoding::XML, i == 0 ? attributes : "");
+    }
+    return text;
+  };
+  struct Case {
+    const char* name;
+    int tile;
+    std::string body;
+    // The layer that passes, or "" when the map loads.
+    std::string refusedAt;
+  };
+  const Case cases[] = {
+      {"16 views", 40, layers(16, 48, 27), ""},
+      {"17 views", 40, layers(17, 48, 27), "l16"},
+      {"17 views, one hidden", 40, layers(17, 48, 27, "visible=\"0\""), ""},
+      // Each fills 512 x 1024 of the view: the 64th passes.
+      {"1,024 stacked layers of 16 x 32 cells", 32, layers(1024, 16, 32), "l63"},
+      {"one layer of as many cells", 32, layers(1, 512, 1024), ""},
+      {"1 px cells of 1024 px tiles", 1, tmx_fixtures::tileset(1, 1024, 1024, "t.png") + layers(1, 16, 16), "l0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = files.write("map.tmx", tmx_fixtures::orthogonal(2, 2, c.tile, c.body));
+    testing::internal::CaptureStdout();
+    TMXMapInfo* info = TMXMapInfo::create(path);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (c.refusedAt.empty()) {
+      EXPECT_NE(info, nullptr);
+      EXPECT_EQ(log, "");
+    } else {
+      EXPECT_EQ(info, nullptr);
+      EXPECT_EQ(log, "LoadAllowance: " + path + " refused: " + path + " holds layer \"" + c.refusedAt +
+                         "\" past the budget of 16 views of 1920 x 1080 pixels that its visible layers may fill, "
+                         "each drawn wherever the camera sees it\n");
+    }
+  }
 }
 
 // What else a map builds is drawn from its load too, over the whole map:

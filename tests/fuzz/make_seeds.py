@@ -452,6 +452,14 @@ tmx_cells = tmx_gids([1] * 256)
 put("tmx", "padded_within_digits.tmx", tmx_map(
     '<layer name="p" width="16" height="16"><data encoding="base64" compression="zlib">%s</data></layer>'
     % base64.b64encode(padded_stream(tmx_cells, 0, 15, 5 << 10)).decode(), width=16, height=16))
+# A 1 x 1 layer of plain base64 past twice the cell's bytes and 4 KiB, and
+# 64 stacked layers of 16 x 32 cells of 32 px tiles: past the 16 views of
+# 1920 x 1080 a map's visible layers may fill.
+put("tmx", "padded_plain.tmx", tmx_map(
+    '<layer name="p" width="1" height="1"><data encoding="base64">%s</data></layer>'
+    % base64.b64encode(tmx_cell * 1030).decode() + tmx_layer("base64")))
+put("tmx", "stacked_layers.tmx", tmx_map("".join(
+    tmx_layer("xml", name="l%d" % i, width=16, height=32, gids=[1]) for i in range(64))))
 # Sprite-sheet dictionaries: the four formats, aliases, nine-patch frames
 def plist(body):
     return header + '<plist version="1.0">' + body + "</plist>"
