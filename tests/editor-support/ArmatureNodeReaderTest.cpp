@@ -1,15 +1,16 @@
 // The armature node reader: armature names from stored paths, export files
-// loaded through .ksb files with autoplay and loop, the search path each
-// load adds (once, and never for a path that leaves the resource folders),
-// and its XML conversion.
+// loaded through .ksb files with autoplay and loop, armatures in folders of
+// their own found without widening the search paths, and its XML
+// conversion.
 #include "editor-support/ArmatureNodeReader.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "2d/SheetFixtures.h"
+#include "2d/Sprite.h"
 #include "ArmatureWriter.h"
 #include "KsbTestSupport.h"
 #include "WidgetReaderTestSupport.h"
@@ -20,6 +21,7 @@
 #include "editor-support/armature/FrameData.h"
 #include "editor-support/armature/MovementData.h"
 #include "platform/FileUtils.h"
+#include "renderer/Texture2D.h"
 
 namespace armature_node_reader_test {
 
@@ -69,6 +71,7 @@ class ArmatureNodeReaderTest : public widget_reader_test::WidgetReaderFixture {
   void TearDown() override {
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(heroPath);
+    for (const std::string& path : exports) editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(path);
     // The loader's armature starts nameless, which registers empty data
     // under no file.
     editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo("");
@@ -98,13 +101,10 @@ class ArmatureNodeReaderTest : public widget_reader_test::WidgetReaderFixture {
     return loadNode(table);
   }
 
-  static int searchPathCount(const std::string& entry) {
-    const std::vector<std::string>& paths = kite::FileUtils::getInstance()->getSearchPaths();
-    return static_cast<int>(std::count(paths.begin(), paths.end(), entry));
-  }
-
   std::vector<std::string> savedSearchPaths;
   std::string heroPath;
+  // Exports written by a test, besides the hero's.
+  std::vector<std::string> exports;
   int files = 0;
 };
 
@@ -167,12 +167,67 @@ TEST_F(ArmatureNodeReaderTest, AutoplayAndLoop) {
   }
 }
 
-TEST_F(ArmatureNodeReaderTest, TheFoldersDirectoryIsSearchedOnce) {
-  const std::string entry = dir.path() + "Armatures/Hero/";
-  ASSERT_EQ(searchPathCount(entry), 0);
-  loadHero("Armatures/Hero/Hero.ExportJson");
-  loadHero("Armatures/Hero/Hero.ExportJson");
-  EXPECT_EQ(searchPathCount(entry), 1);
+// Every armature's sheet is found from its own folder, and the process's
+// search paths stay as they were: a lookup later walks no folder a load
+// left behind.
+TEST_F(ArmatureNodeReaderTest, ArmaturesInFoldersOfTheirOwnFindTheirSheetsAndLeaveTheSearchPaths) {
+  constexpr int kFolders = 50;
+  const std::vector<std::string> before = kite::FileUtils::getInstance()->getSearchPaths();
+  ksbwriter::TreeNode root = ksb_test::node("Node", "root");
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string name = "A" + std::to_string(i);
+    const std::string folder = "Armatures/" + name + "/";
+    // A sheet of one frame, its side telling the folders apart.
+    const int side = 1 + i;
+    dir.write(folder + name + ".png", widget_reader_test::solidPng(side, side, kite::Color4B(255, 0, 0, 255)));
+    kite::ValueMap frames;
+    frames[name + "part.png"] = sheet_fixtures::frameDict(
+        0, {0, 0, float(side), float(side), false, 0, 0, side, side, {}});
+    sheet_fixtures::writePlist(dir, folder + name + ".plist",
+                               sheet_fixtures::sheet(frames, sheet_fixtures::metadata(0)));
+    aw::Export data;
+    aw::Armature armature;
+    armature.name = name;
+    aw::Bone body;
+    body.name = "body";
+    body.displays = {aw::Display::sprite(name + "part.png")};
+    armature.bones = {body};
+    data.armatures = {armature};
+    aw::Animation animation;
+    animation.name = name;
+    data.animations = {animation};
+    data.spriteSheets = {name + ".png"};
+    std::string json, error;
+    ASSERT_TRUE(aw::ArmatureWriter::writeJson(data, &json, &error)) << error;
+    exports.push_back(dir.write(folder + name + ".ExportJson", json));
+
+    ksbwriter::TreeNode child = ksb_test::node("ArmatureNode", name);
+    ksbwriter::ArmatureNodeTable table;
+    table.path = folder + name + ".ExportJson";
+    child.classTable = ksbwriter::armatureNodeTable(table);
+    root.children.push_back(child);
+  }
+  const std::string file = dir / "folders.ksb";
+  ASSERT_TRUE(ksbwriter::writeFile(ksb_test::document(root), file));
+  kite::Node* loaded = kite::SceneLoader::getInstance()->createNode(file);
+  ASSERT_NE(loaded, nullptr);
+
+  EXPECT_EQ(kite::FileUtils::getInstance()->getSearchPaths(), before);
+  ASSERT_EQ(loaded->getChildrenCount(), kFolders);
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string name = "A" + std::to_string(i);
+    SCOPED_TRACE(name);
+    auto* armature = dynamic_cast<editor::Armature*>(loaded->getChildByName(name));
+    ASSERT_NE(armature, nullptr);
+    editor::Bone* body = armature->getBone("body");
+    ASSERT_NE(body, nullptr);
+    // No movement shows it: the test does.
+    body->changeDisplayWithIndex(0, true);
+    auto* skin = dynamic_cast<kite::Sprite*>(body->getDisplayRenderNode());
+    ASSERT_NE(skin, nullptr);
+    ASSERT_NE(skin->getTexture(), nullptr);
+    EXPECT_EQ(skin->getTexture()->getPixelsWide(), 1 + i);
+  }
 }
 
 TEST_F(ArmatureNodeReaderTest, PathsLeavingTheResourceFoldersLoadWithoutASearchPath) {
