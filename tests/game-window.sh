@@ -29,22 +29,27 @@ fi
 display=97
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display - 1)); done
 unseen="$data/unseen.log"
-for runtime in "XDG_RUNTIME_DIR=$data" "-u XDG_RUNTIME_DIR"; do
+for runtime in "$data" ""; do
+  # No runtime folder: unset, by an option, since env takes none after an
+  # assignment.
+  drop=""
+  [ -z "$runtime" ] && drop="-u XDG_RUNTIME_DIR"
   for driver in "-u SDL_VIDEODRIVER" "SDL_VIDEODRIVER="; do
-    # $runtime and $driver are split on purpose: options of env, or assignments.
-    XDG_DATA_HOME="$data" timeout 10 sh "$here/run-test.sh" \
-      env -u WAYLAND_DISPLAY -u WAYLAND_SOCKET $runtime $driver DISPLAY=":$display" "$game" >"$unseen" 2>&1
+    # $drop and $driver are split on purpose: options of env, or an assignment.
+    XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$runtime" timeout 10 sh "$here/run-test.sh" \
+      env -u WAYLAND_DISPLAY -u WAYLAND_SOCKET $drop $driver DISPLAY=":$display" "$game" >"$unseen" 2>&1
     status=$?
     lines=$(wc -l <"$unseen")
     if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$lines" -ne 1 ] ||
       ! grep -q "no window could be opened (DISPLAY=:$display)" "$unseen"; then
       cat "$unseen"
-      echo "game-window: with DISPLAY=:$display and env $runtime $driver, exit $status (124: still running" \
-        "after 10 s) and $lines lines (want an error at once and one line saying no window could be opened" \
-        "on DISPLAY=:$display)"
+      echo "game-window: with DISPLAY=:$display, XDG_RUNTIME_DIR=${runtime:-(unset)} and env $driver, exit" \
+        "$status (124: still running after 10 s) and $lines lines (want an error at once and one line saying" \
+        "no window could be opened on DISPLAY=:$display)"
       exit 1
     fi
-    echo "game-window: with DISPLAY=:$display and env $runtime $driver: exit $status, $(cat "$unseen")"
+    echo "game-window: with DISPLAY=:$display, XDG_RUNTIME_DIR=${runtime:-(unset)} and env $driver:" \
+      "exit $status, $(cat "$unseen")"
   done
 done
 

@@ -319,6 +319,8 @@ put("particle", "strings_and_nan.plist", particle_list(**dict(
     particleLifespan="-1", rotationIsDir="false")))
 put("particle", "empty.plist", particle_list())
 put("particle", "not_a_list.plist", "\x00not xml")
+# Nested past the XML parser's depth: refused, never an empty system.
+put("particle", "nested_deep.plist", "<plist>" + "<dict><key>k</key>" * 2000 + "</dict>" * 2000 + "</plist>")
 
 # TMX tile maps, read from text with corpus/tmx as their resource folder (so
 # "ext.tsx" and "self.tsx" resolve to the files written here)
