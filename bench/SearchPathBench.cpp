@@ -2,8 +2,12 @@
 // and again after a layout of ArmatureNodes, each naming an export in a
 // folder of its own. Every lookup of a missing name walks all the search
 // paths, so the second load shows whether the armatures left theirs behind.
-// Reported: each load's time, the search paths after the armatures, and
-// "x fresh", the later load against the fresh one (1.0: nothing left).
+// Reported: each load's time (the sprites' first, as in a fresh process,
+// then warm, then after the armatures), the search paths after the
+// armatures, and the later load against the first ("x first") and the
+// warm one ("x fresh"). The search paths stay as they were; what the later
+// load still takes more than the warm one is the heap the armatures left
+// (glibc's heap count, taken at every load's open, walks its free chunks).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -116,16 +120,20 @@ void BM_MissingNamesAfterArmatureFolders(benchmark::State& state) {
   kite::FileUtils* files = kite::FileUtils::getInstance();
   const std::vector<std::string> searchPaths = files->getSearchPaths();
   files->addSearchPath(root);
-  double fresh = 0, after = 0, armatures = 0;
+  double first = 0, fresh = 0, after = 0, armatures = 0;
   for (auto _ : state) {
+    // The first load is a fresh process's; it warms what every load shares.
+    first = secondsToLoad(root + "sprites.ksb");
     fresh = secondsToLoad(root + "sprites.ksb");
     armatures = secondsToLoad(root + "armatures.ksb");
     after = secondsToLoad(root + "sprites.ksb");
   }
+  state.counters["first s"] = first;
   state.counters["fresh s"] = fresh;
   state.counters["armatures s"] = armatures;
   state.counters["after s"] = after;
   state.counters["search paths"] = double(files->getSearchPaths().size());
+  state.counters["x first"] = first > 0 ? after / first : 0;
   state.counters["x fresh"] = fresh > 0 ? after / fresh : 0;
   files->setSearchPaths(searchPaths);
   for (const std::string& path : exports) editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(path);
