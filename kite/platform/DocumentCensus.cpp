@@ -171,8 +171,8 @@ DocumentCensus::XmlRead DocumentCensus::parseXml(tinyxml2::XMLDocument& document
   if (parsed == tinyxml2::XML_SUCCESS) return XmlRead::PARSED;
   if (parsed != tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED) return XmlRead::MALFORMED;
   LoadAllowance::refuseFor(file.empty() ? std::string("an XML document") : file,
-                           "nests deeper than the " + std::to_string(TINYXML2_MAX_ELEMENT_DEPTH) +
-                               " levels the XML parser reads");
+                           "nests deeper than the budget of " + std::to_string(TINYXML2_MAX_ELEMENT_DEPTH) +
+                               " levels (all the XML parser reads)");
   return XmlRead::REFUSED;
 }
 
