@@ -2,7 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include "base/Log.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/KsbAccess.h"
 #include "editor-support/KsbVerifier.h"
@@ -68,7 +67,6 @@ flatbuffers::Offset<flatbuffers::Table> ArmatureNodeReader::createOptionsWithFla
 }
 
 void ArmatureNodeReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::Table* armatureOptions) {
-  using namespace armature_node_reader_detail;
   auto* armature = dynamic_cast<editor::Armature*>(node);
   const auto* options = editor::ksb::as<flatbuffers::ArmatureNodeOptions>(armatureOptions);
   if (armature == nullptr || options == nullptr) return;
