@@ -1,7 +1,8 @@
 // A layout of 1,000 sprites naming missing files, loaded in a fresh process
 // and again after a layout of ArmatureNodes, each naming an export in a
 // folder of its own. Every lookup of a missing name walks all the search
-// paths, so the second load shows whether the armatures left theirs behind.
+// paths, so the second load shows whether the armatures left theirs behind
+// (a load may add only so many: past them it is refused and takes them back).
 // Reported: each load's time (the sprites' first, as in a fresh process,
 // then warm, then after the armatures), the search paths after the
 // armatures, and the later load against the first ("x first") and the

@@ -1,7 +1,11 @@
 #include "editor-support/ArmatureNodeReader.h"
 
+#include <algorithm>
+
 #include <tinyxml2.h>
 
+#include "base/LoadAllowance.h"
+#include "base/Log.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/KsbAccess.h"
 #include "editor-support/KsbVerifier.h"
@@ -19,6 +23,31 @@ const editor::KsbVerifier::Registration armatureNodeOptionsVerify(
     "ArmatureNode", &editor::KsbVerifier::verifyOptions<flatbuffers::ArmatureNodeOptions>);
 
 bool isTrueText(const char* value) { return value != nullptr && std::string(value) == "True"; }
+
+// A path the file itself names may widen the search only below the
+// resource roots: never absolute, never climbing out with "..".
+bool staysBelowSearchRoots(const std::string& storedPath) {
+  if (storedPath.empty() || storedPath[0] == '/' || storedPath[0] == '\\') return false;
+  if (storedPath.size() > 1 && storedPath[1] == ':') return false;
+  size_t start = 0;
+  while (start <= storedPath.size()) {
+    const size_t end = storedPath.find_first_of("/\\", start);
+    const size_t stop = end == std::string::npos ? storedPath.size() : end;
+    if (storedPath.compare(start, stop - start, "..") == 0) return false;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+// Adds the directory once; search path entries end in "/".
+void addSearchDirectoryOnce(const std::string& directory) {
+  kite::FileUtils* fileUtils = kite::FileUtils::getInstance();
+  const std::string entry = !directory.empty() && directory.back() == '/' ? directory : directory + "/";
+  const std::vector<std::string>& paths = fileUtils->getSearchPaths();
+  if (std::find(paths.begin(), paths.end(), entry) != paths.end()) return;
+  fileUtils->addSearchPath(directory, false);
+}
 
 }  // namespace armature_node_reader_detail
 
@@ -67,6 +96,7 @@ flatbuffers::Offset<flatbuffers::Table> ArmatureNodeReader::createOptionsWithFla
 }
 
 void ArmatureNodeReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuffers::Table* armatureOptions) {
+  using namespace armature_node_reader_detail;
   auto* armature = dynamic_cast<editor::Armature*>(node);
   const auto* options = editor::ksb::as<flatbuffers::ArmatureNodeOptions>(armatureOptions);
   if (armature == nullptr || options == nullptr) return;
@@ -80,11 +110,16 @@ void ArmatureNodeReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuf
   kite::FileUtils* fileUtils = kite::FileUtils::getInstance();
   if (!fileUtils->isFileExist(path)) return;
 
-  // The export names its sheets and particle lists from its own folder, so
-  // the armature needs no search path: one added per armature would stay
-  // for the rest of the process, and every later lookup of a missing name
-  // would walk them all.
   const std::string fullPath = fileUtils->fullPathForFilename(path);
+  if (staysBelowSearchRoots(path)) {
+    const size_t slash = fullPath.rfind('/');
+    addSearchDirectoryOnce(slash == std::string::npos ? fullPath : fullPath.substr(0, slash));
+  } else {
+    kite::log("ArmatureNodeReader: '%s' is absolute or leaves its folder; no search path added", path.c_str());
+  }
+  // The folder passed the load's search paths: the load is refused, and
+  // reading the export would only add lines to its one.
+  if (kite::LoadAllowance::refused()) return;
 
   editor::ArmatureDataManager* manager = editor::ArmatureDataManager::getInstance();
   if (manager == nullptr) return;

@@ -1,11 +1,13 @@
 // The armature node reader: armature names from stored paths, export files
-// loaded through .ksb files with autoplay and loop, armatures in folders of
-// their own found without widening the search paths, and its XML
+// loaded through .ksb files with autoplay and loop, the search path each
+// load adds (once, never for a path that leaves the resource folders, and
+// only so many a load, taken back when the load is refused), and its XML
 // conversion.
 #include "editor-support/ArmatureNodeReader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "editor-support/armature/Bone.h"
 #include "editor-support/armature/FrameData.h"
 #include "editor-support/armature/MovementData.h"
+#include "base/LoadAllowance.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 
@@ -101,6 +104,11 @@ class ArmatureNodeReaderTest : public widget_reader_test::WidgetReaderFixture {
     return loadNode(table);
   }
 
+  static int searchPathCount(const std::string& entry) {
+    const std::vector<std::string>& paths = kite::FileUtils::getInstance()->getSearchPaths();
+    return static_cast<int>(std::count(paths.begin(), paths.end(), entry));
+  }
+
   std::vector<std::string> savedSearchPaths;
   std::string heroPath;
   // Exports written by a test, besides the hero's.
@@ -167,10 +175,19 @@ TEST_F(ArmatureNodeReaderTest, AutoplayAndLoop) {
   }
 }
 
-// Every armature's sheet is found from its own folder, and the process's
-// search paths stay as they were: a lookup later walks no folder a load
-// left behind.
-TEST_F(ArmatureNodeReaderTest, ArmaturesInFoldersOfTheirOwnFindTheirSheetsAndLeaveTheSearchPaths) {
+TEST_F(ArmatureNodeReaderTest, TheFoldersDirectoryIsSearchedOnce) {
+  const std::string entry = dir.path() + "Armatures/Hero/";
+  ASSERT_EQ(searchPathCount(entry), 0);
+  loadHero("Armatures/Hero/Hero.ExportJson");
+  loadHero("Armatures/Hero/Hero.ExportJson");
+  EXPECT_EQ(searchPathCount(entry), 1);
+}
+
+// Each armature's folder is searched and its sheet found; a load may add
+// only so many search paths, since they outlive it and every later lookup
+// that misses walks them all: past the budget the load is refused with one
+// line and the folders it added are taken back.
+TEST_F(ArmatureNodeReaderTest, ArmaturesInFoldersOfTheirOwnAreSearchedWithinTheLoadsBudget) {
   constexpr int kFolders = 50;
   const std::vector<std::string> before = kite::FileUtils::getInstance()->getSearchPaths();
   ksbwriter::TreeNode root = ksb_test::node("Node", "root");
@@ -209,10 +226,19 @@ TEST_F(ArmatureNodeReaderTest, ArmaturesInFoldersOfTheirOwnFindTheirSheetsAndLea
   }
   const std::string file = dir / "folders.ksb";
   ASSERT_TRUE(ksbwriter::writeFile(ksb_test::document(root), file));
+
+  kite::LoadAllowance::setBudget(kite::LoadAllowance::Kind::SEARCH_PATHS, kFolders - 1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(kite::SceneLoader::getInstance()->createNode(file), nullptr);
+  const std::string logged = testing::internal::GetCapturedStdout();
+  kite::LoadAllowance::resetLimits();
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+  EXPECT_NE(logged.find("search paths"), std::string::npos) << logged;
+  EXPECT_EQ(kite::FileUtils::getInstance()->getSearchPaths(), before);
+
   kite::Node* loaded = kite::SceneLoader::getInstance()->createNode(file);
   ASSERT_NE(loaded, nullptr);
-
-  EXPECT_EQ(kite::FileUtils::getInstance()->getSearchPaths(), before);
+  EXPECT_EQ(kite::FileUtils::getInstance()->getSearchPaths().size(), before.size() + kFolders);
   ASSERT_EQ(loaded->getChildrenCount(), kFolders);
   for (int i = 0; i < kFolders; ++i) {
     const std::string name = "A" + std::to_string(i);
