@@ -21,26 +21,36 @@ if [ -z "$colour" ] || [ "$colour" = "ffffff" ]; then
 fi
 # With a display that no server answers, no Wayland and no driver asked for
 # (SDL_VIDEODRIVER unset, or empty), the game stops at once with one line
-# saying no window could be opened; SDL would otherwise draw off-screen,
-# unseen, until the game is killed. run-test.sh adds the sanitizer settings;
-# the driver it sets is dropped.
+# saying no window could be opened on that display; SDL would otherwise draw
+# off-screen, unseen, until the game is killed. Without XDG_RUNTIME_DIR the
+# Wayland driver cannot connect: it is not tried, so its library's
+# complaint does not come before the game's line. run-test.sh adds the
+# sanitizer settings; the driver it sets is dropped.
 display=97
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display - 1)); done
 unseen="$data/unseen.log"
-for driver in "-u SDL_VIDEODRIVER" "SDL_VIDEODRIVER="; do
-  # $driver is split on purpose: an option of env, or an assignment.
-  XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$data" timeout 10 sh "$here/run-test.sh" \
-    env -u WAYLAND_DISPLAY $driver DISPLAY=":$display" "$game" >"$unseen" 2>&1
-  status=$?
-  lines=$(wc -l <"$unseen")
-  if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$lines" -ne 1 ] ||
-    ! grep -q "no window could be opened" "$unseen"; then
-    cat "$unseen"
-    echo "game-window: with DISPLAY=:$display and env $driver, exit $status (124: still running after 10 s)" \
-      "and $lines lines (want an error at once and one line saying no window could be opened)"
-    exit 1
-  fi
-  echo "game-window: with DISPLAY=:$display and env $driver: exit $status, $(cat "$unseen")"
+for runtime in "$data" ""; do
+  # No runtime folder: unset, by an option, since env takes none after an
+  # assignment.
+  drop=""
+  [ -z "$runtime" ] && drop="-u XDG_RUNTIME_DIR"
+  for driver in "-u SDL_VIDEODRIVER" "SDL_VIDEODRIVER="; do
+    # $drop and $driver are split on purpose: options of env, or an assignment.
+    XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$runtime" timeout 10 sh "$here/run-test.sh" \
+      env -u WAYLAND_DISPLAY -u WAYLAND_SOCKET $drop $driver DISPLAY=":$display" "$game" >"$unseen" 2>&1
+    status=$?
+    lines=$(wc -l <"$unseen")
+    if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$lines" -ne 1 ] ||
+      ! grep -q "no window could be opened (DISPLAY=:$display)" "$unseen"; then
+      cat "$unseen"
+      echo "game-window: with DISPLAY=:$display, XDG_RUNTIME_DIR=${runtime:-(unset)} and env $driver, exit" \
+        "$status (124: still running after 10 s) and $lines lines (want an error at once and one line saying" \
+        "no window could be opened on DISPLAY=:$display)"
+      exit 1
+    fi
+    echo "game-window: with DISPLAY=:$display, XDG_RUNTIME_DIR=${runtime:-(unset)} and env $driver:" \
+      "exit $status, $(cat "$unseen")"
+  done
 done
 
 # run-test.sh keeps the X11 driver asked for here and adds the sanitizer

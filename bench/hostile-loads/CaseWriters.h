@@ -114,4 +114,7 @@ std::string bitmapCharsLayout(const std::string& folder);
 // FlatLayout.cpp: the flat layout a case is measured against.
 std::string flatLayout(const std::string& folder, const FlatCounterpart& flat);
 
+// PropertyListCases.cpp
+std::string deepParticleListLayout(const std::string& folder);
+
 }  // namespace hostile_loads

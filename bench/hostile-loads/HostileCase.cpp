@@ -387,6 +387,8 @@ const std::vector<HostileCase>& hostileCases() {
       {"fnt-chars", "a 60 MB binary bitmap font of 3,000,000 letters, a label of 'A'", Loader::LABEL, false,
        &bitmapCharsAlone, {0, 2}},
       {"fnt-chars-ksb", "that font in a .ksb TextBMFont", Loader::SCENE, false, &bitmapCharsLayout, {0, 2}},
+      {"plist-deep", "a .ksb Particle naming a list of dicts nested 100,000 deep", Loader::SCENE, false,
+       &deepParticleListLayout, {0, 2}},
   };
   return cases;
 }

@@ -110,6 +110,11 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // array object of 2.4 KB besides for each buffer: a stencil kept
     // 40.5 KB for the 33 KB of its three buffers, so a byte counts twice.
     {uint64_t{1} << 27, 2, "buffer bytes"},
+    // An entry is a path of a hundred bytes or so; what it costs is a probe
+    // in every later lookup that misses, for the rest of the process. A
+    // layout of armatures in 256 folders of their own is far more than any
+    // game names.
+    {256, 128, "search paths"},
 }};
 
 // Set by the program; each load takes a copy when it opens, on whichever

@@ -140,6 +140,11 @@ class LoadAllowance {
     // start (drawWhatStartBuilds); the driver's records of a 2D particle
     // system's and a sky box's buffers.
     BUFFER_BYTES,
+    // Entries a load adds to the file search paths (FileUtils::addSearchPath:
+    // an armature node's folder). They outlive the load, and every later
+    // lookup of a name not found walks them all; a refused load's entries
+    // are taken back.
+    SEARCH_PATHS,
     COUNT
   };
 

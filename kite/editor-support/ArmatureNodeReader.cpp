@@ -4,6 +4,7 @@
 
 #include <tinyxml2.h>
 
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/KsbAccess.h"
@@ -116,6 +117,9 @@ void ArmatureNodeReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuf
   } else {
     kite::log("ArmatureNodeReader: '%s' is absolute or leaves its folder; no search path added", path.c_str());
   }
+  // The folder passed the load's search paths: the load is refused, and
+  // reading the export would only add lines to its one.
+  if (kite::LoadAllowance::refused()) return;
 
   editor::ArmatureDataManager* manager = editor::ArmatureDataManager::getInstance();
   if (manager == nullptr) return;

@@ -3,6 +3,8 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <tinyxml2.h>
+
 #include <cstring>
 
 #include "base/LoadAllowance.h"
@@ -160,6 +162,18 @@ bool DocumentCensus::admit(uint64_t values, const std::string& file) {
     return LoadAllowance::draw(kValues, values);
   }
   return file.empty() ? LoadAllowance::draw(kValues, values) : LoadAllowance::draw(kValues, values, file);
+}
+
+DocumentCensus::XmlRead DocumentCensus::parseXml(tinyxml2::XMLDocument& document, const char* text, size_t length,
+                                                 const std::string& file) {
+  if (!admitXml(text, length, file)) return XmlRead::REFUSED;
+  const tinyxml2::XMLError parsed = document.Parse(text, length);
+  if (parsed == tinyxml2::XML_SUCCESS) return XmlRead::PARSED;
+  if (parsed != tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED) return XmlRead::MALFORMED;
+  LoadAllowance::refuseFor(file.empty() ? std::string("an XML document") : file,
+                           "nests deeper than the budget of " + std::to_string(TINYXML2_MAX_ELEMENT_DEPTH) +
+                               " levels (all the XML parser reads)");
+  return XmlRead::REFUSED;
 }
 
 }  // namespace kite

@@ -19,6 +19,10 @@
 #include <cstdint>
 #include <string>
 
+namespace tinyxml2 {
+class XMLDocument;
+}
+
 namespace kite {
 
 class DocumentCensus {
@@ -50,6 +54,21 @@ class DocumentCensus {
   static bool admitXml(const char* text, size_t length, const std::string& file);
   // The same for a count already made (at most one past what is left).
   static bool admit(uint64_t values, const std::string& file);
+
+  // How an XML document was read.
+  enum class XmlRead {
+    PARSED,
+    // Past a budget, or nested deeper than the parser reads: the load is
+    // refused, with its one line.
+    REFUSED,
+    // Damaged text: callers read it as empty.
+    MALFORMED,
+  };
+  // Every XML reader's way in: admits the text (admitXml), then parses it
+  // into `document`. The parser reads no deeper than its own limit of
+  // elements; a document past it cannot be read at all, so it refuses the
+  // load with one line naming `file` instead of being taken as empty.
+  static XmlRead parseXml(tinyxml2::XMLDocument& document, const char* text, size_t length, const std::string& file);
 };
 
 }  // namespace kite

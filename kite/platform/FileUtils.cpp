@@ -297,6 +297,19 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
   std::string full = underResourceRoot(path);
+  // Inside a load the entry is drawn from it: entries outlive their load and
+  // slow every later lookup that misses, so a load may add only so many, and
+  // a refused one takes back what it added.
+  if (LoadAllowance::active()) {
+    if (!LoadAllowance::draw(LoadAllowance::Kind::SEARCH_PATHS, 1)) return;
+    LoadAllowance::whenRefused([this, full]() {
+      auto entry = std::find(_searchPathArray.begin(), _searchPathArray.end(), full);
+      if (entry == _searchPathArray.end()) return;
+      _searchPathArray.erase(entry);
+      // Answers found through the entry go with it.
+      _fullPathCache.clear();
+    });
+  }
   if (front) {
     _searchPathArray.insert(_searchPathArray.begin(), std::move(full));
   } else {

@@ -113,7 +113,9 @@ class FileUtils {
   virtual const std::vector<std::string>& getSearchResolutionsOrder() const;
   virtual void setSearchPaths(const std::vector<std::string>& paths);
   // Relative paths are taken under the resource root. Names resolved before
-  // keep their cached answers.
+  // keep their cached answers. Inside a load the entry is drawn from it
+  // (LoadAllowance SEARCH_PATHS): past the budget it is not added and the
+  // load is refused, and a refused load's entries are taken back.
   void addSearchPath(const std::string& path, bool front = false);
   virtual const std::vector<std::string>& getSearchPaths() const;
 

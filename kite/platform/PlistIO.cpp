@@ -313,16 +313,10 @@ bool read(const char* data, size_t size, Value& root, const std::string& file) {
   root.clear();
   if (data == nullptr || size == 0) return false;
   if (!plist_io_detail::referencesAreWellFormed(data, size)) return false;
-  if (!DocumentCensus::admitXml(data, size, file)) return false;
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-  // The parser stops at TINYXML2_MAX_ELEMENT_DEPTH levels, so reading the
-  // values below recurses no deeper.
-  const tinyxml2::XMLError parsed = document.Parse(data, size);
-  if (parsed == tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED) {
-    log("PlistIO: %s nests deeper than %d elements; not read", file.empty() ? "a property list" : file.c_str(),
-        TINYXML2_MAX_ELEMENT_DEPTH);
-  }
-  if (parsed != tinyxml2::XML_SUCCESS) return false;
+  // The parser reads no deeper than its own limit, so reading the values
+  // below recurses no deeper; a list past it refuses its load.
+  if (DocumentCensus::parseXml(document, data, size, file) != DocumentCensus::XmlRead::PARSED) return false;
   const tinyxml2::XMLElement* top = document.RootElement();
   if (top == nullptr) return false;
   // The standard wrapper is <plist>; a bare top value is accepted too.

@@ -31,7 +31,9 @@ namespace PlistIO {
 // Parses a whole document; on success `root` is its top value (a MAP or a
 // VECTOR for well-formed files). On failure `root` is NONE. A document
 // holding more than the load has left of its values fails before it is
-// parsed, with a log line naming `file` (empty: the file being loaded).
+// parsed, and one nested deeper than the XML parser reads fails as it is
+// parsed; both refuse the load with a log line naming `file` (empty: the
+// file being loaded).
 bool read(const char* data, size_t size, Value& root, const std::string& file = std::string());
 
 // The document for a value (normally a MAP or VECTOR root). False, with a

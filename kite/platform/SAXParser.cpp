@@ -54,16 +54,15 @@ bool SAXParser::parseDocument(const char* xmlData, size_t dataLength, const std:
     log("SAXParser: no delegator set");
     return false;
   }
-  if (!DocumentCensus::admitXml(xmlData, dataLength, name)) return false;
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
   // The whole document is checked before any event goes out, so a truncated
-  // or broken file is rejected rather than half-read.
-  // The parser stops at TINYXML2_MAX_ELEMENT_DEPTH levels, so no document
-  // recurses deeper than that here or in the walk below.
-  if (document.Parse(xmlData, dataLength) != tinyxml2::XML_SUCCESS) {
+  // or broken file is rejected rather than half-read. The parser reads no
+  // deeper than its own limit, so the walk below recurses no deeper.
+  const DocumentCensus::XmlRead read = DocumentCensus::parseXml(document, xmlData, dataLength, name);
+  if (read == DocumentCensus::XmlRead::MALFORMED) {
     log("SAXParser: %s: malformed XML: %s", name.empty() ? "XML text" : name.c_str(), document.ErrorStr());
-    return false;
   }
+  if (read != DocumentCensus::XmlRead::PARSED) return false;
   XmlSaxHander handler(this);
   return document.Accept(&handler);
 }

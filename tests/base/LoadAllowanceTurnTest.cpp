@@ -19,12 +19,40 @@ namespace load_allowance_turn_test {
 using kite::LoadAllowance;
 using Clock = std::chrono::steady_clock;
 
-// Spins (bounded) until `flag` is set; false when it never is.
-bool waitFor(const std::atomic<bool>& flag) {
-  const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
+// Spins (bounded) until `flag` is set; false when it never is. The bound
+// only gives up on a fault, so that it fails rather than hangs.
+bool waitFor(const std::atomic<bool>& flag, std::chrono::seconds giveUpAfter = std::chrono::seconds(30)) {
+  const Clock::time_point giveUp = Clock::now() + giveUpAfter;
   while (!flag && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return flag;
 }
+
+// A load opened on a thread of its own, which the test can give up on: a
+// turn that never lets it open fails the test in seconds instead of hanging
+// it in the load's constructor. Closed when it goes.
+class LoadOnItsOwnThread {
+ public:
+  LoadOnItsOwnThread() {
+    _thread = std::thread([this] {
+      const LoadAllowance::Scope load("layout.json");
+      _opened = true;
+      waitFor(_close, std::chrono::seconds(60));
+    });
+  }
+  ~LoadOnItsOwnThread() {
+    _close = true;
+    _thread.join();
+  }
+  LoadOnItsOwnThread(const LoadOnItsOwnThread&) = delete;
+  LoadOnItsOwnThread& operator=(const LoadOnItsOwnThread&) = delete;
+
+  // Whether the load opened within a generous bound.
+  bool opened() { return waitFor(_opened, std::chrono::seconds(10)); }
+
+ private:
+  std::atomic<bool> _opened{false}, _close{false};
+  std::thread _thread;
+};
 
 // The other side sleeps this long before it lets go, long enough for the
 // waiting side to run on past it if nothing held it back.
@@ -69,7 +97,13 @@ TEST(LoadAllowanceTurnTest, ALoadOpensOnceTheTurnPausesAndTheTurnGoesOnAfterIt) 
     const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
     while (steps < 3 && Clock::now() < giveUp) std::this_thread::yield();
     {
-      const LoadAllowance::Scope load("layout.json");
+      LoadOnItsOwnThread load;
+      if (!load.opened()) {
+        // Stopped, the turn ends, and its end lets the load open and close.
+        stop = true;
+        worker.join();
+        FAIL() << "the load did not open while the turn paused";
+      }
       const int atOpen = steps;
       EXPECT_FALSE(ended);
       std::this_thread::sleep_for(kHeldFor);

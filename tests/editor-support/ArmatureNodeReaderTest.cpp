@@ -1,7 +1,8 @@
 // The armature node reader: armature names from stored paths, export files
 // loaded through .ksb files with autoplay and loop, the search path each
-// load adds (once, and never for a path that leaves the resource folders),
-// and its XML conversion.
+// load adds (once, never for a path that leaves the resource folders, and
+// only so many a load, taken back when the load is refused), and its XML
+// conversion.
 #include "editor-support/ArmatureNodeReader.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "2d/SheetFixtures.h"
+#include "2d/Sprite.h"
 #include "ArmatureWriter.h"
 #include "KsbTestSupport.h"
 #include "WidgetReaderTestSupport.h"
@@ -19,7 +22,9 @@
 #include "editor-support/armature/Bone.h"
 #include "editor-support/armature/FrameData.h"
 #include "editor-support/armature/MovementData.h"
+#include "base/LoadAllowance.h"
 #include "platform/FileUtils.h"
+#include "renderer/Texture2D.h"
 
 namespace armature_node_reader_test {
 
@@ -69,6 +74,7 @@ class ArmatureNodeReaderTest : public widget_reader_test::WidgetReaderFixture {
   void TearDown() override {
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(heroPath);
+    for (const std::string& path : exports) editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(path);
     // The loader's armature starts nameless, which registers empty data
     // under no file.
     editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo("");
@@ -105,6 +111,8 @@ class ArmatureNodeReaderTest : public widget_reader_test::WidgetReaderFixture {
 
   std::vector<std::string> savedSearchPaths;
   std::string heroPath;
+  // Exports written by a test, besides the hero's.
+  std::vector<std::string> exports;
   int files = 0;
 };
 
@@ -173,6 +181,79 @@ TEST_F(ArmatureNodeReaderTest, TheFoldersDirectoryIsSearchedOnce) {
   loadHero("Armatures/Hero/Hero.ExportJson");
   loadHero("Armatures/Hero/Hero.ExportJson");
   EXPECT_EQ(searchPathCount(entry), 1);
+}
+
+// Each armature's folder is searched and its sheet found; a load may add
+// only so many search paths, since they outlive it and every later lookup
+// that misses walks them all: past the budget the load is refused with one
+// line and the folders it added are taken back.
+TEST_F(ArmatureNodeReaderTest, ArmaturesInFoldersOfTheirOwnAreSearchedWithinTheLoadsBudget) {
+  constexpr int kFolders = 50;
+  const std::vector<std::string> before = kite::FileUtils::getInstance()->getSearchPaths();
+  ksbwriter::TreeNode root = ksb_test::node("Node", "root");
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string name = "A" + std::to_string(i);
+    const std::string folder = "Armatures/" + name + "/";
+    // A sheet of one frame, its side telling the folders apart.
+    const int side = 1 + i;
+    dir.write(folder + name + ".png", widget_reader_test::solidPng(side, side, kite::Color4B(255, 0, 0, 255)));
+    kite::ValueMap frames;
+    frames[name + "part.png"] = sheet_fixtures::frameDict(
+        0, {0, 0, float(side), float(side), false, 0, 0, side, side, {}});
+    sheet_fixtures::writePlist(dir, folder + name + ".plist",
+                               sheet_fixtures::sheet(frames, sheet_fixtures::metadata(0)));
+    aw::Export data;
+    aw::Armature armature;
+    armature.name = name;
+    aw::Bone body;
+    body.name = "body";
+    body.displays = {aw::Display::sprite(name + "part.png")};
+    armature.bones = {body};
+    data.armatures = {armature};
+    aw::Animation animation;
+    animation.name = name;
+    data.animations = {animation};
+    data.spriteSheets = {name + ".png"};
+    std::string json, error;
+    ASSERT_TRUE(aw::ArmatureWriter::writeJson(data, &json, &error)) << error;
+    exports.push_back(dir.write(folder + name + ".ExportJson", json));
+
+    ksbwriter::TreeNode child = ksb_test::node("ArmatureNode", name);
+    ksbwriter::ArmatureNodeTable table;
+    table.path = folder + name + ".ExportJson";
+    child.classTable = ksbwriter::armatureNodeTable(table);
+    root.children.push_back(child);
+  }
+  const std::string file = dir / "folders.ksb";
+  ASSERT_TRUE(ksbwriter::writeFile(ksb_test::document(root), file));
+
+  kite::LoadAllowance::setBudget(kite::LoadAllowance::Kind::SEARCH_PATHS, kFolders - 1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(kite::SceneLoader::getInstance()->createNode(file), nullptr);
+  const std::string logged = testing::internal::GetCapturedStdout();
+  kite::LoadAllowance::resetLimits();
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+  EXPECT_NE(logged.find("search paths"), std::string::npos) << logged;
+  EXPECT_EQ(kite::FileUtils::getInstance()->getSearchPaths(), before);
+
+  kite::Node* loaded = kite::SceneLoader::getInstance()->createNode(file);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(kite::FileUtils::getInstance()->getSearchPaths().size(), before.size() + kFolders);
+  ASSERT_EQ(loaded->getChildrenCount(), kFolders);
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string name = "A" + std::to_string(i);
+    SCOPED_TRACE(name);
+    auto* armature = dynamic_cast<editor::Armature*>(loaded->getChildByName(name));
+    ASSERT_NE(armature, nullptr);
+    editor::Bone* body = armature->getBone("body");
+    ASSERT_NE(body, nullptr);
+    // No movement shows it: the test does.
+    body->changeDisplayWithIndex(0, true);
+    auto* skin = dynamic_cast<kite::Sprite*>(body->getDisplayRenderNode());
+    ASSERT_NE(skin, nullptr);
+    ASSERT_NE(skin->getTexture(), nullptr);
+    EXPECT_EQ(skin->getTexture()->getPixelsWide(), 1 + i);
+  }
 }
 
 TEST_F(ArmatureNodeReaderTest, PathsLeavingTheResourceFoldersLoadWithoutASearchPath) {

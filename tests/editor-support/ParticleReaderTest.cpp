@@ -3,6 +3,8 @@
 // nodes naming one list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -108,6 +110,38 @@ TEST_F(ParticleReaderTest, WithoutAListAPlainNodeStandsInAndABrokenListGivesNoth
   kite::Node* loaded = ksb_test::load(ksb_test::document(root));
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->getChildrenCount(), 0);
+}
+
+// A list nested past what the XML parser reads cannot be read at all: its
+// load is refused with one line, in a layout and on its own, where a
+// missing list would give an empty system.
+TEST_F(ParticleReaderTest, AListNestedPastTheParserRefusesItsLoadWithOneLine) {
+  std::string text = "<plist>";
+  for (int i = 0; i < 100000; ++i) text += "<dict><key>k</key>";
+  for (int i = 0; i < 100000; ++i) text += "</dict>";
+  text += "</plist>";
+  const std::string deepPath = dir.write("deep.plist", text);
+  ksbwriter::TreeNode root = ksb_test::node("Node", "root");
+  ksbwriter::TreeNode deep = ksb_test::node("Particle", "fx");
+  ksbwriter::ParticleTable table;
+  table.fileNameData = ksbwriter::Resource{deepPath, "", 0};
+  deep.classTable = ksbwriter::particleTable(table);
+  root.children.push_back(deep);
+  const struct {
+    const char* what;
+    std::function<kite::Node*()> open;
+  } paths[] = {
+      {"in a layout", [&] { return ksb_test::load(ksb_test::document(root)); }},
+      {"alone", [&] { return kite::ParticleSystemQuad::create(deepPath); }},
+  };
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path.what);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(path.open(), nullptr);
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+    EXPECT_NE(logged.find(deepPath + " nests deeper than"), std::string::npos) << logged;
+  }
 }
 
 // A layout of many Particle nodes naming one list whose picture is embedded

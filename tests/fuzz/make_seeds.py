@@ -356,6 +356,8 @@ put("particle", "not_a_list.plist", "\x00not xml")
 padded_picture = padded_stream(png_rgba(4, 4, (255, 255, 255, 128)), 0, 31)
 put("particle", "embedded_padded.plist", particle_list(**dict(
     fire, textureFileName="spark.png", textureImageData=base64.b64encode(padded_picture).decode())))
+# Nested past the XML parser's depth: refused, never an empty system.
+put("particle", "nested_deep.plist", "<plist>" + "<dict><key>k</key>" * 2000 + "</dict>" * 2000 + "</plist>")
 
 # TMX tile maps, read from text with corpus/tmx as their resource folder (so
 # "ext.tsx" and "self.tsx" resolve to the files written here)

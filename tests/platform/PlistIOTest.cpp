@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TempDir.h"
+#include "base/LoadAllowance.h"
 #include "platform/linux/FileUtilsLinux.h"
 #include "platform/PlistIO.h"
 
@@ -249,9 +250,10 @@ TEST(PlistIO, TruncatedFileNeverReadsPartially) {
   }
 }
 
-// Dictionaries nested far past the parser's depth: refused, with a line
-// naming the file, and no value kept.
-TEST(PlistIO, DeepNestingIsRefusedWithALineNamingTheFile) {
+// Dictionaries nested far past the parser's depth cannot be read: on their
+// own they are refused with a line naming the file, and inside a load they
+// refuse it, where a damaged list only reads as empty.
+TEST(PlistIO, DeepNestingIsRefusedWithALineNamingTheFileAndRefusesItsLoad) {
   std::string text = "<plist>";
   for (int i = 0; i < 200000; ++i) text += "<dict><key>k</key>";
   text += "<string>x</string>";
@@ -262,7 +264,21 @@ TEST(PlistIO, DeepNestingIsRefusedWithALineNamingTheFile) {
   EXPECT_FALSE(PlistIO::read(text.data(), text.size(), root, "deep.plist"));
   const std::string logged = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(root.isNull());
-  EXPECT_NE(logged.find("PlistIO: deep.plist nests deeper than"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("deep.plist refused: it nests deeper than"), std::string::npos) << logged;
+
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "deep");
+    const std::string document = damaged ? std::string("<plist><dict><key>k</key>") : text;
+    testing::internal::CaptureStdout();
+    {
+      const LoadAllowance::Scope load("layout.ksb");
+      EXPECT_FALSE(PlistIO::read(document.data(), document.size(), root, "deep.plist"));
+      EXPECT_EQ(load.ok(), damaged);
+    }
+    const std::string inLoad = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(inLoad.find("layout.ksb refused: deep.plist nests deeper than") != std::string::npos, !damaged)
+        << inLoad;
+  }
 }
 
 }  // namespace plist_io_test

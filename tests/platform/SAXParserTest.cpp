@@ -144,7 +144,7 @@ TEST_F(SAXParserTest, DeepNestingIsRefusedWithALineNamingTheFile) {
   EXPECT_FALSE(parser.parse(path));
   const std::string logged = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(delegator.events.empty());
-  EXPECT_NE(logged.find("SAXParser: " + path + ": malformed XML"), std::string::npos) << logged;
+  EXPECT_NE(logged.find(path + " refused: it nests deeper than"), std::string::npos) << logged;
 }
 
 }  // namespace

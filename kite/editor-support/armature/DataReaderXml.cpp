@@ -164,12 +164,14 @@ MovementBoneData* readMovementBoneOver(const XMLElement* movBoneXml, const Paren
 }  // namespace
 
 void DataReaderHelper::readXmlContent(const std::string& fileContent, DecodeContext* dataInfo) {
-  if (!kite::DocumentCensus::admitXml(fileContent.data(), fileContent.size(), dataInfo->filename)) return;
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+  if (kite::DocumentCensus::parseXml(document, fileContent.data(), fileContent.size(), dataInfo->filename) !=
+      kite::DocumentCensus::XmlRead::PARSED) {
+    return;
+  }
   // Parent frames with negative lengths are walked one by one for each
   // child frame: at most a few steps per byte of the file in all.
   dataInfo->recordsLeft = fileContent.size() / 4 + 512;
-  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-  if (document.Parse(fileContent.data(), fileContent.size()) != tinyxml2::XML_SUCCESS) return;
   const XMLElement* root = document.FirstChildElement();
   if (root == nullptr) return;
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/Director.h"
 #include "base/IMEDispatcher.h"
@@ -67,16 +68,28 @@ bool driverAskedFor(const char* driver) {
   return false;
 }
 
-// Every driver that shows a window, split by commas: when none answers, SDL
-// would otherwise take one that draws off-screen, and the game would run
-// unseen.
-std::string windowedDrivers() {
-  std::string names;
+// A Wayland client finds its compositor's socket under XDG_RUNTIME_DIR,
+// unless WAYLAND_DISPLAY is a full path or WAYLAND_SOCKET hands one over.
+// Without any of them the Wayland driver cannot connect, and trying it only
+// prints its library's complaint before our own line.
+bool waylandReachable() {
+  const char* socket = SDL_getenv("WAYLAND_SOCKET");
+  const char* display = SDL_getenv("WAYLAND_DISPLAY");
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  return (socket != nullptr && *socket != '\0') || (display != nullptr && display[0] == '/') ||
+         (runtime != nullptr && runtime[0] == '/');
+}
+
+// Every driver that shows a window and could connect, in SDL's order: when
+// none answers, SDL would otherwise take one that draws off-screen, and the
+// game would run unseen.
+std::vector<std::string> windowedDrivers() {
+  std::vector<std::string> names;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const char* name = SDL_GetVideoDriver(i);
     if (name == nullptr || drawsOffscreen(name)) continue;
-    if (!names.empty()) names += ',';
-    names += name;
+    if (SDL_strcasecmp(name, "wayland") == 0 && !waylandReachable()) continue;
+    names.emplace_back(name);
   }
   return names;
 }
@@ -84,14 +97,38 @@ std::string windowedDrivers() {
 // The latest window asked for could not be opened, and its line said why.
 bool lastOpenFailed = false;
 
+void logNoVideo(const std::string& reasons) {
+  const char* display = SDL_getenv("DISPLAY");
+  log("GLViewImpl: no window could be opened (DISPLAY=%s): %s", display != nullptr ? display : "",
+      reasons.c_str());
+}
+
+// Tries each windowed driver on its own, so that each one's own reason is
+// kept: asked for as a list, SDL answers only that none was available.
+bool initWindowedVideo() {
+  std::string reasons;
+  for (const std::string& name : windowedDrivers()) {
+    // Above SDL_VIDEODRIVER, which may be set and empty.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
+    const bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const std::string error = SDL_GetError();
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (opened) return true;
+    if (!reasons.empty()) reasons += "; ";
+    // SDL's own text names the driver when it gives no other reason.
+    reasons += error.compare(0, name.size(), name) == 0 ? error : name + ": " + error;
+  }
+  logNoVideo(reasons.empty() ? std::string("no driver that shows a window can reach a display here") : reasons);
+  return false;
+}
+
 bool initVideo() {
   // A driver that draws off-screen only when it is asked for.
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if (asked == nullptr || *asked == '\0') SDL_SetHint(SDL_HINT_VIDEODRIVER, windowedDrivers().c_str());
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    const char* display = SDL_getenv("DISPLAY");
-    log("GLViewImpl: no window could be opened (DISPLAY=%s): %s", display != nullptr ? display : "",
-        SDL_GetError());
+  if (asked == nullptr || *asked == '\0') {
+    if (!initWindowedVideo()) return false;
+  } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    logNoVideo(SDL_GetError());
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
