@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "renderer/Image.h"
 #include "renderer/ImageDecoding.h"
@@ -94,6 +95,84 @@ uint64_t tiffReadBufferBytes(TIFF* tiff) {
   return planar == PLANARCONFIG_SEPARATE ? unit * 4 : unit;
 }
 
+// How the file's rows turn to come out top row first, left column first, as
+// libtiff's RGBA reader turns them.
+constexpr int kFlipVertically = 1;
+constexpr int kFlipHorizontally = 2;
+int tiffFlipsToTopLeft(uint16_t orientation) {
+  switch (orientation) {
+    case ORIENTATION_TOPRIGHT:
+    case ORIENTATION_RIGHTTOP:
+      return kFlipHorizontally;
+    case ORIENTATION_BOTRIGHT:
+    case ORIENTATION_RIGHTBOT:
+      return kFlipHorizontally | kFlipVertically;
+    case ORIENTATION_BOTLEFT:
+    case ORIENTATION_LEFTBOT:
+      return kFlipVertically;
+    default:
+      return 0;
+  }
+}
+
+// libtiff's RGBA reader decodes a strip whole, however tall: a picture
+// written as one strip would decode and convert all of it with no pause.
+// Strips of samples side by side are read here a few rows at a time
+// through the scanline reader instead, which inflates a strip as far as
+// the rows asked for, and converted by the RGBA reader's own routine.
+// Tiles, planes apart and subsampled YCbCr stay with the RGBA reader.
+bool tiffReadsByRows(TIFF* tiff, const TIFFRGBAImage& image) {
+  return !TIFFIsTiled(tiff) && image.isContig && image.put.contig != nullptr &&
+         image.photometric != PHOTOMETRIC_YCBCR && TIFFScanlineSize(tiff) > 0;
+}
+
+int tiffReadRowsTopLeft(TIFFRGBAImage* image, uint32_t* raster, LoopPause* pause) {
+  TIFF* tiff = image->tif;
+  const uint32_t width = image->width, height = image->height;
+  const tmsize_t scanline = TIFFScanlineSize(tiff);
+  const uint32_t band = std::max<uint32_t>(1, uint32_t(std::min<uint64_t>(kPauseStrideBytes / uint64_t(scanline), height)));
+  std::vector<unsigned char> rows(size_t(scanline) * band);
+  const int flips = tiffFlipsToTopLeft(image->orientation);
+  const bool upward = (flips & kFlipVertically) != 0;
+  // The put routine writes each row after the last; upward, it steps back
+  // two rows after each.
+  const int32_t toSkew = upward ? -int32_t(2 * width) : 0;
+  int ok = 1;
+  for (uint32_t first = 0; ok && first < height; first += band) {
+    const uint32_t count = std::min(band, height - first);
+    for (uint32_t i = 0; ok && i < count; ++i) {
+      ok = TIFFReadScanline(tiff, &rows[size_t(i) * size_t(scanline)], first + i, 0) == 1;
+    }
+    if (!ok) break;
+    const uint32_t to = upward ? height - 1 - first : first;
+    image->put.contig(image, raster + size_t(to) * width, 0, to, width, count, 0, toSkew, rows.data());
+    ok = pause->goOnAfter(uint64_t(scanline) * count);
+  }
+  if (ok && (flips & kFlipHorizontally) != 0) {
+    for (uint32_t y = 0; ok && y < height; ++y) {
+      std::reverse(raster + size_t(y) * width, raster + size_t(y + 1) * width);
+      ok = pause->goOnAfter(uint64_t(width) * 4);
+    }
+  }
+  return ok;
+}
+
+// The picture as RGBA rows, top row first (TIFFReadRGBAImageOriented's
+// answer), with `pause` asked as the rows are read where libtiff allows it.
+int tiffReadTopLeft(TIFF* tiff, uint32_t* raster, LoopPause* pause) {
+  char message[1024] = "";
+  TIFFRGBAImage image;
+  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 0, message)) {
+    TIFFErrorExtR(tiff, TIFFFileName(tiff), "%s", message);
+    return 0;
+  }
+  image.req_orientation = ORIENTATION_TOPLEFT;
+  const int ok = tiffReadsByRows(tiff, image) ? tiffReadRowsTopLeft(&image, raster, pause)
+                                              : TIFFRGBAImageGet(&image, raster, image.width, image.height);
+  TIFFRGBAImageEnd(&image);
+  return ok;
+}
+
 }  // namespace image_detail
 
 bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
@@ -159,8 +238,8 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
   // A raster that cannot be read whole fails the load rather than handing
   // out unfilled pixels; only errors of the read itself count.
   errors = image_detail::TiffErrors();
-  ok = pixels &&
-       TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(pixels), ORIENTATION_TOPLEFT, 0) != 0 &&
+  image_detail::LoopPause pause(_stop);
+  ok = pixels && image_detail::tiffReadTopLeft(tiff, reinterpret_cast<uint32_t*>(pixels), &pause) != 0 &&
        errors.count == 0;
   TIFFClose(tiff);
   logOverLimit();
