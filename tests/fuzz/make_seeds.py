@@ -265,6 +265,20 @@ put("image", "ktz_png_body_blocks.ktz",
 head, rest = zlib_pieces(small64, 0, 31)
 put("image", "gzip_png_late_head.gz", head + EMPTY_BLOCKS * ((8 << 10) // len(EMPTY_BLOCKS)) + rest)
 
+# WebP containers that do not hold what they say, derived from the seeds
+# beside them: the incremental decoder shows their rows all the same.
+def image_seed(filename):
+    with open(os.path.join(HERE, "corpus", "image", filename), "rb") as f:
+        return f.read()
+
+
+lossless_webp = image_seed("rgba.webp")
+lossy_webp = image_seed("lossy_alpha.webp")
+# The VP8L chunk's size is odd: the cut byte is the RIFF padding.
+put("image", "webp_lossless_cut_padding.webp", lossless_webp[:-1])
+put("image", "webp_lossy_cut_chunk.webp", lossy_webp[:-1])
+put("image", "webp_riff_size_2g.webp", patched(lossy_webp, 4, "<I", 2147483632))
+
 # 2D particle property lists
 def png_rgba(width, height, rgba):
     def chunk(kind, body):

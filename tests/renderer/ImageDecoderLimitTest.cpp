@@ -29,17 +29,7 @@ namespace image_decoder_limit_test {
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 
-Bytes seed(const char* name) {
-  const std::string path = std::string(KITE_TEST_DATA_DIR "/../fuzz/corpus/image/") + name;
-  Bytes bytes;
-  if (FILE* file = fopen(path.c_str(), "rb")) {
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    fclose(file);
-  }
-  return bytes;
-}
+Bytes seed(const char* name) { return image_test_support::corpusSeed(name); }
 
 // Decodes `file`, answering whether it decoded; `log` gets what was printed.
 bool decodeLogged(const Bytes& file, std::string* log) {
