@@ -130,8 +130,31 @@ PVRLevelKind levelKind(PixelFormat fileFormat) {
 // Levels read out of a PVR file. Owns the packed copy and any decoded
 // level arrays until they are handed to the image.
 struct PVRLevels {
+  // The levels as the file holds them: the packed copy, or the file's own
+  // bytes where every level is decoded in software (no copy to wait for).
+  const unsigned char* source = nullptr;
   unsigned char* packed = nullptr;
   size_t packedLength = 0;
+
+  // Points `source` at the `length` bytes of `data`, copied when the
+  // levels are kept as they are. False when the copy fails.
+  bool take(const unsigned char* data, size_t length, PVRLevelKind kind) {
+    packedLength = length;
+    Configuration* config = Configuration::getInstance();
+    // As walkPVRLevels decides.
+    bool decoded = false;
+    if (kind == PVRLevelKind::ETC1) decoded = !config->supportsETC();
+    if (kind == PVRLevelKind::PVRTC2 || kind == PVRLevelKind::PVRTC4) decoded = !config->supportsPVRTC();
+    if (decoded) {
+      source = data;
+      return true;
+    }
+    packed = static_cast<unsigned char*>(malloc(length ? length : 1));
+    if (!packed) return false;
+    memcpy(packed, data, length);
+    source = packed;
+    return true;
+  }
   bool unpack = false;
   std::vector<MipmapInfo> levels;
 
@@ -209,9 +232,9 @@ bool walkPVRLevels(PVRLevels* out, PVRLevelKind kind, uint32_t width, uint32_t h
       out->levels.push_back(level);
       const bool decoded =
           kind == PVRLevelKind::ETC1
-              ? etc1DecodeImage(out->packed + offset, level.address, width, height, 3, width * 3, pause) == 0
-              : pvrtcDecompress(out->packed + offset, width, height, level.address, kind == PVRLevelKind::PVRTC2,
-                                pause) != 0;
+              ? etc1DecodeImage(out->source + offset, level.address, width, height, 3, width * 3, pause) == 0
+              : pvrtcDecompress(out->source + offset, width, height, level.address, kind == PVRLevelKind::PVRTC2,
+                                pause);
       if (!decoded) return false;
     } else {
       level.address = out->packed + offset;
@@ -358,10 +381,7 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
   if (info == infoMap.end()) return false;
 
   PVRLevels levels;
-  levels.packedLength = size_t(dataLen) - kPVRHeaderSize;
-  levels.packed = static_cast<unsigned char*>(malloc(levels.packedLength ? levels.packedLength : 1));
-  if (!levels.packed) return false;
-  memcpy(levels.packed, data + kPVRHeaderSize, levels.packedLength);
+  if (!levels.take(data + kPVRHeaderSize, size_t(dataLen) - kPVRHeaderSize, levelKind(format->second))) return false;
   // The header's data length may claim more than the file holds.
   const size_t limit = declaredLength < levels.packedLength ? declaredLength : levels.packedLength;
   image_detail::LoopPause pause(_stop);
@@ -400,10 +420,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen) {
 
   PVRLevels levels;
   const size_t start = kPVRHeaderSize + metadataLength;
-  levels.packedLength = size_t(dataLen) - start;
-  levels.packed = static_cast<unsigned char*>(malloc(levels.packedLength ? levels.packedLength : 1));
-  if (!levels.packed) return false;
-  memcpy(levels.packed, data + start, levels.packedLength);
+  if (!levels.take(data + start, size_t(dataLen) - start, levelKind(format->second))) return false;
   image_detail::LoopPause pause(_stop);
   if (!walkPVRLevels(&levels, levelKind(format->second), width, height, info->second.bpp, levels.packedLength,
                      int(mipmapCount), &pause)) {

@@ -9,6 +9,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -38,6 +39,14 @@ Bytes rleTga() {
   return tgaFile(10, kSide, kSide, 32, 0, runs);
 }
 
+// PVRTC at 4 bits a pixel with every level down to 1 × 1 (each at least
+// 2 × 2 blocks of 8 bytes).
+Bytes pvrtcLevels() {
+  size_t bytes = 0;
+  for (size_t side = kSide; side >= 1; side /= 2) bytes += std::max<size_t>(side / 4, 2) * std::max<size_t>(side / 4, 2) * 8;
+  return pvr3File(kSide, kSide, 2, 11, 0, {}, noiseBytes(bytes));
+}
+
 struct Case {
   const char* name;
   Bytes file;
@@ -45,7 +54,7 @@ struct Case {
 
 std::vector<Case> cases() {
   return {
-      {"pvrtc", pvr3File(kSide, kSide, 2, 1, 0, {}, noiseBytes(kPixels / 2))},
+      {"pvrtc with its levels", pvrtcLevels()},
       {"etc1", pkmFile(kSide, kSide, noiseBytes(kPixels / 2))},
       {"s3tc", ddsFile(kSide, kSide, 1, "DXT5", noiseBytes(kPixels))},
       {"atitc", ktxFile(kSide, kSide, 0x87EE, 1, {}, {noiseBytes(kPixels)})},
