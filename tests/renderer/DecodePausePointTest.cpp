@@ -43,7 +43,10 @@ Bytes rleTga() {
 // 2 × 2 blocks of 8 bytes).
 Bytes pvrtcLevels() {
   size_t bytes = 0;
-  for (size_t side = kSide; side >= 1; side /= 2) bytes += std::max<size_t>(side / 4, 2) * std::max<size_t>(side / 4, 2) * 8;
+  for (size_t side = kSide; side >= 1; side /= 2) {
+    const size_t blocks = std::max<size_t>(side / 4, 2);
+    bytes += blocks * blocks * 8;
+  }
   return pvr3File(kSide, kSide, 2, 11, 0, {}, noiseBytes(bytes));
 }
 
