@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/LoadAllowance.h"
+#include "renderer/DecodePeakProbe.h"
 #include "renderer/ImageDecoding.h"
 #include "renderer/ImageTestSupport.h"
 
@@ -116,6 +117,32 @@ TEST_F(DecodePausePoint, EveryLoopPausesEvery64KiBAndAStopEndsItThere) {
     EXPECT_EQ(log, "");
     EXPECT_EQ(stopped->getData(), nullptr);
   }
+}
+
+// What a load would wait for before the first pause point is not copied
+// first: a TIFF's strip read by rows is decoded where the file lies (no
+// block as large as its 4 MiB of compressed noise beside the 4 MiB raster),
+// and PVRTC levels decoded in software are read from the file (nothing
+// held beside the decoded levels).
+TEST_F(DecodePausePoint, WhatIsDecodedIsReadWhereTheFileLies) {
+  const Bytes pvr = pvrtcLevels();
+  {
+    image_test_support::DecodePeakProbe probe;
+    ImageHolder image;
+    ASSERT_TRUE(decode(image, pvr));
+    if (!image_test_support::DecodePeakProbe::counted()) GTEST_SKIP() << "heap not counted in this build";
+    uint64_t levels = 0;
+    for (int i = 0; i < image->getNumberOfMipmaps(); ++i) levels += uint64_t(image->getMipmaps()[i].len);
+    EXPECT_LE(probe.peakBytes(), levels + 64 * 1024);
+  }
+
+  const Bytes file = encodeTiff(kSide, kSide, 4, PHOTOMETRIC_RGB, noiseBytes(kPixels * 4), COMPRESSION_ADOBE_DEFLATE);
+  ASSERT_GT(file.size(), kPixels * 4);
+  image_test_support::DecodePeakProbe probe;
+  ImageHolder image;
+  ASSERT_TRUE(decode(image, file));
+  if (!image_test_support::DecodePeakProbe::counted()) GTEST_SKIP() << "heap not counted in this build";
+  EXPECT_LE(probe.largestBlock(), kPixels * 4);
 }
 
 // Its rows wait for the start of the last of its 8 token partitions, near
