@@ -11,15 +11,20 @@
 //                                       director ended once it decodes
 //   kite-async-decodes end-webp FOLDER  the same with a 4096² lossy WebP of
 //                                       noise (about 18.6 MB)
-//   kite-async-decodes empty FOLDER jpeg|webp
+//   kite-async-decodes end FOLDER KIND  the same with a picture of
+//                                       LoopCases.h (END_AFTER_MS sets
+//                                       how long after its start)
+//   kite-async-decodes empty FOLDER jpeg|webp|KIND
 //                                       an empty layout loaded alone, then
 //                                       again 0.4 s after a 4096² picture
 //                                       of noise was queued: an arithmetic
 //                                       JPEG, chroma subsampled (about 19
 //                                       MB; the load limits lifted, as its
-//                                       bytes weigh past them), or the
-//                                       WebP above; frames run while it
-//                                       decodes
+//                                       bytes weigh past them), the WebP
+//                                       above, or a picture of
+//                                       LoopCases.h; frames run while it
+//                                       decodes, each loading the layout
+//                                       again
 //   kite-async-decodes layout FOLDER N  a layout of N 16² sprites and one
 //                                       4096² sprite, alone
 //   kite-async-decodes beside FOLDER N  16 queued 4096² one-bit PNGs, then
@@ -27,6 +32,7 @@
 //
 // Prints the times, whether each thing was made, and the peak resident
 // memory (10^6 bytes); the engine's lines go to standard output before.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +46,7 @@
 #include <webp/encode.h>
 
 #include "../hostile-loads/CaseFiles.h"
+#include "LoopCases.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
 #include "base/Scene.h"
@@ -172,7 +179,9 @@ void queue(kite::Node* shelf, const std::vector<std::string>& paths, int* answer
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: kite-async-decodes alone|queued|end|end-webp|empty|layout|beside FOLDER [SPRITES|jpeg|webp]\n");
+    std::fprintf(stderr,
+                 "usage: kite-async-decodes alone|queued|end|end-webp|empty|layout|beside FOLDER "
+                 "[SPRITES|jpeg|webp|KIND]\n");
     return 2;
   }
   const std::string mode = argv[1], folder = argv[2];
@@ -183,8 +192,11 @@ int main(int argc, char** argv) {
   int answered = 0, made = 0;
 
   if (mode == "alone" || mode == "queued" || mode == "end" || mode == "end-webp") {
-    const std::string jpeg =
-        mode == "end-webp" ? writeNoiseWebp(folder + "/noise.webp") : writeArithmeticJpeg(folder + "/noise.jpg");
+    const std::string kind = mode == "end" && argc > 3 ? argv[3] : "jpeg";
+    const std::string jpeg = mode == "end-webp" ? writeNoiseWebp(folder + "/noise.webp")
+                             : kind == "jpeg"   ? writeArithmeticJpeg(folder + "/noise.jpg")
+                                                : async_decodes::writeLoopCase(kind, folder);
+    if (jpeg.empty()) return 2;
     std::printf("file: %.1f MB\n", fileMb(jpeg));
     if (mode == "end" || mode == "end-webp") hostile_loads::liftLoadLimits();
     const Clock::time_point start = Clock::now();
@@ -201,8 +213,10 @@ int main(int argc, char** argv) {
       while (cache->getDecodedPixelCount() == 0 && secondsSince(start) < 60) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
-      // Well into the decode.
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      // Well into the decode: 0.5 s, or the milliseconds END_AFTER_MS gives
+      // for a shorter one.
+      const char* after = std::getenv("END_AFTER_MS");
+      std::this_thread::sleep_for(std::chrono::milliseconds(after != nullptr ? std::atoi(after) : 500));
       const Clock::time_point ending = Clock::now();
       kite::Director::getInstance()->end();
       kite::Director::getInstance()->mainLoop();
@@ -210,12 +224,14 @@ int main(int argc, char** argv) {
     }
   } else if (mode == "empty") {
     const std::string kind = argc > 3 ? argv[3] : "jpeg";
-    const std::string picture = kind == "webp" ? writeNoiseWebp(folder + "/noise.webp")
-                                               : writeArithmeticJpeg(folder + "/noise.jpg", true);
+    const std::string picture = kind == "webp"   ? writeNoiseWebp(folder + "/noise.webp")
+                                : kind == "jpeg" ? writeArithmeticJpeg(folder + "/noise.jpg", true)
+                                                 : async_decodes::writeLoopCase(kind, folder);
+    if (picture.empty()) return 2;
     std::printf("file: %.1f MB\n", fileMb(picture));
     // The arithmetic-coded JPEG weighs past the bytes-read budget: lifted,
     // so that it decodes beside the load.
-    if (kind != "webp") hostile_loads::liftLoadLimits();
+    if (kind == "jpeg") hostile_loads::liftLoadLimits();
     const std::string layout = hostile_loads::writeKsb(folder + "/empty.ksb", hostile_loads::node("Node", "root"));
     kite::SceneLoader* loader = kite::SceneLoader::getInstance();
     // Alone: the first load reads what every load after it finds cached.
@@ -239,14 +255,23 @@ int main(int argc, char** argv) {
     start = Clock::now();
     const bool besideMade = loader->createNode(layout) != nullptr;
     const double beside = secondsSince(start);
-    int framesAfter = 0;
+    // Then once every frame until the decode answers: the slowest of them
+    // is what a load may wait for at the worst moment.
+    int framesAfter = 0, loadsAfter = 0;
+    double slowest = beside;
     while (answered == 0 && secondsSince(start) < 120) {
       kite::Director::getInstance()->mainLoop();
       ++framesAfter;
+      const Clock::time_point loadStart = Clock::now();
+      loader->createNode(layout);
+      slowest = std::max(slowest, secondsSince(loadStart));
+      ++loadsAfter;
     }
     std::printf("empty layout: alone %s in %.1f ms; beside the decode %s in %.1f ms (%+.1f ms)\n",
                 aloneMade ? "made" : "refused", alone * 1e3, besideMade ? "made" : "refused", beside * 1e3,
                 (beside - alone) * 1e3);
+    std::printf("the slowest of %d more, one a frame: %.1f ms (%+.1f ms)\n", loadsAfter, slowest * 1e3,
+                (slowest - alone) * 1e3);
     std::printf("decode: %s in %.2f s, %d frames drawn while it decoded\n", made == 1 ? "made" : "refused",
                 secondsSince(decodeStart), framesBefore + framesAfter);
   } else if (mode == "layout" || mode == "beside") {

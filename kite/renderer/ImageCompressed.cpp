@@ -10,6 +10,7 @@
 #include "base/Configuration.h"
 #include "base/ktUtils.h"
 #include "renderer/Image.h"
+#include "renderer/ImageDecoding.h"
 #include "renderer/TGAlib.h"
 #include "renderer/atitc.h"
 #include "renderer/etc1.h"
@@ -129,8 +130,31 @@ PVRLevelKind levelKind(PixelFormat fileFormat) {
 // Levels read out of a PVR file. Owns the packed copy and any decoded
 // level arrays until they are handed to the image.
 struct PVRLevels {
+  // The levels as the file holds them: the packed copy, or the file's own
+  // bytes where every level is decoded in software (no copy to wait for).
+  const unsigned char* source = nullptr;
   unsigned char* packed = nullptr;
   size_t packedLength = 0;
+
+  // Points `source` at the `length` bytes of `data`, copied when the
+  // levels are kept as they are. False when the copy fails.
+  bool take(const unsigned char* data, size_t length, PVRLevelKind kind) {
+    packedLength = length;
+    Configuration* config = Configuration::getInstance();
+    // As walkPVRLevels decides.
+    bool decoded = false;
+    if (kind == PVRLevelKind::ETC1) decoded = !config->supportsETC();
+    if (kind == PVRLevelKind::PVRTC2 || kind == PVRLevelKind::PVRTC4) decoded = !config->supportsPVRTC();
+    if (decoded) {
+      source = data;
+      return true;
+    }
+    packed = static_cast<unsigned char*>(malloc(length ? length : 1));
+    if (!packed) return false;
+    memcpy(packed, data, length);
+    source = packed;
+    return true;
+  }
   bool unpack = false;
   std::vector<MipmapInfo> levels;
 
@@ -144,8 +168,9 @@ struct PVRLevels {
 
 // Walks the levels of packed PVR data. `maxLevels` < 0 means: as many as
 // the data up to `limit` holds (version 2); otherwise that many (version 3).
+// Levels decoded in software ask `pause` between their rows of blocks.
 bool walkPVRLevels(PVRLevels* out, PVRLevelKind kind, uint32_t width, uint32_t height, int bitsPerPixel, size_t limit,
-                   int maxLevels) {
+                   int maxLevels, image_detail::LoopPause* pause) {
   Configuration* config = Configuration::getInstance();
   const bool decodePVRTC = !config->supportsPVRTC();
   const bool decodeETC = !config->supportsETC();
@@ -205,11 +230,12 @@ bool walkPVRLevels(PVRLevels* out, PVRLevelKind kind, uint32_t width, uint32_t h
       level.len = int(length);
       out->unpack = true;
       out->levels.push_back(level);
-      if (kind == PVRLevelKind::ETC1) {
-        etc1DecodeImage(out->packed + offset, level.address, width, height, 3, width * 3);
-      } else {
-        pvrtcDecompress(out->packed + offset, width, height, level.address, kind == PVRLevelKind::PVRTC2);
-      }
+      const bool decoded =
+          kind == PVRLevelKind::ETC1
+              ? etc1DecodeImage(out->source + offset, level.address, width, height, 3, width * 3, pause) == 0
+              : pvrtcDecompress(out->source + offset, width, height, level.address, kind == PVRLevelKind::PVRTC2,
+                                pause);
+      if (!decoded) return false;
     } else {
       level.address = out->packed + offset;
       level.len = int(packet);
@@ -236,19 +262,23 @@ uint64_t blockLevelSize(uint32_t width, uint32_t height, uint64_t blockSize) {
 }
 
 // Decodes block levels in software into one RGBA8888 block laid level after
-// level; records point into it.
-using BlockDecoder = void (*)(const unsigned char* encoded, unsigned char* decoded, int width, int height, int flag);
+// level; records point into it. False when `pause` ends the decode.
+using BlockDecoder = bool (*)(const unsigned char* encoded, unsigned char* decoded, int width, int height, int flag,
+                              image_detail::LoopPause* pause);
 
-void s3tcDecoder(const unsigned char* encoded, unsigned char* decoded, int width, int height, int flag) {
-  s3tcDecode(encoded, decoded, width, height, static_cast<S3TCDecodeFlag>(flag));
+bool s3tcDecoder(const unsigned char* encoded, unsigned char* decoded, int width, int height, int flag,
+                 image_detail::LoopPause* pause) {
+  return s3tcDecode(encoded, decoded, width, height, static_cast<S3TCDecodeFlag>(flag), pause);
 }
 
-void atitcDecoder(const unsigned char* encoded, unsigned char* decoded, int width, int height, int flag) {
-  atitcDecode(encoded, decoded, width, height, static_cast<ATITCDecodeFlag>(flag));
+bool atitcDecoder(const unsigned char* encoded, unsigned char* decoded, int width, int height, int flag,
+                  image_detail::LoopPause* pause) {
+  return atitcDecode(encoded, decoded, width, height, static_cast<ATITCDecodeFlag>(flag), pause);
 }
 
 bool decodeBlockLevels(const unsigned char* data, const std::vector<BlockLevel>& levels, BlockDecoder decoder, int flag,
-                       unsigned char** pixels, size_t* pixelLength, MipmapInfo* records) {
+                       image_detail::LoopPause* pause, unsigned char** pixels, size_t* pixelLength,
+                       MipmapInfo* records) {
   uint64_t total = 0;
   for (const BlockLevel& level : levels) total += uint64_t(level.width) * level.height * 4;
   if (total > kMaxDecodedBytes) return false;
@@ -262,7 +292,11 @@ bool decodeBlockLevels(const unsigned char* data, const std::vector<BlockLevel>&
   for (size_t i = 0; i < levels.size(); ++i) {
     const BlockLevel& level = levels[i];
     const size_t length = size_t(level.width) * level.height * 4;
-    decoder(data + level.offset, *pixels + offset, int(level.width), int(level.height), flag);
+    if (!decoder(data + level.offset, *pixels + offset, int(level.width), int(level.height), flag, pause)) {
+      free(*pixels);
+      *pixels = nullptr;
+      return false;
+    }
     records[i].address = *pixels + offset;
     records[i].len = int(length);
     offset += length;
@@ -274,9 +308,9 @@ bool decodeBlockLevels(const unsigned char* data, const std::vector<BlockLevel>&
 // (one copy of the bytes from firstOffset on, records pointing into it), or
 // decodes them in software.
 bool loadBlockLevels(const unsigned char* data, const std::vector<BlockLevel>& levels, size_t firstOffset,
-                     size_t copyLength, bool hardware, BlockDecoder decoder, int flag, unsigned char** pixels,
-                     size_t* pixelLength, MipmapInfo* records) {
-  if (!hardware) return decodeBlockLevels(data, levels, decoder, flag, pixels, pixelLength, records);
+                     size_t copyLength, bool hardware, BlockDecoder decoder, int flag, image_detail::LoopPause* pause,
+                     unsigned char** pixels, size_t* pixelLength, MipmapInfo* records) {
+  if (!hardware) return decodeBlockLevels(data, levels, decoder, flag, pause, pixels, pixelLength, records);
   auto* copy = static_cast<unsigned char*>(malloc(copyLength ? copyLength : 1));
   if (!copy) return false;
   memcpy(copy, data + firstOffset, copyLength);
@@ -347,13 +381,11 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
   if (info == infoMap.end()) return false;
 
   PVRLevels levels;
-  levels.packedLength = size_t(dataLen) - kPVRHeaderSize;
-  levels.packed = static_cast<unsigned char*>(malloc(levels.packedLength ? levels.packedLength : 1));
-  if (!levels.packed) return false;
-  memcpy(levels.packed, data + kPVRHeaderSize, levels.packedLength);
+  if (!levels.take(data + kPVRHeaderSize, size_t(dataLen) - kPVRHeaderSize, levelKind(format->second))) return false;
   // The header's data length may claim more than the file holds.
   const size_t limit = declaredLength < levels.packedLength ? declaredLength : levels.packedLength;
-  if (!walkPVRLevels(&levels, levelKind(format->second), width, height, info->second.bpp, limit, -1)) {
+  image_detail::LoopPause pause(_stop);
+  if (!walkPVRLevels(&levels, levelKind(format->second), width, height, info->second.bpp, limit, -1, &pause)) {
     return false;
   }
 
@@ -388,12 +420,10 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen) {
 
   PVRLevels levels;
   const size_t start = kPVRHeaderSize + metadataLength;
-  levels.packedLength = size_t(dataLen) - start;
-  levels.packed = static_cast<unsigned char*>(malloc(levels.packedLength ? levels.packedLength : 1));
-  if (!levels.packed) return false;
-  memcpy(levels.packed, data + start, levels.packedLength);
+  if (!levels.take(data + start, size_t(dataLen) - start, levelKind(format->second))) return false;
+  image_detail::LoopPause pause(_stop);
   if (!walkPVRLevels(&levels, levelKind(format->second), width, height, info->second.bpp, levels.packedLength,
-                     int(mipmapCount))) {
+                     int(mipmapCount), &pause)) {
     return false;
   }
 
@@ -413,7 +443,8 @@ bool Image::initWithETCData(const unsigned char* data, ssize_t dataLen) {
   const size_t length = size_t(width) * height * 3;
   auto* pixels = static_cast<unsigned char*>(malloc(length));
   if (!pixels) return false;
-  if (etc1DecodeImage(data + kPKMHeaderSize, pixels, width, height, 3, width * 3) != 0) {
+  image_detail::LoopPause pause(_stop);
+  if (etc1DecodeImage(data + kPKMHeaderSize, pixels, width, height, 3, width * 3, &pause) != 0) {
     free(pixels);
     return false;
   }
@@ -468,8 +499,9 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen) {
   unsigned char* pixels = nullptr;
   size_t length = 0;
   MipmapInfo records[MIPMAP_MAX];
-  if (!loadBlockLevels(data, levels, kDDSHeaderSize, compressedLength, hardware, s3tcDecoder, int(flag), &pixels,
-                       &length, records)) {
+  image_detail::LoopPause pause(_stop);
+  if (!loadBlockLevels(data, levels, kDDSHeaderSize, compressedLength, hardware, s3tcDecoder, int(flag), &pause,
+                       &pixels, &length, records)) {
     return false;
   }
   adoptBlockLevels(pixels, length, records, levels.size(), width, height,
@@ -528,8 +560,9 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
   unsigned char* pixels = nullptr;
   size_t pixelLength = 0;
   MipmapInfo records[MIPMAP_MAX];
-  if (!loadBlockLevels(data, levels, firstLevel, length - firstLevel, hardware, atitcDecoder, int(flag), &pixels,
-                       &pixelLength, records)) {
+  image_detail::LoopPause pause(_stop);
+  if (!loadBlockLevels(data, levels, firstLevel, length - firstLevel, hardware, atitcDecoder, int(flag), &pause,
+                       &pixels, &pixelLength, records)) {
     return false;
   }
   adoptBlockLevels(pixels, pixelLength, records, levels.size(), width, height,
@@ -553,7 +586,8 @@ bool Image::initWithTGAData(const unsigned char* data, ssize_t dataLen) {
     const int16_t height = int16_t(data[14] | data[15] << 8);
     if (width > 0 && height > 0 && !admitsSize(uint64_t(width), uint64_t(height))) return false;
   }
-  tImageTGA* tga = tgaLoadBuffer(data, size_t(dataLen));
+  image_detail::LoopPause pause(_stop);
+  tImageTGA* tga = tgaLoadBuffer(data, size_t(dataLen), &pause);
   if (!tga) return false;
   bool ok = tga->status == TGA_OK;
   Texture2D::PixelFormat format = Texture2D::PixelFormat::NONE;

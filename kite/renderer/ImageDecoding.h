@@ -24,6 +24,30 @@ constexpr uint64_t kMaxDecodedBytes = INT_MAX;
 // load waits for the rest of it.
 bool stopRequested(const std::atomic<bool>* stop);
 
+// Bytes of output a loop of the engine's own (a software decoder's block
+// rows, run-length unpacking, a conversion, a TIFF's rows) makes between
+// two pause points: the work a load waits for is this much, whatever the
+// file.
+constexpr uint64_t kPauseStrideBytes = 64 * 1024;
+
+// A loop's pause point: the loop tells what it has made, and stopRequested
+// is asked once every kPauseStrideBytes of it.
+class LoopPause {
+ public:
+  explicit LoopPause(const std::atomic<bool>* stop) : _stop(stop) {}
+  // False when the decode must end.
+  bool goOnAfter(uint64_t bytes) {
+    _made += bytes;
+    if (_made < kPauseStrideBytes) return true;
+    _made = 0;
+    return !stopRequested(_stop);
+  }
+
+ private:
+  const std::atomic<bool>* _stop;
+  uint64_t _made = 0;
+};
+
 // Every pixel (r, g, b, a) becomes (r·(a+1) >> 8, g·(a+1) >> 8, b·(a+1) >> 8, a).
 void premultiplyAlpha(unsigned char* pixels, size_t count);
 

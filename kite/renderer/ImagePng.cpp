@@ -38,6 +38,9 @@ struct PngSource {
   size_t size = 0;
   size_t offset = 0;
   const std::atomic<bool>* stop = nullptr;
+  // A flat picture inflates megabytes of rows from one read: the rows pause
+  // too.
+  LoopPause rowPause{nullptr};
   // Rows libpng has yet to hand over, each pass's of an interlaced picture
   // counted; at 0 the stream is only finished.
   uint64_t rowsLeft = 1;
@@ -184,6 +187,7 @@ void pngRowRead(png_structp png, png_row_infop row, png_bytep pixels) {
   auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
   if (source->premultiply) premultiplyAlpha(pixels, row->width);
   if (source->rowsLeft > 0) --source->rowsLeft;
+  if (!source->rowPause.goOnAfter(row->rowbytes)) png_error(png, "stopped");
 }
 
 // The render format of a colour type after the reader's transforms; NONE
@@ -269,6 +273,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
   source->data = data;
   source->size = size_t(dataLen);
   source->stop = _stop;
+  source->rowPause = image_detail::LoopPause(_stop);
   // The stream's data and chunk headers are held to what its rows can be
   // compressed to: past that, libpng would inflate for nothing (empty
   // deflate blocks cost it the most).

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "renderer/Image.h"
 #include "renderer/ImageDecoding.h"
@@ -55,7 +56,15 @@ toff_t tiffSeek(thandle_t handle, toff_t offset, int whence) {
 
 int tiffClose(thandle_t) { return 0; }
 toff_t tiffSize(thandle_t handle) { return static_cast<TiffSource*>(handle)->size; }
-int tiffMap(thandle_t, void**, toff_t*) { return 0; }
+// The file is in memory already: mapped, libtiff decodes a strip where it
+// lies instead of copying it into a buffer of its own first (megabytes for
+// a picture of one strip). It only reads what is mapped.
+int tiffMap(thandle_t handle, void** base, toff_t* size) {
+  auto* source = static_cast<TiffSource*>(handle);
+  *base = const_cast<unsigned char*>(source->data);
+  *size = source->size;
+  return 1;
+}
 void tiffUnmap(thandle_t, void*, toff_t) {}
 int tiffSilentHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
@@ -94,6 +103,110 @@ uint64_t tiffReadBufferBytes(TIFF* tiff) {
   return planar == PLANARCONFIG_SEPARATE ? unit * 4 : unit;
 }
 
+// How the file's rows turn to come out top row first, left column first, as
+// libtiff's RGBA reader turns them.
+constexpr int kFlipVertically = 1;
+constexpr int kFlipHorizontally = 2;
+int tiffFlipsToTopLeft(uint16_t orientation) {
+  switch (orientation) {
+    case ORIENTATION_TOPRIGHT:
+    case ORIENTATION_RIGHTTOP:
+      return kFlipHorizontally;
+    case ORIENTATION_BOTRIGHT:
+    case ORIENTATION_RIGHTBOT:
+      return kFlipHorizontally | kFlipVertically;
+    case ORIENTATION_BOTLEFT:
+    case ORIENTATION_LEFTBOT:
+      return kFlipVertically;
+    default:
+      return 0;
+  }
+}
+
+// libtiff's RGBA reader decodes a strip whole, however tall: a picture
+// written as one strip would decode and convert all of it with no pause.
+// Strips of samples side by side are read here a few rows at a time
+// through the scanline reader instead, which inflates a strip as far as
+// the rows asked for, and converted by the RGBA reader's own routine.
+// Tiles, planes apart and YCbCr that libtiff's JPEG codec does not turn to
+// RGB stay with the RGBA reader, which pauses at each strip or tile it
+// reads (the file then not mapped).
+bool tiffReadsByRows(TIFF* tiff) {
+  uint16_t planar = PLANARCONFIG_CONTIG, samples = 1, photometric = 0, compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+  return !TIFFIsTiled(tiff) && (planar == PLANARCONFIG_CONTIG || samples == 1) &&
+         (photometric != PHOTOMETRIC_YCBCR || compression == COMPRESSION_JPEG);
+}
+
+int tiffReadRowsTopLeft(TIFFRGBAImage* image, uint32_t* raster, LoopPause* pause) {
+  TIFF* tiff = image->tif;
+  const uint32_t width = image->width, height = image->height;
+  const tmsize_t scanline = TIFFScanlineSize(tiff);
+  // Enough rows for one pause point.
+  const uint32_t band =
+      uint32_t(std::min<uint64_t>((kPauseStrideBytes + uint64_t(scanline) - 1) / uint64_t(scanline), height));
+  std::vector<unsigned char> rows(size_t(scanline) * band);
+  const int flips = tiffFlipsToTopLeft(image->orientation);
+  const bool upward = (flips & kFlipVertically) != 0;
+  // The put routine writes each row after the last; upward, it steps back
+  // two rows after each.
+  const int32_t toSkew = upward ? -int32_t(2 * width) : 0;
+  int ok = 1;
+  for (uint32_t first = 0; ok && first < height; first += band) {
+    const uint32_t count = std::min(band, height - first);
+    for (uint32_t i = 0; ok && i < count; ++i) {
+      ok = TIFFReadScanline(tiff, &rows[size_t(i) * size_t(scanline)], first + i, 0) == 1;
+    }
+    if (!ok) break;
+    const uint32_t to = upward ? height - 1 - first : first;
+    image->put.contig(image, raster + size_t(to) * width, 0, to, width, count, 0, toSkew, rows.data());
+    ok = pause->goOnAfter(uint64_t(scanline) * count);
+  }
+  if (ok && (flips & kFlipHorizontally) != 0) {
+    for (uint32_t y = 0; ok && y < height; ++y) {
+      std::reverse(raster + size_t(y) * width, raster + size_t(y + 1) * width);
+      ok = pause->goOnAfter(uint64_t(width) * 4);
+    }
+  }
+  return ok;
+}
+
+// The picture as RGBA rows, top row first (TIFFReadRGBAImageOriented's
+// answer), read by rows where tiffReadsByRows says, with `pause` asked
+// between them.
+int tiffReadTopLeft(TIFF* tiff, bool byRows, uint32_t* raster, LoopPause* pause) {
+  char message[1024] = "";
+  TIFFRGBAImage image;
+  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 0, message)) {
+    TIFFErrorExtR(tiff, TIFFFileName(tiff), "%s", message);
+    return 0;
+  }
+  image.req_orientation = ORIENTATION_TOPLEFT;
+  const bool rows = byRows && image.put.contig != nullptr && TIFFScanlineSize(tiff) > 0;
+  const int ok = rows ? tiffReadRowsTopLeft(&image, raster, pause)
+                      : TIFFRGBAImageGet(&image, raster, image.width, image.height);
+  TIFFRGBAImageEnd(&image);
+  return ok;
+}
+
+// Opens the TIFF of `source` with libtiff's errors counted in `errors`,
+// mapped (mode "r") or read through tiffRead ("rm").
+TIFF* tiffOpen(TiffSource* source, TiffErrors* errors, const char* mode) {
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return nullptr;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, tiffCountingErrorHandler, errors);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, tiffSilentHandler, nullptr);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(Image::kMaxDecoderBufferBytes));
+  source->offset = 0;
+  TIFF* tiff = TIFFClientOpenExt("file.tif", mode, source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
+                                 tiffMap, tiffUnmap, options);
+  TIFFOpenOptionsFree(options);
+  return tiff;
+}
+
 }  // namespace image_detail
 
 bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
@@ -124,16 +237,8 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
     return false;
   }
   image_detail::TiffSource source{data, toff_t(dataLen), 0, _stop};
-  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  if (!options) return false;
   image_detail::TiffErrors errors;
-  TIFFOpenOptionsSetErrorHandlerExtR(options, image_detail::tiffCountingErrorHandler, &errors);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, image_detail::tiffSilentHandler, nullptr);
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxDecoderBufferBytes));
-  TIFF* tiff = TIFFClientOpenExt("file.tif", "r", &source, image_detail::tiffRead, image_detail::tiffWrite,
-                                 image_detail::tiffSeek, image_detail::tiffClose, image_detail::tiffSize,
-                                 image_detail::tiffMap, image_detail::tiffUnmap, options);
-  TIFFOpenOptionsFree(options);
+  TIFF* tiff = image_detail::tiffOpen(&source, &errors, "r");
   const auto logOverLimit = [this, &errors] {
     if (!errors.overLimit) return;
     logDecoderRefusal("needs a libtiff working buffer past the budget of " + std::to_string(kMaxDecoderBufferBytes) +
@@ -156,13 +261,22 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
             admitsSize(width, height, image_detail::tiffReadBufferBytes(tiff) + directory.valueBytes) &&
             size <= image_detail::kMaxDecodedBytes;
   unsigned char* pixels = ok ? static_cast<unsigned char*>(malloc(size_t(size))) : nullptr;
+  // What the RGBA reader reads itself is read through tiffRead, which
+  // pauses: the file is opened again unmapped for it.
+  const bool byRows = image_detail::tiffReadsByRows(tiff);
+  if (ok && !byRows) {
+    TIFFClose(tiff);
+    tiff = image_detail::tiffOpen(&source, &errors, "rm");
+    ok = tiff != nullptr;
+  }
   // A raster that cannot be read whole fails the load rather than handing
   // out unfilled pixels; only errors of the read itself count.
   errors = image_detail::TiffErrors();
-  ok = pixels &&
-       TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(pixels), ORIENTATION_TOPLEFT, 0) != 0 &&
+  image_detail::LoopPause pause(_stop);
+  ok = ok && pixels &&
+       image_detail::tiffReadTopLeft(tiff, byRows, reinterpret_cast<uint32_t*>(pixels), &pause) != 0 &&
        errors.count == 0;
-  TIFFClose(tiff);
+  if (tiff != nullptr) TIFFClose(tiff);
   logOverLimit();
   if (!ok) {
     noteLibraryFailure(errors.first);

@@ -29,6 +29,24 @@ std::string webpStatusText(VP8StatusCode status) {
   }
 }
 
+uint32_t webpLE32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Why the RIFF container does not hold what it says ("" when it does): its
+// size, held to the data as a whole-file decode holds it. The incremental
+// decoder answers as soon as every row is out, whatever the header says is
+// still to come. libwebp's header parse holds every chunk to the RIFF size.
+std::string webpContainerFault(const unsigned char* data, size_t size) {
+  constexpr size_t kChunkHeader = 8;
+  const uint64_t riff = size < kChunkHeader ? 0 : webpLE32(data + 4);
+  if (size < kChunkHeader || riff > size - kChunkHeader) {
+    return "its RIFF header gives " + std::to_string(riff) + " bytes where the file holds " +
+           std::to_string(size < kChunkHeader ? 0 : size - kChunkHeader);
+  }
+  return std::string();
+}
+
 // libwebp decodes a whole picture in one call, with no callback to stop or
 // pause it; its incremental decoder is given the file in pieces instead,
 // each decoding what the data so far allows, and the stop and pause check
@@ -36,6 +54,7 @@ std::string webpStatusText(VP8StatusCode status) {
 VP8StatusCode decodeWebpInPieces(const unsigned char* data, size_t size, WebPDecoderConfig* config,
                                  const std::atomic<bool>* stop) {
   constexpr size_t kPiece = 64 * 1024;
+  const bool lossless = config->input.format == 2;
   WebPIDecoder* decoder = WebPIDecode(nullptr, 0, config);
   if (decoder == nullptr) return VP8_STATUS_OUT_OF_MEMORY;
   VP8StatusCode status = VP8_STATUS_SUSPENDED;
@@ -53,10 +72,12 @@ VP8StatusCode decodeWebpInPieces(const unsigned char* data, size_t size, WebPDec
     // A lossless stream's header (its transforms and prefix codes) is read
     // again from its start at each piece until it is whole: while no row
     // comes out, the pieces double, so that rereading costs at most about
-    // four times the header.
+    // four times the header. A lossy one rereads only its frame header,
+    // and its rows wait for the start of its last token partition, which
+    // may lie at the file's end: its pieces stay small.
     int rows = 0;
     WebPIDecGetRGB(decoder, &rows, nullptr, nullptr, nullptr);
-    piece = rows > rowsBefore ? kPiece : std::min(piece * 2, size_t{1} << 30);
+    piece = rows > rowsBefore || !lossless ? kPiece : std::min(piece * 2, size_t{1} << 30);
     rowsBefore = rows;
   }
   WebPIDelete(decoder);
@@ -75,6 +96,11 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
   }
   if (config.input.has_animation) {
     logDecoderRefusal("is an animated WebP, which the reader does not decode");
+    return false;
+  }
+  const std::string fault = image_detail::webpContainerFault(data, size_t(dataLen));
+  if (!fault.empty()) {
+    noteLibraryFailure(fault);
     return false;
   }
   const int width = config.input.width;

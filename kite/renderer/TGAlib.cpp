@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "renderer/Image.h"
+#include "renderer/ImageDecoding.h"
 
 namespace kite {
 namespace tgalib_detail {
@@ -22,18 +23,19 @@ void swapRedBlue(uint8_t* pixel, int bytesPerPixel) {
 // Run-length packets: a header byte whose high bit marks a run of one pixel
 // repeated, whose low 7 bits give the count minus one. Runs are clamped to
 // the pixels left; a packet cut short by the end of the data stops decoding
-// and leaves the remaining pixels as they are.
-void decodeRunLength(const uint8_t* buffer, size_t length, size_t offset, tImageTGA* tga, int bytesPerPixel) {
+// and leaves the remaining pixels as they are. False when `pause` ends it.
+bool decodeRunLength(const uint8_t* buffer, size_t length, size_t offset, tImageTGA* tga, int bytesPerPixel,
+                     image_detail::LoopPause* pause) {
   const size_t total = size_t(tga->width) * size_t(tga->height);
   uint8_t* out = tga->imageData;
   size_t done = 0;
   while (done < total) {
-    if (offset >= length) return;
+    if (offset >= length) return true;
     uint8_t header = buffer[offset++];
     size_t count = size_t(header & 0x7F) + 1;
     if (count > total - done) count = total - done;
     if (header & 0x80) {
-      if (offset + size_t(bytesPerPixel) > length) return;
+      if (offset + size_t(bytesPerPixel) > length) return true;
       uint8_t pixel[32];  // depth is at most 255 bits
       memcpy(pixel, buffer + offset, size_t(bytesPerPixel));
       offset += size_t(bytesPerPixel);
@@ -42,33 +44,55 @@ void decodeRunLength(const uint8_t* buffer, size_t length, size_t offset, tImage
         memcpy(out + done * size_t(bytesPerPixel), pixel, size_t(bytesPerPixel));
     } else {
       for (size_t i = 0; i < count; ++i, ++done) {
-        if (offset + size_t(bytesPerPixel) > length) return;
+        if (offset + size_t(bytesPerPixel) > length) return true;
         uint8_t* pixel = out + done * size_t(bytesPerPixel);
         memcpy(pixel, buffer + offset, size_t(bytesPerPixel));
         offset += size_t(bytesPerPixel);
         swapRedBlue(pixel, bytesPerPixel);
       }
     }
+    if (pause != nullptr && !pause->goOnAfter(count * size_t(bytesPerPixel))) return false;
   }
+  return true;
 }
 
-bool flipRows(tImageTGA* tga, size_t rowSize) {
+// Rows copied from the file with red and blue swapped. False when `pause`
+// ends it.
+bool copyRows(const uint8_t* rows, tImageTGA* tga, size_t rowSize, int bytesPerPixel, image_detail::LoopPause* pause) {
+  for (int y = 0; y < tga->height; ++y) {
+    uint8_t* row = tga->imageData + size_t(y) * rowSize;
+    memcpy(row, rows + size_t(y) * rowSize, rowSize);
+    if (bytesPerPixel == 3 || bytesPerPixel == 4) {
+      for (size_t i = 0; i + size_t(bytesPerPixel) <= rowSize; i += size_t(bytesPerPixel)) {
+        swapRedBlue(row + i, bytesPerPixel);
+      }
+    }
+    if (pause != nullptr && !pause->goOnAfter(rowSize)) return false;
+  }
+  return true;
+}
+
+int flipRows(tImageTGA* tga, size_t rowSize, image_detail::LoopPause* pause) {
   uint8_t* row = static_cast<uint8_t*>(malloc(rowSize ? rowSize : 1));
-  if (!row) return false;
+  if (!row) return TGA_ERROR_MEMORY;
   for (int y = 0; y < tga->height / 2; ++y) {
     uint8_t* top = tga->imageData + size_t(y) * rowSize;
     uint8_t* bottom = tga->imageData + size_t(tga->height - 1 - y) * rowSize;
     memcpy(row, top, rowSize);
     memcpy(top, bottom, rowSize);
     memcpy(bottom, row, rowSize);
+    if (pause != nullptr && !pause->goOnAfter(2 * rowSize)) {
+      free(row);
+      return TGA_STOPPED;
+    }
   }
   free(row);
-  return true;
+  return TGA_OK;
 }
 
 }  // namespace tgalib_detail
 
-tImageTGA* tgaLoadBuffer(const uint8_t* buffer, size_t length) {
+tImageTGA* tgaLoadBuffer(const uint8_t* buffer, size_t length, image_detail::LoopPause* pause) {
   using namespace tgalib_detail;
   if (!buffer) return nullptr;
   tImageTGA* tga = static_cast<tImageTGA*>(calloc(1, sizeof(tImageTGA)));
@@ -123,28 +147,25 @@ tImageTGA* tgaLoadBuffer(const uint8_t* buffer, size_t length) {
     return tga;
   }
 
+  bool goOn;
   if (tga->type == 10) {
-    decodeRunLength(buffer, length, offset, tga, bytesPerPixel);
+    goOn = decodeRunLength(buffer, length, offset, tga, bytesPerPixel, pause);
   } else {
     if (offset > length || size > length - offset) {
       tga->status = TGA_ERROR_READING_FILE;
       return tga;
     }
-    memcpy(tga->imageData, buffer + offset, size);
-    if (bytesPerPixel == 3 || bytesPerPixel == 4) {
-      for (size_t i = 0; i + size_t(bytesPerPixel) <= size; i += size_t(bytesPerPixel)) {
-        swapRedBlue(tga->imageData + i, bytesPerPixel);
-      }
-    }
+    goOn = copyRows(buffer + offset, tga, rowSize, bytesPerPixel, pause);
+  }
+  if (!goOn) {
+    tga->status = TGA_STOPPED;
+    return tga;
   }
 
   tga->status = TGA_OK;
   if (tga->flipped) {
-    if (!flipRows(tga, rowSize)) {
-      tga->status = TGA_ERROR_MEMORY;
-    } else {
-      tga->flipped = 0;
-    }
+    tga->status = flipRows(tga, rowSize, pause);
+    if (tga->status == TGA_OK) tga->flipped = 0;
   }
   return tga;
 }

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 namespace kite {
+namespace image_detail {
+class LoopPause;
+}  // namespace image_detail
 
 enum {
   TGA_OK = 0,
@@ -13,6 +16,7 @@ enum {
   TGA_ERROR_INDEXED_COLOR = 3,
   TGA_ERROR_MEMORY = 4,
   TGA_ERROR_COMPRESSED_FILE = 5,
+  TGA_STOPPED = 6,  // the pause point ended the read
 };
 
 // A loaded TGA image. The record and its pixels come from malloc; release
@@ -31,8 +35,9 @@ struct tImageTGA {
 // whose status tells whether the pixels are usable. Pixels come out as
 // R, G, B(, A) for depths 24 and 32; pixels missing from short run-length
 // data stay zero. When descriptor bit 5 is set the rows
-// are reversed. Sizes of 0 or less are a header error.
-tImageTGA* tgaLoadBuffer(const uint8_t* buffer, size_t length);
+// are reversed. Sizes of 0 or less are a header error. `pause` is asked as
+// the pixels are unpacked, converted and flipped.
+tImageTGA* tgaLoadBuffer(const uint8_t* buffer, size_t length, image_detail::LoopPause* pause = nullptr);
 
 void tgaDestroy(tImageTGA* tga);
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "renderer/ImageDecoding.h"
 #include "renderer/s3tc.h"
 
 namespace kite {
@@ -47,7 +48,8 @@ void decodeColourBlock(const uint8_t* block, uint8_t rgb[16][3]) {
 
 int atitcBlockSize(ATITCDecodeFlag flag) { return flag == ATITCDecodeFlag::ATC_RGB ? 8 : 16; }
 
-void atitcDecode(const uint8_t* encoded, uint8_t* decoded, int width, int height, ATITCDecodeFlag flag) {
+bool atitcDecode(const uint8_t* encoded, uint8_t* decoded, int width, int height, ATITCDecodeFlag flag,
+                 image_detail::LoopPause* pause) {
   const int blockSize = atitcBlockSize(flag);
   const bool hasOwnAlpha = flag != ATITCDecodeFlag::ATC_RGB;
   for (int by = 0; by < height / 4; ++by) {
@@ -73,7 +75,9 @@ void atitcDecode(const uint8_t* encoded, uint8_t* decoded, int width, int height
         }
       }
     }
+    if (pause != nullptr && !pause->goOnAfter(uint64_t(width) * 4 * 4)) return false;
   }
+  return true;
 }
 
 }  // namespace kite

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "renderer/ImageDecoding.h"
+
 namespace kite {
 namespace etc1_detail {
 
@@ -71,7 +73,7 @@ uint32_t etc1GetEncodedDataSize(uint32_t width, uint32_t height) {
 }
 
 int etc1DecodeImage(const uint8_t* encoded, uint8_t* decoded, uint32_t width, uint32_t height, uint32_t pixelSize,
-                    uint32_t stride) {
+                    uint32_t stride, image_detail::LoopPause* pause) {
   if (pixelSize != 2 && pixelSize != 3) return -1;
   uint8_t block[16][3];
   for (uint32_t y = 0; y < height; y += 4) {
@@ -94,6 +96,7 @@ int etc1DecodeImage(const uint8_t* encoded, uint8_t* decoded, uint32_t width, ui
         }
       }
     }
+    if (pause != nullptr && !pause->goOnAfter(uint64_t(width) * pixelSize * rows)) return -1;
   }
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "renderer/ImageDecoding.h"
+
 namespace kite {
 namespace pvrtc_detail {
 
@@ -71,10 +73,14 @@ class Decoder {
         _blocksY(height / kBlockHeight),
         _is2bpp(is2bpp) {}
 
-  void decode(uint8_t* out) {
+  // False when `pause` ends it.
+  bool decode(uint8_t* out, image_detail::LoopPause* pause) {
+    const uint64_t rowBytes = uint64_t(_width) * kBlockHeight * 4;
     for (int wy = -1; wy < int(_blocksY) - 1; ++wy) {
       for (int wx = -1; wx < int(_blocksX) - 1; ++wx) decodeWindow(wx, wy, out);
+      if (pause != nullptr && !pause->goOnAfter(rowBytes)) return false;
     }
+    return true;
   }
 
  private:
@@ -219,21 +225,21 @@ uint32_t pvrtcGetEncodedDataSize(uint32_t width, uint32_t height, bool is2bpp) {
   return blocksX * blocksY * 8;
 }
 
-uint32_t pvrtcDecompress(const uint8_t* compressed, uint32_t width, uint32_t height, uint8_t* out, bool is2bpp) {
+bool pvrtcDecompress(const uint8_t* compressed, uint32_t width, uint32_t height, uint8_t* out, bool is2bpp,
+                     image_detail::LoopPause* pause) {
   // The format needs at least 2 × 2 blocks; smaller images decode at that
   // size and keep their top-left corner.
   uint32_t fullWidth = width < (is2bpp ? 16u : 8u) ? (is2bpp ? 16u : 8u) : width;
   uint32_t fullHeight = height < 8u ? 8u : height;
   if (fullWidth == width && fullHeight == height) {
-    pvrtc_detail::Decoder(compressed, width, height, is2bpp).decode(out);
-  } else {
-    std::vector<uint8_t> full(size_t(fullWidth) * fullHeight * 4);
-    pvrtc_detail::Decoder(compressed, fullWidth, fullHeight, is2bpp).decode(full.data());
-    for (uint32_t y = 0; y < height; ++y) {
-      memcpy(out + size_t(y) * width * 4, full.data() + size_t(y) * fullWidth * 4, size_t(width) * 4);
-    }
+    return pvrtc_detail::Decoder(compressed, width, height, is2bpp).decode(out, pause);
   }
-  return width * height / 2;
+  std::vector<uint8_t> full(size_t(fullWidth) * fullHeight * 4);
+  if (!pvrtc_detail::Decoder(compressed, fullWidth, fullHeight, is2bpp).decode(full.data(), pause)) return false;
+  for (uint32_t y = 0; y < height; ++y) {
+    memcpy(out + size_t(y) * width * 4, full.data() + size_t(y) * fullWidth * 4, size_t(width) * 4);
+  }
+  return true;
 }
 
 }  // namespace kite

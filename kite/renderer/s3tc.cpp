@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "renderer/ImageDecoding.h"
+
 namespace kite {
 namespace s3tc_detail {
 
@@ -73,7 +75,8 @@ void s3tcDecodeInterpolatedAlpha(const uint8_t* block, uint8_t alpha[16]) {
   for (int i = 0; i < 16; ++i) alpha[i] = uint8_t(table[(indices >> (3 * i)) & 7]);
 }
 
-void s3tcDecode(const uint8_t* encoded, uint8_t* decoded, int width, int height, S3TCDecodeFlag flag) {
+bool s3tcDecode(const uint8_t* encoded, uint8_t* decoded, int width, int height, S3TCDecodeFlag flag,
+                image_detail::LoopPause* pause) {
   const int blockSize = s3tcBlockSize(flag);
   const bool hasOwnAlpha = flag != S3TCDecodeFlag::DXT1;
   for (int by = 0; by < height / 4; ++by) {
@@ -96,7 +99,9 @@ void s3tcDecode(const uint8_t* encoded, uint8_t* decoded, int width, int height,
         }
       }
     }
+    if (pause != nullptr && !pause->goOnAfter(uint64_t(width) * 4 * 4)) return false;
   }
+  return true;
 }
 
 }  // namespace kite

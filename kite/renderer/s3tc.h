@@ -4,6 +4,9 @@
 #include <cstdint>
 
 namespace kite {
+namespace image_detail {
+class LoopPause;
+}  // namespace image_detail
 
 enum class S3TCDecodeFlag { DXT1 = 1, DXT3 = 3, DXT5 = 5 };
 
@@ -13,8 +16,10 @@ int s3tcBlockSize(S3TCDecodeFlag flag);
 // Decodes width / 4 × height / 4 whole blocks, read consecutively in row
 // order, into 4-byte pixels R, G, B, A with rows `width` pixels apart.
 // Pixels of partial blocks (and images under 4 pixels on a side) are left
-// untouched. `encoded` must hold every whole block.
-void s3tcDecode(const uint8_t* encoded, uint8_t* decoded, int width, int height, S3TCDecodeFlag flag);
+// untouched. `encoded` must hold every whole block. False when `pause`
+// (asked after each row of blocks) ends the decode.
+bool s3tcDecode(const uint8_t* encoded, uint8_t* decoded, int width, int height, S3TCDecodeFlag flag,
+                image_detail::LoopPause* pause = nullptr);
 
 // The two alpha block kinds, shared with the ATC decoder: 8 bytes in, one
 // alpha per pixel (row order) out.

@@ -298,6 +298,19 @@ entry = b"level data " * 20
 put("zip", "padded_entry.zip", zip_of_raw(padded_stream(entry, len(entry), -15), len(entry), zlib.crc32(entry)))
 put("zip", "padded_entry_declaring_more.zip",
     zip_of_raw(padded_stream(entry, len(entry), -15), 1 << 20, zlib.crc32(entry)))
+# WebP containers that do not hold what they say, derived from the seeds
+# beside them: the incremental decoder shows their rows all the same.
+def image_seed(filename):
+    with open(os.path.join(HERE, "corpus", "image", filename), "rb") as f:
+        return f.read()
+
+
+lossless_webp = image_seed("rgba.webp")
+lossy_webp = image_seed("lossy_alpha.webp")
+# The VP8L chunk's size is odd: the cut byte is the RIFF padding.
+put("image", "webp_lossless_cut_padding.webp", lossless_webp[:-1])
+put("image", "webp_lossy_cut_chunk.webp", lossy_webp[:-1])
+put("image", "webp_riff_size_2g.webp", patched(lossy_webp, 4, "<I", 2147483632))
 
 # 2D particle property lists
 def png_rgba(width, height, rgba):

@@ -210,7 +210,7 @@ TEST(PVRTCDecoderTest, ModulationBlendsColoursAAndB) {
   for (const Case& c : cases) {
     Bytes blocks = repeat(pvrtcBlock(c.modulation, c.punchThrough), 4);
     std::vector<uint8_t> out(8 * 8 * 4);
-    EXPECT_EQ(pvrtcDecompress(blocks.data(), 8, 8, out.data(), false), 32u);
+    EXPECT_TRUE(pvrtcDecompress(blocks.data(), 8, 8, out.data(), false));
     EXPECT_EQ(pixelAt(out, 8, 0, 0), c.pixel) << c.what;
     EXPECT_EQ(pixelAt(out, 8, 7, 5), c.pixel) << c.what;
   }

@@ -29,17 +29,7 @@ namespace image_decoder_limit_test {
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 
-Bytes seed(const char* name) {
-  const std::string path = std::string(KITE_TEST_DATA_DIR "/../fuzz/corpus/image/") + name;
-  Bytes bytes;
-  if (FILE* file = fopen(path.c_str(), "rb")) {
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    fclose(file);
-  }
-  return bytes;
-}
+Bytes seed(const char* name) { return image_test_support::corpusSeed(name); }
 
 // Decodes `file`, answering whether it decoded; `log` gets what was printed.
 bool decodeLogged(const Bytes& file, std::string* log) {
@@ -88,7 +78,8 @@ TEST_F(ImageDecoderLimit, LibraryBuffersSetByTheHeaderCountInThePeak) {
 // 4096 x 4096, RGB and 13 extra 16-bit samples in one deflate strip: 522 KB
 // whose strip unpacks to 512 MiB. Refused from its header, outside a load
 // too, before the raster or the strip is allocated; with the totals raised
-// past it, libtiff's own limit still refuses the strip.
+// past it, the strip is read a few rows at a time: no buffer of its size
+// is made, and it decodes.
 TEST_F(ImageDecoderLimit, WideTiffStripIsRefusedBeforeItIsRead) {
   const Bytes file = seed("tiff_wide_strip.tif");
   ASSERT_EQ(file.size(), 522036u);
@@ -111,10 +102,7 @@ TEST_F(ImageDecoderLimit, WideTiffStripIsRefusedBeforeItIsRead) {
   LoadAllowance::setMaxTotalBytes(uint64_t{8} << 30);
   DecodePeakProbe probe;
   std::string log;
-  EXPECT_FALSE(decodeLogged(file, &log));
-  EXPECT_NE(log.find("data in memory refused: it needs a libtiff working buffer past the budget of 134217728 bytes"),
-            std::string::npos)
-      << log;
+  EXPECT_TRUE(decodeLogged(file, &log)) << log;
   if (DecodePeakProbe::counted()) {
     EXPECT_LE(probe.largestBlock(), Image::kMaxDecoderBufferBytes);
   }

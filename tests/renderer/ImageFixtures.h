@@ -322,9 +322,10 @@ inline Bytes readAndRemove(const char* path) {
   return out;
 }
 
-// Uncompressed contiguous TIFF with the given photometric interpretation,
-// written through a temporary file.
-inline Bytes encodeTiff(int width, int height, int samples, uint16_t photometric, const Bytes& pixels) {
+// Contiguous TIFF in one strip with the given photometric interpretation,
+// uncompressed unless `compression` says, written through a temporary file.
+inline Bytes encodeTiff(int width, int height, int samples, uint16_t photometric, const Bytes& pixels,
+                        uint16_t compression = COMPRESSION_NONE) {
   char path[] = "/tmp/kite-image-fixture-XXXXXX";
   int fd = mkstemp(path);
   if (fd < 0) return Bytes();
@@ -336,6 +337,7 @@ inline Bytes encodeTiff(int width, int height, int samples, uint16_t photometric
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(height));
   if (samples == 4) {
     uint16_t extra = EXTRASAMPLE_UNASSALPHA;
@@ -443,12 +445,23 @@ inline Bytes encodeWebpLossless(int width, int height, const Bytes& rgba) {
   return out;
 }
 
-// A square lossy picture at quality 90 (alpha kept when it varies).
-inline Bytes encodeWebpLossy(int side, const Bytes& rgba) {
-  uint8_t* output = nullptr;
-  const size_t size = WebPEncodeRGBA(rgba.data(), side, side, side * 4, 90, &output);
-  Bytes out(output, output + size);
-  WebPFree(output);
+// A square lossy picture at quality 90 (alpha kept when it varies), its
+// tokens in 2^partitionsLog2 partitions laid one after another.
+inline Bytes encodeWebpLossy(int side, const Bytes& rgba, int partitionsLog2 = 0) {
+  WebPConfig config;
+  WebPPicture picture;
+  if (!WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, 90) || !WebPPictureInit(&picture)) return Bytes();
+  config.partitions = partitionsLog2;
+  picture.width = side;
+  picture.height = side;
+  WebPMemoryWriter writer;
+  WebPMemoryWriterInit(&writer);
+  picture.writer = WebPMemoryWrite;
+  picture.custom_ptr = &writer;
+  const bool ok = WebPPictureImportRGBA(&picture, rgba.data(), side * 4) && WebPEncode(&config, &picture);
+  WebPPictureFree(&picture);
+  Bytes out = ok ? Bytes(writer.mem, writer.mem + writer.size) : Bytes();
+  WebPMemoryWriterClear(&writer);
   return out;
 }
 

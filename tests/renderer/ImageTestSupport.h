@@ -1,6 +1,9 @@
 #pragma once
 // Shared by the image tests: an image released at the end of a test,
 // decoding a byte vector into it, and a device that reported no GL feature.
+#include <cstdio>
+#include <string>
+
 #include "base/Configuration.h"
 #include "renderer/Image.h"
 #include "renderer/ImageFixtures.h"
@@ -38,6 +41,19 @@ class NoGPUInfo {
 
   const bool _hadGPUInfo;
 };
+
+// A file of the image fuzz target's seed corpus; empty when it is missing.
+inline image_fixtures::Bytes corpusSeed(const char* name) {
+  const std::string path = std::string(KITE_TEST_DATA_DIR "/../fuzz/corpus/image/") + name;
+  image_fixtures::Bytes bytes;
+  if (FILE* file = fopen(path.c_str(), "rb")) {
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    fclose(file);
+  }
+  return bytes;
+}
 
 inline image_fixtures::Bytes dataOf(const kite::Image* image) {
   return image_fixtures::Bytes(image->getData(), image->getData() + image->getDataLen());

@@ -65,6 +65,34 @@ TEST(ImageWebpTest, EachKindDecodesAsAWholeFileDecodeDoes) {
   }
 }
 
+// Containers that do not hold what their RIFF size says, which libwebp's
+// incremental decoder shows all the same once every row is out: the size
+// is held to the data first, as a whole-file decode holds it, and each is
+// refused with one line. (libwebp holds each chunk to the RIFF size.)
+TEST(ImageWebpTest, AContainerThatDoesNotHoldWhatItSaysIsRefused) {
+  const struct Case {
+    const char* name;
+    Bytes file;
+    const char* why;
+  } cases[] = {
+      {"lossless cut by its RIFF padding", image_test_support::corpusSeed("webp_lossless_cut_padding.webp"),
+       "its RIFF header gives 342 bytes where the file holds 341"},
+      {"lossy cut inside its VP8 chunk", image_test_support::corpusSeed("webp_lossy_cut_chunk.webp"),
+       "its RIFF header gives 238 bytes where the file holds 237"},
+      {"RIFF size of 2 GB", image_test_support::corpusSeed("webp_riff_size_2g.webp"),
+       "its RIFF header gives 2147483632 bytes where the file holds 238"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageHolder image;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(decode(image, c.file));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find(c.why), std::string::npos) << log;
+  }
+}
+
 // 4,096 groups (20 KiB of tables each, 80 MiB) over 256² pixels: under a
 // total its pixels fit at their peak (11 bytes a pixel, 720 KB) but not
 // beside the tables, the picture is refused with one line.

@@ -1,0 +1,165 @@
+// Every loop a decode in a background turn runs has a pause point every
+// 64 KiB of what it makes, whatever the file: the software decoders of
+// compressed textures between rows of blocks, a TGA's unpacking and
+// flipping, a PNG's rows, a TIFF written as one strip (read a few rows at a
+// time), and a lossy WebP, fed in pieces of 64 KiB however its token
+// partitions lie. A stop set at one of them ends the decode there, with no
+// pixels and no line.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "base/LoadAllowance.h"
+#include "renderer/DecodePeakProbe.h"
+#include "renderer/ImageDecoding.h"
+#include "renderer/ImageTestSupport.h"
+
+using namespace image_fixtures;
+using image_test_support::decode;
+using image_test_support::ImageHolder;
+using image_test_support::NoGPUInfo;
+using kite::LoadAllowance;
+
+namespace decode_pause_point_test {
+
+constexpr int kSide = 1024;
+constexpr size_t kPixels = size_t(kSide) * kSide;
+
+// A 32-bit run-length TGA: runs of 128 pixels, each of one colour.
+Bytes rleTga() {
+  Bytes runs;
+  for (size_t i = 0; i < kPixels / 128; ++i) {
+    const uint8_t v = uint8_t(i * 37);
+    runs.insert(runs.end(), {0xFF, v, uint8_t(v ^ 0x55), uint8_t(v + 1), 0xFF});
+  }
+  return tgaFile(10, kSide, kSide, 32, 0, runs);
+}
+
+// PVRTC at 4 bits a pixel with every level down to 1 × 1 (each at least
+// 2 × 2 blocks of 8 bytes).
+Bytes pvrtcLevels() {
+  size_t bytes = 0;
+  for (size_t side = kSide; side >= 1; side /= 2) {
+    const size_t blocks = std::max<size_t>(side / 4, 2);
+    bytes += blocks * blocks * 8;
+  }
+  return pvr3File(kSide, kSide, 2, 11, 0, {}, noiseBytes(bytes));
+}
+
+struct Case {
+  const char* name;
+  Bytes file;
+};
+
+std::vector<Case> cases() {
+  return {
+      {"pvrtc with its levels", pvrtcLevels()},
+      {"etc1", pkmFile(kSide, kSide, noiseBytes(kPixels / 2))},
+      {"s3tc", ddsFile(kSide, kSide, 1, "DXT5", noiseBytes(kPixels))},
+      {"atitc", ktxFile(kSide, kSide, 0x87EE, 1, {}, {noiseBytes(kPixels)})},
+      {"tga run-length", rleTga()},
+      {"tga flipped", tgaFile(2, kSide, kSide, 32, 0x20, noiseBytes(kPixels * 4))},
+      {"flat png", encodePng(kSide, kSide, PNG_COLOR_TYPE_RGBA, 8, Bytes(kPixels * 4, 200))},
+      {"tiff of one deflate strip",
+       encodeTiff(kSide, kSide, 4, PHOTOMETRIC_RGB, noiseBytes(kPixels * 4), COMPRESSION_ADOBE_DEFLATE)},
+  };
+}
+
+// The test's count of pause points, and the one at which it sets the stop
+// (0: never).
+std::atomic<int> reached{0};
+int stopAt = 0;
+std::atomic<bool> stop{false};
+void countPoint() {
+  if (++reached == stopAt) stop = true;
+}
+
+class DecodePausePoint : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadAllowance::BackgroundTurn::setPausePointHook(countPoint); }
+  void TearDown() override { LoadAllowance::BackgroundTurn::setPausePointHook(nullptr); }
+
+  // Decodes `file` in a background turn with the stop set at point
+  // `stopAtPoint`; answers whether it decoded, and what it printed.
+  static bool decodeInTurn(ImageHolder& image, const Bytes& file, int stopAtPoint, std::string* log) {
+    reached = 0;
+    stopAt = stopAtPoint;
+    stop = false;
+    image->setStopFlag(&stop);
+    const LoadAllowance::BackgroundTurn turn(stop);
+    testing::internal::CaptureStdout();
+    const bool decoded = turn.taken() && decode(image, file);
+    *log = testing::internal::GetCapturedStdout();
+    return decoded;
+  }
+
+  // Software decoders run for compressed textures.
+  NoGPUInfo _noGPU;
+};
+
+TEST_F(DecodePausePoint, EveryLoopPausesEvery64KiBAndAStopEndsItThere) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    std::string log;
+    ImageHolder whole;
+    ASSERT_TRUE(decodeInTurn(whole, c.file, 0, &log)) << log;
+    // Each picture makes 3-4 MiB: 48 strides of 64 KiB, whole rows apart.
+    EXPECT_GE(reached, 32);
+
+    ImageHolder stopped;
+    EXPECT_FALSE(decodeInTurn(stopped, c.file, 5, &log));
+    EXPECT_EQ(reached, 5);
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(stopped->getData(), nullptr);
+  }
+}
+
+// What a load would wait for before the first pause point is not copied
+// first: a TIFF's strip read by rows is decoded where the file lies (no
+// block as large as its 4 MiB of compressed noise beside the 4 MiB raster),
+// and PVRTC levels decoded in software are read from the file (nothing
+// held beside the decoded levels).
+TEST_F(DecodePausePoint, WhatIsDecodedIsReadWhereTheFileLies) {
+  const Bytes pvr = pvrtcLevels();
+  {
+    image_test_support::DecodePeakProbe probe;
+    ImageHolder image;
+    ASSERT_TRUE(decode(image, pvr));
+    if (!image_test_support::DecodePeakProbe::counted()) GTEST_SKIP() << "heap not counted in this build";
+    uint64_t levels = 0;
+    for (int i = 0; i < image->getNumberOfMipmaps(); ++i) levels += uint64_t(image->getMipmaps()[i].len);
+    EXPECT_LE(probe.peakBytes(), levels + 64 * 1024);
+  }
+
+  const Bytes file = encodeTiff(kSide, kSide, 4, PHOTOMETRIC_RGB, noiseBytes(kPixels * 4), COMPRESSION_ADOBE_DEFLATE);
+  ASSERT_GT(file.size(), kPixels * 4);
+  image_test_support::DecodePeakProbe probe;
+  ImageHolder image;
+  ASSERT_TRUE(decode(image, file));
+  if (!image_test_support::DecodePeakProbe::counted()) GTEST_SKIP() << "heap not counted in this build";
+  EXPECT_LE(probe.largestBlock(), kPixels * 4);
+}
+
+// Its rows wait for the start of the last of its 8 token partitions, near
+// the file's end; the pieces before stay 64 KiB, so that the rows after it
+// come out a piece at a time.
+TEST_F(DecodePausePoint, APartitionedLossyWebpIsFedInPiecesOf64KiB) {
+  const Bytes file = encodeWebpLossy(kSide, noiseBytes(kPixels * 4), 3);
+  ASSERT_GT(file.size(), 8 * kite::image_detail::kPauseStrideBytes);
+  std::string log;
+  ImageHolder whole;
+  ASSERT_TRUE(decodeInTurn(whole, file, 0, &log)) << log;
+  EXPECT_GE(uint64_t(reached), file.size() / kite::image_detail::kPauseStrideBytes);
+
+  ImageHolder stopped;
+  EXPECT_FALSE(decodeInTurn(stopped, file, 5, &log));
+  EXPECT_EQ(reached, 5);
+  EXPECT_EQ(log, "");
+}
+
+}  // namespace decode_pause_point_test
