@@ -126,7 +126,9 @@ class LoadAllowance {
     // part names: Bundle3D; the bones and skin entries every Sprite3D
     // builds, cache hits included (Sprite3D).
     BONES,
-    // Bytes read from files: FileUtils, for every read inside a load; and
+    // Bytes read from files: FileUtils, for every read inside a load (a
+    // picture's file at one estimated byte each); the weight of every
+    // arithmetic-coded picture's bytes beyond its read, at none (Image); and
     // bytes copied out of them again: texts and easing points that .ksb
     // readers copy onto nodes and key frames (ksb::drawCopiedTexts, the
     // timeline cache, each timeline copy), strings of a nested JSON layout

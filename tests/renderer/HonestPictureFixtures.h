@@ -6,6 +6,7 @@
 #include <tiffio.h>
 #include <webp/encode.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -122,14 +123,20 @@ inline Bytes encodeNoiseWebpLossless(int side) {
   return out;
 }
 
-// The pixels of a TGA and its 26-byte footer (no extension or developer
-// area), as image editors write them.
-inline Bytes tgaWithFooter(uint8_t type, int16_t width, int16_t height, uint8_t depth, const Bytes& pixels) {
-  Bytes file = tgaFile(type, width, height, depth, depth == 32 ? 8 : 0, pixels);
-  Bytes footer(8, 0);
+// A true-colour TGA of `side`² noise at `depth` bits, with its 26-byte
+// footer (no extension or developer area), as image editors write it.
+inline Bytes tgaOfNoiseWithFooter(int side, uint8_t depth) {
+  const size_t pixels = size_t(side) * size_t(side) * depth / 8;
+  Bytes file(18 + pixels + 26, 0);
+  file[2] = 2;
+  putLE16(file, 12, uint32_t(side));
+  putLE16(file, 14, uint32_t(side));
+  file[16] = depth;
+  file[17] = depth == 32 ? 8 : 0;
+  const Bytes noise = noiseBytes(pixels, 5);
+  std::copy(noise.begin(), noise.end(), file.begin() + 18);
   const char signature[] = "TRUEVISION-XFILE.";
-  footer.insert(footer.end(), signature, signature + sizeof signature);
-  append(file, footer);
+  std::copy(signature, signature + sizeof signature, file.end() - long(sizeof signature));
   return file;
 }
 
@@ -182,8 +189,7 @@ inline std::vector<HonestPicture> honestPicturesAtTheirLargest() {
       {"jpeg.tif", [] { return encodeNoiseTiff(kSide, COMPRESSION_JPEG, 256, true); }, kSide, false},
       {"lossless.webp", [] { return encodeNoiseWebpLossless(kSide); }, kSide, false},
       {"rgb-noise.png.gz", [] { return gzipFast(encodeNoisePng(kSide, PNG_COLOR_TYPE_RGB, 8, 3)); }, kSide, false},
-      {"rgba-32.tga", [] { return tgaWithFooter(2, kSide, kSide, 32, noiseBytes(size_t(kSide) * kSide * 4)); },
-       kSide, true},
+      {"rgba-32.tga", [] { return tgaOfNoiseWithFooter(kSide, 32); }, kSide, true},
       {"profile-3mb.tif", [] { return tiffWithProfile(512, size_t{3} << 20); }, 512, true},
   };
 }

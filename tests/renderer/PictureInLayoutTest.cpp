@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "base/LoadAllowance.h"
@@ -15,6 +16,11 @@
 #include "renderer/OwnTextureCacheTest.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+
+namespace image_fixtures {
+// Names the picture in a failing test's line.
+inline void PrintTo(const HonestPicture& picture, std::ostream* out) { *out << picture.name; }
+}  // namespace image_fixtures
 
 namespace picture_in_layout_test {
 
