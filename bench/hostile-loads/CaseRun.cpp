@@ -1,4 +1,5 @@
 #include "CaseRun.h"
+#include "CaseWriters.h"
 
 #include <algorithm>
 #include <chrono>
@@ -137,6 +138,8 @@ kite::Node* load(const HostileCase& hostile, const std::string& top, Queue* queu
       return openParticleScript(top);
     case Loader::LABEL:
       return labelOf(top);
+    case Loader::PICTURES_IN_MEMORY:
+      return decodePicturesInMemory(top);
     case Loader::SCENE_WITH_FONT_FOLDER: {
       const std::string folder = top.substr(0, top.rfind('/'));
       FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(folder.c_str()));

@@ -6,6 +6,10 @@
 
 #include "HostileCase.h"
 
+namespace kite {
+class Node;
+}
+
 namespace hostile_loads {
 
 // SceneryCases.cpp: the base64 text of `bytes`, as tile maps carry layers.
@@ -110,6 +114,19 @@ std::string kerningPairsAlone(const std::string& folder);
 std::string kerningPairsLayout(const std::string& folder);
 std::string bitmapCharsAlone(const std::string& folder);
 std::string bitmapCharsLayout(const std::string& folder);
+
+// PictureBudgetCases.cpp
+std::string fourArithmeticJpegsLayout(const std::string& folder);
+// The top file lists the pictures, one path a line.
+std::string fiveArithmeticJpegsInMemory(const std::string& folder);
+std::string honestPngLayout(const std::string& folder);
+std::string honestJpegLayout(const std::string& folder);
+std::string honestWrappedPngLayout(const std::string& folder);
+std::string largestTgaLayout(const std::string& folder);
+std::string largestTgaAlone(const std::string& folder);
+std::string profileTiffAlone(const std::string& folder);
+// Opens a list of Loader::PICTURES_IN_MEMORY: null when its load is refused.
+kite::Node* decodePicturesInMemory(const std::string& list);
 
 // FlatLayout.cpp: the flat layout a case is measured against.
 std::string flatLayout(const std::string& folder, const FlatCounterpart& flat);

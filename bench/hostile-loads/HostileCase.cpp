@@ -389,6 +389,22 @@ const std::vector<HostileCase>& hostileCases() {
       {"fnt-chars-ksb", "that font in a .ksb TextBMFont", Loader::SCENE, false, &bitmapCharsLayout, {0, 2}},
       {"plist-deep", "a .ksb Particle naming a list of dicts nested 100,000 deep", Loader::SCENE, false,
        &deepParticleListLayout, {0, 2}},
+      {"jpeg-arith-4", "four arithmetic-coded 2100^2 JPEGs of noise (6.5 MB each), each within its weight, in a .ksb",
+       Loader::SCENE, true, &fourArithmeticJpegsLayout, {4, 1, 2100}},
+      {"jpeg-arith-mem-5", "five arithmetic-coded 2400^2 JPEGs of noise (8.5 MB each) given from memory in one load",
+       Loader::PICTURES_IN_MEMORY, false, &fiveArithmeticJpegsInMemory, {5, 1, 2400}},
+      {"honest-png-ksb", "a 4096^2 PNG of RGB noise (50 MB), in a .ksb", Loader::SCENE, true, &honestPngLayout,
+       {1, 1, 4096}},
+      {"honest-jpeg-ksb", "a 4096^2 JPEG of noise at quality 95, colour at full resolution, in a .ksb", Loader::SCENE,
+       true, &honestJpegLayout, {1, 1, 4096}},
+      {"honest-png-gz-ksb", "that PNG gzip-wrapped, in a .ksb", Loader::SCENE, true, &honestWrappedPngLayout,
+       {1, 1, 4096}},
+      {"tga-4096-ksb", "a 4096^2 32-bit TGA with its footer (67,108,908 bytes), in a .ksb", Loader::SCENE, true,
+       &largestTgaLayout, {1, 1, 4096}},
+      {"tga-4096-sprite", "that TGA opened with Sprite::create", Loader::PICTURE, true, &largestTgaAlone,
+       {1, 1, 4096}},
+      {"tiff-icc-sprite", "a 512^2 TIFF carrying a 3 MB colour profile, opened with Sprite::create", Loader::PICTURE,
+       true, &profileTiffAlone, {1, 1, 512}},
   };
   return cases;
 }

@@ -29,6 +29,10 @@ enum class Loader {
   LABEL,
   // The scene loader, with the top file's folder among the system's fonts.
   SCENE_WITH_FONT_FOLDER,
+  // Pictures given from memory inside one load: the top file lists them one
+  // a line; a program reads each, then decodes them all with
+  // Image::initWithImageData inside one LoadAllowance::Scope.
+  PICTURES_IN_MEMORY,
 };
 
 // What a case's frames are measured against: a layout of as many sprites

@@ -104,8 +104,12 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // read (armature XML), 2.7 (rig JSON), 3.0 (armature JSON, .ksb, tile
     // map) and 4.1 (JSON layout, property list). The budget times the cost
     // stays within the total; a JSON layout nesting 92 MB of files took
-    // 2.4 s to parse in an optimised build, so the budget is lower.
-    {uint64_t{64} << 20, 4, "bytes read"},
+    // 2.4 s to parse in an optimised build, so the budget is lower. It holds
+    // the largest uncompressed picture the pixels admit (4096 x 4096 at 4
+    // bytes, 64 MiB) with 1 MiB for what a file carries besides its data:
+    // headers, footers, profiles. A picture's file costs 1 a byte
+    // (FileUtils::Holding::ONCE).
+    {(uint64_t{64} << 20) + (uint64_t{1} << 20), 4, "bytes read"},
     // Drawn as the array and the driver's copy; the driver keeps a vertex
     // array object of 2.4 KB besides for each buffer: a stencil kept
     // 40.5 KB for the 33 KB of its three buffers, so a byte counts twice.
@@ -175,8 +179,10 @@ struct Load {
   // Opened in a background turn (a picture decoded on the texture cache's
   // loader thread), or for a picture on its own: the heap holds the main
   // thread's work too, so the load is held to its estimates alone, a
-  // picture's peak among them, and its file's bytes count once each.
+  // picture's peak among them.
   bool measuresHeap = true;
+  // Opened for a picture on its own (Measure::ESTIMATES).
+  bool pictureAlone = false;
 };
 
 thread_local Load* currentLoad = nullptr;
@@ -204,11 +210,14 @@ size_t indexOf(LoadAllowance::Kind kind) { return static_cast<size_t>(kind); }
 
 const std::string& innermostFile(const Load& load) { return load.files.empty() ? load.topFile : load.files.back(); }
 
-// Refuses the load with one line, unless it is already refused.
+// Refuses the load with one line, unless it is already refused. A picture
+// on its own is its load's only file: the line names it once, as its
+// decoder's line outside any load does.
 void refuse(Load& load, const std::string& file, const std::string& why) {
   if (load.refused) return;
   load.refused = true;
-  log("LoadAllowance: %s refused: %s %s", load.topFile.c_str(), file.c_str(), why.c_str());
+  const bool alone = load.pictureAlone && file == load.topFile;
+  log("LoadAllowance: %s refused: %s %s", load.topFile.c_str(), alone ? "it" : file.c_str(), why.c_str());
 }
 
 std::string budgetText(uint64_t amount, const char* noun) {
@@ -322,6 +331,7 @@ LoadAllowance::Scope::Scope(const std::string& file, Measure measure) {
     currentLoad->heapAtOpen = heapInUse();
     currentLoad->holdsTurns = waits;
     currentLoad->measuresHeap = waits;
+    currentLoad->pictureAlone = measure == Measure::ESTIMATES;
     _top = true;
     return;
   }
@@ -425,13 +435,16 @@ bool LoadAllowance::draw(Kind kind, uint64_t amount) {
 }
 
 bool LoadAllowance::draw(Kind kind, uint64_t amount, const std::string& file) {
+  return draw(kind, amount, file, costPerItem(kind));
+}
+
+bool LoadAllowance::draw(Kind kind, uint64_t amount, const std::string& file, uint64_t cost) {
   const uint64_t limit = budget(kind);
-  uint64_t cost = costPerItem(kind);
   const uint64_t total = maxTotalBytes();
   if (currentLoad == nullptr) {
     // Amounts past the budget are refused before the multiplication can
     // overflow.
-    if (amount <= limit && amount * cost <= total) return true;
+    if (amount <= limit && (cost == 0 || amount <= total / cost)) return true;
     log("LoadAllowance: %s refused: it passes the budget of %s", file.empty() ? "a file" : file.c_str(),
         amount <= limit ? (budgetText(total, "estimated bytes") + ", drawing " + budgetText(amount, noun(kind)) +
                            " (" + budgetText(amount * cost, "estimated bytes") + ")")
@@ -446,10 +459,7 @@ bool LoadAllowance::draw(Kind kind, uint64_t amount, const std::string& file) {
     refuse(load, file, "passes the load's budget of " + budgetText(limit, noun(kind)));
     return false;
   }
-  // A picture read on its own holds its file once, beside the peak its
-  // decode checks: no parser holds a copy of it.
-  if (kind == LoadAllowance::Kind::BYTES && !load.measuresHeap) cost = 1;
-  if (load.drawnBytes > total || amount * cost > total - load.drawnBytes) {
+  if (load.drawnBytes > total || (cost != 0 && amount > (total - load.drawnBytes) / cost)) {
     refuse(load, file,
            "passes the load's total of " + budgetText(total, "estimated bytes") + ", drawing " +
                budgetText(amount, noun(kind)) + " (" + budgetText(amount * cost, "estimated bytes") + ") beside the " +

@@ -126,7 +126,9 @@ class LoadAllowance {
     // part names: Bundle3D; the bones and skin entries every Sprite3D
     // builds, cache hits included (Sprite3D).
     BONES,
-    // Bytes read from files: FileUtils, for every read inside a load; and
+    // Bytes read from files: FileUtils, for every read inside a load (a
+    // picture's file at one estimated byte each); the weight of every
+    // arithmetic-coded picture's bytes beyond its read, at none (Image); and
     // bytes copied out of them again: texts and easing points that .ksb
     // readers copy onto nodes and key frames (ksb::drawCopiedTexts, the
     // timeline cache, each timeline copy), strings of a nested JSON layout
@@ -195,8 +197,8 @@ class LoadAllowance {
       HEAP,
       // Its estimates alone, so it neither waits nor holds turns back: a
       // picture decoded on its own, whose decoder bounds what its library
-      // holds. Its bytes read count one byte each: the decoder holds its
-      // file once, beside a peak counted apart, and copies nothing of it.
+      // holds (its file counts as a picture's does in any load: once,
+      // beside its peak; FileUtils::Holding::ONCE).
       ESTIMATES,
     };
     explicit Scope(const std::string& file, Measure measure = Measure::HEAP);
@@ -263,6 +265,12 @@ class LoadAllowance {
   static bool draw(Kind kind, uint64_t amount);
   // The same, naming the file that draws when it has no scope of its own.
   static bool draw(Kind kind, uint64_t amount, const std::string& file);
+  // The same at `costEach` estimated bytes an item, for items that keep
+  // less than the kind's measured cost: a picture's file, which its decoder
+  // holds once and no parser copies (1 a byte read), or work weighed
+  // against the kind's budget that keeps no bytes at all (0: the weight of
+  // an arithmetic-coded picture's bytes).
+  static bool draw(Kind kind, uint64_t amount, const std::string& file, uint64_t costEach);
   // The same, for items that every frame renders again: a map's cells, a
   // particle system's slots, a label's letters, a model's vertex lists and
   // meshes. A scene renders them once for every camera, so each camera the

@@ -80,11 +80,14 @@ namespace file_utils_detail {
 
 // Reads `length` bytes from the start of an open file and closes it; a text
 // read keeps a zero past the end. Inside a load the bytes are drawn from its
-// allowance first.
-Data readOpenFile(FILE* file, const std::string& path, int64_t length, bool text) {
+// allowance first, at what the reader's holding of them costs.
+Data readOpenFile(FILE* file, const std::string& path, int64_t length, bool text,
+                  FileUtils::Holding holding = FileUtils::Holding::PARSED) {
   Data result;
+  const uint64_t cost =
+      holding == FileUtils::Holding::ONCE ? 1 : LoadAllowance::costPerItem(LoadAllowance::Kind::BYTES);
   if (length > 0 && LoadAllowance::active() &&
-      !LoadAllowance::draw(LoadAllowance::Kind::BYTES, static_cast<uint64_t>(length), path)) {
+      !LoadAllowance::draw(LoadAllowance::Kind::BYTES, static_cast<uint64_t>(length), path, cost)) {
     fclose(file);
     return result;
   }
@@ -107,7 +110,7 @@ Data readOpenFile(FILE* file, const std::string& path, int64_t length, bool text
 
 }  // namespace file_utils_detail
 
-Data FileUtils::readRegularFile(const std::string& path, bool text, int64_t maxSize) {
+Data FileUtils::readRegularFile(const std::string& path, bool text, int64_t maxSize, Holding holding) {
   int64_t length = 0;
   FILE* file = file_utils_detail::openRegularFile(path, &length);
   if (file == nullptr) return Data();
@@ -117,7 +120,7 @@ Data FileUtils::readRegularFile(const std::string& path, bool text, int64_t maxS
     fclose(file);
     return Data();
   }
-  return file_utils_detail::readOpenFile(file, path, length, text);
+  return file_utils_detail::readOpenFile(file, path, length, text, holding);
 }
 
 Data FileUtils::readRegularFilePrefix(const std::string& path, int64_t length) {
@@ -127,11 +130,11 @@ Data FileUtils::readRegularFilePrefix(const std::string& path, int64_t length) {
   return file_utils_detail::readOpenFile(file, path, std::min(size, std::max<int64_t>(length, 0)), false);
 }
 
-Data FileUtils::readWholeFile(const std::string& filename, bool text, int64_t maxSize) {
+Data FileUtils::readWholeFile(const std::string& filename, bool text, int64_t maxSize, Holding holding) {
   if (filename.empty()) return Data::Null;
   const std::string fullPath = fullPathForFilename(filename);
   if (fullPath.empty()) return Data();
-  return readRegularFile(toOpenablePath(fullPath), text, maxSize);
+  return readRegularFile(toOpenablePath(fullPath), text, maxSize, holding);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) {
@@ -144,8 +147,8 @@ std::string FileUtils::getStringFromFile(const std::string& filename) {
 
 Data FileUtils::getDataFromFile(const std::string& filename) { return readWholeFile(filename, false); }
 
-Data FileUtils::getBoundedDataFromFile(const std::string& filename, int64_t maxSize) {
-  return readWholeFile(filename, false, maxSize);
+Data FileUtils::getBoundedDataFromFile(const std::string& filename, int64_t maxSize, Holding holding) {
+  return readWholeFile(filename, false, maxSize, holding);
 }
 
 std::string FileUtils::getBoundedStringFromFile(const std::string& filename, int64_t maxSize) {

@@ -68,9 +68,15 @@ class FileUtils {
   // Sound effects and music, uncompressed ones included.
   static constexpr int64_t kMaxSoundFileSize = int64_t{256} << 20;
 
+  // How a reader holds the bytes it reads, for what they count inside a
+  // load (LoadAllowance BYTES): beside a parser's copies of them, at the
+  // kind's measured cost; or once and copied by nothing, one estimated byte
+  // each: a picture's decoder, whose peak is counted apart.
+  enum class Holding { PARSED, ONCE };
+
   // getDataFromFile and getStringFromFile for a reader of one kind: null or
   // empty, with a log line, when the file is larger than `maxSize` bytes.
-  Data getBoundedDataFromFile(const std::string& filename, int64_t maxSize);
+  Data getBoundedDataFromFile(const std::string& filename, int64_t maxSize, Holding holding = Holding::PARSED);
   std::string getBoundedStringFromFile(const std::string& filename, int64_t maxSize);
   // getBoundedDataFromFile with kMaxStructuredFileSize.
   Data getStructuredDataFromFile(const std::string& filename);
@@ -79,7 +85,8 @@ class FileUtils {
   // at once, never waited on), is empty or, with `maxSize` at 0 or above,
   // is larger than `maxSize` bytes (with a log line). A text read stops at
   // the first zero byte and keeps a zero past the end.
-  static Data readRegularFile(const std::string& path, bool text, int64_t maxSize = -1);
+  static Data readRegularFile(const std::string& path, bool text, int64_t maxSize = -1,
+                              Holding holding = Holding::PARSED);
   // The first `length` bytes of a regular file at a full path, or all of a
   // shorter one; never more. Null as for readRegularFile.
   static Data readRegularFilePrefix(const std::string& path, int64_t length);
@@ -185,7 +192,8 @@ class FileUtils {
 
  private:
   // Shared by the string and binary readers.
-  Data readWholeFile(const std::string& filename, bool text, int64_t maxSize = -1);
+  Data readWholeFile(const std::string& filename, bool text, int64_t maxSize = -1,
+                     Holding holding = Holding::PARSED);
   std::string underResourceRoot(const std::string& path) const;
 };
 

@@ -259,18 +259,45 @@ bool Image::admitsPeakAndPixels(uint64_t pixels, uint64_t workingBytes) {
   return fits;
 }
 
+bool Image::admitsWeightedBytes(uint64_t bytes, uint64_t weight, const std::string& what) {
+  const uint64_t weighted = bytes * weight;
+  const std::string counted = "its " + std::to_string(bytes) + " bytes count " + std::to_string(weight) + " times, " +
+                              std::to_string(weighted) + ", ";
+  if (!LoadAllowance::active()) {
+    const uint64_t budget = LoadAllowance::budget(LoadAllowance::Kind::BYTES);
+    if (weighted <= budget) return true;
+    logDecoderRefusal(what + ": " + counted + "past the budget of " + std::to_string(budget) + " bytes read");
+    return false;
+  }
+  // What the file drew as it was read counts toward its weight; the rest is
+  // work, which keeps no bytes: it draws from the budget, not the total.
+  const uint64_t rest = weighted - std::min(weighted, _fileBytesRead);
+  const uint64_t left = LoadAllowance::remaining(LoadAllowance::Kind::BYTES);
+  if (rest > left) {
+    logDecoderRefusal(what + ": " + counted + "past the " + std::to_string(left + weighted - rest) +
+                      " left of the load's budget of " +
+                      std::to_string(LoadAllowance::budget(LoadAllowance::Kind::BYTES)) + " bytes read");
+    return false;
+  }
+  // Within the budget and at no cost, this fails only in a load refused
+  // already.
+  const bool drawn = LoadAllowance::draw(LoadAllowance::Kind::BYTES, rest, logName(), 0);
+  if (!drawn) _refusalTold = true;
+  return drawn;
+}
+
 bool Image::initWithImageFile(const std::string& path) {
   FileUtils* files = FileUtils::getInstance();
   if (!files) return false;
   _filePath = files->fullPathForFilename(path);
-  return initWithFileData(files->getBoundedDataFromFile(_filePath, FileUtils::kMaxImageFileSize));
+  return initWithFileData(files->getBoundedDataFromFile(_filePath, FileUtils::kMaxImageFileSize, FileUtils::Holding::ONCE));
 }
 
 bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
   FileUtils* files = FileUtils::getInstance();
   if (!files) return false;
   _filePath = fullPath;
-  return initWithFileData(files->getBoundedDataFromFile(fullPath, FileUtils::kMaxImageFileSize));
+  return initWithFileData(files->getBoundedDataFromFile(fullPath, FileUtils::kMaxImageFileSize, FileUtils::Holding::ONCE));
 }
 
 bool Image::initWithFileData(const Data& data) {
@@ -280,7 +307,11 @@ bool Image::initWithFileData(const Data& data) {
     FileUtils* files = FileUtils::getInstance();
     return files->isFileExist(_filePath) && files->getFileSize(_filePath) == 0 && initWithImageData(nullptr, 0);
   }
-  return initWithImageData(data.getBytes(), data.getSize());
+  // Inside a load the file's bytes were drawn as read, once each.
+  _fileBytesRead = uint64_t(data.getSize());
+  const bool ok = initWithImageData(data.getBytes(), data.getSize());
+  _fileBytesRead = 0;
+  return ok;
 }
 
 ssize_t Image::unwrap(const unsigned char* data, ssize_t dataLen, unsigned char** out) {

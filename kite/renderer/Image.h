@@ -120,16 +120,20 @@ class Image : public Ref {
   // An arithmetic-coded JPEG costs its decoder about sixteen times what a
   // Huffman-coded one does a byte (measured on 4096 x 4096 noise: 220 ns
   // against 13). Its bytes count kJpegArithmeticByteWeight times against
-  // the bytes-read budget (what is left of it in a load), so that a file
-  // within that budget cannot make seconds of decoding: at the default
-  // 64 MiB, 8 MiB of arithmetic-coded data, about 2 s.
+  // the bytes-read budget, drawn from the load (the file's read counted
+  // toward them), so that the pictures of one load, in files or in memory,
+  // cannot together make seconds of decoding: at the default 65 MiB, about
+  // 8 MiB of arithmetic-coded data a load, about 2 s.
   static constexpr uint64_t kJpegArithmeticByteWeight = 8;
   static constexpr uint64_t kMaxJpegScanBlocks = 32 * (kMaxDecodedPixels / 64);
   // libtiff keeps a copy of every tag value of the directory it opens, with
   // no cap on their sum. A TIFF's out-of-line tag values may take a fixed
-  // allowance (colour maps, profiles) and kTiffTagBytesPerPixel for each
-  // pixel (strip tables and whatever else a picture carries); past that it
-  // is refused before libtiff opens it. Counted in the decode's peak too.
+  // allowance (colour maps) and kTiffTagBytesPerPixel for each pixel (strip
+  // tables and whatever else a picture carries), or the file's own size,
+  // whichever is more: values laid side by side (a colour profile of
+  // megabytes) fit in their file, and only tags that name the same bytes
+  // again pass it. Past that it is refused before libtiff opens it.
+  // Counted in the decode's peak too.
   static constexpr uint64_t kTiffTagBytesAllowance = uint64_t{1} << 20;
   static constexpr uint64_t kTiffTagBytesPerPixel = 2;
   // libwebp builds the tables of every prefix-code group a lossless stream
@@ -220,6 +224,14 @@ class Image : public Ref {
   // the peak and the pixels' draw.
   bool admitsSides(uint64_t width, uint64_t height);
   bool admitsPeakAndPixels(uint64_t pixels, uint64_t workingBytes);
+  // Bytes whose decode costs `weight` times what reading a byte does (an
+  // arithmetic-coded JPEG's): inside a load they draw `weight` times their
+  // number from its bytes read, what the file drew as it was read counted
+  // toward it (data in memory draws the whole weight), so that the pictures
+  // of a load are held together; outside any load they are compared with
+  // the budget. Past it, refused with one line naming the file, `what` (how
+  // the picture is coded) and the budget.
+  bool admitsWeightedBytes(uint64_t bytes, uint64_t weight, const std::string& what);
   // How this image is named in log lines: its path, or "data in memory".
   const char* logName() const;
   // One line for a decoder's own limit; inside a load it refuses the load.
@@ -256,6 +268,9 @@ class Image : public Ref {
   std::string _filePath;
   bool _drawsPixelsFromLoad = true;
   bool _pixelsDrawn = false;
+  // The bytes of the file being decoded, drawn from the load as they were
+  // read; 0 for data given from memory.
+  uint64_t _fileBytesRead = 0;
   const std::atomic<bool>* _stop = nullptr;
   // Set once a refusal of this decode has been told (by a limit, a budget
   // or the open load), so that a refused picture logs one line.

@@ -144,20 +144,11 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
     jpeg_destroy_decompress(&info);
     return false;
   }
-  // The file was drawn once as bytes read; an arithmetic-coded one weighs
-  // more, for the work its decoder makes of each byte.
-  if (info.arith_code) {
-    const uint64_t weighted = uint64_t(dataLen) * kJpegArithmeticByteWeight;
-    const uint64_t left = LoadAllowance::active()
-                              ? LoadAllowance::remaining(LoadAllowance::Kind::BYTES) + uint64_t(dataLen)
-                              : LoadAllowance::budget(LoadAllowance::Kind::BYTES);
-    if (weighted > left) {
-      logDecoderRefusal("is arithmetic-coded: its " + std::to_string(dataLen) + " bytes count " +
-                        std::to_string(kJpegArithmeticByteWeight) + " times, " + std::to_string(weighted) +
-                        ", past the " + std::to_string(left) + " left of the budget of bytes read");
-      jpeg_destroy_decompress(&info);
-      return false;
-    }
+  // An arithmetic-coded picture weighs more, for the work its decoder makes
+  // of each byte.
+  if (info.arith_code && !admitsWeightedBytes(uint64_t(dataLen), kJpegArithmeticByteWeight, "is arithmetic-coded")) {
+    jpeg_destroy_decompress(&info);
+    return false;
   }
   // A picture of several scans keeps its coefficients until the last one,
   // at most 6 bytes a pixel (three full-size components) beside the 3 it

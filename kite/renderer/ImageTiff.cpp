@@ -216,7 +216,11 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
   const uint64_t claimedPixels =
       std::min(std::min(directory.width, kMaxDecodedPixels) * std::min(directory.height, kMaxDecodedPixels),
                kMaxDecodedPixels);
-  const uint64_t tagBudget = kTiffTagBytesAllowance + claimedPixels * kTiffTagBytesPerPixel;
+  // Values that lie side by side in the file (a colour profile of
+  // megabytes) take no more than its bytes; only values that name the same
+  // bytes again take more.
+  const uint64_t tagBudget =
+      std::max(kTiffTagBytesAllowance + claimedPixels * kTiffTagBytesPerPixel, uint64_t(dataLen));
   if (directory.valueBytes > tagBudget) {
     logDecoderRefusal("holds " + std::to_string(directory.valueBytes) + " bytes of tag values, past the budget of " +
                       std::to_string(tagBudget) + " bytes");

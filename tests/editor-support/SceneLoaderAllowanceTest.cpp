@@ -454,7 +454,8 @@ TEST_F(SceneLoaderAllowanceTest, TextsCopiedOntoNodesAreDrawnAsBytes) {
       EXPECT_EQ(loaded->getName().size(), 10000);
     } else {
       EXPECT_EQ(loaded, nullptr);
-      EXPECT_NE(log.find("budget of 67108864 bytes read"), std::string::npos) << log;
+      const std::string budget = std::to_string(LoadAllowance::defaultBudget(LoadAllowance::Kind::BYTES));
+      EXPECT_NE(log.find("budget of " + budget + " bytes read"), std::string::npos) << log;
     }
   }
 }

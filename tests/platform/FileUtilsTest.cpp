@@ -218,7 +218,8 @@ TEST_F(FileUtilsTest, ReadsInsideALoadDrawTheirBytes) {
   testing::internal::CaptureStdout();
   EXPECT_TRUE(files.getDataFromFile("ten").isNull());
   const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_NE(log.find("top.json refused: " + ten + " passes the load's budget of 67108864 bytes read"),
+  EXPECT_NE(log.find("top.json refused: " + ten + " passes the load's budget of " +
+                     std::to_string(LoadAllowance::defaultBudget(Kind::BYTES)) + " bytes read"),
             std::string::npos)
       << log;
   EXPECT_EQ(files.getFileData("ten", "rb", &size), nullptr);

@@ -196,6 +196,23 @@ TEST_F(ImageDecoderLimit, TiffTagValuesPastTheirBudgetAreRefusedBeforeTheOpen) {
   EXPECT_EQ(image->getWidth(), 64);
 }
 
+// Past the allowance, tag values may take what their file holds: one tag
+// of 3 MiB (a colour profile) loads, two naming the same bytes are refused.
+TEST_F(ImageDecoderLimit, TiffTagValuesPastTheAllowanceAreHeldToTheirFile) {
+  constexpr uint32_t kValueBytes = 3u << 20;
+  const Bytes one = tiffSharedTagValues(64, 1, kValueBytes);
+  ASSERT_GT(kValueBytes, Image::kTiffTagBytesAllowance + 64 * 64 * Image::kTiffTagBytesPerPixel);
+  ImageHolder image;
+  ASSERT_TRUE(decode(image, one));
+  EXPECT_EQ(image->getWidth(), 64);
+
+  const Bytes two = tiffSharedTagValues(64, 2, kValueBytes);
+  std::string log;
+  EXPECT_FALSE(decodeLogged(two, &log));
+  EXPECT_EQ(log, "Image: data in memory refused: it holds " + std::to_string(2 * kValueBytes) +
+                     " bytes of tag values, past the budget of " + std::to_string(two.size()) + " bytes\n");
+}
+
 // Classic TIFF in both byte orders and BigTIFF: the sides are found and
 // every value too large for its entry is summed, each entry as it claims.
 TEST_F(ImageDecoderLimit, TiffDirectoryEntriesAreSummedInEveryLayout) {

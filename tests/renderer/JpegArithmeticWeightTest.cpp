@@ -1,13 +1,17 @@
 // An arithmetic-coded JPEG weighs its bytes for the work its decoder makes
-// of each: past what is left of the bytes-read budget, it is refused with
-// one line before it decodes, alone or inside a load; a Huffman-coded file
+// of each, drawn from the load's bytes read: the pictures of one load are
+// held together, in files (whose read counts toward their weight) and in
+// data given from memory (which draws the whole weight). Past the budget a
+// picture is refused with one line before it decodes; a Huffman-coded file
 // of the same bytes still loads.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/LoadAllowance.h"
+#include "platform/TempDir.h"
 #include "renderer/ImageFixtures.h"
 #include "renderer/ImageTestSupport.h"
 #include "support/TextCount.h"
@@ -15,16 +19,26 @@
 namespace jpeg_arithmetic_weight_test {
 
 using image_fixtures::Bytes;
+using image_test_support::ImageHolder;
 using kite::Image;
 using kite::LoadAllowance;
+using kite_test::occurrences;
+
+constexpr int kSide = 64;
+
+Bytes arithmeticJpeg(uint32_t seed) {
+  const Bytes pixels = image_fixtures::noiseBytes(size_t(kSide) * kSide * 3, seed);
+  return image_fixtures::encodeJpeg(kSide, kSide, 3, pixels, {}, false, true);
+}
 
 class JpegArithmeticWeightTest : public ::testing::Test {
  protected:
   void TearDown() override { LoadAllowance::resetLimits(); }
 
-  // Whether `file` decodes, alone or inside a load, and the lines logged.
+  // Whether `file` decodes from memory, alone or inside a load, and the
+  // lines logged.
   bool decodes(const Bytes& file, bool inLoad, std::string* log) {
-    image_test_support::ImageHolder holder;
+    ImageHolder holder;
     testing::internal::CaptureStdout();
     bool ok;
     if (inLoad) {
@@ -36,10 +50,36 @@ class JpegArithmeticWeightTest : public ::testing::Test {
     *log = testing::internal::GetCapturedStdout();
     return ok;
   }
+
+  // Decodes each picture in turn inside one load, the files by their path
+  // and the rest from memory; answers how many decoded before the load was
+  // refused, and the lines logged.
+  size_t decodedInOneLoad(const std::vector<std::string>& files, const std::vector<Bytes>& inMemory,
+                          std::string* log) {
+    size_t decoded = 0;
+    testing::internal::CaptureStdout();
+    {
+      LoadAllowance::Scope load("layout.ksb");
+      for (const std::string& file : files) {
+        ImageHolder holder;
+        if (!holder->initWithImageFile(file)) break;
+        ++decoded;
+      }
+      for (const Bytes& bytes : inMemory) {
+        ImageHolder holder;
+        if (!image_test_support::decode(holder, bytes)) break;
+        ++decoded;
+      }
+    }
+    *log = testing::internal::GetCapturedStdout();
+    return decoded;
+  }
+
+  kite::testing_support::TempDir _dir;
 };
 
+// Data given from memory weighs its whole weight, alone or in a load.
 TEST_F(JpegArithmeticWeightTest, ArithmeticBytesCountTheirWeightAgainstTheBytesRead) {
-  constexpr int kSide = 64;
   const Bytes pixels = image_fixtures::noiseBytes(size_t(kSide) * kSide * 3, 777);
   const Bytes arithmetic = image_fixtures::encodeJpeg(kSide, kSide, 3, pixels, {}, false, true);
   const Bytes huffman = image_fixtures::encodeJpeg(kSide, kSide, 3, pixels);
@@ -49,17 +89,76 @@ TEST_F(JpegArithmeticWeightTest, ArithmeticBytesCountTheirWeightAgainstTheBytesR
   for (const bool inLoad : {false, true}) {
     SCOPED_TRACE(inLoad ? "in a load" : "alone");
     std::string log;
-    // The file itself is drawn as bytes read only by a reader; data in
-    // memory is not, so the load leaves the whole budget.
-    LoadAllowance::setBudget(LoadAllowance::Kind::BYTES, inLoad ? weighted - arithmetic.size() : weighted);
+    LoadAllowance::setBudget(LoadAllowance::Kind::BYTES, weighted);
     EXPECT_TRUE(decodes(arithmetic, inLoad, &log)) << log;
     EXPECT_TRUE(decodes(huffman, inLoad, &log)) << log;
 
-    LoadAllowance::setBudget(LoadAllowance::Kind::BYTES, (inLoad ? weighted - arithmetic.size() : weighted) - 1);
+    LoadAllowance::setBudget(LoadAllowance::Kind::BYTES, weighted - 1);
     EXPECT_FALSE(decodes(arithmetic, inLoad, &log));
-    EXPECT_EQ(kite_test::occurrences(log, "is arithmetic-coded"), 1u) << log;
-    EXPECT_EQ(kite_test::occurrences(log, "\n"), 1u) << log;
+    EXPECT_EQ(occurrences(log, "is arithmetic-coded"), 1u) << log;
+    EXPECT_EQ(occurrences(log, "\n"), 1u) << log;
     EXPECT_TRUE(decodes(huffman, inLoad, &log)) << log;
+  }
+}
+
+// A file's read counts toward its weight: a load whose budget is one
+// file's weight decodes it, and the weight keeps no bytes (the load's total
+// is not drawn for it).
+TEST_F(JpegArithmeticWeightTest, AFileInALoadDrawsTheRestOfItsWeight) {
+  const Bytes bytes = arithmeticJpeg(1);
+  const std::string file = _dir.write("one.jpg", std::string(bytes.begin(), bytes.end()));
+  const uint64_t weighted = bytes.size() * Image::kJpegArithmeticByteWeight;
+  LoadAllowance::setBudget(LoadAllowance::Kind::BYTES, weighted);
+  testing::internal::CaptureStdout();
+  {
+    LoadAllowance::Scope load("layout.ksb");
+    ImageHolder holder;
+    EXPECT_TRUE(holder->initWithImageFile(file));
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::BYTES), weighted);
+    EXPECT_EQ(LoadAllowance::remaining(LoadAllowance::Kind::BYTES), 0u);
+    // The file once, beside the picture's pixels and peak.
+    EXPECT_LT(LoadAllowance::drawnBytes(), 2 * weighted);
+    EXPECT_TRUE(load.ok());
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// Four files and five pictures in memory, each within the budget alone,
+// are held together in one load: the one that passes is refused with one
+// line naming it and the budget, and the load with it.
+TEST_F(JpegArithmeticWeightTest, TheWeightsOfALoadsPicturesAreSummed) {
+  std::vector<std::string> files;
+  std::vector<Bytes> inMemory;
+  uint64_t largest = 0;
+  for (uint32_t i = 0; i < 5; ++i) {
+    inMemory.push_back(arithmeticJpeg(10 + i));
+    largest = std::max<uint64_t>(largest, inMemory.back().size());
+    if (i < 4) {
+      files.push_back(_dir.write("picture" + std::to_string(i) + ".jpg",
+                                 std::string(inMemory.back().begin(), inMemory.back().end())));
+    }
+  }
+  // Room for any one picture's weight, not for two.
+  const uint64_t budget = largest * Image::kJpegArithmeticByteWeight * 3 / 2;
+  LoadAllowance::setBudget(LoadAllowance::Kind::BYTES, budget);
+  const std::string named = "is arithmetic-coded: its ";
+  const std::string budgetText = "of the load's budget of " + std::to_string(budget) + " bytes read";
+
+  std::string log;
+  EXPECT_EQ(decodedInOneLoad(files, {}, &log), 1u);
+  EXPECT_EQ(occurrences(log, "\n"), 1u) << log;
+  EXPECT_EQ(log.find("LoadAllowance: layout.ksb refused: " + files[1] + " " + named), 0u) << log;
+  EXPECT_EQ(occurrences(log, budgetText), 1u) << log;
+
+  EXPECT_EQ(decodedInOneLoad({}, inMemory, &log), 1u);
+  EXPECT_EQ(occurrences(log, "\n"), 1u) << log;
+  EXPECT_EQ(log.find("LoadAllowance: layout.ksb refused: data in memory " + named), 0u) << log;
+  EXPECT_EQ(occurrences(log, budgetText), 1u) << log;
+
+  // Each alone, in a load of its own, loads.
+  for (const std::string& file : files) {
+    EXPECT_EQ(decodedInOneLoad({file}, {}, &log), 1u);
+    EXPECT_EQ(log, "");
   }
 }
 

@@ -75,7 +75,7 @@ TEST_F(TextureCacheOwnLoadTest, APictureOutsideAnyLoadPastItsBytesReadBudgetIsRe
     ASSERT_TRUE(answered);
     EXPECT_EQ(texture, nullptr);
     EXPECT_EQ(occurrences(log, "\n"), 1u) << log;
-    EXPECT_EQ(occurrences(log, file + " refused: " + file + " passes the load's budget of " + std::to_string(budget) +
+    EXPECT_EQ(occurrences(log, file + " refused: it passes the load's budget of " + std::to_string(budget) +
                              " bytes read"),
               1u)
         << log;
@@ -189,6 +189,53 @@ TEST_F(TextureCacheOwnLoadTest, NeitherAPictureReadAloneNorALoadWaitsForAQueuedD
   EXPECT_GT(pausePointsReached, atOpen);
   ASSERT_NE(queued, nullptr);
   EXPECT_EQ(queued->getPixelsWide(), side);
+}
+
+}  // namespace texture_cache_own_load_test
+
+namespace texture_cache_own_load_test {
+
+// A picture refused on its own, read at once or queued, says why in one
+// line that names it once: its load's line, in the words its decoder's
+// line would use outside any load.
+TEST_F(TextureCacheOwnLoadTest, APictureRefusedOnItsOwnNamesItselfOnce) {
+  image_fixtures::Bytes past = image_fixtures::encodePng(8, 8, PNG_COLOR_TYPE_GRAY, 8, image_fixtures::Bytes(64, 9));
+  image_fixtures::putBE16(past, 18, 4097);
+  image_fixtures::putBE16(past, 22, 4096);
+  struct Refused {
+    const char* name;
+    image_fixtures::Bytes file;
+    std::string why;
+  };
+  const Refused cases[] = {
+      {"past.png", past, "is 4097 x 4096, over the budget of 16777216 pixels"},
+      {"cmyk.jpg", image_fixtures::encodeJpeg(8, 8, 4, image_fixtures::Bytes(8 * 8 * 4, 60)),
+       "is a CMYK JPEG, which the reader does not convert"},
+      {"empty.png", image_fixtures::Bytes(), "is empty"},
+  };
+  for (const Refused& c : cases) {
+    for (const bool queued : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (queued ? ", queued" : ", read at once"));
+      const std::string file = _dir.write((queued ? "queued-" : "alone-") + std::string(c.name),
+                                          std::string(c.file.begin(), c.file.end()));
+      Texture2D* texture = nullptr;
+      bool answered = !queued;
+      testing::internal::CaptureStdout();
+      if (queued) {
+        _cache->addImageAsync(file, [&](Texture2D* made) {
+          texture = made;
+          answered = true;
+        });
+        answered = framesUntil([&] { return answered; });
+      } else {
+        texture = _cache->addImage(file);
+      }
+      const std::string log = testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(answered);
+      EXPECT_EQ(texture, nullptr);
+      EXPECT_EQ(log, "LoadAllowance: " + file + " refused: it " + c.why + "\n");
+    }
+  }
 }
 
 }  // namespace texture_cache_own_load_test

@@ -263,7 +263,8 @@ TEST_F(ActionTimelineCacheTest, TextsAndEasingPointsOfKeyFramesCountAsBytesForEv
       EXPECT_EQ(action->getTimelines().at(0)->getFrames().size(), 4);
     } else {
       EXPECT_EQ(action, nullptr);
-      EXPECT_NE(log.find("budget of 67108864 bytes read"), std::string::npos) << log;
+      const std::string budget = std::to_string(kite::LoadAllowance::defaultBudget(kite::LoadAllowance::Kind::BYTES));
+      EXPECT_NE(log.find("budget of " + budget + " bytes read"), std::string::npos) << log;
     }
   }
 }
