@@ -89,6 +89,13 @@ std::string kerningPairsAlone(const std::string& folder);
 std::string kerningPairsLayout(const std::string& folder);
 std::string bitmapCharsAlone(const std::string& folder);
 std::string bitmapCharsLayout(const std::string& folder);
+// The family the shared composite font's name table gives.
+extern const char* const kSharedCompositeFontFamily;
+std::string sharedCompositeLayout(const std::string& folder);
+std::string sharedCompositeByName(const std::string& folder);
+std::string manyFamilyNamesLayout(const std::string& folder);
+std::string repeatedKeysFontAlone(const std::string& folder);
+std::string repeatedKeysFontLayout(const std::string& folder);
 
 // FlatLayout.cpp: the flat layout a case is measured against.
 std::string flatLayout(const std::string& folder, const FlatCounterpart& flat);

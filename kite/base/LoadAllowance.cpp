@@ -110,6 +110,16 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // array object of 2.4 KB besides for each buffer: a stencil kept
     // 40.5 KB for the 33 KB of its three buffers, so a byte counts twice.
     {uint64_t{1} << 27, 2, "buffer bytes"},
+    // A glyph keeps nothing once loaded (its image counts as pixels), so a
+    // point costs nothing against the total; FreeType holds one glyph's
+    // points at a time, 17 bytes each. Loading and drawing took about
+    // 0.1 microseconds a point: 16 million points about 1.6 s, and
+    // WenQuanYi Zen Hei's whole character set is 6.3 million.
+    {uint64_t{1} << 24, 0, "glyph outline points"},
+    // A match keeps the name and, once, the face it found (a few kilobytes
+    // with its glyph costs); each took about 0.5 ms, and a query for
+    // fallback faces a few. A game names a handful of families.
+    {1024, 1024, "font matches"},
 }};
 
 // Set by the program; each load takes a copy when it opens, on whichever
@@ -394,6 +404,8 @@ bool LoadAllowance::BackgroundTurn::pauseForLoads(const std::atomic<bool>& stop)
 bool LoadAllowance::BackgroundTurn::loadsAhead() { return loadsOpenOrWaiting > 0; }
 
 void LoadAllowance::BackgroundTurn::setPausePointHook(void (*hook)()) { pausePointHook = hook; }
+
+void (*LoadAllowance::BackgroundTurn::currentPausePointHook())() { return pausePointHook.load(); }
 
 bool LoadAllowance::Scope::ok() const { return currentLoad == nullptr || !currentLoad->refused; }
 
