@@ -32,10 +32,11 @@ struct TrueTypeComposites {
   // deeper than this, or round a cycle, refuses the face.
   static constexpr int kMaxDepth = 16;
   // What FreeType spends on reading one glyph record (the glyph itself and
-  // each component), in outline points: about as long as loading and
-  // drawing this many points, measured with components of empty glyphs
-  // against simple glyphs of many points.
-  static constexpr uint64_t kPointsPerRecord = 16;
+  // each component), in outline points: glyphs of 255 components of 4
+  // points loaded and drew in 120 microseconds at 20 pixels, about 3
+  // points' time a record beside their 1,020 points (64 ns a point, from
+  // glyphs of 4,000 points).
+  static constexpr uint64_t kPointsPerRecord = 4;
 
   enum class Verdict {
     WITHIN,

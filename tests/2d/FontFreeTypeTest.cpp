@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -470,8 +469,6 @@ TEST_F(FontFreeTypeTest, InstalledFontsPassTheCompositeWalk) {
     const kite::TrueTypeComposites composites = kite::TrueTypeComposites::walk(face);
     FT_Done_Face(face);
     EXPECT_TRUE(composites.within()) << path;
-    std::printf("%s: %ld glyphs, whole set %llu outline points\n", path, static_cast<long>(composites.loadCosts.size()),
-                static_cast<unsigned long long>(composites.wholeFaceCost()));
     EXPECT_LE(composites.wholeFaceCost(), kite::LoadAllowance::defaultBudget(kite::LoadAllowance::Kind::GLYPH_POINTS))
         << path;
   }

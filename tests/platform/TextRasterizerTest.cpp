@@ -11,6 +11,7 @@
 
 #include "2d/BoxGlyphFont.h"
 #include "2d/CompositeGlyphFont.h"
+#include "2d/TrueTypeComposites.h"
 #include "base/LoadAllowance.h"
 #include "platform/TempDir.h"
 #include "platform/TextRasterizer.h"
@@ -515,7 +516,7 @@ TEST_F(TextRasterizerTest, GlyphPointsAndFontMatchesAreDrawnFromTheLoad) {
   ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
   FontDefinition def = font(20);
   def._fontName = "Kite Points Test";
-  const uint64_t letter = 255 * 120 + 16 * 256;
+  const uint64_t letter = 255 * 120 + 256 * kite::TrueTypeComposites::kPointsPerRecord;
   std::string letters[6];
   for (int i = 0; i < 6; ++i) letters[i] = utf8(composite_glyph_font::kFirstSharedLetter + i);
   LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 3 * letter);
@@ -553,8 +554,9 @@ TEST_F(TextRasterizerTest, GlyphPointsAndFontMatchesAreDrawnFromTheLoad) {
             std::string::npos)
       << outsideLine;
 
-  // One match a distinct name, however often the load names it.
-  LoadAllowance::setBudget(LoadAllowance::Kind::FONT_MATCHES, 3);
+  // One match a distinct name, however often the load names it, and one a
+  // query for fallback faces.
+  LoadAllowance::setBudget(LoadAllowance::Kind::FONT_MATCHES, 4);
   testing::internal::CaptureStdout();
   {
     LoadAllowance::Scope scope("names.json");
@@ -563,12 +565,14 @@ TEST_F(TextRasterizerTest, GlyphPointsAndFontMatchesAreDrawnFromTheLoad) {
       EXPECT_TRUE(kite::measureText("A", def, &width, &height)) << name;
     }
     EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::FONT_MATCHES), 3u);
+    EXPECT_TRUE(kite::measureText(("A" + utf8(0xF0200) + utf8(0xF0201)).c_str(), def, &width, &height));
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::FONT_MATCHES), 4u);
     def._fontName = "Kite Family 4";
     EXPECT_FALSE(kite::measureText("A", def, &width, &height));
     EXPECT_FALSE(scope.ok());
   }
   const std::string matchesLine = testing::internal::GetCapturedStdout();
-  EXPECT_NE(matchesLine.find("names.json refused: names.json passes the load's budget of 3 font matches"),
+  EXPECT_NE(matchesLine.find("names.json refused: names.json passes the load's budget of 4 font matches"),
             std::string::npos)
       << matchesLine;
 }
