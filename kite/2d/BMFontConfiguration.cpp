@@ -168,7 +168,8 @@ bool BMFontConfiguration::sortKernings(const std::string& fntFile) {
       [](const std::pair<uint64_t, int>& a, const std::pair<uint64_t, int>& b) { return a.first == b.first; });
   if (repeat == _kernings.end()) return true;
   return LoadAllowance::refuseFor(fntFile, "gives the kerning pair of letters " + std::to_string(repeat->first >> 32) +
-                                               " and " + std::to_string(repeat->first & 0xFFFFFFFFu) + " twice");
+                                               " and " + std::to_string(repeat->first & 0xFFFFFFFFu) +
+                                               " twice, past the budget of one entry a pair");
 }
 
 bool BMFontConfiguration::admitFontDefs(size_t more, const std::string& fntFile) {

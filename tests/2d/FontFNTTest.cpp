@@ -395,7 +395,8 @@ TEST_F(FontFNTTest, LettersAndKerningPairsPastTheirBudgetsRefuseTheFile) {
 TEST_F(FontFNTTest, KerningPairsAreKeptWholeAndAPairGivenTwiceRefusesTheFile) {
   const std::string colliding = BinaryFont::kerning(0, 3, 1) + BinaryFont::kerning(1u << 24, 3, 2) +
                                 BinaryFont::kerning(1, 3, 4) + BinaryFont::kerning(65, 0x10056, 8);
-  const std::string twice = "gives the kerning pair of letters 16777216 and 3 twice";
+  const std::string twice =
+      "gives the kerning pair of letters 16777216 and 3 twice, past the budget of one entry a pair";
   const struct {
     const char* what;
     std::string bytes;
