@@ -111,13 +111,13 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // 40.5 KB for the 33 KB of its three buffers, so a byte counts twice.
     {uint64_t{1} << 27, 2, "buffer bytes"},
     // A glyph keeps nothing once loaded (its image counts as pixels), so a
-    // point costs nothing against the total; FreeType holds one glyph's
-    // points at a time, 17 bytes each. Loading and drawing took 68 ns a
+    // point counts a byte against the total, no more; FreeType holds one
+    // glyph's points at a time, 17 bytes each. Loading and drawing took 68 ns a
     // point at 20 pixels and 134 at 40 (glyphs of 255 components of 120
     // points): the budget holds such glyphs to 0.6 to 1.1 s. WenQuanYi Zen
     // Hei's whole character set is 4.7 million points (drawn in 1 s at 20
     // pixels), every installed DejaVu face's under 300,000.
-    {uint64_t{1} << 23, 0, "glyph outline points"},
+    {uint64_t{1} << 23, 1, "glyph outline points"},
     // A match keeps the name and, once, the face it found (a few kilobytes
     // with its glyph costs); each took about 0.5 ms, and a query for
     // fallback faces a few. A game names a handful of families.
