@@ -114,6 +114,13 @@ std::string kerningPairsAlone(const std::string& folder);
 std::string kerningPairsLayout(const std::string& folder);
 std::string bitmapCharsAlone(const std::string& folder);
 std::string bitmapCharsLayout(const std::string& folder);
+// The family the shared composite font's name table gives.
+extern const char* const kSharedCompositeFontFamily;
+std::string sharedCompositeLayout(const std::string& folder);
+std::string sharedCompositeByName(const std::string& folder);
+std::string manyFamilyNamesLayout(const std::string& folder);
+std::string repeatedKeysFontAlone(const std::string& folder);
+std::string repeatedKeysFontLayout(const std::string& folder);
 
 // PictureBudgetCases.cpp
 std::string fourArithmeticJpegsLayout(const std::string& folder);

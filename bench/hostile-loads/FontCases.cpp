@@ -1,8 +1,9 @@
 // Fonts whose few bytes make a library do work or keep records out of
 // proportion to what is drawn: composite glyphs of composite glyphs, a text
 // of characters no installed font covers, bitmap fonts of millions of
-// records. Each is opened by a label made in code, from a layout, and (the
-// composite font) through a system font name.
+// records, letters of many components over many points, many font names,
+// kerning keys that repeat. Each is opened by a label made in code, from a
+// layout, and (the composite fonts) through a system font name.
 #include <string>
 
 #include "2d/CompositeGlyphFont.h"
@@ -99,6 +100,24 @@ std::string utf8(char32_t c) {
   return out;
 }
 
+// 2,000 letters, each 255 components of one 120-point outline: 7.8
+// million points to load, in 20 KB.
+std::string sharedCompositeFont(const std::string& folder) {
+  return write(folder + "/shared.ttf", composite_glyph_font::sharedCompositeFont(2000, 255, 120,
+                                                                                 kSharedCompositeFontFamily));
+}
+
+std::string sharedCompositeLetters() {
+  std::string letters;
+  for (char32_t c = composite_glyph_font::kFirstSharedLetter; c < composite_glyph_font::kFirstSharedLetter + 2000;
+       ++c) {
+    letters += static_cast<char>(0xE0 | (c >> 12));
+    letters += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    letters += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return letters;
+}
+
 }  // namespace
 
 const char* const kCompositeFontFamily = "Kite Composite Hostile";
@@ -132,6 +151,49 @@ std::string uncoveredCharactersLayout(const std::string& folder) {
   table.areaHeight = 1024;
   node.classTable = ksbwriter::textTable(table);
   return oneText(folder, node);
+}
+
+const char* const kSharedCompositeFontFamily = "Kite Shared Composite Hostile";
+
+std::string sharedCompositeLayout(const std::string& folder) {
+  return oneText(folder, text(sharedCompositeLetters(), "", sharedCompositeFont(folder)));
+}
+
+std::string sharedCompositeByName(const std::string& folder) {
+  sharedCompositeFont(folder);
+  return oneText(folder, text(sharedCompositeLetters(), kSharedCompositeFontFamily, ""));
+}
+
+// 10,000 Texts, each naming a family of its own that no font has.
+std::string manyFamilyNamesLayout(const std::string& folder) {
+  ksbwriter::TreeNode root = node("Node", "root");
+  for (int i = 0; i < 10000; ++i) root.children.push_back(text("A", "Kite Family " + std::to_string(i), ""));
+  return writeKsb(folder + "/names.ksb", root);
+}
+
+// A binary bitmap font without pages of 16,000 kerning pairs (160 KB)
+// whose first letters are multiples of 2^24: kept as first × 65536 +
+// second in 32 bits, every key is the second letter alone, 0 to 3.
+std::string repeatedKeysFontAlone(const std::string& folder) {
+  std::string common;
+  u16(common, 16);
+  common += std::string(13, '\0');
+  std::string chars;
+  u32(chars, 'A');
+  for (unsigned v : {0u, 0u, 15u, 15u, 0u, 0u, 16u}) u16(chars, v);
+  chars += std::string(2, '\0');
+  std::string kernings;
+  for (unsigned i = 0; i < 16000; ++i) {
+    u32(kernings, (i / 4 % 256) << 24);
+    u32(kernings, i % 4);
+    u16(kernings, 1);
+  }
+  return write(folder + "/repeats.fnt", "BMF\x03" + binaryBlock(1, std::string(14, '\0')) + binaryBlock(2, common) +
+                                            binaryBlock(4, chars) + binaryBlock(5, kernings));
+}
+
+std::string repeatedKeysFontLayout(const std::string& folder) {
+  return oneText(folder, bitmapFontText(repeatedKeysFontAlone(folder)));
 }
 
 std::string kerningPairsAlone(const std::string& folder) {

@@ -405,6 +405,15 @@ const std::vector<HostileCase>& hostileCases() {
        {1, 1, 4096}},
       {"tiff-icc-sprite", "a 512^2 TIFF carrying a 3 MB colour profile, opened with Sprite::create", Loader::PICTURE,
        true, &profileTiffAlone, {1, 1, 512}},
+      {"ttf-points", "a .ksb Text of the 2,000 letters of a 20 KB TrueType font, each 255 components of a 120-point "
+       "outline", Loader::SCENE, false, &sharedCompositeLayout, {0, 2}},
+      {"ttf-points-sys", "the same Text naming the font by family, its folder among the system's fonts",
+       Loader::SCENE_WITH_FONT_FOLDER, false, &sharedCompositeByName, {0, 2}},
+      {"sys-names", "10,000 system-font Texts in a .ksb, each naming a family of its own that no font has",
+       Loader::SCENE, false, &manyFamilyNamesLayout, {0, 10001}},
+      {"fnt-repeats", "a 160 KB binary bitmap font without pages whose 16,000 kerning keys repeat in 32 bits, "
+       "a label of 'A'", Loader::LABEL, false, &repeatedKeysFontAlone, {0, 2}},
+      {"fnt-repeats-ksb", "that font in a .ksb TextBMFont", Loader::SCENE, false, &repeatedKeysFontLayout, {0, 2}},
   };
   return cases;
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -20,12 +21,6 @@ namespace kite {
 struct BMFontConfiguration::FontDefElement {
   unsigned int key;
   BMFontDef fontDef;
-  UT_hash_handle hh;
-};
-
-struct BMFontConfiguration::KerningElement {
-  unsigned int key;
-  int amount;
   UT_hash_handle hh;
 };
 
@@ -138,7 +133,6 @@ BMFontConfiguration* BMFontConfiguration::createWithData(const unsigned char* da
 
 BMFontConfiguration::~BMFontConfiguration() {
   purgeFontDefDictionary();
-  purgeKerningDictionary();
   _atlasName.clear();
   delete _characterSet;
 }
@@ -148,15 +142,6 @@ void BMFontConfiguration::purgeFontDefDictionary() {
   FontDefElement* next = nullptr;
   HASH_ITER(hh, _fontDefDictionary, element, next) {
     HASH_DEL(_fontDefDictionary, element);
-    delete element;
-  }
-}
-
-void BMFontConfiguration::purgeKerningDictionary() {
-  KerningElement* element = nullptr;
-  KerningElement* next = nullptr;
-  HASH_ITER(hh, _kerningDictionary, element, next) {
-    HASH_DEL(_kerningDictionary, element);
     delete element;
   }
 }
@@ -171,11 +156,20 @@ void BMFontConfiguration::addFontDef(const BMFontDef& definition) {
   _characterSet->insert(definition.charID);
 }
 
-void BMFontConfiguration::addKerning(unsigned int key, int amount) {
-  auto* element = new KerningElement();
-  element->key = key;
-  element->amount = amount;
-  HASH_ADD(hh, _kerningDictionary, key, sizeof(element->key), element);
+void BMFontConfiguration::addKerning(uint32_t first, uint32_t second, int amount) {
+  _kernings.emplace_back(uint64_t{first} << 32 | second, amount);
+}
+
+bool BMFontConfiguration::sortKernings(const std::string& fntFile) {
+  std::sort(_kernings.begin(), _kernings.end(),
+            [](const std::pair<uint64_t, int>& a, const std::pair<uint64_t, int>& b) { return a.first < b.first; });
+  const auto repeat = std::adjacent_find(
+      _kernings.begin(), _kernings.end(),
+      [](const std::pair<uint64_t, int>& a, const std::pair<uint64_t, int>& b) { return a.first == b.first; });
+  if (repeat == _kernings.end()) return true;
+  return LoadAllowance::refuseFor(fntFile, "gives the kerning pair of letters " + std::to_string(repeat->first >> 32) +
+                                               " and " + std::to_string(repeat->first & 0xFFFFFFFFu) +
+                                               " twice, past the budget of one entry a pair");
 }
 
 bool BMFontConfiguration::admitFontDefs(size_t more, const std::string& fntFile) {
@@ -204,11 +198,12 @@ const BMFontDef* BMFontConfiguration::findFontDef(unsigned int charID) const {
 
 size_t BMFontConfiguration::getFontDefCount() const { return HASH_COUNT(_fontDefDictionary); }
 
-bool BMFontConfiguration::findKerning(unsigned int key, int& outAmount) const {
-  KerningElement* element = nullptr;
-  HASH_FIND(hh, _kerningDictionary, &key, sizeof(key), element);
-  if (element == nullptr) return false;
-  outAmount = element->amount;
+bool BMFontConfiguration::findKerning(uint32_t first, uint32_t second, int& outAmount) const {
+  const uint64_t key = uint64_t{first} << 32 | second;
+  const auto found = std::lower_bound(_kernings.begin(), _kernings.end(), key,
+                                      [](const std::pair<uint64_t, int>& pair, uint64_t k) { return pair.first < k; });
+  if (found == _kernings.end() || found->first != key) return false;
+  outAmount = found->second;
   return true;
 }
 
@@ -221,9 +216,18 @@ const BMFontDef& BMFontConfiguration::fontDefOf(const FontDefElement* element) {
 std::set<unsigned int>* BMFontConfiguration::parseConfigFile(const unsigned char* data, size_t size,
                                                              const std::string& fntFile) {
   if (data == nullptr || size == 0) return nullptr;
-  if (size >= 3 && std::memcmp(data, "BMF", 3) == 0) return parseBinaryConfigFile(data, size, fntFile);
-  if (data[0] == 0) return nullptr;
-  return parseTextConfigFile(data, size, fntFile);
+  std::set<unsigned int>* characterSet = nullptr;
+  if (size >= 3 && std::memcmp(data, "BMF", 3) == 0) {
+    characterSet = parseBinaryConfigFile(data, size, fntFile);
+  } else if (data[0] != 0) {
+    characterSet = parseTextConfigFile(data, size, fntFile);
+  }
+  // Both forms share the rule on repeated pairs.
+  if (characterSet != nullptr && !sortKernings(fntFile)) {
+    delete characterSet;
+    return nullptr;
+  }
+  return characterSet;
 }
 
 // Only lines ended by a line feed are read; bytes after the last one are
@@ -335,12 +339,13 @@ bool BMFontConfiguration::parseKerningEntry(const std::string& line) {
   long long first = 0;
   long long second = 0;
   long long amount = 0;
-  if (!readField(line, from, "first=", 0, UINT16_MAX, first) ||
-      !readField(line, from, "second=", 0, UINT16_MAX, second) ||
+  // Letters of 32 bits, as the binary form holds them.
+  if (!readField(line, from, "first=", 0, UINT32_MAX, first) ||
+      !readField(line, from, "second=", 0, UINT32_MAX, second) ||
       !readField(line, from, "amount=", INT32_MIN, INT32_MAX, amount)) {
     return false;
   }
-  addKerning(static_cast<unsigned int>(first << 16 | second), static_cast<int>(amount));
+  addKerning(static_cast<uint32_t>(first), static_cast<uint32_t>(second), static_cast<int>(amount));
   return true;
 }
 
@@ -406,10 +411,10 @@ std::set<unsigned int>* BMFontConfiguration::parseBinaryConfigFile(const unsigne
         break;
       case 5:  // kerning pairs
         ok = admitKernings(blockSize / 10, fntFile);
+        if (ok) _kernings.reserve(_kernings.size() + blockSize / 10);
         for (size_t record = 0; ok && record + 10 <= blockSize; record += 10) {
           const unsigned char* p = block + record;
-          const uint32_t key = readU32(p) * 65536u + (readU32(p + 4) & 0xFFFFu);
-          addKerning(key, readS16(p + 8));
+          addKerning(readU32(p), readU32(p + 4), readS16(p + 8));
         }
         break;
       default:

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Ref.h"
 
@@ -34,10 +36,14 @@ struct BMFontPadding {
 class BMFontConfiguration : public Ref {
  public:
   // Letters and kerning pairs one file may define, in either form: each
-  // becomes a hash-table element of about 100 bytes, so a binary file of
-  // 60 MB made 6 million of them. Real fonts define at most tens of
+  // letter becomes a hash-table element of about 100 bytes, so a binary
+  // file of 60 MB made 6 million of them. Real fonts define at most tens of
   // thousands. Past either the file is refused with one line, the binary
-  // form from its blocks' sizes before any record is made.
+  // form from its blocks' sizes before any record is made. A pair is kept
+  // whole, both letters of 32 bits, and a file that gives one pair twice is
+  // refused with one line too: kept as first × 65536 + second in 32 bits,
+  // pairs whose first letters differ by 2^16 shared one key, and a file of
+  // 16,000 such repeats took seconds in the table's buckets.
   static constexpr size_t kMaxFontDefs = 65536;
   static constexpr size_t kMaxKerningPairs = 131072;
 
@@ -57,18 +63,17 @@ class BMFontConfiguration : public Ref {
   void forEachFontDef(Visitor visit) const;
   size_t getFontDefCount() const;
 
-  // The amount of the pair (first << 16 | second), and whether one exists.
-  bool findKerning(unsigned int key, int& outAmount) const;
-  bool hasKerning() const { return _kerningDictionary != nullptr; }
+  // The amount of the pair, and whether the file gives one.
+  bool findKerning(uint32_t first, uint32_t second, int& outAmount) const;
+  bool hasKerning() const { return !_kernings.empty(); }
 
   int getCommonHeight() const { return _commonHeight; }
   const BMFontPadding& getPadding() const { return _padding; }
   const std::string& getAtlasName() const { return _atlasName; }
   const std::set<unsigned int>* getCharacterSet() const { return _characterSet; }
 
-  // Element types of the two hash tables.
+  // Element type of the letters' hash table.
   struct FontDefElement;
-  struct KerningElement;
 
  private:
   BMFontConfiguration() = default;
@@ -84,19 +89,23 @@ class BMFontConfiguration : public Ref {
   bool parseKerningEntry(const std::string& line);
 
   void addFontDef(const BMFontDef& definition);
-  void addKerning(unsigned int key, int amount);
+  void addKerning(uint32_t first, uint32_t second, int amount);
+  // Sorts the pairs for lookup; false, refusing the file with a line, when
+  // one is given twice.
+  bool sortKernings(const std::string& fntFile);
   // False, refusing the file with a line, when `more` letters or pairs
   // would pass their budget.
   bool admitFontDefs(size_t more, const std::string& fntFile);
   bool admitKernings(size_t more, const std::string& fntFile);
   void purgeFontDefDictionary();
-  void purgeKerningDictionary();
 
   FontDefElement* _fontDefDictionary = nullptr;
   int _commonHeight = 0;
   BMFontPadding _padding;
   std::string _atlasName;
-  KerningElement* _kerningDictionary = nullptr;
+  // Kerning pairs by key (first << 32 | second) and amount, sorted by key
+  // once the file is read.
+  std::vector<std::pair<uint64_t, int>> _kernings;
   std::set<unsigned int>* _characterSet = nullptr;
   // Records defined so far, repeats included, against the budgets.
   size_t _fontDefsDefined = 0;

@@ -165,6 +165,11 @@ bool FontAtlas::prepareLetterDefinitions(const std::u16string& text) {
   CodeMap codeMap;
   findNewCharacters(text, codeMap);
   if (codeMap.empty()) return false;
+  // What FreeType will walk for the new letters, drawn before any loads.
+  std::u16string codes;
+  codes.reserve(codeMap.size());
+  for (const auto& entry : codeMap) codes += entry.second;
+  if (!_fontFreeType->drawGlyphLoads(codes)) return false;
 
   const float margin = _letterMargin;
   const float half = margin / 2;

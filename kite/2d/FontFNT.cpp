@@ -2,6 +2,7 @@
 
 #include "2d/FontAtlas.h"
 #include "base/Director.h"
+#include "base/Log.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -19,6 +20,11 @@ Texture2D* loadImage(const std::string& path) {
 FontFNT* FontFNT::create(const std::string& fntFilePath, const Vec2& imageOffset) {
   BMFontConfiguration* configuration = FNTConfigLoadFile(fntFilePath);
   if (configuration == nullptr) return nullptr;
+  if (configuration->getAtlasName().empty()) {
+    log("FontFNT: %s refused: it names no page, so its letters have no picture to be drawn from",
+        fntFilePath.c_str());
+    return nullptr;
+  }
   if (font_fnt_detail::loadImage(configuration->getAtlasName()) == nullptr) return nullptr;
   auto* font = new FontFNT(configuration, imageOffset);
   font->autorelease();
@@ -36,8 +42,7 @@ FontFNT::~FontFNT() { _configuration->release(); }
 int FontFNT::getHorizontalKerningForChars(unsigned short firstChar, unsigned short secondChar) const {
   if (!_configuration->hasKerning()) return 0;
   int amount = 0;
-  const unsigned int key = static_cast<unsigned int>(firstChar) << 16 | secondChar;
-  return _configuration->findKerning(key, amount) ? amount : 0;
+  return _configuration->findKerning(firstChar, secondChar, amount) ? amount : 0;
 }
 
 int* FontFNT::getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const {

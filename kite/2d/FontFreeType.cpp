@@ -30,8 +30,9 @@ bool freeTypeInitialized = false;
 struct FontDataEntry {
   Data data;
   unsigned int referenceCount = 0;
-  // The file's composite glyphs were walked and found within their budgets.
-  bool compositesWithin = false;
+  // The file's composite glyphs, once walked and found within their
+  // budgets, with what each glyph costs to load.
+  std::shared_ptr<const TrueTypeComposites> composites;
 };
 
 std::unordered_map<std::string, FontDataEntry>& fontDataCache() {
@@ -120,11 +121,12 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
   _fontRef = face;  // destroyed with the font from here on
   // Before any glyph loads: a composite glyph can make FreeType keep
   // millions of records for one letter.
-  if (!found->second.compositesWithin) {
-    const TrueTypeComposites composites = TrueTypeComposites::walk(face);
-    if (!composites.within()) return LoadAllowance::refuseFor(fontName, composites.why());
-    found->second.compositesWithin = true;
+  if (found->second.composites == nullptr) {
+    auto composites = std::make_shared<TrueTypeComposites>(TrueTypeComposites::walk(face));
+    if (!composites->within()) return LoadAllowance::refuseFor(fontName, composites->why());
+    found->second.composites = std::move(composites);
   }
+  _composites = found->second.composites;
 
   if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
     FT_CharMap usable = nullptr;
@@ -184,6 +186,18 @@ int FontFreeType::getHorizontalKerningForChars(unsigned short firstChar, unsigne
   FT_Vector kerning;
   if (FT_Get_Kerning(_fontRef, first, second, FT_KERNING_DEFAULT, &kerning) != 0) return 0;
   return static_cast<int>(kerning.x >> 6);
+}
+
+bool FontFreeType::drawGlyphLoads(const std::u16string& codes) const {
+  if (_fontRef == nullptr || _composites == nullptr) return true;
+  uint64_t points = 0;
+  for (char16_t code : codes) {
+    const FT_UInt glyph = FT_Get_Char_Index(_fontRef, code);
+    if (glyph != 0) points += _composites->loadCost(glyph);
+  }
+  // An outlined glyph is loaded again to be stroked.
+  if (_stroker != nullptr) points *= 2;
+  return points == 0 || LoadAllowance::draw(LoadAllowance::Kind::GLYPH_POINTS, points, _fontName);
 }
 
 int FontFreeType::getFontAscender() const { return static_cast<int>(_fontRef->size->metrics.ascender >> 6); }

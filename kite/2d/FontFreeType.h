@@ -7,12 +7,15 @@
 #include FT_FREETYPE_H
 #include FT_STROKER_H
 
+#include <memory>
 #include <string>
 
 #include "2d/Font.h"
 #include "math/Geometry.h"
 
 namespace kite {
+
+struct TrueTypeComposites;
 
 class FontFreeType : public Font {
  public:
@@ -64,6 +67,11 @@ class FontFreeType : public Font {
   // owned by the caller until renderCharAt takes it.
   unsigned char* getGlyphBitmap(unsigned short code, long& outWidth, long& outHeight, Rect& outRect,
                                 int& xAdvance);
+  // Draws what loading the glyphs of `codes` costs (LoadAllowance
+  // GLYPH_POINTS), twice when outlined, before any of them loads; false,
+  // with one line naming the file and the budget, past it. Codes without
+  // a glyph load nothing.
+  bool drawGlyphLoads(const std::u16string& codes) const;
   // The stroked outline as an owned grey image, and its box (26.6 units);
   // null when it cannot be made or passes the budget.
   unsigned char* getGlyphBitmapWithOutline(unsigned short code, FT_BBox& bbox);
@@ -88,6 +96,8 @@ class FontFreeType : public Font {
   bool glyphFitsBudget(unsigned short code, long width, long height) const;
 
   FT_Face _fontRef = nullptr;
+  // What each glyph of the file costs to load, shared by its fonts.
+  std::shared_ptr<const TrueTypeComposites> _composites;
   FT_Stroker _stroker = nullptr;
   std::string _fontName;
   // The font file's entry among the shared font bytes: one per file.

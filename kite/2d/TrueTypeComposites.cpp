@@ -32,6 +32,11 @@ std::vector<unsigned char> wholeTable(FT_Face face, FT_ULong tag) {
   return bytes;
 }
 
+// The most bytes a composite record of kMaxExpandedComponents + 1 direct
+// components can take: its header, then at most 16 bytes a component. A
+// walk reads no further, whatever the record's loca span.
+constexpr size_t kMostCompositeBytes = 10 + (TrueTypeComposites::kMaxExpandedComponents + 1) * 16;
+
 class Walk {
  public:
   Walk(FT_Face face, std::vector<uint32_t> offsets, FT_ULong glyfLength)
@@ -39,6 +44,7 @@ class Walk {
         _offsets(std::move(offsets)),
         _glyfLength(glyfLength),
         _expanded(_offsets.size() - 1, kUnknown),
+        _points(_offsets.size() - 1, 0),
         _height(_offsets.size() - 1, 0) {}
 
   TrueTypeComposites run() {
@@ -49,37 +55,75 @@ class Walk {
       }
       if (_expanded[glyph] > _result.mostComponents) _result.mostComponents = _expanded[glyph];
     }
+    if (!_result.within()) return _result;
+    _result.loadCosts.resize(_expanded.size());
+    for (size_t glyph = 0; glyph < _expanded.size(); ++glyph) {
+      // Within the bounds: at most 257 records of 65,536 points.
+      _result.loadCosts[glyph] = static_cast<uint32_t>(
+          _points[glyph] + TrueTypeComposites::kPointsPerRecord * (1 + _expanded[glyph]));
+    }
     return _result;
   }
 
  private:
-  // The glyph indices `glyph` names, one per component, in order; empty for
-  // a simple, empty or unreadable glyph.
-  std::vector<uint16_t> componentsOf(uint32_t glyph) const {
-    const uint32_t start = _offsets[glyph];
-    uint32_t end = _offsets[glyph + 1];
-    if (end > _glyfLength) end = static_cast<uint32_t>(_glyfLength);
-    if (start >= end || end - start < 10) return {};
-    unsigned char header[2];
-    FT_ULong length = sizeof(header);
-    if (FT_Load_Sfnt_Table(_face, TTAG_glyf, start, header, &length) != 0) return {};
-    if (static_cast<int16_t>(u16(header)) >= 0) return {};
+  // Where `glyph`'s record lies in glyf, as FreeType finds it; false when
+  // FreeType reads none. An entry out of order gives a record that runs to
+  // the table's end, and only the last glyph's end may pass the table.
+  bool span(uint32_t glyph, uint32_t* start, uint32_t* size) const {
+    const uint64_t length = _glyfLength;
+    const uint64_t from = _offsets[glyph];
+    uint64_t to = _offsets[glyph + 1];
+    if (from > length) return false;
+    if (to > length) {
+      if (glyph + 1 != _expanded.size()) return false;
+      to = length;
+    }
+    *start = static_cast<uint32_t>(from);
+    *size = static_cast<uint32_t>(to >= from ? to - from : length - from);
+    // Shorter than a glyph header: FreeType fails it.
+    return *size >= 10;
+  }
 
-    std::vector<unsigned char> bytes(end - start);
+  // The glyph indices `glyph` names, one per component, in order, for a
+  // composite; the points of its outline for a simple one. Nothing for an
+  // empty or unreadable glyph.
+  void read(uint32_t glyph, std::vector<uint16_t>* components, uint64_t* points) const {
+    uint32_t start = 0;
+    uint32_t size = 0;
+    if (!span(glyph, &start, &size)) return;
+    unsigned char header[12];
+    FT_ULong length = size >= sizeof(header) ? sizeof(header) : 10;
+    if (FT_Load_Sfnt_Table(_face, TTAG_glyf, start, header, &length) != 0) return;
+    const int contours = static_cast<int16_t>(u16(header));
+    if (contours > 0) {
+      // The last contour's end point, counted from zero.
+      unsigned char last[2];
+      FT_ULong at = 10 + 2 * static_cast<FT_ULong>(contours - 1);
+      if (at + 2 > size) return;
+      if (contours == 1) {
+        *points = static_cast<uint64_t>(u16(header + 10)) + 1;
+        return;
+      }
+      length = sizeof(last);
+      if (FT_Load_Sfnt_Table(_face, TTAG_glyf, start + at, last, &length) != 0) return;
+      *points = static_cast<uint64_t>(u16(last)) + 1;
+      return;
+    }
+    if (contours == 0) return;
+
+    std::vector<unsigned char> bytes(size < kMostCompositeBytes ? size : kMostCompositeBytes);
     length = bytes.size();
-    if (FT_Load_Sfnt_Table(_face, TTAG_glyf, start, bytes.data(), &length) != 0) return {};
-    std::vector<uint16_t> components;
+    if (FT_Load_Sfnt_Table(_face, TTAG_glyf, start, bytes.data(), &length) != 0) return;
     size_t at = 10;
     while (at + 4 <= bytes.size()) {
       const uint16_t flags = u16(&bytes[at]);
-      components.push_back(u16(&bytes[at + 2]));
+      components->push_back(u16(&bytes[at + 2]));
       at += 4 + ((flags & kArgsAreWords) != 0 ? 4 : 2);
       if ((flags & kHasScale) != 0) at += 2;
       else if ((flags & kHasXYScale) != 0) at += 4;
       else if ((flags & kHasTwoByTwo) != 0) at += 8;
       if ((flags & kMoreComponents) == 0) break;
     }
-    return components;
   }
 
   // Counts `glyph`, reached at `depth` levels below a letter's glyph; false
@@ -89,9 +133,12 @@ class Walk {
     if (_expanded[glyph] != kUnknown) {
       return depth + _height[glyph] <= TrueTypeComposites::kMaxDepth || tooDeep(depth + _height[glyph]);
     }
-    const std::vector<uint16_t> components = componentsOf(glyph);
+    std::vector<uint16_t> components;
+    uint64_t points = 0;
+    read(glyph, &components, &points);
     if (components.empty()) {
       _expanded[glyph] = 0;
+      _points[glyph] = points;
       return true;
     }
     if (depth >= TrueTypeComposites::kMaxDepth) return tooDeep(depth + 1);
@@ -105,6 +152,7 @@ class Walk {
       if (component < _expanded.size()) {
         if (!visit(component, depth + 1)) return false;
         total += _expanded[component];
+        points += _points[component];
         if (_height[component] > height) height = _height[component];
       }
       if (total > TrueTypeComposites::kMaxExpandedComponents) {
@@ -114,6 +162,7 @@ class Walk {
       }
     }
     _expanded[glyph] = total;
+    _points[glyph] = points;
     _height[glyph] = static_cast<uint8_t>(height + 1);
     return true;
   }
@@ -129,6 +178,8 @@ class Walk {
   std::vector<uint32_t> _offsets;
   FT_ULong _glyfLength;
   std::vector<uint64_t> _expanded;
+  // Outline points of each glyph counted, over its whole expansion.
+  std::vector<uint64_t> _points;
   // Levels of composites below each glyph counted.
   std::vector<uint8_t> _height;
   TrueTypeComposites _result;
@@ -148,6 +199,12 @@ std::string TrueTypeComposites::why() const {
       break;
   }
   return "is within its budgets";
+}
+
+uint64_t TrueTypeComposites::wholeFaceCost() const {
+  uint64_t sum = 0;
+  for (uint32_t cost : loadCosts) sum += cost;
+  return sum;
 }
 
 TrueTypeComposites TrueTypeComposites::walk(FT_Face face) {

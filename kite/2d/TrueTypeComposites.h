@@ -7,15 +7,19 @@
 // points the outline gets. 6 KB whose glyphs name 300 glyphs of 300 glyphs
 // of 300 empty glyphs make 27 million records (1.3 GB, 1.7 s) for one
 // letter. The face's `glyf` table is walked here once, before any glyph is
-// loaded, counting each glyph's expanded components (memoised per glyph, so
-// the walk is linear in the table), so that such a face is refused before
-// FreeType does the work. Faces without `glyf` (CFF outlines) expand
-// nothing here.
+// loaded, counting each glyph's expanded components and outline points
+// (memoised per glyph, so the walk is linear in the table), so that such a
+// face is refused before FreeType does the work, and so that what each
+// glyph will cost to load is known before it loads: the letters of a text
+// draw it from their load together (LoadAllowance::Kind::GLYPH_POINTS).
+// Faces without `glyf` (CFF outlines) expand nothing here: each glyph costs
+// one record.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kite {
 
@@ -27,6 +31,12 @@ struct TrueTypeComposites {
   // Levels composite glyphs may nest (real fonts use two or three); a walk
   // deeper than this, or round a cycle, refuses the face.
   static constexpr int kMaxDepth = 16;
+  // What FreeType spends on reading one glyph record (the glyph itself and
+  // each component), in outline points: glyphs of 255 components of 4
+  // points loaded and drew in 120 microseconds at 20 pixels, about 3
+  // points' time a record beside their 1,020 points (64 ns a point, from
+  // glyphs of 4,000 points).
+  static constexpr uint64_t kPointsPerRecord = 4;
 
   enum class Verdict {
     WITHIN,
@@ -49,9 +59,22 @@ struct TrueTypeComposites {
   // What the face does past its bound, to follow "it" in a refusal line.
   std::string why() const;
 
+  // What loading `glyph` costs, in outline points: the points of its whole
+  // expanded outline, and kPointsPerRecord for it and for each of its
+  // components. A glyph the walk did not reach costs one record.
+  uint64_t loadCost(uint32_t glyph) const {
+    return glyph < loadCosts.size() ? loadCosts[glyph] : kPointsPerRecord;
+  }
+  // The sum of loadCost over every glyph of the face: what drawing its
+  // whole character set costs.
+  uint64_t wholeFaceCost() const;
+
   // Walks every glyph of `face`. A table too short for what it claims is
   // left to FreeType, which fails the glyphs it cannot read.
   static TrueTypeComposites walk(FT_Face face);
+
+  // loadCost of each glyph, when the face is within its bounds.
+  std::vector<uint32_t> loadCosts;
 };
 
 }  // namespace kite

@@ -119,6 +119,18 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // layout of armatures in 256 folders of their own is far more than any
     // game names.
     {256, 128, "search paths"},
+    // A glyph keeps nothing once loaded (its image counts as pixels), so a
+    // point counts a byte against the total, no more; FreeType holds one
+    // glyph's points at a time, 17 bytes each. Loading and drawing took 68 ns a
+    // point at 20 pixels and 134 at 40 (glyphs of 255 components of 120
+    // points): the budget holds such glyphs to 0.6 to 1.1 s. WenQuanYi Zen
+    // Hei's whole character set is 4.7 million points (drawn in 1 s at 20
+    // pixels), every installed DejaVu face's under 300,000.
+    {uint64_t{1} << 23, 1, "glyph outline points"},
+    // A match keeps the name and, once, the face it found (a few kilobytes
+    // with its glyph costs); each took about 0.5 ms, and a query for
+    // fallback faces a few. A game names a handful of families.
+    {1024, 1024, "font matches"},
 }};
 
 // Set by the program; each load takes a copy when it opens, on whichever
@@ -409,6 +421,8 @@ bool LoadAllowance::BackgroundTurn::pauseForLoads(const std::atomic<bool>& stop)
 bool LoadAllowance::BackgroundTurn::loadsAhead() { return loadsOpenOrWaiting > 0; }
 
 void LoadAllowance::BackgroundTurn::setPausePointHook(void (*hook)()) { pausePointHook = hook; }
+
+void (*LoadAllowance::BackgroundTurn::currentPausePointHook())() { return pausePointHook.load(); }
 
 bool LoadAllowance::Scope::ok() const { return currentLoad == nullptr || !currentLoad->refused; }
 

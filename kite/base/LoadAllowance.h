@@ -147,6 +147,19 @@ class LoadAllowance {
     // lookup of a name not found walks them all; a refused load's entries
     // are taken back.
     SEARCH_PATHS,
+    // Outline points of every glyph FreeType loads while a load is open, a
+    // composite's whole expansion counted, and each glyph record it reads
+    // (the glyph and each component) at TrueTypeComposites::
+    // kPointsPerRecord: the new letters of a TrueType label (FontAtlas,
+    // through FontFreeType), twice when outlined; the glyphs a system-font
+    // text loads that the rasteriser has not loaded before, twice when
+    // stroked (TextRasterizer). Drawn for a text's letters together, before
+    // any of them loads.
+    GLYPH_POINTS,
+    // Fontconfig searches: one for each distinct font name a load's
+    // system-font texts give, known to the rasteriser or not, and one for
+    // each query for fallback faces its texts make (TextRasterizer).
+    FONT_MATCHES,
     COUNT
   };
 
@@ -254,6 +267,8 @@ class LoadAllowance {
     // the turn's thread, before it looks at the loads. Set and cleared while
     // no turn is under way; null (the default) runs nothing.
     static void setPausePointHook(void (*hook)());
+    // The hook set, null when none is.
+    static void (*currentPausePointHook())();
 
    private:
     bool _taken = false;

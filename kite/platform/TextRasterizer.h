@@ -2,7 +2,9 @@
 // The platform text rasteriser: renders a UTF-8 string with a system font
 // into an RGBA bitmap. Used by textures made from text and by system-font
 // labels.
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "renderer/FontDefinition.h"
@@ -38,5 +40,16 @@ bool rasterizeText(const char* utf8Text, const FontDefinition& def, TextBitmap* 
 // The width and height of the bitmap rasterizeText would give, from the
 // layout alone; false where it would give none.
 bool measureText(const char* utf8Text, const FontDefinition& def, int* width, int* height);
+
+// What the rasteriser remembers between texts besides the faces and glyphs
+// it has loaded: characters no font covers, font files and names it
+// refused, one entry each. It forgets them when the fonts fontconfig knows
+// change. Empty before the first text; reading starts nothing.
+std::vector<std::string> rememberedByTextRasterizer();
+// Forgets what rememberedByTextRasterizer lists; the faces and glyphs
+// loaded stay.
+void resetTextRasterizer();
+// The fontconfig queries for fallback faces the rasteriser has made.
+size_t textRasterizerFallbackQueries();
 
 }  // namespace kite

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "2d/FontAtlas.h"
 #include "2d/FontAtlasCache.h"
@@ -96,8 +97,7 @@ std::string binaryFont() {
       .block(9, "unknown blocks are skipped")
       .block(4, BinaryFont::character(65, 1, 2, 10, 12, -1, 3, 11) + BinaryFont::character(86, 20, 2, 9, 12, 0, 3, 10) +
                     BinaryFont::character(65, 40, 4, 8, 13, 2, -3, 9))
-      // The high half of the second code is dropped from the key.
-      .block(5, BinaryFont::kerning(65, 0x10056, -2) + BinaryFont::kerning(86, 65, 5))
+      .block(5, BinaryFont::kerning(65, 86, -2) + BinaryFont::kerning(86, 65, 5))
       .bytes();
 }
 
@@ -137,7 +137,7 @@ TEST_F(FontFNTTest, BothFormsParseTheSameFont) {
     EXPECT_EQ(xs, (std::vector<float>{1, 20, 40}));
 
     int amount = 0;
-    ASSERT_TRUE(config->findKerning(4259926u, amount));  // 65 * 65536 + 86
+    ASSERT_TRUE(config->findKerning(65, 86, amount));
     EXPECT_EQ(amount, -2);
   }
 }
@@ -163,9 +163,9 @@ TEST_F(FontFNTTest, BinaryBlocksHoldWholeRecordsOnly) {
   ASSERT_NE(config, nullptr);
   EXPECT_TRUE(config->getCharacterSet()->empty());
   int amount = 0;
-  EXPECT_TRUE(config->findKerning(1u << 16 | 2, amount));
+  EXPECT_TRUE(config->findKerning(1, 2, amount));
   EXPECT_EQ(amount, 3);
-  EXPECT_TRUE(config->findKerning(4u << 16 | 5, amount));
+  EXPECT_TRUE(config->findKerning(4, 5, amount));
   EXPECT_EQ(amount, -6);
 }
 
@@ -386,6 +386,86 @@ TEST_F(FontFNTTest, LettersAndKerningPairsPastTheirBudgetsRefuseTheFile) {
   }
   const std::string logged = testing::internal::GetCapturedStdout();
   EXPECT_NE(logged.find("layout.json refused: " + path + " " + pairsPast), std::string::npos) << logged;
+}
+
+// Kept as first × 65536 + second in 32 bits, pairs whose first letters
+// differ by 2^16 shared a key, and 16,000 repeats of four keys drove the
+// table's buckets for seconds. A pair is kept whole in both forms, and a
+// file giving one pair twice is refused with one line naming it.
+TEST_F(FontFNTTest, KerningPairsAreKeptWholeAndAPairGivenTwiceRefusesTheFile) {
+  const std::string colliding = BinaryFont::kerning(0, 3, 1) + BinaryFont::kerning(1u << 24, 3, 2) +
+                                BinaryFont::kerning(1, 3, 4) + BinaryFont::kerning(65, 0x10056, 8);
+  const std::string twice =
+      "gives the kerning pair of letters 16777216 and 3 twice, past the budget of one entry a pair";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string refusal;  // empty: accepted
+  } cases[] = {
+      {"binary pairs a 32-bit key would merge", BinaryFont().block(5, colliding).bytes(), ""},
+      {"text pairs a 32-bit key would merge",
+       "kerning first=0 second=3 amount=1\nkerning first=16777216 second=3 amount=2\n"
+       "kerning first=1 second=3 amount=4\nkerning first=65 second=65622 amount=8\n",
+       ""},
+      {"binary pair given twice, apart",
+       BinaryFont().block(5, colliding + BinaryFont::kerning(1u << 24, 3, 9)).bytes(), twice},
+      {"binary pair given twice over two blocks",
+       BinaryFont().block(5, colliding).block(5, BinaryFont::kerning(1u << 24, 3, 2)).bytes(), twice},
+      {"text pair given twice",
+       "kerning first=16777216 second=3 amount=2\nkerning first=2 second=2 amount=1\n"
+       "kerning first=16777216 second=3 amount=2\n",
+       twice},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStdout();
+    BMFontConfiguration* config = parse(c.bytes, "/fonts/pairs.fnt");
+    const std::string logged = testing::internal::GetCapturedStdout();
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(config, nullptr);
+      EXPECT_NE(logged.find("/fonts/pairs.fnt refused: it " + c.refusal), std::string::npos) << logged;
+      EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+      continue;
+    }
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(logged, "");
+    int amount = 0;
+    for (const auto& [first, second, expected] : {std::make_tuple(0u, 3u, 1), std::make_tuple(1u << 24, 3u, 2),
+                                                  std::make_tuple(1u, 3u, 4), std::make_tuple(65u, 0x10056u, 8)}) {
+      EXPECT_TRUE(config->findKerning(first, second, amount)) << first << ", " << second;
+      EXPECT_EQ(amount, expected);
+    }
+    EXPECT_FALSE(config->findKerning(65, 0x56, amount));
+    EXPECT_FALSE(config->findKerning(0, 0x10003, amount));
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  }
+
+  // Inside a load the refusal is the load's.
+  const std::string path = font_test_support::writeFile(
+      "twice.fnt", BinaryFont().block(5, colliding + BinaryFont::kerning(1u << 24, 3, 9)).bytes());
+  testing::internal::CaptureStdout();
+  {
+    kite::LoadAllowance::Scope load("layout.json");
+    EXPECT_EQ(kite::FNTConfigLoadFile(path), nullptr);
+    EXPECT_FALSE(load.ok());
+  }
+  const std::string logged = testing::internal::GetCapturedStdout();
+  EXPECT_NE(logged.find("layout.json refused: " + path + " " + twice), std::string::npos) << logged;
+}
+
+// A font whose file names no page has nothing to draw its letters from: it
+// is refused, and says so in one line.
+TEST_F(FontFNTTest, AFontWithoutAPageIsRefusedWithALine) {
+  const std::string path = font_test_support::writeFile(
+      "pageless.fnt", BinaryFont().block(4, BinaryFont::character(65, 0, 0, 4, 4, 0, 0, 5)).bytes());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(kite::FontFNT::create(path), nullptr);
+  const std::string logged = testing::internal::GetCapturedStdout();
+  EXPECT_NE(logged.find(path + " refused: it names no page, so its letters have no picture to be drawn from"),
+            std::string::npos)
+      << logged;
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+  kite::FNTConfigRemoveCache();
 }
 
 }  // namespace font_fnt_test

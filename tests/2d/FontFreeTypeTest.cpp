@@ -11,6 +11,7 @@
 #include "2d/CompositeGlyphFont.h"
 #include "2d/FontAtlas.h"
 #include "2d/FontTestSupport.h"
+#include "2d/TrueTypeComposites.h"
 #include "base/Director.h"
 #include "base/LoadAllowance.h"
 #include "platform/OversizeFile.h"
@@ -375,15 +376,103 @@ TEST_F(FontFreeTypeTest, CompositeGlyphsPastTheirBudgetRefuseTheFont) {
       << logged;
 }
 
-// The installed fonts' composites stay far within the budget: the faces the
-// dependency installer puts there (DejaVu's core set and WenQuanYi Zen Hei).
+// What loading each glyph costs is known from the walk, before any loads:
+// its whole expansion's outline points and a record's worth for it and
+// each component. Loca entries out of order are read as FreeType reads
+// them (to the end of the table), so a letter cannot hide its components.
+TEST_F(FontFreeTypeTest, TheWalkGivesWhatEachGlyphCostsToLoad) {
+  using kite::TrueTypeComposites;
+  const std::string bytes = composite_glyph_font::sharedCompositeFont(3, 255, 120);
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                               static_cast<FT_Long>(bytes.size()), 0, &face),
+            0);
+  const TrueTypeComposites composites = TrueTypeComposites::walk(face);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+
+  ASSERT_TRUE(composites.within()) << composites.why();
+  const uint64_t record = TrueTypeComposites::kPointsPerRecord;
+  EXPECT_EQ(composites.mostComponents, 255u);
+  EXPECT_EQ(composites.loadCost(0), record);  // an empty .notdef
+  for (uint32_t letter : {1u, 2u, 3u}) EXPECT_EQ(composites.loadCost(letter), 255 * 120 + 256 * record) << letter;
+  EXPECT_EQ(composites.loadCost(4), 120 + record);  // the outline itself
+  EXPECT_EQ(composites.wholeFaceCost(), 3 * (255 * 120 + 256 * record) + 120 + 2 * record);
+}
+
+// A label's new letters draw what FreeType will walk for them from the
+// load, together and before any loads (LoadAllowance GLYPH_POINTS),
+// summed over the load's labels, twice when outlined: one text of 2,000
+// letters of 255 components of a 120-point outline took 8 s.
+TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
+  using kite::LoadAllowance;
+  const std::string path =
+      font_test_support::writeFile("points.ttf", composite_glyph_font::sharedCompositeFont(8, 255, 120));
+  const uint64_t letter = 255 * 120 + 256 * kite::TrueTypeComposites::kPointsPerRecord;
+  std::u16string letters;
+  for (int i = 0; i < 8; ++i) letters += static_cast<char16_t>(composite_glyph_font::kFirstSharedLetter + i);
+  struct LimitsBack {
+    ~LimitsBack() { LoadAllowance::resetLimits(); }
+  } limitsBack;
+  LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 5 * letter);
+  struct Case {
+    int outline;
+    const char* what;
+  };
+  for (const Case& c : {Case{0, "plain"}, Case{1, "outlined"}}) {
+    SCOPED_TRACE(c.what);
+    const uint64_t loads = c.outline > 0 ? 2 : 1;
+    testing::internal::CaptureStdout();
+    {
+      LoadAllowance::Scope scope("layout.json");
+      FontFreeType* font = makeFont(path, 20, c.outline);
+      ASSERT_NE(font, nullptr);
+      FontAtlas* atlas = font->createFontAtlas();
+      ASSERT_NE(atlas, nullptr);
+      EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
+      EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 2 * loads * letter);
+      // Letters already prepared draw nothing more; past the budget no new
+      // letter is prepared.
+      EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
+      EXPECT_EQ(atlas->prepareLetterDefinitions(letters.substr(2, 2)), c.outline == 0);
+      EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(4, 4)));
+      FontLetterDefinition definition;
+      EXPECT_FALSE(atlas->getLetterDefinitionForChar(letters[4], definition));
+      EXPECT_FALSE(scope.ok());
+      atlas->release();
+    }
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_NE(logged.find("layout.json refused: " + path + " passes the load's budget of " +
+                          std::to_string(5 * letter) + " glyph outline points"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+  }
+}
+
+// The installed fonts' composites stay far within the budget, and each
+// face's whole character set, every glyph loaded once, fits a load's
+// budget of outline points: the faces the dependency installer puts there
+// (DejaVu's core set and WenQuanYi Zen Hei).
 TEST_F(FontFreeTypeTest, InstalledFontsPassTheCompositeWalk) {
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
   for (const char* path : {kDejaVuSans, kZenHei, "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
                            "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"}) {
     FontFreeType* font = makeFont(path, 20);
     EXPECT_NE(font, nullptr) << path;
     if (font != nullptr) font->release();
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, path, 0, &face), 0) << path;
+    const kite::TrueTypeComposites composites = kite::TrueTypeComposites::walk(face);
+    FT_Done_Face(face);
+    EXPECT_TRUE(composites.within()) << path;
+    EXPECT_LE(composites.wholeFaceCost(), kite::LoadAllowance::defaultBudget(kite::LoadAllowance::Kind::GLYPH_POINTS))
+        << path;
   }
+  FT_Done_FreeType(library);
 }
 
 }  // namespace font_free_type_test

@@ -15,6 +15,7 @@
 #include "editor-support/GUIReader.h"
 #include "editor-support/timeline/ActionTimelineCache.h"
 #include "platform/FileUtils.h"
+#include "platform/TextRasterizer.h"
 #include "support/CleanStateGuard.h"
 
 namespace clean_state_guard_test {
@@ -35,6 +36,17 @@ struct Change {
 void endDirector() {
   kite::Director::getInstance()->end();
   kite::Director::getInstance()->mainLoop();
+}
+
+void noPause() {}
+
+// A private-use character no installed font covers, drawn in a system font.
+void drawUncoveredCharacter() {
+  kite::FontDefinition def;
+  def._fontName = "DejaVu Sans";
+  def._fontSize = 12;
+  kite::TextBitmap bitmap;
+  kite::rasterizeText("\xF3\xB0\x80\x81", def, &bitmap);  // U+F0001
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -98,6 +110,12 @@ TEST(CleanStateGuardTest, APartLeftChangedIsNamedWithWhatWasLeftUntilItIsPutBack
       {"load total", [] { kite::LoadAllowance::setMaxTotalBytes(4096); },
        [] { kite::LoadAllowance::setMaxTotalBytes(kite::LoadAllowance::kDefaultMaxTotalBytes); }, "the load limits",
        "\"total of 4096 bytes\""},
+      {"pause point hook", [] { kite::LoadAllowance::BackgroundTurn::setPausePointHook(noPause); },
+       [] { kite::LoadAllowance::BackgroundTurn::setPausePointHook(nullptr); }, "the background turn",
+       "a pause point hook"},
+      // What the text rasteriser remembers would change how later texts draw.
+      {"text rasteriser", drawUncoveredCharacter, [] { kite::resetTextRasterizer(); }, "the text rasteriser's memory",
+       "uncovered character U+F0001"},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);

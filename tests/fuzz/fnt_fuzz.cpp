@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
     if (visited != config->getFontDefCount()) abort();
     int amount = 0;
-    config->findKerning(65u << 16 | 86u, amount);
+    config->findKerning(65u, 86u, amount);
   }
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
   return 0;

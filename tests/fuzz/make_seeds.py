@@ -166,6 +166,14 @@ put("fnt", "binary_many_pairs.fnt", b"BMF\x03" + bmf_block(4, bmf_char(65, 1, 2,
 put("fnt", "binary_many_chars.fnt", b"BMF\x03" + bmf_block(2, struct.pack("<H", 40) + bytes(13))
     + bmf_block(4, b"".join(bmf_char(i, 0, 0, 1, 1, 0, 0, 1) for i in range(1000)))
     + bmf_block(4, b"".join(bmf_char(i, 0, 0, 1, 1, 0, 0, 1) for i in range(1000))))
+# Kerning keys that repeat once kept as first * 65536 + second in 32 bits
+# (first letters a multiple of 2^24), in a file without pages: 16,000 such
+# pairs took seconds in the table's buckets. Pairs are kept whole, and a
+# pair given twice refuses the file.
+put("fnt", "binary_colliding_pairs.fnt", b"BMF\x03" + bmf_block(4, bmf_char(65, 1, 2, 10, 12, -1, 3, 11))
+    + bmf_block(5, b"".join(struct.pack("<IIh", (i // 4 % 256) << 24, i % 4, 1) for i in range(400))))
+put("fnt", "text_pair_twice.fnt", FNT_TEXT + "kerning first=65 second=86 amount=-2\n"
+    "kerning first=16777216 second=86 amount=1\nkerning first=65 second=86 amount=3\n")
 
 
 # Older binary export containers, encoded by tools/containerwriter (built by
@@ -664,6 +672,48 @@ put("truetype", "composite_300_cubed.ttf", composite_truetype(300, 3))
 put("truetype", "composite_2_deep.ttf", composite_truetype(2, 17))
 put("truetype", "composite_cycle.ttf", composite_truetype(1, 3, cycle=True))
 put("truetype", "composite_within.ttf", composite_truetype(15, 2))
+
+
+# Letters A to Z, each glyph `components` copies of one simple glyph of
+# `points` points: 2,000 letters of 255 components of 120 points took 8 s
+# in one text, until what each glyph costs FreeType was drawn from the
+# load. The letters share two copies of one composite record: even letters'
+# loca entries go back to 0, and FreeType reads such a glyph to the end of
+# glyf, so the walk must too.
+def shared_composite_truetype(components, points):
+    letters = 26
+    count = letters + 2
+    composite = struct.pack(">hhhhh", -1, 0, 0, 800, 800)
+    for i in range(components):
+        composite += struct.pack(">HHbb", 0x0002 | (0x0020 if i + 1 < components else 0), letters + 1, i % 16,
+                                 i // 16 % 16)
+    simple = struct.pack(">hhhhhHH", 1, 0, 0, 800, 800, points - 1, 0) + bytes([1] * points)
+    simple += b"".join(struct.pack(">h", 20 if i % 2 == 0 else -10) for i in range(points))
+    simple += b"".join(struct.pack(">h", 5) for i in range(points))
+    glyf = composite + composite + simple
+    loca = struct.pack(">I", 0) + b"".join(struct.pack(">I", 0 if i % 2 else len(composite))
+                                           for i in range(1, letters + 1))
+    loca += struct.pack(">II", 2 * len(composite), len(glyf))
+    cmap = struct.pack(">HHHHI", 0, 1, 3, 1, 12) + struct.pack(
+        ">16H", 4, 32, 0, 4, 4, 1, 0, 0x5A, 0xFFFF, 0, 0x41, 0xFFFF, (1 - 0x41) & 0xFFFF, 1, 0, 0)
+    tables = {
+        b"cmap": cmap,
+        b"glyf": glyf,
+        b"head": struct.pack(">IIIIHHqqhhhhHHhhh", 0x10000, 0x10000, 0, 0x5F0F3CF5, 0, 1000, 0, 0,
+                             0, 0, 800, 800, 0, 8, 2, 1, 0),
+        b"hhea": struct.pack(">IhhhHhhhhhhhhhhhH", 0x10000, 800, -200, 0, 900, 0, 0, 800, 1, 0, 0, 0, 0, 0, 0, 0,
+                             count),
+        b"hmtx": struct.pack(">hh", 900, 0) * count,
+        b"loca": loca,
+        b"maxp": struct.pack(">IHHHHHHHHHHHHHH", 0x10000, count, points, 1, components * points & 0xFFFF,
+                             components, 2, 0, 0, 0, 0, 0, 0, components, 1),
+        b"name": struct.pack(">HHH", 0, 0, 6),
+        b"post": struct.pack(">IIhhIIIII", 0x30000, 0, -100, 50, 0, 0, 0, 0, 0),
+    }
+    return sfnt(tables)
+
+
+put("truetype", "shared_composite_points.ttf", shared_composite_truetype(255, 120))
 
 # File-name lookup dictionaries
 def lookup(version, names):

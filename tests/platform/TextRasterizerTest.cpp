@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <string>
 
+#include "2d/BoxGlyphFont.h"
 #include "2d/CompositeGlyphFont.h"
+#include "2d/TrueTypeComposites.h"
 #include "base/LoadAllowance.h"
 #include "platform/TempDir.h"
 #include "platform/TextRasterizer.h"
@@ -103,6 +105,9 @@ class TextRasterizerTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // What the rasteriser remembers would change how later tests draw.
+    kite::resetTextRasterizer();
+    kite::LoadAllowance::resetLimits();
     if (!HasFailure()) return;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     for (size_t i = 0; i < _lastBitmaps.size(); ++i) {
@@ -434,6 +439,142 @@ TEST_F(TextRasterizerTest, ANamedFontOfTooManyCompositesIsRefused) {
             std::string::npos)
       << outside;
   EXPECT_EQ(std::count(outside.begin(), outside.end(), '\n'), 1) << outside;
+}
+
+// UTF-8 of a code point.
+std::string utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (c & 0x3F));
+  return out;
+}
+
+// A text's characters its font lacks go to fontconfig together, in one
+// query (two when some are Han), not one query a character: a text of
+// 100,000 such characters took 16 s.
+TEST_F(TextRasterizerTest, ATextAsksFontconfigOnceForTheCharactersItsFontLacks) {
+  std::string text = "Hi ";
+  // A private-use plane no installed font covers, and Chinese.
+  for (char32_t c = 0xF0100; c < 0xF0100 + 40; ++c) text += utf8(c);
+  text += "\u4F60\u597D";
+  const size_t before = kite::textRasterizerFallbackQueries();
+  EXPECT_FALSE(inkBox(render(text.c_str(), font(20))).empty());
+  EXPECT_GE(kite::textRasterizerFallbackQueries() - before, 1u);
+  EXPECT_LE(kite::textRasterizerFallbackQueries() - before, 2u);
+  // Characters no font covers are not asked for again.
+  const size_t after = kite::textRasterizerFallbackQueries();
+  render(text.c_str(), font(24));
+  EXPECT_EQ(kite::textRasterizerFallbackQueries(), after);
+}
+
+// A character no font covers is remembered as such while the fonts
+// fontconfig knows stay the same; once a font that covers it is added,
+// it is drawn in that font, not as the missing-glyph box.
+TEST_F(TextRasterizerTest, ACharacterAFontAddedLaterCoversIsDrawnWithIt) {
+  const std::string letter = utf8(0xE8F0);  // private use: no installed font has it
+  const FontDefinition def = font(40);
+  const InkBox box = inkBox(render(letter.c_str(), def));
+  const std::vector<std::string> remembered = kite::rememberedByTextRasterizer();
+  EXPECT_NE(std::find(remembered.begin(), remembered.end(), "uncovered character U+E8F0"), remembered.end());
+
+  kite::testing_support::TempDir dir;
+  const std::string path =
+      dir.write("later.ttf", composite_glyph_font::sharedCompositeFont(1, 1, 12, "Kite Later Test", 0xE8F0));
+  ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
+  FontDefinition named = def;
+  named._fontName = "Kite Later Test";
+  const InkBox expected = inkBox(render(letter.c_str(), named));
+  const InkBox later = inkBox(render(letter.c_str(), def));
+  FcConfigAppFontClear(nullptr);
+
+  ASSERT_FALSE(expected.empty());
+  EXPECT_TRUE(expected.width() != box.width() || expected.height() != box.height());
+  EXPECT_EQ(later.width(), expected.width());
+  EXPECT_EQ(later.height(), expected.height());
+}
+
+// Inside a load, the glyphs a text loads draw their outline points, a
+// composite's whole expansion, from it together before any loads: a font of
+// 2,000 letters of 255 components of a 120-point outline took 8 s in one
+// text. And each distinct font name draws one fontconfig match: 10,000 texts
+// naming families of their own took 5 s.
+TEST_F(TextRasterizerTest, GlyphPointsAndFontMatchesAreDrawnFromTheLoad) {
+  using kite::LoadAllowance;
+  kite::testing_support::TempDir dir;
+  const std::string path =
+      dir.write("points.ttf", composite_glyph_font::sharedCompositeFont(8, 255, 120, "Kite Points Test"));
+  ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
+  FontDefinition def = font(20);
+  def._fontName = "Kite Points Test";
+  const uint64_t letter = 255 * 120 + 256 * kite::TrueTypeComposites::kPointsPerRecord;
+  std::string letters[6];
+  for (int i = 0; i < 6; ++i) letters[i] = utf8(composite_glyph_font::kFirstSharedLetter + i);
+  LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 3 * letter);
+
+  testing::internal::CaptureStdout();
+  int width = 0;
+  int height = 0;
+  {
+    // Summed over the load's texts: the second pair passes the budget, and
+    // a letter loaded before draws nothing more.
+    LoadAllowance::Scope scope("layout.json");
+    EXPECT_TRUE(kite::measureText((letters[0] + letters[1]).c_str(), def, &width, &height));
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 2 * letter);
+    EXPECT_TRUE(kite::measureText((letters[1] + letters[0]).c_str(), def, &width, &height));
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 2 * letter);
+    EXPECT_FALSE(kite::measureText((letters[2] + letters[3]).c_str(), def, &width, &height));
+    EXPECT_FALSE(scope.ok());
+  }
+  const std::string pointsLine = testing::internal::GetCapturedStdout();
+  // Outside a load, one text is held to the budget alone; the letters the
+  // refused text asked for were never loaded.
+  testing::internal::CaptureStdout();
+  TextBitmap bitmap;
+  EXPECT_FALSE(kite::rasterizeText((letters[2] + letters[3] + letters[4] + letters[5]).c_str(), def, &bitmap));
+  const std::string outsideLine = testing::internal::GetCapturedStdout();
+  FcConfigAppFontClear(nullptr);
+
+  EXPECT_NE(pointsLine.find("layout.json refused: " + path + " passes the load's budget of " +
+                            std::to_string(3 * letter) + " glyph outline points"),
+            std::string::npos)
+      << pointsLine;
+  EXPECT_EQ(std::count(pointsLine.begin(), pointsLine.end(), '\n'), 1) << pointsLine;
+  EXPECT_NE(outsideLine.find(path + " refused: it passes the budget of " + std::to_string(3 * letter) +
+                             " glyph outline points"),
+            std::string::npos)
+      << outsideLine;
+
+  // One match a distinct name, however often the load names it, and one a
+  // query for fallback faces.
+  LoadAllowance::setBudget(LoadAllowance::Kind::FONT_MATCHES, 4);
+  testing::internal::CaptureStdout();
+  {
+    LoadAllowance::Scope scope("names.json");
+    for (const char* name : {"Kite Family 1", "Kite Family 2", "Kite Family 1", "Kite Family 3", "Kite Family 2"}) {
+      def._fontName = name;
+      EXPECT_TRUE(kite::measureText("A", def, &width, &height)) << name;
+    }
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::FONT_MATCHES), 3u);
+    EXPECT_TRUE(kite::measureText(("A" + utf8(0xF0200) + utf8(0xF0201)).c_str(), def, &width, &height));
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::FONT_MATCHES), 4u);
+    def._fontName = "Kite Family 4";
+    EXPECT_FALSE(kite::measureText("A", def, &width, &height));
+    EXPECT_FALSE(scope.ok());
+  }
+  const std::string matchesLine = testing::internal::GetCapturedStdout();
+  EXPECT_NE(matchesLine.find("names.json refused: names.json passes the load's budget of 4 font matches"),
+            std::string::npos)
+      << matchesLine;
 }
 
 }  // namespace text_rasterizer_test

@@ -15,6 +15,7 @@
 #include "editor-support/TextBMFontReader.h"
 #include "editor-support/armature/ArmatureDataManager.h"
 #include "platform/FileUtils.h"
+#include "platform/TextRasterizer.h"
 #include "support/CleanStateGuard.h"
 #include "support/EngineStateReads.h"
 
@@ -157,10 +158,19 @@ Entries loadLimits() {
   return entries;
 }
 
+// A hook a test set to hold background work at its pause points runs in
+// every later turn.
+Entries pausePointHook() {
+  if (kite::LoadAllowance::BackgroundTurn::currentPausePointHook() == nullptr) return {};
+  return {"a pause point hook"};
+}
+
 const bool added = addStateProbe({"the director", director}) &&
                    addStateProbe({"the director's scenes", directorScenes, true}) &&
                    addStateProbe({"the director's scheduler", scheduled, true}) &&
                    addStateProbe({"the load limits", loadLimits}) &&
+                   addStateProbe({"the background turn", pausePointHook}) &&
+                   addStateProbe({"the text rasteriser's memory", kite::rememberedByTextRasterizer}) &&
                    addStateProbe({"the texture cache", textures, true}) &&
                    addStateProbe({"the sprite frame cache", spriteFrames, true}) &&
                    addStateProbe({"the animation cache", animations, true}) &&

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <memory>
 
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
-#include "2d/TrueTypeComposites.h"
 #include "base/StringUtils.h"
 
 namespace kite {
@@ -16,6 +18,12 @@ std::atomic<int> liveCaches{0};
 constexpr size_t kCodePoints = 0x110000;
 
 bool isHan(char32_t c) { return c <= 0xFFFF && StringUtils::isCJKUnicode(static_cast<char16_t>(c)); }
+
+// What a load remembers of a name it matched: only that it did.
+const std::shared_ptr<void>& matchedMark() {
+  static const std::shared_ptr<void> mark = std::make_shared<int>(0);
+  return mark;
+}
 
 }  // namespace font_face_cache_detail
 
@@ -34,7 +42,65 @@ FontFaceCache::~FontFaceCache() {
   if (--font_face_cache_detail::liveCaches == 0) FcFini();
 }
 
+bool FontFaceCache::drawMatch(const std::string* name) {
+  if (!LoadAllowance::active()) return true;
+  // A name the load gave before costs nothing more, whether or not the
+  // cache still knows it: what a load may name does not depend on what
+  // loads before it named.
+  const std::string key = name != nullptr ? "fontconfig match:" + *name : std::string();
+  if (name != nullptr && LoadAllowance::recall(key) != nullptr) return true;
+  if (!LoadAllowance::draw(LoadAllowance::Kind::FONT_MATCHES, 1)) return false;
+  if (name != nullptr) LoadAllowance::remember(key, font_face_cache_detail::matchedMark());
+  return true;
+}
+
+void FontFaceCache::forgetIfFontsChanged() {
+  FcConfig* config = FcConfigGetCurrent();
+  FontSets now;
+  now.config = config;
+  if (const FcFontSet* system = FcConfigGetFonts(config, FcSetSystem)) {
+    now.system = system;
+    now.systemFonts = system->nfont;
+  }
+  if (const FcFontSet* application = FcConfigGetFonts(config, FcSetApplication)) {
+    now.application = application;
+    now.applicationFonts = application->nfont;
+  }
+  if (now == _fontSets) return;
+  _fontSets = now;
+  reset();
+}
+
+void FontFaceCache::reset() {
+  _faceIdsByName.clear();
+  _refusedNames.clear();
+  // A refused file may be another file by now: it is walked again.
+  for (const auto& refused : _refusedFiles) _faceIdsByFile.erase(refused.first);
+  _refusedFiles.clear();
+  // Fontconfig chooses again: a face found before may be gone from it.
+  _fallbackFaces.clear();
+  _uncovered.clear();
+  _uncovered.shrink_to_fit();
+}
+
+std::vector<std::string> FontFaceCache::remembered() const {
+  std::vector<std::string> entries;
+  for (const auto& refused : _refusedFiles) entries.push_back("refused font file " + refused.second.file);
+  for (const auto& refused : _refusedNames) {
+    entries.push_back("refused font name " + refused.first + " (" + refused.second.file + ")");
+  }
+  for (size_t c = 0; c < _uncovered.size(); ++c) {
+    if (!_uncovered[c]) continue;
+    char code[24];
+    std::snprintf(code, sizeof code, "U+%04zX", c);
+    entries.push_back(std::string("uncovered character ") + code);
+  }
+  return entries;
+}
+
 int FontFaceCache::faceForName(const std::string& name) {
+  forgetIfFontsChanged();
+  if (!drawMatch(&name)) return -1;
   auto known = _faceIdsByName.find(name);
   if (known != _faceIdsByName.end()) return known->second;
 
@@ -95,6 +161,7 @@ int FontFaceCache::fallbackFaceFor(char32_t character) {
 }
 
 void FontFaceCache::coverText(int primaryFaceId, const std::u32string& text) {
+  forgetIfFontsChanged();
   std::vector<char32_t> distinct(text.begin(), text.end());
   std::sort(distinct.begin(), distinct.end());
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
@@ -113,6 +180,8 @@ void FontFaceCache::coverText(int primaryFaceId, const std::u32string& text) {
 }
 
 void FontFaceCache::queryFallbacks(const std::vector<char32_t>& wanted, bool han) {
+  // Past the load's budget nothing is asked, and nothing is remembered.
+  if (!drawMatch(nullptr)) return;
   ++_fallbackQueries;
   FcPattern* pattern = FcPatternCreate();
   FcCharSet* charset = FcCharSetCreate();
@@ -200,7 +269,7 @@ int FontFaceCache::loadFace(const std::string& path, int index) {
   FT_Face face = nullptr;
   if (_library != nullptr && FT_New_Face(_library, path.c_str(), index, &face) == 0) {
     // Before any of its glyphs loads; the face is remembered as unusable.
-    const TrueTypeComposites composites = TrueTypeComposites::walk(face);
+    TrueTypeComposites composites = TrueTypeComposites::walk(face);
     if (!composites.within()) {
       FT_Done_Face(face);
       _refusedFiles.emplace(key, Refusal{path, composites.why()});
@@ -211,6 +280,8 @@ int FontFaceCache::loadFace(const std::string& path, int index) {
       FT_Select_Charmap(face, FT_ENCODING_UNICODE);
       faceId = static_cast<int>(_faces.size());
       _faces.push_back(face);
+      _composites.push_back(std::move(composites));
+      _files.push_back(path);
     } else {
       FT_Done_Face(face);
     }

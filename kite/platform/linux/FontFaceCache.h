@@ -9,20 +9,31 @@
 // later characters. A text's missing characters are asked for together, in
 // one fontconfig query (two when some are Han), since a query costs a
 // fraction of a millisecond and a text may hold thousands of distinct
-// characters; characters no font covers are remembered, never asked again.
-// A face whose composite glyphs pass their budgets (TrueTypeComposites) is
-// not used: a name that matches it gets the generic face, and the refusal
-// is kept for the caller to report. Not thread-safe: the caller serialises
-// access.
+// characters; characters no font covers are remembered, not asked again
+// while the fonts fontconfig knows stay the same. A face whose composite
+// glyphs pass their budgets (TrueTypeComposites) is not used: a name that
+// matches it gets the generic face, and the refusal is kept for the caller
+// to report.
+//
+// Inside a load, each distinct name and each fallback query draws one
+// fontconfig match from it (LoadAllowance::Kind::FONT_MATCHES); past the
+// budget a name gets no face and a query is not made. What the cache
+// remembers of names, refusals, fallback faces and uncovered characters is
+// forgotten when fontconfig's fonts change (a font added or removed) and
+// on reset().
+// Not thread-safe: the caller serialises access.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "2d/TrueTypeComposites.h"
 
 namespace kite {
 
@@ -54,6 +65,12 @@ class FontFaceCache {
   // The refusal of the face `name` matched, null when it was not refused.
   Refusal* refusalFor(const std::string& name);
 
+  // What loading the glyph costs FreeType, in outline points
+  // (TrueTypeComposites::loadCost).
+  uint64_t loadCost(const GlyphRef& ref) const { return _composites[ref.faceId].loadCost(ref.glyphIndex); }
+  // The file a face was loaded from.
+  const std::string& fileOf(int faceId) const { return _files[faceId]; }
+
   // The glyph for a character: from the primary face, else from a fallback
   // face, else the primary face's missing-glyph box.
   GlyphRef glyphFor(int primaryFaceId, char32_t character);
@@ -67,6 +84,14 @@ class FontFaceCache {
   FT_Library library() const { return _library; }
   // The fontconfig queries made for fallback faces so far.
   size_t fallbackQueries() const { return _fallbackQueries; }
+
+  // What decides how later texts are drawn besides the faces loaded, one
+  // entry each: characters no font covers, refused font files, names
+  // that matched a refused file.
+  std::vector<std::string> remembered() const;
+  // Forgets names, refusals, the fallback faces found and uncovered
+  // characters (the faces stay loaded), as when fontconfig's fonts change.
+  void reset();
 
  private:
   // Face id of the best match for `pattern` (consumed), -1 when it has none;
@@ -82,9 +107,17 @@ class FontFaceCache {
   // or is remembered as uncovered.
   void queryFallbacks(const std::vector<char32_t>& wanted, bool han);
   bool uncovered(char32_t character) const;
+  // reset() when the fonts fontconfig knows are not those seen last.
+  void forgetIfFontsChanged();
+  // False when the open load has no fontconfig match left; `name`, when
+  // given, draws once per load.
+  static bool drawMatch(const std::string* name);
 
   FT_Library _library = nullptr;
   std::vector<FT_Face> _faces;
+  // By face id: what each glyph costs to load, and the file.
+  std::vector<TrueTypeComposites> _composites;
+  std::vector<std::string> _files;
   // (file, face index within the file) -> face id, so one file is opened once.
   std::map<std::pair<std::string, int>, int> _faceIdsByFile;
   std::unordered_map<std::string, int> _faceIdsByName;
@@ -98,6 +131,20 @@ class FontFaceCache {
   // code point; never asked again.
   std::vector<bool> _uncovered;
   size_t _fallbackQueries = 0;
+  // Fontconfig's configuration and font sets when last looked at, with
+  // their sizes: a font added or removed changes one of them.
+  struct FontSets {
+    const void* config = nullptr;
+    const void* system = nullptr;
+    int systemFonts = 0;
+    const void* application = nullptr;
+    int applicationFonts = 0;
+    bool operator==(const FontSets& other) const {
+      return config == other.config && system == other.system && systemFonts == other.systemFonts &&
+             application == other.application && applicationFonts == other.applicationFonts;
+    }
+  };
+  FontSets _fontSets;
 };
 
 }  // namespace kite

@@ -45,6 +45,11 @@ class GlyphCache {
   // clear().
   const Glyph* glyph(int faceId, int pixelSize, FT_UInt glyphIndex, long strokeRadius);
 
+  // Whether glyph() has that glyph already, so that asking loads nothing.
+  bool holds(int faceId, int pixelSize, FT_UInt glyphIndex, long strokeRadius) const {
+    return _glyphs.count(Key{faceId, pixelSize, glyphIndex, strokeRadius}) != 0;
+  }
+
   LineMetrics lineMetrics(int faceId, int pixelSize);
 
   // Kerning between two glyphs of one face, in 1/64 pixel.

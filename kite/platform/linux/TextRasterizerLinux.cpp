@@ -3,11 +3,14 @@
 // here: greedy line breaking at the box width, alignment in the box, stroke
 // drawn under the fill, premultiplied RGBA out.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/LoadAllowance.h"
 #include "base/Log.h"
@@ -38,8 +41,12 @@ struct Rasterizer {
   std::vector<unsigned char> stroke;
 };
 
+// Made by the first text, so that reading what it remembers starts nothing.
+std::atomic<Rasterizer*> made{nullptr};
+
 Rasterizer& rasterizer() {
   static Rasterizer instance;
+  made = &instance;
   return instance;
 }
 
@@ -198,16 +205,47 @@ int boxSide(float value) {
   return static_cast<int>(std::ceil(value));
 }
 
+// Draws from the load what FreeType will walk for the glyphs of `units`
+// that the glyph cache does not hold, plain and, with a stroke, stroked:
+// for every letter together, before any loads. Only drawing says a
+// refusal outside a load: a text is often measured before.
+bool drawGlyphLoads(Rasterizer& r, const std::vector<Unit>& units, int pixelSize, long strokeRadius,
+                    bool drawing) {
+  std::unordered_set<uint64_t> seen;
+  std::unordered_map<int, uint64_t> pointsByFace;
+  uint64_t points = 0;
+  for (const Unit& unit : units) {
+    if (unit.newline || unit.ref.faceId < 0) continue;
+    const uint64_t key = static_cast<uint64_t>(unit.ref.faceId) << 32 | unit.ref.glyphIndex;
+    if (!seen.insert(key).second) continue;
+    uint64_t loads = r.glyphs.holds(unit.ref.faceId, pixelSize, unit.ref.glyphIndex, 0) ? 0 : 1;
+    if (strokeRadius > 0 && !unit.space &&
+        !r.glyphs.holds(unit.ref.faceId, pixelSize, unit.ref.glyphIndex, strokeRadius)) {
+      ++loads;
+    }
+    if (loads == 0) continue;
+    const uint64_t cost = loads * r.faces.loadCost(unit.ref);
+    points += cost;
+    pointsByFace[unit.ref.faceId] += cost;
+  }
+  if (points == 0) return true;
+  if (!drawing && !LoadAllowance::active()) return points <= LoadAllowance::budget(LoadAllowance::Kind::GLYPH_POINTS);
+  // The line names the face that asks the most.
+  const auto dearest = std::max_element(pointsByFace.begin(), pointsByFace.end(),
+                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+  return LoadAllowance::draw(LoadAllowance::Kind::GLYPH_POINTS, points, r.faces.fileOf(dearest->first));
+}
+
 // Turns the text into units with their glyphs; `metrics` grows to fit every
-// face the text uses.
-std::vector<Unit> shapeUnits(Rasterizer& r, const std::u32string& text, int primary, int pixelSize,
-                             GlyphCache::LineMetrics* metrics) {
-  std::vector<Unit> units;
+// face the text uses. False when the load has no room for the glyphs.
+bool shapeUnits(Rasterizer& r, const std::u32string& text, int primary, int pixelSize, long strokeRadius,
+                bool drawing, std::vector<Unit>* out, GlyphCache::LineMetrics* metrics) {
+  std::vector<Unit>& units = *out;
+  units.clear();
   units.reserve(text.size());
   *metrics = r.glyphs.lineMetrics(primary, pixelSize);
   // Fallback faces for the whole text in one query, not one per character.
   r.faces.coverText(primary, text);
-  int lastFace = primary;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     Unit unit;
@@ -221,6 +259,13 @@ std::vector<Unit> shapeUnits(Rasterizer& r, const std::u32string& text, int prim
     if (c < 0x20 && c != U'\t') continue;  // other control characters draw nothing
     unit.space = isSpace(c);
     unit.ref = r.faces.glyphFor(primary, c == U'\t' ? U' ' : c);
+    units.push_back(unit);
+  }
+  // Only drawing loads the stroked glyphs.
+  if (!drawGlyphLoads(r, units, pixelSize, drawing ? strokeRadius : 0, drawing)) return false;
+  int lastFace = primary;
+  for (Unit& unit : units) {
+    if (unit.newline) continue;
     unit.glyph = r.glyphs.glyph(unit.ref.faceId, pixelSize, unit.ref.glyphIndex, 0);
     if (unit.ref.faceId != lastFace) {
       GlyphCache::LineMetrics other = r.glyphs.lineMetrics(unit.ref.faceId, pixelSize);
@@ -228,9 +273,8 @@ std::vector<Unit> shapeUnits(Rasterizer& r, const std::u32string& text, int prim
       metrics->descent = std::max(metrics->descent, other.descent);
       lastFace = unit.ref.faceId;
     }
-    units.push_back(unit);
   }
-  return units;
+  return true;
 }
 
 // Offset that puts `used` pixels at the start, centre or end of `room`.
@@ -322,7 +366,8 @@ bool layOut(Rasterizer& r, const char* utf8Text, const FontDefinition& def, Layo
   if (primary < 0) return false;
   if (r.glyphs.glyphCount() > kMaxCachedGlyphs) r.glyphs.clear();
 
-  layout->units = shapeUnits(r, text, primary, pixelSize, &layout->metrics);
+  const long strokeRadius = stroked ? std::lround(def._stroke._strokeSize * 64.0f) : 0;
+  if (!shapeUnits(r, text, primary, pixelSize, strokeRadius, drawing, &layout->units, &layout->metrics)) return false;
 
   // The stroke reaches `pad` pixels past the glyphs; the text keeps that far
   // from the edges so that it is not cut off.
@@ -424,6 +469,27 @@ bool measureText(const char* utf8Text, const FontDefinition& def, int* width, in
   *width = layout.width;
   *height = layout.height;
   return true;
+}
+
+std::vector<std::string> rememberedByTextRasterizer() {
+  auto* r = text_rasterizer_linux_detail::made.load();
+  if (r == nullptr) return {};
+  std::lock_guard<std::mutex> lock(r->mutex);
+  return r->faces.remembered();
+}
+
+void resetTextRasterizer() {
+  auto* r = text_rasterizer_linux_detail::made.load();
+  if (r == nullptr) return;
+  std::lock_guard<std::mutex> lock(r->mutex);
+  r->faces.reset();
+}
+
+size_t textRasterizerFallbackQueries() {
+  auto* r = text_rasterizer_linux_detail::made.load();
+  if (r == nullptr) return 0;
+  std::lock_guard<std::mutex> lock(r->mutex);
+  return r->faces.fallbackQueries();
 }
 
 }  // namespace kite
