@@ -114,16 +114,24 @@ class Generator {
 
   // A new node with random cascade switches and colour, added somewhere.
   void makeSomething() {
-    static const Make kKinds[] = {Make::NODE,         Make::NODE,     Make::NODE,   Make::SPRITE,
-                                  Make::SPRITE,       Make::PREMULTIPLIED_SPRITE,   Make::BATCH,
-                                  Make::BATCH_SPRITE, Make::BATCH_SPRITE,           Make::ARMATURE,
-                                  Make::HOLDER,       Make::PROTECTED,              Make::WIDGET};
+    static const Make kKinds[] = {Make::NODE,         Make::NODE,      Make::NODE,     Make::SPRITE,
+                                  Make::SPRITE,       Make::PREMULTIPLIED_SPRITE,      Make::BATCH,
+                                  Make::BATCH_SPRITE, Make::BATCH_SPRITE,              Make::ARMATURE,
+                                  Make::HOLDER,       Make::PROTECTED, Make::PROTECTED, Make::WIDGET};
     const int id = _nextId += 10;
-    run(op(OpKind::MAKE, id, static_cast<int>(kKinds[below(sizeof kKinds / sizeof kKinds[0])])));
-    if (chance(0.7)) run(op(OpKind::CASCADE_OPACITY, id, 1));
-    if (chance(0.6)) run(op(OpKind::CASCADE_COLOR, id, 1));
+    const Make kind = kKinds[below(sizeof kKinds / sizeof kKinds[0])];
+    run(op(OpKind::MAKE, id, static_cast<int>(kind)));
+    // The node's switches, and those of the child a protected node holds.
+    const int last = kind == Make::PROTECTED || kind == Make::WIDGET ? id + 1 : id;
+    for (int n = id; n <= last; ++n) {
+      if (chance(0.7)) run(op(OpKind::CASCADE_OPACITY, n, 1));
+      if (chance(0.6)) run(op(OpKind::CASCADE_COLOR, n, 1));
+    }
     if (chance(0.5)) run(withColor(op(OpKind::COLOR, id, 0)));
     if (chance(0.3)) run(op(OpKind::OPACITY, id, opacity()));
+    // Held by a protected node (one held itself, maybe), or added.
+    const int holder = chance(0.5) ? pick([&](int n) { return _world->mayHold(n, id); }) : -1;
+    if (holder >= 0) return run(op(OpKind::ADD_PROTECTED, id, below(5) - 2, holder));
     const int parent = parentFor(id);
     if (parent >= 0) run(op(OpKind::ADD, id, below(5) - 2, parent));
   }
@@ -229,6 +237,7 @@ bool CascadeDifferentialTest::check(unsigned seed, int nodes, int steps) {
   }
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
   if (failure.empty()) return true;
+  if (getenv("NOSHRINK")) { fprintf(stderr, "FAIL seed %u: %s\n", seed, failure.c_str()); return false; }
   const std::vector<Op> shortest = shrink(ops);
   std::string text = "seed " + std::to_string(seed) + ": " + replay(shortest) + "\n";
   for (const Op& o : shortest) text += "  " + cascade_world::describe(o) + "\n";
@@ -238,12 +247,12 @@ bool CascadeDifferentialTest::check(unsigned seed, int nodes, int steps) {
 
 // Many small trees and short sequences, and a few larger ones.
 TEST_F(CascadeDifferentialTest, RandomSequencesAgreeWithTheEagerRules) {
-  constexpr unsigned kSmallRuns = 1500;
-  constexpr unsigned kLargeRuns = 12;
+  const unsigned kSmallRuns = getenv("SMALL") ? unsigned(atoi(getenv("SMALL"))) : 1500;
+  const unsigned kLargeRuns = getenv("LARGE") ? unsigned(atoi(getenv("LARGE"))) : 12;
   // A few failures say enough; each costs its shrinking.
   int failures = 0;
-  for (unsigned seed = 1; seed <= kSmallRuns && failures < 3; ++seed) failures += check(seed, 5, 30) ? 0 : 1;
-  for (unsigned seed = 1; seed <= kLargeRuns && failures < 3; ++seed) failures += check(100000 + seed, 20, 200) ? 0 : 1;
+  for (unsigned seed = 1; seed <= kSmallRuns && failures < (getenv("NOSHRINK") ? 100000 : 3); ++seed) failures += check(seed, 5, 30) ? 0 : 1;
+  for (unsigned seed = 1; seed <= kLargeRuns && failures < (getenv("NOSHRINK") ? 100000 : 3); ++seed) failures += check(100000 + seed, 20, 200) ? 0 : 1;
 }
 
 // Two sequences the random runs found. P and its child C cascade; after a
@@ -342,8 +351,8 @@ TEST_F(CascadeDifferentialTest, AChildAddedUnderAProtectedChildKeepsItsHoldersVa
 
 // The same when the protected child is itself a protected node given a
 // protected child (a widget inside a widget): the newcomer takes the values
-// the inner holder kept. Built by hand, beside the model, as the random
-// trees do not nest holders.
+// the inner holder kept. Built by hand, beside the model, without the
+// world's frames and reads.
 TEST_F(CascadeDifferentialTest, AProtectedChildAddedUnderAProtectedChildKeepsItsHoldersValues) {
   enum { OUTER, INNER, NEWCOMER };
   const Color3B tint(100, 150, 200);
@@ -372,6 +381,72 @@ TEST_F(CascadeDifferentialTest, AProtectedChildAddedUnderAProtectedChildKeepsIts
     EXPECT_EQ(entry.second->getDisplayedOpacity(), 100) << entry.first;
   }
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Trees the random runs found where a node below the protected child reset
+// itself between the values its holder passed and a child added to it: the
+// child passes the values it kept again, to the children it holds as well as
+// its own, and the node takes them. And a protected node still owed values
+// gives none of them to a protected child added before they arrive.
+TEST_F(CascadeDifferentialTest, ValuesKeptUnderAHolderReachNodesThatResetThemselves) {
+  enum : int { H = 10, H_SPRITE = 11, P = 20, Q = 30, N = 40, OTHER = 50 };
+  const auto make = [](int id, Make kind) { return makeOp(OpKind::MAKE, id, static_cast<int>(kind)); };
+  const auto cascade = [](int id, bool on) { return makeOp(OpKind::CASCADE_OPACITY, id, on ? 1 : 0); };
+  const auto hold = [](int holder, int id) { return makeOp(OpKind::ADD_PROTECTED, id, 0, holder); };
+  const auto add = [](int parent, int id) { return makeOp(OpKind::ADD, id, 0, parent); };
+  struct Case {
+    const char* name;
+    std::vector<Op> ops;
+    int node;
+    GLubyte opacity;
+  };
+  const Case cases[] = {
+      // h (not cascading) holds p (cascading, 167), which holds q (cascading,
+      // 0); n under q switches its cascade on and off, then p is given a
+      // child: q passes 0 again.
+      {"a grandchild of the held child, below a node it holds",
+       {make(H, Make::PROTECTED), add(0, H), make(P, Make::PROTECTED), cascade(P, true),
+        makeOp(OpKind::OPACITY, P, 167), hold(H, P), make(Q, Make::PROTECTED), cascade(Q, true),
+        makeOp(OpKind::OPACITY, Q, 0), hold(P, Q), make(N, Make::SPRITE), add(Q, N), cascade(N, true),
+        cascade(N, false), make(OTHER, Make::NODE), add(P, OTHER)},
+       N,
+       0},
+      // h (not cascading, 100) holds p (cascading); n, a plain child of p,
+      // switches its cascade on and off, then p is given a child.
+      {"a plain child of the held child",
+       {make(H, Make::PROTECTED), add(0, H), make(P, Make::PROTECTED), cascade(P, true), hold(H, P),
+        makeOp(OpKind::OPACITY, H, 100), make(N, Make::SPRITE), add(P, N), cascade(N, true), cascade(N, false),
+        make(OTHER, Make::NODE), add(P, OTHER)},
+       N,
+       100},
+      // The same under the sprite a protected node comes with.
+      {"a plain child of the sprite a holder comes with",
+       {make(H, Make::PROTECTED), add(0, H), cascade(H_SPRITE, true), makeOp(OpKind::OPACITY, H, 100),
+        make(N, Make::SPRITE), add(H_SPRITE, N), cascade(N, true), cascade(N, false), makeOp(OpKind::FRAME, -1),
+        make(OTHER, Make::NODE), add(H_SPRITE, OTHER)},
+       N,
+       100},
+      // h (not cascading, 128) is owed full opacity by the root when q is
+      // added to it: the eager rules gave h that before q came, and only h's
+      // protected children of then took h's 128.
+      {"a protected child added under a holder still owed values",
+       {make(H, Make::PROTECTED), makeOp(OpKind::OPACITY, H, 128), add(0, H), make(Q, Make::NODE), hold(H, Q)},
+       Q,
+       255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      World world(pictures, kite::Director::getInstance()->getRenderer());
+      std::vector<Op> ops = c.ops;
+      for (const Op& o : {makeOp(OpKind::READ, c.node), makeOp(OpKind::FRAME, -1), makeOp(OpKind::READ, c.node)}) {
+        ops.push_back(o);
+      }
+      for (const Op& o : ops) EXPECT_EQ(world.apply(o), "") << cascade_world::describe(o);
+      EXPECT_EQ(world.model().at(c.node).displayedOpacity, c.opacity);
+    }
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  }
 }
 
 }  // namespace cascade_differential_test
