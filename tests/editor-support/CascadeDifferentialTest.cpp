@@ -1,6 +1,7 @@
 // Cascaded colour and opacity against the eager rules: random trees of
 // plain nodes, sprites, a batch and its sprites, armatures (one showing
-// another), protected nodes and widgets, under random changes, moves and
+// another), protected nodes and widgets (held one inside another, with
+// children added under what they hold), under random changes, moves and
 // frames, with reads few and far between. Every value read and every quad
 // drawn must be what the eager rules give. A failing run is shrunk to the
 // fewest operations that still fail and printed with its seed.
@@ -123,9 +124,12 @@ class Generator {
     run(op(OpKind::MAKE, id, static_cast<int>(kind)));
     // The node's switches, and those of the child a protected node holds.
     const int last = kind == Make::PROTECTED || kind == Make::WIDGET ? id + 1 : id;
+    // A protected node cascades less often: it passes its values to what it
+    // holds all the same.
+    const double cascades = last != id ? 0.5 : 0.7;
     for (int n = id; n <= last; ++n) {
-      if (chance(0.7)) run(op(OpKind::CASCADE_OPACITY, n, 1));
-      if (chance(0.6)) run(op(OpKind::CASCADE_COLOR, n, 1));
+      if (chance(n == id ? cascades : 0.7)) run(op(OpKind::CASCADE_OPACITY, n, 1));
+      if (chance(n == id ? cascades : 0.6)) run(op(OpKind::CASCADE_COLOR, n, 1));
     }
     if (chance(0.5)) run(withColor(op(OpKind::COLOR, id, 0)));
     if (chance(0.3)) run(op(OpKind::OPACITY, id, opacity()));
@@ -141,7 +145,8 @@ class Generator {
     const int roll = below(100);
     if (roll < 16) return onMutable(OpKind::OPACITY, opacity());
     if (roll < 26) return onMutable(OpKind::COLOR, 0, true);
-    if (roll < 36) return onMutable(OpKind::CASCADE_OPACITY, below(3) != 0);
+    if (roll < 31) return onMutable(OpKind::CASCADE_OPACITY, below(3) != 0);
+    if (roll < 36) return flick();
     if (roll < 44) return onMutable(OpKind::CASCADE_COLOR, below(3) != 0);
     if (roll < 54) return place(true);
     if (roll < 58) return onAttached(OpKind::REMOVE, 0);
@@ -177,7 +182,14 @@ class Generator {
     }
     return ids.empty() ? -1 : ids[static_cast<size_t>(below(ids.size()))];
   }
+  // Half the time a protected child, where there is one: lists are filled
+  // under the containers widgets hold.
   int parentFor(int child) {
+    if (chance(0.5)) {
+      const int held =
+          pick([&](int id) { return _world->role(id) == Role::PROTECTED_CHILD && _world->mayAdd(id, child); });
+      if (held >= 0) return held;
+    }
     return pick([&](int id) { return _world->mayAdd(id, child); });
   }
 
@@ -188,6 +200,14 @@ class Generator {
     if (colored) o = withColor(o);
     if (timed) o.time = static_cast<float>(below(5)) / 4.0f;
     run(o);
+  }
+  // A node's opacity cascade switched on and off again: it shows its own
+  // opacity until its parent passes it values again.
+  void flick() {
+    const int id = pick([this](int n) { return _world->role(n) != Role::BONE; });
+    if (id < 0) return;
+    run(op(OpKind::CASCADE_OPACITY, id, 1));
+    run(op(OpKind::CASCADE_OPACITY, id, 0));
   }
   void onAttached(OpKind kind, int value) {
     const int id = pick([this](int n) { return _world->movable(n) && _world->model().at(n).parent >= 0; });
@@ -237,7 +257,6 @@ bool CascadeDifferentialTest::check(unsigned seed, int nodes, int steps) {
   }
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
   if (failure.empty()) return true;
-  if (getenv("NOSHRINK")) { fprintf(stderr, "FAIL seed %u: %s\n", seed, failure.c_str()); return false; }
   const std::vector<Op> shortest = shrink(ops);
   std::string text = "seed " + std::to_string(seed) + ": " + replay(shortest) + "\n";
   for (const Op& o : shortest) text += "  " + cascade_world::describe(o) + "\n";
@@ -245,14 +264,14 @@ bool CascadeDifferentialTest::check(unsigned seed, int nodes, int steps) {
   return false;
 }
 
-// Many small trees and short sequences, and a few larger ones.
+// Many small trees and short sequences, and larger ones, where holders nest.
 TEST_F(CascadeDifferentialTest, RandomSequencesAgreeWithTheEagerRules) {
-  const unsigned kSmallRuns = getenv("SMALL") ? unsigned(atoi(getenv("SMALL"))) : 1500;
-  const unsigned kLargeRuns = getenv("LARGE") ? unsigned(atoi(getenv("LARGE"))) : 12;
+  constexpr unsigned kSmallRuns = 1000;
+  constexpr unsigned kLargeRuns = 60;
   // A few failures say enough; each costs its shrinking.
   int failures = 0;
-  for (unsigned seed = 1; seed <= kSmallRuns && failures < (getenv("NOSHRINK") ? 100000 : 3); ++seed) failures += check(seed, 5, 30) ? 0 : 1;
-  for (unsigned seed = 1; seed <= kLargeRuns && failures < (getenv("NOSHRINK") ? 100000 : 3); ++seed) failures += check(100000 + seed, 20, 200) ? 0 : 1;
+  for (unsigned seed = 1; seed <= kSmallRuns && failures < 3; ++seed) failures += check(seed, 5, 30) ? 0 : 1;
+  for (unsigned seed = 1; seed <= kLargeRuns && failures < 3; ++seed) failures += check(100000 + seed, 20, 200) ? 0 : 1;
 }
 
 // Two sequences the random runs found. P and its child C cascade; after a
@@ -383,13 +402,13 @@ TEST_F(CascadeDifferentialTest, AProtectedChildAddedUnderAProtectedChildKeepsIts
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-// Trees the random runs found where a node below the protected child reset
-// itself between the values its holder passed and a child added to it: the
-// child passes the values it kept again, to the children it holds as well as
-// its own, and the node takes them. And a protected node still owed values
-// gives none of them to a protected child added before they arrive.
+// Trees where a node below a protected child (whose holder does not cascade)
+// reset itself between the values the child passed and a child added to it:
+// the child passes the values it kept again, to the nodes it holds as well as
+// its children, and the node takes them. And a protected node still owed
+// values gives none of them to a protected child added before they arrive.
 TEST_F(CascadeDifferentialTest, ValuesKeptUnderAHolderReachNodesThatResetThemselves) {
-  enum : int { H = 10, H_SPRITE = 11, P = 20, Q = 30, N = 40, OTHER = 50 };
+  enum : int { H = 10, P = 20, P_SPRITE = 21, Q = 30, N = 40, OTHER = 50 };
   const auto make = [](int id, Make kind) { return makeOp(OpKind::MAKE, id, static_cast<int>(kind)); };
   const auto cascade = [](int id, bool on) { return makeOp(OpKind::CASCADE_OPACITY, id, on ? 1 : 0); };
   const auto hold = [](int holder, int id) { return makeOp(OpKind::ADD_PROTECTED, id, 0, holder); };
@@ -411,21 +430,15 @@ TEST_F(CascadeDifferentialTest, ValuesKeptUnderAHolderReachNodesThatResetThemsel
         cascade(N, false), make(OTHER, Make::NODE), add(P, OTHER)},
        N,
        0},
-      // h (not cascading, 100) holds p (cascading); n, a plain child of p,
-      // switches its cascade on and off, then p is given a child.
-      {"a plain child of the held child",
-       {make(H, Make::PROTECTED), add(0, H), make(P, Make::PROTECTED), cascade(P, true), hold(H, P),
-        makeOp(OpKind::OPACITY, H, 100), make(N, Make::SPRITE), add(P, N), cascade(N, true), cascade(N, false),
+      // h (not cascading) holds p (cascading, 128), which holds its sprite;
+      // the sprite switches its cascade on and off, then p is given a child:
+      // the sprite takes 128 again.
+      {"a plain node the held child holds",
+       {make(H, Make::PROTECTED), add(0, H), make(P, Make::PROTECTED), cascade(P, true),
+        makeOp(OpKind::OPACITY, P, 128), hold(H, P), cascade(P_SPRITE, true), cascade(P_SPRITE, false),
         make(OTHER, Make::NODE), add(P, OTHER)},
-       N,
-       100},
-      // The same under the sprite a protected node comes with.
-      {"a plain child of the sprite a holder comes with",
-       {make(H, Make::PROTECTED), add(0, H), cascade(H_SPRITE, true), makeOp(OpKind::OPACITY, H, 100),
-        make(N, Make::SPRITE), add(H_SPRITE, N), cascade(N, true), cascade(N, false), makeOp(OpKind::FRAME, -1),
-        make(OTHER, Make::NODE), add(H_SPRITE, OTHER)},
-       N,
-       100},
+       P_SPRITE,
+       128},
       // h (not cascading, 128) is owed full opacity by the root when q is
       // added to it: the eager rules gave h that before q came, and only h's
       // protected children of then took h's 128.
