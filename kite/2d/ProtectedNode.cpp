@@ -50,6 +50,9 @@ void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag) {
     log("ProtectedNode: refused a null child or one that already has a parent");
     return;
   }
+  // Values still owed to this node reach the protected children it has, not
+  // the newcomer: the newcomer takes them only if this node cascades them.
+  catchUpCascade();
   if (_protectedChildren.empty()) _protectedChildren.reserve(4);
   _reorderProtectedChildDirty = true;
   _protectedChildren.pushBack(child);
@@ -64,14 +67,6 @@ void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag) {
     if (_isTransitionFinished) child->onEnterTransitionDidFinish();
   }
   recascadeAfterAdding();
-  // Values kept rather than taken again reach the protected children here;
-  // taken again, they went with the update.
-  if (_cascadeColorEnabled && keepsPassedColor()) {
-    for (Node* protectedChild : _protectedChildren) protectedChild->updateDisplayedColor(_displayedColor);
-  }
-  if (_cascadeOpacityEnabled && keepsPassedOpacity()) {
-    for (Node* protectedChild : _protectedChildren) protectedChild->updateDisplayedOpacity(_displayedOpacity);
-  }
 }
 
 Node* ProtectedNode::getProtectedChildByTag(int tag) {

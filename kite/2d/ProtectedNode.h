@@ -46,7 +46,7 @@ class ProtectedNode : public Node {
   void setCameraMask(unsigned short mask, bool applyChildren = true) override;
 
  protected:
-  ProtectedNode() = default;
+  ProtectedNode() { _heldChildren = &_protectedChildren; }
 
   void disableCascadeColor() override;
   void disableCascadeOpacity() override;

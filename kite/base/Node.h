@@ -352,6 +352,7 @@ class Node : public Ref {
   void recascadeAfterAdding();
   // A protected child keeps the values its holder passed it when the holder
   // does not cascade them: taken again from it, they would be white / 255.
+  // It passes the kept values on as an update would.
   bool keepsPassedColor() const { return _heldAsProtected && !_parent->isCascadeColorEnabled(); }
   bool keepsPassedOpacity() const { return _heldAsProtected && !_parent->isCascadeOpacityEnabled(); }
   // `child`, just given its parent, takes that parent's values whether the
@@ -471,6 +472,10 @@ class Node : public Ref {
   uint64_t _childCascadeEpochSeen = 0;
   // Its parent passes it its values whether it cascades or not.
   bool _heldAsProtected = false;
+  // The children this node passes its values to whether it cascades or not
+  // (a protected node's list), so that values it keeps reach them too; null
+  // for other nodes. Not owned.
+  const Vector<Node*>* _heldChildren = nullptr;
   // Not retained.
   Node* _cascadeSource = nullptr;
   static uint64_t s_cascadeEpoch;

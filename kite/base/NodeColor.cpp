@@ -24,9 +24,10 @@
 // - a protected node passes its values to its protected children whether it
 //   cascades or not;
 // - a protected child whose holder does not cascade keeps the values the
-//   holder passed it when it is given a child, and passes those on: taken
-//   again from the holder they would be white / 255, so a list filled in
-//   code under a tinted widget would lose the tint at its first item;
+//   holder passed it when it is given a child, and passes those on to all
+//   its children, the ones it holds included: taken again from the holder
+//   they would be white / 255, so a list filled in code under a tinted
+//   widget would lose the tint at its first item;
 // - a label whose colour cascade is switched off and on again before its
 //   letters were given the white of the switch-off gives them its colour.
 #include <vector>
@@ -131,11 +132,17 @@ void Node::disableCascadeColor() { markChildrenOwed(_childrenOweColor); }
 
 // Every child is owed this node's values again, the new one with them:
 // marks, so adding n children costs n, not n squared. The node takes its own
-// again from its parent first, unless the parent would not give them.
+// again from its parent first, unless the parent would not give them; then it
+// passes the values it kept, as that update would have: its children are owed
+// them and the children it holds take them at once. A node below that reset
+// itself since they last came (a switch-off) takes them again.
 void Node::recascadeAfterAdding() {
   if (_cascadeColorEnabled) {
     if (keepsPassedColor()) {
       markChildrenOwed(_childrenOweColor);
+      if (_heldChildren != nullptr) {
+        for (Node* child : *_heldChildren) child->updateDisplayedColor(_displayedColor);
+      }
     } else {
       updateCascadeColor();
     }
@@ -143,6 +150,9 @@ void Node::recascadeAfterAdding() {
   if (_cascadeOpacityEnabled) {
     if (keepsPassedOpacity()) {
       markChildrenOwed(_childrenOweOpacity);
+      if (_heldChildren != nullptr) {
+        for (Node* child : *_heldChildren) child->updateDisplayedOpacity(_displayedOpacity);
+      }
     } else {
       updateCascadeOpacity();
     }

@@ -34,6 +34,7 @@ class ProtectedNodeTest : public node_test_support::NodeFixture {
     NodeFixture::TearDown();
   }
 
+  void visitAll(kite::Node* root) { root->visit(director->getRenderer(), kite::Mat4::IDENTITY, 0); }
   Journal draws() {
     journal.clear();
     node->visit(director->getRenderer(), kite::Mat4::IDENTITY, 0);
@@ -140,6 +141,50 @@ TEST_F(ProtectedNodeTest, ProtectedChildrenFollowColourAndOpacityWithoutCascadin
   node->setCascadeColorEnabled(true);
   node->setCascadeColorEnabled(false);
   EXPECT_EQ(inner->getDisplayedColor(), kite::Color3B::WHITE);
+}
+
+// Counts the opacity updates it receives.
+class CountingNode : public kite::Node {
+ public:
+  static CountingNode* make() {
+    auto* counted = new CountingNode();
+    counted->autorelease();
+    counted->setCascadeOpacityEnabled(true);
+    return counted;
+  }
+  void updateDisplayedOpacity(GLubyte parentOpacity) override {
+    ++updates;
+    Node::updateDisplayedOpacity(parentOpacity);
+  }
+  int updates = 0;
+};
+
+// The node (not cascading, 100) holds a protected node that cascades and
+// keeps the 100, which holds a chain. Filling the held node with children
+// gives the chain's head the kept values once an addition, and walks nothing
+// below it until a value there is read.
+TEST_F(ProtectedNodeTest, ChildrenAddedUnderAHeldNodeCostOneUpdateOfWhatItHoldsEach) {
+  constexpr int kChildren = 200;
+  constexpr int kDepth = 100;
+  kite::ProtectedNode* held = kite::ProtectedNode::create();
+  held->setCascadeOpacityEnabled(true);
+  node->addProtectedChild(held);
+  node->setOpacity(100);
+  std::vector<CountingNode*> chain{CountingNode::make()};
+  held->addProtectedChild(chain.back());
+  for (int i = 1; i < kDepth; ++i) {
+    chain.push_back(CountingNode::make());
+    chain[chain.size() - 2]->addChild(chain.back());
+  }
+  visitAll(held);
+  for (CountingNode* link : chain) link->updates = 0;
+  for (int i = 0; i < kChildren; ++i) held->addChild(kite::Node::create());
+  EXPECT_EQ(chain[0]->updates, kChildren);
+  for (size_t i = 1; i < chain.size(); ++i) EXPECT_EQ(chain[i]->updates, 0) << i;
+  EXPECT_EQ(chain.back()->getDisplayedOpacity(), 100);
+  int below = 0;
+  for (size_t i = 1; i < chain.size(); ++i) below += chain[i]->updates;
+  EXPECT_LE(below, kDepth);
 }
 
 }  // namespace protected_node_test

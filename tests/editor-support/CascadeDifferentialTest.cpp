@@ -1,6 +1,7 @@
 // Cascaded colour and opacity against the eager rules: random trees of
 // plain nodes, sprites, a batch and its sprites, armatures (one showing
-// another), protected nodes and widgets, under random changes, moves and
+// another), protected nodes and widgets (held one inside another, with
+// children added under what they hold), under random changes, moves and
 // frames, with reads few and far between. Every value read and every quad
 // drawn must be what the eager rules give. A failing run is shrunk to the
 // fewest operations that still fail and printed with its seed.
@@ -114,16 +115,27 @@ class Generator {
 
   // A new node with random cascade switches and colour, added somewhere.
   void makeSomething() {
-    static const Make kKinds[] = {Make::NODE,         Make::NODE,     Make::NODE,   Make::SPRITE,
-                                  Make::SPRITE,       Make::PREMULTIPLIED_SPRITE,   Make::BATCH,
-                                  Make::BATCH_SPRITE, Make::BATCH_SPRITE,           Make::ARMATURE,
-                                  Make::HOLDER,       Make::PROTECTED,              Make::WIDGET};
+    static const Make kKinds[] = {Make::NODE,         Make::NODE,      Make::NODE,     Make::SPRITE,
+                                  Make::SPRITE,       Make::PREMULTIPLIED_SPRITE,      Make::BATCH,
+                                  Make::BATCH_SPRITE, Make::BATCH_SPRITE,              Make::ARMATURE,
+                                  Make::HOLDER,       Make::PROTECTED, Make::PROTECTED, Make::WIDGET};
     const int id = _nextId += 10;
-    run(op(OpKind::MAKE, id, static_cast<int>(kKinds[below(sizeof kKinds / sizeof kKinds[0])])));
-    if (chance(0.7)) run(op(OpKind::CASCADE_OPACITY, id, 1));
-    if (chance(0.6)) run(op(OpKind::CASCADE_COLOR, id, 1));
+    const Make kind = kKinds[below(sizeof kKinds / sizeof kKinds[0])];
+    run(op(OpKind::MAKE, id, static_cast<int>(kind)));
+    // The node's switches, and those of the child a protected node holds.
+    const int last = kind == Make::PROTECTED || kind == Make::WIDGET ? id + 1 : id;
+    // A protected node cascades less often: it passes its values to what it
+    // holds all the same.
+    const double cascades = last != id ? 0.5 : 0.7;
+    for (int n = id; n <= last; ++n) {
+      if (chance(n == id ? cascades : 0.7)) run(op(OpKind::CASCADE_OPACITY, n, 1));
+      if (chance(n == id ? cascades : 0.6)) run(op(OpKind::CASCADE_COLOR, n, 1));
+    }
     if (chance(0.5)) run(withColor(op(OpKind::COLOR, id, 0)));
     if (chance(0.3)) run(op(OpKind::OPACITY, id, opacity()));
+    // Held by a protected node (one held itself, maybe), or added.
+    const int holder = chance(0.5) ? pick([&](int n) { return _world->mayHold(n, id); }) : -1;
+    if (holder >= 0) return run(op(OpKind::ADD_PROTECTED, id, below(5) - 2, holder));
     const int parent = parentFor(id);
     if (parent >= 0) run(op(OpKind::ADD, id, below(5) - 2, parent));
   }
@@ -133,7 +145,8 @@ class Generator {
     const int roll = below(100);
     if (roll < 16) return onMutable(OpKind::OPACITY, opacity());
     if (roll < 26) return onMutable(OpKind::COLOR, 0, true);
-    if (roll < 36) return onMutable(OpKind::CASCADE_OPACITY, below(3) != 0);
+    if (roll < 31) return onMutable(OpKind::CASCADE_OPACITY, below(3) != 0);
+    if (roll < 36) return flick();
     if (roll < 44) return onMutable(OpKind::CASCADE_COLOR, below(3) != 0);
     if (roll < 54) return place(true);
     if (roll < 58) return onAttached(OpKind::REMOVE, 0);
@@ -169,7 +182,14 @@ class Generator {
     }
     return ids.empty() ? -1 : ids[static_cast<size_t>(below(ids.size()))];
   }
+  // Half the time a protected child, where there is one: lists are filled
+  // under the containers widgets hold.
   int parentFor(int child) {
+    if (chance(0.5)) {
+      const int held =
+          pick([&](int id) { return _world->role(id) == Role::PROTECTED_CHILD && _world->mayAdd(id, child); });
+      if (held >= 0) return held;
+    }
     return pick([&](int id) { return _world->mayAdd(id, child); });
   }
 
@@ -180,6 +200,14 @@ class Generator {
     if (colored) o = withColor(o);
     if (timed) o.time = static_cast<float>(below(5)) / 4.0f;
     run(o);
+  }
+  // A node's opacity cascade switched on and off again: it shows its own
+  // opacity until its parent passes it values again.
+  void flick() {
+    const int id = pick([this](int n) { return _world->role(n) != Role::BONE; });
+    if (id < 0) return;
+    run(op(OpKind::CASCADE_OPACITY, id, 1));
+    run(op(OpKind::CASCADE_OPACITY, id, 0));
   }
   void onAttached(OpKind kind, int value) {
     const int id = pick([this](int n) { return _world->movable(n) && _world->model().at(n).parent >= 0; });
@@ -236,10 +264,10 @@ bool CascadeDifferentialTest::check(unsigned seed, int nodes, int steps) {
   return false;
 }
 
-// Many small trees and short sequences, and a few larger ones.
+// Many small trees and short sequences, and larger ones, where holders nest.
 TEST_F(CascadeDifferentialTest, RandomSequencesAgreeWithTheEagerRules) {
-  constexpr unsigned kSmallRuns = 1500;
-  constexpr unsigned kLargeRuns = 12;
+  constexpr unsigned kSmallRuns = 1000;
+  constexpr unsigned kLargeRuns = 60;
   // A few failures say enough; each costs its shrinking.
   int failures = 0;
   for (unsigned seed = 1; seed <= kSmallRuns && failures < 3; ++seed) failures += check(seed, 5, 30) ? 0 : 1;
@@ -342,8 +370,8 @@ TEST_F(CascadeDifferentialTest, AChildAddedUnderAProtectedChildKeepsItsHoldersVa
 
 // The same when the protected child is itself a protected node given a
 // protected child (a widget inside a widget): the newcomer takes the values
-// the inner holder kept. Built by hand, beside the model, as the random
-// trees do not nest holders.
+// the inner holder kept. Built by hand, beside the model, without the
+// world's frames and reads.
 TEST_F(CascadeDifferentialTest, AProtectedChildAddedUnderAProtectedChildKeepsItsHoldersValues) {
   enum { OUTER, INNER, NEWCOMER };
   const Color3B tint(100, 150, 200);
@@ -372,6 +400,66 @@ TEST_F(CascadeDifferentialTest, AProtectedChildAddedUnderAProtectedChildKeepsIts
     EXPECT_EQ(entry.second->getDisplayedOpacity(), 100) << entry.first;
   }
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Trees where a node below a protected child (whose holder does not cascade)
+// reset itself between the values the child passed and a child added to it:
+// the child passes the values it kept again, to the nodes it holds as well as
+// its children, and the node takes them. And a protected node still owed
+// values gives none of them to a protected child added before they arrive.
+TEST_F(CascadeDifferentialTest, ValuesKeptUnderAHolderReachNodesThatResetThemselves) {
+  enum : int { H = 10, P = 20, P_SPRITE = 21, Q = 30, N = 40, OTHER = 50 };
+  const auto make = [](int id, Make kind) { return makeOp(OpKind::MAKE, id, static_cast<int>(kind)); };
+  const auto cascade = [](int id, bool on) { return makeOp(OpKind::CASCADE_OPACITY, id, on ? 1 : 0); };
+  const auto hold = [](int holder, int id) { return makeOp(OpKind::ADD_PROTECTED, id, 0, holder); };
+  const auto add = [](int parent, int id) { return makeOp(OpKind::ADD, id, 0, parent); };
+  struct Case {
+    const char* name;
+    std::vector<Op> ops;
+    int node;
+    GLubyte opacity;
+  };
+  const Case cases[] = {
+      // h (not cascading) holds p (cascading, 167), which holds q (cascading,
+      // 0); n under q switches its cascade on and off, then p is given a
+      // child: q passes 0 again.
+      {"a grandchild of the held child, below a node it holds",
+       {make(H, Make::PROTECTED), add(0, H), make(P, Make::PROTECTED), cascade(P, true),
+        makeOp(OpKind::OPACITY, P, 167), hold(H, P), make(Q, Make::PROTECTED), cascade(Q, true),
+        makeOp(OpKind::OPACITY, Q, 0), hold(P, Q), make(N, Make::SPRITE), add(Q, N), cascade(N, true),
+        cascade(N, false), make(OTHER, Make::NODE), add(P, OTHER)},
+       N,
+       0},
+      // h (not cascading) holds p (cascading, 128), which holds its sprite;
+      // the sprite switches its cascade on and off, then p is given a child:
+      // the sprite takes 128 again.
+      {"a plain node the held child holds",
+       {make(H, Make::PROTECTED), add(0, H), make(P, Make::PROTECTED), cascade(P, true),
+        makeOp(OpKind::OPACITY, P, 128), hold(H, P), cascade(P_SPRITE, true), cascade(P_SPRITE, false),
+        make(OTHER, Make::NODE), add(P, OTHER)},
+       P_SPRITE,
+       128},
+      // h (not cascading, 128) is owed full opacity by the root when q is
+      // added to it: the eager rules gave h that before q came, and only h's
+      // protected children of then took h's 128.
+      {"a protected child added under a holder still owed values",
+       {make(H, Make::PROTECTED), makeOp(OpKind::OPACITY, H, 128), add(0, H), make(Q, Make::NODE), hold(H, Q)},
+       Q,
+       255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      World world(pictures, kite::Director::getInstance()->getRenderer());
+      std::vector<Op> ops = c.ops;
+      for (const Op& o : {makeOp(OpKind::READ, c.node), makeOp(OpKind::FRAME, -1), makeOp(OpKind::READ, c.node)}) {
+        ops.push_back(o);
+      }
+      for (const Op& o : ops) EXPECT_EQ(world.apply(o), "") << cascade_world::describe(o);
+      EXPECT_EQ(world.model().at(c.node).displayedOpacity, c.opacity);
+    }
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  }
 }
 
 }  // namespace cascade_differential_test

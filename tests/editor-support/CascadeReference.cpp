@@ -116,29 +116,26 @@ void Model::boneUpdated(int id) {
 void Model::addChild(int parent, int child) {
   _nodes.at(child).parent = parent;
   _nodes.at(parent).children.push_back(child);
-  recascadeAfterAdding(parent, false);
+  recascadeAfterAdding(parent);
 }
 
 void Model::addProtectedChild(int parent, int child) {
   _nodes.at(child).parent = parent;
   _nodes.at(parent).protectedChildren.push_back(child);
-  recascadeAfterAdding(parent, true);
+  recascadeAfterAdding(parent);
 }
 
 // The parent cascades to every child again. A protected child whose holder
-// does not cascade keeps its values and passes those: taken again from the
-// holder they would be white / 255. Its ordinary children take them, and its
-// protected ones when one of them is the newcomer (otherwise they keep what
-// it passed them before).
-void Model::recascadeAfterAdding(int id, bool protectedAdded) {
+// does not cascade keeps its values and passes those, to its ordinary and its
+// protected children alike: taken again from the holder they would be
+// white / 255.
+void Model::recascadeAfterAdding(int id) {
   const RefNode& node = _nodes.at(id);
   const bool held = isProtectedChild(id);
   if (node.cascadeColor) {
     if (held && !_nodes.at(node.parent).cascadeColor) {
       for (int child : node.children) updateDisplayedColor(child, node.displayedColor);
-      if (protectedAdded) {
-        for (int child : node.protectedChildren) updateDisplayedColor(child, node.displayedColor);
-      }
+      for (int child : node.protectedChildren) updateDisplayedColor(child, node.displayedColor);
     } else {
       updateCascadeColor(id);
     }
@@ -146,9 +143,7 @@ void Model::recascadeAfterAdding(int id, bool protectedAdded) {
   if (node.cascadeOpacity) {
     if (held && !_nodes.at(node.parent).cascadeOpacity) {
       for (int child : node.children) updateDisplayedOpacity(child, node.displayedOpacity);
-      if (protectedAdded) {
-        for (int child : node.protectedChildren) updateDisplayedOpacity(child, node.displayedOpacity);
-      }
+      for (int child : node.protectedChildren) updateDisplayedOpacity(child, node.displayedOpacity);
     } else {
       updateCascadeOpacity(id);
     }

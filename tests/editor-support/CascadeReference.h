@@ -18,8 +18,9 @@
 // - a protected node passes its values to its protected children whether it
 //   cascades or not;
 // - a protected child whose holder does not cascade, given a child, keeps
-//   the values the holder passed it and passes those on (the eager rules
-//   take them again from the holder, which gives white / 255);
+//   the values the holder passed it and passes those on to all its children,
+//   protected ones included (the eager rules take them again from the
+//   holder, which gives white / 255);
 // - a label that switches its colour cascade on again gives its letters its
 //   colour (the eager rules left them the white its switch-off gave).
 #include <map>
@@ -78,7 +79,7 @@ class Model {
   void updateCascadeColor(int id);
   void updateDisplayedColor(int id, const kite::Color3B& parentColor);
   void boneUpdated(int id);
-  void recascadeAfterAdding(int id, bool protectedAdded);
+  void recascadeAfterAdding(int id);
   bool isProtectedChild(int id) const;
 
   std::map<int, RefNode> _nodes;

@@ -51,6 +51,7 @@ std::string describe(const Op& op) {
   switch (op.kind) {
     case OpKind::MAKE: return n + " = " + makeName(op.value);
     case OpKind::ADD: return name(op.parent) + "->addChild(" + n + ", z " + v + ")";
+    case OpKind::ADD_PROTECTED: return name(op.parent) + "->addProtectedChild(" + n + ", z " + v + ")";
     case OpKind::MOVE: return "move " + n + " under " + name(op.parent) + " (z " + v + ")";
     case OpKind::REMOVE: return n + "->removeFromParent()";
     case OpKind::REORDER: return "reorder " + n + " to z " + v;
@@ -99,11 +100,17 @@ bool World::mayAdd(int parent, int child) const {
   return parentRole == Role::PLAIN || parentRole == Role::PROTECTED_CHILD;
 }
 
+bool World::mayHold(int holder, int child) const {
+  if (!_model.has(holder) || !_model.has(child) || _holders.count(holder) == 0 || _holdable.count(child) == 0) return false;
+  return _roles.at(child) == Role::PLAIN && _model.at(child).parent < 0 && !_model.inSubtree(holder, child);
+}
+
 bool World::allowed(const Op& op) const {
   const bool exists = _model.has(op.node);
   switch (op.kind) {
     case OpKind::MAKE: return op.node > 0 && !exists;
     case OpKind::ADD: return movable(op.node) && _model.at(op.node).parent < 0 && mayAdd(op.parent, op.node);
+    case OpKind::ADD_PROTECTED: return mayHold(op.parent, op.node);
     case OpKind::MOVE: return movable(op.node) && _model.at(op.node).parent >= 0 && mayAdd(op.parent, op.node);
     case OpKind::REMOVE:
     case OpKind::REORDER: return movable(op.node) && _model.at(op.node).parent >= 0;
@@ -138,6 +145,11 @@ void World::perform(const Op& op) {
     case OpKind::ADD:
       _nodes.at(op.parent)->addChild(node, op.value);
       _model.addChild(op.parent, op.node);
+      break;
+    case OpKind::ADD_PROTECTED:
+      static_cast<kite::ProtectedNode*>(_nodes.at(op.parent))->addProtectedChild(node, op.value);
+      _model.addProtectedChild(op.parent, op.node);
+      _roles[op.node] = Role::PROTECTED_CHILD;
       break;
     case OpKind::MOVE:
       node->removeFromParent();
@@ -187,6 +199,11 @@ void World::perform(const Op& op) {
 }
 
 void World::make(int id, Make kind) {
+  if (kind == Make::NODE || kind == Make::SPRITE || kind == Make::PREMULTIPLIED_SPRITE || kind == Make::PROTECTED ||
+      kind == Make::WIDGET) {
+    _holdable.insert(id);
+  }
+  if (kind == Make::PROTECTED || kind == Make::WIDGET) _holders.insert(id);
   switch (kind) {
     case Make::NODE: adopt(id, Node::create(), -1, Role::PLAIN); break;
     case Make::SPRITE: adopt(id, kite::Sprite::createWithTexture(_pictures.plain), -1, Role::PLAIN); break;

@@ -5,6 +5,7 @@
 // change the tree does not allow, is skipped by both, so any subsequence of
 // a recorded run can be replayed (which is how failures are shrunk).
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ class Texture2D;
 
 namespace cascade_world {
 
-enum class OpKind { MAKE, ADD, MOVE, REMOVE, REORDER, OPACITY, COLOR, CASCADE_OPACITY, CASCADE_COLOR, FADE, TINT, FRAME, READ };
+enum class OpKind { MAKE, ADD, ADD_PROTECTED, MOVE, REMOVE, REORDER, OPACITY, COLOR, CASCADE_OPACITY, CASCADE_COLOR, FADE, TINT, FRAME, READ };
 
 // What MAKE builds. ARMATURE: two bones showing sprite skins; HOLDER: an
 // armature whose one bone shows an ARMATURE. PROTECTED and WIDGET come with
@@ -31,7 +32,7 @@ enum class Make { NODE, SPRITE, PREMULTIPLIED_SPRITE, BATCH, BATCH_SPRITE, ARMAT
 struct Op {
   OpKind kind = OpKind::FRAME;
   int node = -1;
-  // ADD and MOVE: the new parent.
+  // ADD, ADD_PROTECTED and MOVE: the new parent.
   int parent = -1;
   // Opacity, z order, a cascade switch (0 or 1) or a Make.
   int value = 0;
@@ -71,6 +72,9 @@ class World {
   Role role(int id) const { return _roles.at(id); }
   // Whether `child`, as it stands, may be added under `parent`.
   bool mayAdd(int parent, int child) const;
+  // Whether `child` may become a protected child of `holder`: a detached
+  // plain node, sprite or protected node, under a protected node.
+  bool mayHold(int holder, int child) const;
   bool movable(int id) const;
 
  private:
@@ -87,6 +91,9 @@ class World {
   kite::Renderer* _renderer;
   std::map<int, kite::Node*> _nodes;  // retained
   std::map<int, Role> _roles;
+  // The protected nodes and widgets, and what may be held by one.
+  std::set<int> _holders;
+  std::set<int> _holdable;
   cascade_reference::Model _model;
 };
 
