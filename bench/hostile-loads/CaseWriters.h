@@ -12,8 +12,10 @@ class Node;
 
 namespace hostile_loads {
 
-// SceneryCases.cpp: the base64 text of `bytes`, as tile maps carry layers.
+// SceneryCases.cpp: the base64 text of `bytes`, as tile maps carry layers,
+// and their zlib stream at the best level.
 std::string base64(const std::string& bytes);
+std::string zlibOf(const std::string& bytes);
 
 // PictureCases.cpp
 std::string deepTiffLayout(const std::string& folder);

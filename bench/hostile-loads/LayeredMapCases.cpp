@@ -1,9 +1,7 @@
 // Tile maps of many small layers stacked at one place, against one layer of
 // as many cells: each layer is a batch of its own, drawn wherever the
 // camera sees it.
-#include <zlib.h>
 
-#include <stdexcept>
 #include <string>
 
 #include "CaseFiles.h"
@@ -13,17 +11,6 @@ namespace hostile_loads {
 namespace {
 
 constexpr int kTile = 32;
-
-std::string zlibOf(const std::string& bytes) {
-  uLongf packedLength = compressBound(static_cast<uLong>(bytes.size()));
-  std::string packed(packedLength, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedLength, reinterpret_cast<const Bytef*>(bytes.data()),
-                static_cast<uLong>(bytes.size()), 9) != Z_OK) {
-    throw std::runtime_error("cannot compress");
-  }
-  packed.resize(packedLength);
-  return packed;
-}
 
 // `layers` layers of width x height cells of 32² tiles, every cell the
 // first tile, each layer's data compressed.

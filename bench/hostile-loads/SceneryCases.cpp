@@ -58,17 +58,6 @@ std::string underCameras(const std::string& folder, ksbwriter::TreeNode content,
   return writeKsb(folder + "/cameras.ksb", root);
 }
 
-std::string zlib(const std::string& bytes) {
-  uLongf packedLength = compressBound(static_cast<uLong>(bytes.size()));
-  std::string packed(packedLength, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedLength, reinterpret_cast<const Bytef*>(bytes.data()),
-                static_cast<uLong>(bytes.size()), 9) != Z_OK) {
-    throw std::runtime_error("cannot compress");
-  }
-  packed.resize(packedLength);
-  return packed;
-}
-
 // A 512 × 512 map of 8² tiles, every cell the first tile; its layer's data
 // is compressed, so the map weighs under 2 KB.
 ksbwriter::TreeNode bigMap(const std::string& folder) {
@@ -85,7 +74,7 @@ ksbwriter::TreeNode bigMap(const std::string& folder) {
                 "tileheight=\"8\">\n  <image source=\"tiles.png\" width=\"16\" height=\"16\"/>\n </tileset>\n"
                 " <layer name=\"ground\" width=\"" +
                 n(kCells) + "\" height=\"" + n(kCells) + "\">\n  <data encoding=\"base64\" compression=\"zlib\">" +
-                base64(zlib(cells)) + "</data>\n </layer>\n</map>\n");
+                base64(zlibOf(cells)) + "</data>\n </layer>\n</map>\n");
   ksbwriter::TreeNode result = node("GameMap", "map");
   ksbwriter::GameMapTable table;
   table.fileData = ksbwriter::Resource{map, "", 0};
@@ -123,6 +112,17 @@ ksbwriter::TreeNode bigText(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string zlibOf(const std::string& bytes) {
+  uLongf packedLength = compressBound(static_cast<uLong>(bytes.size()));
+  std::string packed(packedLength, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedLength, reinterpret_cast<const Bytef*>(bytes.data()),
+                static_cast<uLong>(bytes.size()), 9) != Z_OK) {
+    throw std::runtime_error("cannot compress");
+  }
+  packed.resize(packedLength);
+  return packed;
+}
 
 std::string base64(const std::string& bytes) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

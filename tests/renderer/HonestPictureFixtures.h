@@ -23,77 +23,14 @@ constexpr int kLargestSide = 4096;
 // those pixels, written at once.
 inline Bytes encodeNoisePng(int side, int colourType, int bitDepth, int channels, bool interlaced = false) {
   const Bytes rows = noiseBytes(size_t(side) * size_t(side) * size_t(channels * bitDepth / 8), 99);
-  Bytes out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return Bytes();
-  }
-  png_set_write_fn(png, &out, pngAppend, nullptr);
-  png_set_IHDR(png, info, png_uint_32(side), png_uint_32(side), bitDepth, colourType,
-               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 0);
-  png_write_info(png, info);
-  const size_t rowBytes = png_get_rowbytes(png, info);
-  std::vector<png_bytep> pointers(static_cast<size_t>(side));
-  for (int y = 0; y < side; ++y) pointers[size_t(y)] = const_cast<uint8_t*>(rows.data()) + size_t(y) * rowBytes;
-  png_write_image(png, pointers.data());
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
-
-// A gzip wrapper at the fastest level, as a build step wraps a picture.
-inline Bytes gzipFast(const Bytes& raw) {
-  z_stream stream{};
-  deflateInit2(&stream, 1, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-  Bytes out(deflateBound(&stream, raw.size()) + 32);
-  stream.next_in = const_cast<uint8_t*>(raw.data());
-  stream.avail_in = uInt(raw.size());
-  stream.next_out = out.data();
-  stream.avail_out = uInt(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
+  return encodePng(side, side, colourType, bitDepth, rows, Bytes(), Bytes(), interlaced, true);
 }
 
 // A JPEG of `side`² RGB noise at `quality`, its colour at full resolution or
 // halved, with a restart marker every `restartRows` rows of blocks (0: none).
 inline Bytes encodeNoiseJpeg(int side, int quality, bool fullColour, int restartRows, bool arithmetic = false) {
   const Bytes pixels = noiseBytes(size_t(side) * size_t(side) * 3, 4242);
-  jpeg_compress_struct info;
-  jpeg_error_mgr error;
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = JDIMENSION(side);
-  info.image_height = JDIMENSION(side);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  if (fullColour) {
-    info.comp_info[0].h_samp_factor = 1;
-    info.comp_info[0].v_samp_factor = 1;
-  }
-  info.restart_in_rows = restartRows;
-  info.arith_code = arithmetic ? TRUE : FALSE;
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(pixels.data()) + size_t(info.next_scanline) * size_t(side) * 3;
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  Bytes out(buffer, buffer + size);
-  free(buffer);
-  return out;
+  return encodeJpeg(side, side, 3, pixels, {}, false, arithmetic, {quality, fullColour, restartRows});
 }
 
 // A lossless WebP of `side`² RGBA noise, written at the encoder's fastest
@@ -188,7 +125,7 @@ inline std::vector<HonestPicture> honestPicturesAtTheirLargest() {
       {"lzw.tif", [] { return encodeNoiseTiff(kSide, COMPRESSION_LZW, 0, false); }, kSide, false},
       {"jpeg.tif", [] { return encodeNoiseTiff(kSide, COMPRESSION_JPEG, 256, true); }, kSide, false},
       {"lossless.webp", [] { return encodeNoiseWebpLossless(kSide); }, kSide, false},
-      {"rgb-noise.png.gz", [] { return gzipFast(encodeNoisePng(kSide, PNG_COLOR_TYPE_RGB, 8, 3)); }, kSide, false},
+      {"rgb-noise.png.gz", [] { return gzipWrap(encodeNoisePng(kSide, PNG_COLOR_TYPE_RGB, 8, 3), 1); }, kSide, false},
       {"rgba-32.tga", [] { return tgaOfNoiseWithFooter(kSide, 32); }, kSide, true},
       {"profile-3mb.tif", [] { return tiffWithProfile(512, size_t{3} << 20); }, 512, true},
   };

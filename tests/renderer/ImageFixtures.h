@@ -183,9 +183,10 @@ inline Bytes tgaFile(uint8_t type, int16_t width, int16_t height, uint8_t depth,
 
 // --- wrappers ---
 
-inline Bytes gzipWrap(const Bytes& raw) {
+// At `level` 1 the fastest, as a build step wraps a picture.
+inline Bytes gzipWrap(const Bytes& raw, int level = 9) {
   z_stream stream{};
-  deflateInit2(&stream, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&stream, level, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
   Bytes out(deflateBound(&stream, raw.size()) + 32);
   stream.next_in = const_cast<uint8_t*>(raw.data());
   stream.avail_in = uInt(raw.size());
@@ -231,9 +232,11 @@ inline void pngAppend(png_structp png, png_bytep data, png_size_t length) {
 }
 
 // Any colour type and depth; rows tightly packed. Palette entries are RGB
-// triples; `trns` becomes the transparency chunk when not empty.
+// triples; `trns` becomes the transparency chunk when not empty. `stored`
+// writes the rows unfiltered in stored blocks: the largest file of them.
 inline Bytes encodePng(int width, int height, int colourType, int bitDepth, const Bytes& rows,
-                       const Bytes& palette = Bytes(), const Bytes& trns = Bytes(), bool interlaced = false) {
+                       const Bytes& palette = Bytes(), const Bytes& trns = Bytes(), bool interlaced = false,
+                       bool stored = false) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -262,6 +265,10 @@ inline Bytes encodePng(int width, int height, int colourType, int bitDepth, cons
       png_set_tRNS(png, info, nullptr, 0, &key);
     }
   }
+  if (stored) {
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 0);
+  }
   png_write_info(png, info);
   const size_t rowBytes = png_get_rowbytes(png, info);
   std::vector<png_bytep> pointers(static_cast<size_t>(height));
@@ -272,11 +279,20 @@ inline Bytes encodePng(int width, int height, int colourType, int bitDepth, cons
   return out;
 }
 
-// RGB (3 components), grey (1) or CMYK (4, stored as YCCK when `ycck`) at
-// quality 100; progressive by `scans` when given.
+// How a JPEG is written besides its pixels: its quality, its colour at full
+// resolution or halved (the encoder's default), a restart marker every
+// `restartRows` rows of blocks (0: none).
+struct JpegSettings {
+  int quality = 100;
+  bool fullColour = false;
+  int restartRows = 0;
+};
+
+// RGB (3 components), grey (1) or CMYK (4, stored as YCCK when `ycck`);
+// progressive by `scans` when given.
 inline Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels,
                         const std::vector<jpeg_scan_info>& scans = {}, bool ycck = false,
-                        bool arithmetic = false) {
+                        bool arithmetic = false, const JpegSettings& settings = JpegSettings()) {
   jpeg_compress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);
@@ -290,7 +306,12 @@ inline Bytes encodeJpeg(int width, int height, int components, const Bytes& pixe
   info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
   if (ycck) jpeg_set_colorspace(&info, JCS_YCCK);
-  jpeg_set_quality(&info, 100, TRUE);
+  jpeg_set_quality(&info, settings.quality, TRUE);
+  if (settings.fullColour) {
+    info.comp_info[0].h_samp_factor = 1;
+    info.comp_info[0].v_samp_factor = 1;
+  }
+  info.restart_in_rows = settings.restartRows;
   info.arith_code = arithmetic ? TRUE : FALSE;
   if (!scans.empty()) {
     info.scan_info = scans.data();
