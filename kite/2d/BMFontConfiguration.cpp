@@ -146,9 +146,16 @@ void BMFontConfiguration::purgeFontDefDictionary() {
   }
 }
 
-// Entries of one key may repeat: a new one goes to the front of its bucket
-// chain, so lookups find the latest.
+// A letter given again replaces its earlier definition in place: lookups
+// find the latest, and a file repeating one id cannot pile entries into
+// one bucket chain, whose every addition the table would try to spread.
 void BMFontConfiguration::addFontDef(const BMFontDef& definition) {
+  FontDefElement* existing = nullptr;
+  HASH_FIND(hh, _fontDefDictionary, &definition.charID, sizeof(definition.charID), existing);
+  if (existing != nullptr) {
+    existing->fontDef = definition;
+    return;
+  }
   auto* element = new FontDefElement();
   element->key = definition.charID;
   element->fontDef = definition;

@@ -344,8 +344,15 @@ void Image::adoptPVRLevels(image_compressed_detail::PVRLevels* levels, uint32_t 
     _dataLen = _mipmaps[0].len;
     levels->levels.clear();
   } else {
+    // Levels meant to be decoded in software left no copy of the file's
+    // bytes; when none was decoded (no level held), the image keeps a copy
+    // all the same, so that its data is never a length without bytes.
+    if (levels->packed == nullptr && levels->packedLength > 0 && levels->source != nullptr) {
+      levels->packed = static_cast<unsigned char*>(malloc(levels->packedLength));
+      if (levels->packed != nullptr) memcpy(levels->packed, levels->source, levels->packedLength);
+    }
     _data = levels->packed;
-    _dataLen = ssize_t(levels->packedLength);
+    _dataLen = levels->packed != nullptr ? ssize_t(levels->packedLength) : 0;
     levels->packed = nullptr;
   }
 }

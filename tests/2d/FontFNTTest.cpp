@@ -131,10 +131,13 @@ TEST_F(FontFNTTest, BothFormsParseTheSameFont) {
     EXPECT_EQ(a->xAdvance, 9);
     EXPECT_EQ(config->findFontDef(90), nullptr);
 
-    // Definitions iterate in file order, repeats included.
+    // Definitions iterate in file order; a letter given again replaces its
+    // earlier definition where it stood, so a file repeating one letter
+    // keeps one entry of it.
     std::vector<float> xs;
     config->forEachFontDef([&](const kite::BMFontDef& def) { xs.push_back(def.x); });
-    EXPECT_EQ(xs, (std::vector<float>{1, 20, 40}));
+    EXPECT_EQ(xs, (std::vector<float>{40, 20}));
+    EXPECT_EQ(config->getFontDefCount(), 2u);
 
     int amount = 0;
     ASSERT_TRUE(config->findKerning(65, 86, amount));
