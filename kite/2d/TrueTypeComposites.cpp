@@ -3,6 +3,9 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 namespace kite {
@@ -45,6 +48,7 @@ class Walk {
         _glyfLength(glyfLength),
         _expanded(_offsets.size() - 1, kUnknown),
         _points(_offsets.size() - 1, 0),
+        _copied(_offsets.size() - 1, 0),
         _height(_offsets.size() - 1, 0) {}
 
   TrueTypeComposites run() {
@@ -58,9 +62,11 @@ class Walk {
     if (!_result.within()) return _result;
     _result.loadCosts.resize(_expanded.size());
     for (size_t glyph = 0; glyph < _expanded.size(); ++glyph) {
-      // Within the bounds: at most 257 records of 65,536 points.
-      _result.loadCosts[glyph] = static_cast<uint32_t>(
-          _points[glyph] + TrueTypeComposites::kPointsPerRecord * (1 + _expanded[glyph]));
+      // Within the bounds: at most 257 records of 65,536 points, and what
+      // the loader copies as it grows to hold them.
+      const uint64_t cost =
+          _points[glyph] + _copied[glyph] + TrueTypeComposites::kPointsPerRecord * (1 + _expanded[glyph]);
+      _result.loadCosts[glyph] = static_cast<uint32_t>(std::min<uint64_t>(cost, UINT32_MAX));
     }
     return _result;
   }
@@ -144,6 +150,7 @@ class Walk {
     if (depth >= TrueTypeComposites::kMaxDepth) return tooDeep(depth + 1);
     _expanded[glyph] = kInProgress;
     uint64_t total = 0;
+    uint64_t copied = 0;
     int height = 0;
     for (uint16_t component : components) {
       total += 1;
@@ -153,6 +160,10 @@ class Walk {
         if (!visit(component, depth + 1)) return false;
         total += _expanded[component];
         points += _points[component];
+        // FreeType's glyph loader grows to exactly what each component
+        // adds, so each addition may copy every point it holds by then:
+        // a glyph of n components of p points costs about n² p / 2.
+        copied += _copied[component] + points;
         if (_height[component] > height) height = _height[component];
       }
       if (total > TrueTypeComposites::kMaxExpandedComponents) {
@@ -163,6 +174,7 @@ class Walk {
     }
     _expanded[glyph] = total;
     _points[glyph] = points;
+    _copied[glyph] = copied;
     _height[glyph] = static_cast<uint8_t>(height + 1);
     return true;
   }
@@ -180,6 +192,9 @@ class Walk {
   std::vector<uint64_t> _expanded;
   // Outline points of each glyph counted, over its whole expansion.
   std::vector<uint64_t> _points;
+  // The points FreeType's glyph loader copies while it grows to hold each
+  // glyph's expansion.
+  std::vector<uint64_t> _copied;
   // Levels of composites below each glyph counted.
   std::vector<uint8_t> _height;
   TrueTypeComposites _result;

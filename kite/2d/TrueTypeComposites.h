@@ -60,8 +60,10 @@ struct TrueTypeComposites {
   std::string why() const;
 
   // What loading `glyph` costs, in outline points: the points of its whole
-  // expanded outline, and kPointsPerRecord for it and for each of its
-  // components. A glyph the walk did not reach costs one record.
+  // expanded outline, the points FreeType's glyph loader copies as it grows
+  // by each component (n components of p points copy about n² p / 2), and
+  // kPointsPerRecord for it and for each of its components. A glyph the
+  // walk did not reach costs one record.
   uint64_t loadCost(uint32_t glyph) const {
     return glyph < loadCosts.size() ? loadCosts[glyph] : kPointsPerRecord;
   }

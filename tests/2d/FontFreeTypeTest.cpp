@@ -377,8 +377,9 @@ TEST_F(FontFreeTypeTest, CompositeGlyphsPastTheirBudgetRefuseTheFont) {
 }
 
 // What loading each glyph costs is known from the walk, before any loads:
-// its whole expansion's outline points and a record's worth for it and
-// each component. Loca entries out of order are read as FreeType reads
+// its whole expansion's outline points, what FreeType's loader copies as
+// it grows by each component, and a record's worth for it and each
+// component. Loca entries out of order are read as FreeType reads
 // them (to the end of the table), so a letter cannot hide its components.
 TEST_F(FontFreeTypeTest, TheWalkGivesWhatEachGlyphCostsToLoad) {
   using kite::TrueTypeComposites;
@@ -397,9 +398,13 @@ TEST_F(FontFreeTypeTest, TheWalkGivesWhatEachGlyphCostsToLoad) {
   const uint64_t record = TrueTypeComposites::kPointsPerRecord;
   EXPECT_EQ(composites.mostComponents, 255u);
   EXPECT_EQ(composites.loadCost(0), record);  // an empty .notdef
-  for (uint32_t letter : {1u, 2u, 3u}) EXPECT_EQ(composites.loadCost(letter), 255 * 120 + 256 * record) << letter;
+  // FreeType's loader grows by each component, copying what it holds: the
+  // k-th of 255 components copies k × 120 points.
+  const uint64_t copied = 120u * 255u * 256u / 2u;
+  const uint64_t letterCost = 255 * 120 + copied + 256 * record;
+  for (uint32_t letter : {1u, 2u, 3u}) EXPECT_EQ(composites.loadCost(letter), letterCost) << letter;
   EXPECT_EQ(composites.loadCost(4), 120 + record);  // the outline itself
-  EXPECT_EQ(composites.wholeFaceCost(), 3 * (255 * 120 + 256 * record) + 120 + 2 * record);
+  EXPECT_EQ(composites.wholeFaceCost(), 3 * letterCost + 120 + 2 * record);
 }
 
 // A label's new letters draw what FreeType will walk for them from the
@@ -410,7 +415,7 @@ TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
   using kite::LoadAllowance;
   const std::string path =
       font_test_support::writeFile("points.ttf", composite_glyph_font::sharedCompositeFont(8, 255, 120));
-  const uint64_t letter = 255 * 120 + 256 * kite::TrueTypeComposites::kPointsPerRecord;
+  const uint64_t letter = 255 * 120 + 120u * 255u * 256u / 2u + 256 * kite::TrueTypeComposites::kPointsPerRecord;
   std::u16string letters;
   for (int i = 0; i < 8; ++i) letters += static_cast<char16_t>(composite_glyph_font::kFirstSharedLetter + i);
   struct LimitsBack {

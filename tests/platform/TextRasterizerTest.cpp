@@ -516,7 +516,7 @@ TEST_F(TextRasterizerTest, GlyphPointsAndFontMatchesAreDrawnFromTheLoad) {
   ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
   FontDefinition def = font(20);
   def._fontName = "Kite Points Test";
-  const uint64_t letter = 255 * 120 + 256 * kite::TrueTypeComposites::kPointsPerRecord;
+  const uint64_t letter = 255 * 120 + 120u * 255u * 256u / 2u + 256 * kite::TrueTypeComposites::kPointsPerRecord;
   std::string letters[6];
   for (int i = 0; i < 6; ++i) letters[i] = utf8(composite_glyph_font::kFirstSharedLetter + i);
   LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 3 * letter);
