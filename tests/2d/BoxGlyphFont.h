@@ -43,6 +43,33 @@ inline std::string sfntFile(const std::map<std::string, std::string>& tables) {
   return out + body;
 }
 
+// A cmap of one Windows Unicode subtable, `format4` its bytes.
+inline std::string cmapTable(const std::string& format4) {
+  std::string cmap;
+  for (int v : {0, 1, 3, 1}) put16(cmap, v);
+  put32(cmap, 12);
+  return cmap + format4;
+}
+
+// A head of the glyphs' box (0, 0)-(xMax, yMax); `longLoca` 1 for 32-bit
+// loca offsets.
+inline std::string headTable(int unitsPerEm, int xMax, int yMax, int longLoca) {
+  std::string head;
+  for (uint32_t v : {0x10000u, 0x10000u, 0u, 0x5F0F3CF5u}) put32(head, v);
+  put16(head, 0);
+  put16(head, unitsPerEm);
+  head += std::string(16, '\0');  // created, modified
+  for (int v : {0, 0, xMax, yMax, 0, 8, 2, longLoca, 0}) put16(head, v);
+  return head;
+}
+
+inline std::string hheaTable(int ascent, int descent, int advanceMax, int xMaxExtent, int metrics) {
+  std::string hhea;
+  put32(hhea, 0x10000);
+  for (int v : {ascent, descent, 0, advanceMax, 0, 0, xMaxExtent, 1, 0, 0, 0, 0, 0, 0, 0, metrics}) put16(hhea, v);
+  return hhea;
+}
+
 // The font's bytes; width and height at most 32,767 units.
 inline std::string boxGlyphFont(int width, int height) {
   const int unitsPerEm = 1000;
@@ -57,22 +84,12 @@ inline std::string boxGlyphFont(int width, int height) {
   for (int offset : {0, 0, static_cast<int>(glyph.size())}) put16(loca, offset / 2);
 
   // Format 4: 'A' maps to glyph 1, then the closing segment.
-  std::string cmap;
-  for (int v : {0, 1, 3, 1}) put16(cmap, v);
-  put32(cmap, 12);
+  std::string sub;
   const int a = 'A';
-  for (int v : {4, 32, 0, 4, 4, 1, 0, a, 0xFFFF, 0, a, 0xFFFF, 1 - a, 1, 0, 0}) put16(cmap, v);
-
-  std::string head;
-  for (uint32_t v : {0x10000u, 0x10000u, 0u, 0x5F0F3CF5u}) put32(head, v);
-  put16(head, 0);
-  put16(head, unitsPerEm);
-  head += std::string(16, '\0');  // created, modified
-  for (int v : {0, 0, width, height, 0, 8, 2, 0, 0}) put16(head, v);
-
-  std::string hhea;
-  put32(hhea, 0x10000);
-  for (int v : {height, 0, 0, width, 0, 0, width, 1, 0, 0, 0, 0, 0, 0, 0, 2}) put16(hhea, v);
+  for (int v : {4, 32, 0, 4, 4, 1, 0, a, 0xFFFF, 0, a, 0xFFFF, 1 - a, 1, 0, 0}) put16(sub, v);
+  const std::string cmap = cmapTable(sub);
+  const std::string head = headTable(unitsPerEm, width, height, 0);
+  const std::string hhea = hheaTable(height, 0, width, width, 2);
 
   std::string hmtx;
   for (int v : {unitsPerEm / 2, 0, width, 0}) put16(hmtx, v);

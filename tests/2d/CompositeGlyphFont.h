@@ -77,21 +77,9 @@ inline std::string compositeGlyphFont(int components, int levels, const std::str
   std::string sub;
   for (int v : {4, 32 + 26 * 2, 0, 4, 4, 1, 0, int{'Z'}, 0xFFFF, 0, int{'A'}, 0xFFFF, 0, 1, 4, 0}) put16(sub, v);
   for (int i = 0; i < 26; ++i) put16(sub, 1);
-  std::string cmap;
-  for (int v : {0, 1, 3, 1}) put16(cmap, v);
-  put32(cmap, 12);
-  cmap += sub;
-
-  std::string head;
-  for (uint32_t v : {0x10000u, 0x10000u, 0u, 0x5F0F3CF5u}) put32(head, v);
-  put16(head, 0);
-  put16(head, 1000);
-  head += std::string(16, '\0');
-  for (int v : {0, 0, 100, 100, 0, 8, 2, 0, 0}) put16(head, v);
-
-  std::string hhea;
-  put32(hhea, 0x10000);
-  for (int v : {800, -200, 0, 600, 0, 0, 100, 1, 0, 0, 0, 0, 0, 0, 0, glyphCount}) put16(hhea, v);
+  const std::string cmap = box_glyph_font::cmapTable(sub);
+  const std::string head = box_glyph_font::headTable(1000, 100, 100, 0);
+  const std::string hhea = box_glyph_font::hheaTable(800, -200, 600, 100, glyphCount);
   std::string hmtx;
   for (int i = 0; i < glyphCount; ++i) {
     put16(hmtx, 600);
@@ -174,21 +162,9 @@ inline std::string sharedCompositeFont(int letters, int components, int points,
   const int last = first + letters - 1;
   std::string sub;
   for (int v : {4, 32, 0, 4, 4, 1, 0, last, 0xFFFF, 0, first, 0xFFFF, (1 - first) & 0xFFFF, 1, 0, 0}) put16(sub, v);
-  std::string cmap;
-  for (int v : {0, 1, 3, 1}) put16(cmap, v);
-  put32(cmap, 12);
-  cmap += sub;
-
-  std::string head;
-  for (uint32_t v : {0x10000u, 0x10000u, 0u, 0x5F0F3CF5u}) put32(head, v);
-  put16(head, 0);
-  put16(head, 1000);
-  head += std::string(16, '\0');
-  for (int v : {0, 0, 800, 800, 0, 8, 2, 1, 0}) put16(head, v);
-
-  std::string hhea;
-  put32(hhea, 0x10000);
-  for (int v : {800, -200, 0, 900, 0, 0, 800, 1, 0, 0, 0, 0, 0, 0, 0, glyphCount}) put16(hhea, v);
+  const std::string cmap = box_glyph_font::cmapTable(sub);
+  const std::string head = box_glyph_font::headTable(1000, 800, 800, 1);
+  const std::string hhea = box_glyph_font::hheaTable(800, -200, 900, 800, glyphCount);
   std::string hmtx;
   for (int i = 0; i < glyphCount; ++i) {
     put16(hmtx, 900);
