@@ -50,6 +50,23 @@ using kite_test::occurrences;
 
 using TextureCacheOwnLoadTest = kite_test::OwnTextureCacheTest;
 
+// The texture `cache` makes of `file`, read at once or queued; queued, frames
+// are drawn until it answers, and `answered` says whether it did.
+Texture2D* addAtOnceOrQueued(TextureCache* cache, const std::string& file, bool queued, bool* answered) {
+  Texture2D* texture = nullptr;
+  if (!queued) {
+    *answered = true;
+    return cache->addImage(file);
+  }
+  bool called = false;
+  cache->addImageAsync(file, [&](Texture2D* made) {
+    texture = made;
+    called = true;
+  });
+  *answered = framesUntil([&] { return called; });
+  return texture;
+}
+
 TEST_F(TextureCacheOwnLoadTest, APictureOutsideAnyLoadPastItsBytesReadBudgetIsRefusedWithOneLine) {
   const std::string bytes = noisePng(64);
   const uint64_t budget = bytes.size() - 1;
@@ -57,19 +74,9 @@ TEST_F(TextureCacheOwnLoadTest, APictureOutsideAnyLoadPastItsBytesReadBudgetIsRe
     SCOPED_TRACE(queued ? "queued" : "read at once");
     const std::string file = _dir.write(queued ? "queued.png" : "alone.png", bytes);
     LoadAllowance::setBudget(LoadAllowance::Kind::BYTES, budget);
-    Texture2D* texture = nullptr;
     bool answered = false;
     testing::internal::CaptureStdout();
-    if (queued) {
-      _cache->addImageAsync(file, [&](Texture2D* made) {
-        texture = made;
-        answered = true;
-      });
-      answered = framesUntil([&] { return answered; });
-    } else {
-      texture = _cache->addImage(file);
-      answered = true;
-    }
+    Texture2D* texture = addAtOnceOrQueued(_cache, file, queued, &answered);
     const std::string log = testing::internal::GetCapturedStdout();
     LoadAllowance::resetLimits();
     ASSERT_TRUE(answered);
@@ -218,18 +225,9 @@ TEST_F(TextureCacheOwnLoadTest, APictureRefusedOnItsOwnNamesItselfOnce) {
       SCOPED_TRACE(std::string(c.name) + (queued ? ", queued" : ", read at once"));
       const std::string file = _dir.write((queued ? "queued-" : "alone-") + std::string(c.name),
                                           std::string(c.file.begin(), c.file.end()));
-      Texture2D* texture = nullptr;
-      bool answered = !queued;
+      bool answered = false;
       testing::internal::CaptureStdout();
-      if (queued) {
-        _cache->addImageAsync(file, [&](Texture2D* made) {
-          texture = made;
-          answered = true;
-        });
-        answered = framesUntil([&] { return answered; });
-      } else {
-        texture = _cache->addImage(file);
-      }
+      Texture2D* texture = addAtOnceOrQueued(_cache, file, queued, &answered);
       const std::string log = testing::internal::GetCapturedStdout();
       ASSERT_TRUE(answered);
       EXPECT_EQ(texture, nullptr);
