@@ -42,22 +42,7 @@ inline Bytes encodeNoiseWebpLossless(int side) {
   config.lossless = 1;
   config.method = 0;
   config.quality = 0;
-  WebPPicture picture;
-  WebPPictureInit(&picture);
-  picture.use_argb = 1;
-  picture.width = side;
-  picture.height = side;
-  WebPMemoryWriter writer;
-  WebPMemoryWriterInit(&writer);
-  picture.writer = WebPMemoryWrite;
-  picture.custom_ptr = &writer;
-  Bytes out;
-  if (WebPPictureImportRGBA(&picture, rgba.data(), side * 4) && WebPEncode(&config, &picture)) {
-    out.assign(writer.mem, writer.mem + writer.size);
-  }
-  WebPPictureFree(&picture);
-  WebPMemoryWriterClear(&writer);
-  return out;
+  return encodeWebpWith(config, side, rgba);
 }
 
 // A true-colour TGA of `side`² noise at `depth` bits, with its 26-byte

@@ -466,13 +466,12 @@ inline Bytes encodeWebpLossless(int width, int height, const Bytes& rgba) {
   return out;
 }
 
-// A square lossy picture at quality 90 (alpha kept when it varies), its
-// tokens in 2^partitionsLog2 partitions laid one after another.
-inline Bytes encodeWebpLossy(int side, const Bytes& rgba, int partitionsLog2 = 0) {
-  WebPConfig config;
+// A square picture of `rgba` written with `config` (lossless pictures
+// as ARGB, lossy ones as YUV).
+inline Bytes encodeWebpWith(const WebPConfig& config, int side, const Bytes& rgba) {
   WebPPicture picture;
-  if (!WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, 90) || !WebPPictureInit(&picture)) return Bytes();
-  config.partitions = partitionsLog2;
+  if (!WebPPictureInit(&picture)) return Bytes();
+  picture.use_argb = config.lossless;
   picture.width = side;
   picture.height = side;
   WebPMemoryWriter writer;
@@ -484,6 +483,15 @@ inline Bytes encodeWebpLossy(int side, const Bytes& rgba, int partitionsLog2 = 0
   Bytes out = ok ? Bytes(writer.mem, writer.mem + writer.size) : Bytes();
   WebPMemoryWriterClear(&writer);
   return out;
+}
+
+// A square lossy picture at quality 90 (alpha kept when it varies), its
+// tokens in 2^partitionsLog2 partitions laid one after another.
+inline Bytes encodeWebpLossy(int side, const Bytes& rgba, int partitionsLog2 = 0) {
+  WebPConfig config;
+  if (!WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, 90)) return Bytes();
+  config.partitions = partitionsLog2;
+  return encodeWebpWith(config, side, rgba);
 }
 
 }  // namespace image_fixtures
