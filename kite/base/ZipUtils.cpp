@@ -246,18 +246,29 @@ std::vector<unsigned char> inflateHead(const unsigned char* in, size_t inLength,
   return head;
 }
 
+namespace {
+
+// The header's signature, version and compression type. A header refused here
+// leaves the caller's out buffer as it was.
+bool acceptsKTZHeader(const unsigned char* buffer, size_t length) {
+  using namespace zip_utils_detail;
+  // Shorter than its header: nothing to read the fields from.
+  if (length > SSIZE_MAX || !isKTZBuffer(buffer, static_cast<ssize_t>(length))) return false;
+  const uint16_t compressionType = readBigEndian16(buffer + 4);
+  const uint16_t version = readBigEndian16(buffer + 6);
+  if (compressionType != 0) return false;
+  // "KTZp": the body is enciphered with a key the application would have to
+  // supply. None is ever supplied, so the container cannot be read.
+  return buffer[3] == '!' && version <= 2;
+}
+
+}  // namespace
+
 Inflated inflateKTZ(const unsigned char* buffer, size_t length, const InflateOptions& options) {
   using namespace zip_utils_detail;
   Inflated result;
   result.code = Z_DATA_ERROR;
-  // Shorter than its header: nothing to read the fields from.
-  if (length > SSIZE_MAX || !isKTZBuffer(buffer, static_cast<ssize_t>(length))) return result;
-  const uint16_t compressionType = readBigEndian16(buffer + 4);
-  const uint16_t version = readBigEndian16(buffer + 6);
-  if (compressionType != 0) return result;
-  // "KTZp": the body is enciphered with a key the application would have to
-  // supply. None is ever supplied, so the container cannot be read.
-  if (buffer[3] != '!' || version > 2) return result;
+  if (!acceptsKTZHeader(buffer, length)) return result;
 
   const uint32_t declared = readBigEndian32(buffer + 12);
   const uint64_t bodyLength = length - kKTZHeaderSize;
@@ -287,8 +298,10 @@ Inflated inflateKTZ(const unsigned char* buffer, size_t length, const InflateOpt
 }
 
 int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out, ssize_t maxLength) {
-  *out = nullptr;
   if (buffer == nullptr || length < 0 || maxLength < 0) return -1;
+  if (!acceptsKTZHeader(buffer, static_cast<size_t>(length))) return -1;
+  // Past the header, every failure leaves the out buffer null.
+  *out = nullptr;
   InflateOptions options;
   options.maxLength = static_cast<size_t>(maxLength);
   const Inflated result = inflateKTZ(buffer, static_cast<size_t>(length), options);

@@ -133,10 +133,24 @@ TEST(ZipUtils, KTZContainer) {
     const char* name;
     Bytes input;
   };
-  const Case rejected[] = {
+  // A refused header leaves the caller's buffer pointer as it was.
+  unsigned char sentinel = 0;
+  Bytes wrongSignature = good;
+  wrongSignature[3] = 'x';
+  const Case refusedHeaders[] = {
+      {"wrong signature", wrongSignature},
       {"version 3", ktz(payload, n, 3)},
       {"compression type 1", ktz(payload, n, 2, '!', 1)},
       {"enciphered, no key", ktz(payload, n, 0, 'p')},
+  };
+  for (const Case& c : refusedHeaders) {
+    out = &sentinel;
+    EXPECT_EQ(ZipUtils::inflateKTZBuffer(c.input.data(), static_cast<ssize_t>(c.input.size()), &out, kRoomy), -1)
+        << c.name;
+    EXPECT_EQ(out, &sentinel) << c.name;
+  }
+
+  const Case rejected[] = {
       {"body shorter than declared", ktz(payload, n + 1)},
       {"body longer than declared", ktz(payload, n - 1)},
       {"truncated body", truncatedBody},
