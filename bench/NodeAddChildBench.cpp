@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "2d/ProtectedNode.h"
 #include "base/Node.h"
 
 namespace node_add_child_bench {
@@ -74,5 +75,46 @@ void BM_NodeAddChildrenToCascadingNode(benchmark::State& state) {
 }
 
 BENCHMARK(BM_NodeAddChildrenToCascadingNode)->Unit(benchmark::kMillisecond);
+
+// 100,000 protected children added to a widget-like holder that cascades,
+// beside as many plain children added to another in the same round. Before
+// each protected addition gave the holder's values to every child it held
+// again: 100,000 took 140-170 s.
+void BM_ProtectedNodeAddProtectedChildren(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kProtected = 100000;
+  std::chrono::duration<double> protectedTime{0.0};
+  std::chrono::duration<double> plainTime{0.0};
+  for (auto _ : state) {
+    state.PauseTiming();
+    kite::ProtectedNode* holders[2] = {kite::ProtectedNode::create(), kite::ProtectedNode::create()};
+    for (kite::ProtectedNode* holder : holders) {
+      holder->retain();
+      holder->setCascadeColorEnabled(true);
+      holder->setCascadeOpacityEnabled(true);
+      holder->setOpacity(180);
+    }
+    std::vector<kite::Node*> children(2 * kProtected);
+    for (kite::Node*& child : children) child = new kite::Node();
+    state.ResumeTiming();
+
+    const auto start = Clock::now();
+    for (int i = 0; i < kProtected; ++i) holders[0]->addProtectedChild(children[i]);
+    const auto plainStart = Clock::now();
+    for (int i = kProtected; i < 2 * kProtected; ++i) holders[1]->addChild(children[i]);
+    protectedTime += plainStart - start;
+    plainTime += Clock::now() - plainStart;
+
+    state.PauseTiming();
+    if (children.front()->getDisplayedOpacity() != 180) state.SkipWithError("wrong opacity");
+    for (kite::Node* child : children) child->release();
+    for (kite::ProtectedNode* holder : holders) holder->release();
+    state.ResumeTiming();
+  }
+  state.counters["s protected"] = protectedTime.count() / double(state.iterations());
+  state.counters["x addChild"] = protectedTime.count() / plainTime.count();
+}
+
+BENCHMARK(BM_ProtectedNodeAddProtectedChildren)->Unit(benchmark::kMillisecond);
 
 }  // namespace node_add_child_bench

@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-zenhei
   libxxhash-dev uthash-dev rapidjson-dev libflatbuffers-dev flatbuffers-compiler
   libbox2d-dev libbullet-dev librecast-dev libtinyobjloader-dev
-  clang xvfb xauth x11-apps python3
+  clang xvfb xauth x11-apps python3 time
 )
 
 # --list prints the packages, one a line, for checks that a file named by

@@ -113,6 +113,14 @@ void FNTConfigRemoveCache() {
   configurationCache = nullptr;
 }
 
+std::vector<std::string> FNTConfigCachedFiles() {
+  using bmfont_configuration_detail::configurationCache;
+  std::vector<std::string> files;
+  if (configurationCache == nullptr) return files;
+  for (const auto& entry : *configurationCache) files.push_back(entry.first);
+  return files;
+}
+
 BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile) {
   Data data = FileUtils::getInstance()->getStructuredDataFromFile(fntFile);
   if (data.isNull()) return nullptr;

@@ -129,5 +129,7 @@ void BMFontConfiguration::forEachFontDef(Visitor visit) const {
 BMFontConfiguration* FNTConfigLoadFile(const std::string& fntFile);
 // Releases every cached bitmap-font configuration and drops the cache.
 void FNTConfigRemoveCache();
+// The keys of the cached configurations (canonical full paths).
+std::vector<std::string> FNTConfigCachedFiles();
 
 }  // namespace kite

@@ -66,7 +66,7 @@ void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag) {
     child->onEnter();
     if (_isTransitionFinished) child->onEnterTransitionDidFinish();
   }
-  recascadeAfterAdding();
+  recascadeAfterAdding(child);
 }
 
 Node* ProtectedNode::getProtectedChildByTag(int tag) {
@@ -163,23 +163,28 @@ void ProtectedNode::onExitTransitionDidStart() {
   for (Node* child : _protectedChildren) child->onExitTransitionDidStart();
 }
 
+// Giving every held child a value now supersedes what they were owed.
 void ProtectedNode::updateDisplayedOpacity(GLubyte parentOpacity) {
   Node::updateDisplayedOpacity(parentOpacity);
+  _heldOweOpacity = false;
   for (Node* child : _protectedChildren) child->updateDisplayedOpacity(_displayedOpacity);
 }
 
 void ProtectedNode::updateDisplayedColor(const Color3B& parentColor) {
   Node::updateDisplayedColor(parentColor);
+  _heldOweColor = false;
   for (Node* child : _protectedChildren) child->updateDisplayedColor(_displayedColor);
 }
 
 void ProtectedNode::disableCascadeOpacity() {
   Node::disableCascadeOpacity();
+  _heldOweOpacity = false;
   for (Node* child : _protectedChildren) child->updateDisplayedOpacity(255);
 }
 
 void ProtectedNode::disableCascadeColor() {
   Node::disableCascadeColor();
+  _heldOweColor = false;
   for (Node* child : _protectedChildren) child->updateDisplayedColor(Color3B::WHITE);
 }
 

@@ -7,10 +7,23 @@
 
 namespace kite {
 
+namespace {
+// Never destroyed: the models stay for the life of the program.
+ModelDataCache* instance = nullptr;
+}  // namespace
+
 ModelDataCache* ModelDataCache::getInstance() {
-  // Never destroyed: the models stay for the life of the program.
-  static ModelDataCache* instance = new ModelDataCache();
+  if (instance == nullptr) instance = new ModelDataCache();
   return instance;
+}
+
+ModelDataCache* ModelDataCache::peekInstance() { return instance; }
+
+std::vector<std::string> ModelDataCache::getEntryPaths() const {
+  std::vector<std::string> paths;
+  paths.reserve(_entries.size());
+  for (const auto& entry : _entries) paths.push_back(entry.first);
+  return paths;
 }
 
 const ModelCacheEntry* ModelDataCache::findEntry(const std::string& path) const {

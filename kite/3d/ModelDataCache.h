@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "3d/Bundle3DData.h"
 #include "3d/MeshVertexData.h"
@@ -38,11 +39,17 @@ class ModelDataCache {
  public:
   // Made on first use.
   static ModelDataCache* getInstance();
+  // Null until first used.
+  static ModelDataCache* peekInstance();
 
   // By the path a sprite names, spelled any way.
   const ModelCacheEntry* findEntry(const std::string& path) const;
   // False, storing nothing, when the file is already present.
   bool addEntry(const std::string& path, std::unique_ptr<ModelCacheEntry> entry);
+  // The keys of the entries (canonical full paths).
+  std::vector<std::string> getEntryPaths() const;
+  // Sprites built from an entry keep what they share with it.
+  void removeAllEntries() { _entries.clear(); }
 
  private:
   ModelDataCache() = default;

@@ -348,13 +348,21 @@ class Node : public Ref {
   void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
   // The children have not been given this node's displayed values yet.
   void markChildrenOwed(bool& owed);
-  // A child was added: every child is owed this node's values again.
-  void recascadeAfterAdding();
+  // A child was added: every child is owed this node's values again. A held
+  // newcomer is given them at once; the children already held have them.
+  void recascadeAfterAdding(Node* heldNewcomer = nullptr);
   // A protected child keeps the values its holder passed it when the holder
   // does not cascade them: taken again from it, they would be white / 255.
   // It passes the kept values on as an update would.
   bool keepsPassedColor() const { return _heldAsProtected && !_parent->isCascadeColorEnabled(); }
   bool keepsPassedOpacity() const { return _heldAsProtected && !_parent->isCascadeOpacityEnabled(); }
+  // The children this node holds have not been given its values yet.
+  void markHeldOwed(bool& owed);
+  // What updateCascadeColor / updateCascadeOpacity would take and make.
+  Color3B cascadedParentColor() const;
+  GLubyte cascadedParentOpacity() const;
+  Color3B displayedColorFrom(const Color3B& parentColor) const;
+  GLubyte displayedOpacityFrom(GLubyte parentOpacity) const;
   // `child`, just given its parent, takes that parent's values whether the
   // parent cascades or not.
   static void holdAsProtected(Node* child) { child->_heldAsProtected = true; }
@@ -465,6 +473,10 @@ class Node : public Ref {
   // The children are still owed this node's displayed opacity / colour.
   bool _childrenOweOpacity = false;
   bool _childrenOweColor = false;
+  // The children it holds are still owed its displayed opacity / colour
+  // (marked when a held child is added).
+  bool _heldOweOpacity = false;
+  bool _heldOweColor = false;
   // The cascade epoch at which this node last had all it is owed.
   mutable uint64_t _cascadeEpochSeen = 0;
   // The last epoch at which one of its children (or a node it is the

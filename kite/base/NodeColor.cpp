@@ -57,16 +57,18 @@ void Node::setOpacity(GLubyte opacity) {
   updateCascadeOpacity();
 }
 
-void Node::updateCascadeOpacity() {
-  GLubyte parentOpacity = 255;
-  if (_parent != nullptr && _parent->isCascadeOpacityEnabled()) {
-    parentOpacity = _parent->getDisplayedOpacity();
-  }
-  updateDisplayedOpacity(parentOpacity);
+GLubyte Node::cascadedParentOpacity() const {
+  return _parent != nullptr && _parent->isCascadeOpacityEnabled() ? _parent->getDisplayedOpacity() : 255;
 }
 
+GLubyte Node::displayedOpacityFrom(GLubyte parentOpacity) const {
+  return static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
+}
+
+void Node::updateCascadeOpacity() { updateDisplayedOpacity(cascadedParentOpacity()); }
+
 void Node::updateDisplayedOpacity(GLubyte parentOpacity) {
-  _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
+  _displayedOpacity = displayedOpacityFrom(parentOpacity);
   updateColor();
   if (_cascadeOpacityEnabled) markChildrenOwed(_childrenOweOpacity);
 }
@@ -100,18 +102,20 @@ void Node::setColor(const Color3B& color) {
   updateCascadeColor();
 }
 
-void Node::updateCascadeColor() {
-  Color3B parentColor = Color3B::WHITE;
-  if (_parent != nullptr && _parent->isCascadeColorEnabled()) {
-    parentColor = _parent->getDisplayedColor();
-  }
-  updateDisplayedColor(parentColor);
+Color3B Node::cascadedParentColor() const {
+  return _parent != nullptr && _parent->isCascadeColorEnabled() ? _parent->getDisplayedColor() : Color3B::WHITE;
 }
 
+Color3B Node::displayedColorFrom(const Color3B& parentColor) const {
+  return Color3B(static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0),
+                 static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0),
+                 static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0));
+}
+
+void Node::updateCascadeColor() { updateDisplayedColor(cascadedParentColor()); }
+
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-  _displayedColor.r = static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0);
-  _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
-  _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
+  _displayedColor = displayedColorFrom(parentColor);
   updateColor();
   if (_cascadeColorEnabled) markChildrenOwed(_childrenOweColor);
 }
@@ -136,10 +140,21 @@ void Node::disableCascadeColor() { markChildrenOwed(_childrenOweColor); }
 // passes the values it kept, as that update would have: its children are owed
 // them and the children it holds take them at once. A node below that reset
 // itself since they last came (a switch-off) takes them again.
-void Node::recascadeAfterAdding() {
+//
+// A held child added marks the children held as owed instead, as plain
+// children are marked: each is given the values when it is next read or
+// visited, so adding n held children costs n too. Only a holder whose own
+// values change as it takes them again gives them to every held child at
+// once.
+void Node::recascadeAfterAdding(Node* heldNewcomer) {
   if (_cascadeColorEnabled) {
-    if (keepsPassedColor()) {
+    if (heldNewcomer != nullptr &&
+        (keepsPassedColor() || displayedColorFrom(cascadedParentColor()) == _displayedColor)) {
       markChildrenOwed(_childrenOweColor);
+      markHeldOwed(_heldOweColor);
+    } else if (keepsPassedColor()) {
+      markChildrenOwed(_childrenOweColor);
+      _heldOweColor = false;
       if (_heldChildren != nullptr) {
         for (Node* child : *_heldChildren) child->updateDisplayedColor(_displayedColor);
       }
@@ -148,8 +163,13 @@ void Node::recascadeAfterAdding() {
     }
   }
   if (_cascadeOpacityEnabled) {
-    if (keepsPassedOpacity()) {
+    if (heldNewcomer != nullptr &&
+        (keepsPassedOpacity() || displayedOpacityFrom(cascadedParentOpacity()) == _displayedOpacity)) {
       markChildrenOwed(_childrenOweOpacity);
+      markHeldOwed(_heldOweOpacity);
+    } else if (keepsPassedOpacity()) {
+      markChildrenOwed(_childrenOweOpacity);
+      _heldOweOpacity = false;
       if (_heldChildren != nullptr) {
         for (Node* child : *_heldChildren) child->updateDisplayedOpacity(_displayedOpacity);
       }
@@ -170,13 +190,21 @@ void Node::markChildrenOwed(bool& owed) {
   if (_childCascadeEpochSeen == s_cascadeEpoch) ++s_cascadeEpoch;
 }
 
+void Node::markHeldOwed(bool& owed) {
+  if (owed || _heldChildren == nullptr || _heldChildren->empty()) return;
+  owed = true;
+  if (_childCascadeEpochSeen == s_cascadeEpoch) ++s_cascadeEpoch;
+}
+
 void Node::passOwedValues() {
   // Both marks go first: an update below may read back up through this node
   // (a bone's display does), and must find nothing left to pass, not the
   // colour passed ahead of the opacity it is in the middle of.
   const bool opacityOwed = _childrenOweOpacity;
   const bool colorOwed = _childrenOweColor;
-  _childrenOweOpacity = _childrenOweColor = false;
+  const bool heldOpacityOwed = _heldOweOpacity;
+  const bool heldColorOwed = _heldOweColor;
+  _childrenOweOpacity = _childrenOweColor = _heldOweOpacity = _heldOweColor = false;
   // Indexed: an update may add or remove children.
   if (opacityOwed) {
     const GLubyte opacity = _cascadeOpacityEnabled ? _displayedOpacity : 255;
@@ -185,6 +213,13 @@ void Node::passOwedValues() {
   if (colorOwed) {
     const Color3B color = _cascadeColorEnabled ? _displayedColor : Color3B::WHITE;
     for (ssize_t i = 0; i < _children.size(); ++i) _children.at(i)->updateDisplayedColor(color);
+  }
+  // Held children take this node's values whether it cascades or not.
+  if (heldOpacityOwed && _heldChildren != nullptr) {
+    for (ssize_t i = 0; i < _heldChildren->size(); ++i) _heldChildren->at(i)->updateDisplayedOpacity(_displayedOpacity);
+  }
+  if (heldColorOwed && _heldChildren != nullptr) {
+    for (ssize_t i = 0; i < _heldChildren->size(); ++i) _heldChildren->at(i)->updateDisplayedColor(_displayedColor);
   }
 }
 

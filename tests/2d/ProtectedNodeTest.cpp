@@ -187,4 +187,38 @@ TEST_F(ProtectedNodeTest, ChildrenAddedUnderAHeldNodeCostOneUpdateOfWhatItHoldsE
   EXPECT_LE(below, kDepth);
 }
 
+// Protected children added one after another take the holder's values once
+// between them, when the first is read: each addition only marks them owed,
+// whether the holder takes its values from its parent or keeps what its own
+// holder passed it.
+TEST_F(ProtectedNodeTest, AddingProtectedChildrenGivesEachItsValuesOnce) {
+  constexpr int kChildren = 2000;
+  kite::ProtectedNode* plain = kite::ProtectedNode::create();
+  kite::ProtectedNode* held = kite::ProtectedNode::create();
+  node->addChild(plain);
+  node->addProtectedChild(held);
+  node->setCascadeOpacityEnabled(true);
+  node->setOpacity(100);
+  for (kite::ProtectedNode* holder : {plain, held}) {
+    holder->setCascadeOpacityEnabled(true);
+    holder->setCascadeColorEnabled(true);
+    holder->setColor(kite::Color3B(200, 100, 50));
+    std::vector<CountingNode*> added;
+    for (int i = 0; i < kChildren; ++i) {
+      added.push_back(CountingNode::make());
+      added.back()->updates = 0;
+      holder->addProtectedChild(added.back());
+    }
+    EXPECT_EQ(added.front()->getDisplayedOpacity(), 100);
+    EXPECT_EQ(added.back()->getDisplayedColor(), kite::Color3B(200, 100, 50));
+    int updates = 0;
+    for (CountingNode* child : added) updates += child->updates;
+    EXPECT_EQ(updates, kChildren);
+
+    // A change after the adds still reaches every one of them.
+    holder->setOpacity(51);
+    EXPECT_EQ(added.front()->getDisplayedOpacity(), holder->getDisplayedOpacity());
+  }
+}
+
 }  // namespace protected_node_test

@@ -24,6 +24,7 @@
 #include "particle3d/script/PSParticleSystem3D.h"
 #include "platform/TempDir.h"
 #include "renderer/TextureTestSupport.h"
+#include "support/LoadStateRestorer.h"
 
 namespace camera_rendered_draws_test {
 
@@ -78,6 +79,8 @@ std::string particleScript(const std::string& renderer) {
 class CameraRenderedDrawsTest : public support::ArmatureNodeTest {
  protected:
   kite::testing_support::TempDir files;
+  // The models read are dropped with the folder they came from.
+  kite_test::LoadStateRestorer restorer;
 };
 
 // Drawn of `kind` in the open load.

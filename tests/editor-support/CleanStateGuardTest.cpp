@@ -3,10 +3,15 @@
 // back, reset to what a new one reads or emptied of entries is not.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "2d/BMFontConfiguration.h"
+#include "3d/ModelDataCache.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/LoadAllowance.h"
@@ -47,6 +52,18 @@ void drawUncoveredCharacter() {
   def._fontSize = 12;
   kite::TextBitmap bitmap;
   kite::rasterizeText("\xF3\xB0\x80\x81", def, &bitmap);  // U+F0001
+}
+
+// A bitmap font's configuration read and kept by its cache.
+std::string writeBitmapFont() {
+  const std::string path = testing::TempDir() + "guard-probe.fnt";
+  std::ofstream(path) << "info face=\"Probe\" size=32 bold=0 italic=0 charset=\"\" unicode=1 padding=0,0,0,0 "
+                         "spacing=1,1\n"
+                         "common lineHeight=41 base=30 scaleW=64 scaleH=64 pages=1 packed=0\n"
+                         "page id=0 file=\"page.png\"\n"
+                         "chars count=1\n"
+                         "char id=65 x=1 y=2 width=10 height=12 xoffset=0 yoffset=3 xadvance=11 page=0 chnl=15\n";
+  return path;
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -113,6 +130,21 @@ TEST(CleanStateGuardTest, APartLeftChangedIsNamedWithWhatWasLeftUntilItIsPutBack
       {"pause point hook", [] { kite::LoadAllowance::BackgroundTurn::setPausePointHook(noPause); },
        [] { kite::LoadAllowance::BackgroundTurn::setPausePointHook(nullptr); }, "the background turn",
        "a pause point hook"},
+      // Configurations and models cached by file name would be handed to a
+      // later test that writes other contents under the same name.
+      {"bitmap font", [] { ASSERT_NE(kite::FNTConfigLoadFile(writeBitmapFont()), nullptr); },
+       [] {
+         kite::FNTConfigRemoveCache();
+         std::remove(writeBitmapFont().c_str());
+       },
+       "the bitmap-font configurations gained", "guard-probe.fnt"},
+      {"3D model",
+       [] {
+         kite::ModelDataCache::getInstance()->addEntry(testing::TempDir() + "guard-probe.obj",
+                                                       std::make_unique<kite::ModelCacheEntry>());
+       },
+       [] { kite::ModelDataCache::getInstance()->removeAllEntries(); }, "the 3D model cache gained",
+       "guard-probe.obj"},
       // What the text rasteriser remembers would change how later texts draw.
       {"text rasteriser", drawUncoveredCharacter, [] { kite::resetTextRasterizer(); }, "the text rasteriser's memory",
        "uncovered character U+F0001"},

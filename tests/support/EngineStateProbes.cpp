@@ -176,6 +176,8 @@ const bool added = addStateProbe({"the director", director}) &&
                    addStateProbe({"the animation cache", animations, true}) &&
                    addStateProbe({"the font atlas cache", fontAtlases, true}) &&
                    addStateProbe({"the armature data", armatureData, true}) &&
+                   addStateProbe({"the bitmap-font configurations", engine_state::bitmapFontFiles, true}) &&
+                   addStateProbe({"the 3D model cache", engine_state::modelFiles, true}) &&
                    addStateProbe({"the timeline cache", engine_state::timelineNames, true}) &&
                    addStateProbe({"the older layouts' action lists", engine_state::oldLayoutActionNames, true}) &&
                    addStateProbe({"the GUI reader's file path", guiReaderPath}) &&

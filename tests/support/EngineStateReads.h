@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "2d/BMFontConfiguration.h"
 #include "2d/SpriteFrameCache.h"
+#include "3d/ModelDataCache.h"
 #include "base/Director.h"
 #include "editor-support/ActionManagerEx.h"
 #include "editor-support/GUIReader.h"
@@ -49,6 +51,15 @@ inline std::vector<std::string> oldLayoutActionNames() {
 }
 
 inline std::vector<std::string> armatureFiles() { return editor::DataReaderHelper::getLoadedFiles(); }
+
+// Bitmap-font configurations, by file: a later test writing another font
+// under the same name would read the cached one.
+inline std::vector<std::string> bitmapFontFiles() { return kite::FNTConfigCachedFiles(); }
+
+inline std::vector<std::string> modelFiles() {
+  const kite::ModelDataCache* cache = kite::ModelDataCache::peekInstance();
+  return cache != nullptr ? cache->getEntryPaths() : std::vector<std::string>();
+}
 
 inline std::string guiFilePath() {
   const editor::GUIReader* reader = editor::GUIReader::peekInstance();

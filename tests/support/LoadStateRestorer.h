@@ -1,7 +1,8 @@
 #pragma once
 // Puts back, when it goes, what loading files leaves in the process: the
-// textures, sprite frames, timelines, older layouts' action lists and
-// armature files cached since it was made, and the GUI reader's file path.
+// textures, sprite frames, timelines, older layouts' action lists, armature
+// files, bitmap-font configurations and 3D models cached since it was made,
+// and the GUI reader's file path.
 // A fixture that loads files holds one as a member, so its tests leave the
 // caches as they found them (the clean-state guard checks that) and no
 // later test is handed a stale entry cached under a name it reuses.
@@ -25,6 +26,8 @@ class LoadStateRestorer {
         _timelines(asSet(engine_state::timelineNames())),
         _oldLayoutActions(asSet(engine_state::oldLayoutActionNames())),
         _armatureFiles(asSet(engine_state::armatureFiles())),
+        _bitmapFonts(asSet(engine_state::bitmapFontFiles())),
+        _models(asSet(engine_state::modelFiles())),
         _guiFilePath(engine_state::guiFilePath()) {}
 
   ~LoadStateRestorer() {
@@ -47,6 +50,9 @@ class LoadStateRestorer {
       for (const std::string& file : gained(engine_state::armatureFiles(), _armatureFiles))
         manager->removeArmatureFileInfo(file);
     }
+    // Neither cache drops entries one by one: one that grew goes whole.
+    if (!gained(engine_state::bitmapFontFiles(), _bitmapFonts).empty()) kite::FNTConfigRemoveCache();
+    if (!gained(engine_state::modelFiles(), _models).empty()) kite::ModelDataCache::getInstance()->removeAllEntries();
     if (editor::GUIReader* reader = editor::GUIReader::peekInstance()) reader->setFilePath(_guiFilePath);
   }
 
@@ -70,6 +76,8 @@ class LoadStateRestorer {
   const std::set<std::string> _timelines;
   const std::set<std::string> _oldLayoutActions;
   const std::set<std::string> _armatureFiles;
+  const std::set<std::string> _bitmapFonts;
+  const std::set<std::string> _models;
   const std::string _guiFilePath;
 };
 
