@@ -1,7 +1,5 @@
 #include "2d/TMXMapInfo.h"
 
-#include "2d/TMXViewFill.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "2d/TMXViewFill.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/ZipUtils.h"
