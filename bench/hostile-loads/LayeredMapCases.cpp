@@ -46,7 +46,7 @@ std::string inLayout(const std::string& folder, const std::string& map) {
 
 std::string manyLayersMap(const std::string& folder) { return layeredMap(folder, 1024, 16, 32); }
 
-std::string mostLayersMap(const std::string& folder) { return layeredMap(folder, 253, 16, 32); }
+std::string mostLayersMap(const std::string& folder) { return layeredMap(folder, 63, 16, 32); }
 
 std::string manyLayersLayout(const std::string& folder) { return inLayout(folder, manyLayersMap(folder)); }
 
