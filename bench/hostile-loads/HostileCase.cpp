@@ -346,7 +346,7 @@ const std::vector<HostileCase>& hostileCases() {
       {"tmx-1024-layers", "a TMX map of 1,024 layers of 16 x 32 cells of 32^2 tiles, all at one place",
        Loader::TMX_MAP, false, &manyLayersMap, {1024, 2, 512}, 1024},
       {"tmx-1024-layers-ksb", "that map in a .ksb GameMap", Loader::SCENE, false, &manyLayersLayout, {1024, 3, 512}},
-      {"tmx-63-layers", "63 such layers, as many as a map may stack, against a sprite a cell", Loader::TMX_MAP, false,
+      {"tmx-63-layers", "63 such layers, 16 views' fill, against a sprite a cell", Loader::TMX_MAP, false,
        &mostLayersMap, {32256, 2, 32}, 63},
       {"tmx-flat-layer", "the flat map of as many cells: one layer of 512 x 1024 cells of 32^2 tiles",
        Loader::TMX_MAP, false, &flatLayersMap, {1024, 2, 512}, 1},

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "2d/TMXViewFill.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/ZipUtils.h"
@@ -123,13 +124,13 @@ void TMXMapInfo::internalInit(const std::string& tmxFileName, const std::string&
 bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
   internalInit(tmxFile, "");
   LoadAllowance::Scope scope(_tmxFileName);
-  return parseXMLFile(_tmxFileName) && scope.ok() && !_overBudget;
+  return parseXMLFile(_tmxFileName) && drawVisibleLayers() && scope.ok() && !_overBudget;
 }
 
 bool TMXMapInfo::initWithXML(const std::string& tmxString, const std::string& resourcePath) {
   internalInit("", resourcePath);
   LoadAllowance::Scope scope(nameForLog());
-  return parseXMLString(tmxString) && scope.ok() && !_overBudget;
+  return parseXMLString(tmxString) && drawVisibleLayers() && scope.ok() && !_overBudget;
 }
 
 bool TMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
@@ -327,38 +328,7 @@ void TMXMapInfo::startLayer(const ValueMap& attributes) {
   layer->release();
   _parentElement = TMXProperty::LAYER;
   // Each cell becomes a quad of its layer, rendered every frame.
-  if (cells > 0 && !draw(LoadAllowance::Kind::CELLS, static_cast<uint64_t>(cells), true)) return;
-  if (layer->visible) drawCoveredView(layer->layerSize.width, layer->layerSize.height, layer->name);
-}
-
-void TMXMapInfo::drawCoveredView(double columns, double rows, const std::string& layerName) {
-  // Cells sit a map tile apart, each a quad of its tileset's tile, which
-  // may be larger: the cells the view may show of a side, and the pixels
-  // each of them fills there. A file may write any sizes: NaN and
-  // negatives count as nothing, and the view caps each factor.
-  auto seen = [](double cells, double spacing, double quad, uint64_t view) {
-    if (!(cells > 0) || !(quad > 0)) return 0.0;
-    const double v = static_cast<double>(view);
-    const double shown = spacing > 0 ? std::min(cells, std::floor((v + quad) / spacing) + 1) : cells;
-    return shown * std::min(quad, v);
-  };
-  // Isometric, staggered and hexagonal rows sit half a tile apart (at most).
-  const double spacing = _orientation == TMXOrientation::ORTHOGONAL ? 1.0 : 0.5;
-  double quadWidth = _tileSize.width;
-  double quadHeight = _tileSize.height;
-  for (const TMXTilesetInfo* tileset : _tilesets) {
-    quadWidth = std::max(quadWidth, static_cast<double>(tileset->tileSize.width));
-    quadHeight = std::max(quadHeight, static_cast<double>(tileset->tileSize.height));
-  }
-  const double budget = static_cast<double>(kMaxViewsDrawn * kViewWidth * kViewHeight);
-  const double pixels = seen(columns, spacing * _tileSize.width, quadWidth, kViewWidth) *
-                        seen(rows, spacing * _tileSize.height, quadHeight, kViewHeight);
-  // Saturated: the sum only has to pass the budget.
-  _viewPixelsDrawn += static_cast<uint64_t>(std::min(pixels, budget + 1));
-  if (static_cast<double>(_viewPixelsDrawn) <= budget) return;
-  refuse("holds layer \"" + layerName + "\" past the budget of " + std::to_string(kMaxViewsDrawn) + " views of " +
-         std::to_string(kViewWidth) + " x " + std::to_string(kViewHeight) +
-         " pixels that its visible layers may fill, each drawn wherever the camera sees it");
+  if (cells > 0) draw(LoadAllowance::Kind::CELLS, static_cast<uint64_t>(cells), true);
 }
 
 void TMXMapInfo::startObjectGroup(const ValueMap& attributes) {
@@ -406,6 +376,11 @@ void TMXMapInfo::startData(const ValueMap& attributes) {
     // n digits carry 3n/4 bytes at most: the most that stay within the
     // bound.
     _maxDataDigits = static_cast<size_t>((_packedByteBound * 4 + 3) / 3);
+  } else if (encoding == "csv") {
+    _layerAttribs |= TMXLayerAttrib::CSV;
+    _storingCharacters = true;
+    _maxDataDigits = static_cast<size_t>(kCsvCharsPerCell * static_cast<uint64_t>(cells < 0 ? 0 : cells) +
+                                         kPackedDataSlack);
   }
 }
 
@@ -501,9 +476,21 @@ void TMXMapInfo::textHandler(void* /*ctx*/, const char* s, size_t len) {
 
 void TMXMapInfo::storeDigits(const char* s, size_t len) {
   // Only the digits are kept, up to the first "=": the decoder skips
-  // everything else and reads no further.
+  // everything else and reads no further. CSV keeps its digits and commas.
+  const bool csv = (_layerAttribs & TMXLayerAttrib::CSV) != 0;
   for (size_t i = 0; i < len; ++i) {
     const char c = s[i];
+    if (csv) {
+      if ((c < '0' || c > '9') && c != ',') continue;
+      if (_currentString.size() >= _maxDataDigits) {
+        refuse("holds layer \"" + _layers.back()->name + "\" whose CSV data passes the budget of " +
+               std::to_string(_maxDataDigits) + " digits and commas (" + std::to_string(kCsvCharsPerCell) +
+               " a cell, and " + std::to_string(kPackedDataSlack) + ")");
+        return;
+      }
+      _currentString.push_back(c);
+      continue;
+    }
     if (c == '=') {
       _currentString.push_back(c);
       _storingCharacters = false;
@@ -537,6 +524,10 @@ void TMXMapInfo::endElement(void* /*ctx*/, const char* name) {
 }
 
 void TMXMapInfo::endData() {
+  if ((_layerAttribs & TMXLayerAttrib::CSV) != 0) {
+    endCsvData();
+    return;
+  }
   if ((_layerAttribs & TMXLayerAttrib::BASE64) == 0) {
     if ((_layerAttribs & TMXLayerAttrib::NONE) != 0) _xmlTileIndex = 0;
     return;
@@ -595,6 +586,95 @@ void TMXMapInfo::endData() {
   }
   tmxGIDsFromLittleEndian(bytes, static_cast<size_t>(cells));
   layer->adoptTiles(reinterpret_cast<uint32_t*>(bytes));
+}
+
+void TMXMapInfo::endCsvData() {
+  _storingCharacters = false;
+  const std::string text = std::move(_currentString);
+  _currentString.clear();
+  TMXLayerInfo* layer = _layers.back();
+  const ssize_t cells = layer->getCellCount();
+  auto* tiles = cells > 0 ? static_cast<uint32_t*>(malloc(static_cast<size_t>(cells) * 4)) : nullptr;
+  // Anything but exactly one GID per cell, none empty, is refused as
+  // base64 data of another length is.
+  ssize_t cell = 0;
+  size_t start = 0;
+  while (tiles != nullptr && start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    if (end == start || cell == cells) break;
+    tiles[cell++] = static_cast<uint32_t>(std::strtoull(text.c_str() + start, nullptr, 10));
+    start = end + 1;
+  }
+  if (cell != cells || start <= text.size()) {
+    free(tiles);
+    tiles = nullptr;
+  }
+  layer->adoptTiles(tiles);
+}
+
+// ---------------------------------------------------------------------------
+// What the visible layers draw
+
+TMXTilesetInfo* TMXMapInfo::tilesetForLayer(const TMXLayerInfo* layer) const {
+  const uint32_t* tiles = layer->tiles;
+  const ssize_t cells = layer->getCellCount();
+  if (tiles == nullptr || cells <= 0) return nullptr;
+  // Some non-empty cell reaches a tileset exactly when the largest tile id
+  // of the layer does: one pass over the cells, not one per tileset.
+  bool anyTile = false;
+  int64_t largestId = 0;
+  for (ssize_t cell = 0; cell < cells; ++cell) {
+    const uint32_t gid = tiles[cell];
+    if (gid == 0) continue;
+    anyTile = true;
+    largestId = std::max(largestId, static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK));
+  }
+  if (!anyTile) return nullptr;
+  for (auto it = _tilesets.rbegin(); it != _tilesets.rend(); ++it) {
+    if (largestId >= (*it)->firstGid) return *it;
+  }
+  return nullptr;
+}
+
+bool TMXMapInfo::drawVisibleLayers() {
+  if (_overBudget) return false;
+  const double budget = static_cast<double>(kMaxViewsDrawn * kViewWidth * kViewHeight);
+  const double viewWidth = static_cast<double>(kViewWidth);
+  const double viewHeight = static_cast<double>(kViewHeight);
+  double filled = 0;
+  for (const TMXLayerInfo* layer : _layers) {
+    // A hidden layer makes no node, and one whose cells no tileset serves
+    // draws nothing.
+    if (!layer->visible) continue;
+    const TMXTilesetInfo* tileset = tilesetForLayer(layer);
+    if (tileset == nullptr) continue;
+    // The cells its tileset draws (those below its first GID are left
+    // empty), and of them the ones turned a quarter by the diagonal flag.
+    uint64_t straight = 0;
+    uint64_t turned = 0;
+    const ssize_t cells = layer->getCellCount();
+    for (ssize_t cell = 0; cell < cells; ++cell) {
+      const uint32_t gid = layer->tiles[cell];
+      if (gid == 0 || static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) < tileset->firstGid) continue;
+      ++((gid & TMXTileFlags::DIAGONAL) != 0 ? turned : straight);
+    }
+    TMXLayerShape shape;
+    shape.orientation = _orientation;
+    shape.columns = layer->layerSize.width;
+    shape.rows = layer->layerSize.height;
+    shape.gridTile = _tileSize;
+    shape.quad = tileset->tileSize;
+    filled += tmxViewFill(shape, straight, viewWidth, viewHeight);
+    shape.quad = Size(tileset->tileSize.height, tileset->tileSize.width);
+    filled += tmxViewFill(shape, turned, viewWidth, viewHeight);
+    if (filled <= budget) continue;
+    refuse("holds layer \"" + layer->name + "\" past the budget of " + std::to_string(kMaxViewsDrawn) + " views of " +
+           std::to_string(kViewWidth) + " x " + std::to_string(kViewHeight) +
+           " pixels that its visible layers may fill, each drawn wherever the camera sees it");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace kite

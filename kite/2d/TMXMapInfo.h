@@ -6,13 +6,15 @@
 // element; "property" elements go to whichever element last became the
 // parent.
 //
-// Tile data may be XML "tile" elements or base64 text, optionally zlib or
-// gzip compressed, holding one little-endian 32-bit GID per cell. Data of
+// Tile data may be XML "tile" elements, base64 text, optionally zlib or
+// gzip compressed, holding one little-endian 32-bit GID per cell, or CSV
+// text: one decimal GID per cell, separated by commas. Data of
 // the wrong length leaves its layer without tiles, and elements out of
 // place are skipped. A file or text that does not parse makes create*
 // fail, and so does a map refused by its load's allowance: a layer whose
 // size is not a whole count of cells one layer can draw, or whose data
-// passes what its cells can be packed into, refuses it with one line.
+// passes what its cells can be packed into, or visible layers that fill
+// the view past kMaxViewsDrawn times, refuse it with one line.
 //
 // A map is read as one load (or as part of the load that names it): its
 // layers, their cells, its objects, polygon and polyline points and its
@@ -47,6 +49,8 @@ constexpr int32_t NONE = 1;
 constexpr int32_t BASE64 = 2;
 constexpr int32_t GZIP = 4;
 constexpr int32_t ZLIB = 8;
+// Decimal GIDs separated by commas, as map editors write by default.
+constexpr int32_t CSV = 16;
 }  // namespace TMXLayerAttrib
 
 // The top bits of a GID; a GID of 0 is an empty cell.
@@ -79,18 +83,23 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // read either.
   static constexpr uint64_t kPackedDataFactor = 2;
   static constexpr uint64_t kPackedDataSlack = 4096;
+  // CSV data keeps at most this many digits and commas a cell (a GID is
+  // at most 10 digits), plus kPackedDataSlack: past it the map is refused
+  // as its text is read.
+  static constexpr uint64_t kCsvCharsPerCell = 11;
 
   // What one camera shows of a map, in its pixels: a full-HD screen. Every
   // layer is drawn wherever the camera sees it, so a frame fills, for each
-  // visible layer, as much of this view as the layer covers.
+  // visible layer, what one view shows of its quads (TMXViewFill.h).
   static constexpr uint64_t kViewWidth = 1920;
   static constexpr uint64_t kViewHeight = 1080;
-  // The visible layers of a map may cover that view at most this many
-  // times over, each counted as if at one place: a frame fills and a
+  // The visible layers of a map may fill that view at most this many times
+  // over, each counted as if all were at one place: a frame fills and a
   // software driver bins every covered pixel of every layer, so 1,024
   // stacked layers draw for seconds a frame where one layer of as many
-  // cells draws in milliseconds.
-  static constexpr uint64_t kMaxViewsDrawn = 16;
+  // cells draws in milliseconds. Thirty layers that each cover the view
+  // with tiles twice over (an isometric or staggered grid) fit.
+  static constexpr uint64_t kMaxViewsDrawn = 64;
 
   TMXMapInfo() = default;
   ~TMXMapInfo() override = default;
@@ -109,6 +118,10 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   Vector<TMXTilesetInfo*>& getTilesets() { return _tilesets; }
   Vector<TMXObjectGroup*>& getObjectGroups() { return _objectGroups; }
   ValueMap& getProperties() { return _properties; }
+  // The tileset a layer is drawn with: the last whose first GID is at or
+  // below the largest tile id of its non-empty cells; null when the layer
+  // has no tiles or no tileset reaches them.
+  TMXTilesetInfo* tilesetForLayer(const TMXLayerInfo* layer) const;
   ValueMapIntKey& getTileProperties() { return _tileProperties; }
   const std::string& getTMXFileName() const { return _tmxFileName; }
   const std::string& getResources() const { return _resources; }
@@ -123,7 +136,6 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   TMXMapInfo& operator=(const TMXMapInfo&) = delete;
 
   void internalInit(const std::string& tmxFileName, const std::string& resourcePath);
-  bool parseWith(const std::string* fullPath, const std::string* text);
 
   // Element handlers; attributes as a map of strings.
   void startMap(const ValueMap& attributes);
@@ -137,15 +149,18 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   void startProperty(const ValueMap& attributes);
   void startPoints(const ValueMap& attributes, const char* key);
   void endData();
-  // Collects the digits of base64 data, refusing the load once they pass
-  // _maxDataDigits.
+  // Reads the current layer's CSV text into its cells.
+  void endCsvData();
+  // Collects the digits of base64 or CSV data, refusing the load once they
+  // pass _maxDataDigits.
   void storeDigits(const char* s, size_t len);
   // Refuses the load with one line naming the map and `why`; the rest of
   // the document is ignored.
   void refuse(const std::string& why);
-  // Counts what a visible layer of `columns` x `rows` cells covers of the
-  // view, refusing the load past kMaxViewsDrawn views.
-  void drawCoveredView(double columns, double rows, const std::string& layerName);
+  // Counts what each visible layer fills of the view, once every layer and
+  // tileset is read, refusing the load past kMaxViewsDrawn views; false
+  // when it is refused.
+  bool drawVisibleLayers();
   // Reads an external tileset file into this map, or replays it when the
   // map has read it before.
   void readExternalTileset(const std::string& fullPath);
@@ -179,7 +194,7 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // Text of a base64 "data" element is being collected.
   bool _storingCharacters = false;
   // Base64 digits the current "data" element may hold before its bytes pass
-  // what its layer's cells can be packed into.
+  // what its layer's cells can be packed into (for CSV, digits and commas).
   size_t _maxDataDigits = 0;
   // Those bytes, for the refusal line.
   uint64_t _packedByteBound = 0;
@@ -201,8 +216,6 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   bool _readingExternalTileset = false;
   // The load was refused while reading this map.
   bool _overBudget = false;
-  // The pixels of the view its visible layers cover so far, summed.
-  uint64_t _viewPixelsDrawn = 0;
   // External tileset files read so far, by full path.
   std::unordered_map<std::string, TMXTilesetRecording> _tilesetFiles;
 };

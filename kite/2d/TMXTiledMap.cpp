@@ -99,35 +99,13 @@ void TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
 }
 
 TMXLayer* TMXTiledMap::parseLayer(TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo) {
-  TMXTilesetInfo* tileset = tilesetForLayer(layerInfo, mapInfo);
+  TMXTilesetInfo* tileset = mapInfo->tilesetForLayer(layerInfo);
   if (tileset == nullptr) return nullptr;
   TMXLayer* layer = TMXLayer::create(tileset, layerInfo, mapInfo);
   if (layer == nullptr) return nullptr;
   layerInfo->ownTiles = false;
   layer->setupTiles();
   return layer;
-}
-
-TMXTilesetInfo* TMXTiledMap::tilesetForLayer(TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo) {
-  const uint32_t* tiles = layerInfo->tiles;
-  const ssize_t cells = layerInfo->getCellCount();
-  if (tiles == nullptr || cells <= 0) return nullptr;
-  // Some non-empty cell reaches a tileset exactly when the largest tile id
-  // of the layer does: one pass over the cells, not one per tileset.
-  bool anyTile = false;
-  int64_t largestId = 0;
-  for (ssize_t cell = 0; cell < cells; ++cell) {
-    const uint32_t gid = tiles[cell];
-    if (gid == 0) continue;
-    anyTile = true;
-    largestId = std::max(largestId, static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK));
-  }
-  if (!anyTile) return nullptr;
-  const auto& tilesets = mapInfo->getTilesets();
-  for (auto it = tilesets.rbegin(); it != tilesets.rend(); ++it) {
-    if (largestId >= (*it)->firstGid) return *it;
-  }
-  return nullptr;
 }
 
 TMXLayer* TMXTiledMap::getLayer(const std::string& layerName) const {

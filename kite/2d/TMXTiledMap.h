@@ -34,9 +34,6 @@ class TMXTiledMap : public Node {
   void buildWithMapInfo(TMXMapInfo* mapInfo);
   // A layer of the tileset that serves its first non-empty cell, or null.
   TMXLayer* parseLayer(TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo);
-  // The last tileset whose first GID is at or below some non-empty cell's
-  // tile id, or null.
-  TMXTilesetInfo* tilesetForLayer(TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo);
 
   // Lookups by name; null or an empty value when there is none.
   TMXLayer* getLayer(const std::string& layerName) const;

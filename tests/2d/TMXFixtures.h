@@ -13,7 +13,8 @@
 
 namespace tmx_fixtures {
 
-enum class Encoding { XML, BASE64, ZLIB, GZIP };
+// CSV as map editors write it: a row of cells a line.
+enum class Encoding { XML, BASE64, ZLIB, GZIP, CSV };
 
 inline const char* encodingName(Encoding encoding) {
   switch (encoding) {
@@ -25,6 +26,8 @@ inline const char* encodingName(Encoding encoding) {
       return "zlib";
     case Encoding::GZIP:
       return "gzip";
+    case Encoding::CSV:
+      return "csv";
   }
   return "?";
 }
@@ -66,6 +69,7 @@ inline std::string base64Text(const std::string& bytes) {
 inline std::string dataOfBytes(const std::string& bytes, Encoding encoding) {
   switch (encoding) {
     case Encoding::XML:
+    case Encoding::CSV:
       break;
     case Encoding::BASE64:
       return "<data encoding=\"base64\">\n   " + base64Text(bytes) + "\n  </data>";
@@ -74,11 +78,20 @@ inline std::string dataOfBytes(const std::string& bytes, Encoding encoding) {
     case Encoding::GZIP:
       return "<data encoding=\"base64\" compression=\"gzip\">" + base64Text(deflateText(bytes, 31)) + "</data>";
   }
-  ADD_FAILURE() << "XML data holds GIDs, not bytes";
+  ADD_FAILURE() << "XML and CSV data hold GIDs, not bytes";
   return "";
 }
 
-inline std::string data(const std::vector<uint32_t>& gids, Encoding encoding) {
+// `width` cells a line of CSV.
+inline std::string data(const std::vector<uint32_t>& gids, Encoding encoding, size_t width = 16) {
+  if (encoding == Encoding::CSV) {
+    std::string text = "<data encoding=\"csv\">\n";
+    for (size_t i = 0; i < gids.size(); ++i) {
+      text += std::to_string(gids[i]);
+      if (i + 1 < gids.size()) text += (i + 1) % width == 0 ? ",\n" : ",";
+    }
+    return text + "\n</data>";
+  }
   if (encoding != Encoding::XML) return dataOfBytes(gidBytes(gids), encoding);
   std::string text = "<data>";
   for (uint32_t gid : gids) text += "<tile gid=\"" + std::to_string(gid) + "\"/>";

@@ -55,7 +55,7 @@ TEST_F(TMXMapInfoTest, EveryEncodingAndOrientationReads) {
       {"hexagonal", TMXOrientation::HEXAGONAL},   {"staggered", TMXOrientation::STAGGERED},
       {"", TMXOrientation::ORTHOGONAL},           {"diagonal", TMXOrientation::ORTHOGONAL},
   };
-  for (Encoding encoding : {Encoding::XML, Encoding::BASE64, Encoding::ZLIB, Encoding::GZIP}) {
+  for (Encoding encoding : {Encoding::XML, Encoding::BASE64, Encoding::ZLIB, Encoding::GZIP, Encoding::CSV}) {
     for (const Orientation& orientation : orientations) {
       SCOPED_TRACE(std::string(tmx_fixtures::encodingName(encoding)) + " " + orientation.text);
       TMXMapInfo* info =
@@ -316,7 +316,10 @@ TEST_F(TMXMapInfoTest, BadDataCostsOnlyItsLayer) {
       {"not base64", layerWith("bad", 2, 2, "<data encoding=\"base64\">T=</data>")},
       {"not a zlib stream",
        layerWith("bad", 2, 2, dataOfBytes(fourCells, Encoding::BASE64).insert(23, " compression=\"zlib\""))},
-      {"unknown encoding", layerWith("bad", 2, 2, "<data encoding=\"csv\">1,2,3,4</data>")},
+      {"unknown encoding", layerWith("bad", 2, 2, "<data encoding=\"json\">[1,2,3,4]</data>")},
+      {"too few CSV values", layerWith("bad", 2, 2, "<data encoding=\"csv\">1,2,3</data>")},
+      {"too many CSV values", layerWith("bad", 2, 2, "<data encoding=\"csv\">1,2,3,4,5</data>")},
+      {"an empty CSV value", layerWith("bad", 2, 2, "<data encoding=\"csv\">1,2,,4</data>")},
       {"XML tiles in a base64 layer", layerWith("bad", 2, 2, "<data encoding=\"base64\"><tile gid=\"3\"/></data>")},
   };
   for (const Case& c : cases) {
@@ -511,39 +514,77 @@ TEST_F(TMXMapInfoTest, CellsAreCountedOverTheWholeMap) {
       << log;
 }
 
-// Every visible layer is drawn wherever the camera sees it, so the view's
-// pixels each covers are counted, as if all were at one place: 16 layers
-// that each fill a 1920 x 1080 view load, a 17th refuses the map with one
-// line; a hidden one counts nothing; a layer larger than the view counts
-// the cells the view may show, at the size of their tileset's tiles.
-TEST_F(TMXMapInfoTest, VisibleLayersMayFillTheViewSixteenTimesOver) {
+// Every visible layer is drawn wherever the camera sees it, so what each
+// fills of a 1920 x 1080 view is counted, as if all were at one place, and
+// 64 views of it load: each layer counts its non-empty cells, at its own
+// tileset's tile size, on its orientation's grid, and at most what one
+// view shows of it; a hidden layer counts nothing. One layer more refuses
+// the map with one line naming it.
+TEST_F(TMXMapInfoTest, VisibleLayersMayFillTheViewSixtyFourTimesOver) {
   using tmx_fixtures::layer;
-  const auto layers = [](int count, int width, int height, const std::string& attributes = "") {
+  using tmx_fixtures::tileset;
+  // `count` layers of width x height cells, every cell `gid` (or only the
+  // first when `sparse`); `attributes` go to the first.
+  const auto layers = [](int count, int width, int height, uint32_t gid, bool sparse = false,
+                         const std::string& attributes = "") {
+    std::vector<uint32_t> gids(size_t(width) * size_t(height), sparse ? 0 : gid);
+    gids[0] = gid;
     std::string text;
     for (int i = 0; i < count; ++i) {
-      text += layer("l" + std::to_string(i), width, height, {1}, Encoding::XML, i == 0 ? attributes : "");
+      text += layer("l" + std::to_string(i), width, height, gids, Encoding::ZLIB, i == 0 ? attributes : "");
     }
     return text;
   };
+  const std::string tiles32 = tileset(1, 32, 32, "t.png");
+  const std::string tiles64x32 = tileset(1, 64, 32, "t.png");
+  const std::string props128 = tileset(100, 128, 128, "props.png");
+  constexpr uint32_t kTurned = 0x20000000u;
   struct Case {
     const char* name;
-    int tile;
+    const char* orientation;
+    int tileWidth, tileHeight;
     std::string body;
     // The layer that passes, or "" when the map loads.
     std::string refusedAt;
   };
   const Case cases[] = {
-      {"16 views", 40, layers(16, 48, 27), ""},
-      {"17 views", 40, layers(17, 48, 27), "l16"},
-      {"17 views, one hidden", 40, layers(17, 48, 27, "visible=\"0\""), ""},
-      // Each fills 512 x 1024 of the view: the 64th passes.
-      {"1,024 stacked layers of 16 x 32 cells", 32, layers(1024, 16, 32), "l63"},
-      {"one layer of as many cells", 32, layers(1, 512, 1024), ""},
-      {"1 px cells of 1024 px tiles", 1, tmx_fixtures::tileset(1, 1024, 1024, "t.png") + layers(1, 16, 16), "l0"},
+      // A layer larger than the view (1952 x 1088) fills it once, its edge
+      // tiles clipped.
+      {"64 layers larger than the view", "orthogonal", 32, 32, tiles32 + layers(64, 61, 34, 1), ""},
+      {"65 such layers", "orthogonal", 32, 32, tiles32 + layers(65, 61, 34, 1), "l64"},
+      {"65, one hidden", "orthogonal", 32, 32, tiles32 + layers(65, 61, 34, 1, false, "visible=\"0\""), ""},
+      // Empty cells draw nothing: 300 layers of half a view each pass the
+      // budget full and load with one tile each.
+      {"300 layers of half a view", "orthogonal", 32, 32, tiles32 + layers(300, 32, 32, 1), "l126"},
+      {"the same, one tile each", "orthogonal", 32, 32, tiles32 + layers(300, 32, 32, 1, true), ""},
+      // An isometric or staggered row holds a tile every whole tile width,
+      // rows half a tile apart: each full layer covers the view twice.
+      {"32 isometric layers", "isometric", 64, 32, tiles64x32 + layers(32, 100, 100, 1), ""},
+      {"33 isometric layers", "isometric", 64, 32, tiles64x32 + layers(33, 100, 100, 1), "l32"},
+      {"33 staggered layers", "staggered", 64, 32, tiles64x32 + layers(33, 100, 100, 1), "l32"},
+      // Hexagonal columns lie three quarters of a tile apart.
+      {"48 hexagonal layers", "hexagonal", 32, 32, tiles32 + layers(48, 100, 100, 1), ""},
+      {"49 hexagonal layers", "hexagonal", 32, 32, tiles32 + layers(49, 100, 100, 1), "l48"},
+      // Each layer at its own tileset's tiles: 32 px ground under a layer
+      // of a few 128 px props loads; full layers of 128 px props over a
+      // 32 px grid cover the view 16 times each.
+      {"ground under props", "orthogonal", 32, 32,
+       tiles32 + props128 + layers(60, 61, 34, 1) + layers(1, 100, 100, 100, true), ""},
+      {"5 layers full of props", "orthogonal", 32, 32, tiles32 + props128 + layers(5, 100, 100, 100), "l4"},
+      // A tile turned a quarter lies across: 4096 px tall tiles turned
+      // along a row each fill 1920 x 32 of the view, not 32 x 1080.
+      {"37 rows of turned tall tiles", "orthogonal", 32, 32, tileset(1, 32, 4096, "t.png") + layers(37, 60, 1, 1 | kTurned),
+       "l36"},
+      {"37 rows of tall tiles", "orthogonal", 32, 32, tileset(1, 32, 4096, "t.png") + layers(37, 60, 1, 1), ""},
+      // Each fills 512 x 1024 of the view: the 254th passes.
+      {"1,024 stacked layers of 16 x 32 cells", "orthogonal", 32, 32, tiles32 + layers(1024, 16, 32, 1), "l253"},
+      {"one layer of as many cells", "orthogonal", 32, 32, tiles32 + layers(1, 512, 1024, 1), ""},
+      {"1 px cells of 1024 px tiles", "orthogonal", 1, 1, tileset(1, 1024, 1024, "t.png") + layers(1, 16, 16, 1), "l0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = files.write("map.tmx", tmx_fixtures::orthogonal(2, 2, c.tile, c.body));
+    const std::string path =
+        files.write("map.tmx", tmx_fixtures::map(c.orientation, 2, 2, c.tileWidth, c.tileHeight, c.body));
     testing::internal::CaptureStdout();
     TMXMapInfo* info = TMXMapInfo::create(path);
     const std::string log = testing::internal::GetCapturedStdout();
@@ -553,7 +594,7 @@ TEST_F(TMXMapInfoTest, VisibleLayersMayFillTheViewSixteenTimesOver) {
     } else {
       EXPECT_EQ(info, nullptr);
       EXPECT_EQ(log, "LoadAllowance: " + path + " refused: " + path + " holds layer \"" + c.refusedAt +
-                         "\" past the budget of 16 views of 1920 x 1080 pixels that its visible layers may fill, "
+                         "\" past the budget of 64 views of 1920 x 1080 pixels that its visible layers may fill, "
                          "each drawn wherever the camera sees it\n");
     }
   }

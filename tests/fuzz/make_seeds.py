@@ -392,6 +392,8 @@ def tmx_data(gids, encoding):
         return "<data>" + "".join('<tile gid="%d"/>' % g for g in gids) + "</data>"
     if encoding == "base64":
         return '<data encoding="base64">\n   ' + base64.b64encode(raw).decode() + "\n  </data>"
+    if encoding == "csv":
+        return '<data encoding="csv">\n' + ",".join("%d" % g for g in gids) + "\n</data>"
     packed = zlib.compress(raw) if encoding == "zlib" else gzip.compress(raw, mtime=0)
     return '<data encoding="base64" compression="%s">%s</data>' % (encoding, base64.b64encode(packed).decode())
 
@@ -418,7 +420,7 @@ objects = ('<objectgroup name="things" x="1" y="0"><properties><property name="k
            '<properties><property name="hp" value="3"/></properties></object>'
            '<object name="path" x="0" y="0"><polygon points="0,0 10,5 -3,7"/><polyline points="1,2  3"/></object>'
            '</objectgroup>')
-for encoding in ("xml", "base64", "zlib", "gzip"):
+for encoding in ("xml", "base64", "zlib", "gzip", "csv"):
     put("tmx", "%s.tmx" % encoding, tmx_map(tmx_layer(encoding) + objects))
 for orientation in ("isometric", "hexagonal", "staggered", "unknown"):
     put("tmx", "%s.tmx" % orientation, tmx_map(tmx_layer("base64", attributes='x="1" y="3"'), orientation))
@@ -434,6 +436,9 @@ put("tmx", "negative_size.tmx", tmx_map(tmx_layer("base64", width=-4, height=-3)
 put("tmx", "huge_size.tmx", tmx_map(tmx_layer("xml", width=65536, height=65536, gids=[1]) + tmx_layer("base64", width=40000, height=40000)))
 put("tmx", "fractional_size.tmx", tmx_map(tmx_layer("xml", width=0, height=0, gids=[1]).replace('width="0"', 'width="2.5"').replace('height="0"', 'height="2.5"')))
 put("tmx", "bad_base64.tmx", tmx_map('<layer width="2" height="2"><data encoding="base64">T=</data></layer>' + tmx_layer("base64")))
+put("tmx", "bad_csv.tmx", tmx_map('<layer width="2" height="2"><data encoding="csv">1,,2,3,4,5</data></layer>'
+                                  '<layer width="1" height="1"><data encoding="csv">%s</data></layer>' % ("9" * 4200)
+                                  + tmx_layer("csv")))
 put("tmx", "bad_zlib.tmx", tmx_map('<layer width="1" height="1"><data encoding="base64" compression="zlib">AAAAAA==</data></layer>' + tmx_layer("zlib")))
 put("tmx", "misplaced.tmx", '<map><data encoding="base64">AQAAAA==</data><image source="x.png"/><tile id="1"/>'
                             '<object/><polygon points="1,1"/><objectgroup><polyline points="1,1"/></objectgroup>'
@@ -476,13 +481,13 @@ put("tmx", "padded_within_digits.tmx", tmx_map(
     '<layer name="p" width="16" height="16"><data encoding="base64" compression="zlib">%s</data></layer>'
     % base64.b64encode(padded_stream(tmx_cells, 0, 15, 5 << 10)).decode(), width=16, height=16))
 # A 1 x 1 layer of plain base64 past twice the cell's bytes and 4 KiB, and
-# 64 stacked layers of 16 x 32 cells of 32 px tiles: past the 16 views of
+# 256 stacked layers of 16 x 32 cells of 32 px tiles: past the 64 views of
 # 1920 x 1080 a map's visible layers may fill.
 put("tmx", "padded_plain.tmx", tmx_map(
     '<layer name="p" width="1" height="1"><data encoding="base64">%s</data></layer>'
     % base64.b64encode(tmx_cell * 1030).decode() + tmx_layer("base64")))
 put("tmx", "stacked_layers.tmx", tmx_map("".join(
-    tmx_layer("xml", name="l%d" % i, width=16, height=32, gids=[1]) for i in range(64))))
+    tmx_layer("zlib", name="l%d" % i, width=16, height=32, gids=[1] * 512) for i in range(256))))
 # Sprite-sheet dictionaries: the four formats, aliases, nine-patch frames
 def plist(body):
     return header + '<plist version="1.0">' + body + "</plist>"

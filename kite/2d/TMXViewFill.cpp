@@ -1,0 +1,66 @@
+#include "2d/TMXViewFill.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kite {
+
+namespace {
+
+// One axis of the layer's grid: `count` rows (or cells of a row) a
+// `spacing` apart, each quad `quad` long, seen through a view `view` long.
+// Each quad fills at most its clipped length; the grid repeats every
+// spacing, and each repetition holds `quad` of quad length, so a view holds
+// at most as many of those as it spans repetitions (one at least); and no
+// point lies under more than ceil(quad / spacing) quads.
+double axisFill(double count, double spacing, double quad, double view) {
+  if (!(count > 0) || !(quad > 0) || !(view > 0)) return 0.0;
+  double fill = count * std::min(quad, view);
+  if (spacing > 0) {
+    const double periods = std::max(1.0, std::ceil(view / spacing));
+    fill = std::min({fill, periods * quad, view * std::ceil(quad / spacing)});
+  }
+  return fill;
+}
+
+}  // namespace
+
+double tmxViewFill(const TMXLayerShape& shape, uint64_t cells, double viewWidth, double viewHeight) {
+  if (cells == 0) return 0.0;
+  const double w = shape.gridTile.width;
+  const double h = shape.gridTile.height;
+  // How the cells line up along each axis: the spacing of the rows (or
+  // columns) that axis crosses, the cells of a row, and how many rows.
+  double spacingX = w, spacingY = h;
+  double countX = shape.columns, countY = shape.rows;
+  switch (shape.orientation) {
+    case TMXOrientation::ORTHOGONAL:
+      break;
+    case TMXOrientation::ISOMETRIC:
+      // Rows of one x + y lie half a tile apart, a tile every whole tile
+      // width; there are columns + rows - 1 of them, none longer than the
+      // layer's shorter side.
+      spacingY = h / 2;
+      countX = std::min(shape.columns, shape.rows);
+      countY = shape.columns + shape.rows - 1;
+      break;
+    case TMXOrientation::STAGGERED:
+      // Rows half a tile apart, every other one shifted half a tile.
+      spacingY = h / 2;
+      break;
+    case TMXOrientation::HEXAGONAL:
+      // Columns three quarters of a tile apart, every other one shifted
+      // half a tile down.
+      spacingX = w * 3 / 4;
+      break;
+  }
+  const double quadWidth = shape.quad.width;
+  const double quadHeight = shape.quad.height;
+  if (!(quadWidth > 0) || !(quadHeight > 0)) return 0.0;
+  const double own = static_cast<double>(cells) * std::min(quadWidth, viewWidth) * std::min(quadHeight, viewHeight);
+  const double grid =
+      axisFill(countX, spacingX, quadWidth, viewWidth) * axisFill(countY, spacingY, quadHeight, viewHeight);
+  return std::min(own, grid);
+}
+
+}  // namespace kite

@@ -1,0 +1,260 @@
+// Tile maps as a map editor writes them for real games, each loaded alone
+// (TMXTiledMap::create) and as a node of a layout, with no line: every
+// orientation with 30 visible layers over a few hidden ones, large props
+// over a small grid, external and embedded tilesets, layer data in each of
+// the editor's encodings.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "2d/SheetFixtures.h"
+#include "2d/TMXFixtures.h"
+#include "2d/TMXLayer.h"
+#include "2d/TMXTiledMap.h"
+#include "editor-support/KsbTestSupport.h"
+#include "editor-support/SceneLoader.h"
+#include "platform/TempDir.h"
+#include "renderer/TextureTestSupport.h"
+
+namespace tile_maps_honest_test {
+
+using tmx_fixtures::Encoding;
+
+struct Tileset {
+  std::string name;
+  int firstGid;
+  int tileWidth, tileHeight;
+  int columns, count;
+  // Written to a .tsx file of its own and named by the map.
+  bool external;
+};
+
+struct Layer {
+  std::string name;
+  std::vector<uint32_t> gids;
+  // CSV is the editor's default; base64 plain, zlib or gzip, and XML
+  // elements are its other choices.
+  Encoding encoding;
+  bool visible;
+};
+
+// A map as the editor saves it: its attributes, tilesets embedded or named,
+// each tileset's picture, its layers and a group of spawn points.
+class EditorMap {
+ public:
+  EditorMap(std::string orientation, int width, int height, int tileWidth, int tileHeight)
+      : _orientation(std::move(orientation)), _width(width), _height(height), _tileWidth(tileWidth),
+        _tileHeight(tileHeight) {}
+
+  void add(const Tileset& tileset) { _tilesets.push_back(tileset); }
+  void add(const Layer& layer) { _layers.push_back(layer); }
+  int cells() const { return _width * _height; }
+  int visibleLayers() const {
+    int visible = 0;
+    for (const Layer& layer : _layers) visible += layer.visible ? 1 : 0;
+    return visible;
+  }
+
+  // Writes the map, its tilesets and pictures into `dir`; answers the
+  // map's path.
+  std::string write(const kite::testing_support::TempDir& dir, const std::string& file) const {
+    std::string body;
+    for (const Tileset& tileset : _tilesets) {
+      sheet_fixtures::Canvas picture(tileset.columns * tileset.tileWidth,
+                                     (tileset.count / tileset.columns) * tileset.tileHeight);
+      dir.write(tileset.name + ".png", picture.png());
+      const std::string element = tilesetElement(tileset);
+      if (tileset.external) {
+        dir.write(tileset.name + ".tsx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + element);
+        body += " <tileset firstgid=\"" + n(tileset.firstGid) + "\" source=\"" + tileset.name + ".tsx\"/>\n";
+      } else {
+        body += " " + element;
+      }
+    }
+    int id = 1;
+    for (const Layer& layer : _layers) {
+      body += " <layer id=\"" + n(id++) + "\" name=\"" + layer.name + "\" width=\"" + n(_width) + "\" height=\"" +
+              n(_height) + "\"" + (layer.visible ? "" : " visible=\"0\"") + ">\n  " +
+              tmx_fixtures::data(layer.gids, layer.encoding, size_t(_width)) + "\n </layer>\n";
+    }
+    body += " <objectgroup id=\"" + n(id++) + "\" name=\"spawns\">\n  <object id=\"1\" name=\"player\" x=\"" +
+            n(_tileWidth * 2) + "\" y=\"" + n(_tileHeight * 3) + "\"/>\n  <object id=\"2\" name=\"exit\" x=\"" +
+            n(_tileWidth * (_width - 2)) + "\" y=\"" + n(_tileHeight * 2) + "\" width=\"" + n(_tileWidth) +
+            "\" height=\"" + n(_tileHeight) + "\"/>\n </objectgroup>\n";
+    return dir.write(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"" +
+                               _orientation + "\" renderorder=\"right-down\" width=\"" + n(_width) +
+                               "\" height=\"" + n(_height) + "\" tilewidth=\"" + n(_tileWidth) +
+                               "\" tileheight=\"" + n(_tileHeight) + "\"" + staggerAttributes() +
+                               " infinite=\"0\" nextlayerid=\"" + n(id) + "\" nextobjectid=\"3\">\n" + body +
+                               "</map>\n");
+  }
+
+ private:
+  static std::string n(int value) { return std::to_string(value); }
+
+  std::string staggerAttributes() const {
+    if (_orientation == "staggered") return " staggeraxis=\"y\" staggerindex=\"odd\"";
+    if (_orientation == "hexagonal") {
+      return " hexsidelength=\"" + n(_tileWidth / 2) + "\" staggeraxis=\"x\" staggerindex=\"odd\"";
+    }
+    return "";
+  }
+
+  static std::string tilesetElement(const Tileset& tileset) {
+    return "<tileset" + (tileset.external ? std::string(" version=\"1.10\"") : " firstgid=\"" + n(tileset.firstGid) + "\"") +
+           " name=\"" + tileset.name + "\" tilewidth=\"" + n(tileset.tileWidth) + "\" tileheight=\"" +
+           n(tileset.tileHeight) + "\" tilecount=\"" + n(tileset.count) + "\" columns=\"" + n(tileset.columns) +
+           "\">\n  <image source=\"" + tileset.name + ".png\" width=\"" + n(tileset.columns * tileset.tileWidth) +
+           "\" height=\"" + n((tileset.count / tileset.columns) * tileset.tileHeight) + "\"/>\n </tileset>\n";
+  }
+
+  std::string _orientation;
+  int _width, _height, _tileWidth, _tileHeight;
+  std::vector<Tileset> _tilesets;
+  std::vector<Layer> _layers;
+};
+
+// Cells of a layer: every one a tile of `first`..`first + kinds - 1` when
+// `every` is 1, else one cell in `every`, the rest empty; some mirrored.
+std::vector<uint32_t> painted(int cells, uint32_t first, uint32_t kinds, int every, int seed) {
+  std::vector<uint32_t> gids(size_t(cells), 0);
+  for (int cell = 0; cell < cells; ++cell) {
+    if ((cell + seed) % every != 0) continue;
+    uint32_t gid = first + uint32_t(cell * 7 + seed) % kinds;
+    if (cell % 13 == 0) gid |= 0x80000000u;
+    gids[size_t(cell)] = gid;
+  }
+  return gids;
+}
+
+const Encoding kEncodings[] = {Encoding::CSV, Encoding::ZLIB, Encoding::GZIP, Encoding::BASE64, Encoding::XML};
+
+// A level of 30 visible layers: ground and terrain painted whole, detail
+// layers sparser, two layers of props four and eight grid tiles wide, and
+// two hidden layers (collision, triggers) the game reads but never shows.
+EditorMap levelMap(const std::string& orientation, int width, int height, int tileWidth, int tileHeight) {
+  EditorMap map(orientation, width, height, tileWidth, tileHeight);
+  map.add({"terrain", 1, tileWidth, tileHeight, 8, 64, true});
+  map.add({"trees", 65, tileWidth * 4, tileHeight * 4, 4, 8, false});
+  map.add({"houses", 73, tileWidth * 8, tileHeight * 8, 2, 4, true});
+  const int cells = width * height;
+  for (int i = 0; i < 26; ++i) {
+    // Layers 0-13 cover every cell, then ever sparser detail.
+    const int every = i < 14 ? 1 : i - 12;
+    map.add({"layer " + std::to_string(i), painted(cells, 1, 64, every, i), kEncodings[i % 5], true});
+  }
+  map.add({"collision", painted(cells, 1, 2, 3, 1), Encoding::ZLIB, false});
+  map.add({"trees", painted(cells, 65, 8, 29, 3), Encoding::CSV, true});
+  map.add({"trees 2", painted(cells, 65, 8, 31, 5), Encoding::GZIP, true});
+  map.add({"houses", painted(cells, 73, 4, 97, 7), Encoding::ZLIB, true});
+  map.add({"roofs", painted(cells, 73, 4, 101, 11), Encoding::CSV, true});
+  map.add({"triggers", painted(cells, 1, 2, 17, 2), Encoding::CSV, false});
+  return map;
+}
+
+class TileMapsHonestTest : public texture_test_support::TexturedNodeTest {
+ protected:
+  struct Loaded {
+    kite::TMXTiledMap* map;
+    std::string log;
+  };
+
+  static Loaded alone(const std::string& path) {
+    testing::internal::CaptureStdout();
+    kite::TMXTiledMap* map = kite::TMXTiledMap::create(path);
+    return {map, testing::internal::GetCapturedStdout()};
+  }
+
+  // The map as a node of a layout, as the scene editor exports it.
+  Loaded inLayout(const std::string& path) {
+    ksbwriter::TreeNode root = ksb_test::node("Node", "level");
+    ksbwriter::TreeNode node = ksb_test::node("GameMap", "map");
+    ksbwriter::GameMapTable table;
+    table.fileData = ksbwriter::Resource{path, "", 0};
+    node.classTable = ksbwriter::gameMapTable(table);
+    root.children.push_back(node);
+    const std::vector<uint8_t> bytes = ksbwriter::write(ksb_test::document(root));
+    const std::string layout = dir.write("level.ksb", std::string(bytes.begin(), bytes.end()));
+    testing::internal::CaptureStdout();
+    kite::Node* loaded = kite::SceneLoader::getInstance()->createNode(layout);
+    const std::string log = testing::internal::GetCapturedStdout();
+    kite::Node* child = loaded != nullptr && loaded->getChildrenCount() == 1 ? loaded->getChildren().at(0) : nullptr;
+    return {dynamic_cast<kite::TMXTiledMap*>(child), log};
+  }
+
+  // Loads the map both ways: each must come whole, every visible layer a
+  // layer node with a quad per tile, and log nothing.
+  void expectLoads(const EditorMap& map, const std::string& file) {
+    const std::string path = map.write(dir, file);
+    for (bool layout : {false, true}) {
+      SCOPED_TRACE(layout ? "in a layout" : "alone");
+      const Loaded loaded = layout ? inLayout(path) : alone(path);
+      ASSERT_NE(loaded.map, nullptr) << loaded.log;
+      EXPECT_EQ(loaded.log, "");
+      EXPECT_EQ(int(loaded.map->getChildrenCount()), map.visibleLayers());
+      for (kite::Node* child : loaded.map->getChildren()) {
+        auto* layer = dynamic_cast<kite::TMXLayer*>(child);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_GT(layer->getTextureAtlas()->getTotalQuads(), 0) << layer->getLayerName();
+      }
+      EXPECT_NE(loaded.map->getObjectGroup("spawns"), nullptr);
+    }
+  }
+
+  kite::testing_support::TempDir dir;
+};
+
+// Thirty visible layers of every orientation, with props of four and
+// eight grid tiles, on the grids games use for each.
+TEST_F(TileMapsHonestTest, LevelsOfThirtyVisibleLayersLoadInEveryOrientation) {
+  const struct {
+    const char* orientation;
+    int width, height, tileWidth, tileHeight;
+  } levels[] = {
+      {"orthogonal", 64, 64, 32, 32},
+      {"isometric", 64, 64, 64, 32},
+      {"staggered", 40, 80, 64, 32},
+      {"hexagonal", 64, 48, 32, 28},
+  };
+  for (const auto& level : levels) {
+    SCOPED_TRACE(level.orientation);
+    const EditorMap map = levelMap(level.orientation, level.width, level.height, level.tileWidth, level.tileHeight);
+    ASSERT_EQ(map.visibleLayers(), 30);
+    expectLoads(map, std::string(level.orientation) + ".tmx");
+  }
+}
+
+// The maps the last rules refused: a 100 x 100 map of 32 px tiles with 24
+// layers, 15 of them painted whole and shown; an isometric map of 64 x 32
+// tiles with 4 visible layers; 32 px ground under a layer of 128 px props.
+TEST_F(TileMapsHonestTest, MapsTheViewRuleOnceRefusedLoad) {
+  {
+    SCOPED_TRACE("24 layers, 15 visible");
+    EditorMap map("orthogonal", 100, 100, 32, 32);
+    map.add({"terrain", 1, 32, 32, 8, 64, true});
+    for (int i = 0; i < 24; ++i) {
+      map.add({"layer " + std::to_string(i), painted(map.cells(), 1, 64, 1, i), kEncodings[i % 5], i < 15});
+    }
+    expectLoads(map, "wide.tmx");
+  }
+  {
+    SCOPED_TRACE("isometric, 4 visible layers");
+    EditorMap map("isometric", 64, 64, 64, 32);
+    map.add({"terrain", 1, 64, 32, 8, 64, true});
+    for (int i = 0; i < 4; ++i) map.add({"layer " + std::to_string(i), painted(map.cells(), 1, 64, 1, i), Encoding::CSV, true});
+    expectLoads(map, "isometric.tmx");
+  }
+  {
+    SCOPED_TRACE("32 px ground, 128 px props");
+    EditorMap map("orthogonal", 100, 100, 32, 32);
+    map.add({"ground", 1, 32, 32, 8, 64, false});
+    map.add({"props", 65, 128, 128, 4, 16, true});
+    map.add({"ground", painted(map.cells(), 1, 64, 1, 0), Encoding::ZLIB, true});
+    map.add({"props", painted(map.cells(), 65, 16, 23, 0), Encoding::ZLIB, true});
+    expectLoads(map, "props.tmx");
+  }
+}
+
+}  // namespace tile_maps_honest_test
