@@ -70,6 +70,12 @@ bool FileUtilsLinux::isFileExistInternal(const std::string& path) const {
   return stat(path.c_str(), &info) == 0;
 }
 
+void FileUtilsLinux::startLookup() { _listings.catchUp(); }
+
+bool FileUtilsLinux::isCandidateExist(const std::string& path) const {
+  return _listings.mayExist(path) && isFileExistInternal(path);
+}
+
 std::string FileUtilsLinux::getWritablePath() const {
   using namespace file_utils_linux_detail;
   if (!_writablePath.empty()) return _writablePath;

@@ -6,9 +6,12 @@
 // is a stat of the path. Writable directory: $XDG_DATA_HOME (or
 // ~/.local/share) / <executable name> /, created on first use. Property lists
 // are read and written as XML (PlistIO); writes replace files atomically.
+// Search candidates are answered from the folders' kept listings
+// (FolderListings): a name missing from every search path costs no stat.
 #include <string>
 
 #include "platform/FileUtils.h"
+#include "platform/linux/FolderListings.h"
 
 namespace kite {
 
@@ -27,12 +30,19 @@ class FileUtilsLinux : public FileUtils {
   // The directory of the running executable, ending in "/".
   static std::string executableDirectory();
 
+  const FolderListings& folderListings() const { return _listings; }
+
  protected:
   bool isFileExistInternal(const std::string& path) const override;
+  void startLookup() override;
+  bool isCandidateExist(const std::string& path) const override;
 
  private:
   // Reads a whole property list; NONE when missing or malformed.
   Value readPlistFile(const std::string& filename);
+
+  // Kept between lookups; only relative lookups, on the main thread, use it.
+  mutable FolderListings _listings;
 };
 
 }  // namespace kite

@@ -1,0 +1,75 @@
+#pragma once
+// FolderListings: what the folders a lookup probes hold, read once and kept
+// for as long as the kernel reports no change in them (inotify).
+//
+// A name missing from many search paths would otherwise cost a stat on
+// every path at every lookup. Here a folder is read once, and a folder that
+// does not exist is known from its parent's listing, so a miss costs lookups
+// in memory. Changes made by anyone (the engine, another program, a test's
+// own writes) are queued by the kernel before the call that made them
+// returns, and catchUp() applies them, so nothing kept is ever stale once it
+// has run. Only absence is answered from memory: a name a listing holds is
+// still checked with stat, so links, permissions and the like answer as
+// the system does.
+//
+// Falls back to "may exist" (the caller stats) wherever it cannot be sure:
+// paths that are not plain absolute ones, symbolic links to folders, more
+// than kMaxFolders folders, or no inotify at all.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace kite {
+
+class FolderListings {
+ public:
+  // Far above the folders of any game's search paths; each holds a watch,
+  // of which a user has a limited number system-wide.
+  static constexpr size_t kMaxFolders = 4096;
+
+  FolderListings() = default;
+  ~FolderListings();
+  FolderListings(const FolderListings&) = delete;
+  FolderListings& operator=(const FolderListings&) = delete;
+
+  // Drops what the changes reported since the last call made stale.
+  void catchUp();
+  // False when `path` surely names nothing: its folder's listing lacks its
+  // name, or its folder surely does not exist. True when it may exist.
+  bool mayExist(const std::string& path);
+
+  // Folders read since construction: what the kept listings save shows here.
+  uint64_t foldersRead() const { return _foldersRead; }
+
+ private:
+  enum class State { LISTED, ABSENT, UNKNOWN };
+  struct Folder {
+    int watch = -1;
+    // False once a change was reported: read again before use.
+    bool current = false;
+    std::unordered_set<std::string> names;
+  };
+
+  bool ready();
+  State stateOf(const std::string& folder, int climb);
+  // Reads the folder, watched first so that no change slips in between.
+  State read(const std::string& folder, int climb);
+  static void markStale(Folder& folder);
+  // A folder at `path` was made, renamed or removed: listings kept by path
+  // at or below it may now name other folders.
+  void folderRenamedOrGone(const std::string& path);
+  // Drops the listing and, when no other path shares it, its watch.
+  void forget(const std::string& folder);
+
+  int _inotify = -1;
+  bool _tried = false;
+  // Keyed by the folder's path without its trailing "/".
+  std::unordered_map<std::string, Folder> _folders;
+  // Two paths can lead to one folder (a link above them), which has one
+  // watch for both.
+  std::unordered_map<int, std::unordered_set<std::string>> _foldersOfWatch;
+  uint64_t _foldersRead = 0;
+};
+
+}  // namespace kite
