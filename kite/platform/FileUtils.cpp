@@ -72,6 +72,7 @@ FileUtils::~FileUtils() = default;
 bool FileUtils::init() {
   _searchPathArray.push_back(_defaultResRootPath);
   _searchResolutionsOrderArray.push_back("");
+  ++_searchGeneration;
   return true;
 }
 
@@ -217,6 +218,7 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) {
 
   const std::string newFilename = getNewFilename(filename);
   startLookup();
+  if (isSurelyMissing(newFilename)) return std::string();
   for (const std::string& searchPath : _searchPathArray) {
     for (const std::string& resolution : _searchResolutionsOrderArray) {
       std::string fullPath = getPathForFilename(newFilename, resolution, searchPath);
@@ -227,6 +229,7 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) {
       }
     }
   }
+  noteMissed(newFilename);
   // Missing files are not reported: optional resources are probed this way.
   return std::string();
 }
@@ -309,6 +312,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
   _fullPathCache.clear();
   // The entries held go with the rest; their holds then release nothing.
   _heldSearchPaths.clear();
+  ++_searchGeneration;
   _searchPathArray.clear();
   bool hasRoot = false;
   for (const std::string& path : paths) {
@@ -331,10 +335,12 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
       auto entry = std::find(_searchPathArray.begin(), _searchPathArray.end(), full);
       if (entry == _searchPathArray.end()) return;
       _searchPathArray.erase(entry);
+      ++_searchGeneration;
       // Answers found through the entry go with it.
       _fullPathCache.clear();
     });
   }
+  ++_searchGeneration;
   if (front) {
     _searchPathArray.insert(_searchPathArray.begin(), std::move(full));
   } else {
@@ -376,11 +382,14 @@ void FileUtils::releaseHeldSearchPath(const std::string& entry) {
   if (held == _heldSearchPaths.end()) return;
   _heldSearchPaths.erase(held);
   const auto last = std::find(_searchPathArray.rbegin(), _searchPathArray.rend(), entry);
-  if (last != _searchPathArray.rend()) _searchPathArray.erase(std::next(last).base());
+  if (last == _searchPathArray.rend()) return;
+  _searchPathArray.erase(std::next(last).base());
+  ++_searchGeneration;
 }
 
 void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& orders) {
   _fullPathCache.clear();
+  ++_searchGeneration;
   _searchResolutionsOrderArray.clear();
   bool hasEmpty = false;
   for (const std::string& order : orders) {
@@ -392,6 +401,7 @@ void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& orders
 
 void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) {
   std::string entry = file_utils_detail::withTrailingSlash(order);
+  ++_searchGeneration;
   if (front) {
     _searchResolutionsOrderArray.insert(_searchResolutionsOrderArray.begin(), std::move(entry));
   } else {

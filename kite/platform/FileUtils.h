@@ -198,6 +198,11 @@ class FileUtils {
   // stale. By default each is isFileExistInternal.
   virtual void startLookup() {}
   virtual bool isCandidateExist(const std::string& path) const { return isFileExistInternal(path); }
+  // Asked after startLookup() with the name looked for, before any
+  // candidate: true when the platform knows no candidate exists.
+  virtual bool isSurelyMissing(const std::string& /*filename*/) { return false; }
+  // Told after every candidate of the name missed.
+  virtual void noteMissed(const std::string& /*filename*/) {}
   virtual bool isDirectoryExistInternal(const std::string& dirPath) const;
   virtual std::string getPathForFilename(const std::string& filename, const std::string& resolutionDirectory,
                                          const std::string& searchPath) const;
@@ -212,6 +217,9 @@ class FileUtils {
   std::unordered_map<std::string, std::string> _fullPathCache;
   std::string _writablePath;
   mutable uint64_t _candidatesTried = 0;
+  // Changes with every change of the search paths or resolution order:
+  // what was known of a lookup's candidates holds while it stays the same.
+  uint64_t _searchGeneration = 0;
 
   static FileUtils* s_sharedFileUtils;
 

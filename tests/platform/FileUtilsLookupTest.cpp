@@ -38,21 +38,34 @@ class FileUtilsLookupTest : public testing::Test {
   CountingFileUtils files{root};
 };
 
-TEST_F(FileUtilsLookupTest, AMissingNameCostsNoStatOnceItsFoldersAreKnown) {
+// A miss tries every candidate once, each answered from the folders'
+// listings; later misses in the same folders try none, whatever the number
+// of search paths.
+TEST_F(FileUtilsLookupTest, AMissingNameCostsNothingOnceItsFoldersAreKnown) {
   constexpr int kPaths = 300;
   for (int i = 0; i < kPaths; ++i) {
     tmp.write("R/level" + std::to_string(i) + "/ground.png", "g");
     files.addSearchPath("level" + std::to_string(i));
   }
   tmp.write("R/level7/missing/other.png", "o");
+  uint64_t tried = files.candidatesTried();
   EXPECT_EQ(files.fullPathForFilename("missing/a.png"), "");
+  EXPECT_EQ(files.candidatesTried() - tried, uint64_t{kPaths + 1});
+  EXPECT_EQ(files.stats, 0u);
   const uint64_t read = files.folderListings().foldersRead();
-  files.stats = 0;
-  const uint64_t tried = files.candidatesTried();
+
+  tried = files.candidatesTried();
   for (int i = 0; i < 100; ++i) EXPECT_EQ(files.fullPathForFilename("missing/b" + std::to_string(i) + ".png"), "");
-  EXPECT_EQ(files.candidatesTried() - tried, 100u * (kPaths + 1));
+  EXPECT_EQ(files.candidatesTried() - tried, 0u);
   EXPECT_EQ(files.stats, 0u);
   EXPECT_EQ(files.folderListings().foldersRead(), read);
+
+  // A name some folder holds, though at none of its candidates: each
+  // candidate is tried, from the listings.
+  tried = files.candidatesTried();
+  EXPECT_EQ(files.fullPathForFilename("missing/ground.png"), "");
+  EXPECT_EQ(files.candidatesTried() - tried, uint64_t{kPaths + 1});
+  EXPECT_EQ(files.stats, 0u);
   // A name a folder holds is still checked by the system.
   EXPECT_EQ(files.fullPathForFilename("ground.png"), root + "level0/ground.png");
   EXPECT_EQ(files.stats, 1u);

@@ -8,7 +8,11 @@
 // are read and written as XML (PlistIO); writes replace files atomically.
 // Search candidates are answered from the folders' kept listings
 // (FolderListings): a name missing from every search path costs no stat.
+// And once every candidate folder of a name's folder part is known from
+// them, a later name there that no kept listing holds is missing at once,
+// whatever the number of search paths, until the paths or a folder change.
 #include <string>
+#include <unordered_map>
 
 #include "platform/FileUtils.h"
 #include "platform/linux/FolderListings.h"
@@ -36,6 +40,8 @@ class FileUtilsLinux : public FileUtils {
   bool isFileExistInternal(const std::string& path) const override;
   void startLookup() override;
   bool isCandidateExist(const std::string& path) const override;
+  bool isSurelyMissing(const std::string& filename) override;
+  void noteMissed(const std::string& filename) override;
 
  private:
   // Reads a whole property list; NONE when missing or malformed.
@@ -43,6 +49,17 @@ class FileUtilsLinux : public FileUtils {
 
   // Kept between lookups; only relative lookups, on the main thread, use it.
   mutable FolderListings _listings;
+  // Whether every candidate of the lookup under way was answered from the
+  // listings.
+  mutable bool _answeredFromListings = false;
+  // A name's folder part ("ui/", "" for none) whose candidate folders were
+  // all known from the listings, with the search and listing generations
+  // of then: while both stay, a name there no listing holds is missing.
+  struct KnownFolders {
+    uint64_t search = 0;
+    uint64_t listings = 0;
+  };
+  std::unordered_map<std::string, KnownFolders> _knownFolders;
 };
 
 }  // namespace kite

@@ -55,19 +55,19 @@ bool FolderListings::ready() {
   return _inotify >= 0;
 }
 
-bool FolderListings::mayExist(const std::string& path) {
+FolderListings::Answer FolderListings::lookup(const std::string& path) {
   using namespace folder_listings_detail;
-  if (!ready() || !isPlainAbsolute(path) || path.back() == '/') return true;
+  if (!ready() || !isPlainAbsolute(path) || path.back() == '/') return Answer::UNKNOWN;
   const std::string folder = parentOf(path);
   switch (stateOf(folder, kMostMissingFolders)) {
     case State::ABSENT:
-      return false;
+      return Answer::ABSENT;
     case State::UNKNOWN:
-      return true;
+      return Answer::UNKNOWN;
     case State::LISTED:
       break;
   }
-  return _folders[folder].names.count(path.substr(path.rfind('/') + 1)) != 0;
+  return _folders[folder].names.count(path.substr(path.rfind('/') + 1)) != 0 ? Answer::LISTED : Answer::ABSENT;
 }
 
 FolderListings::State FolderListings::stateOf(const std::string& folder, int climb) {
@@ -112,10 +112,13 @@ FolderListings::State FolderListings::read(const std::string& folder, int climb)
     forget(folder);
     return State::UNKNOWN;
   }
+  unindex(folder, kept);
   kept.names.clear();
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name != "." && name != "..") kept.names.insert(name);
+    if (name == "." || name == "..") continue;
+    kept.names.insert(name);
+    _foldersHolding[name].insert(folder);
   }
   closedir(dir);
   kept.current = true;
@@ -134,7 +137,7 @@ void FolderListings::catchUp() {
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       if ((event->mask & IN_Q_OVERFLOW) != 0) {
         // Changes were lost: nothing kept can be trusted.
-        for (auto& kept : _folders) markStale(kept.second);
+        for (auto& kept : _folders) markStale(kept.first, kept.second);
         continue;
       }
       const auto watched = _foldersOfWatch.find(event->wd);
@@ -143,28 +146,44 @@ void FolderListings::catchUp() {
       if ((event->mask & IN_IGNORED) != 0) {
         // The kernel dropped the watch (the folder went): so do the listings.
         _foldersOfWatch.erase(watched);
-        for (const std::string& folder : folders) _folders.erase(folder);
+        for (const std::string& folder : folders) {
+          const auto kept = _folders.find(folder);
+          if (kept == _folders.end()) continue;
+          markStale(kept->first, kept->second);
+          _folders.erase(kept);
+        }
         continue;
       }
       for (const std::string& folder : folders) {
         const auto kept = _folders.find(folder);
-        if (kept != _folders.end()) markStale(kept->second);
+        if (kept != _folders.end()) markStale(kept->first, kept->second);
         if (event->len > 0 && (event->mask & IN_ISDIR) != 0) folderRenamedOrGone(folder + "/" + event->name);
       }
     }
   }
 }
 
-void FolderListings::markStale(Folder& folder) {
+void FolderListings::markStale(const std::string& path, Folder& folder) {
+  ++_generation;
+  unindex(path, folder);
   folder.current = false;
   folder.names.clear();
+}
+
+void FolderListings::unindex(const std::string& path, const Folder& folder) {
+  for (const std::string& name : folder.names) {
+    const auto holding = _foldersHolding.find(name);
+    if (holding == _foldersHolding.end()) continue;
+    holding->second.erase(path);
+    if (holding->second.empty()) _foldersHolding.erase(holding);
+  }
 }
 
 void FolderListings::folderRenamedOrGone(const std::string& path) {
   // Listings below it were kept by path: the path may now lead elsewhere.
   const std::string below = path + "/";
   for (auto& kept : _folders) {
-    if (kept.first == path || kept.first.compare(0, below.size(), below) == 0) markStale(kept.second);
+    if (kept.first == path || kept.first.compare(0, below.size(), below) == 0) markStale(kept.first, kept.second);
   }
 }
 
@@ -172,6 +191,7 @@ void FolderListings::forget(const std::string& folder) {
   const auto kept = _folders.find(folder);
   if (kept == _folders.end()) return;
   const int watch = kept->second.watch;
+  markStale(kept->first, kept->second);
   _folders.erase(kept);
   const auto watched = _foldersOfWatch.find(watch);
   if (watched == _foldersOfWatch.end()) return;

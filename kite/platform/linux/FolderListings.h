@@ -35,9 +35,22 @@ class FolderListings {
 
   // Drops what the changes reported since the last call made stale.
   void catchUp();
-  // False when `path` surely names nothing: its folder's listing lacks its
-  // name, or its folder surely does not exist. True when it may exist.
-  bool mayExist(const std::string& path);
+
+  enum class Answer {
+    // Surely nothing: the folder's listing lacks the name, or the folder
+    // surely does not exist.
+    ABSENT,
+    // The folder's listing holds the name: stat it to know what it is.
+    LISTED,
+    // Not known from memory: stat it.
+    UNKNOWN,
+  };
+  Answer lookup(const std::string& path);
+  // Whether a kept listing holds an entry named `name`, in any folder.
+  bool anyFolderHolds(const std::string& name) const { return _foldersHolding.count(name) != 0; }
+  // Changes each time something kept goes stale: an answer drawn from the
+  // listings holds while it stays the same.
+  uint64_t generation() const { return _generation; }
 
   // Folders read since construction: what the kept listings save shows here.
   uint64_t foldersRead() const { return _foldersRead; }
@@ -55,7 +68,8 @@ class FolderListings {
   State stateOf(const std::string& folder, int climb);
   // Reads the folder, watched first so that no change slips in between.
   State read(const std::string& folder, int climb);
-  static void markStale(Folder& folder);
+  void markStale(const std::string& path, Folder& folder);
+  void unindex(const std::string& path, const Folder& folder);
   // A folder at `path` was made, renamed or removed: listings kept by path
   // at or below it may now name other folders.
   void folderRenamedOrGone(const std::string& path);
@@ -69,7 +83,10 @@ class FolderListings {
   // Two paths can lead to one folder (a link above them), which has one
   // watch for both.
   std::unordered_map<int, std::unordered_set<std::string>> _foldersOfWatch;
+  // Every name a current listing holds, with the folders that hold it.
+  std::unordered_map<std::string, std::unordered_set<std::string>> _foldersHolding;
   uint64_t _foldersRead = 0;
+  uint64_t _generation = 0;
 };
 
 }  // namespace kite
