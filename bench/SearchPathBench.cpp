@@ -11,8 +11,9 @@
 // shows whether what came before made it longer. Reported: each load's
 // time and CPU time (the sprites' first, as in a fresh process, then warm,
 // then after), the search paths after, the search candidates the last load
-// tried against the fresh one's, and the later load against the first
-// ("x first") and the warm one ("x fresh").
+// tried against the fresh one's, the later load against the first
+// ("x first") and the warm one ("x fresh"), and the same load once more
+// ("again s": the folders it first read are known by then).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -164,7 +165,7 @@ void BM_MissingNamesAfterArmatureFolders(benchmark::State& state) {
   kite::FileUtils* files = kite::FileUtils::getInstance();
   const std::vector<std::string> searchPaths = files->getSearchPaths();
   files->addSearchPath(root);
-  Took first, fresh, after;
+  Took first, fresh, after, again;
   double between = 0;
   for (auto _ : state) {
     // The first load is a fresh process's; it warms what every load shares.
@@ -176,12 +177,14 @@ void BM_MissingNamesAfterArmatureFolders(benchmark::State& state) {
     for (int i = 0; benchCase == LOADS_IN_TURN && i < count; ++i) load(root + "l" + std::to_string(i) + ".ksb");
     between = processSeconds() - cpu;
     after = load(root + "sprites.ksb");
+    again = load(root + "sprites.ksb");
   }
   state.counters["first s"] = first.seconds;
   state.counters["fresh s"] = fresh.seconds;
   state.counters["after s"] = after.seconds;
   state.counters["fresh cpu s"] = fresh.cpuSeconds;
   state.counters["after cpu s"] = after.cpuSeconds;
+  state.counters["again s"] = again.seconds;
   state.counters["between cpu s"] = between;
   state.counters["search paths"] = double(files->getSearchPaths().size());
   state.counters["fresh probes"] = double(fresh.candidates);

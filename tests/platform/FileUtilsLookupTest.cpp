@@ -113,6 +113,20 @@ TEST_F(FileUtilsLookupTest, WhatChangesAfterAMissIsFound) {
   EXPECT_EQ(files.fullPathForFilename("x.png"), "");
 }
 
+// More folders than are kept: what was dropped midway is not trusted, and
+// a file made in it afterwards is found.
+TEST_F(FileUtilsLookupTest, FoldersPastTheMostKeptAreReadAgain) {
+  const int paths = int(FolderListings::kMaxFolders) + 10;
+  ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+  for (int i = 0; i < paths; ++i) {
+    mkdir((tmp / ("R/p" + std::to_string(i))).c_str(), 0755);
+    files.addSearchPath("p" + std::to_string(i));
+  }
+  EXPECT_EQ(files.fullPathForFilename("a.png"), "");
+  std::ofstream(tmp / "R/p0/b.png") << "b";
+  EXPECT_EQ(files.fullPathForFilename("b.png"), root + "p0/b.png");
+}
+
 TEST_F(FileUtilsLookupTest, AHeldSearchPathGoesWithItsLastHold) {
   const std::vector<std::string> before = files.getSearchPaths();
   tmp.write("R/armature/body.png", "b");

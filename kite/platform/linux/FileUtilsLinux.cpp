@@ -73,6 +73,7 @@ bool FileUtilsLinux::isFileExistInternal(const std::string& path) const {
 void FileUtilsLinux::startLookup() {
   _listings.catchUp();
   _answeredFromListings = true;
+  _listingsAtStart = _listings.generation();
 }
 
 bool FileUtilsLinux::isCandidateExist(const std::string& path) const {
@@ -100,7 +101,7 @@ bool FileUtilsLinux::isSurelyMissing(const std::string& filename) {
 }
 
 void FileUtilsLinux::noteMissed(const std::string& filename) {
-  if (!_answeredFromListings) return;
+  if (!_answeredFromListings || _listings.generation() != _listingsAtStart) return;
   const size_t slash = filename.rfind('/');
   _knownFolders[filename.substr(0, slash == std::string::npos ? 0 : slash + 1)] = {_searchGeneration,
                                                                                      _listings.generation()};

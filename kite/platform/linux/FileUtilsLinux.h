@@ -52,6 +52,9 @@ class FileUtilsLinux : public FileUtils {
   // Whether every candidate of the lookup under way was answered from the
   // listings.
   mutable bool _answeredFromListings = false;
+  // The listings' generation when the lookup began: what it learnt holds
+  // only if nothing kept went meanwhile.
+  uint64_t _listingsAtStart = 0;
   // A name's folder part ("ui/", "" for none) whose candidate folders were
   // all known from the listings, with the search and listing generations
   // of then: while both stay, a name there no listing holds is missing.

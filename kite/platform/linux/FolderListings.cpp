@@ -85,7 +85,7 @@ FolderListings::State FolderListings::stateOf(const std::string& folder, int cli
 
 FolderListings::State FolderListings::read(const std::string& folder, int climb) {
   using namespace folder_listings_detail;
-  if (_folders.size() >= kMaxFolders && _folders.count(folder) == 0) return State::UNKNOWN;
+  if (_folders.size() >= kMaxFolders && _folders.count(folder) == 0) forgetAll();
   // Not through a link: a link's target could change with no change seen.
   const int watch = inotify_add_watch(_inotify, folder.c_str(), kWatchedChanges | IN_ONLYDIR | IN_DONT_FOLLOW);
   if (watch < 0) {
@@ -185,6 +185,17 @@ void FolderListings::folderRenamedOrGone(const std::string& path) {
   for (auto& kept : _folders) {
     if (kept.first == path || kept.first.compare(0, below.size(), below) == 0) markStale(kept.first, kept.second);
   }
+}
+
+void FolderListings::forgetAll() {
+  ++_generation;
+  // A new instance in place of the old: closing drops every watch at once,
+  // where taking them out one by one waits on the kernel for each.
+  close(_inotify);
+  _inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  _foldersOfWatch.clear();
+  _folders.clear();
+  _foldersHolding.clear();
 }
 
 void FolderListings::forget(const std::string& folder) {

@@ -13,8 +13,9 @@
 // the system does.
 //
 // Falls back to "may exist" (the caller stats) wherever it cannot be sure:
-// paths that are not plain absolute ones, symbolic links to folders, more
-// than kMaxFolders folders, or no inotify at all.
+// paths that are not plain absolute ones, symbolic links to folders, or no
+// inotify at all. Past kMaxFolders folders everything kept is dropped and
+// read again as it is needed.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -73,6 +74,7 @@ class FolderListings {
   // A folder at `path` was made, renamed or removed: listings kept by path
   // at or below it may now name other folders.
   void folderRenamedOrGone(const std::string& path);
+  void forgetAll();
   // Drops the listing and, when no other path shares it, its watch.
   void forget(const std::string& folder);
 
