@@ -1,17 +1,23 @@
 // A layout of 1,000 sprites naming missing files, loaded in a fresh process
-// and again after a layout of ArmatureNodes, each naming an export in a
-// folder of its own. Every lookup of a missing name walks all the search
-// paths, so the second load shows whether the armatures left theirs behind
-// (a load may add only so many: past them it is refused and takes them back).
-// Reported: each load's time (the sprites' first, as in a fresh process,
-// then warm, then after the armatures), the search paths after the
-// armatures, and the later load against the first ("x first") and the
-// warm one ("x fresh"). The search paths stay as they were; what the later
-// load still takes more than the warm one is the heap the armatures left
-// (glibc's heap count, taken at every load's open, walks its free chunks).
+// and again after what a long-running game leaves, in three cases:
+// - one layout of ArmatureNodes, each naming an export in a folder of its
+//   own (a load may add only so many search paths: past them it is refused
+//   and takes them back);
+// - search paths the game adds itself, one per level;
+// - loads in turn, each of a layout of one armature in a folder of its own,
+//   dropped before the next (the folder is searched while its armature
+//   lives).
+// Every lookup of a missing name tries every search path, so the later load
+// shows whether what came before made it longer. Reported: each load's
+// time and CPU time (the sprites' first, as in a fresh process, then warm,
+// then after), the search paths after, the search candidates the last load
+// tried against the fresh one's, the later load against the first
+// ("x first") and the warm one ("x fresh"), and the same load once more
+// ("again s": the folders it first read are known by then).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -65,22 +71,39 @@ std::string armatureExport() {
   return json;
 }
 
-// The armature layout and the sprite layout in `root`; the armatures'
-// exports are named relative to it, as a search path finds them.
-bool writeLayouts(const std::string& root, int folders, std::vector<std::string>* exports) {
+enum Case { ONE_LAYOUT_OF_FOLDERS = 0, GAME_SEARCH_PATHS = 1, LOADS_IN_TURN = 2 };
+
+ksbwriter::TreeNode armatureNode(const std::string& folder) {
+  ksbwriter::TreeNode node = ksbNode("ArmatureNode", folder);
+  ksbwriter::ArmatureNodeTable table;
+  table.path = folder + "/A.ExportJson";
+  node.classTable = ksbwriter::armatureNodeTable(table);
+  return node;
+}
+
+// The files of `benchCase` in `root`: `count` folders (each with an
+// armature's export, and for loads in turn a layout naming it, "lN.ksb";
+// for one layout "armatures.ksb" naming them all), and the sprite layout.
+// The exports are named relative to the root, as a search path finds them.
+bool writeFiles(const std::string& root, Case benchCase, int count, std::vector<std::string>* exports) {
   const std::string json = armatureExport();
   ksbwriter::Document armatures;
   armatures.root = ksbNode("Node", "root");
-  for (int i = 0; i < folders; ++i) {
+  for (int i = 0; i < count; ++i) {
     const std::string folder = "f" + std::to_string(i);
+    if (mkdir((root + folder).c_str(), 0700) != 0) return false;
+    if (benchCase == GAME_SEARCH_PATHS) continue;
     const std::string name = folder + "/A.ExportJson";
-    if (mkdir((root + folder).c_str(), 0700) != 0 || !writeText(root + name, json)) return false;
+    if (!writeText(root + name, json)) return false;
     exports->push_back(root + name);
-    ksbwriter::TreeNode node = ksbNode("ArmatureNode", folder);
-    ksbwriter::ArmatureNodeTable table;
-    table.path = name;
-    node.classTable = ksbwriter::armatureNodeTable(table);
-    armatures.root->children.push_back(node);
+    if (benchCase == ONE_LAYOUT_OF_FOLDERS) {
+      armatures.root->children.push_back(armatureNode(folder));
+      continue;
+    }
+    ksbwriter::Document one;
+    one.root = ksbNode("Node", "level");
+    one.root->children.push_back(armatureNode(folder));
+    if (!ksbwriter::writeFile(one, root + "l" + std::to_string(i) + ".ksb")) return false;
   }
   ksbwriter::Document sprites;
   sprites.root = ksbNode("Node", "root");
@@ -91,16 +114,36 @@ bool writeLayouts(const std::string& root, int folders, std::vector<std::string>
     node.classTable = ksbwriter::spriteTable(table);
     sprites.root->children.push_back(node);
   }
-  return ksbwriter::writeFile(armatures, root + "armatures.ksb") && ksbwriter::writeFile(sprites, root + "sprites.ksb");
+  if (benchCase == ONE_LAYOUT_OF_FOLDERS && !ksbwriter::writeFile(armatures, root + "armatures.ksb")) return false;
+  return ksbwriter::writeFile(sprites, root + "sprites.ksb");
 }
 
-double secondsToLoad(const std::string& file) {
+double processSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+struct Took {
+  double seconds = -1;
+  double cpuSeconds = 0;
+  uint64_t candidates = 0;
+};
+
+Took load(const std::string& file) {
+  Took took;
+  kite::FileUtils* files = kite::FileUtils::getInstance();
+  const uint64_t candidates = files->candidatesTried();
+  const double cpu = processSeconds();
   const auto start = std::chrono::steady_clock::now();
   kite::Node* node = kite::SceneLoader::getInstance()->createNode(file);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (node == nullptr) return -1;
+  took.cpuSeconds = processSeconds() - cpu;
+  took.candidates = files->candidatesTried() - candidates;
+  if (node == nullptr) return took;
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
-  return seconds;
+  took.seconds = seconds;
+  return took;
 }
 
 void BM_MissingNamesAfterArmatureFolders(benchmark::State& state) {
@@ -109,33 +152,45 @@ void BM_MissingNamesAfterArmatureFolders(benchmark::State& state) {
     return;
   }
   kite::Director::getInstance();
-  const int folders = static_cast<int>(state.range(0));
+  const auto benchCase = static_cast<Case>(state.range(0));
+  const int count = static_cast<int>(state.range(1));
   char pattern[] = "/tmp/kite-bench-search-XXXXXX";
   const char* made = mkdtemp(pattern);
   const std::string root = made != nullptr ? std::string(made) + "/" : std::string();
   std::vector<std::string> exports;
-  if (root.empty() || !writeLayouts(root, folders, &exports)) {
+  if (root.empty() || !writeFiles(root, benchCase, count, &exports)) {
     state.SkipWithError("cannot write the files");
     return;
   }
   kite::FileUtils* files = kite::FileUtils::getInstance();
   const std::vector<std::string> searchPaths = files->getSearchPaths();
   files->addSearchPath(root);
-  double first = 0, fresh = 0, after = 0, armatures = 0;
+  Took first, fresh, after, again;
+  double between = 0;
   for (auto _ : state) {
     // The first load is a fresh process's; it warms what every load shares.
-    first = secondsToLoad(root + "sprites.ksb");
-    fresh = secondsToLoad(root + "sprites.ksb");
-    armatures = secondsToLoad(root + "armatures.ksb");
-    after = secondsToLoad(root + "sprites.ksb");
+    first = load(root + "sprites.ksb");
+    fresh = load(root + "sprites.ksb");
+    const double cpu = processSeconds();
+    if (benchCase == ONE_LAYOUT_OF_FOLDERS) load(root + "armatures.ksb");
+    for (int i = 0; benchCase == GAME_SEARCH_PATHS && i < count; ++i) files->addSearchPath(root + "f" + std::to_string(i));
+    for (int i = 0; benchCase == LOADS_IN_TURN && i < count; ++i) load(root + "l" + std::to_string(i) + ".ksb");
+    between = processSeconds() - cpu;
+    after = load(root + "sprites.ksb");
+    again = load(root + "sprites.ksb");
   }
-  state.counters["first s"] = first;
-  state.counters["fresh s"] = fresh;
-  state.counters["armatures s"] = armatures;
-  state.counters["after s"] = after;
+  state.counters["first s"] = first.seconds;
+  state.counters["fresh s"] = fresh.seconds;
+  state.counters["after s"] = after.seconds;
+  state.counters["fresh cpu s"] = fresh.cpuSeconds;
+  state.counters["after cpu s"] = after.cpuSeconds;
+  state.counters["again s"] = again.seconds;
+  state.counters["between cpu s"] = between;
   state.counters["search paths"] = double(files->getSearchPaths().size());
-  state.counters["x first"] = first > 0 ? after / first : 0;
-  state.counters["x fresh"] = fresh > 0 ? after / fresh : 0;
+  state.counters["fresh probes"] = double(fresh.candidates);
+  state.counters["after probes"] = double(after.candidates);
+  state.counters["x first"] = first.seconds > 0 ? after.seconds / first.seconds : 0;
+  state.counters["x fresh"] = fresh.seconds > 0 ? after.seconds / fresh.seconds : 0;
   files->setSearchPaths(searchPaths);
   for (const std::string& path : exports) editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo(path);
   std::string command = "rm -rf '" + root + "'";
@@ -143,8 +198,10 @@ void BM_MissingNamesAfterArmatureFolders(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MissingNamesAfterArmatureFolders)
-    ->Arg(10000)
-    ->ArgName("folders")
+    ->Args({ONE_LAYOUT_OF_FOLDERS, 10000})
+    ->Args({GAME_SEARCH_PATHS, 300})
+    ->Args({LOADS_IN_TURN, 10000})
+    ->ArgNames({"case", "n"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

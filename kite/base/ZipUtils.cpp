@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace kite {
 
@@ -31,6 +32,19 @@ uint32_t readBigEndian32(const unsigned char* p) {
 uint16_t readBigEndian16(const unsigned char* p) { return uint16_t((p[0] << 8) | p[1]); }
 
 constexpr ssize_t kKTZHeaderSize = 16;
+
+// Why a directory of `entries` records is not walked, or "".
+std::string directoryRefusal(uint64_t entries, uint64_t archiveSize) {
+  if (entries > ZipUtils::kMaxZipEntries) {
+    return "has a directory of " + std::to_string(entries) + " entries, more than the " +
+           std::to_string(ZipUtils::kMaxZipEntries) + " a lookup walks";
+  }
+  if (entries * ZipUtils::kLeastDirectoryRecordBytes > archiveSize) {
+    return "has a directory that names more entries (" + std::to_string(entries) + ") than its " +
+           std::to_string(archiveSize) + " bytes can hold";
+  }
+  return std::string();
+}
 
 int windowBitsOf(ZipUtils::StreamForm form) {
   switch (form) {
@@ -317,7 +331,7 @@ int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char*
 }
 
 unsigned char* readZipEntry(const std::string& archivePath, const std::string& entryName, ssize_t* size,
-                            std::string* why) {
+                            std::string* why, uint64_t maxLength) {
   using namespace zip_utils_detail;
   *size = 0;
   std::string refusal;
@@ -331,6 +345,12 @@ unsigned char* readZipEntry(const std::string& archivePath, const std::string& e
   unsigned char* buffer = nullptr;
   unsigned char* packed = nullptr;
   do {
+    // A lookup by name reads every record before the one it finds: the
+    // walk is held to what a directory can hold, before it starts.
+    unz_global_info64 global;
+    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) break;
+    refusal = directoryRefusal(global.number_entry, archiveSize);
+    if (!refusal.empty()) break;
     // Case-sensitive comparison.
     if (unzLocateFile(archive, entryName.c_str(), 1) != UNZ_OK) break;
     char name[260];
@@ -344,6 +364,12 @@ unsigned char* readZipEntry(const std::string& archivePath, const std::string& e
     if (info.compressed_size > archiveSize || info.uncompressed_size > INT_MAX ||
         info.uncompressed_size > plausibleInflatedSize(info.compressed_size)) {
       refusal = "has an entry whose sizes its archive cannot hold";
+      break;
+    }
+    // Its output is held to what the caller takes, before anything is made.
+    if (info.uncompressed_size > maxLength) {
+      refusal = "has an entry of " + std::to_string(info.uncompressed_size) + " bytes, more than the " +
+                std::to_string(maxLength) + " its reader takes";
       break;
     }
     // Read as stored, so that the inflate is the engine's own and held to

@@ -1,7 +1,5 @@
 #include "editor-support/ArmatureNodeReader.h"
 
-#include <algorithm>
-
 #include <tinyxml2.h>
 
 #include "base/LoadAllowance.h"
@@ -40,13 +38,10 @@ bool staysBelowSearchRoots(const std::string& storedPath) {
   return true;
 }
 
-// Adds the directory once; search path entries end in "/".
-void addSearchDirectoryOnce(const std::string& directory) {
-  kite::FileUtils* fileUtils = kite::FileUtils::getInstance();
-  const std::string entry = !directory.empty() && directory.back() == '/' ? directory : directory + "/";
-  const std::vector<std::string>& paths = fileUtils->getSearchPaths();
-  if (std::find(paths.begin(), paths.end(), entry) != paths.end()) return;
-  fileUtils->addSearchPath(directory, false);
+// Searches the directory while the armature lives; a directory already
+// searched is added no second time.
+void holdSearchDirectory(editor::Armature* armature, const std::string& directory) {
+  armature->holdSearchPath(kite::FileUtils::getInstance()->holdSearchPath(directory));
 }
 
 }  // namespace armature_node_reader_detail
@@ -113,7 +108,7 @@ void ArmatureNodeReader::setPropsWithFlatBuffers(kite::Node* node, const flatbuf
   const std::string fullPath = fileUtils->fullPathForFilename(path);
   if (staysBelowSearchRoots(path)) {
     const size_t slash = fullPath.rfind('/');
-    addSearchDirectoryOnce(slash == std::string::npos ? fullPath : fullPath.substr(0, slash));
+    holdSearchDirectory(armature, slash == std::string::npos ? fullPath : fullPath.substr(0, slash));
   } else {
     kite::log("ArmatureNodeReader: '%s' is absolute or leaves its folder; no search path added", path.c_str());
   }

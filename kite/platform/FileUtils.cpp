@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,7 @@ FileUtils::~FileUtils() = default;
 bool FileUtils::init() {
   _searchPathArray.push_back(_defaultResRootPath);
   _searchResolutionsOrderArray.push_back("");
+  ++_searchGeneration;
   return true;
 }
 
@@ -183,10 +185,27 @@ unsigned char* FileUtils::getFileData(const std::string& filename, const char* m
 
 unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
                                              ssize_t* size) {
+  return getFileDataFromZip(zipFilePath, filename, size, ZipUtils::kDefaultMaxInflateLength);
+}
+
+unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
+                                             ssize_t* size, int64_t maxSize) {
+  *size = 0;
+  const std::string name = zipFilePath + " (entry " + filename + ")";
+  uint64_t most = static_cast<uint64_t>(std::max<int64_t>(maxSize, 0));
+  // Held once by the caller: a byte each.
+  const bool inLoad = LoadAllowance::active();
+  if (inLoad) most = std::min(most, LoadAllowance::remaining(LoadAllowance::Kind::BYTES));
   std::string why;
-  unsigned char* entry = ZipUtils::readZipEntry(zipFilePath, filename, size, &why);
+  unsigned char* entry = ZipUtils::readZipEntry(zipFilePath, filename, size, &why, most);
   // One line naming the entry; inside a load it refuses the load.
-  if (!why.empty()) LoadAllowance::refuseFor(zipFilePath + " (entry " + filename + ")", why);
+  if (!why.empty()) LoadAllowance::refuseFor(name, why);
+  if (entry != nullptr && inLoad &&
+      !LoadAllowance::draw(LoadAllowance::Kind::BYTES, static_cast<uint64_t>(*size), name, 1)) {
+    free(entry);
+    entry = nullptr;
+    *size = 0;
+  }
   return entry;
 }
 
@@ -198,6 +217,8 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) {
   if (cached != _fullPathCache.end()) return cached->second;
 
   const std::string newFilename = getNewFilename(filename);
+  startLookup();
+  if (isSurelyMissing(newFilename)) return std::string();
   for (const std::string& searchPath : _searchPathArray) {
     for (const std::string& resolution : _searchResolutionsOrderArray) {
       std::string fullPath = getPathForFilename(newFilename, resolution, searchPath);
@@ -208,6 +229,7 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) {
       }
     }
   }
+  noteMissed(newFilename);
   // Missing files are not reported: optional resources are probed this way.
   return std::string();
 }
@@ -253,7 +275,8 @@ std::string FileUtils::getFullPathForDirectoryAndFilename(const std::string& dir
   std::string path = directory;
   if (!path.empty() && path.back() != '/') path += '/';
   path += filename;
-  return isFileExistInternal(path) ? path : std::string();
+  ++_candidatesTried;
+  return isCandidateExist(path) ? path : std::string();
 }
 
 void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename) {
@@ -287,6 +310,9 @@ std::string FileUtils::underResourceRoot(const std::string& path) const {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
   _fullPathCache.clear();
+  // The entries held go with the rest; their holds then release nothing.
+  _heldSearchPaths.clear();
+  ++_searchGeneration;
   _searchPathArray.clear();
   bool hasRoot = false;
   for (const std::string& path : paths) {
@@ -309,10 +335,12 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
       auto entry = std::find(_searchPathArray.begin(), _searchPathArray.end(), full);
       if (entry == _searchPathArray.end()) return;
       _searchPathArray.erase(entry);
+      ++_searchGeneration;
       // Answers found through the entry go with it.
       _fullPathCache.clear();
     });
   }
+  ++_searchGeneration;
   if (front) {
     _searchPathArray.insert(_searchPathArray.begin(), std::move(full));
   } else {
@@ -322,8 +350,46 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 
 const std::vector<std::string>& FileUtils::getSearchPaths() const { return _searchPathArray; }
 
+FileUtils::SearchPathHold FileUtils::holdSearchPath(const std::string& path) {
+  const std::string entry = underResourceRoot(path);
+  const auto held = _heldSearchPaths.find(entry);
+  if (held != _heldSearchPaths.end()) {
+    if (SearchPathHold hold = held->second.lock()) return hold;
+  }
+  if (std::find(_searchPathArray.begin(), _searchPathArray.end(), entry) != _searchPathArray.end()) return nullptr;
+  const size_t before = _searchPathArray.size();
+  addSearchPath(entry, false);
+  if (_searchPathArray.size() == before) return nullptr;
+  std::weak_ptr<FileUtils*> owner = _self;
+  auto release = [owner, entry](int* hold) {
+    delete hold;
+    if (auto self = owner.lock()) (*self)->releaseHeldSearchPath(entry);
+  };
+  SearchPathHold hold(new int(0), release);
+  _heldSearchPaths[entry] = hold;
+  if (LoadAllowance::active()) {
+    // A refused load takes the entry back itself: the hold then does nothing.
+    LoadAllowance::whenRefused([owner, entry]() {
+      if (auto self = owner.lock()) (*self)->_heldSearchPaths.erase(entry);
+    });
+  }
+  return hold;
+}
+
+void FileUtils::releaseHeldSearchPath(const std::string& entry) {
+  // Gone when a refused load or setSearchPaths took the entry already.
+  const auto held = _heldSearchPaths.find(entry);
+  if (held == _heldSearchPaths.end()) return;
+  _heldSearchPaths.erase(held);
+  const auto last = std::find(_searchPathArray.rbegin(), _searchPathArray.rend(), entry);
+  if (last == _searchPathArray.rend()) return;
+  _searchPathArray.erase(std::next(last).base());
+  ++_searchGeneration;
+}
+
 void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& orders) {
   _fullPathCache.clear();
+  ++_searchGeneration;
   _searchResolutionsOrderArray.clear();
   bool hasEmpty = false;
   for (const std::string& order : orders) {
@@ -335,6 +401,7 @@ void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& orders
 
 void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) {
   std::string entry = file_utils_detail::withTrailingSlash(order);
+  ++_searchGeneration;
   if (front) {
     _searchResolutionsOrderArray.insert(_searchResolutionsOrderArray.begin(), std::move(entry));
   } else {

@@ -18,6 +18,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -94,9 +95,16 @@ class FileUtils {
   // Whole file in a malloc'd buffer the caller frees; null on failure.
   virtual unsigned char* getFileData(const std::string& filename, const char* mode, ssize_t* size);
   // One entry of a zip archive (case-sensitive name), read in full; null
-  // with size 0 on any failure, including a short read.
+  // with size 0 on any failure, including a short read. The entry unpacks
+  // to at most ZipUtils::kDefaultMaxInflateLength bytes, and inside a load
+  // to what is left of its bytes, which it draws; an archive whose directory
+  // a lookup would walk too long is not searched (ZipUtils::readZipEntry).
+  // Each refusal is one line naming the archive and the entry.
   virtual unsigned char* getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
                                             ssize_t* size);
+  // The same with the caller's own most output, `maxSize` bytes.
+  unsigned char* getFileDataFromZip(const std::string& zipFilePath, const std::string& filename, ssize_t* size,
+                                    int64_t maxSize);
 
   // Full path of a resource, or the empty text. Absolute names come back
   // unchanged, unchecked and uncached.
@@ -125,6 +133,16 @@ class FileUtils {
   // load is refused, and a refused load's entries are taken back.
   void addSearchPath(const std::string& path, bool front = false);
   virtual const std::vector<std::string>& getSearchPaths() const;
+  // Adds a search path at the back for as long as what needs it holds the
+  // answer: the last hold released takes the entry out again (answers found
+  // through it stay cached). A path already searched and not held (the
+  // game's own) stays for good and gives no hold; so does one a load
+  // refuses. A hold may outlive its FileUtils, and then does nothing.
+  using SearchPathHold = std::shared_ptr<void>;
+  SearchPathHold holdSearchPath(const std::string& path);
+  // Search candidates tried by relative lookups since the instance began:
+  // what a lookup costs, in probes, whatever the platform answers them with.
+  uint64_t candidatesTried() const { return _candidatesTried; }
 
   // The set writable path, else the platform's per-user directory; ends in
   // "/".
@@ -174,6 +192,17 @@ class FileUtils {
   // The lookup dictionary's replacement for the name, or the name itself.
   virtual std::string getNewFilename(const std::string& filename) const;
   virtual bool isFileExistInternal(const std::string& path) const = 0;
+  // Every relative lookup asks whether its candidates exist through this,
+  // on the main thread, once startLookup() has run for it: a platform may
+  // answer from what it keeps of the folders, as long as it keeps nothing
+  // stale. By default each is isFileExistInternal.
+  virtual void startLookup() {}
+  virtual bool isCandidateExist(const std::string& path) const { return isFileExistInternal(path); }
+  // Asked after startLookup() with the name looked for, before any
+  // candidate: true when the platform knows no candidate exists.
+  virtual bool isSurelyMissing(const std::string& /*filename*/) { return false; }
+  // Told after every candidate of the name missed.
+  virtual void noteMissed(const std::string& /*filename*/) {}
   virtual bool isDirectoryExistInternal(const std::string& dirPath) const;
   virtual std::string getPathForFilename(const std::string& filename, const std::string& resolutionDirectory,
                                          const std::string& searchPath) const;
@@ -187,6 +216,10 @@ class FileUtils {
   std::string _defaultResRootPath;
   std::unordered_map<std::string, std::string> _fullPathCache;
   std::string _writablePath;
+  mutable uint64_t _candidatesTried = 0;
+  // Changes with every change of the search paths or resolution order:
+  // what was known of a lookup's candidates holds while it stays the same.
+  uint64_t _searchGeneration = 0;
 
   static FileUtils* s_sharedFileUtils;
 
@@ -195,6 +228,13 @@ class FileUtils {
   Data readWholeFile(const std::string& filename, bool text, int64_t maxSize = -1,
                      Holding holding = Holding::PARSED);
   std::string underResourceRoot(const std::string& path) const;
+  // What the last hold's release does: the entry goes, when still held.
+  void releaseHeldSearchPath(const std::string& entry);
+
+  // The held entries, each with its live hold.
+  std::unordered_map<std::string, std::weak_ptr<void>> _heldSearchPaths;
+  // Alive while this instance is: holds that outlive it see it gone.
+  std::shared_ptr<FileUtils*> _self = std::make_shared<FileUtils*>(this);
 };
 
 }  // namespace kite

@@ -23,16 +23,17 @@ namespace file_utils_test {
 using testing_support::TempDir;
 using Paths = std::vector<std::string>;
 
-// Records every existence probe so the search order and cache hits show.
+// Records every search candidate tried so the search order and cache hits
+// show.
 class ProbingFileUtils : public FileUtilsLinux {
  public:
   explicit ProbingFileUtils(const std::string& root) : FileUtilsLinux(root) { init(); }
   mutable Paths probes;
 
  protected:
-  bool isFileExistInternal(const std::string& path) const override {
+  bool isCandidateExist(const std::string& path) const override {
     probes.push_back(path);
-    return FileUtilsLinux::isFileExistInternal(path);
+    return FileUtilsLinux::isCandidateExist(path);
   }
 };
 

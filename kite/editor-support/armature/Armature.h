@@ -5,6 +5,7 @@
 // child nodes but are never visited: its visit draws every bone's current
 // display, in the bones' z order, under the armature's own model-view matrix.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,11 @@ class Armature : public kite::Node, public kite::BlendProtocol {
   virtual void setParentBone(Bone* parentBone);
   virtual Bone* getParentBone() const { return _parentBone; }
 
+  // The search path its export's folder needs, kept while the armature
+  // lives (kite::FileUtils::holdSearchPath): a game that loads thousands of
+  // armatures in turn does not search the folders of all of them forever.
+  void holdSearchPath(std::shared_ptr<void> hold) { _searchPathHold = std::move(hold); }
+
   virtual void setVersion(float version) { _version = version; }
   virtual float getVersion() const { return _version; }
   virtual void setBatchNode(void* batchNode) { _batchNode = batchNode; }
@@ -130,6 +136,7 @@ class Armature : public kite::Node, public kite::BlendProtocol {
   kite::Vec2 _offsetPoint;
   kite::Vec2 _realAnchorPointInPoints;
   ArmatureAnimation* _animation = nullptr;
+  std::shared_ptr<void> _searchPathHold;
 
 };
 

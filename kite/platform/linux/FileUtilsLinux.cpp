@@ -70,6 +70,43 @@ bool FileUtilsLinux::isFileExistInternal(const std::string& path) const {
   return stat(path.c_str(), &info) == 0;
 }
 
+void FileUtilsLinux::startLookup() {
+  _listings.catchUp();
+  _answeredFromListings = true;
+  _listingsAtStart = _listings.generation();
+}
+
+bool FileUtilsLinux::isCandidateExist(const std::string& path) const {
+  switch (_listings.lookup(path)) {
+    case FolderListings::Answer::ABSENT:
+      return false;
+    case FolderListings::Answer::UNKNOWN:
+      _answeredFromListings = false;
+      break;
+    case FolderListings::Answer::LISTED:
+      break;
+  }
+  return isFileExistInternal(path);
+}
+
+bool FileUtilsLinux::isSurelyMissing(const std::string& filename) {
+  const size_t slash = filename.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const auto known = _knownFolders.find(filename.substr(0, start));
+  if (known == _knownFolders.end() || known->second.search != _searchGeneration ||
+      known->second.listings != _listings.generation())
+    return false;
+  // A folder holding the name may be one of its candidates: look.
+  return start < filename.size() && !_listings.anyFolderHolds(filename.substr(start));
+}
+
+void FileUtilsLinux::noteMissed(const std::string& filename) {
+  if (!_answeredFromListings || _listings.generation() != _listingsAtStart) return;
+  const size_t slash = filename.rfind('/');
+  _knownFolders[filename.substr(0, slash == std::string::npos ? 0 : slash + 1)] = {_searchGeneration,
+                                                                                     _listings.generation()};
+}
+
 std::string FileUtilsLinux::getWritablePath() const {
   using namespace file_utils_linux_detail;
   if (!_writablePath.empty()) return _writablePath;

@@ -1,0 +1,220 @@
+// A zip entry unpacks to no more than its reader takes, and a lookup by name
+// walks no more records than a directory can hold: each refused with one
+// line naming the archive and the entry, before the work.
+#include <gtest/gtest.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "base/LoadAllowance.h"
+#include "base/ZipUtils.h"
+#include "platform/linux/FileUtilsLinux.h"
+
+namespace kite {
+namespace file_utils_zip_budget_test {
+
+using testing_support::TempDir;
+
+// `length` zero bytes, deflated raw as a zip entry holds them.
+std::vector<unsigned char> deflatedZeros(size_t length, uLong* crc) {
+  const std::vector<unsigned char> zeros(1 << 20, 0);
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::vector<unsigned char> out;
+  unsigned char piece[64 * 1024];
+  *crc = crc32(0, nullptr, 0);
+  size_t left = length;
+  do {
+    const size_t step = std::min(left, zeros.size());
+    *crc = crc32(*crc, zeros.data(), uInt(step));
+    left -= step;
+    stream.next_in = const_cast<unsigned char*>(zeros.data());
+    stream.avail_in = uInt(step);
+    int code;
+    do {
+      stream.next_out = piece;
+      stream.avail_out = sizeof(piece);
+      code = deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+      out.insert(out.end(), piece, piece + (sizeof(piece) - stream.avail_out));
+    } while (stream.avail_out == 0 && code != Z_STREAM_END);
+  } while (left > 0);
+  deflateEnd(&stream);
+  return out;
+}
+
+// Entries of zeros of the given sizes, each named by its size.
+std::string writeZeros(const TempDir& tmp, const std::vector<size_t>& sizes) {
+  const std::string archive = tmp / "zeros.zip";
+  zipFile zf = zipOpen(archive.c_str(), APPEND_STATUS_CREATE);
+  EXPECT_NE(zf, nullptr);
+  for (size_t size : sizes) {
+    uLong crc = 0;
+    const std::vector<unsigned char> raw = deflatedZeros(size, &crc);
+    zip_fileinfo info{};
+    EXPECT_EQ(zipOpenNewFileInZip2(zf, std::to_string(size).c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                   Z_DEFLATED, 9, 1),
+              ZIP_OK);
+    EXPECT_EQ(zipWriteInFileInZip(zf, raw.data(), unsigned(raw.size())), ZIP_OK);
+    EXPECT_EQ(zipCloseFileInZipRaw(zf, size, crc), ZIP_OK);
+  }
+  zipClose(zf, nullptr);
+  return archive;
+}
+
+class FileUtilsZipBudgetTest : public testing::Test {
+ protected:
+  TempDir tmp;
+  FileUtilsLinux files{tmp / "R/"};
+  void SetUp() override { files.init(); }
+  void TearDown() override { LoadAllowance::resetLimits(); }
+
+  // The entry's size, or -1 when refused; `log` gets what was printed.
+  ssize_t read(const std::string& archive, const std::string& entry, int64_t maxSize, std::string* log) {
+    ssize_t size = -1;
+    testing::internal::CaptureStdout();
+    unsigned char* bytes = maxSize < 0 ? files.getFileDataFromZip(archive, entry, &size)
+                                       : files.getFileDataFromZip(archive, entry, &size, maxSize);
+    *log = testing::internal::GetCapturedStdout();
+    free(bytes);
+    return bytes != nullptr ? size : -1;
+  }
+};
+
+TEST_F(FileUtilsZipBudgetTest, AnEntryPastItsReadersBudgetIsRefusedBeforeItUnpacks) {
+  const size_t most = size_t(ZipUtils::kDefaultMaxInflateLength);
+  const std::string archive = writeZeros(tmp, {most + 1, 1 << 20});
+  const struct {
+    std::string entry;
+    int64_t maxSize;
+    ssize_t expected;
+  } cases[] = {
+      {std::to_string(most + 1), -1, -1},
+      {std::to_string(1 << 20), -1, 1 << 20},
+      {std::to_string(1 << 20), 1 << 20, 1 << 20},
+      {std::to_string(1 << 20), (1 << 20) - 1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry + " at " + std::to_string(c.maxSize));
+    std::string log;
+    EXPECT_EQ(read(archive, c.entry, c.maxSize, &log), c.expected);
+    if (c.expected >= 0) {
+      EXPECT_EQ(log, "");
+      continue;
+    }
+    const size_t allowed = c.maxSize < 0 ? most : size_t(c.maxSize);
+    EXPECT_EQ(log, "LoadAllowance: " + archive + " (entry " + c.entry + ") refused: it has an entry of " + c.entry +
+                       " bytes, more than the " + std::to_string(allowed) + " its reader takes\n");
+  }
+
+  // Inside a load, the entry is held to what is left of the load's bytes.
+  LoadAllowance::setBudget(LoadAllowance::Kind::BYTES, (1 << 20) - 1);
+  {
+    LoadAllowance::Scope load("level.json");
+    std::string log;
+    EXPECT_EQ(read(archive, std::to_string(1 << 20), -1, &log), -1);
+    EXPECT_TRUE(LoadAllowance::refused());
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("more than the 1048575 its reader takes"), std::string::npos) << log;
+  }
+  LoadAllowance::resetLimits();
+  {
+    LoadAllowance::Scope load("level.json");
+    std::string log;
+    EXPECT_EQ(read(archive, std::to_string(1 << 20), -1, &log), 1 << 20);
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::BYTES), uint64_t{1} << 20);
+  }
+}
+
+// Sets both entry counts of the classic end record.
+void declareEntries(const std::string& archive, uint16_t entries) {
+  FILE* file = fopen(archive.c_str(), "r+b");
+  ASSERT_NE(file, nullptr);
+  // No comment: the end record is the last 22 bytes.
+  ASSERT_EQ(fseek(file, -22 + 8, SEEK_END), 0);
+  const unsigned char counts[4] = {uint8_t(entries), uint8_t(entries >> 8), uint8_t(entries), uint8_t(entries >> 8)};
+  ASSERT_EQ(fwrite(counts, 1, 4, file), 4u);
+  fclose(file);
+}
+
+void putLittle(std::string* out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out->push_back(char(value >> (8 * i)));
+}
+
+// Ends the archive (written with no comment) with the wide end records that
+// an archive of more than 65,535 entries needs, declaring `entries`.
+void declareWideEntries(const std::string& archive, uint64_t entries) {
+  std::string bytes = TempDir::read(archive);
+  ASSERT_GT(bytes.size(), 22u);
+  const size_t end = bytes.size() - 22;
+  const auto little32 = [&](size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | uint8_t(bytes[at + i]);
+    return value;
+  };
+  const uint64_t directorySize = little32(end + 12);
+  const uint64_t directoryOffset = little32(end + 16);
+  std::string tail;
+  putLittle(&tail, 0x06064b50, 4);
+  putLittle(&tail, 44, 8);  // the record's size past this field
+  putLittle(&tail, 45, 2);
+  putLittle(&tail, 45, 2);
+  putLittle(&tail, 0, 4);
+  putLittle(&tail, 0, 4);
+  putLittle(&tail, entries, 8);
+  putLittle(&tail, entries, 8);
+  putLittle(&tail, directorySize, 8);
+  putLittle(&tail, directoryOffset, 8);
+  putLittle(&tail, 0x07064b50, 4);
+  putLittle(&tail, 0, 4);
+  putLittle(&tail, end, 8);
+  putLittle(&tail, 1, 4);
+  putLittle(&tail, 0x06054b50, 4);
+  putLittle(&tail, 0, 4);
+  putLittle(&tail, 0xFFFF, 2);
+  putLittle(&tail, 0xFFFF, 2);
+  putLittle(&tail, directorySize, 4);
+  putLittle(&tail, directoryOffset, 4);
+  putLittle(&tail, 0, 2);
+  bytes.replace(end, 22, tail);
+  FILE* file = fopen(archive.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  fclose(file);
+}
+
+TEST_F(FileUtilsZipBudgetTest, ADirectoryLargerThanALookupWalksIsRefusedBeforeTheWalk) {
+  // More records than the archive's bytes can hold.
+  const std::string small = writeZeros(tmp, {10});
+  declareEntries(small, 60000);
+  std::string log;
+  EXPECT_EQ(read(small, "10", -1, &log), -1);
+  EXPECT_NE(log.find(small + " (entry 10) refused: it has a directory that names more entries (60000) than its"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+
+  // One record more than the most, in an archive large enough to hold them
+  // all; the first is refused as the last would be: nothing is walked.
+  const std::string many = tmp / "many.zip";
+  zipFile zf = zipOpen(many.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zf, nullptr);
+  const std::string stored((ZipUtils::kMaxZipEntries + 1) * ZipUtils::kLeastDirectoryRecordBytes, 'k');
+  zip_fileinfo info{};
+  ASSERT_EQ(zipOpenNewFileInZip(zf, "0", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0), ZIP_OK);
+  ASSERT_EQ(zipWriteInFileInZip(zf, stored.data(), unsigned(stored.size())), ZIP_OK);
+  zipCloseFileInZip(zf);
+  zipClose(zf, nullptr);
+  declareWideEntries(many, ZipUtils::kMaxZipEntries + 1);
+  EXPECT_EQ(read(many, "0", -1, &log), -1);
+  EXPECT_EQ(log, "LoadAllowance: " + many + " (entry 0) refused: it has a directory of 65536 entries, more than the "
+                 "65535 a lookup walks\n");
+}
+
+}  // namespace file_utils_zip_budget_test
+}  // namespace kite
