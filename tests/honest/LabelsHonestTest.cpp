@@ -227,7 +227,7 @@ TEST_F(LabelsHonestTest, EachLoadsMadeInCode) {
         kite::ui::Text* text = kite::ui::Text::create(spec.text, spec.font, spec.size);
         if (spec.areaWidth > 0) text->setTextAreaSize(kite::Size(spec.areaWidth, spec.areaHeight));
         if (spec.outline > 0) text->enableOutline(kite::Color4B(20, 20, 20, 255), spec.outline);
-        if (spec.shadow) text->enableShadow();
+        if (spec.shadow) text->enableShadow(kite::Color4B(0, 0, 0, 160), kite::Size(2, -2), 0);
         root->addChild(text);
       }
       EXPECT_TRUE(load.prepareNodes());
