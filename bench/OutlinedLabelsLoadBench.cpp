@@ -12,7 +12,9 @@
 // case 2: a 3,000-character Chinese dialogue in WenQuanYi Zen Hei (the
 //         TrueType collection) at 24 px, 2 px outline and a shadow, in 50
 //         wrapping boxes.
-// Reported: "loaded" (0 when refused), the load's time and the frames'.
+// Reported: "loaded" (0 when refused), the load's time and the frames', and
+// the process's peak resident memory after the load, the first frame and
+// the 600th.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
@@ -131,6 +133,19 @@ std::string writeFile(const std::string& path, const ksbwriter::TreeNode& root) 
   return path;
 }
 
+// The process's peak resident memory so far, in MB (10^6 bytes).
+double peakMb() {
+  FILE* status = fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  double kb = 0;
+  while (fgets(line, sizeof(line), status) != nullptr) {
+    if (sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+  }
+  fclose(status);
+  return kb * 1024 / 1e6;
+}
+
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 void BM_OutlinedLabelsLoad(benchmark::State& state) {
@@ -148,6 +163,7 @@ void BM_OutlinedLabelsLoad(benchmark::State& state) {
     kite::Node* tree = kite::SceneLoader::getInstance()->createNode(file);
     state.counters["load ms"] = seconds(loadStart) * 1e3;
     state.counters["loaded"] = tree != nullptr ? 1 : 0;
+    state.counters["peak MB at load"] = peakMb();
     if (tree == nullptr) continue;
     kite::Scene* scene = kite::Scene::create();
     scene->retain();
@@ -156,8 +172,14 @@ void BM_OutlinedLabelsLoad(benchmark::State& state) {
     scene->onEnterTransitionDidFinish();
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     const auto framesStart = Clock::now();
-    for (int frame = 0; frame < 600; ++frame) scene->render(director->getRenderer());
-    kite::gl.Finish();
+    for (int frame = 0; frame < 600; ++frame) {
+      // As the director's frame: drawn whole, then the frame's pool drained.
+      scene->render(director->getRenderer());
+      kite::gl.Finish();
+      kite::PoolManager::getInstance()->getCurrentPool()->clear();
+      if (frame == 0) state.counters["peak MB at frame 1"] = peakMb();
+    }
+    state.counters["peak MB at frame 600"] = peakMb();
     state.counters["600 frames ms"] = seconds(framesStart) * 1e3;
     scene->onExitTransitionDidStart();
     scene->onExit();
