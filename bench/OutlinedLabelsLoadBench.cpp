@@ -10,8 +10,8 @@
 // case 1: a menu screen of 300 Texts in 3 faces and 4 sizes, outlined, half
 //         of them shadowed;
 // case 2: a 3,000-character Chinese dialogue in WenQuanYi Zen Hei (the
-//         TrueType collection) at 24 px, 2 px outline and a shadow, in 50
-//         wrapping boxes.
+//         TrueType collection) at 24 px, 2 px outline and a shadow, in 100
+//         lines of 30 in wrapping boxes.
 // Reported: "loaded" (0 when refused), the load's time and the frames', and
 // the process's peak resident memory after the load, the first frame and
 // the 600th.
@@ -115,8 +115,8 @@ ksbwriter::TreeNode layout(int which) {
           text(words[i % 5], fonts[i % 3], sizes[i / 3 % 4], outlines[i / 3 % 4], i % 2 == 0, i));
     }
   } else {
-    for (int i = 0; i < 50; ++i) {
-      root.children.push_back(text(chineseProse(60, static_cast<uint32_t>(i + 1)), kZenHei, 24, 2, true, i, 480));
+    for (int i = 0; i < 100; ++i) {
+      root.children.push_back(text(chineseProse(30, static_cast<uint32_t>(i + 1)), kZenHei, 24, 2, true, i, 480));
     }
   }
   return root;

@@ -148,14 +148,14 @@ struct Content {
   std::vector<TextSpec> texts;
 };
 
-// The system-font dialogue is 1,000 characters at 20 px: stroking a system
-// font's glyphs is not yet counted by its cost, and 3,000 at 20 to 36 px
+// The system-font dialogue is at 20 px with a 1 px outline: stroking a
+// system font's glyphs is not yet counted by its cost, and larger sizes
 // take seconds.
 std::vector<Content> contents() {
   return {{"a menu screen of 300 outlined texts in 3 faces and 4 sizes", menuScreen()},
           {"100 outlined Hello", helloScreen()},
-          {"a dialogue of 3,000 characters in a TrueType file", dialogue(font_test_support::kZenHei, 24, 2, 50, 60)},
-          {"a dialogue of 1,000 characters in the system font", dialogue(kSystemChinese, 20, 1, 20, 50)}};
+          {"a dialogue of 3,000 characters in a TrueType file", dialogue(font_test_support::kZenHei, 24, 2, 100, 30)},
+          {"a dialogue of 3,000 characters in the system font", dialogue(kSystemChinese, 20, 1, 100, 30)}};
 }
 
 std::vector<uint8_t> layout(const std::vector<const Content*>& parts) {
