@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 #include "2d/FontAtlas.h"
@@ -9,6 +10,7 @@
 #include "2d/FontFNT.h"
 #include "2d/FontFreeType.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "renderer/FileCacheKey.h"
 #include "renderer/Texture2D.h"
 
@@ -24,6 +26,17 @@ std::unordered_map<std::string, FontAtlas*>& atlasMap() {
   return atlases;
 }
 
+// An atlas built inside a load is held by the load until it closes: labels
+// that take it and let it go in turn (a text measured in its plain font,
+// then outlined) share one build, drawn from the load once.
+void holdForLoad(const std::string& name, FontAtlas* atlas) {
+  if (!LoadAllowance::active()) return;
+  atlas->retain();
+  LoadAllowance::remember("font-atlas:" + name, std::shared_ptr<void>(atlas, [](void* held) {
+                            FontAtlasCache::releaseFontAtlas(static_cast<FontAtlas*>(held));
+                          }));
+}
+
 // A hit gains a reference; a miss builds the atlas and shares its creation
 // reference with the cache entry.
 FontAtlas* getOrBuild(const std::string& name, const std::function<FontAtlas*()>& build) {
@@ -34,7 +47,9 @@ FontAtlas* getOrBuild(const std::string& name, const std::function<FontAtlas*()>
     return found->second;
   }
   FontAtlas* atlas = build();
-  if (atlas != nullptr) atlases.emplace(name, atlas);
+  if (atlas == nullptr) return nullptr;
+  atlases.emplace(name, atlas);
+  holdForLoad(name, atlas);
   return atlas;
 }
 

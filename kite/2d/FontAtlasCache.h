@@ -2,7 +2,9 @@
 // The process-wide table of font atlases by generated name. The cache holds
 // no reference of its own: every getter hands its caller one reference,
 // which the caller gives back through releaseFontAtlas; the entry leaves the
-// cache with the last one.
+// cache with the last one. An atlas built inside a load is also held by the
+// load until it closes, so labels of the load that let it go and take it
+// again build and draw it once.
 #include <string>
 #include <utility>
 #include <vector>

@@ -89,6 +89,7 @@ void Label::resetBatchNodes() {
 
 void Label::reset() {
   _fontConfig = TTFConfig();
+  _fontOwed = false;
   _systemFontDirty = false;
   _systemFont = "Helvetica";
   _systemFontSize = 12.0f;
@@ -114,6 +115,31 @@ void Label::reset() {
 }
 
 bool Label::setTTFConfig(const TTFConfig& ttfConfig) {
+  if (!LoadAllowance::active()) return applyTTFConfig(ttfConfig);
+  // A reader gives the font, then its size, then the outline: an atlas
+  // built for each step would be built, drawn from the load and dropped.
+  _fontConfig = ttfConfig;
+  _fontOwed = true;
+  _systemFontDirty = false;
+  _currentLabelType = LabelType::TTF;
+  _currLabelEffect = ttfConfig.outlineSize > 0 ? LabelEffect::OUTLINE : LabelEffect::NORMAL;
+  markContentDirty();
+  drawAddedLetterPasses();
+  return true;
+}
+
+void Label::takeOwedFont() const {
+  if (!_fontOwed) return;
+  auto* self = const_cast<Label*>(this);
+  self->_fontOwed = false;
+  // The system font set since replaces it, as it replaces a taken atlas.
+  if (_systemFontDirty) return;
+  const TTFConfig config = _fontConfig;
+  self->applyTTFConfig(config);
+}
+
+bool Label::applyTTFConfig(const TTFConfig& ttfConfig) {
+  _fontOwed = false;
   FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(ttfConfig);
   if (atlas == nullptr) {
     reset();
@@ -181,6 +207,7 @@ bool Label::useCharMapAtlas(FontAtlas* atlas) {
 }
 
 void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8Shader) {
+  _fontOwed = false;
   if (atlas == _fontAtlas) {
     // The caller's new reference is one too many.
     FontAtlasCache::releaseFontAtlas(atlas);
@@ -270,7 +297,10 @@ void Label::drawAddedLetterPasses() {
 }
 
 void Label::prepareGlyphsInsideLoad() {
-  if (!LoadAllowance::active() || LoadAllowance::refused() || _fontAtlas == nullptr || _utf16Text.empty()) return;
+  if (!LoadAllowance::active() || LoadAllowance::refused() || _fontOwed || _fontAtlas == nullptr ||
+      _utf16Text.empty()) {
+    return;
+  }
   _fontAtlas->prepareLetterDefinitions(_utf16Text);
 }
 

@@ -57,7 +57,13 @@ class Label : public SpriteBatchNode, public LabelProtocol {
                                      TextVAlignment vAlignment = TextVAlignment::TOP);
 
   // Font sources: true on success; on failure the label becomes an empty
-  // system-font label (the text stays) and false is returned.
+  // system-font label (the text stays) and false is returned. Inside a load
+  // a TrueType font is taken when the label first needs its atlas (its
+  // layout, its letters, getFontAtlas, the load's preparation): a size,
+  // font or outline given after it replaces it before any atlas is built,
+  // so the load builds and counts only the atlas the label keeps. It
+  // answers true then, and a font that cannot be used resets the label
+  // when it is taken.
   virtual bool setTTFConfig(const TTFConfig& ttfConfig);
   virtual const TTFConfig& getTTFConfig() const { return _fontConfig; }
   virtual bool setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& imageOffset = Vec2::ZERO);
@@ -108,7 +114,11 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   // Installs an atlas the caller obtained from FontAtlasCache; the label
   // takes over that reference.
   virtual void setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled = false, bool useA8Shader = false);
-  FontAtlas* getFontAtlas() const { return _fontAtlas; }
+  // Takes a TrueType font given inside a load, if still owed.
+  FontAtlas* getFontAtlas() const {
+    takeOwedFont();
+    return _fontAtlas;
+  }
 
   // Lays out the letters and rebuilds the quads.
   virtual void alignText();
@@ -211,6 +221,11 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   // Drops the page batch nodes but the label's own.
   void resetBatchNodes();
   void releaseFontAtlas();
+  // Takes the atlas of `ttfConfig` now (setTTFConfig outside a load).
+  bool applyTTFConfig(const TTFConfig& ttfConfig);
+  // Takes the atlas of the TrueType font setTTFConfig was given inside a
+  // load, when it is still owed; a system font set after it wins.
+  void takeOwedFont() const;
   void drawAllQuads();
   void setUniformColor(GLint location, const Color4F& color);
   // Rebuilds when a dirty flag is set (const readers rebuild too).
@@ -261,6 +276,9 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   FontAtlas* _fontAtlas = nullptr;            // one reference from the atlas cache
   std::vector<LetterRecord> _letters;
   TTFConfig _fontConfig;
+  // setTTFConfig was given _fontConfig inside a load and has not built its
+  // atlas yet (takeOwedFont).
+  bool _fontOwed = false;
   Sprite* _textSprite = nullptr;  // a child
   FontDefinition _fontDefinition;
   bool _compatibleMode = false;

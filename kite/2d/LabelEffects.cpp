@@ -78,7 +78,8 @@ void Label::enableGlow(const Color4B& glowColor) {
     TTFConfig config = _fontConfig;
     config.outlineSize = 0;
     config.distanceFieldEnabled = true;
-    setTTFConfig(config);
+    // Taken now: the glow's program needs the distance-field atlas.
+    applyTTFConfig(config);
     markContentDirty();
   }
   _currLabelEffect = LabelEffect::GLOW;

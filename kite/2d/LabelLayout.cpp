@@ -33,6 +33,7 @@ Rect letterRect(const FontLetterDefinition& definition) {
 void Label::updateContentIfDirty() const {
   if (!_contentDirty && !_systemFontDirty) return;
   auto* self = const_cast<Label*>(this);
+  if (!LoadAllowance::refused()) takeOwedFont();
   // Inside a load, system-font text is rendered when the load prepares the
   // label, once every setter has run.
   if (LoadAllowance::active() && rendersSystemFont()) {
@@ -92,6 +93,7 @@ void Label::updateContent() {
   // lay out when they are next asked, if ever. A label whose own pixels were
   // refused renders nothing, then or later.
   if (LoadAllowance::refused() || _textRefused) return;
+  takeOwedFont();
   ++_contentUpdateCount;
   if (!LoadAllowance::active()) _loadPixels = 0;
   if (_systemFontDirty) {

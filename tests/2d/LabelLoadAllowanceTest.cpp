@@ -8,6 +8,7 @@
 
 #include "2d/FontAtlas.h"
 #include "2d/FontAtlasCache.h"
+#include "2d/FontFreeType.h"
 #include "2d/FontTestSupport.h"
 #include "2d/Label.h"
 #include "2d/LabelAtlas.h"
@@ -39,9 +40,10 @@ Label* alphabetLabel(int size) {
 
 class LabelLoadAllowanceTest : public FontTest {};
 
-// The pages are drawn while the load is open, before any layout; a load
-// left exactly the pages it needs loads every glyph, one pixel less refuses
-// it with a line naming the font file and the budget.
+// The pages are drawn while the load is open, when the label takes its
+// font, before any layout; a load left exactly the pages it needs loads
+// every glyph, one pixel less refuses it with a line naming the font file
+// and the budget.
 TEST_F(LabelLoadAllowanceTest, GlyphPagesAreDrawnInsideTheLoadUpToTheBudget) {
   uint64_t pages = 0;
   {
@@ -60,6 +62,7 @@ TEST_F(LabelLoadAllowanceTest, GlyphPagesAreDrawnInsideTheLoadUpToTheBudget) {
     LoadAllowance::Scope load("layout.json");
     ASSERT_TRUE(LoadAllowance::draw(Kind::GLYPH_PIXELS, budget - pages * kPagePixels));
     Label* label = alphabetLabel(300);
+    ASSERT_NE(label->getFontAtlas(), nullptr);
     EXPECT_FALSE(LoadAllowance::refused());
     EXPECT_EQ(LoadAllowance::remaining(Kind::GLYPH_PIXELS), 0u);
     kite::FontLetterDefinition letter;
@@ -85,15 +88,71 @@ TEST_F(LabelLoadAllowanceTest, GlyphPagesAreDrawnInsideTheLoadUpToTheBudget) {
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-// An atlas whose first page a refused load cannot draw is not made: the
-// label falls back to the system font and the atlas is not cached.
+// An atlas whose first page a refused load cannot draw is not made: when
+// the label takes its font, it falls back to the system font and the atlas
+// is not cached.
 TEST_F(LabelLoadAllowanceTest, AnAtlasWithoutItsFirstPageIsNotMade) {
   LoadAllowance::Scope load("layout.json");
   ASSERT_TRUE(LoadAllowance::draw(Kind::GLYPH_PIXELS, LoadAllowance::budget(Kind::GLYPH_PIXELS)));
   Label* label = Label::create();
-  EXPECT_FALSE(label->setTTFConfig(kite::TTFConfig(kDejaVuSans, 31)));
+  EXPECT_TRUE(label->setTTFConfig(kite::TTFConfig(kDejaVuSans, 31))) << "taken when first needed";
   EXPECT_EQ(label->getFontAtlas(), nullptr);
   EXPECT_EQ(label->getLabelType(), kite::LabelType::STRING_TEXTURE);
+  EXPECT_TRUE(kite::FontAtlasCache::getCachedFontAtlases().empty());
+}
+
+// Pixels of every page a load's atlases made, each outlined page counted
+// twice (two bytes a pixel).
+uint64_t pagePixelsCached() {
+  uint64_t pixels = 0;
+  for (const auto& entry : kite::FontAtlasCache::getCachedFontAtlases()) {
+    const auto* font = dynamic_cast<const kite::FontFreeType*>(entry.second->getFont());
+    const uint64_t weight = font != nullptr && font->getOutlineSize() > 0 ? 2 : 1;
+    pixels += weight * static_cast<uint64_t>(entry.second->getPageCount()) * kPagePixels;
+  }
+  return pixels;
+}
+
+// A reader gives a text's font, then its size, then its outline: inside a
+// load only the outlined atlas it keeps is built and drawn, however many
+// labels of the font there are.
+TEST_F(LabelLoadAllowanceTest, AnOutlinedLabelBuildsOnlyTheAtlasItKeeps) {
+  LoadAllowance::Scope load("layout.json");
+  for (int i = 0; i < 100; ++i) {
+    Label* label = Label::create();
+    label->setString("Hello");
+    label->setTTFConfig(kite::TTFConfig(kDejaVuSans, 20));
+    label->setTTFConfig(kite::TTFConfig(kDejaVuSans, 24));
+    label->enableOutline(kite::Color4B(0, 0, 0, 255), 2);
+    label->enableShadow();
+  }
+  ASSERT_TRUE(load.prepareNodes());
+  const auto cached = kite::FontAtlasCache::getCachedFontAtlases();
+  ASSERT_EQ(cached.size(), 1u);
+  EXPECT_EQ(cached[0].second->getPageCount(), 1);
+  EXPECT_EQ(LoadAllowance::drawn(Kind::GLYPH_PIXELS), 2 * kPagePixels);
+}
+
+// Labels measured in their plain font before the outline is given take the
+// plain atlas and let it go in turn: the load holds it until it closes, so
+// it is built and drawn once, as is the outlined one.
+TEST_F(LabelLoadAllowanceTest, AnAtlasLetGoInsideTheLoadIsBuiltOnce) {
+  {
+    LoadAllowance::Scope load("layout.json");
+    for (int i = 0; i < 100; ++i) {
+      Label* label = Label::create();
+      label->setTTFConfig(kite::TTFConfig(kDejaVuSans, 24));
+      label->setString("Hello");
+      label->getContentSize();
+      label->enableOutline(kite::Color4B(0, 0, 0, 255), 2);
+      label->getContentSize();
+    }
+    ASSERT_TRUE(load.prepareNodes());
+    EXPECT_EQ(kite::FontAtlasCache::getCachedFontAtlases().size(), 2u);
+    EXPECT_EQ(LoadAllowance::drawn(Kind::GLYPH_PIXELS), 3 * kPagePixels);
+    EXPECT_EQ(LoadAllowance::drawn(Kind::GLYPH_PIXELS), pagePixelsCached());
+  }
+  EXPECT_EQ(kite::FontAtlasCache::getCachedFontAtlases().size(), 1u) << "the plain atlas goes with the load";
 }
 
 // Letters of text set inside a load share one budget over every label of

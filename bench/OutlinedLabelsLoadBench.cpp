@@ -1,0 +1,193 @@
+// Loading a layout of outlined labels as games ship them, then drawing its
+// first 600 frames in a running scene on the offscreen context. One case a
+// process, for its CPU time and peak under /usr/bin/time -v:
+//
+//   kite-bench --benchmark_filter='BM_OutlinedLabelsLoad/case:0'
+//
+// case 0: 100 Texts of "Hello", DejaVu Sans 24 with a 2 px outline (63 were
+//         refused while each outlined label built, drew and dropped the
+//         plain atlas of its font);
+// case 1: a menu screen of 300 Texts in 3 faces and 4 sizes, outlined, half
+//         of them shadowed;
+// case 2: a 3,000-character Chinese dialogue in WenQuanYi Zen Hei (the
+//         TrueType collection) at 24 px, 2 px outline and a shadow, in 100
+//         lines of 30 in wrapping boxes.
+// Reported: "loaded" (0 when refused), the load's time and the frames', and
+// the process's peak resident memory after the load, the first frame and
+// the 600th.
+#include <benchmark/benchmark.h>
+#include <iconv.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "GLBenchSupport.h"
+#include "KsbWriter.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/Scene.h"
+#include "editor-support/SceneLoader.h"
+#include "platform/GLView.h"
+#include "renderer/GLFunctions.h"
+
+namespace outlined_labels_load_bench {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kDejaVuSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* const kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+const char* const kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+
+// Draws into the offscreen context that is current; presents nothing.
+class BenchView : public kite::GLView {
+ public:
+  void end() override { release(); }
+  bool isOpenGLReady() override { return true; }
+  void swapBuffers() override {}
+  void setIMEKeyboardState(bool) override {}
+};
+
+ksbwriter::TreeNode text(const std::string& letters, const std::string& font, int size, int outline, bool shadow,
+                         int index, int areaWidth = 0) {
+  ksbwriter::TextTable table;
+  table.text = letters;
+  table.fontName = font;
+  table.fontSize = size;
+  table.outlineEnabled = true;
+  table.outlineSize = outline;
+  table.outlineColor = flatbuffers::Color(255, 20, 20, 20);
+  table.shadowEnabled = shadow;
+  table.shadowColor = flatbuffers::Color(160, 0, 0, 0);
+  ksbwriter::TreeNode node;
+  node.className = "Text";
+  node.options.name = "text";
+  node.options.position = flatbuffers::Position(static_cast<float>(index % 8 * 60), static_cast<float>(index % 32 * 10));
+  if (areaWidth > 0) {
+    table.isCustomSize = true;
+    table.areaWidth = areaWidth;
+    table.areaHeight = 4 * size;
+    node.options.size = flatbuffers::SizeData(static_cast<float>(areaWidth), static_cast<float>(4 * size));
+  }
+  node.classTable = ksbwriter::textTable(table);
+  return node;
+}
+
+// Common characters of GB2312, at random among the first 1,500, with a comma
+// every 11 and a full stop every 29.
+std::string chineseProse(int count, uint32_t seed) {
+  iconv_t toUtf8 = iconv_open("UTF-8", "GB2312");
+  std::string prose;
+  uint32_t state = seed;
+  for (int i = 0; i < count; ++i) {
+    state = state * 1664525u + 1013904223u;
+    const unsigned index = (state >> 8) % 1500;
+    char in[2] = {static_cast<char>(0xB0 + index / 94), static_cast<char>(0xA1 + index % 94)};
+    if (i % 11 == 10) in[0] = static_cast<char>(0xA3), in[1] = static_cast<char>(0xAC);
+    if (i % 29 == 28) in[0] = static_cast<char>(0xA1), in[1] = static_cast<char>(0xA3);
+    char out[8] = {};
+    char* inPtr = in;
+    char* outPtr = out;
+    size_t inLeft = sizeof(in);
+    size_t outLeft = sizeof(out);
+    if (iconv(toUtf8, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) {
+      prose.append(out, sizeof(out) - outLeft);
+    }
+  }
+  iconv_close(toUtf8);
+  return prose;
+}
+
+ksbwriter::TreeNode layout(int which) {
+  ksbwriter::TreeNode root;
+  root.className = "Node";
+  if (which == 0) {
+    for (int i = 0; i < 100; ++i) root.children.push_back(text("Hello", kDejaVuSans, 24, 2, false, i));
+  } else if (which == 1) {
+    const char* const fonts[] = {kDejaVuSans, kDejaVuSansBold, kDejaVuSerif};
+    const char* const words[] = {"Start game", "Options", "Level 12", "Score: 12345", "Coins x 250"};
+    const int sizes[] = {18, 24, 32, 48};
+    const int outlines[] = {1, 2, 2, 3};
+    for (int i = 0; i < 300; ++i) {
+      root.children.push_back(
+          text(words[i % 5], fonts[i % 3], sizes[i / 3 % 4], outlines[i / 3 % 4], i % 2 == 0, i));
+    }
+  } else {
+    for (int i = 0; i < 100; ++i) {
+      root.children.push_back(text(chineseProse(30, static_cast<uint32_t>(i + 1)), kZenHei, 24, 2, true, i, 480));
+    }
+  }
+  return root;
+}
+
+std::string writeFile(const std::string& path, const ksbwriter::TreeNode& root) {
+  ksbwriter::Document document;
+  document.root = root;
+  const std::vector<uint8_t> bytes = ksbwriter::write(document);
+  FILE* file = fopen(path.c_str(), "wb");
+  if (file == nullptr) return std::string();
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+  return path;
+}
+
+// The process's peak resident memory so far, in MB (10^6 bytes).
+double peakMb() {
+  FILE* status = fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  double kb = 0;
+  while (fgets(line, sizeof(line), status) != nullptr) {
+    if (sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+  }
+  fclose(status);
+  return kb * 1024 / 1e6;
+}
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+void BM_OutlinedLabelsLoad(benchmark::State& state) {
+  if (!kite_bench::haveGLContextWithGPUInfo()) return state.SkipWithError("no GL context");
+  kite::Director* director = kite::Director::getInstance();
+  auto* view = new BenchView();
+  view->setFrameSize(480, 320);
+  view->setDesignResolutionSize(480, 320, kite::ResolutionPolicy::EXACT_FIT);
+  director->setOpenGLView(view);
+  view->release();
+  const std::string file = writeFile("/tmp/kite-bench-outlined-labels.ksb", layout(static_cast<int>(state.range(0))));
+
+  for (auto _ : state) {
+    const auto loadStart = Clock::now();
+    kite::Node* tree = kite::SceneLoader::getInstance()->createNode(file);
+    state.counters["load ms"] = seconds(loadStart) * 1e3;
+    state.counters["loaded"] = tree != nullptr ? 1 : 0;
+    state.counters["peak MB at load"] = peakMb();
+    if (tree == nullptr) continue;
+    kite::Scene* scene = kite::Scene::create();
+    scene->retain();
+    scene->addChild(tree);
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    const auto framesStart = Clock::now();
+    for (int frame = 0; frame < 600; ++frame) {
+      // As the director's frame: drawn whole, then the frame's pool drained.
+      scene->render(director->getRenderer());
+      kite::gl.Finish();
+      kite::PoolManager::getInstance()->getCurrentPool()->clear();
+      if (frame == 0) state.counters["peak MB at frame 1"] = peakMb();
+    }
+    state.counters["peak MB at frame 600"] = peakMb();
+    state.counters["600 frames ms"] = seconds(framesStart) * 1e3;
+    scene->onExitTransitionDidStart();
+    scene->onExit();
+    scene->release();
+  }
+  director->setOpenGLView(nullptr);
+  remove(file.c_str());
+}
+BENCHMARK(BM_OutlinedLabelsLoad)->ArgName("case")->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace outlined_labels_load_bench

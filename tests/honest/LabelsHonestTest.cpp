@@ -1,0 +1,243 @@
+// Labels as games ship them, written as the scene editor writes them: a
+// menu screen of hundreds of outlined and shadowed texts in several fonts
+// and sizes, and long Chinese dialogues, outlined and shadowed, in a
+// TrueType file and in the system font. Each loads through the scene
+// loader, alone in a layout of its own and together with the others in one
+// layout, and again made in code inside a load of its own; each loads whole,
+// with no line, and draws its first frames.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "2d/FontTestSupport.h"
+#include "2d/Label.h"
+#include "base/LoadAllowance.h"
+#include "editor-support/KsbTestSupport.h"
+#include "platform/TempDir.h"
+#include "renderer/PictureTestSupport.h"
+#include "ui/Text.h"
+
+namespace labels_honest_test {
+
+using kite::LoadAllowance;
+
+const char* const kDejaVuSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* const kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+// The family fontconfig gives the installed Chinese face.
+const char* const kSystemChinese = "WenQuanYi Zen Hei";
+
+// One text of a layout, with what the editor stores of its effects.
+struct TextSpec {
+  std::string text;
+  std::string font;  // a font file, or a system font family
+  int size = 20;
+  int outline = 0;
+  bool shadow = false;
+  int areaWidth = 0;  // a dialogue box wraps its lines
+  int areaHeight = 0;
+};
+
+ksbwriter::TreeNode textNode(const TextSpec& spec, int index) {
+  ksbwriter::TextTable table;
+  table.text = spec.text;
+  table.fontName = spec.font;
+  table.fontSize = spec.size;
+  table.outlineEnabled = spec.outline > 0;
+  table.outlineSize = spec.outline;
+  table.outlineColor = flatbuffers::Color(255, 20, 20, 20);
+  table.shadowEnabled = spec.shadow;
+  table.shadowColor = flatbuffers::Color(160, 0, 0, 0);
+  if (spec.areaWidth > 0) {
+    table.isCustomSize = true;
+    table.areaWidth = spec.areaWidth;
+    table.areaHeight = spec.areaHeight;
+  }
+  ksbwriter::TreeNode node = ksb_test::node("Text", "text" + std::to_string(index));
+  node.options.position = flatbuffers::Position(static_cast<float>(index % 8 * 40), static_cast<float>(index % 24 * 10));
+  if (spec.areaWidth > 0) {
+    node.options.size = flatbuffers::SizeData(static_cast<float>(spec.areaWidth), static_cast<float>(spec.areaHeight));
+  }
+  node.classTable = ksbwriter::textTable(table);
+  return node;
+}
+
+// The words of a game's menus, shop and score screens.
+const char* const kMenuWords[] = {"Hello",       "Start game", "Options",   "Continue", "Level 12",
+                                  "Score: 12345", "Best 98765", "Shop",      "Coins x 250", "Settings",
+                                  "Sound: on",   "Music: off", "Quit",      "Back",     "Play again",
+                                  "Stage clear!", "Time 03:41", "Lives x 3", "Unlocked", "Next"};
+
+// 300 texts: three faces, four sizes, each size with its own outline, half
+// of them shadowed.
+std::vector<TextSpec> menuScreen() {
+  const char* const fonts[] = {font_test_support::kDejaVuSans, kDejaVuSansBold, kDejaVuSerif};
+  const int sizes[] = {18, 24, 32, 48};
+  const int outlines[] = {1, 2, 2, 3};
+  std::vector<TextSpec> texts;
+  for (int i = 0; i < 300; ++i) {
+    TextSpec spec;
+    spec.text = kMenuWords[i % 20];
+    spec.font = fonts[i % 3];
+    spec.size = sizes[i / 3 % 4];
+    spec.outline = outlines[i / 3 % 4];
+    spec.shadow = i % 2 == 0;
+    texts.push_back(spec);
+  }
+  return texts;
+}
+
+// 100 texts of "Hello" in one face and size, 2 px outline.
+std::vector<TextSpec> helloScreen() {
+  TextSpec spec;
+  spec.text = "Hello";
+  spec.font = font_test_support::kDejaVuSans;
+  spec.size = 24;
+  spec.outline = 2;
+  return std::vector<TextSpec>(100, spec);
+}
+
+// `count` characters of Chinese prose: the common characters of GB2312
+// drawn at random from the first 1,500 (about 1,300 distinct over 3,000),
+// with a comma or full stop every few characters.
+std::string chineseProse(int count, uint32_t seed) {
+  iconv_t toUtf8 = iconv_open("UTF-8", "GB2312");
+  std::string text;
+  uint32_t state = seed;
+  for (int i = 0; i < count; ++i) {
+    state = state * 1664525u + 1013904223u;
+    const unsigned index = (state >> 8) % 1500;
+    char in[2] = {static_cast<char>(0xB0 + index / 94), static_cast<char>(0xA1 + index % 94)};
+    if (i % 11 == 10) in[0] = static_cast<char>(0xA3), in[1] = static_cast<char>(0xAC);  // ，
+    if (i % 29 == 28) in[0] = static_cast<char>(0xA1), in[1] = static_cast<char>(0xA3);  // 。
+    char out[8] = {};
+    char* inPtr = in;
+    char* outPtr = out;
+    size_t inLeft = sizeof(in);
+    size_t outLeft = sizeof(out);
+    if (iconv(toUtf8, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) {
+      text.append(out, sizeof(out) - outLeft);
+    }
+  }
+  iconv_close(toUtf8);
+  return text;
+}
+
+// A dialogue of `lines` boxes of `perLine` characters, outlined and
+// shadowed, each box wrapping its text.
+std::vector<TextSpec> dialogue(const std::string& font, int size, int outline, int lines, int perLine) {
+  std::vector<TextSpec> texts;
+  for (int i = 0; i < lines; ++i) {
+    TextSpec spec;
+    spec.text = chineseProse(perLine, static_cast<uint32_t>(i + 1));
+    spec.font = font;
+    spec.size = size;
+    spec.outline = outline;
+    spec.shadow = true;
+    spec.areaWidth = 20 * size;
+    spec.areaHeight = 4 * (size + 2 * outline + 4);
+    texts.push_back(spec);
+  }
+  return texts;
+}
+
+struct Content {
+  const char* what;
+  std::vector<TextSpec> texts;
+};
+
+// The system-font dialogue is at 20 px with a 1 px outline: stroking a
+// system font's glyphs is not yet counted by its cost, and larger sizes
+// take seconds.
+std::vector<Content> contents() {
+  return {{"a menu screen of 300 outlined texts in 3 faces and 4 sizes", menuScreen()},
+          {"100 outlined Hello", helloScreen()},
+          {"a dialogue of 3,000 characters in a TrueType file", dialogue(font_test_support::kZenHei, 24, 2, 100, 30)},
+          {"a dialogue of 3,000 characters in the system font", dialogue(kSystemChinese, 20, 1, 100, 30)}};
+}
+
+std::vector<uint8_t> layout(const std::vector<const Content*>& parts) {
+  ksbwriter::TreeNode root = ksb_test::node("Node", "screen");
+  int index = 0;
+  for (const Content* part : parts) {
+    for (const TextSpec& spec : part->texts) root.children.push_back(textNode(spec, index++));
+  }
+  return ksbwriter::write(ksb_test::document(root));
+}
+
+class LabelsHonestTest : public kite_test::ScenePictureTest {
+ protected:
+  LabelsHonestTest() : ScenePictureTest(320, 240) {}
+
+  // Loads the layout file into the running scene: no line, nothing
+  // refused, every text with its letters; then draws two frames.
+  void loadAndShow(const std::vector<const Content*>& parts) {
+    const std::vector<uint8_t> bytes = layout(parts);
+    const std::string path = dir.write("screen.ksb", std::string(bytes.begin(), bytes.end()));
+    testing::internal::CaptureStdout();
+    kite::Node* root = kite::SceneLoader::getInstance()->createNode(path);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log, "");
+    ASSERT_NE(root, nullptr);
+    size_t expected = 0;
+    for (const Content* part : parts) expected += part->texts.size();
+    ASSERT_EQ(root->getChildrenCount(), expected);
+    for (kite::Node* child : root->getChildren()) expectShown(static_cast<kite::ui::Text*>(child));
+    scene->addChild(root);
+    renderFrame();
+    renderFrame();
+    scene->removeChild(root);
+  }
+
+  static void expectShown(kite::ui::Text* text) {
+    auto* label = static_cast<kite::Label*>(text->getVirtualRenderer());
+    EXPECT_FALSE(label->isTextRefused()) << text->getString();
+    EXPECT_GT(label->getContentSize().width, 0.0f) << text->getString();
+  }
+
+  kite::testing_support::TempDir dir;
+};
+
+TEST_F(LabelsHonestTest, EachLoadsAloneInALayout) {
+  for (const Content& content : contents()) {
+    SCOPED_TRACE(content.what);
+    loadAndShow({&content});
+  }
+}
+
+TEST_F(LabelsHonestTest, AllLoadTogetherInOneLayout) {
+  const std::vector<Content> all = contents();
+  std::vector<const Content*> parts;
+  for (const Content& content : all) parts.push_back(&content);
+  loadAndShow(parts);
+}
+
+// The same texts made in code, as a game's own screen code makes them, each
+// screen inside a load of its own.
+TEST_F(LabelsHonestTest, EachLoadsMadeInCode) {
+  for (const Content& content : contents()) {
+    SCOPED_TRACE(content.what);
+    kite::Node* root = kite::Node::create();
+    testing::internal::CaptureStdout();
+    {
+      LoadAllowance::Scope load(content.what);
+      for (const TextSpec& spec : content.texts) {
+        kite::ui::Text* text = kite::ui::Text::create(spec.text, spec.font, spec.size);
+        if (spec.areaWidth > 0) text->setTextAreaSize(kite::Size(spec.areaWidth, spec.areaHeight));
+        if (spec.outline > 0) text->enableOutline(kite::Color4B(20, 20, 20, 255), spec.outline);
+        if (spec.shadow) text->enableShadow(kite::Color4B(0, 0, 0, 160), kite::Size(2, -2), 0);
+        root->addChild(text);
+      }
+      EXPECT_TRUE(load.prepareNodes());
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    for (kite::Node* child : root->getChildren()) expectShown(static_cast<kite::ui::Text*>(child));
+    scene->addChild(root);
+    renderFrame();
+    scene->removeChild(root);
+  }
+}
+
+}  // namespace labels_honest_test
