@@ -104,10 +104,10 @@ class TextureCache : public Ref {
   bool drawPicture(const std::string& path);
 
   // The most bytes of a queued picture converted and uploaded in one frame:
-  // 4 MiB, a sixteenth of the largest picture (4096 x 4096 RGBA). The
-  // software driver took 0.5-0.7 s to upload that picture whole, and 0.7 s
-  // more to convert it from RGB, on a busy machine: 0.02-0.04 s a frame at
-  // this rate.
+  // 4 MiB, a sixteenth of the largest picture (4096 x 4096 RGBA), which
+  // took 0.7 s to convert from RGB and 0.5 s to upload on a busy machine in
+  // one frame; a part of it takes 0.3-6 ms there (the frame that makes its
+  // storage costs what the driver takes to allocate it).
   static constexpr uint64_t kDefaultUploadBytesPerFrame = uint64_t{4} << 20;
   void setUploadBytesPerFrame(uint64_t bytes) { _uploadBytesPerFrame = bytes; }
   uint64_t getUploadBytesPerFrame() const { return _uploadBytesPerFrame; }
