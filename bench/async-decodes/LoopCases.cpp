@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "../hostile-loads/CaseFiles.h"
+#include "../hostile-loads/PictureFiles.h"
+#include "renderer/HonestPictureFixtures.h"
+#include "renderer/LibraryLimitFixtures.h"
 
 namespace async_decodes {
 namespace {
@@ -107,6 +110,10 @@ std::string tiffStrip(const std::string& path) {
   return path;
 }
 
+std::string writeBytes(const std::string& path, const image_fixtures::Bytes& bytes) {
+  return hostile_loads::write(path, std::string(bytes.begin(), bytes.end()));
+}
+
 }  // namespace
 
 std::string writeLoopCase(const std::string& kind, const std::string& folder) {
@@ -116,6 +123,16 @@ std::string writeLoopCase(const std::string& kind, const std::string& folder) {
   if (kind == "webp-parts") return webp(folder + "/parts.webp", false);
   if (kind == "webp-flat") return webp(folder + "/flat.webp", true);
   if (kind == "tiff-strip") return tiffStrip(folder + "/strip.tif");
+  if (kind == "tga") return writeBytes(folder + "/honest.tga", image_fixtures::tgaOfNoiseWithFooter(int(kSide), 32));
+  if (kind == "tga-gz") {
+    return writeBytes(folder + "/honest.tga.gz",
+                      image_fixtures::gzipWrap(image_fixtures::tgaOfNoiseWithFooter(int(kSide), 32), 1));
+  }
+  if (kind == "jpeg-noise") return hostile_loads::writeNoiseJpeg(folder + "/noise33.jpg", int(kSide));
+  if (kind == "gz-padded") {
+    return writeBytes(folder + "/padded.png.gz",
+                      image_fixtures::gzipWrap(image_fixtures::pngWithEmptyBlocks(64, 64, size_t{60} << 20), 0));
+  }
   return std::string();
 }
 

@@ -15,6 +15,14 @@ namespace async_decodes {
 //               19 MB), which libwebp lays one after another
 //   webp-flat   a flat lossy WebP (a few KB): every row in one piece
 //   tiff-strip  an RGB TIFF written as one deflate strip (about 50 MB)
+//   tga         an honest 32-bit TGA with its footer (67,108,908 bytes):
+//               read whole before its decode, the largest file a picture
+//               may be
+//   tga-gz      that TGA gzip-wrapped at the fastest level (about 67 MB)
+//   jpeg-noise  a valid JPEG of RGB noise at quality 100, colour at half
+//               resolution (about 33 MB)
+//   gz-padded   a 64² PNG whose image data opens with 60 MiB of empty
+//               deflate blocks, gzip-wrapped as stored (about 60 MB)
 std::string writeLoopCase(const std::string& kind, const std::string& folder);
 
 }  // namespace async_decodes

@@ -16,15 +16,20 @@
 //                                       how long after its start)
 //   kite-async-decodes empty FOLDER jpeg|webp|KIND
 //                                       an empty layout loaded alone, then
-//                                       again 0.4 s after a 4096² picture
-//                                       of noise was queued: an arithmetic
+//                                       at every frame from the queueing of
+//                                       a 4096² picture of noise (its read
+//                                       included) to its answer: an arithmetic
 //                                       JPEG, chroma subsampled (about 19
 //                                       MB; the load limits lifted, as its
 //                                       bytes weigh past them), the WebP
 //                                       above, or a picture of
-//                                       LoopCases.h; frames run while it
-//                                       decodes, each loading the layout
-//                                       again
+//                                       LoopCases.h
+//   kite-async-decodes frames FOLDER jpeg|webp|KIND
+//                                       frames of an empty scene alone, then
+//                                       while that picture is queued, read,
+//                                       decoded and made a texture, and
+//                                       after: the slowest frame of each,
+//                                       and the frame its callback came in
 //   kite-async-decodes layout FOLDER N  a layout of N 16² sprites and one
 //                                       4096² sprite, alone
 //   kite-async-decodes beside FOLDER N  16 queued 4096² one-bit PNGs, then
@@ -180,7 +185,7 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: kite-async-decodes alone|queued|end|end-webp|empty|layout|beside FOLDER "
+                 "usage: kite-async-decodes alone|queued|end|end-webp|empty|frames|layout|beside FOLDER "
                  "[SPRITES|jpeg|webp|KIND]\n");
     return 2;
   }
@@ -239,41 +244,58 @@ int main(int argc, char** argv) {
     Clock::time_point start = Clock::now();
     const bool aloneMade = loader->createNode(layout) != nullptr;
     const double alone = secondsSince(start);
-    kite::TextureCache* cache = kite::Director::getInstance()->getTextureCache();
     start = Clock::now();
     queue(shelf, {picture}, &answered, &made);
-    int framesBefore = 0;
-    while (cache->getDecodedPixelCount() == 0 && secondsSince(start) < 60) {
-      kite::Director::getInstance()->mainLoop();
-      ++framesBefore;
-    }
-    const Clock::time_point decodeStart = Clock::now();
-    while (secondsSince(decodeStart) < 0.4) {
-      kite::Director::getInstance()->mainLoop();
-      ++framesBefore;
-    }
-    start = Clock::now();
-    const bool besideMade = loader->createNode(layout) != nullptr;
-    const double beside = secondsSince(start);
-    // Then once every frame until the decode answers: the slowest of them
-    // is what a load may wait for at the worst moment.
-    int framesAfter = 0, loadsAfter = 0;
-    double slowest = beside;
+    // Once every frame from the queueing until the decode answers, the
+    // file's read included: the slowest is what a load may wait for at the
+    // worst moment.
+    int loads = 0;
+    double slowest = 0;
     while (answered == 0 && secondsSince(start) < 120) {
       kite::Director::getInstance()->mainLoop();
-      ++framesAfter;
       const Clock::time_point loadStart = Clock::now();
-      loader->createNode(layout);
+      if (loader->createNode(layout) == nullptr) std::printf("a load beside the decode was refused\n");
       slowest = std::max(slowest, secondsSince(loadStart));
-      ++loadsAfter;
+      ++loads;
     }
-    std::printf("empty layout: alone %s in %.1f ms; beside the decode %s in %.1f ms (%+.1f ms)\n",
-                aloneMade ? "made" : "refused", alone * 1e3, besideMade ? "made" : "refused", beside * 1e3,
-                (beside - alone) * 1e3);
-    std::printf("the slowest of %d more, one a frame: %.1f ms (%+.1f ms)\n", loadsAfter, slowest * 1e3,
-                (slowest - alone) * 1e3);
-    std::printf("decode: %s in %.2f s, %d frames drawn while it decoded\n", made == 1 ? "made" : "refused",
-                secondsSince(decodeStart), framesBefore + framesAfter);
+    std::printf("empty layout: alone %s in %.1f ms; the slowest of %d beside the decode, one a frame: %.1f ms "
+                "(%+.1f ms)\n",
+                aloneMade ? "made" : "refused", alone * 1e3, loads, slowest * 1e3, (slowest - alone) * 1e3);
+    std::printf("decode: %s in %.2f s, %d frames drawn while it was read and decoded\n",
+                made == 1 ? "made" : "refused", secondsSince(start), loads);
+  } else if (mode == "frames") {
+    const std::string kind = argc > 3 ? argv[3] : "jpeg";
+    const std::string picture = kind == "webp"   ? writeNoiseWebp(folder + "/noise.webp")
+                                : kind == "jpeg" ? writeArithmeticJpeg(folder + "/noise.jpg", true)
+                                                 : async_decodes::writeLoopCase(kind, folder);
+    if (picture.empty()) return 2;
+    std::printf("file: %.1f MB\n", fileMb(picture));
+    if (kind == "jpeg") hostile_loads::liftLoadLimits();
+    kite::Director* director = kite::Director::getInstance();
+    const auto timedFrame = [director] {
+      const Clock::time_point frameStart = Clock::now();
+      director->mainLoop();
+      return secondsSince(frameStart);
+    };
+    double slowestAlone = 0;
+    for (int i = 0; i < 120; ++i) slowestAlone = std::max(slowestAlone, timedFrame());
+    const Clock::time_point start = Clock::now();
+    queue(shelf, {picture}, &answered, &made);
+    int framesBeside = 0;
+    double slowestBeside = 0, arrival = 0;
+    while (answered == 0 && secondsSince(start) < 120) {
+      const double frame = timedFrame();
+      slowestBeside = std::max(slowestBeside, frame);
+      if (answered != 0) arrival = frame;
+      ++framesBeside;
+    }
+    double slowestAfter = 0;
+    for (int i = 0; i < 120; ++i) slowestAfter = std::max(slowestAfter, timedFrame());
+    std::printf("frames: the slowest alone %.1f ms; of %d while queued %.1f ms (%+.1f ms), the callback's %.1f ms; "
+                "the slowest of 120 after %.1f ms\n",
+                slowestAlone * 1e3, framesBeside, slowestBeside * 1e3, (slowestBeside - slowestAlone) * 1e3,
+                arrival * 1e3, slowestAfter * 1e3);
+    std::printf("queued: %s in %.2f s\n", made == 1 ? "made" : "refused", secondsSince(start));
   } else if (mode == "layout" || mode == "beside") {
     const std::string layout = writeLayout(folder, sprites);
     std::vector<std::string> pictures;

@@ -215,6 +215,8 @@ std::atomic<void (*)()> pausePointHook{nullptr};
 // Whether this thread works in a background turn: its loads are the
 // turn's, and neither wait nor count.
 thread_local bool inBackgroundTurn = false;
+// The stop flag of this thread's turn, while it has one.
+thread_local const std::atomic<bool>* turnStop = nullptr;
 // How often a turn waiting for loads to close looks at its stop flag.
 constexpr std::chrono::milliseconds kStopPollInterval{5};
 
@@ -392,11 +394,13 @@ LoadAllowance::BackgroundTurn::BackgroundTurn(const std::atomic<bool>& stop) {
   ++turnsTaken;
   _taken = true;
   inBackgroundTurn = true;
+  turnStop = &stop;
 }
 
 LoadAllowance::BackgroundTurn::~BackgroundTurn() {
   if (!_taken) return;
   inBackgroundTurn = false;
+  turnStop = nullptr;
   {
     std::lock_guard<std::mutex> lock(turnMutex);
     --turnsTaken;
@@ -417,6 +421,8 @@ bool LoadAllowance::BackgroundTurn::pauseForLoads(const std::atomic<bool>& stop)
   --turnsPaused;
   return !stop;
 }
+
+bool LoadAllowance::BackgroundTurn::pauseInTurn() { return turnStop == nullptr || pauseForLoads(*turnStop); }
 
 bool LoadAllowance::BackgroundTurn::loadsAhead() { return loadsOpenOrWaiting > 0; }
 

@@ -261,6 +261,9 @@ class LoadAllowance {
     // on another thread, until none is or `stop` is set. Elsewhere returns
     // at once. False when `stop` is set: the work must end.
     static bool pauseForLoads(const std::atomic<bool>& stop);
+    // pauseForLoads with the stop flag of this thread's turn, for work that
+    // does not know it (a file read in pieces). Elsewhere true at once.
+    static bool pauseInTurn();
     // Whether a load is open, or waiting to open, outside any turn.
     static bool loadsAhead();
     // For tests, which hold the work at a pause point: runs at each one, on

@@ -82,7 +82,10 @@ namespace file_utils_detail {
 
 // Reads `length` bytes from the start of an open file and closes it; a text
 // read keeps a zero past the end. Inside a load the bytes are drawn from its
-// allowance first, at what the reader's holding of them costs.
+// allowance first, at what the reader's holding of them costs. The bytes come
+// in pieces of kReadPieceBytes with a pause point between two: a file read
+// in a background turn (a queued picture's) holds a load back for one piece
+// at most, and the turn's stop ends the read there (null).
 Data readOpenFile(FILE* file, const std::string& path, int64_t length, bool text,
                   FileUtils::Holding holding = FileUtils::Holding::PARSED) {
   Data result;
@@ -97,7 +100,19 @@ Data readOpenFile(FILE* file, const std::string& path, int64_t length, bool text
     const size_t capacity = static_cast<size_t>(length) + (text ? 1 : 0);
     auto* buffer = static_cast<unsigned char*>(malloc(capacity));
     if (buffer != nullptr) {
-      const size_t read = fread(buffer, 1, static_cast<size_t>(length), file);
+      size_t read = 0;
+      while (read < static_cast<size_t>(length)) {
+        if (read > 0 && !LoadAllowance::BackgroundTurn::pauseInTurn()) {
+          read = 0;  // stopped: nothing is answered
+          break;
+        }
+        const size_t left = static_cast<size_t>(length) - read;
+        const size_t piece = std::min(left, static_cast<size_t>(FileUtils::kReadPieceBytes));
+        const size_t got = fread(buffer + read, 1, piece, file);
+        read += got;
+        // Shorter than its size said: it was cut meanwhile.
+        if (got < piece) break;
+      }
       if (text) buffer[read] = '\0';
       if (read > 0) {
         result.fastSet(buffer, static_cast<ssize_t>(read));

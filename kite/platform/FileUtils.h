@@ -69,6 +69,11 @@ class FileUtils {
   // Sound effects and music, uncompressed ones included.
   static constexpr int64_t kMaxSoundFileSize = int64_t{256} << 20;
 
+  // A file is read in pieces of this many bytes, with a pause point between
+  // two (LoadAllowance::BackgroundTurn::pauseInTurn): the stride of every
+  // loop a background decode runs.
+  static constexpr int64_t kReadPieceBytes = 64 * 1024;
+
   // How a reader holds the bytes it reads, for what they count inside a
   // load (LoadAllowance BYTES): beside a parser's copies of them, at the
   // kind's measured cost; or once and copied by nothing, one estimated byte
@@ -84,7 +89,8 @@ class FileUtils {
   // Reads a whole regular file at a full path; null when it cannot be opened,
   // is not a regular file (a directory, a named pipe or a device, refused
   // at once, never waited on), is empty or, with `maxSize` at 0 or above,
-  // is larger than `maxSize` bytes (with a log line). A text read stops at
+  // is larger than `maxSize` bytes (with a log line). Read in a background
+  // turn, null too when the turn's stop ends it between two pieces. A text read stops at
   // the first zero byte and keeps a zero past the end.
   static Data readRegularFile(const std::string& path, bool text, int64_t maxSize = -1,
                               Holding holding = Holding::PARSED);

@@ -1,5 +1,6 @@
 #include "renderer/Texture2D.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -222,13 +223,7 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
   const auto found = getPixelFormatInfoMap().find(pixelFormat);
   if (found == getPixelFormatInfoMap().end()) return false;
   const PixelFormatInfo& info = found->second;
-
-  if (info.compressed) {
-    const Configuration* conf = Configuration::getInstance();
-    if (!conf->supportsPVRTC() && !conf->supportsETC() && !conf->supportsS3TC() && !conf->supportsATITC()) {
-      return false;
-    }
-  }
+  if (!startTexture(info, mipmapsNum)) return false;
 
   GLint alignment = 1;
   if (mipmapsNum == 1 && !info.compressed) {
@@ -236,6 +231,31 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
   }
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 
+  int width = pixelsWide;
+  int height = pixelsHigh;
+  for (int i = 0; i < mipmapsNum; ++i) {
+    const MipmapInfo& level = mipmaps[i];
+    if (info.compressed) {
+      gl.CompressedTexImage2D(GL_TEXTURE_2D, i, info.internalFormat, width, height, 0, level.len, level.address);
+    } else {
+      gl.TexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(info.internalFormat), width, height, 0, info.format,
+                    info.type, level.address);
+    }
+    if (gl.GetError() != GL_NO_ERROR) return false;
+    width = width > 1 ? width / 2 : 1;
+    height = height > 1 ? height / 2 : 1;
+  }
+  setUploaded(pixelFormat, pixelsWide, pixelsHigh, mipmapsNum);
+  return true;
+}
+
+bool Texture2D::startTexture(const PixelFormatInfo& info, int mipmapsNum) {
+  if (info.compressed) {
+    const Configuration* conf = Configuration::getInstance();
+    if (!conf->supportsPVRTC() && !conf->supportsETC() && !conf->supportsS3TC() && !conf->supportsATITC()) {
+      return false;
+    }
+  }
   if (_name != 0) {
     GL::deleteTexture(_name);
     _name = 0;
@@ -259,22 +279,10 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
   if (pending != GL_NO_ERROR) {
     log("OpenGL error 0x%04X in %s %s %d\n", pending, __FILE__, __FUNCTION__, __LINE__);
   }
+  return true;
+}
 
-  int width = pixelsWide;
-  int height = pixelsHigh;
-  for (int i = 0; i < mipmapsNum; ++i) {
-    const MipmapInfo& level = mipmaps[i];
-    if (info.compressed) {
-      gl.CompressedTexImage2D(GL_TEXTURE_2D, i, info.internalFormat, width, height, 0, level.len, level.address);
-    } else {
-      gl.TexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(info.internalFormat), width, height, 0, info.format,
-                    info.type, level.address);
-    }
-    if (gl.GetError() != GL_NO_ERROR) return false;
-    width = width > 1 ? width / 2 : 1;
-    height = height > 1 ? height / 2 : 1;
-  }
-
+void Texture2D::setUploaded(PixelFormat pixelFormat, int pixelsWide, int pixelsHigh, int mipmapsNum) {
   _contentSize = Size(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh));
   _pixelsWide = pixelsWide;
   _pixelsHigh = pixelsHigh;
@@ -286,41 +294,107 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
 
   GLProgramCache* programs = GLProgramCache::getInstance();
   setGLProgram(programs != nullptr ? programs->getGLProgram("ShaderPositionTexture") : nullptr);
-  return true;
 }
 
 bool Texture2D::initWithImage(Image* image) { return initWithImage(image, getDefaultAlphaPixelFormat()); }
 
 bool Texture2D::initWithImage(Image* image, PixelFormat format) {
-  if (image == nullptr) return false;
-  const int maxTextureSize = Configuration::getInstance()->getMaxTextureSize();
+  UploadCursor cursor;
+  return initWithImagePart(image, format, &cursor, UINT64_MAX) && cursor.whole;
+}
+
+bool Texture2D::initWithImagePart(Image* image, PixelFormat format, UploadCursor* cursor, uint64_t maxBytes) {
+  if (image == nullptr || cursor->whole) return false;
   const int width = image->getWidth();
   const int height = image->getHeight();
-  if (width > maxTextureSize || height > maxTextureSize) return false;
-
   const PixelFormat renderFormat = image->getRenderFormat();
-  if (format == PixelFormat::AUTO || format == PixelFormat::NONE) format = renderFormat;
+  const int levels = std::max(image->getNumberOfMipmaps(), 1);
+  // Only plain pixels of one level are converted (AUTO or NONE keep the
+  // image's format); compressed and multi-level data go up as they are, and
+  // their upload result decides, so an image that leaves no level on the
+  // texture fails.
+  const PixelFormat uploadFormat =
+      levels == 1 && texture2d_detail::hasConverter(renderFormat, format) ? format : renderFormat;
+  const auto source = getPixelFormatInfoMap().find(renderFormat);
+  const auto upload = getPixelFormatInfoMap().find(uploadFormat);
+  if (source == getPixelFormatInfoMap().end() || upload == getPixelFormatInfoMap().end()) return false;
+  const PixelFormatInfo& info = upload->second;
 
-  // Compressed and multi-level data go up as they are; their upload result
-  // decides, so an image that leaves no level on the texture fails.
-  if (image->getNumberOfMipmaps() > 1) {
-    return initWithMipmaps(image->getMipmaps(), image->getNumberOfMipmaps(), renderFormat, width, height);
-  }
-  const auto info = getPixelFormatInfoMap().find(renderFormat);
-  if (info != getPixelFormatInfoMap().end() && info->second.compressed) {
-    return initWithData(image->getData(), image->getDataLen(), renderFormat, width, height,
-                        Size(static_cast<float>(width), static_cast<float>(height)));
+  const bool first = cursor->level == 0 && cursor->row == 0;
+  if (first) {
+    const int maxTextureSize = Configuration::getInstance()->getMaxTextureSize();
+    if (width > maxTextureSize || height > maxTextureSize) return false;
+    if (!startTexture(info, levels)) return false;
+  } else {
+    GL::bindTexture2D(_name);
   }
 
-  unsigned char* converted = nullptr;
-  ssize_t convertedLen = 0;
-  const PixelFormat uploadFormat = convertDataToFormat(image->getData(), image->getDataLen(), renderFormat, format,
-                                                       &converted, &convertedLen);
-  const bool uploaded = initWithData(converted, convertedLen, uploadFormat, width, height,
-                                     Size(static_cast<float>(width), static_cast<float>(height)));
-  if (converted != image->getData()) free(converted);
-  _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
-  return uploaded;
+  uint64_t left = maxBytes;
+  bool moved = false;
+  while (cursor->level < levels) {
+    const int levelWidth = std::max(width >> cursor->level, 1);
+    const int levelHeight = std::max(height >> cursor->level, 1);
+    const unsigned char* bytes = image->getData();
+    auto length = static_cast<uint64_t>(std::max<ssize_t>(image->getDataLen(), 0));
+    if (levels > 1) {
+      bytes = image->getMipmaps()[cursor->level].address;
+      length = static_cast<uint64_t>(std::max(image->getMipmaps()[cursor->level].len, 0));
+    }
+    if (info.compressed) {
+      // A compressed level goes up whole.
+      if (moved && length > left) break;
+      gl.CompressedTexImage2D(GL_TEXTURE_2D, cursor->level, info.internalFormat, levelWidth, levelHeight, 0,
+                              static_cast<GLsizei>(length), bytes);
+      if (gl.GetError() != GL_NO_ERROR) return false;
+      left -= std::min(left, length);
+      moved = true;
+      ++cursor->level;
+      continue;
+    }
+    const uint64_t inRow = uint64_t(levelWidth) * uint64_t(source->second.bpp) / 8;
+    const uint64_t outRow = uint64_t(levelWidth) * uint64_t(info.bpp) / 8;
+    if (bytes == nullptr || length < inRow * uint64_t(levelHeight)) return false;
+    // What a row costs: the bytes read, converted and handed to the driver.
+    const uint64_t rowBytes = std::max(inRow, outRow);
+    uint64_t rows = uint64_t(levelHeight - cursor->row);
+    if (rows * rowBytes > left) rows = std::max<uint64_t>(left / rowBytes, moved ? 0 : 1);
+    if (rows == 0) break;
+
+    unsigned char* converted = nullptr;
+    ssize_t convertedLen = 0;
+    const unsigned char* in = bytes + inRow * uint64_t(cursor->row);
+    convertDataToFormat(in, static_cast<ssize_t>(inRow * rows), renderFormat, uploadFormat, &converted, &convertedLen);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, texture2d_detail::unpackAlignmentFor(static_cast<int>(outRow)));
+    const auto bandHeight = static_cast<GLsizei>(rows);
+    if (cursor->row == 0 && bandHeight == levelHeight) {
+      gl.TexImage2D(GL_TEXTURE_2D, cursor->level, static_cast<GLint>(info.internalFormat), levelWidth, levelHeight,
+                    0, info.format, info.type, converted);
+    } else {
+      // The level's storage first, then its rows a band at a time.
+      if (cursor->row == 0) {
+        gl.TexImage2D(GL_TEXTURE_2D, cursor->level, static_cast<GLint>(info.internalFormat), levelWidth,
+                      levelHeight, 0, info.format, info.type, nullptr);
+      }
+      gl.TexSubImage2D(GL_TEXTURE_2D, cursor->level, 0, cursor->row, levelWidth, bandHeight, info.format, info.type,
+                       converted);
+    }
+    if (converted != in) free(converted);
+    if (gl.GetError() != GL_NO_ERROR) return false;
+    left -= std::min(left, rows * rowBytes);
+    moved = true;
+    cursor->row += bandHeight;
+    if (cursor->row == levelHeight) {
+      ++cursor->level;
+      cursor->row = 0;
+    }
+  }
+  if (cursor->level < levels) return true;
+
+  cursor->whole = true;
+  setUploaded(uploadFormat, width, height, levels);
+  // Plain pixels of one level carry the image's premultiplication.
+  if (levels == 1 && !info.compressed) _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
+  return true;
 }
 
 namespace texture2d_detail {

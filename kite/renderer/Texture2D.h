@@ -6,6 +6,7 @@
 #include <GLES2/gl2.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,6 +90,20 @@ class Texture2D : public Ref {
   // Plain pixels are converted to `format` (AUTO or NONE keep the image's);
   // compressed and multi-level images keep their own format.
   bool initWithImage(Image* image, PixelFormat format);
+  // How far an upload in parts has come: the level and row it goes on at.
+  struct UploadCursor {
+    int level = 0;
+    int row = 0;
+    bool whole = false;
+  };
+  // initWithImage in parts, for a picture too large to convert and upload
+  // in one frame: each call converts and uploads the next rows, level after
+  // level, at most `maxBytes` of them (a row costs the larger of its bytes
+  // in the image and as uploaded) and one row at least; a compressed level
+  // goes up whole. The first call makes the texture, each level's storage
+  // before its first band. The texture is whole, and may be used, once the
+  // cursor says so. False when the upload fails.
+  bool initWithImagePart(Image* image, PixelFormat format, UploadCursor* cursor, uint64_t maxBytes);
   // Renders the text through the platform text rasteriser. `admit`, when
   // given, is asked with the texture's size in pixels before the text is
   // rasterised, and no texture is made when it answers false. Without it,
@@ -155,6 +170,12 @@ class Texture2D : public Ref {
     Rect capInsetSize;
     std::unordered_map<SpriteFrame*, Rect> capInsetMap;
   };
+
+  // A new GL texture bound, with the filters for `mipmapsNum` levels; false
+  // for a compressed format when the device takes none.
+  bool startTexture(const PixelFormatInfo& info, int mipmapsNum);
+  // What a texture whose every level is up knows of itself.
+  void setUploaded(PixelFormat pixelFormat, int pixelsWide, int pixelsHigh, int mipmapsNum);
 
  protected:
   PixelFormat _pixelFormat = PixelFormat::AUTO;

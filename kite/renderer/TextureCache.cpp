@@ -21,6 +21,12 @@
 
 namespace kite {
 
+struct TextureCache::Upload {
+  std::unique_ptr<AsyncResult> result;
+  Texture2D* texture = nullptr;  // one reference
+  Texture2D::UploadCursor cursor;
+};
+
 TextureCache::TextureCache() { _textures.max_load_factor(1.0f); }
 
 TextureCache::~TextureCache() {
@@ -32,6 +38,10 @@ TextureCache::~TextureCache() {
   }
   for (auto& request : _requestQueue) KT_SAFE_RELEASE(request->image);
   for (auto& result : _resultQueue) KT_SAFE_RELEASE(result->request->image);
+  if (_upload != nullptr) {
+    KT_SAFE_RELEASE(_upload->texture);
+    KT_SAFE_RELEASE(_upload->result->request->image);
+  }
   for (auto& entry : _textures) entry.second->release();
 }
 
@@ -421,44 +431,83 @@ uint64_t TextureCache::getDecodedPixelCount() const {
 }
 
 void TextureCache::addImageAsyncCallback(float /*dt*/) {
-  std::unique_ptr<AsyncResult> result;
-  {
-    std::lock_guard<std::mutex> lock(_queueMutex);
-    if (!_resultQueue.empty()) {
-      result = std::move(_resultQueue.front());
-      _resultQueue.pop_front();
+  if (_upload == nullptr) {
+    std::unique_ptr<AsyncResult> result;
+    {
+      std::lock_guard<std::mutex> lock(_queueMutex);
+      if (!_resultQueue.empty()) {
+        result = std::move(_resultQueue.front());
+        _resultQueue.pop_front();
+      }
     }
+    if (result == nullptr) {
+      answerLoaderWaitingForRoom();
+      return;
+    }
+    if (!startUpload(std::move(result))) return;
   }
-  if (result == nullptr) {
-    answerLoaderWaitingForRoom();
+  // A part a frame: no frame converts and uploads more than the rate.
+  Image* image = _upload->result->request->image;
+  if (!_upload->texture->initWithImagePart(image, Texture2D::getDefaultAlphaPixelFormat(), &_upload->cursor,
+                                           _uploadBytesPerFrame)) {
+    KT_SAFE_RELEASE_NULL(_upload->texture);
+    answer(nullptr);
     return;
   }
-  if (result->refused) logRefusal(result->request->fullPath);
+  if (_upload->cursor.whole) finishUpload();
+}
 
-  const std::string& fullPath = result->request->fullPath;
-  Image* image = result->decoded ? result->request->image : nullptr;
-  Texture2D* texture = nullptr;
-  const auto found = _textures.find(result->request->key);
+bool TextureCache::startUpload(std::unique_ptr<AsyncResult> result) {
+  if (result->refused) logRefusal(result->request->fullPath);
+  _upload = std::make_unique<Upload>();
+  _upload->result = std::move(result);
+  const AsyncRequest& request = *_upload->result->request;
+  Image* image = _upload->result->decoded ? request.image : nullptr;
+  const auto found = _textures.find(request.key);
   if (found != _textures.end()) {
     // Cached meanwhile (a synchronous add or an earlier request): that
     // texture wins and the decoded image is not uploaded.
-    texture = found->second;
-  } else if (image != nullptr && drawPixelsInOpenLoad(image, fullPath) &&
-             makeRoom(static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight()), fullPath)) {
-    texture = new (std::nothrow) Texture2D();
-    if (texture != nullptr && texture->initWithImage(image, Texture2D::getDefaultAlphaPixelFormat())) {
-      parseNinePatchImage(image, texture, fullPath);
-      store(result->request->key, texture);
-    } else {
-      KT_SAFE_RELEASE_NULL(texture);
-    }
+    answer(found->second);
+    return false;
   }
+  if (image == nullptr || !drawPixelsInOpenLoad(image, request.fullPath) ||
+      !makeRoom(static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight()),
+                request.fullPath)) {
+    answer(nullptr);
+    return false;
+  }
+  _upload->texture = new (std::nothrow) Texture2D();
+  if (_upload->texture == nullptr) {
+    answer(nullptr);
+    return false;
+  }
+  return true;
+}
 
-  if (result->request->callback) result->request->callback(texture);
-  KT_SAFE_RELEASE(result->request->image);
+void TextureCache::finishUpload() {
+  Texture2D* texture = _upload->texture;
+  _upload->texture = nullptr;
+  const AsyncRequest& request = *_upload->result->request;
+  const auto found = _textures.find(request.key);
+  if (found != _textures.end()) {
+    // Cached while it went up: that texture wins.
+    texture->release();
+    answer(found->second);
+    return;
+  }
+  parseNinePatchImage(request.image, texture, request.fullPath);
+  store(request.key, texture);  // the creation reference is the cache's
+  answer(texture);
+}
+
+void TextureCache::answer(Texture2D* texture) {
+  const std::unique_ptr<Upload> upload = std::move(_upload);
+  AsyncRequest& request = *upload->result->request;
+  if (request.callback) request.callback(texture);
+  KT_SAFE_RELEASE(request.image);
   {
     std::lock_guard<std::mutex> lock(_queueMutex);
-    _decodedPixels -= result->pixels;
+    _decodedPixels -= upload->result->pixels;
   }
   answerLoaderWaitingForRoom();
 
@@ -470,6 +519,7 @@ void TextureCache::addImageAsyncCallback(float /*dt*/) {
 
 void TextureCache::unbindImageAsync(const std::string& filename) {
   const std::string key = fileCacheKey(filename);
+  if (_upload != nullptr && _upload->result->request->key == key) _upload->result->request->callback = nullptr;
   std::lock_guard<std::mutex> lock(_queueMutex);
   for (auto& request : _requestQueue) {
     if (request->key == key) request->callback = nullptr;
@@ -480,6 +530,7 @@ void TextureCache::unbindImageAsync(const std::string& filename) {
 }
 
 void TextureCache::unbindAllImageAsync() {
+  if (_upload != nullptr) _upload->result->request->callback = nullptr;
   std::lock_guard<std::mutex> lock(_queueMutex);
   for (auto& request : _requestQueue) request->callback = nullptr;
   for (auto& result : _resultQueue) result->request->callback = nullptr;

@@ -25,7 +25,10 @@
 //
 // Asynchronous adds decode files on a loader thread started by the first
 // request; uploads and callbacks run on the main thread, one finished image
-// per frame, from a scheduler callback. Each decode takes a background turn
+// at a time, from a scheduler callback. Each frame converts and uploads at
+// most getUploadBytesPerFrame() of it (Texture2D::initWithImagePart), so a
+// large picture goes up over several frames; its callback comes once, in
+// the frame its texture is whole. Each decode takes a background turn
 // (LoadAllowance::BackgroundTurn): none starts while a load is open, and the
 // one under way pauses at its library's next callback while a load is open
 // or waiting, so a load measures only what it allocates and waits for no
@@ -100,6 +103,15 @@ class TextureCache : public Ref {
   // kept. Outside a load, true.
   bool drawPicture(const std::string& path);
 
+  // The most bytes of a queued picture converted and uploaded in one frame:
+  // 4 MiB, a sixteenth of the largest picture (4096 x 4096 RGBA), which
+  // took 0.7 s to convert from RGB and 0.5 s to upload on a busy machine in
+  // one frame; a part of it takes 0.3-6 ms there (the frame that makes its
+  // storage costs what the driver takes to allocate it).
+  static constexpr uint64_t kDefaultUploadBytesPerFrame = uint64_t{4} << 20;
+  void setUploadBytesPerFrame(uint64_t bytes) { _uploadBytesPerFrame = bytes; }
+  uint64_t getUploadBytesPerFrame() const { return _uploadBytesPerFrame; }
+
   // The pixel budget, kDefaultPixelBudget until set.
   void setPixelBudget(uint64_t pixels) { _pixelBudget = pixels; }
   uint64_t getPixelBudget() const { return _pixelBudget; }
@@ -163,8 +175,21 @@ class TextureCache : public Ref {
   // budget, waiting for the main thread when they do not. False when the
   // picture is refused, or when the cache quits meanwhile (`quit` set).
   bool reserveDecode(uint64_t pixels, bool& quit);
-  // Main thread, once per frame while requests are pending.
+  // A finished request whose texture goes up over frames.
+  struct Upload;
+
+  // Main thread, once per frame while requests are pending: the next part
+  // of the upload under way, or the next result's first.
   void addImageAsyncCallback(float dt);
+  // Main thread: starts the upload of a finished request; false when it
+  // has been answered at once (cached meanwhile, refused, not decoded).
+  bool startUpload(std::unique_ptr<AsyncResult> result);
+  // Main thread: caches the whole texture (unless the file was cached
+  // meanwhile: that one wins) and answers the request.
+  void finishUpload();
+  // Main thread: answers the request of the upload under way with
+  // `texture`, and lets go of its image and its pixels' count.
+  void answer(Texture2D* texture);
   // Main thread: answers a loader waiting for room, letting go of unused
   // textures first; refuses the picture when nothing is left to upload.
   void answerLoaderWaitingForRoom();
@@ -218,6 +243,9 @@ class TextureCache : public Ref {
   // a wait for a background turn.
   std::atomic<bool> _stopDecodes{false};
   int _asyncRefCount = 0;  // requests whose callback has not run yet
+  // Main thread only.
+  std::unique_ptr<Upload> _upload;
+  uint64_t _uploadBytesPerFrame = kDefaultUploadBytesPerFrame;
   std::unordered_map<std::string, Texture2D*> _textures;  // one reference each
   std::unordered_map<std::string, Counted> _counted;     // every entry of _textures
   // Set and changed on the main thread; the loader reads them.

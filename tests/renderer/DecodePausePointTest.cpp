@@ -1,20 +1,23 @@
 // Every loop a decode in a background turn runs has a pause point every
-// 64 KiB of what it makes, whatever the file: the software decoders of
-// compressed textures between rows of blocks, a TGA's unpacking and
-// flipping, a PNG's rows, a TIFF written as one strip (read a few rows at a
-// time), and a lossy WebP, fed in pieces of 64 KiB however its token
-// partitions lie. A stop set at one of them ends the decode there, with no
-// pixels and no line.
+// 64 KiB of what it makes, whatever the file: the read of the file itself,
+// the software decoders of compressed textures between rows of blocks, a
+// TGA's unpacking and flipping, a PNG's rows, a TIFF written as one strip
+// (read a few rows at a time), and a lossy WebP, fed in pieces of 64 KiB
+// however its token partitions lie. A stop set at one of them ends the
+// decode there, with no pixels and no line.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <tiffio.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/LoadAllowance.h"
+#include "platform/FileUtils.h"
+#include "platform/TempDir.h"
 #include "renderer/DecodePeakProbe.h"
 #include "renderer/ImageDecoding.h"
 #include "renderer/ImageTestSupport.h"
@@ -87,13 +90,21 @@ class DecodePausePoint : public ::testing::Test {
   // Decodes `file` in a background turn with the stop set at point
   // `stopAtPoint`; answers whether it decoded, and what it printed.
   static bool decodeInTurn(ImageHolder& image, const Bytes& file, int stopAtPoint, std::string* log) {
+    return inTurn(image, [&] { return decode(image, file); }, stopAtPoint, log);
+  }
+  // The same for the file at `path`, read as the texture cache's loader
+  // reads it.
+  static bool decodeFileInTurn(ImageHolder& image, const std::string& path, int stopAtPoint, std::string* log) {
+    return inTurn(image, [&] { return image->initWithImageFileThreadSafe(path); }, stopAtPoint, log);
+  }
+  static bool inTurn(ImageHolder& image, const std::function<bool()>& work, int stopAtPoint, std::string* log) {
     reached = 0;
     stopAt = stopAtPoint;
     stop = false;
     image->setStopFlag(&stop);
     const LoadAllowance::BackgroundTurn turn(stop);
     testing::internal::CaptureStdout();
-    const bool decoded = turn.taken() && decode(image, file);
+    const bool decoded = turn.taken() && work();
     *log = testing::internal::GetCapturedStdout();
     return decoded;
   }
@@ -117,6 +128,55 @@ TEST_F(DecodePausePoint, EveryLoopPausesEvery64KiBAndAStopEndsItThere) {
     EXPECT_EQ(log, "");
     EXPECT_EQ(stopped->getData(), nullptr);
   }
+}
+
+// A flipped TGA's rows are copied and then flipped, each loop with its
+// points: the flip reaches as many more as it moves 64 KiB, and a stop at
+// one of them, after every point of the copy, ends the decode there.
+TEST_F(DecodePausePoint, ATgaFlipPausesAfterItsRowCopy) {
+  const Bytes rows = noiseBytes(kPixels * 4);
+  std::string log;
+  ImageHolder unflipped;
+  ASSERT_TRUE(decodeInTurn(unflipped, tgaFile(2, kSide, kSide, 32, 0, rows), 0, &log)) << log;
+  const int copyPoints = reached;
+
+  const Bytes flipped = tgaFile(2, kSide, kSide, 32, 0x20, rows);
+  ImageHolder whole;
+  ASSERT_TRUE(decodeInTurn(whole, flipped, 0, &log)) << log;
+  // The flip swaps 4 MiB of rows: 64 strides.
+  EXPECT_GE(reached - copyPoints, 32);
+
+  ImageHolder stopped;
+  EXPECT_FALSE(decodeInTurn(stopped, flipped, copyPoints + 5, &log));
+  EXPECT_EQ(reached, copyPoints + 5);
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(stopped->getData(), nullptr);
+}
+
+// A picture's file is read in pieces of 64 KiB with a point between two,
+// before its decode starts: read from its file, a TGA of 4 MiB reaches a
+// point a piece beyond those of its decode, and a stop at one of them ends
+// the read there, with nothing decoded and no line.
+TEST_F(DecodePausePoint, APicturesFileIsReadInPiecesWithAPointBetweenTwo) {
+  const Bytes file = tgaFile(2, kSide, kSide, 32, 0, noiseBytes(kPixels * 4));
+  kite::testing_support::TempDir dir;
+  const std::string path = dir.write("noise.tga", std::string(file.begin(), file.end()));
+  std::string log;
+  ImageHolder fromMemory;
+  ASSERT_TRUE(decodeInTurn(fromMemory, file, 0, &log)) << log;
+  const int decodePoints = reached;
+
+  ImageHolder fromFile;
+  ASSERT_TRUE(decodeFileInTurn(fromFile, path, 0, &log)) << log;
+  EXPECT_EQ(image_test_support::dataOf(fromFile.image), image_test_support::dataOf(fromMemory.image));
+  const auto pieces = int(file.size() / uint64_t(kite::FileUtils::kReadPieceBytes));
+  EXPECT_GE(reached - decodePoints, pieces);
+
+  ImageHolder stopped;
+  EXPECT_FALSE(decodeFileInTurn(stopped, path, 5, &log));
+  EXPECT_EQ(reached, 5);
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(stopped->getData(), nullptr);
 }
 
 // What a load would wait for before the first pause point is not copied
