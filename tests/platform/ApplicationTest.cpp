@@ -9,6 +9,7 @@
 
 #include "base/Director.h"
 #include "platform/linux/GLViewImpl.h"
+#include "platform/linux/HeapRetention.h"
 
 namespace application_test {
 
@@ -72,6 +73,8 @@ TEST(ApplicationRun, FailedLaunchReturnsAnErrorWithoutRunning) {
   EXPECT_EQ(Application::getInstance(), &app);
   EXPECT_EQ(app.run(), 1);
   EXPECT_EQ(kite::Director::getInstanceIfExists(), nullptr);
+  // The start sets the process's heap to keep what frames free, launched or not.
+  EXPECT_TRUE(kite::HeapRetention::asked());
 }
 
 // Exit codes of the run below, so that a failure says which check failed.

@@ -11,6 +11,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/linux/GLViewImpl.h"
+#include "platform/linux/HeapRetention.h"
 
 namespace kite {
 
@@ -45,6 +46,8 @@ int Application::frameIntervalFor(float interval) {
 void Application::setAnimationInterval(float interval) { _frameInterval = frameIntervalFor(interval); }
 
 int Application::run() {
+  // Before the first frame: the frames' heap is kept from the start.
+  HeapRetention::keepFreedMemory();
   initGLContextAttrs();
   if (!applicationDidFinishLaunching()) {
     // A window that could not open has said why, in one line.

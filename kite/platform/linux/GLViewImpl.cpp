@@ -18,6 +18,7 @@
 #include "base/Log.h"
 #include "platform/ApplicationProtocol.h"
 #include "platform/linux/DeviceLinux.h"
+#include "platform/linux/WindowedDriverStart.h"
 #include "renderer/GLFunctions.h"
 
 namespace kite {
@@ -107,17 +108,18 @@ void logNoVideo(const std::string& reasons) {
 // kept: asked for as a list, SDL answers only that none was available.
 bool initWindowedVideo() {
   std::string reasons;
-  for (const std::string& name : windowedDrivers()) {
-    // Above SDL_VIDEODRIVER, which may be set and empty.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
-    const bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    const std::string error = SDL_GetError();
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (opened) return true;
-    if (!reasons.empty()) reasons += "; ";
-    // SDL's own text names the driver when it gives no other reason.
-    reasons += error.compare(0, name.size(), name) == 0 ? error : name + ": " + error;
-  }
+  const std::string started = WindowedDriverStart::startFirst(
+      windowedDrivers(),
+      [](const std::string& name, std::string* error) {
+        // Above SDL_VIDEODRIVER, which may be set and empty.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
+        const bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        *error = SDL_GetError();
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        return opened;
+      },
+      &reasons);
+  if (!started.empty()) return true;
   logNoVideo(reasons.empty() ? std::string("no driver that shows a window can reach a display here") : reasons);
   return false;
 }

@@ -1,0 +1,41 @@
+#pragma once
+// Platform:     Linux with glibc's allocator; a sanitizer's allocator keeps
+//               its own memory and ignores these settings.
+// Limitations:  process-wide and set once: nothing gives the settings back.
+// Dependencies: glibc (mallopt).
+//
+// Keeps the heap the frames need instead of giving it back to the system
+// and taking it again every frame. A frame that draws many textures makes
+// the GL driver allocate and free large blocks for each draw; with glibc's
+// defaults each free at the heap's top shrinks it (brk) and the next
+// allocation grows it again, every page faulted in anew, and blocks over
+// the dynamic mmap threshold are mapped and unmapped each time. Raised
+// trim and mmap thresholds and a top pad keep those pages: 300 textures
+// drawn one by one then cost about what one sheet does.
+//
+// Memory freed and kept is not counted as allocated: the load allowance
+// measures blocks in use (mallinfo2's uordblks and hblkhd), not the free
+// memory the heap holds on to.
+#include <cstddef>
+
+namespace kite {
+
+struct HeapRetention {
+  // Free memory at the heap's top kept before any is given back.
+  static constexpr size_t kTrimThreshold = size_t{128} << 20;
+  // Extra grown with each extension of the heap, so a growing frame does
+  // not extend it again and again.
+  static constexpr size_t kTopPad = size_t{64} << 20;
+  // Blocks below this come from the heap and are reused; larger ones (big
+  // pictures) are still mapped on their own and unmapped when freed. 32 MiB
+  // is the most glibc accepts on 64-bit systems.
+  static constexpr size_t kMmapThreshold = size_t{32} << 20;
+
+  // Applies the settings once per process; later calls do nothing. Answers
+  // whether the allocator took all of them (false under a sanitizer).
+  static bool keepFreedMemory();
+  // Whether keepFreedMemory has run in this process.
+  static bool asked();
+};
+
+}  // namespace kite
