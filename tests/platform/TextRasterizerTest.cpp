@@ -505,18 +505,18 @@ TEST_F(TextRasterizerTest, ACharacterAFontAddedLaterCoversIsDrawnWithIt) {
 
 // Inside a load, the glyphs a text loads draw their outline points, a
 // composite's whole expansion, from it together before any loads: a font of
-// 2,000 letters of 255 components of a 120-point outline took 8 s in one
-// text. And each distinct font name draws one fontconfig match: 10,000 texts
+// 2,000 letters of 60 components of a 120-point outline would take 4 s in
+// one text. And each distinct font name draws one fontconfig match: 10,000 texts
 // naming families of their own took 5 s.
 TEST_F(TextRasterizerTest, GlyphPointsAndFontMatchesAreDrawnFromTheLoad) {
   using kite::LoadAllowance;
   kite::testing_support::TempDir dir;
   const std::string path =
-      dir.write("points.ttf", composite_glyph_font::sharedCompositeFont(8, 255, 120, "Kite Points Test"));
+      dir.write("points.ttf", composite_glyph_font::sharedCompositeFont(8, 60, 120, "Kite Points Test"));
   ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
   FontDefinition def = font(20);
   def._fontName = "Kite Points Test";
-  const uint64_t letter = 255 * 120 + 120u * 255u * 256u / 2u + 256 * kite::TrueTypeComposites::kPointsPerRecord;
+  const uint64_t letter = 60 * 120 + 120u * 60u * 61u / 2u + 61 * kite::TrueTypeComposites::kPointsPerRecord;
   std::string letters[6];
   for (int i = 0; i < 6; ++i) letters[i] = utf8(composite_glyph_font::kFirstSharedLetter + i);
   LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 3 * letter);

@@ -213,6 +213,7 @@ bool drawGlyphLoads(Rasterizer& r, const std::vector<Unit>& units, int pixelSize
                     bool drawing) {
   std::unordered_set<uint64_t> seen;
   std::unordered_map<int, uint64_t> pointsByFace;
+  const uint64_t room = LoadAllowance::remaining(LoadAllowance::Kind::GLYPH_POINTS);
   uint64_t points = 0;
   for (const Unit& unit : units) {
     if (unit.newline || unit.ref.faceId < 0) continue;
@@ -224,9 +225,18 @@ bool drawGlyphLoads(Rasterizer& r, const std::vector<Unit>& units, int pixelSize
       ++loads;
     }
     if (loads == 0) continue;
-    const uint64_t cost = loads * r.faces.loadCost(unit.ref);
+    const uint64_t glyphCost = r.faces.loadCost(unit.ref);
+    if (glyphCost > TrueTypeComposites::kMaxGlyphCost) {
+      if (!drawing && !LoadAllowance::active()) return false;
+      return LoadAllowance::refuseFor(r.faces.fileOf(unit.ref.faceId),
+                                      TrueTypeComposites::tooCostly(unit.ref.glyphIndex));
+    }
+    const uint64_t cost = loads * glyphCost;
     points += cost;
     pointsByFace[unit.ref.faceId] += cost;
+    // Summed no further than the load has room for: a CFF glyph's cost is
+    // found by running its charstring.
+    if (points > room) break;
   }
   if (points == 0) return true;
   if (!drawing && !LoadAllowance::active()) return points <= LoadAllowance::budget(LoadAllowance::Kind::GLYPH_POINTS);
