@@ -303,16 +303,26 @@ struct CffCharstrings::Walk {
   std::vector<double> stack;
   double transient[32] = {};
   uint64_t stems = 0;
+  // Outline points the glyph has drawn so far.
+  uint64_t points = 0;
   int accentDepth = 0;
   // Subroutines read in this walk, by index (global ones offset by 2^32).
   std::unordered_map<uint64_t, std::vector<unsigned char>> bodies;
 
   enum class Flow { RETURN, END };
 
-  bool add(uint64_t points) {
-    cost += points;
+  bool add(uint64_t amount) {
+    cost += amount;
     if (cost > limit) stopped = true;
     return !stopped;
+  }
+
+  // `n` more outline points, and what growing the outline to hold them
+  // costs beyond them.
+  bool addPoints(uint64_t n) {
+    const uint64_t grownBefore = points * points / kPointsPerGrowth;
+    points += n;
+    return add(n + points * points / kPointsPerGrowth - grownBefore);
   }
 
   // The bytes of element `i` of `index`, at most what `limit` steps read.
@@ -433,7 +443,7 @@ struct CffCharstrings::Walk {
           break;
         case 4: case 5: case 6: case 7: case 8: case 21: case 22: case 24: case 25: case 26: case 27: case 30:
         case 31:
-          if (!add(pathPoints(b0, n))) return Flow::END;
+          if (!addPoints(pathPoints(b0, n))) return Flow::END;
           stack.clear();
           break;
         case 10:
@@ -463,7 +473,7 @@ struct CffCharstrings::Walk {
   void escape(int op) {
     switch (op) {
       case 34: case 35: case 36: case 37:  // the flexes: two curves
-        add(6);
+        addPoints(6);
         stack.clear();
         return;
       case 3: { const double b = pop(), a = pop(); push(std::isnan(a + b) ? kUnknown : (a != 0 && b != 0)); return; }

@@ -29,6 +29,12 @@ class CffCharstrings {
   // outline points: a letter of a million calls to a 3-operand subroutine
   // ran 0.5 s, about 70 ns a step, one point's time (64 ns).
   static constexpr uint64_t kPointsPerStep = 1;
+  // What a glyph's outline costs beyond its points as it grows: FreeType
+  // grows it a few points at a time, so that a glyph of n points costs
+  // n² / kPointsPerGrowth more. Letters of 1,000, 4,000 and 15,600 points
+  // loaded in 0.3, 1.3-1.6 and 9-18 ms (0.3 to 1.1 µs a point, against 64
+  // ns for a TrueType point).
+  static constexpr uint64_t kPointsPerGrowth = 1024;
 
   // The charstrings of `face`, or null when it has no CFF outlines or its
   // table cannot be read as far as its charstrings (FreeType then fails it).
@@ -37,8 +43,9 @@ class CffCharstrings {
   static std::shared_ptr<CffCharstrings> open(FT_Face face);
 
   // What loading `glyph` costs, in outline points: the steps its
-  // charstring runs, calls expanded, at kPointsPerStep, and at most one
-  // point for each operand of a path operator. Past `limit` the walk stops
+  // charstring runs, calls expanded, at kPointsPerStep, the points its path
+  // operators add (at most one for each operand) and what the outline's
+  // growth costs (kPointsPerGrowth). Past `limit` the walk stops
   // and answers limit + 1, as it does for a charstring whose subroutine it
   // cannot tell (computed from a random number).
   uint64_t cost(FT_Face face, uint32_t glyph, uint64_t limit);

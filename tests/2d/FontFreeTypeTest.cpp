@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "2d/BoxGlyphFont.h"
+#include "2d/CffCharstrings.h"
 #include "2d/CffGlyphFont.h"
 #include "2d/CompositeGlyphFont.h"
 #include "2d/FontAtlas.h"
@@ -463,13 +464,15 @@ TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
 // (two letters of 255 components of a 120-point outline took 1.7 s in the
 // fuzzing build); a CFF glyph, whose cost is what its charstring runs, the
 // first time a text asks for it, before it loads (a letter calling a chain
-// of subroutines 10 deep, each level the next 4 times, took 0.5 s of CPU).
+// of subroutines 10 deep, each level the next 4 times, took 0.5 s of CPU;
+// a letter of 15,600 points 9-18 ms, and 15 s in the sanitized build).
 TEST_F(FontFreeTypeTest, AGlyphPastItsBudgetRefusesTheFont) {
   using kite::LoadAllowance;
   const std::string why = " has glyph 1 that costs more than the budget of 262144 outline points to load";
   const std::string trueType =
       font_test_support::writeFile("costly.ttf", composite_glyph_font::sharedCompositeFont(2, 255, 120));
-  const std::string cff = font_test_support::writeFile("chain.otf", cff_glyph_font::callChainFont(10, 4));
+  const std::string chain = font_test_support::writeFile("chain.otf", cff_glyph_font::callChainFont(10, 4));
+  const std::string points = font_test_support::writeFile("points.otf", cff_glyph_font::pointsFont(2, 15600));
   for (int outline : {0, 1}) {
     SCOPED_TRACE(outline);
     testing::internal::CaptureStdout();
@@ -478,24 +481,27 @@ TEST_F(FontFreeTypeTest, AGlyphPastItsBudgetRefusesTheFont) {
     EXPECT_NE(trueTypeLine.find(trueType + " refused: it" + why), std::string::npos) << trueTypeLine;
     EXPECT_EQ(std::count(trueTypeLine.begin(), trueTypeLine.end(), '\n'), 1) << trueTypeLine;
 
-    testing::internal::CaptureStdout();
-    {
-      LoadAllowance::Scope scope("layout.json");
-      FontFreeType* font = makeFont(cff, 20, outline);
-      ASSERT_NE(font, nullptr);
-      FontAtlas* atlas = font->createFontAtlas();
-      ASSERT_NE(atlas, nullptr);
-      EXPECT_FALSE(atlas->prepareLetterDefinitions(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
-      FontLetterDefinition definition;
-      EXPECT_FALSE(atlas->getLetterDefinitionForChar(u'A', definition));
-      EXPECT_FALSE(scope.ok());
-      // The walk stopped at the budget: nothing of the glyph was drawn.
-      EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 0u);
-      atlas->release();
+    for (const auto& [path, text] : {std::make_pair(chain, std::u16string(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ")),
+                                     std::make_pair(points, std::u16string(u"\u4E00\u4E01"))}) {
+      testing::internal::CaptureStdout();
+      {
+        LoadAllowance::Scope scope("layout.json");
+        FontFreeType* font = makeFont(path, 20, outline);
+        ASSERT_NE(font, nullptr);
+        FontAtlas* atlas = font->createFontAtlas();
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_FALSE(atlas->prepareLetterDefinitions(text));
+        FontLetterDefinition definition;
+        EXPECT_FALSE(atlas->getLetterDefinitionForChar(text[0], definition));
+        EXPECT_FALSE(scope.ok());
+        // The walk stopped at the budget: nothing of the glyph was drawn.
+        EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 0u);
+        atlas->release();
+      }
+      const std::string cffLine = testing::internal::GetCapturedStdout();
+      EXPECT_NE(cffLine.find("layout.json refused: " + path + why), std::string::npos) << cffLine;
+      EXPECT_EQ(std::count(cffLine.begin(), cffLine.end(), '\n'), 1) << cffLine;
     }
-    const std::string cffLine = testing::internal::GetCapturedStdout();
-    EXPECT_NE(cffLine.find("layout.json refused: " + cff + why), std::string::npos) << cffLine;
-    EXPECT_EQ(std::count(cffLine.begin(), cffLine.end(), '\n'), 1) << cffLine;
   }
 }
 
@@ -503,11 +509,11 @@ TEST_F(FontFreeTypeTest, AGlyphPastItsBudgetRefusesTheFont) {
 // its charstring, subroutine calls expanded, and the points its path
 // operators add. A letter of a chain of 4 levels of 4 calls runs 3 steps
 // of its own, 9 in each of the 85 calls above the leaves and 4 and a point
-// in each of the 256 leaves; a box of a move and two lines (one in a
-// subroutine) 21; a letter of 15,600 points costs its points
-// and the operands that place them. Drawn like TrueType glyphs: a font of
-// 2,000 such letters (31 million points) was made in one text. Honest CFF
-// letters draw.
+// in each of the 256 leaves, and the growth to 256 points; a box of a move and two lines (one in a
+// subroutine) 21; a letter of 4,000 points costs its points, the operands
+// that place them and the outline's growth. Drawn like TrueType glyphs: a
+// font of 2,000 letters of 15,600 points (31 million) was made in one text.
+// Honest CFF letters draw.
 TEST_F(FontFreeTypeTest, CffGlyphsDrawWhatTheirCharstringsRun) {
   using kite::LoadAllowance;
   using kite::TrueTypeComposites;
@@ -524,7 +530,7 @@ TEST_F(FontFreeTypeTest, CffGlyphsDrawWhatTheirCharstringsRun) {
     long width;
     long height;
   };
-  for (const Case& c : {Case{chain, 3 + 9 * (1 + 4 + 16 + 64) + 5 * 256 + record, 0, 0},
+  for (const Case& c : {Case{chain, 3 + 9 * (1 + 4 + 16 + 64) + 5 * 256 + 256 * 256 / kite::CffCharstrings::kPointsPerGrowth + record, 0, 0},
                         Case{box, 4 + 2 + 5 + 8 + 1 + 1 + record, 12, 14}}) {
     SCOPED_TRACE(c.path);
     testing::internal::CaptureStdout();
@@ -548,7 +554,7 @@ TEST_F(FontFreeTypeTest, CffGlyphsDrawWhatTheirCharstringsRun) {
     EXPECT_EQ(glyph.height, c.height);
   }
 
-  const std::string points = font_test_support::writeFile("points.otf", cff_glyph_font::pointsFont(8, 15600));
+  const std::string points = font_test_support::writeFile("points4000.otf", cff_glyph_font::pointsFont(8, 4000));
   std::u16string letters;
   for (int i = 0; i < 8; ++i) letters += static_cast<char16_t>(0x4E00 + i);
   FT_Library library = nullptr;
@@ -558,9 +564,10 @@ TEST_F(FontFreeTypeTest, CffGlyphsDrawWhatTheirCharstringsRun) {
   const uint64_t letter = TrueTypeComposites::walk(face).loadCost(face, 1);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
-  // Each point and the two operands that place it.
-  EXPECT_GE(letter, 3u * 15600u);
-  EXPECT_LE(letter, 3u * 15600u + 2000u);
+  // Each point, the two operands that place it, and the outline's growth.
+  const uint64_t least = 3 * 4000 + 4000 * 4000 / kite::CffCharstrings::kPointsPerGrowth;
+  EXPECT_GE(letter, least);
+  EXPECT_LE(letter, least + 3000);
   LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 5 * letter);
   testing::internal::CaptureStdout();
   {
