@@ -135,7 +135,7 @@ inline std::string pointsFont(int letters, int points, char32_t firstLetter = 0x
 // 26 letters, A to Z, each calling a chain of `levels` local subroutines,
 // each level calling the next `calls` times, down to a leaf that moves
 // and draws nothing: calls^levels moves for one letter.
-inline std::string callChainFont(int levels, int calls) {
+inline std::string callChainFont(int levels, int calls, const std::string& family = "Kite CFF Test") {
   std::vector<std::string> subrs;
   const int bias = 107;
   for (int level = 0; level < levels; ++level) {
@@ -157,7 +157,7 @@ inline std::string callChainFont(int levels, int calls) {
   putNumber(letter, -bias);
   letter += static_cast<char>(kCallsubr);
   letter += static_cast<char>(kEndchar);
-  return cffFont(std::vector<std::string>(26, letter), subrs);
+  return cffFont(std::vector<std::string>(26, letter), subrs, 'A', family);
 }
 
 // 26 letters, A to Z, each a box drawn by a subroutine: what an honest CFF

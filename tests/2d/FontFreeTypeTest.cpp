@@ -411,7 +411,8 @@ TEST_F(FontFreeTypeTest, TheWalkGivesWhatEachGlyphCostsToLoad) {
 
 // A label's new letters draw what FreeType will walk for them from the
 // load, together and before any loads (LoadAllowance GLYPH_POINTS),
-// summed over the load's labels, twice when outlined: one text of 2,000
+// summed over the load's labels, again and stroked when outlined (a stroke
+// at kStrokeCostPerPoint a point): one text of 2,000
 // letters of 60 components of a 120-point outline would take 4 s.
 TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
   using kite::LoadAllowance;
@@ -423,14 +424,15 @@ TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
   struct LimitsBack {
     ~LimitsBack() { LoadAllowance::resetLimits(); }
   } limitsBack;
-  LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 5 * letter);
   struct Case {
     int outline;
     const char* what;
   };
   for (const Case& c : {Case{0, "plain"}, Case{1, "outlined"}}) {
     SCOPED_TRACE(c.what);
-    const uint64_t loads = c.outline > 0 ? 2 : 1;
+    // An outlined glyph is loaded again and stroked.
+    const uint64_t loads = c.outline > 0 ? 2 + kite::TrueTypeComposites::kStrokeCostPerPoint : 1;
+    LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 5 * loads * letter);
     testing::internal::CaptureStdout();
     {
       LoadAllowance::Scope scope("layout.json");
@@ -443,7 +445,7 @@ TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
       // Letters already prepared draw nothing more; past the budget no new
       // letter is prepared.
       EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
-      EXPECT_EQ(atlas->prepareLetterDefinitions(letters.substr(2, 2)), c.outline == 0);
+      EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(2, 2)));
       EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(4, 4)));
       FontLetterDefinition definition;
       EXPECT_FALSE(atlas->getLetterDefinitionForChar(letters[4], definition));
@@ -452,7 +454,7 @@ TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
     }
     const std::string logged = testing::internal::GetCapturedStdout();
     EXPECT_NE(logged.find("layout.json refused: " + path + " passes the load's budget of " +
-                          std::to_string(5 * letter) + " glyph outline points"),
+                          std::to_string(5 * loads * letter) + " glyph outline points"),
               std::string::npos)
         << logged;
     EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "2d/BoxGlyphFont.h"
+#include "2d/CffGlyphFont.h"
 #include "2d/CompositeGlyphFont.h"
 #include "2d/TrueTypeComposites.h"
 #include "base/LoadAllowance.h"
@@ -441,6 +442,32 @@ TEST_F(TextRasterizerTest, ANamedFontOfTooManyCompositesIsRefused) {
   EXPECT_EQ(std::count(outside.begin(), outside.end(), '\n'), 1) << outside;
 }
 
+// A system font name may match a CFF file whose letters run a chain of
+// subroutines a million moves long: the first text that asks for one
+// refuses the load with one line naming the file, before FreeType runs it.
+TEST_F(TextRasterizerTest, ANamedCffFontOfCostlyCharstringsIsRefused) {
+  kite::testing_support::TempDir dir;
+  const std::string path = dir.write("chain.otf", cff_glyph_font::callChainFont(10, 4, "Kite CFF Chain Raster Test"));
+  ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
+  FontDefinition def = font(24);
+  def._fontName = "Kite CFF Chain Raster Test";
+  testing::internal::CaptureStdout();
+  {
+    kite::LoadAllowance::Scope scope("layout.json");
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(kite::measureText("ABC", def, &width, &height));
+    EXPECT_FALSE(scope.ok());
+  }
+  const std::string inLoad = testing::internal::GetCapturedStdout();
+  FcConfigAppFontClear(nullptr);
+  EXPECT_NE(inLoad.find("layout.json refused: " + path +
+                        " has glyph 1 that costs more than the budget of 262144 outline points to load"),
+            std::string::npos)
+      << inLoad;
+  EXPECT_EQ(std::count(inLoad.begin(), inLoad.end(), '\n'), 1) << inLoad;
+}
+
 // UTF-8 of a code point.
 std::string utf8(char32_t c) {
   std::string out;
@@ -542,6 +569,19 @@ TEST_F(TextRasterizerTest, GlyphPointsAndFontMatchesAreDrawnFromTheLoad) {
   TextBitmap bitmap;
   EXPECT_FALSE(kite::rasterizeText((letters[2] + letters[3] + letters[4] + letters[5]).c_str(), def, &bitmap));
   const std::string outsideLine = testing::internal::GetCapturedStdout();
+  // A stroked letter is loaded again and stroked, at kStrokeCostPerPoint a
+  // point: 3,000 Han letters at three sizes, stroked, took 4 s.
+  LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 1u << 23);
+  FontDefinition stroked = def;
+  stroked._stroke._strokeEnabled = true;
+  stroked._stroke._strokeSize = 2;
+  {
+    LoadAllowance::Scope scope("stroked.json");
+    EXPECT_TRUE(kite::rasterizeText(letters[4].c_str(), stroked, &bitmap));
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS),
+              (2 + kite::TrueTypeComposites::kStrokeCostPerPoint) * letter);
+    EXPECT_TRUE(scope.ok());
+  }
   FcConfigAppFontClear(nullptr);
 
   EXPECT_NE(pointsLine.find("layout.json refused: " + path + " passes the load's budget of " +

@@ -220,9 +220,10 @@ bool drawGlyphLoads(Rasterizer& r, const std::vector<Unit>& units, int pixelSize
     const uint64_t key = static_cast<uint64_t>(unit.ref.faceId) << 32 | unit.ref.glyphIndex;
     if (!seen.insert(key).second) continue;
     uint64_t loads = r.glyphs.holds(unit.ref.faceId, pixelSize, unit.ref.glyphIndex, 0) ? 0 : 1;
+    // A stroked glyph is loaded again, and stroked.
     if (strokeRadius > 0 && !unit.space &&
         !r.glyphs.holds(unit.ref.faceId, pixelSize, unit.ref.glyphIndex, strokeRadius)) {
-      ++loads;
+      loads += 1 + TrueTypeComposites::kStrokeCostPerPoint;
     }
     if (loads == 0) continue;
     const uint64_t glyphCost = r.faces.loadCost(unit.ref);
