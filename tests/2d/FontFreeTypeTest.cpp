@@ -430,8 +430,8 @@ TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
   };
   for (const Case& c : {Case{0, "plain"}, Case{1, "outlined"}}) {
     SCOPED_TRACE(c.what);
-    // An outlined glyph is loaded again and stroked.
-    const uint64_t loads = c.outline > 0 ? 2 + kite::TrueTypeComposites::kStrokeCostPerPoint : 1;
+    // An outlined glyph is loaded again and stroked, at 24 points a point.
+    const uint64_t loads = c.outline > 0 ? 2 + 24 : 1;
     LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 5 * loads * letter);
     testing::internal::CaptureStdout();
     {

@@ -578,8 +578,8 @@ TEST_F(TextRasterizerTest, GlyphPointsAndFontMatchesAreDrawnFromTheLoad) {
   {
     LoadAllowance::Scope scope("stroked.json");
     EXPECT_TRUE(kite::rasterizeText(letters[4].c_str(), stroked, &bitmap));
-    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS),
-              (2 + kite::TrueTypeComposites::kStrokeCostPerPoint) * letter);
+    // Loaded plain, loaded again, and stroked at 24 points a point.
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), (2 + 24) * letter);
     EXPECT_TRUE(scope.ok());
   }
   FcConfigAppFontClear(nullptr);
