@@ -123,6 +123,7 @@ std::string sharedCompositeByName(const std::string& folder);
 std::string cffChainLayout(const std::string& folder);
 std::string cffChainByName(const std::string& folder);
 std::string cffPointsLayout(const std::string& folder);
+std::string cffManyLettersLayout(const std::string& folder);
 std::string manyFamilyNamesLayout(const std::string& folder);
 std::string repeatedKeysFontAlone(const std::string& folder);
 std::string repeatedKeysFontLayout(const std::string& folder);

@@ -185,6 +185,13 @@ std::string cffPointsLayout(const std::string& folder) {
   return oneText(folder, text(sharedCompositeLetters(), "", font));
 }
 
+// 2,000 letters of 4,000 points each, every one within what a glyph may
+// cost: 58 million points' worth against the load's 8.4 million.
+std::string cffManyLettersLayout(const std::string& folder) {
+  const std::string font = write(folder + "/letters.otf", cff_glyph_font::pointsFont(2000, 4000));
+  return oneText(folder, text(sharedCompositeLetters(), "", font));
+}
+
 // 10,000 Texts, each naming a family of its own that no font has.
 std::string manyFamilyNamesLayout(const std::string& folder) {
   ksbwriter::TreeNode root = node("Node", "root");

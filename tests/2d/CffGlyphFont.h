@@ -65,18 +65,27 @@ inline std::string cffTable(const std::vector<std::string>& charStrings, const s
   putDictInt(privateDict, 6);
   privateDict += '\x13';
   const std::string local = index(subrs);
-  // Top DICT: CharStrings (17) and Private (18), offsets of a fixed size.
-  const size_t topSize = 5 + 1 + 5 + 5 + 1;
+  // A charset of one range (format 2), glyph i named by string id i: the
+  // predefined charset names 229 glyphs only.
+  std::string charset("\x02", 1);
+  box_glyph_font::put16(charset, 1);
+  box_glyph_font::put16(charset, static_cast<int>(charStrings.size()) - 2);
+  // Top DICT: CharStrings (17), Private (18) and charset (15), offsets of a
+  // fixed size.
+  const size_t topSize = 5 + 1 + 5 + 5 + 1 + 5 + 1;
   const size_t topIndexSize = 2 + 1 + 8 + topSize;
   const size_t charStringsAt = header.size() + names.size() + topIndexSize + strings.size() + globals.size();
   const size_t privateAt = charStringsAt + glyphs.size();
+  const size_t charsetAt = privateAt + privateDict.size() + local.size();
   std::string top;
   putDictInt(top, static_cast<int32_t>(charStringsAt));
   top += '\x11';
   putDictInt(top, static_cast<int32_t>(privateDict.size()));
   putDictInt(top, static_cast<int32_t>(privateAt));
   top += '\x12';
-  return header + names + index({top}) + strings + globals + glyphs + privateDict + local;
+  putDictInt(top, static_cast<int32_t>(charsetAt));
+  top += '\x0f';
+  return header + names + index({top}) + strings + globals + glyphs + privateDict + local + charset;
 }
 
 // The font: the CFF table of `letters` (glyph 1 on) and `subrs`.
