@@ -190,8 +190,8 @@ int FontFreeType::getHorizontalKerningForChars(unsigned short firstChar, unsigne
 
 bool FontFreeType::drawGlyphLoads(const std::u16string& codes) const {
   if (_fontRef == nullptr || _composites == nullptr) return true;
-  // An outlined glyph is loaded again, and stroked.
-  const uint64_t loads = _stroker != nullptr ? 2 + TrueTypeComposites::kStrokeCostPerPoint : 1;
+  // An outlined glyph is loaded again to be stroked.
+  const uint64_t loads = _stroker != nullptr ? 2 : 1;
   // Summed no further than the load has room for: a CFF glyph's cost is
   // found by running its charstring.
   const uint64_t room = LoadAllowance::remaining(LoadAllowance::Kind::GLYPH_POINTS);

@@ -68,8 +68,7 @@ class FontFreeType : public Font {
   unsigned char* getGlyphBitmap(unsigned short code, long& outWidth, long& outHeight, Rect& outRect,
                                 int& xAdvance);
   // Draws what loading the glyphs of `codes` costs (LoadAllowance
-  // GLYPH_POINTS), again and stroked when outlined, before any of them
-  // loads; false,
+  // GLYPH_POINTS), twice when outlined, before any of them loads; false,
   // with one line naming the file and the budget, past it. Codes without
   // a glyph load nothing.
   bool drawGlyphLoads(const std::u16string& codes) const;

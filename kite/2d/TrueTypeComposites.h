@@ -48,13 +48,6 @@ struct TrueTypeComposites {
   // letter of 255 components of a 120-point outline costs 3.9 million, and
   // two of them took 1.7 s in the fuzzing build).
   static constexpr uint64_t kMaxGlyphCost = uint64_t{1} << 18;
-  // What stroking a loaded glyph and drawing its stroke cost, for each
-  // outline point of its loadCost: FreeType's stroker makes five or six
-  // points of each, round every joint, and the stroke covers more pixels
-  // than the glyph. 3,000 Han glyphs of WenQuanYi Zen Hei (276,000 points)
-  // were stroked and drawn in 0.6-1.75 s at 20 to 36 pixels, 2 to 6 µs a
-  // point, where loading one costs 64 to 134 ns.
-  static constexpr uint64_t kStrokeCostPerPoint = 24;
 
   enum class Verdict {
     WITHIN,

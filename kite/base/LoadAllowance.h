@@ -152,11 +152,11 @@ class LoadAllowance {
     // (the glyph and each component) at TrueTypeComposites::
     // kPointsPerRecord; a CFF glyph at what its charstring runs
     // (CffCharstrings): the new letters of a TrueType label (FontAtlas,
-    // through FontFreeType), again when outlined; the glyphs a system-font
+    // through FontFreeType), twice when outlined; the glyphs a system-font
     // text loads that the rasteriser has not loaded before, again when
-    // stroked (TextRasterizer); a stroke at TrueTypeComposites::
-    // kStrokeCostPerPoint for each point. Drawn for a text's letters
-    // together, before any of them loads.
+    // stroked and the stroke at GlyphCache::kStrokeCostPerPoint for each
+    // point (TextRasterizer). Drawn for a text's letters together, before
+    // any of them loads.
     GLYPH_POINTS,
     // Fontconfig searches: one for each distinct font name a load's
     // system-font texts give, known to the rasteriser or not, and one for

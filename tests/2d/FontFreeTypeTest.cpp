@@ -411,8 +411,7 @@ TEST_F(FontFreeTypeTest, TheWalkGivesWhatEachGlyphCostsToLoad) {
 
 // A label's new letters draw what FreeType will walk for them from the
 // load, together and before any loads (LoadAllowance GLYPH_POINTS),
-// summed over the load's labels, again and stroked when outlined (a stroke
-// at kStrokeCostPerPoint a point): one text of 2,000
+// summed over the load's labels, twice when outlined: one text of 2,000
 // letters of 60 components of a 120-point outline would take 4 s.
 TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
   using kite::LoadAllowance;
@@ -430,8 +429,7 @@ TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
   };
   for (const Case& c : {Case{0, "plain"}, Case{1, "outlined"}}) {
     SCOPED_TRACE(c.what);
-    // An outlined glyph is loaded again and stroked, at 24 points a point.
-    const uint64_t loads = c.outline > 0 ? 2 + 24 : 1;
+    const uint64_t loads = c.outline > 0 ? 2 : 1;
     LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 5 * loads * letter);
     testing::internal::CaptureStdout();
     {

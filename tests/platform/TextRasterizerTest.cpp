@@ -569,8 +569,9 @@ TEST_F(TextRasterizerTest, GlyphPointsAndFontMatchesAreDrawnFromTheLoad) {
   TextBitmap bitmap;
   EXPECT_FALSE(kite::rasterizeText((letters[2] + letters[3] + letters[4] + letters[5]).c_str(), def, &bitmap));
   const std::string outsideLine = testing::internal::GetCapturedStdout();
-  // A stroked letter is loaded again and stroked, at kStrokeCostPerPoint a
-  // point: 3,000 Han letters at three sizes, stroked, took 4 s.
+  // A stroked letter is loaded again and stroked, at GlyphCache::
+  // kStrokeCostPerPoint a point: 3,000 Han letters at three sizes, stroked,
+  // took 4 s.
   LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 1u << 23);
   FontDefinition stroked = def;
   stroked._stroke._strokeEnabled = true;
@@ -578,8 +579,8 @@ TEST_F(TextRasterizerTest, GlyphPointsAndFontMatchesAreDrawnFromTheLoad) {
   {
     LoadAllowance::Scope scope("stroked.json");
     EXPECT_TRUE(kite::rasterizeText(letters[4].c_str(), stroked, &bitmap));
-    // Loaded plain, loaded again, and stroked at 24 points a point.
-    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), (2 + 24) * letter);
+    // Loaded plain, loaded again, and stroked at 32 points a point.
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), (2 + 32) * letter);
     EXPECT_TRUE(scope.ok());
   }
   FcConfigAppFontClear(nullptr);

@@ -223,7 +223,7 @@ bool drawGlyphLoads(Rasterizer& r, const std::vector<Unit>& units, int pixelSize
     // A stroked glyph is loaded again, and stroked.
     if (strokeRadius > 0 && !unit.space &&
         !r.glyphs.holds(unit.ref.faceId, pixelSize, unit.ref.glyphIndex, strokeRadius)) {
-      loads += 1 + TrueTypeComposites::kStrokeCostPerPoint;
+      loads += 1 + GlyphCache::kStrokeCostPerPoint;
     }
     if (loads == 0) continue;
     const uint64_t glyphCost = r.faces.loadCost(unit.ref);
