@@ -6,6 +6,7 @@
 // layout, and (the composite fonts) through a system font name.
 #include <string>
 
+#include "2d/CffGlyphFont.h"
 #include "2d/CompositeGlyphFont.h"
 #include "CaseFiles.h"
 #include "CaseWriters.h"
@@ -162,6 +163,33 @@ std::string sharedCompositeLayout(const std::string& folder) {
 std::string sharedCompositeByName(const std::string& folder) {
   sharedCompositeFont(folder);
   return oneText(folder, text(sharedCompositeLetters(), kSharedCompositeFontFamily, ""));
+}
+
+const char* const kCffChainFontFamily = "Kite CFF Chain Hostile";
+
+// 26 letters, each a chain of local subroutines 10 deep, each level calling
+// the next 4 times: a million moves a letter, in 1.2 KB.
+std::string cffChainLayout(const std::string& folder) {
+  const std::string font = write(folder + "/chain.otf", cff_glyph_font::callChainFont(10, 4));
+  return oneText(folder, text(kLetters, "", font));
+}
+
+std::string cffChainByName(const std::string& folder) {
+  write(folder + "/chain.otf", cff_glyph_font::callChainFont(10, 4, kCffChainFontFamily));
+  return oneText(folder, text(kLetters, kCffChainFontFamily, ""));
+}
+
+// 2,000 letters of 15,600 points each (31 million points, 65 MB).
+std::string cffPointsLayout(const std::string& folder) {
+  const std::string font = write(folder + "/points.otf", cff_glyph_font::pointsFont(2000, 15600));
+  return oneText(folder, text(sharedCompositeLetters(), "", font));
+}
+
+// 2,000 letters of 4,000 points each, every one within what a glyph may
+// cost: 58 million points' worth against the load's 8.4 million.
+std::string cffManyLettersLayout(const std::string& folder) {
+  const std::string font = write(folder + "/letters.otf", cff_glyph_font::pointsFont(2000, 4000));
+  return oneText(folder, text(sharedCompositeLetters(), "", font));
 }
 
 // 10,000 Texts, each naming a family of its own that no font has.

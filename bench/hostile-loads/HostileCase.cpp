@@ -409,6 +409,14 @@ const std::vector<HostileCase>& hostileCases() {
        "outline", Loader::SCENE, false, &sharedCompositeLayout, {0, 2}},
       {"ttf-points-sys", "the same Text naming the font by family, its folder among the system's fonts",
        Loader::SCENE_WITH_FONT_FOLDER, false, &sharedCompositeByName, {0, 2}},
+      {"cff-chain-26", "a .ksb Text of the 26 letters of a 1.2 KB CFF font, each a chain of subroutines 10 deep, "
+       "each level calling the next 4 times", Loader::SCENE, false, &cffChainLayout, {0, 2}},
+      {"cff-chain-sys", "the same Text naming the font by family, its folder among the system's fonts",
+       Loader::SCENE_WITH_FONT_FOLDER, false, &cffChainByName, {0, 2}},
+      {"cff-points", "a .ksb Text of the 2,000 letters of a 65 MB CFF font, each of 15,600 points", Loader::SCENE,
+       false, &cffPointsLayout, {0, 2}},
+      {"cff-letters", "a .ksb Text of the 2,000 letters of a 16 MB CFF font, each of 4,000 points", Loader::SCENE,
+       false, &cffManyLettersLayout, {0, 2}},
       {"sys-names", "10,000 system-font Texts in a .ksb, each naming a family of its own that no font has",
        Loader::SCENE, false, &manyFamilyNamesLayout, {0, 10001}},
       {"fnt-repeats", "a 160 KB binary bitmap font without pages whose 16,000 kerning keys repeat in 32 bits, "

@@ -190,13 +190,22 @@ int FontFreeType::getHorizontalKerningForChars(unsigned short firstChar, unsigne
 
 bool FontFreeType::drawGlyphLoads(const std::u16string& codes) const {
   if (_fontRef == nullptr || _composites == nullptr) return true;
+  // An outlined glyph is loaded again to be stroked.
+  const uint64_t loads = _stroker != nullptr ? 2 : 1;
+  // Summed no further than the load has room for: a CFF glyph's cost is
+  // found by running its charstring.
+  const uint64_t room = LoadAllowance::remaining(LoadAllowance::Kind::GLYPH_POINTS);
   uint64_t points = 0;
   for (char16_t code : codes) {
     const FT_UInt glyph = FT_Get_Char_Index(_fontRef, code);
-    if (glyph != 0) points += _composites->loadCost(glyph);
+    if (glyph == 0) continue;
+    const uint64_t cost = _composites->loadCost(_fontRef, glyph);
+    if (cost > TrueTypeComposites::kMaxGlyphCost) {
+      return LoadAllowance::refuseFor(_fontName, TrueTypeComposites::tooCostly(glyph));
+    }
+    points += loads * cost;
+    if (points > room) break;
   }
-  // An outlined glyph is loaded again to be stroked.
-  if (_stroker != nullptr) points *= 2;
   return points == 0 || LoadAllowance::draw(LoadAllowance::Kind::GLYPH_POINTS, points, _fontName);
 }
 

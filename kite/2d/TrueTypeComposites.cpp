@@ -1,5 +1,7 @@
 #include "2d/TrueTypeComposites.h"
 
+#include "2d/CffCharstrings.h"
+
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
@@ -66,7 +68,14 @@ class Walk {
       // the loader copies as it grows to hold them.
       const uint64_t cost =
           _points[glyph] + _copied[glyph] + TrueTypeComposites::kPointsPerRecord * (1 + _expanded[glyph]);
-      _result.loadCosts[glyph] = static_cast<uint32_t>(std::min<uint64_t>(cost, UINT32_MAX));
+      if (cost > TrueTypeComposites::kMaxGlyphCost) {
+        _result.verdict = TrueTypeComposites::Verdict::TOO_COSTLY;
+        _result.glyph = static_cast<uint32_t>(glyph);
+        _result.components = cost;
+        _result.loadCosts.clear();
+        return _result;
+      }
+      _result.loadCosts[glyph] = static_cast<uint32_t>(cost);
     }
     return _result;
   }
@@ -210,21 +219,43 @@ std::string TrueTypeComposites::why() const {
     case Verdict::TOO_DEEP:
       return "has glyph " + std::to_string(glyph) + " whose components nest deeper than the budget of " +
              std::to_string(kMaxDepth) + " levels, or name it again";
+    case Verdict::TOO_COSTLY:
+      return tooCostly(glyph);
     case Verdict::WITHIN:
       break;
   }
   return "is within its budgets";
 }
 
-uint64_t TrueTypeComposites::wholeFaceCost() const {
+std::string TrueTypeComposites::tooCostly(uint32_t glyph) {
+  return "has glyph " + std::to_string(glyph) + " that costs more than the budget of " +
+         std::to_string(kMaxGlyphCost) + " outline points to load";
+}
+
+uint64_t TrueTypeComposites::loadCost(FT_Face face, uint32_t glyph) const {
+  if (charstrings != nullptr) return kPointsPerRecord + charstrings->cost(face, glyph, kMaxGlyphCost - kPointsPerRecord);
+  return glyph < loadCosts.size() ? loadCosts[glyph] : kPointsPerRecord;
+}
+
+uint64_t TrueTypeComposites::wholeFaceCost(FT_Face face) const {
   uint64_t sum = 0;
+  if (charstrings != nullptr) {
+    for (FT_Long glyph = 0; glyph < face->num_glyphs; ++glyph) sum += loadCost(face, static_cast<uint32_t>(glyph));
+    return sum;
+  }
   for (uint32_t cost : loadCosts) sum += cost;
   return sum;
 }
 
 TrueTypeComposites TrueTypeComposites::walk(FT_Face face) {
   using namespace true_type_composites_detail;
-  if (face == nullptr || !FT_IS_SFNT(face)) return {};
+  if (face == nullptr) return {};
+  if (auto charstrings = CffCharstrings::open(face)) {
+    TrueTypeComposites result;
+    result.charstrings = std::move(charstrings);
+    return result;
+  }
+  if (!FT_IS_SFNT(face)) return {};
   FT_ULong glyfLength = 0;
   if (FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &glyfLength) != 0 || glyfLength == 0) return {};
   const std::vector<unsigned char> head = wholeTable(face, TTAG_head);

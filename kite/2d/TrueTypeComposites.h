@@ -12,16 +12,20 @@
 // face is refused before FreeType does the work, and so that what each
 // glyph will cost to load is known before it loads: the letters of a text
 // draw it from their load together (LoadAllowance::Kind::GLYPH_POINTS).
-// Faces without `glyf` (CFF outlines) expand nothing here: each glyph costs
-// one record.
+// A CFF face's glyphs are charstring programs, walked one glyph at a time
+// the first time each is asked for (CffCharstrings); faces of other
+// outlines cost one record a glyph.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kite {
+
+class CffCharstrings;
 
 struct TrueTypeComposites {
   // Components one glyph may expand to, over every level of its nesting.
@@ -37,6 +41,13 @@ struct TrueTypeComposites {
   // points' time a record beside their 1,020 points (64 ns a point, from
   // glyphs of 4,000 points).
   static constexpr uint64_t kPointsPerRecord = 4;
+  // What loading one glyph may cost (loadCost), in outline points: four
+  // times the most points a TrueType glyph's outline can have. The largest
+  // glyph of the installed DejaVu and WenQuanYi faces costs under 3,000; a
+  // glyph past this refuses its face, before any of its letters loads (a
+  // letter of 255 components of a 120-point outline costs 3.9 million, and
+  // two of them took 1.7 s in the fuzzing build).
+  static constexpr uint64_t kMaxGlyphCost = uint64_t{1} << 18;
 
   enum class Verdict {
     WITHIN,
@@ -45,6 +56,8 @@ struct TrueTypeComposites {
     // `glyph` nests composites deeper than kMaxDepth, or names itself
     // through its components.
     TOO_DEEP,
+    // `glyph` costs more than kMaxGlyphCost to load.
+    TOO_COSTLY,
   };
 
   Verdict verdict = Verdict::WITHIN;
@@ -63,13 +76,19 @@ struct TrueTypeComposites {
   // expanded outline, the points FreeType's glyph loader copies as it grows
   // by each component (n components of p points copy about n² p / 2), and
   // kPointsPerRecord for it and for each of its components. A glyph the
-  // walk did not reach costs one record.
-  uint64_t loadCost(uint32_t glyph) const {
-    return glyph < loadCosts.size() ? loadCosts[glyph] : kPointsPerRecord;
-  }
+  // walk did not reach costs one record. A CFF glyph costs a record and
+  // what its charstring runs (CffCharstrings::cost), walked on `face` (any
+  // face of the walked file) the first time it is asked for; past
+  // kMaxGlyphCost it costs kMaxGlyphCost + 1, and refuses the face
+  // (tooCostly).
+  uint64_t loadCost(FT_Face face, uint32_t glyph) const;
   // The sum of loadCost over every glyph of the face: what drawing its
   // whole character set costs.
-  uint64_t wholeFaceCost() const;
+  uint64_t wholeFaceCost(FT_Face face) const;
+
+  // What a face whose `glyph` costs more than kMaxGlyphCost does, to follow
+  // "it" in a refusal line.
+  static std::string tooCostly(uint32_t glyph);
 
   // Walks every glyph of `face`. A table too short for what it claims is
   // left to FreeType, which fails the glyphs it cannot read.
@@ -77,6 +96,8 @@ struct TrueTypeComposites {
 
   // loadCost of each glyph, when the face is within its bounds.
   std::vector<uint32_t> loadCosts;
+  // A CFF face's charstrings.
+  std::shared_ptr<CffCharstrings> charstrings;
 };
 
 }  // namespace kite

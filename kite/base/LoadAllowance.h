@@ -150,10 +150,12 @@ class LoadAllowance {
     // Outline points of every glyph FreeType loads while a load is open, a
     // composite's whole expansion counted, and each glyph record it reads
     // (the glyph and each component) at TrueTypeComposites::
-    // kPointsPerRecord: the new letters of a TrueType label (FontAtlas,
+    // kPointsPerRecord; a CFF glyph at what its charstring runs
+    // (CffCharstrings): the new letters of a TrueType label (FontAtlas,
     // through FontFreeType), twice when outlined; the glyphs a system-font
-    // text loads that the rasteriser has not loaded before, twice when
-    // stroked (TextRasterizer). Drawn for a text's letters together, before
+    // text loads that the rasteriser has not loaded before, again when
+    // stroked and the stroke at GlyphCache::kStrokeCostPerPoint for each
+    // point (TextRasterizer). Drawn for a text's letters together, before
     // any of them loads.
     GLYPH_POINTS,
     // Fontconfig searches: one for each distinct font name a load's

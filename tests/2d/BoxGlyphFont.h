@@ -19,8 +19,8 @@ inline void put32(std::string& out, uint32_t value) {
 }
 
 // A TrueType file of the given tables (at most 16), each padded to four
-// bytes.
-inline std::string sfntFile(const std::map<std::string, std::string>& tables) {
+// bytes; `version` 'OTTO' for CFF outlines.
+inline std::string sfntFile(const std::map<std::string, std::string>& tables, uint32_t version = 0x10000) {
   const int count = static_cast<int>(tables.size());
   int searchRange = 16;
   int selector = 0;
@@ -29,7 +29,7 @@ inline std::string sfntFile(const std::map<std::string, std::string>& tables) {
     ++selector;
   }
   std::string out;
-  put32(out, 0x10000);
+  put32(out, version);
   for (int v : {count, searchRange, selector, count * 16 - searchRange}) put16(out, v);
   std::string body;
   const uint32_t start = 12 + 16 * static_cast<uint32_t>(count);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "2d/BoxGlyphFont.h"
+#include "2d/CffCharstrings.h"
+#include "2d/CffGlyphFont.h"
 #include "2d/CompositeGlyphFont.h"
 #include "2d/FontAtlas.h"
 #include "2d/FontTestSupport.h"
@@ -383,7 +385,7 @@ TEST_F(FontFreeTypeTest, CompositeGlyphsPastTheirBudgetRefuseTheFont) {
 // them (to the end of the table), so a letter cannot hide its components.
 TEST_F(FontFreeTypeTest, TheWalkGivesWhatEachGlyphCostsToLoad) {
   using kite::TrueTypeComposites;
-  const std::string bytes = composite_glyph_font::sharedCompositeFont(3, 255, 120);
+  const std::string bytes = composite_glyph_font::sharedCompositeFont(3, 60, 120);
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   FT_Face face = nullptr;
@@ -391,37 +393,36 @@ TEST_F(FontFreeTypeTest, TheWalkGivesWhatEachGlyphCostsToLoad) {
                                static_cast<FT_Long>(bytes.size()), 0, &face),
             0);
   const TrueTypeComposites composites = TrueTypeComposites::walk(face);
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
 
   ASSERT_TRUE(composites.within()) << composites.why();
   const uint64_t record = TrueTypeComposites::kPointsPerRecord;
-  EXPECT_EQ(composites.mostComponents, 255u);
-  EXPECT_EQ(composites.loadCost(0), record);  // an empty .notdef
+  EXPECT_EQ(composites.mostComponents, 60u);
+  EXPECT_EQ(composites.loadCost(face, 0), record);  // an empty .notdef
   // FreeType's loader grows by each component, copying what it holds: the
-  // k-th of 255 components copies k × 120 points.
-  const uint64_t copied = 120u * 255u * 256u / 2u;
-  const uint64_t letterCost = 255 * 120 + copied + 256 * record;
-  for (uint32_t letter : {1u, 2u, 3u}) EXPECT_EQ(composites.loadCost(letter), letterCost) << letter;
-  EXPECT_EQ(composites.loadCost(4), 120 + record);  // the outline itself
-  EXPECT_EQ(composites.wholeFaceCost(), 3 * letterCost + 120 + 2 * record);
+  // k-th of 60 components copies k × 120 points.
+  const uint64_t copied = 120u * 60u * 61u / 2u;
+  const uint64_t letterCost = 60 * 120 + copied + 61 * record;
+  for (uint32_t letter : {1u, 2u, 3u}) EXPECT_EQ(composites.loadCost(face, letter), letterCost) << letter;
+  EXPECT_EQ(composites.loadCost(face, 4), 120 + record);  // the outline itself
+  EXPECT_EQ(composites.wholeFaceCost(face), 3 * letterCost + 120 + 2 * record);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
 }
 
 // A label's new letters draw what FreeType will walk for them from the
 // load, together and before any loads (LoadAllowance GLYPH_POINTS),
 // summed over the load's labels, twice when outlined: one text of 2,000
-// letters of 255 components of a 120-point outline took 8 s.
+// letters of 60 components of a 120-point outline would take 4 s.
 TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
   using kite::LoadAllowance;
   const std::string path =
-      font_test_support::writeFile("points.ttf", composite_glyph_font::sharedCompositeFont(8, 255, 120));
-  const uint64_t letter = 255 * 120 + 120u * 255u * 256u / 2u + 256 * kite::TrueTypeComposites::kPointsPerRecord;
+      font_test_support::writeFile("points.ttf", composite_glyph_font::sharedCompositeFont(8, 60, 120));
+  const uint64_t letter = 60 * 120 + 120u * 60u * 61u / 2u + 61 * kite::TrueTypeComposites::kPointsPerRecord;
   std::u16string letters;
   for (int i = 0; i < 8; ++i) letters += static_cast<char16_t>(composite_glyph_font::kFirstSharedLetter + i);
   struct LimitsBack {
     ~LimitsBack() { LoadAllowance::resetLimits(); }
   } limitsBack;
-  LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 5 * letter);
   struct Case {
     int outline;
     const char* what;
@@ -429,6 +430,7 @@ TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
   for (const Case& c : {Case{0, "plain"}, Case{1, "outlined"}}) {
     SCOPED_TRACE(c.what);
     const uint64_t loads = c.outline > 0 ? 2 : 1;
+    LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 5 * loads * letter);
     testing::internal::CaptureStdout();
     {
       LoadAllowance::Scope scope("layout.json");
@@ -441,7 +443,7 @@ TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
       // Letters already prepared draw nothing more; past the budget no new
       // letter is prepared.
       EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
-      EXPECT_EQ(atlas->prepareLetterDefinitions(letters.substr(2, 2)), c.outline == 0);
+      EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(2, 2)));
       EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(4, 4)));
       FontLetterDefinition definition;
       EXPECT_FALSE(atlas->getLetterDefinitionForChar(letters[4], definition));
@@ -450,11 +452,142 @@ TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
     }
     const std::string logged = testing::internal::GetCapturedStdout();
     EXPECT_NE(logged.find("layout.json refused: " + path + " passes the load's budget of " +
-                          std::to_string(5 * letter) + " glyph outline points"),
+                          std::to_string(5 * loads * letter) + " glyph outline points"),
               std::string::npos)
         << logged;
     EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
   }
+}
+
+// One glyph may cost FreeType at most TrueTypeComposites::kMaxGlyphCost to
+// load. A TrueType glyph past it refuses its font before any letter loads
+// (two letters of 255 components of a 120-point outline took 1.7 s in the
+// fuzzing build); a CFF glyph, whose cost is what its charstring runs, the
+// first time a text asks for it, before it loads (a letter calling a chain
+// of subroutines 10 deep, each level the next 4 times, took 0.5 s of CPU;
+// a letter of 15,600 points 9-18 ms, and 15 s in the sanitized build).
+TEST_F(FontFreeTypeTest, AGlyphPastItsBudgetRefusesTheFont) {
+  using kite::LoadAllowance;
+  const std::string why = " has glyph 1 that costs more than the budget of 262144 outline points to load";
+  const std::string trueType =
+      font_test_support::writeFile("costly.ttf", composite_glyph_font::sharedCompositeFont(2, 255, 120));
+  const std::string chain = font_test_support::writeFile("chain.otf", cff_glyph_font::callChainFont(10, 4));
+  const std::string points = font_test_support::writeFile("points.otf", cff_glyph_font::pointsFont(2, 15600));
+  for (int outline : {0, 1}) {
+    SCOPED_TRACE(outline);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(makeFont(trueType, 20, outline), nullptr);
+    const std::string trueTypeLine = testing::internal::GetCapturedStdout();
+    EXPECT_NE(trueTypeLine.find(trueType + " refused: it" + why), std::string::npos) << trueTypeLine;
+    EXPECT_EQ(std::count(trueTypeLine.begin(), trueTypeLine.end(), '\n'), 1) << trueTypeLine;
+
+    for (const auto& [path, text] : {std::make_pair(chain, std::u16string(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ")),
+                                     std::make_pair(points, std::u16string(u"\u4E00\u4E01"))}) {
+      testing::internal::CaptureStdout();
+      {
+        LoadAllowance::Scope scope("layout.json");
+        FontFreeType* font = makeFont(path, 20, outline);
+        ASSERT_NE(font, nullptr);
+        FontAtlas* atlas = font->createFontAtlas();
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_FALSE(atlas->prepareLetterDefinitions(text));
+        FontLetterDefinition definition;
+        EXPECT_FALSE(atlas->getLetterDefinitionForChar(text[0], definition));
+        EXPECT_FALSE(scope.ok());
+        // The walk stopped at the budget: nothing of the glyph was drawn.
+        EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 0u);
+        atlas->release();
+      }
+      const std::string cffLine = testing::internal::GetCapturedStdout();
+      EXPECT_NE(cffLine.find("layout.json refused: " + path + why), std::string::npos) << cffLine;
+      EXPECT_EQ(std::count(cffLine.begin(), cffLine.end(), '\n'), 1) << cffLine;
+    }
+  }
+}
+
+// A CFF glyph costs what FreeType runs for it: each operand and operator of
+// its charstring, subroutine calls expanded, and the points its path
+// operators add. A letter of a chain of 4 levels of 4 calls runs 3 steps
+// of its own, 9 in each of the 85 calls above the leaves and 4 and a point
+// in each of the 256 leaves, and the growth to 256 points; a box of a move and two lines (one in a
+// subroutine) 21; a letter of 4,000 points costs its points, the operands
+// that place them and the outline's growth. Drawn like TrueType glyphs: a
+// font of 2,000 letters of 15,600 points (31 million) was made in one text.
+// Honest CFF letters draw.
+TEST_F(FontFreeTypeTest, CffGlyphsDrawWhatTheirCharstringsRun) {
+  using kite::LoadAllowance;
+  using kite::TrueTypeComposites;
+  const uint64_t record = TrueTypeComposites::kPointsPerRecord;
+  struct LimitsBack {
+    ~LimitsBack() { LoadAllowance::resetLimits(); }
+  } limitsBack;
+
+  const std::string chain = font_test_support::writeFile("chain4.otf", cff_glyph_font::callChainFont(4, 4));
+  const std::string box = font_test_support::writeFile("box.otf", cff_glyph_font::boxFont());
+  struct Case {
+    std::string path;
+    uint64_t letterCost;
+    long width;
+    long height;
+  };
+  for (const Case& c : {Case{chain, 3 + 9 * (1 + 4 + 16 + 64) + 5 * 256 + 256 * 256 / kite::CffCharstrings::kPointsPerGrowth + record, 0, 0},
+                        Case{box, 4 + 2 + 5 + 8 + 1 + 1 + record, 12, 14}}) {
+    SCOPED_TRACE(c.path);
+    testing::internal::CaptureStdout();
+    {
+      LoadAllowance::Scope scope("layout.json");
+      FontFreeType* font = makeFont(c.path, 20);
+      ASSERT_NE(font, nullptr);
+      FontAtlas* atlas = font->createFontAtlas();
+      ASSERT_NE(atlas, nullptr);
+      EXPECT_TRUE(atlas->prepareLetterDefinitions(u"ABC"));
+      EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 3 * c.letterCost);
+      FontLetterDefinition definition;
+      ASSERT_TRUE(atlas->getLetterDefinitionForChar(u'B', definition));
+      EXPECT_EQ(definition.xAdvance, 18);
+      EXPECT_TRUE(scope.ok());
+      atlas->release();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const DrawnGlyph glyph = drawGlyphA(c.path, 20, false, 0);
+    EXPECT_EQ(glyph.width, c.width);
+    EXPECT_EQ(glyph.height, c.height);
+  }
+
+  const std::string points = font_test_support::writeFile("points4000.otf", cff_glyph_font::pointsFont(8, 4000));
+  std::u16string letters;
+  for (int i = 0; i < 8; ++i) letters += static_cast<char16_t>(0x4E00 + i);
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, points.c_str(), 0, &face), 0);
+  const uint64_t letter = TrueTypeComposites::walk(face).loadCost(face, 1);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  // Each point, the two operands that place it, and the outline's growth.
+  const uint64_t least = 3 * 4000 + 4000 * 4000 / kite::CffCharstrings::kPointsPerGrowth;
+  EXPECT_GE(letter, least);
+  EXPECT_LE(letter, least + 3000);
+  LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 5 * letter);
+  testing::internal::CaptureStdout();
+  {
+    LoadAllowance::Scope scope("layout.json");
+    FontFreeType* font = makeFont(points, 20);
+    ASSERT_NE(font, nullptr);
+    FontAtlas* atlas = font->createFontAtlas();
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 2 * letter);
+    EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(2)));
+    EXPECT_FALSE(scope.ok());
+    atlas->release();
+  }
+  const std::string logged = testing::internal::GetCapturedStdout();
+  EXPECT_NE(logged.find("layout.json refused: " + points + " passes the load's budget of " +
+                        std::to_string(5 * letter) + " glyph outline points"),
+            std::string::npos)
+      << logged;
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
 }
 
 // The installed fonts' composites stay far within the budget, and each
@@ -472,10 +605,11 @@ TEST_F(FontFreeTypeTest, InstalledFontsPassTheCompositeWalk) {
     FT_Face face = nullptr;
     ASSERT_EQ(FT_New_Face(library, path, 0, &face), 0) << path;
     const kite::TrueTypeComposites composites = kite::TrueTypeComposites::walk(face);
-    FT_Done_Face(face);
     EXPECT_TRUE(composites.within()) << path;
-    EXPECT_LE(composites.wholeFaceCost(), kite::LoadAllowance::defaultBudget(kite::LoadAllowance::Kind::GLYPH_POINTS))
+    EXPECT_LE(composites.wholeFaceCost(face),
+              kite::LoadAllowance::defaultBudget(kite::LoadAllowance::Kind::GLYPH_POINTS))
         << path;
+    FT_Done_Face(face);
   }
   FT_Done_FreeType(library);
 }

@@ -720,6 +720,74 @@ def shared_composite_truetype(components, points):
 
 put("truetype", "shared_composite_points.ttf", shared_composite_truetype(255, 120))
 
+
+# OpenType fonts of CFF outlines: letters from `first` on, glyph 1 the
+# first, each a charstring; `subrs` the local subroutines.
+def cff_number(v):
+    if -107 <= v <= 107:
+        return bytes([v + 139])
+    if 108 <= v <= 1131:
+        return bytes([(v - 108) // 256 + 247, (v - 108) % 256])
+    return bytes([(-v - 108) // 256 + 251, (-v - 108) % 256])
+
+
+def cff_index(items):
+    if not items:
+        return b"\0\0"
+    out, offset = struct.pack(">HBI", len(items), 4, 1), 1
+    for item in items:
+        offset += len(item)
+        out += struct.pack(">I", offset)
+    return out + b"".join(items)
+
+
+def cff_truetype(letters, subrs, first=0x41):
+    glyphs = [b"\x0e"] + letters
+    header, names, strings, globals_ = b"\1\0\4\4", cff_index([b"KiteCffSeed"]), cff_index([]), cff_index([])
+    charstrings = cff_index(glyphs)
+    private = b"\x1d" + struct.pack(">i", 6) + b"\x13"
+    top_index_size = 2 + 1 + 8 + 17
+    charstrings_at = len(header) + len(names) + top_index_size + len(strings) + len(globals_)
+    top = (b"\x1d" + struct.pack(">i", charstrings_at) + b"\x11" + b"\x1d" + struct.pack(">i", len(private)) +
+           b"\x1d" + struct.pack(">i", charstrings_at + len(charstrings)) + b"\x12")
+    cff = header + names + cff_index([top]) + strings + globals_ + charstrings + private + cff_index(subrs)
+    count, last = len(glyphs), first + len(letters) - 1
+    cmap = struct.pack(">HHHHI", 0, 1, 3, 1, 12) + struct.pack(
+        ">16H", 4, 32, 0, 4, 4, 1, 0, last, 0xFFFF, 0, first, 0xFFFF, (1 - first) & 0xFFFF, 1, 0, 0)
+    tables = {
+        b"CFF ": cff,
+        b"cmap": cmap,
+        b"head": struct.pack(">IIIIHHqqhhhhHHhhh", 0x10000, 0x10000, 0, 0x5F0F3CF5, 0, 1000, 0, 0,
+                             0, 0, 800, 800, 0, 8, 2, 0, 0),
+        b"hhea": struct.pack(">IhhhHhhhhhhhhhhhH", 0x10000, 800, -200, 0, 900, 0, 0, 800, 1, 0, 0, 0, 0, 0, 0, 0,
+                             count),
+        b"hmtx": struct.pack(">hh", 900, 0) * count,
+        b"maxp": struct.pack(">IH", 0x5000, count),
+        b"name": struct.pack(">HHH", 0, 0, 6),
+        b"post": struct.pack(">IIhhIIIII", 0x30000, 0, -100, 50, 0, 0, 0, 0, 0),
+    }
+    return b"OTTO" + sfnt(tables)[4:]
+
+
+# Letters A to Z, each a box drawn by a local subroutine.
+box_subr = cff_number(600) + cff_number(0) + b"\x05" + b"".join(map(cff_number, (0, 700, -600, 0))) + b"\x05\x0b"
+box_letter = cff_number(100) + cff_number(0) + b"\x15" + cff_number(-107) + b"\x0a\x0e"
+put("truetype", "cff_boxes.otf", cff_truetype([box_letter] * 26, [box_subr]))
+
+
+# Letters A to Z, each calling a chain of `levels` subroutines, each level
+# calling the next `calls` times, down to a move: 10 and 4 made a million
+# moves a letter, half a second each, until a CFF glyph's charstring was
+# walked before FreeType ran it.
+def cff_call_chain(levels, calls):
+    subrs = [(cff_number(level + 1 - 107) + b"\x0a") * calls + b"\x0b" for level in range(levels)]
+    subrs.append(cff_number(1) + cff_number(1) + b"\x15\x0b")
+    return cff_truetype([cff_number(-107) + b"\x0a\x0e"] * 26, subrs)
+
+
+put("truetype", "cff_call_chain.otf", cff_call_chain(10, 4))
+put("truetype", "cff_call_chain_within.otf", cff_call_chain(4, 4))
+
 # File-name lookup dictionaries
 def lookup(version, names):
     entries = "".join("<key>%s</key><string>%s</string>" % n for n in names)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "2d/BoxGlyphFont.h"
+#include "2d/CffGlyphFont.h"
 #include "2d/CompositeGlyphFont.h"
 #include "2d/TrueTypeComposites.h"
 #include "base/LoadAllowance.h"
@@ -441,6 +442,32 @@ TEST_F(TextRasterizerTest, ANamedFontOfTooManyCompositesIsRefused) {
   EXPECT_EQ(std::count(outside.begin(), outside.end(), '\n'), 1) << outside;
 }
 
+// A system font name may match a CFF file whose letters run a chain of
+// subroutines a million moves long: the first text that asks for one
+// refuses the load with one line naming the file, before FreeType runs it.
+TEST_F(TextRasterizerTest, ANamedCffFontOfCostlyCharstringsIsRefused) {
+  kite::testing_support::TempDir dir;
+  const std::string path = dir.write("chain.otf", cff_glyph_font::callChainFont(10, 4, "Kite CFF Chain Raster Test"));
+  ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
+  FontDefinition def = font(24);
+  def._fontName = "Kite CFF Chain Raster Test";
+  testing::internal::CaptureStdout();
+  {
+    kite::LoadAllowance::Scope scope("layout.json");
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(kite::measureText("ABC", def, &width, &height));
+    EXPECT_FALSE(scope.ok());
+  }
+  const std::string inLoad = testing::internal::GetCapturedStdout();
+  FcConfigAppFontClear(nullptr);
+  EXPECT_NE(inLoad.find("layout.json refused: " + path +
+                        " has glyph 1 that costs more than the budget of 262144 outline points to load"),
+            std::string::npos)
+      << inLoad;
+  EXPECT_EQ(std::count(inLoad.begin(), inLoad.end(), '\n'), 1) << inLoad;
+}
+
 // UTF-8 of a code point.
 std::string utf8(char32_t c) {
   std::string out;
@@ -505,18 +532,18 @@ TEST_F(TextRasterizerTest, ACharacterAFontAddedLaterCoversIsDrawnWithIt) {
 
 // Inside a load, the glyphs a text loads draw their outline points, a
 // composite's whole expansion, from it together before any loads: a font of
-// 2,000 letters of 255 components of a 120-point outline took 8 s in one
-// text. And each distinct font name draws one fontconfig match: 10,000 texts
+// 2,000 letters of 60 components of a 120-point outline would take 4 s in
+// one text. And each distinct font name draws one fontconfig match: 10,000 texts
 // naming families of their own took 5 s.
 TEST_F(TextRasterizerTest, GlyphPointsAndFontMatchesAreDrawnFromTheLoad) {
   using kite::LoadAllowance;
   kite::testing_support::TempDir dir;
   const std::string path =
-      dir.write("points.ttf", composite_glyph_font::sharedCompositeFont(8, 255, 120, "Kite Points Test"));
+      dir.write("points.ttf", composite_glyph_font::sharedCompositeFont(8, 60, 120, "Kite Points Test"));
   ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
   FontDefinition def = font(20);
   def._fontName = "Kite Points Test";
-  const uint64_t letter = 255 * 120 + 120u * 255u * 256u / 2u + 256 * kite::TrueTypeComposites::kPointsPerRecord;
+  const uint64_t letter = 60 * 120 + 120u * 60u * 61u / 2u + 61 * kite::TrueTypeComposites::kPointsPerRecord;
   std::string letters[6];
   for (int i = 0; i < 6; ++i) letters[i] = utf8(composite_glyph_font::kFirstSharedLetter + i);
   LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 3 * letter);
@@ -542,6 +569,20 @@ TEST_F(TextRasterizerTest, GlyphPointsAndFontMatchesAreDrawnFromTheLoad) {
   TextBitmap bitmap;
   EXPECT_FALSE(kite::rasterizeText((letters[2] + letters[3] + letters[4] + letters[5]).c_str(), def, &bitmap));
   const std::string outsideLine = testing::internal::GetCapturedStdout();
+  // A stroked letter is loaded again and stroked, at GlyphCache::
+  // kStrokeCostPerPoint a point: 3,000 Han letters at three sizes, stroked,
+  // took 4 s.
+  LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 1u << 23);
+  FontDefinition stroked = def;
+  stroked._stroke._strokeEnabled = true;
+  stroked._stroke._strokeSize = 2;
+  {
+    LoadAllowance::Scope scope("stroked.json");
+    EXPECT_TRUE(kite::rasterizeText(letters[4].c_str(), stroked, &bitmap));
+    // Loaded plain, loaded again, and stroked at 32 points a point.
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), (2 + 32) * letter);
+    EXPECT_TRUE(scope.ok());
+  }
   FcConfigAppFontClear(nullptr);
 
   EXPECT_NE(pointsLine.find("layout.json refused: " + path + " passes the load's budget of " +

@@ -67,7 +67,10 @@ class FontFaceCache {
 
   // What loading the glyph costs FreeType, in outline points
   // (TrueTypeComposites::loadCost).
-  uint64_t loadCost(const GlyphRef& ref) const { return _composites[ref.faceId].loadCost(ref.glyphIndex); }
+  // A glyph past TrueTypeComposites::kMaxGlyphCost refuses its face.
+  uint64_t loadCost(const GlyphRef& ref) const {
+    return _composites[ref.faceId].loadCost(_faces[ref.faceId], ref.glyphIndex);
+  }
   // The file a face was loaded from.
   const std::string& fileOf(int faceId) const { return _files[faceId]; }
 

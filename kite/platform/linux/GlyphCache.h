@@ -18,6 +18,15 @@ namespace kite {
 
 class GlyphCache {
  public:
+  // What stroking a loaded glyph and drawing its stroke cost, for each
+  // outline point its load costs (TrueTypeComposites::loadCost): FreeType's
+  // stroker makes five or six points of each, round every joint, and the
+  // stroke covers more pixels than the glyph. 3,000 Han glyphs of
+  // WenQuanYi Zen Hei (276,000 points) were stroked and drawn in 0.6 to
+  // 1.75 s at 20 to 36 pixels, 2 to 6 µs a point, where loading one costs
+  // 64 to 134 ns.
+  static constexpr uint64_t kStrokeCostPerPoint = 32;
+
   struct Glyph {
     // Bitmap position relative to the pen on the baseline; y grows upwards.
     int left = 0;

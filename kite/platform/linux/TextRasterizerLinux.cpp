@@ -213,20 +213,31 @@ bool drawGlyphLoads(Rasterizer& r, const std::vector<Unit>& units, int pixelSize
                     bool drawing) {
   std::unordered_set<uint64_t> seen;
   std::unordered_map<int, uint64_t> pointsByFace;
+  const uint64_t room = LoadAllowance::remaining(LoadAllowance::Kind::GLYPH_POINTS);
   uint64_t points = 0;
   for (const Unit& unit : units) {
     if (unit.newline || unit.ref.faceId < 0) continue;
     const uint64_t key = static_cast<uint64_t>(unit.ref.faceId) << 32 | unit.ref.glyphIndex;
     if (!seen.insert(key).second) continue;
     uint64_t loads = r.glyphs.holds(unit.ref.faceId, pixelSize, unit.ref.glyphIndex, 0) ? 0 : 1;
+    // A stroked glyph is loaded again, and stroked.
     if (strokeRadius > 0 && !unit.space &&
         !r.glyphs.holds(unit.ref.faceId, pixelSize, unit.ref.glyphIndex, strokeRadius)) {
-      ++loads;
+      loads += 1 + GlyphCache::kStrokeCostPerPoint;
     }
     if (loads == 0) continue;
-    const uint64_t cost = loads * r.faces.loadCost(unit.ref);
+    const uint64_t glyphCost = r.faces.loadCost(unit.ref);
+    if (glyphCost > TrueTypeComposites::kMaxGlyphCost) {
+      if (!drawing && !LoadAllowance::active()) return false;
+      return LoadAllowance::refuseFor(r.faces.fileOf(unit.ref.faceId),
+                                      TrueTypeComposites::tooCostly(unit.ref.glyphIndex));
+    }
+    const uint64_t cost = loads * glyphCost;
     points += cost;
     pointsByFace[unit.ref.faceId] += cost;
+    // Summed no further than the load has room for: a CFF glyph's cost is
+    // found by running its charstring.
+    if (points > room) break;
   }
   if (points == 0) return true;
   if (!drawing && !LoadAllowance::active()) return points <= LoadAllowance::budget(LoadAllowance::Kind::GLYPH_POINTS);

@@ -1,0 +1,99 @@
+#pragma once
+// What loading one glyph of a CFF face (an OpenType 'CFF ' table, or a bare
+// CFF file) makes FreeType run.
+//
+// A CFF glyph is a charstring program that FreeType interprets whole, with
+// its calls to local and global subroutines: 1.2 KB whose letters call a
+// chain of subroutines 10 deep, each level calling the next 4 times, make a
+// million operators for one letter (0.5 s of CPU). And the outline points a
+// charstring draws are nowhere declared. So a glyph's charstring is run
+// here, calls expanded, on a model of FreeType's operand stack that reads
+// no outline, counting the operands and operators it executes and the
+// points its path operators add, and stopping once the count passes what
+// the caller allows; each glyph is walked the first time its cost is asked
+// for, and remembered.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace kite {
+
+class CffCharstrings {
+ public:
+  // What FreeType spends on one operand or operator of a charstring, in
+  // outline points: a letter of a million calls to a 3-operand subroutine
+  // ran 0.5 s, about 70 ns a step, one point's time (64 ns).
+  static constexpr uint64_t kPointsPerStep = 1;
+  // What a glyph's outline costs beyond its points as it grows: FreeType
+  // grows it a few points at a time, so that a glyph of n points costs
+  // n² / kPointsPerGrowth more. Letters of 1,000, 4,000 and 15,600 points
+  // loaded in 0.3, 1.3-1.6 and 9-18 ms (0.3 to 1.1 µs a point, against 64
+  // ns for a TrueType point).
+  static constexpr uint64_t kPointsPerGrowth = 1024;
+
+  // The charstrings of `face`, or null when it has no CFF outlines or its
+  // table cannot be read as far as its charstrings (FreeType then fails it).
+  // What is kept is where things lie: the bytes are read again from any
+  // face of the same file, given to cost().
+  static std::shared_ptr<CffCharstrings> open(FT_Face face);
+
+  // What loading `glyph` costs, in outline points: the steps its
+  // charstring runs, calls expanded, at kPointsPerStep, the points its path
+  // operators add (at most one for each operand) and what the outline's
+  // growth costs (kPointsPerGrowth). Past `limit` the walk stops
+  // and answers limit + 1, as it does for a charstring whose subroutine it
+  // cannot tell (computed from a random number).
+  uint64_t cost(FT_Face face, uint32_t glyph, uint64_t limit);
+
+ private:
+  struct Index {
+    uint64_t offsets = 0;  // where the offset array starts
+    uint32_t count = 0;
+    uint8_t offSize = 0;
+    uint64_t data = 0;  // where element 0 starts, less one
+    uint64_t end = 0;   // one past the last element
+  };
+  struct Walk;
+
+  CffCharstrings() = default;
+  // Reads `size` bytes at `at` of the CFF data of `face`.
+  bool read(FT_Face face, uint64_t at, size_t size, unsigned char* out) const;
+  bool readIndex(FT_Face face, uint64_t at, Index* index) const;
+  // Where element `i` of `index` lies; false past its count or its bytes.
+  bool element(FT_Face face, const Index& index, uint32_t i, uint64_t* start, uint64_t* size) const;
+  // The local subroutines of the private DICT `size` bytes long at `at`.
+  void readPrivate(FT_Face face, uint64_t at, uint64_t size, Index* subrs) const;
+  // The glyph of string id `sid` in the charset, for an accented glyph's
+  // parts; -1 when none.
+  long glyphOfSid(uint32_t sid) const;
+  // The local subroutines `glyph` calls.
+  const Index& localSubrs(uint32_t glyph) const;
+
+  // In an sfnt's 'CFF ' table, or the face's whole file.
+  bool _inSfnt = false;
+  uint64_t _length = 0;
+  Index _charStrings;
+  Index _globalSubrs;
+  Index _localSubrs;
+  // A CID-keyed font's subroutines per font DICT, and each glyph's DICT.
+  std::vector<Index> _fontSubrs;
+  std::vector<uint8_t> _fontOfGlyph;
+  bool _cid = false;
+  // The string id of each glyph (the charset), for accented glyphs.
+  std::vector<uint16_t> _sids;
+
+  std::mutex _mutex;
+  // Each glyph walked, at its cost, and whether the walk stopped there.
+  struct Cost {
+    uint64_t points = 0;
+    bool stopped = false;
+  };
+  std::unordered_map<uint32_t, Cost> _costs;
+};
+
+}  // namespace kite
