@@ -69,10 +69,20 @@ class FileUtils {
   static constexpr int64_t kMaxSoundFileSize = int64_t{256} << 20;
 
   // How a reader holds the bytes it reads, for what they count inside a
-  // load (LoadAllowance BYTES): beside a parser's copies of them, at the
-  // kind's measured cost; or once and copied by nothing, one estimated byte
-  // each: a picture's decoder, whose peak is counted apart.
-  enum class Holding { PARSED, ONCE };
+  // load (LoadAllowance BYTES, DOCUMENT_BYTES).
+  enum class Holding {
+    // A document parsed whole: held beside the parser's copies of it, at the
+    // kind's measured cost, and drawn besides from the load's document bytes
+    // (what its parse costs a byte), before it is read.
+    PARSED,
+    // Once and copied by nothing, one estimated byte each: a picture's
+    // decoder, whose peak and work are counted apart.
+    ONCE,
+    // Beside what a library takes from it as asked (a font's glyphs, a
+    // sound's samples, a binary model's arrays, each counted where it is
+    // made), at the kind's measured cost: not parsed a byte at a time.
+    LIBRARY,
+  };
 
   // getDataFromFile and getStringFromFile for a reader of one kind: null or
   // empty, with a log line, when the file is larger than `maxSize` bytes.
