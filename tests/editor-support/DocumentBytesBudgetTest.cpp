@@ -18,8 +18,7 @@
 #include "editor-support/armature/ArmatureDataManager.h"
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
-#include "support/DirectorEnder.h"
-#include "support/LoadStateRestorer.h"
+#include "renderer/GLTestSupport.h"
 #include "support/TextCount.h"
 
 namespace document_bytes_budget_test {
@@ -46,12 +45,13 @@ std::string armatureExport(bool binary) {
   return out;
 }
 
-class DocumentBytesBudgetTest : public ::testing::Test {
+class DocumentBytesBudgetTest : public kite_test::GLDrawTest {
  protected:
-  void TearDown() override { LoadAllowance::resetLimits(); }
+  void TearDown() override {
+    LoadAllowance::resetLimits();
+    GLDrawTest::TearDown();
+  }
 
-  kite_test::DirectorEnder _directorEnder;
-  kite_test::LoadStateRestorer _restorer;
   kite::testing_support::TempDir _dir;
 };
 

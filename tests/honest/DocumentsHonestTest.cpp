@@ -24,9 +24,8 @@
 #include "editor-support/armature/ArmatureDataManager.h"
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
+#include "renderer/GLTestSupport.h"
 #include "renderer/ImageFixtures.h"
-#include "support/DirectorEnder.h"
-#include "support/LoadStateRestorer.h"
 
 namespace documents_honest_test {
 
@@ -53,7 +52,6 @@ aw::Export boneChain(const std::string& name) {
     if (i > 0) bone.parent = "bone" + std::to_string(i - 1);
     bone.x = 4.0f;
     bone.skewX = bone.skewY = 0.01f;
-    bone.displays.push_back(aw::Display::sprite("segment.png"));
     armature.bones.push_back(bone);
     aw::MovementBone track;
     track.name = bone.name;
@@ -78,7 +76,7 @@ std::string boneChainXml(const std::string& name) {
   for (int i = 0; i < kChainBones; ++i) {
     const std::string bone = "bone" + std::to_string(i);
     const std::string parent = i > 0 ? " parent=\"bone" + std::to_string(i - 1) + "\"" : "";
-    bones += "<b name=\"" + bone + "\"" + parent + " x=\"4\" kX=\"0.5\" kY=\"0.5\"><d name=\"segment.png\"/></b>";
+    bones += "<b name=\"" + bone + "\"" + parent + " x=\"4\" kX=\"0.5\" kY=\"0.5\"/>";
     tracks += "<b name=\"" + bone + "\"><f dr=\"30\" kX=\"0\"/><f dr=\"30\" kX=\"45\"/></b>";
   }
   return "<skeleton frameRate=\"60\" version=\"2.0\"><armatures><armature name=\"" + name + "\">" + bones +
@@ -113,8 +111,24 @@ ksbwriter::TreeNode node(const std::string& className) {
   return made;
 }
 
-class DocumentsHonestTest : public ::testing::Test {
+class DocumentsHonestTest : public kite_test::GLDrawTest {
  protected:
+  // The game's folder is searched, as its resources are; an armature node
+  // adds its export's folder too.
+  void SetUp() override {
+    GLDrawTest::SetUp();
+    _searchPaths = kite::FileUtils::getInstance()->getSearchPaths();
+    kite::FileUtils::getInstance()->addSearchPath(_dir.path());
+  }
+  void TearDown() override {
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+    // An armature node's armature starts nameless, which registers empty
+    // data under no file.
+    editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo("");
+    kite::FileUtils::getInstance()->setSearchPaths(_searchPaths);
+    GLDrawTest::TearDown();
+  }
+
   // Loads the layout that `children` make under one root; answers whether
   // it gave a root of as many children, the lines logged in `log`.
   bool loadsInALayout(const std::string& name, const std::vector<ksbwriter::TreeNode>& children, std::string* log) {
@@ -135,16 +149,14 @@ class DocumentsHonestTest : public ::testing::Test {
     return _dir.write(name, std::string(bytes.begin(), bytes.end()));
   }
 
-  kite_test::DirectorEnder _directorEnder;
-  kite_test::LoadStateRestorer _restorer;
   kite::testing_support::TempDir _dir;
+  std::vector<std::string> _searchPaths;
 };
 
 // 200-bone chains in the JSON export, the binary container and the XML
 // export: each file alone, its armature built with every bone, and in a
 // layout as an armature node.
 TEST_F(DocumentsHonestTest, ArmaturesOfDeepBoneChainsLoadInEveryExportForm) {
-  writeBytes("segment.png", image_fixtures::encodePng(8, 8, PNG_COLOR_TYPE_GRAY, 8, Bytes(64, 200)));
   std::vector<std::string> files;
   for (const std::string form : {"json", "binary", "xml"}) {
     const std::string name = "chain_" + form;
@@ -176,7 +188,7 @@ TEST_F(DocumentsHonestTest, ArmaturesOfDeepBoneChainsLoadInEveryExportForm) {
 
     ksbwriter::TreeNode armatureNode = node("ArmatureNode");
     ksbwriter::ArmatureNodeTable table;
-    table.path = file;
+    table.path = name + file.substr(file.rfind('.'));
     table.currentAnimationName = std::string("walk");
     armatureNode.classTable = ksbwriter::armatureNodeTable(table);
     std::string log;
@@ -186,10 +198,10 @@ TEST_F(DocumentsHonestTest, ArmaturesOfDeepBoneChainsLoadInEveryExportForm) {
   }
 }
 
-// A particle list carrying a 512 x 512 picture of grain (a 1 MB list), as a
+// A particle list carrying a 768 x 768 picture of grain (a 2 MB list), as a
 // particle designer embeds it: alone and named by a layout.
 TEST_F(DocumentsHonestTest, ALargeParticleListLoadsAloneAndInALayout) {
-  constexpr int kSide = 512;
+  constexpr int kSide = 768;
   const Bytes png = image_fixtures::encodePng(kSide, kSide, PNG_COLOR_TYPE_RGB, 8, photograph(kSide, 64, 7));
   const Bytes packed = image_fixtures::gzipWrap(png);
   char* text = nullptr;
@@ -275,7 +287,7 @@ TEST_F(DocumentsHonestTest, ALargePropertyListLoadsAloneAndInALayout) {
 TEST_F(DocumentsHonestTest, TwoArithmeticCodedPhotographsLoadInOneLayout) {
   constexpr int kSide = 4096;
   std::vector<std::string> files;
-  for (const int grain : {24, 20}) {
+  for (const int grain : {22, 18}) {
     const Bytes jpeg = image_fixtures::encodeJpeg(kSide, kSide, 3, photograph(kSide, grain, uint32_t(grain)), {},
                                                   false, true, {95, false, 0});
     EXPECT_GT(jpeg.size(), size_t{6} << 20);
