@@ -139,13 +139,15 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // 0.1 to 1 ns a byte. At this budget a load's documents parse in under
     // a second; the largest real ones (a map of half a million cells as XML
     // elements, 9 MB; a layout of 4,096 nodes; a sprite sheet of thousands
-    // of frames) fit. The bytes are held as bytes read already.
-    {uint64_t{16} << 20, 0, "document bytes"},
+    // of frames) fit. Its bytes are held as bytes read already: FileUtils
+    // draws them at no cost.
+    {uint64_t{16} << 20, 1, "document bytes"},
     // Two pictures at what one picture's read may weigh (the bytes read):
     // two honest 4096 x 4096 arithmetic-coded JPEGs (8.2 and 7.2 MB, 1.2 s
     // each) load together; a 50 MB one of noise, 7 s of decoding, is
-    // refused from its header.
-    {((uint64_t{64} << 20) + (uint64_t{1} << 20)) * 2, 0, "bytes of decode work"},
+    // refused from its header. Work keeps no bytes: Image draws it at no
+    // cost.
+    {((uint64_t{64} << 20) + (uint64_t{1} << 20)) * 2, 1, "bytes of decode work"},
 }};
 
 // Set by the program; each load takes a copy when it opens, on whichever

@@ -79,13 +79,13 @@ void FileUtils::purgeCachedEntries() { _fullPathCache.clear(); }
 namespace file_utils_detail {
 
 // Draws what `length` bytes read for `holding` cost from the current load:
-// a document's bytes first from its document bytes, for its parse, then
-// every file's from its bytes read, at what its holding keeps. False when
-// the load is refused.
+// a document's bytes first from its document bytes, for its parse (held as
+// bytes read, so at no cost), then every file's from its bytes read, at
+// what its holding keeps. False when the load is refused.
 bool drawRead(const std::string& path, uint64_t length, FileUtils::Holding holding) {
   if (length == 0 || !LoadAllowance::active()) return true;
   if (holding == FileUtils::Holding::PARSED &&
-      !LoadAllowance::draw(LoadAllowance::Kind::DOCUMENT_BYTES, length, path)) {
+      !LoadAllowance::draw(LoadAllowance::Kind::DOCUMENT_BYTES, length, path, 0)) {
     return false;
   }
   const uint64_t cost =

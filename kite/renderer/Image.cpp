@@ -274,7 +274,7 @@ bool Image::admitsWeightedBytes(uint64_t bytes, uint64_t weight, const std::stri
   }
   if (!LoadAllowance::active()) return true;
   // Work keeps no bytes: it draws from its budget, not the load's total.
-  const bool drawn = LoadAllowance::draw(kWork, weighted, logName());
+  const bool drawn = LoadAllowance::draw(kWork, weighted, logName(), 0);
   if (!drawn) _refusalTold = true;
   return drawn;
 }
