@@ -13,12 +13,12 @@ std::string paddedArmatureContainerLayout(const std::string& folder) {
   armaturewriter::Export data;
   armaturewriter::Armature armature;
   armature.name = "padded";
-  armaturewriter::Bone root;
-  root.name = "root";
+  armaturewriter::Bone first;
+  first.name = "root";
   armaturewriter::Bone padded;
   padded.name = std::string(size_t{60} << 20, 'p');
   padded.parent = "root";
-  armature.bones = {root, padded};
+  armature.bones = {first, padded};
   data.armatures.push_back(armature);
   std::string bytes;
   std::string error;

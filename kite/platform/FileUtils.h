@@ -78,9 +78,10 @@ class FileUtils {
     // Once and copied by nothing, one estimated byte each: a picture's
     // decoder, whose peak and work are counted apart.
     ONCE,
-    // Beside what a library takes from it as asked (a font's glyphs, a
-    // sound's samples, a binary model's arrays, each counted where it is
-    // made), at the kind's measured cost: not parsed a byte at a time.
+    // Beside what a library or reader takes from it and counts as it goes
+    // (a font's glyphs, a sound's samples, a model's lists and records,
+    // binary or Wavefront, each counted where it is made, before it is
+    // built), at the kind's measured cost: not weighed as a document.
     LIBRARY,
   };
 
