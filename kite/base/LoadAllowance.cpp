@@ -143,8 +143,8 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // draws them at no cost.
     {uint64_t{16} << 20, 1, "document bytes"},
     // Two pictures at what one picture's read may weigh (the bytes read):
-    // two honest 4096 x 4096 arithmetic-coded JPEGs (8.2 and 7.2 MB, 1.2 s
-    // each) load together; a 50 MB one of noise, 7 s of decoding, is
+    // two honest 4096 x 4096 arithmetic-coded JPEGs (8.2 and 7.2 MB, 1.3 to
+    // 1.5 s each) load together; a 50 MB one of noise, 7 s of decoding, is
     // refused from its header. Work keeps no bytes: Image draws it at no
     // cost.
     {((uint64_t{64} << 20) + (uint64_t{1} << 20)) * 2, 1, "bytes of decode work"},
