@@ -127,8 +127,9 @@ class LoadAllowance {
     // builds, cache hits included (Sprite3D).
     BONES,
     // Bytes read from files: FileUtils, for every read inside a load (a
-    // picture's file at one estimated byte each); and bytes copied out of them again: texts and easing points that .ksb
-    // readers copy onto nodes and key frames (ksb::drawCopiedTexts, the
+    // picture's file at one estimated byte each); and bytes copied out of
+    // them again: texts and easing points that .ksb readers copy onto
+    // nodes and key frames (ksb::drawCopiedTexts, the
     // timeline cache, each timeline copy), strings of a nested JSON layout
     // that each further reference to it rebuilds (SceneLoader), an event's
     // text that a rig skeleton copies to each key without its own
