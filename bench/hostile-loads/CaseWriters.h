@@ -92,6 +92,9 @@ std::string paddedKtzJpegLayout(const std::string& folder);
 std::string paddedKtzJpegQueued(const std::string& folder);
 std::string paddedEmbeddedPictureLayout(const std::string& folder);
 
+// DocumentCases.cpp
+std::string paddedArmatureContainerLayout(const std::string& folder);
+
 // TreeCases.cpp
 std::string camerasOver10000Sprites(const std::string& folder);
 std::string manyCamerasOver10000Sprites(const std::string& folder);

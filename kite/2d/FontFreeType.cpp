@@ -103,7 +103,8 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
   auto& cache = font_free_type_detail::fontDataCache();
   auto found = cache.find(_fontDataKey);
   if (found == cache.end()) {
-    Data bytes = FileUtils::getInstance()->getBoundedDataFromFile(fontName, FileUtils::kMaxFontFileSize);
+    Data bytes = FileUtils::getInstance()->getBoundedDataFromFile(fontName, FileUtils::kMaxFontFileSize,
+                                                                  FileUtils::Holding::LIBRARY);
     if (bytes.isNull()) return false;
     found = cache.emplace(_fontDataKey, font_free_type_detail::FontDataEntry()).first;
     found->second.data = std::move(bytes);

@@ -110,7 +110,9 @@ bool Bundle3D::loadJson(const std::string& path) {
 
 bool Bundle3D::loadBinary(const std::string& path) {
   clear();
-  _binaryData = FileUtils::getInstance()->getBoundedDataFromFile(path, FileUtils::kMaxModelFileSize);
+  // Its arrays are counted as they are read out.
+  _binaryData =
+      FileUtils::getInstance()->getBoundedDataFromFile(path, FileUtils::kMaxModelFileSize, FileUtils::Holding::LIBRARY);
   if (_binaryData.isNull()) {
     clear();
     return false;

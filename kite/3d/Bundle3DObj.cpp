@@ -323,8 +323,9 @@ bool Bundle3D::loadObj(MeshDatas& meshDatas, MaterialDatas& materialDatas, NodeD
 
   // Read here, not by the library: a named pipe is refused rather than
   // waited on, and what the model holds is counted before anything is
-  // built or triangulated.
-  Data data = FileUtils::readRegularFile(fullPath, false, kMaxObjFileSize);
+  // built or triangulated (so it is held as a model's arrays are, not
+  // weighed as a document).
+  Data data = FileUtils::readRegularFile(fullPath, false, kMaxObjFileSize, FileUtils::Holding::LIBRARY);
   if (data.isNull() || !objWithinLimitsDroppingTags(data, fullPath)) return false;
 
   const std::string materialBase = materialPath != nullptr ? std::string(materialPath) : objFolderOf(fullPath, "/\\");

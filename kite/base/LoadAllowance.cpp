@@ -131,6 +131,23 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // with its glyph costs); each took about 0.5 ms, and a query for
     // fallback faces a few. A game names a handful of families.
     {1024, 1024, "font matches"},
+    // Measured from the file to the reader's result, in a fresh process
+    // (the parser's copies each fault their pages in): a property list of
+    // one long text (a particle list's embedded picture) 83 ns a byte, a
+    // tile map 32, the binary armature container 35; many small values cost
+    // more a byte but are held by the values budget. A picture's read costs
+    // 0.1 to 1 ns a byte. At this budget a load's documents parse in under
+    // a second; the largest real ones (a map of half a million cells as XML
+    // elements, 9 MB; a layout of 4,096 nodes; a sprite sheet of thousands
+    // of frames) fit. Its bytes are held as bytes read already: FileUtils
+    // draws them at no cost.
+    {uint64_t{16} << 20, 1, "document bytes"},
+    // Two pictures at what one picture's read may weigh (the bytes read):
+    // two honest 4096 x 4096 arithmetic-coded JPEGs (8.2 and 7.2 MB, 1.3 to
+    // 1.5 s each) load together; a 50 MB one of noise, 7 s of decoding, is
+    // refused from its header. Work keeps no bytes: Image draws it at no
+    // cost.
+    {((uint64_t{64} << 20) + (uint64_t{1} << 20)) * 2, 1, "bytes of decode work"},
 }};
 
 // Set by the program; each load takes a copy when it opens, on whichever

@@ -127,10 +127,9 @@ class LoadAllowance {
     // builds, cache hits included (Sprite3D).
     BONES,
     // Bytes read from files: FileUtils, for every read inside a load (a
-    // picture's file at one estimated byte each); the weight of every
-    // arithmetic-coded picture's bytes beyond its read, at none (Image); and
-    // bytes copied out of them again: texts and easing points that .ksb
-    // readers copy onto nodes and key frames (ksb::drawCopiedTexts, the
+    // picture's file at one estimated byte each); and bytes copied out of
+    // them again: texts and easing points that .ksb readers copy onto
+    // nodes and key frames (ksb::drawCopiedTexts, the
     // timeline cache, each timeline copy), strings of a nested JSON layout
     // that each further reference to it rebuilds (SceneLoader), an event's
     // text that a rig skeleton copies to each key without its own
@@ -162,6 +161,18 @@ class LoadAllowance {
     // system-font texts give, known to the rasteriser or not, and one for
     // each query for fallback faces its texts make (TextRasterizer).
     FONT_MATCHES,
+    // Bytes of documents read whole from files to be parsed (property lists,
+    // tile maps, layouts, timelines, armature exports, fonts' descriptions,
+    // scripts): FileUtils, for every read held as FileUtils::Holding::PARSED,
+    // from the file's size before it is read. Their parse costs far more a
+    // byte than a picture's read (a picture's decode is bounded apart), so
+    // they have a budget of their own beside the bytes read, and a document
+    // past it is refused before it is read or parsed.
+    DOCUMENT_BYTES,
+    // The work of decoding a picture's entropy-coded data beyond what its
+    // bytes read cost, in bytes read: an arithmetic-coded JPEG's bytes at
+    // Image::kJpegArithmeticByteWeight each (Image). Work keeps no bytes.
+    DECODE_WORK,
     COUNT
   };
 

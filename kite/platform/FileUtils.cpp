@@ -80,6 +80,21 @@ void FileUtils::purgeCachedEntries() { _fullPathCache.clear(); }
 
 namespace file_utils_detail {
 
+// Draws what `length` bytes read for `holding` cost from the current load:
+// a document's bytes first from its document bytes, for its parse (held as
+// bytes read, so at no cost), then every file's from its bytes read, at
+// what its holding keeps. False when the load is refused.
+bool drawRead(const std::string& path, uint64_t length, FileUtils::Holding holding) {
+  if (length == 0 || !LoadAllowance::active()) return true;
+  if (holding == FileUtils::Holding::PARSED &&
+      !LoadAllowance::draw(LoadAllowance::Kind::DOCUMENT_BYTES, length, path, 0)) {
+    return false;
+  }
+  const uint64_t cost =
+      holding == FileUtils::Holding::ONCE ? 1 : LoadAllowance::costPerItem(LoadAllowance::Kind::BYTES);
+  return LoadAllowance::draw(LoadAllowance::Kind::BYTES, length, path, cost);
+}
+
 // Reads `length` bytes from the start of an open file and closes it; a text
 // read keeps a zero past the end. Inside a load the bytes are drawn from its
 // allowance first, at what the reader's holding of them costs. The bytes come
@@ -89,10 +104,7 @@ namespace file_utils_detail {
 Data readOpenFile(FILE* file, const std::string& path, int64_t length, bool text,
                   FileUtils::Holding holding = FileUtils::Holding::PARSED) {
   Data result;
-  const uint64_t cost =
-      holding == FileUtils::Holding::ONCE ? 1 : LoadAllowance::costPerItem(LoadAllowance::Kind::BYTES);
-  if (length > 0 && LoadAllowance::active() &&
-      !LoadAllowance::draw(LoadAllowance::Kind::BYTES, static_cast<uint64_t>(length), path, cost)) {
+  if (length > 0 && !drawRead(path, static_cast<uint64_t>(length), holding)) {
     fclose(file);
     return result;
   }

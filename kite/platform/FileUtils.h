@@ -75,10 +75,21 @@ class FileUtils {
   static constexpr int64_t kReadPieceBytes = 64 * 1024;
 
   // How a reader holds the bytes it reads, for what they count inside a
-  // load (LoadAllowance BYTES): beside a parser's copies of them, at the
-  // kind's measured cost; or once and copied by nothing, one estimated byte
-  // each: a picture's decoder, whose peak is counted apart.
-  enum class Holding { PARSED, ONCE };
+  // load (LoadAllowance BYTES, DOCUMENT_BYTES).
+  enum class Holding {
+    // A document parsed whole: held beside the parser's copies of it, at the
+    // kind's measured cost, and drawn besides from the load's document bytes
+    // (what its parse costs a byte), before it is read.
+    PARSED,
+    // Once and copied by nothing, one estimated byte each: a picture's
+    // decoder, whose peak and work are counted apart.
+    ONCE,
+    // Beside what a library or reader takes from it and counts as it goes
+    // (a font's glyphs, a sound's samples, a model's lists and records,
+    // binary or Wavefront, each counted where it is made, before it is
+    // built), at the kind's measured cost: not weighed as a document.
+    LIBRARY,
+  };
 
   // getDataFromFile and getStringFromFile for a reader of one kind: null or
   // empty, with a log line, when the file is larger than `maxSize` bytes.

@@ -260,28 +260,21 @@ bool Image::admitsPeakAndPixels(uint64_t pixels, uint64_t workingBytes) {
 }
 
 bool Image::admitsWeightedBytes(uint64_t bytes, uint64_t weight, const std::string& what) {
+  constexpr LoadAllowance::Kind kWork = LoadAllowance::Kind::DECODE_WORK;
   const uint64_t weighted = bytes * weight;
-  const std::string counted = "its " + std::to_string(bytes) + " bytes count " + std::to_string(weight) + " times, " +
-                              std::to_string(weighted) + ", ";
-  if (!LoadAllowance::active()) {
-    const uint64_t budget = LoadAllowance::budget(LoadAllowance::Kind::BYTES);
-    if (weighted <= budget) return true;
-    logDecoderRefusal(what + ": " + counted + "past the budget of " + std::to_string(budget) + " bytes read");
+  // Outside any load, what is left is the whole budget.
+  const uint64_t left = LoadAllowance::remaining(kWork);
+  if (weighted > left) {
+    const std::string budget = std::to_string(LoadAllowance::budget(kWork)) + " " + LoadAllowance::noun(kWork);
+    logDecoderRefusal(what + ": its " + std::to_string(bytes) + " bytes count " + std::to_string(weight) +
+                      " times, " + std::to_string(weighted) + ", past the " +
+                      (LoadAllowance::active() ? std::to_string(left) + " left of the load's budget of " + budget
+                                               : "budget of " + budget));
     return false;
   }
-  // What the file drew as it was read counts toward its weight; the rest is
-  // work, which keeps no bytes: it draws from the budget, not the total.
-  const uint64_t rest = weighted - std::min(weighted, _fileBytesRead);
-  const uint64_t left = LoadAllowance::remaining(LoadAllowance::Kind::BYTES);
-  if (rest > left) {
-    logDecoderRefusal(what + ": " + counted + "past the " + std::to_string(left + weighted - rest) +
-                      " left of the load's budget of " +
-                      std::to_string(LoadAllowance::budget(LoadAllowance::Kind::BYTES)) + " bytes read");
-    return false;
-  }
-  // Within the budget and at no cost, this fails only in a load refused
-  // already.
-  const bool drawn = LoadAllowance::draw(LoadAllowance::Kind::BYTES, rest, logName(), 0);
+  if (!LoadAllowance::active()) return true;
+  // Work keeps no bytes: it draws from its budget, not the load's total.
+  const bool drawn = LoadAllowance::draw(kWork, weighted, logName(), 0);
   if (!drawn) _refusalTold = true;
   return drawn;
 }
@@ -308,10 +301,7 @@ bool Image::initWithFileData(const Data& data) {
     return files->isFileExist(_filePath) && files->getFileSize(_filePath) == 0 && initWithImageData(nullptr, 0);
   }
   // Inside a load the file's bytes were drawn as read, once each.
-  _fileBytesRead = uint64_t(data.getSize());
-  const bool ok = initWithImageData(data.getBytes(), data.getSize());
-  _fileBytesRead = 0;
-  return ok;
+  return initWithImageData(data.getBytes(), data.getSize());
 }
 
 ssize_t Image::unwrap(const unsigned char* data, ssize_t dataLen, unsigned char** out) {

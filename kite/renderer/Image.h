@@ -119,11 +119,12 @@ class Image : public Ref {
   static constexpr int kMaxJpegScans = 100;
   // An arithmetic-coded JPEG costs its decoder about sixteen times what a
   // Huffman-coded one does a byte (measured on 4096 x 4096 noise: 220 ns
-  // against 13). Its bytes count kJpegArithmeticByteWeight times against
-  // the bytes-read budget, drawn from the load (the file's read counted
-  // toward them), so that the pictures of one load, in files or in memory,
-  // cannot together make seconds of decoding: at the default 65 MiB, about
-  // 8 MiB of arithmetic-coded data a load, about 2 s.
+  // against 13), whatever it shows: 140 to 210 ns a byte over photographs
+  // and noise alike. Its bytes count kJpegArithmeticByteWeight times
+  // against the load's decode work (LoadAllowance::Kind::DECODE_WORK), a
+  // budget of its own, in files and in memory alike: at the default, about
+  // 16 MiB of arithmetic-coded data a load, two honest 4096 x 4096
+  // pictures.
   static constexpr uint64_t kJpegArithmeticByteWeight = 8;
   static constexpr uint64_t kMaxJpegScanBlocks = 32 * (kMaxDecodedPixels / 64);
   // libtiff keeps a copy of every tag value of the directory it opens, with
@@ -226,11 +227,11 @@ class Image : public Ref {
   bool admitsPeakAndPixels(uint64_t pixels, uint64_t workingBytes);
   // Bytes whose decode costs `weight` times what reading a byte does (an
   // arithmetic-coded JPEG's): inside a load they draw `weight` times their
-  // number from its bytes read, what the file drew as it was read counted
-  // toward it (data in memory draws the whole weight), so that the pictures
-  // of a load are held together; outside any load they are compared with
-  // the budget. Past it, refused with one line naming the file, `what` (how
-  // the picture is coded) and the budget.
+  // number from its decode work (LoadAllowance::Kind::DECODE_WORK), in a
+  // file or in memory alike, so that the pictures of a load are held
+  // together; outside any load they are compared with the budget. Past it,
+  // refused with one line naming the file, `what` (how the picture is
+  // coded) and the budget.
   bool admitsWeightedBytes(uint64_t bytes, uint64_t weight, const std::string& what);
   // How this image is named in log lines: its path, or "data in memory".
   const char* logName() const;
@@ -268,9 +269,6 @@ class Image : public Ref {
   std::string _filePath;
   bool _drawsPixelsFromLoad = true;
   bool _pixelsDrawn = false;
-  // The bytes of the file being decoded, drawn from the load as they were
-  // read; 0 for data given from memory.
-  uint64_t _fileBytesRead = 0;
   const std::atomic<bool>* _stop = nullptr;
   // Set once a refusal of this decode has been told (by a limit, a budget
   // or the open load), so that a refused picture logs one line.

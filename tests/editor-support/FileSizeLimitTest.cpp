@@ -46,7 +46,7 @@ const char* const kJsonTimelineHead = R"({"action": {"duration": 30, "speed": 1,
 bool armatureDecodedNothing(const std::string& path) {
   size_t decodedBytes = 0;
   DataReaderHelper::setContentDecoder(
-      [&decodedBytes](DataReaderHelper::ContentForm, const std::string& content, DataReaderHelper::DecodeContext*) {
+      [&decodedBytes](DataReaderHelper::ContentForm, std::string_view content, DataReaderHelper::DecodeContext*) {
         decodedBytes += content.size();
       });
   DataReaderHelper::getInstance()->addDataFromFile(path);

@@ -5,13 +5,14 @@
 // sheet, texture or GL work happens.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "editor-support/armature/ArmatureDataManager.h"
 #include "editor-support/armature/DataReaderHelper.h"
 
 namespace armature_fuzz {
 
-using ContentDecoder = void (*)(const std::string&, editor::DataReaderHelper::DecodeContext*);
+using ContentDecoder = void (*)(std::string_view, editor::DataReaderHelper::DecodeContext*);
 
 inline int decodeArmatureInput(ContentDecoder decoder, const char* path, const uint8_t* data, size_t size) {
   editor::ArmatureDataManager* manager = editor::ArmatureDataManager::getInstance();
@@ -20,7 +21,7 @@ inline int decodeArmatureInput(ContentDecoder decoder, const char* path, const u
   editor::DataReaderHelper::DecodeContext context;
   context.filename = path;
   context.baseFilePath = "fuzz/";
-  const std::string content(reinterpret_cast<const char*>(data), size);
+  const std::string_view content(reinterpret_cast<const char*>(data), size);
   decoder(content, &context);
 
   manager->removeArmatureFileInfo(path);

@@ -226,6 +226,32 @@ TEST_F(FileUtilsTest, ReadsInsideALoadDrawTheirBytes) {
   EXPECT_EQ(files.getFileData("ten", "rb", &size), nullptr);
 }
 
+// A document's bytes are drawn from the load's document bytes too, before
+// it is read: past that budget it is refused with one line and nothing is
+// read (no byte read is drawn). A picture's file and a library's (a font,
+// a sound) are not documents and draw none.
+TEST_F(FileUtilsTest, ADocumentsReadDrawsItsBytesFromTheDocumentBytesBeforeItIsRead) {
+  using Kind = LoadAllowance::Kind;
+  using Holding = FileUtils::Holding;
+  const std::string ten = tmp.write("R/ten.plist", "0123456789");
+  LoadAllowance::setBudget(Kind::DOCUMENT_BYTES, 19);
+  {
+    LoadAllowance::Scope load("top.json");
+    EXPECT_EQ(files.getStructuredDataFromFile("ten.plist").getSize(), 10);
+    EXPECT_EQ(files.getBoundedDataFromFile("ten.plist", 64, Holding::ONCE).getSize(), 10);
+    EXPECT_EQ(files.getBoundedDataFromFile("ten.plist", 64, Holding::LIBRARY).getSize(), 10);
+    EXPECT_EQ(LoadAllowance::drawn(Kind::DOCUMENT_BYTES), 10u);
+    const uint64_t bytesRead = LoadAllowance::drawn(Kind::BYTES);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(files.getBoundedStringFromFile("ten.plist", 64), "");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log, "LoadAllowance: top.json refused: " + ten + " passes the load's budget of 19 document bytes\n");
+    EXPECT_EQ(LoadAllowance::drawn(Kind::BYTES), bytesRead);
+    EXPECT_FALSE(load.ok());
+  }
+  LoadAllowance::resetLimits();
+}
+
 TEST_F(FileUtilsTest, EverySpellingOfAFileHasOneCanonicalPath) {
   const std::string file = tmp.write("R/pics/big.png", "png");
   ASSERT_EQ(symlink((root + "pics").c_str(), (root + "link").c_str()), 0);

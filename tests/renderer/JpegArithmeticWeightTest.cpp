@@ -1,9 +1,9 @@
 // An arithmetic-coded JPEG weighs its bytes for the work its decoder makes
-// of each, drawn from the load's bytes read: the pictures of one load are
-// held together, in files (whose read counts toward their weight) and in
-// data given from memory (which draws the whole weight). Past the budget a
-// picture is refused with one line before it decodes; a Huffman-coded file
-// of the same bytes still loads.
+// of each, drawn from the load's decode work, a budget of its own: the
+// pictures of one load are held together, in files and in data given from
+// memory alike, and their files' reads count against the bytes read as any
+// picture's do, no more. Past the budget a picture is refused with one line
+// before it decodes; a Huffman-coded file of the same bytes still loads.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -79,7 +79,7 @@ class JpegArithmeticWeightTest : public ::testing::Test {
 };
 
 // Data given from memory weighs its whole weight, alone or in a load.
-TEST_F(JpegArithmeticWeightTest, ArithmeticBytesCountTheirWeightAgainstTheBytesRead) {
+TEST_F(JpegArithmeticWeightTest, ArithmeticBytesCountTheirWeightAgainstTheDecodeWork) {
   const Bytes pixels = image_fixtures::noiseBytes(size_t(kSide) * kSide * 3, 777);
   const Bytes arithmetic = image_fixtures::encodeJpeg(kSide, kSide, 3, pixels, {}, false, true);
   const Bytes huffman = image_fixtures::encodeJpeg(kSide, kSide, 3, pixels);
@@ -89,11 +89,11 @@ TEST_F(JpegArithmeticWeightTest, ArithmeticBytesCountTheirWeightAgainstTheBytesR
   for (const bool inLoad : {false, true}) {
     SCOPED_TRACE(inLoad ? "in a load" : "alone");
     std::string log;
-    LoadAllowance::setBudget(LoadAllowance::Kind::BYTES, weighted);
+    LoadAllowance::setBudget(LoadAllowance::Kind::DECODE_WORK, weighted);
     EXPECT_TRUE(decodes(arithmetic, inLoad, &log)) << log;
     EXPECT_TRUE(decodes(huffman, inLoad, &log)) << log;
 
-    LoadAllowance::setBudget(LoadAllowance::Kind::BYTES, weighted - 1);
+    LoadAllowance::setBudget(LoadAllowance::Kind::DECODE_WORK, weighted - 1);
     EXPECT_FALSE(decodes(arithmetic, inLoad, &log));
     EXPECT_EQ(occurrences(log, "is arithmetic-coded"), 1u) << log;
     EXPECT_EQ(occurrences(log, "\n"), 1u) << log;
@@ -101,23 +101,31 @@ TEST_F(JpegArithmeticWeightTest, ArithmeticBytesCountTheirWeightAgainstTheBytesR
   }
 }
 
-// A file's read counts toward its weight: a load whose budget is one
-// file's weight decodes it, and the weight keeps no bytes (the load's total
-// is not drawn for it).
-TEST_F(JpegArithmeticWeightTest, AFileInALoadDrawsTheRestOfItsWeight) {
-  const Bytes bytes = arithmeticJpeg(1);
-  const std::string file = _dir.write("one.jpg", std::string(bytes.begin(), bytes.end()));
-  const uint64_t weighted = bytes.size() * Image::kJpegArithmeticByteWeight;
-  LoadAllowance::setBudget(LoadAllowance::Kind::BYTES, weighted);
+// The weight is work, not bytes read: a load whose bytes read hold only its
+// files, as any picture's, decodes them all, and the weight keeps no bytes
+// (the load's total is not drawn for it).
+TEST_F(JpegArithmeticWeightTest, TheWeightDrawsFromTheDecodeWorkNotTheBytesRead) {
+  uint64_t fileBytes = 0;
+  uint64_t weighted = 0;
+  std::vector<std::string> files;
+  for (uint32_t i = 0; i < 2; ++i) {
+    const Bytes bytes = arithmeticJpeg(1 + i);
+    files.push_back(_dir.write("honest" + std::to_string(i) + ".jpg", std::string(bytes.begin(), bytes.end())));
+    fileBytes += bytes.size();
+    weighted += bytes.size() * Image::kJpegArithmeticByteWeight;
+  }
+  LoadAllowance::setBudget(LoadAllowance::Kind::BYTES, fileBytes);
   testing::internal::CaptureStdout();
   {
     LoadAllowance::Scope load("layout.ksb");
-    ImageHolder holder;
-    EXPECT_TRUE(holder->initWithImageFile(file));
-    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::BYTES), weighted);
-    EXPECT_EQ(LoadAllowance::remaining(LoadAllowance::Kind::BYTES), 0u);
-    // The file once, beside the picture's pixels and peak.
-    EXPECT_LT(LoadAllowance::drawnBytes(), 2 * weighted);
+    for (const std::string& file : files) {
+      ImageHolder holder;
+      EXPECT_TRUE(holder->initWithImageFile(file));
+    }
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::BYTES), fileBytes);
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::DECODE_WORK), weighted);
+    // Each file once, beside its picture's pixels and peak.
+    EXPECT_LT(LoadAllowance::drawnBytes(), weighted);
     EXPECT_TRUE(load.ok());
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -140,9 +148,9 @@ TEST_F(JpegArithmeticWeightTest, TheWeightsOfALoadsPicturesAreSummed) {
   }
   // Room for any one picture's weight, not for two.
   const uint64_t budget = largest * Image::kJpegArithmeticByteWeight * 3 / 2;
-  LoadAllowance::setBudget(LoadAllowance::Kind::BYTES, budget);
+  LoadAllowance::setBudget(LoadAllowance::Kind::DECODE_WORK, budget);
   const std::string named = "is arithmetic-coded: its ";
-  const std::string budgetText = "of the load's budget of " + std::to_string(budget) + " bytes read";
+  const std::string budgetText = "of the load's budget of " + std::to_string(budget) + " bytes of decode work";
 
   std::string log;
   EXPECT_EQ(decodedInOneLoad(files, {}, &log), 1u);

@@ -72,7 +72,7 @@ void readBinaryColor(KiteLoader* loader, const KiteBinaryNode& colorNode, BaseDa
 
 }  // namespace
 
-void DataReaderHelper::readBinaryContent(const std::string& fileContent, DecodeContext* dataInfo) {
+void DataReaderHelper::readBinaryContent(std::string_view fileContent, DecodeContext* dataInfo) {
   KiteLoader loader;
   if (!loader.readBinaryBuffer(fileContent.data(), fileContent.size(), dataInfo->filename.c_str())) return;
   const KiteBinaryNode* root = loader.getRootNode();

@@ -48,14 +48,14 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath) {
   kite::LoadAllowance::Scope scope(filePath);
   const int64_t maxSize =
       extension == ".ksb" ? kite::FileUtils::kMaxSceneFileSize : kite::FileUtils::kMaxStructuredFileSize;
-  std::string content;
+  kite::Data bytes;
   {
     std::lock_guard<std::mutex> lock(_dataReaderMutex);
-    const kite::Data bytes = kite::FileUtils::getInstance()->getBoundedDataFromFile(filePath, maxSize);
-    if (!bytes.isNull()) {
-      content.assign(reinterpret_cast<const char*>(bytes.getBytes()), static_cast<size_t>(bytes.getSize()));
-    }
+    bytes = kite::FileUtils::getInstance()->getBoundedDataFromFile(filePath, maxSize);
   }
+  // Decoded where it was read, never copied whole.
+  const std::string_view content(reinterpret_cast<const char*>(bytes.getBytes()),
+                                 bytes.isNull() ? 0 : static_cast<size_t>(bytes.getSize()));
 
   DecodeContext context;
   context.filename = filePath;
@@ -76,7 +76,7 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath) {
   });
 }
 
-void DataReaderHelper::decodeContent(ContentForm form, const std::string& content, DecodeContext* context) {
+void DataReaderHelper::decodeContent(ContentForm form, std::string_view content, DecodeContext* context) {
   if (_contentDecoder) {
     _contentDecoder(form, content, context);
     return;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -62,7 +63,7 @@ class DataReaderHelper : public kite::Ref {
 
   enum class ContentForm { Xml, Json, Binary };
   // Receives a file's content in place of the form's decoder.
-  using ContentDecoder = std::function<void(ContentForm form, const std::string& content, DecodeContext* context)>;
+  using ContentDecoder = std::function<void(ContentForm form, std::string_view content, DecodeContext* context)>;
 
   // Version thresholds of the export tools.
   static constexpr float kToolVersionKiteCoordinates = 2.0f;
@@ -87,9 +88,9 @@ class DataReaderHelper : public kite::Ref {
   static const std::vector<std::string>& getLoadedFiles();
 
   // The three decoders.
-  static void readXmlContent(const std::string& fileContent, DecodeContext* dataInfo);
-  static void readJsonContent(const std::string& fileContent, DecodeContext* dataInfo);
-  static void readBinaryContent(const std::string& fileContent, DecodeContext* dataInfo);
+  static void readXmlContent(std::string_view fileContent, DecodeContext* dataInfo);
+  static void readJsonContent(std::string_view fileContent, DecodeContext* dataInfo);
+  static void readBinaryContent(std::string_view fileContent, DecodeContext* dataInfo);
 
   // The decoders of each element kind, one set per form. Each makes its
   // datum, fills it and returns it holding one reference (readTransform
@@ -182,7 +183,7 @@ class DataReaderHelper : public kite::Ref {
  private:
   DataReaderHelper() = default;
 
-  static void decodeContent(ContentForm form, const std::string& content, DecodeContext* context);
+  static void decodeContent(ContentForm form, std::string_view content, DecodeContext* context);
 
   static std::vector<std::string> _configFileList;
   // The same keys, for lookups.

@@ -37,7 +37,7 @@ void readJsonColor(const rapidjson::Value& colorJson, BaseData* node) {
 
 }  // namespace
 
-void DataReaderHelper::readJsonContent(const std::string& fileContent, DecodeContext* dataInfo) {
+void DataReaderHelper::readJsonContent(std::string_view fileContent, DecodeContext* dataInfo) {
   const char* text = fileContent.data();
   size_t length = fileContent.size();
   if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {

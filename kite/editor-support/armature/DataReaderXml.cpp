@@ -163,7 +163,7 @@ MovementBoneData* readMovementBoneOver(const XMLElement* movBoneXml, const Paren
 
 }  // namespace
 
-void DataReaderHelper::readXmlContent(const std::string& fileContent, DecodeContext* dataInfo) {
+void DataReaderHelper::readXmlContent(std::string_view fileContent, DecodeContext* dataInfo) {
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
   if (kite::DocumentCensus::parseXml(document, fileContent.data(), fileContent.size(), dataInfo->filename) !=
       kite::DocumentCensus::XmlRead::PARSED) {

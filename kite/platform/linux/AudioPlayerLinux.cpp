@@ -22,7 +22,8 @@ constexpr int kMixerChunkSize = 2048;
 // The whole file, through the engine's file lookup; null (logged) when it
 // cannot be read or is beyond what SDL's memory streams take.
 Data readSoundFile(const std::string& path) {
-  Data bytes = FileUtils::getInstance()->getBoundedDataFromFile(path, FileUtils::kMaxSoundFileSize);
+  Data bytes =
+      FileUtils::getInstance()->getBoundedDataFromFile(path, FileUtils::kMaxSoundFileSize, FileUtils::Holding::LIBRARY);
   if (bytes.getSize() > INT_MAX) bytes.clear();
   if (bytes.isNull()) log("AudioPlayer: cannot read \"%s\"", path.c_str());
   return bytes;

@@ -30,8 +30,8 @@ class ArmatureReaderTest : public ::testing::Test {
     manager = editor::ArmatureDataManager::getInstance();
     ASSERT_NE(manager, nullptr);
     DataReaderHelper::setContentDecoder(
-        [this](DataReaderHelper::ContentForm form, const std::string& content, DataReaderHelper::DecodeContext* context) {
-          decoded.push_back({form, content, *context});
+        [this](DataReaderHelper::ContentForm form, std::string_view content, DataReaderHelper::DecodeContext* context) {
+          decoded.push_back({form, std::string(content), *context});
           if (onDecode) onDecode(*context);
         });
   }

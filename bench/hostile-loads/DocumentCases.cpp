@@ -1,0 +1,36 @@
+// Documents of tens of megabytes that cost their reader seconds before it
+// can refuse them: an armature's binary export whose string pool is padded
+// with one long bone name.
+#include "ArmatureWriter.h"
+#include "CaseFiles.h"
+#include "CaseWriters.h"
+
+namespace hostile_loads {
+
+// A .ksb whose one ArmatureNode names a 63 MB binary export of one
+// armature of two bones, the second named by 60 MiB of letters.
+std::string paddedArmatureContainerLayout(const std::string& folder) {
+  armaturewriter::Export data;
+  armaturewriter::Armature armature;
+  armature.name = "padded";
+  armaturewriter::Bone first;
+  first.name = "root";
+  armaturewriter::Bone padded;
+  padded.name = std::string(size_t{60} << 20, 'p');
+  padded.parent = "root";
+  armature.bones = {first, padded};
+  data.armatures.push_back(armature);
+  std::string bytes;
+  std::string error;
+  if (!armaturewriter::ArmatureWriter::writeBinary(data, false, &bytes, &error)) return std::string();
+  const std::string container = write(folder + "/padded.ksb", bytes);
+  ksbwriter::TreeNode armatureNode = node("ArmatureNode", "padded");
+  ksbwriter::ArmatureNodeTable table;
+  table.path = container;
+  armatureNode.classTable = ksbwriter::armatureNodeTable(table);
+  ksbwriter::TreeNode root = node("Node", "root");
+  root.children.push_back(armatureNode);
+  return writeKsb(folder + "/armature.ksb", root);
+}
+
+}  // namespace hostile_loads
