@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "base/Configuration.h"
+#include "platform/GLView.h"
 #include "platform/linux/GLViewImpl.h"
 #include "renderer/GLFunctions.h"
 
@@ -61,6 +62,15 @@ class NoGL {
   };
 
   kite::GLFunctions _saved;
+};
+
+// Draws into the offscreen context that is current; presents nothing.
+class BenchView : public kite::GLView {
+ public:
+  void end() override { release(); }
+  bool isOpenGLReady() override { return true; }
+  void swapBuffers() override {}
+  void setIMEKeyboardState(bool) override {}
 };
 
 }  // namespace kite_bench

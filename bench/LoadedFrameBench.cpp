@@ -39,14 +39,7 @@ namespace loaded_frame_bench {
 
 using Clock = std::chrono::steady_clock;
 
-// Draws into the offscreen context that is current; presents nothing.
-class BenchView : public kite::GLView {
- public:
-  void end() override { release(); }
-  bool isOpenGLReady() override { return true; }
-  void swapBuffers() override {}
-  void setIMEKeyboardState(bool) override {}
-};
+using kite_bench::BenchView;
 
 ksbwriter::TreeNode classNode(const std::string& className, ksbwriter::ClassTableWriter table) {
   ksbwriter::TreeNode node;
@@ -84,12 +77,7 @@ ksbwriter::TreeNode sprite(float x, float y) {
 std::string writeFile(const std::string& path, const ksbwriter::TreeNode& root) {
   ksbwriter::Document document;
   document.root = root;
-  const std::vector<uint8_t> bytes = ksbwriter::write(document);
-  FILE* file = fopen(path.c_str(), "wb");
-  if (file == nullptr) return std::string();
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  fclose(file);
-  return path;
+  return ksbwriter::writeFile(document, path) ? path : std::string();
 }
 
 // `skeletons` nested skeletons of `skins` sprites each.

@@ -37,14 +37,7 @@ constexpr int kPictures = 300;
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// Draws into the offscreen context that is current; presents nothing.
-class BenchView : public kite::GLView {
- public:
-  void end() override { release(); }
-  bool isOpenGLReady() override { return true; }
-  void swapBuffers() override {}
-  void setIMEKeyboardState(bool) override {}
-};
+using kite_bench::BenchView;
 
 kite::Vec2 placeOf(int i) { return kite::Vec2(static_cast<float>(20 + (i * 37) % 280), static_cast<float>(10 + (i * 13) % 220)); }
 

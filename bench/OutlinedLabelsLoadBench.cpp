@@ -16,7 +16,6 @@
 // the process's peak resident memory after the load, the first frame and
 // the 600th.
 #include <benchmark/benchmark.h>
-#include <iconv.h>
 
 #include <chrono>
 #include <cstdio>
@@ -31,6 +30,7 @@
 #include "editor-support/SceneLoader.h"
 #include "platform/GLView.h"
 #include "renderer/GLFunctions.h"
+#include "../tests/2d/ChineseProse.h"
 
 namespace outlined_labels_load_bench {
 
@@ -41,14 +41,7 @@ const char* const kDejaVuSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 const char* const kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 const char* const kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 
-// Draws into the offscreen context that is current; presents nothing.
-class BenchView : public kite::GLView {
- public:
-  void end() override { release(); }
-  bool isOpenGLReady() override { return true; }
-  void swapBuffers() override {}
-  void setIMEKeyboardState(bool) override {}
-};
+using kite_bench::BenchView;
 
 ksbwriter::TreeNode text(const std::string& letters, const std::string& font, int size, int outline, bool shadow,
                          int index, int areaWidth = 0) {
@@ -75,31 +68,6 @@ ksbwriter::TreeNode text(const std::string& letters, const std::string& font, in
   return node;
 }
 
-// Common characters of GB2312, at random among the first 1,500, with a comma
-// every 11 and a full stop every 29.
-std::string chineseProse(int count, uint32_t seed) {
-  iconv_t toUtf8 = iconv_open("UTF-8", "GB2312");
-  std::string prose;
-  uint32_t state = seed;
-  for (int i = 0; i < count; ++i) {
-    state = state * 1664525u + 1013904223u;
-    const unsigned index = (state >> 8) % 1500;
-    char in[2] = {static_cast<char>(0xB0 + index / 94), static_cast<char>(0xA1 + index % 94)};
-    if (i % 11 == 10) in[0] = static_cast<char>(0xA3), in[1] = static_cast<char>(0xAC);
-    if (i % 29 == 28) in[0] = static_cast<char>(0xA1), in[1] = static_cast<char>(0xA3);
-    char out[8] = {};
-    char* inPtr = in;
-    char* outPtr = out;
-    size_t inLeft = sizeof(in);
-    size_t outLeft = sizeof(out);
-    if (iconv(toUtf8, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) {
-      prose.append(out, sizeof(out) - outLeft);
-    }
-  }
-  iconv_close(toUtf8);
-  return prose;
-}
-
 ksbwriter::TreeNode layout(int which) {
   ksbwriter::TreeNode root;
   root.className = "Node";
@@ -116,7 +84,7 @@ ksbwriter::TreeNode layout(int which) {
     }
   } else {
     for (int i = 0; i < 100; ++i) {
-      root.children.push_back(text(chineseProse(30, static_cast<uint32_t>(i + 1)), kZenHei, 24, 2, true, i, 480));
+      root.children.push_back(text(kite_test::chineseProse(30, static_cast<uint32_t>(i + 1)), kZenHei, 24, 2, true, i, 480));
     }
   }
   return root;
@@ -125,12 +93,7 @@ ksbwriter::TreeNode layout(int which) {
 std::string writeFile(const std::string& path, const ksbwriter::TreeNode& root) {
   ksbwriter::Document document;
   document.root = root;
-  const std::vector<uint8_t> bytes = ksbwriter::write(document);
-  FILE* file = fopen(path.c_str(), "wb");
-  if (file == nullptr) return std::string();
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  fclose(file);
-  return path;
+  return ksbwriter::writeFile(document, path) ? path : std::string();
 }
 
 // The process's peak resident memory so far, in MB (10^6 bytes).

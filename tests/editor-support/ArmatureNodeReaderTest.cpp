@@ -14,6 +14,7 @@
 #include "2d/SheetFixtures.h"
 #include "2d/Sprite.h"
 #include "ArmatureWriter.h"
+#include "SampleExport.h"
 #include "KsbTestSupport.h"
 #include "WidgetReaderTestSupport.h"
 #include "editor-support/armature/Armature.h"
@@ -202,18 +203,7 @@ TEST_F(ArmatureNodeReaderTest, ArmaturesInFoldersOfTheirOwnAreSearchedWithinTheL
         0, {0, 0, float(side), float(side), false, 0, 0, side, side, {}});
     sheet_fixtures::writePlist(dir, folder + name + ".plist",
                                sheet_fixtures::sheet(frames, sheet_fixtures::metadata(0)));
-    aw::Export data;
-    aw::Armature armature;
-    armature.name = name;
-    aw::Bone body;
-    body.name = "body";
-    body.displays = {aw::Display::sprite(name + "part.png")};
-    armature.bones = {body};
-    data.armatures = {armature};
-    aw::Animation animation;
-    animation.name = name;
-    data.animations = {animation};
-    data.spriteSheets = {name + ".png"};
+    const aw::Export data = aw::oneBoneExport(name, name + "part.png");
     std::string json, error;
     ASSERT_TRUE(aw::ArmatureWriter::writeJson(data, &json, &error)) << error;
     exports.push_back(dir.write(folder + name + ".ExportJson", json));

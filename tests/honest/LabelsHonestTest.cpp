@@ -6,7 +6,6 @@
 // layout, and again made in code inside a load of its own; each loads whole,
 // with no line, and draws its first frames.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdint>
 #include <string>
@@ -19,6 +18,7 @@
 #include "platform/TempDir.h"
 #include "renderer/PictureTestSupport.h"
 #include "ui/Text.h"
+#include "2d/ChineseProse.h"
 
 namespace labels_honest_test {
 
@@ -99,39 +99,13 @@ std::vector<TextSpec> helloScreen() {
   return std::vector<TextSpec>(100, spec);
 }
 
-// `count` characters of Chinese prose: the common characters of GB2312
-// drawn at random from the first 1,500 (about 1,300 distinct over 3,000),
-// with a comma or full stop every few characters.
-std::string chineseProse(int count, uint32_t seed) {
-  iconv_t toUtf8 = iconv_open("UTF-8", "GB2312");
-  std::string text;
-  uint32_t state = seed;
-  for (int i = 0; i < count; ++i) {
-    state = state * 1664525u + 1013904223u;
-    const unsigned index = (state >> 8) % 1500;
-    char in[2] = {static_cast<char>(0xB0 + index / 94), static_cast<char>(0xA1 + index % 94)};
-    if (i % 11 == 10) in[0] = static_cast<char>(0xA3), in[1] = static_cast<char>(0xAC);  // ，
-    if (i % 29 == 28) in[0] = static_cast<char>(0xA1), in[1] = static_cast<char>(0xA3);  // 。
-    char out[8] = {};
-    char* inPtr = in;
-    char* outPtr = out;
-    size_t inLeft = sizeof(in);
-    size_t outLeft = sizeof(out);
-    if (iconv(toUtf8, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) {
-      text.append(out, sizeof(out) - outLeft);
-    }
-  }
-  iconv_close(toUtf8);
-  return text;
-}
-
 // A dialogue of `lines` boxes of `perLine` characters, outlined and
 // shadowed, each box wrapping its text.
 std::vector<TextSpec> dialogue(const std::string& font, int size, int outline, int lines, int perLine) {
   std::vector<TextSpec> texts;
   for (int i = 0; i < lines; ++i) {
     TextSpec spec;
-    spec.text = chineseProse(perLine, static_cast<uint32_t>(i + 1));
+    spec.text = kite_test::chineseProse(perLine, static_cast<uint32_t>(i + 1));
     spec.font = font;
     spec.size = size;
     spec.outline = outline;

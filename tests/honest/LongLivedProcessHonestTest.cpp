@@ -11,6 +11,7 @@
 
 #include "2d/SheetFixtures.h"
 #include "ArmatureWriter.h"
+#include "SampleExport.h"
 #include "KsbWriter.h"
 #include "base/AutoreleasePool.h"
 #include "base/LoadAllowance.h"
@@ -73,18 +74,7 @@ class LongLivedProcessHonestTest : public kite_test::GLDrawTest {
     std::string sheet;
     EXPECT_TRUE(kite::PlistIO::write(kite::Value(sheet_fixtures::sheet(frames, sheet_fixtures::metadata(0))), sheet));
     dir.write(folder + name + ".plist", sheet);
-    aw::Export data;
-    aw::Armature armature;
-    armature.name = name;
-    aw::Bone body;
-    body.name = "body";
-    body.displays = {aw::Display::sprite(name + "body.png")};
-    armature.bones = {body};
-    data.armatures = {armature};
-    aw::Animation animation;
-    animation.name = name;
-    data.animations = {animation};
-    data.spriteSheets = {name + ".png"};
+    const aw::Export data = aw::oneBoneExport(name, name + "body.png");
     std::string json, error;
     EXPECT_TRUE(aw::ArmatureWriter::writeJson(data, &json, &error)) << error;
     exports.push_back(dir.write(folder + name + ".ExportJson", json));

@@ -8,6 +8,24 @@
 
 namespace armaturewriter {
 
+// The least export a game ships: one armature of one bone showing one
+// picture of its sheet, and an empty animation, all under `name`.
+inline Export oneBoneExport(const std::string& name, const std::string& picture) {
+  Export data;
+  Armature armature;
+  armature.name = name;
+  Bone body;
+  body.name = "body";
+  body.displays = {Display::sprite(picture)};
+  armature.bones = {body};
+  data.armatures = {armature};
+  Animation animation;
+  animation.name = name;
+  data.animations = {animation};
+  data.spriteSheets = {name + ".png"};
+  return data;
+}
+
 inline Frame sampleFrame(int frameIndex, int duration, float x, float skew) {
   Frame frame;
   frame.frameIndex = frameIndex;
