@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "base/Configuration.h"
+#include "base/Director.h"
 #include "platform/GLView.h"
 #include "platform/linux/GLViewImpl.h"
 #include "renderer/GLFunctions.h"
@@ -72,5 +73,17 @@ class BenchView : public kite::GLView {
   void swapBuffers() override {}
   void setIMEKeyboardState(bool) override {}
 };
+
+// Gives the director a bench view of `width` × `height`; false without GL.
+inline bool openBenchView(int width, int height) {
+  if (!haveGLContextWithGPUInfo()) return false;
+  auto* view = new BenchView();
+  view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+  view->setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height),
+                                kite::ResolutionPolicy::EXACT_FIT);
+  kite::Director::getInstance()->setOpenGLView(view);
+  view->release();
+  return true;
+}
 
 }  // namespace kite_bench

@@ -39,8 +39,6 @@ namespace loaded_frame_bench {
 
 using Clock = std::chrono::steady_clock;
 
-using kite_bench::BenchView;
-
 ksbwriter::TreeNode classNode(const std::string& className, ksbwriter::ClassTableWriter table) {
   ksbwriter::TreeNode node;
   node.className = className;
@@ -147,16 +145,7 @@ double frame(kite::Scene* scene) {
 }
 
 // Opens the bench view on the director; false without GL.
-bool openView() {
-  if (!kite_bench::haveGLContextWithGPUInfo()) return false;
-  kite::Director* director = kite::Director::getInstance();
-  auto* view = new BenchView();
-  view->setFrameSize(480, 320);
-  view->setDesignResolutionSize(480, 320, kite::ResolutionPolicy::EXACT_FIT);
-  director->setOpenGLView(view);
-  view->release();
-  return true;
-}
+bool openView() { return kite_bench::openBenchView(480, 320); }
 
 // Draws both scenes alternately; reports the first's time per frame and
 // its ratio to the second's.

@@ -37,8 +37,6 @@ constexpr int kPictures = 300;
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-using kite_bench::BenchView;
-
 kite::Vec2 placeOf(int i) { return kite::Vec2(static_cast<float>(20 + (i * 37) % 280), static_cast<float>(10 + (i * 13) % 220)); }
 
 kite::Scene* enteredScene() {
@@ -134,13 +132,8 @@ double frame(kite::Scene* scene) {
 
 void BM_ManyTexturesFrame(benchmark::State& state) {
   if (state.range(0) != 0) kite::HeapRetention::keepFreedMemory();
-  if (!kite_bench::haveGLContextWithGPUInfo()) return state.SkipWithError("no GL context");
+  if (!kite_bench::openBenchView(kWidth, kHeight)) return state.SkipWithError("no GL context");
   kite::Director* director = kite::Director::getInstance();
-  auto* view = new BenchView();
-  view->setFrameSize(kWidth, kHeight);
-  view->setDesignResolutionSize(kWidth, kHeight, kite::ResolutionPolicy::EXACT_FIT);
-  director->setOpenGLView(view);
-  view->release();
   Scenes scenes = buildScenes();
   for (kite::Scene* scene : {scenes.texts, scenes.pictures, scenes.sheet}) frame(scene);
 

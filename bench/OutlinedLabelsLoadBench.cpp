@@ -41,8 +41,6 @@ const char* const kDejaVuSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 const char* const kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 const char* const kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 
-using kite_bench::BenchView;
-
 ksbwriter::TreeNode text(const std::string& letters, const std::string& font, int size, int outline, bool shadow,
                          int index, int areaWidth = 0) {
   ksbwriter::TextTable table;
@@ -112,13 +110,8 @@ double peakMb() {
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 void BM_OutlinedLabelsLoad(benchmark::State& state) {
-  if (!kite_bench::haveGLContextWithGPUInfo()) return state.SkipWithError("no GL context");
+  if (!kite_bench::openBenchView(480, 320)) return state.SkipWithError("no GL context");
   kite::Director* director = kite::Director::getInstance();
-  auto* view = new BenchView();
-  view->setFrameSize(480, 320);
-  view->setDesignResolutionSize(480, 320, kite::ResolutionPolicy::EXACT_FIT);
-  director->setOpenGLView(view);
-  view->release();
   const std::string file = writeFile("/tmp/kite-bench-outlined-labels.ksb", layout(static_cast<int>(state.range(0))));
 
   for (auto _ : state) {

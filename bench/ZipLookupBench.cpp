@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/platform/ZipFixtures.h"
 #include "platform/linux/FileUtilsLinux.h"
 
 namespace zip_lookup_bench {
@@ -21,10 +22,6 @@ double processSeconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-void putLittle(std::string* out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out->push_back(char(value >> (8 * i)));
 }
 
 // `entries` empty files; past 65,535 the archive ends with the wide end
@@ -41,38 +38,7 @@ bool writeEntries(const std::string& archive, uint64_t entries) {
   }
   zipClose(zf, nullptr);
   if (entries <= 0xFFFF) return true;
-  FILE* file = fopen(archive.c_str(), "r+b");
-  if (file == nullptr) return false;
-  fseek(file, -22, SEEK_END);
-  const long end = ftell(file);
-  unsigned char record[22];
-  if (fread(record, 1, 22, file) != 22) return false;
-  const uint64_t size = record[12] | record[13] << 8 | record[14] << 16 | uint64_t(record[15]) << 24;
-  const uint64_t offset = record[16] | record[17] << 8 | record[18] << 16 | uint64_t(record[19]) << 24;
-  std::string tail;
-  putLittle(&tail, 0x06064b50, 4);
-  putLittle(&tail, 44, 8);
-  putLittle(&tail, 45, 2);
-  putLittle(&tail, 45, 2);
-  putLittle(&tail, 0, 8);
-  putLittle(&tail, entries, 8);
-  putLittle(&tail, entries, 8);
-  putLittle(&tail, size, 8);
-  putLittle(&tail, offset, 8);
-  putLittle(&tail, 0x07064b50, 4);
-  putLittle(&tail, 0, 4);
-  putLittle(&tail, uint64_t(end), 8);
-  putLittle(&tail, 1, 4);
-  putLittle(&tail, 0x06054b50, 4);
-  putLittle(&tail, 0, 4);
-  putLittle(&tail, 0xFFFF, 2);
-  putLittle(&tail, 0xFFFF, 2);
-  putLittle(&tail, size, 4);
-  putLittle(&tail, offset, 4);
-  putLittle(&tail, 0, 2);
-  fseek(file, end, SEEK_SET);
-  const bool written = fwrite(tail.data(), 1, tail.size(), file) == tail.size();
-  return fclose(file) == 0 && written;
+  return kite_test::declareWideEntries(archive, entries);
 }
 
 // One entry of `length` zeros, deflated.

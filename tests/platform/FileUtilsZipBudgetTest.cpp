@@ -15,6 +15,7 @@
 #include "base/LoadAllowance.h"
 #include "base/ZipUtils.h"
 #include "platform/linux/FileUtilsLinux.h"
+#include "platform/ZipFixtures.h"
 
 namespace kite {
 namespace file_utils_zip_budget_test {
@@ -142,52 +143,6 @@ void declareEntries(const std::string& archive, uint16_t entries) {
   fclose(file);
 }
 
-void putLittle(std::string* out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out->push_back(char(value >> (8 * i)));
-}
-
-// Ends the archive (written with no comment) with the wide end records that
-// an archive of more than 65,535 entries needs, declaring `entries`.
-void declareWideEntries(const std::string& archive, uint64_t entries) {
-  std::string bytes = TempDir::read(archive);
-  ASSERT_GT(bytes.size(), 22u);
-  const size_t end = bytes.size() - 22;
-  const auto little32 = [&](size_t at) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | uint8_t(bytes[at + i]);
-    return value;
-  };
-  const uint64_t directorySize = little32(end + 12);
-  const uint64_t directoryOffset = little32(end + 16);
-  std::string tail;
-  putLittle(&tail, 0x06064b50, 4);
-  putLittle(&tail, 44, 8);  // the record's size past this field
-  putLittle(&tail, 45, 2);
-  putLittle(&tail, 45, 2);
-  putLittle(&tail, 0, 4);
-  putLittle(&tail, 0, 4);
-  putLittle(&tail, entries, 8);
-  putLittle(&tail, entries, 8);
-  putLittle(&tail, directorySize, 8);
-  putLittle(&tail, directoryOffset, 8);
-  putLittle(&tail, 0x07064b50, 4);
-  putLittle(&tail, 0, 4);
-  putLittle(&tail, end, 8);
-  putLittle(&tail, 1, 4);
-  putLittle(&tail, 0x06054b50, 4);
-  putLittle(&tail, 0, 4);
-  putLittle(&tail, 0xFFFF, 2);
-  putLittle(&tail, 0xFFFF, 2);
-  putLittle(&tail, directorySize, 4);
-  putLittle(&tail, directoryOffset, 4);
-  putLittle(&tail, 0, 2);
-  bytes.replace(end, 22, tail);
-  FILE* file = fopen(archive.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-  fclose(file);
-}
-
 TEST_F(FileUtilsZipBudgetTest, ADirectoryLargerThanALookupWalksIsRefusedBeforeTheWalk) {
   // More records than the archive's bytes can hold.
   const std::string small = writeZeros(tmp, {10});
@@ -210,7 +165,7 @@ TEST_F(FileUtilsZipBudgetTest, ADirectoryLargerThanALookupWalksIsRefusedBeforeTh
   ASSERT_EQ(zipWriteInFileInZip(zf, stored.data(), unsigned(stored.size())), ZIP_OK);
   zipCloseFileInZip(zf);
   zipClose(zf, nullptr);
-  declareWideEntries(many, ZipUtils::kMaxZipEntries + 1);
+  ASSERT_TRUE(kite_test::declareWideEntries(many, ZipUtils::kMaxZipEntries + 1));
   EXPECT_EQ(read(many, "0", -1, &log), -1);
   EXPECT_EQ(log, "LoadAllowance: " + many + " (entry 0) refused: it has a directory of 65536 entries, more than the "
                  "65535 a lookup walks\n");
