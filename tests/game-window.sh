@@ -1,6 +1,6 @@
 #!/bin/sh
-# Runs the built game with a display it cannot reach, where it must stop at
-# once with one line, then in a real X11 window on a virtual display for 300
+# Runs the built game with a display it cannot reach, where it must stop
+# before drawing any frame, with one line, then in a real X11 window on a virtual display for 300
 # frames, on a data folder of its own, and checks that it ends cleanly after
 # logging each of its 29 entity classes, and that the window really showed
 # the logo: dumps of the window while the game runs must find the logo
@@ -26,6 +26,12 @@ fi
 # Wayland driver cannot connect: it is not tried, so its library's
 # complaint does not come before the game's line. run-test.sh adds the
 # sanitizer settings; the driver it sets is dropped.
+# The answer comes from what the game did, not from how long it took: asked
+# to end after its first drawn frame, a game that opened a window anyway
+# (seen or not) ends with status 0 after drawing it, while the right one
+# ends with an error and its one line before any frame. The timeout only
+# guards against a hang, far past the slowest machine.
+hang_guard=240
 display=97
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display - 1)); done
 unseen="$data/unseen.log"
@@ -36,7 +42,8 @@ for runtime in "$data" ""; do
   [ -z "$runtime" ] && drop="-u XDG_RUNTIME_DIR"
   for driver in "-u SDL_VIDEODRIVER" "SDL_VIDEODRIVER="; do
     # $drop and $driver are split on purpose: options of env, or an assignment.
-    XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$runtime" timeout 10 sh "$here/run-test.sh" \
+    XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$runtime" KITE_EXIT_AFTER_FRAMES=1 timeout "$hang_guard" \
+      sh "$here/run-test.sh" \
       env -u WAYLAND_DISPLAY -u WAYLAND_SOCKET $drop $driver DISPLAY=":$display" "$game" >"$unseen" 2>&1
     status=$?
     lines=$(wc -l <"$unseen")
@@ -44,8 +51,8 @@ for runtime in "$data" ""; do
       ! grep -q "no window could be opened (DISPLAY=:$display)" "$unseen"; then
       cat "$unseen"
       echo "game-window: with DISPLAY=:$display, XDG_RUNTIME_DIR=${runtime:-(unset)} and env $driver, exit" \
-        "$status (124: still running after 10 s) and $lines lines (want an error at once and one line saying" \
-        "no window could be opened on DISPLAY=:$display)"
+        "$status (0: a frame was drawn; 124: hung for $hang_guard s) and $lines lines (want an error before" \
+        "any frame and one line saying no window could be opened on DISPLAY=:$display)"
       exit 1
     fi
     echo "game-window: with DISPLAY=:$display, XDG_RUNTIME_DIR=${runtime:-(unset)} and env $driver:" \

@@ -12,8 +12,10 @@ std::string WindowedDriverStart::startFirst(const std::vector<std::string>& driv
       if (tryDriver(name, &error)) return name;
     }
     if (!reasons->empty()) *reasons += "; ";
-    // SDL's own text names the driver when it gives no other reason.
+    // SDL's own text names the driver when it gives no other reason; the
+    // count says the refusal was not a server's passing reset.
     *reasons += error.compare(0, name.size(), name) == 0 ? error : name + ": " + error;
+    *reasons += " (" + std::to_string(kAttemptsPerDriver) + " attempts)";
   }
   return std::string();
 }

@@ -26,7 +26,8 @@ struct WindowedDriverStart {
 
   // Tries each driver in order, each up to kAttemptsPerDriver times, and
   // answers the name of the one that started; on none, an empty name and in
-  // `reasons` each driver's last reason, split by "; ".
+  // `reasons` each driver's last reason with its count of attempts, split
+  // by "; ".
   static std::string startFirst(const std::vector<std::string>& drivers, const TryDriver& tryDriver,
                                 std::string* reasons);
 };
