@@ -667,8 +667,8 @@ struct CffCharstrings::Walk {
           if (cff._cff2 || !fits(op, n)) return refuse();
           if (n >= 4) return accent();
           return Flow::END;
-        case 15:  // vsindex, before any blend
-          if (!cff._cff2 || n != 1 || blended || std::isnan(stack[0]) || !isInteger(stack[0]) || stack[0] < 0 ||
+        case 15:  // vsindex, before any blend (a CFF table has no variation data)
+          if (n != 1 || blended || std::isnan(stack[0]) || !isInteger(stack[0]) || stack[0] < 0 ||
               stack[0] >= cff._regions.size()) {
             return refuse();
           }
@@ -686,11 +686,11 @@ struct CffCharstrings::Walk {
     return Flow::RETURN;
   }
 
-  // A CFF2 blend: `count` values, each followed by a delta for each
+  // A CFF2 blend (a CFF table has no variation data): `count` values, each followed by a delta for each
   // region of the variation data, leave `count` values FreeType sums at
   // the face's coordinates, unknown here.
   Flow blend() {
-    if (!cff._cff2 || stack.empty() || vsindex >= cff._regions.size()) return refuse();
+    if (stack.empty() || vsindex >= cff._regions.size()) return refuse();
     const double count = pop();
     if (std::isnan(count) || !isInteger(count) || count < 0) return refuse();
     const uint64_t values = static_cast<uint64_t>(count);
