@@ -1,6 +1,6 @@
 #pragma once
-// What loading one glyph of a CFF face (an OpenType 'CFF ' table, or a bare
-// CFF file) makes FreeType run.
+// What loading one glyph of a CFF face (an OpenType 'CFF ' or 'CFF2' table,
+// or a bare CFF file) makes FreeType run.
 //
 // A CFF glyph is a charstring program that FreeType interprets whole, with
 // its calls to local and global subroutines: 1.2 KB whose letters call a
@@ -12,6 +12,15 @@
 // points its path operators add, and stopping once the count passes what
 // the caller allows; each glyph is walked the first time its cost is asked
 // for, and remembered.
+//
+// The count holds only while this reading and FreeType's agree on what
+// runs, so the walk refuses (every glyph of the face, or the one glyph,
+// costs more than any limit) wherever they may part: a table or an index
+// reaching past the table's length, an offset this reading cannot take
+// exactly, font dictionaries chosen out of order or past their count, a
+// subroutine number out of range, operands where FreeType would leave them
+// on the stack (a hint mask or stem after the mask is set), an operator or
+// an operand count it does not model, and any form it does not walk.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -36,18 +45,19 @@ class CffCharstrings {
   // ns for a TrueType point).
   static constexpr uint64_t kPointsPerGrowth = 1024;
 
-  // The charstrings of `face`, or null when it has no CFF outlines or its
-  // table cannot be read as far as its charstrings (FreeType then fails it).
-  // What is kept is where things lie: the bytes are read again from any
-  // face of the same file, given to cost().
+  // The charstrings of `face`, or null when it has no CFF outlines. A face
+  // whose table this reading cannot follow as FreeType would is kept
+  // refused: each of its glyphs costs more than any limit. What is kept is
+  // where things lie: the bytes are read again from any face of the same
+  // file, given to cost().
   static std::shared_ptr<CffCharstrings> open(FT_Face face);
 
   // What loading `glyph` costs, in outline points: the steps its
   // charstring runs, calls expanded, at kPointsPerStep, the points its path
   // operators add (at most one for each operand) and what the outline's
   // growth costs (kPointsPerGrowth). Past `limit` the walk stops
-  // and answers limit + 1, as it does for a charstring whose subroutine it
-  // cannot tell (computed from a random number).
+  // and answers limit + 1, as it does for a glyph of a refused face and a
+  // charstring it refuses.
   uint64_t cost(FT_Face face, uint32_t glyph, uint64_t limit);
 
  private:
@@ -58,34 +68,58 @@ class CffCharstrings {
     uint64_t data = 0;  // where element 0 starts, less one
     uint64_t end = 0;   // one past the last element
   };
+  // What a font DICT gives a glyph: its local subroutines and, in a CFF2
+  // table, the variation data its blends start from.
+  struct Font {
+    Index subrs;
+    uint32_t vsindex = 0;
+  };
+  struct Dict;
   struct Walk;
 
   CffCharstrings() = default;
-  // Reads `size` bytes at `at` of the CFF data of `face`.
+  // Reads `size` bytes at `at` of the CFF data of `face`; false past the
+  // table's length.
   bool read(FT_Face face, uint64_t at, size_t size, unsigned char* out) const;
+  // An INDEX whose offsets all run in order within the table; a CFF2 INDEX
+  // counts in 32 bits.
   bool readIndex(FT_Face face, uint64_t at, Index* index) const;
   // Where element `i` of `index` lies; false past its count or its bytes.
   bool element(FT_Face face, const Index& index, uint32_t i, uint64_t* start, uint64_t* size) const;
-  // The local subroutines of the private DICT `size` bytes long at `at`.
-  void readPrivate(FT_Face face, uint64_t at, uint64_t size, Index* subrs) const;
+  bool readDict(FT_Face face, uint64_t at, uint64_t size, Dict* dict) const;
+  // The font DICT's private DICT given by its Private operands.
+  bool readPrivate(FT_Face face, const Dict& font, Font* out) const;
+  bool readFontDicts(FT_Face face, const Dict& top);
+  bool readFdSelect(FT_Face face, uint64_t at);
+  bool readVariationStore(FT_Face face, uint64_t at);
+  bool readCharset(FT_Face face, const Dict& top);
+  bool openCff(FT_Face face);
+  bool openCff2(FT_Face face);
   // The glyph of string id `sid` in the charset, for an accented glyph's
   // parts; -1 when none.
   long glyphOfSid(uint32_t sid) const;
-  // The local subroutines `glyph` calls.
-  const Index& localSubrs(uint32_t glyph) const;
+  const Font& fontOf(uint32_t glyph) const;
 
-  // In an sfnt's 'CFF ' table, or the face's whole file.
+  // In an sfnt's table `_tag`, or the face's whole file.
   bool _inSfnt = false;
+  FT_ULong _tag = 0;
   uint64_t _length = 0;
+  // A table this reading does not follow as FreeType would.
+  bool _refused = false;
+  bool _cff2 = false;
   Index _charStrings;
   Index _globalSubrs;
-  Index _localSubrs;
-  // A CID-keyed font's subroutines per font DICT, and each glyph's DICT.
-  std::vector<Index> _fontSubrs;
+  // The font DICTs of a CID-keyed or CFF2 font, and each glyph's; one for
+  // any other.
+  std::vector<Font> _fonts;
   std::vector<uint8_t> _fontOfGlyph;
   bool _cid = false;
-  // The string id of each glyph (the charset), for accented glyphs.
+  // Regions of each variation data of a CFF2 table, which size a blend.
+  std::vector<uint16_t> _regions;
+  // The string id of each glyph (the charset), for accented glyphs; the
+  // predefined charset when `_charset` is 0.
   std::vector<uint16_t> _sids;
+  int64_t _charset = 0;
 
   std::mutex _mutex;
   // Each glyph walked, at its cost, and whether the walk stopped there.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -588,6 +590,122 @@ TEST_F(FontFreeTypeTest, CffGlyphsDrawWhatTheirCharstringsRun) {
             std::string::npos)
       << logged;
   EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+}
+
+// Fonts whose chain of subroutines (10 deep, 4 calls a level: 0.15 to 0.4 s
+// of FreeType's CPU a letter) only FreeType's reading reaches: behind a
+// second hint mask with operands, past a table the directory gives 64
+// bytes, through CID-keyed ranges out of order, in a CFF2 table. Each is
+// refused with one line, alone and in a load, before any letter loads.
+TEST_F(FontFreeTypeTest, CffFontsReadOtherwiseThanTheWalkReadsAreRefused) {
+  using kite::LoadAllowance;
+  const std::string why = " has glyph 1 that costs more than the budget of 262144 outline points to load";
+  const std::u16string letters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (const auto& [name, bytes] :
+       {std::make_pair("hintmask.otf", cff_glyph_font::hintMaskFont()),
+        std::make_pair("short.otf", cff_glyph_font::shortTableFont()),
+        std::make_pair("cid.otf", cff_glyph_font::cidRangesFont()),
+        std::make_pair("cff2.otf", cff_glyph_font::cff2ChainFont())}) {
+    const std::string path = font_test_support::writeFile(name, bytes);
+    SCOPED_TRACE(path);
+    for (bool inLoad : {false, true}) {
+      testing::internal::CaptureStdout();
+      {
+        std::unique_ptr<LoadAllowance::Scope> scope(inLoad ? new LoadAllowance::Scope("layout.json") : nullptr);
+        FontFreeType* font = makeFont(path, 20);
+        ASSERT_NE(font, nullptr);
+        FontAtlas* atlas = font->createFontAtlas();
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_FALSE(atlas->prepareLetterDefinitions(letters));
+        FontLetterDefinition definition;
+        EXPECT_FALSE(atlas->getLetterDefinitionForChar(u'A', definition));
+        if (inLoad) {
+          EXPECT_FALSE(scope->ok());
+          EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 0u);
+        }
+        atlas->release();
+      }
+      const std::string logged = testing::internal::GetCapturedStdout();
+      EXPECT_NE(logged.find((inLoad ? "layout.json refused: " + path : path + " refused: it") + why),
+                std::string::npos)
+          << logged;
+      EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+    }
+  }
+}
+
+// Honest fonts of each CFF kind load in a layout and draw what FreeType
+// draws of them: CFF in an OpenType collection (Noto Sans CJK), OpenType
+// CFF (Cantarell), and a CFF2 font of blends, a variation index and a
+// subroutine.
+TEST_F(FontFreeTypeTest, HonestCffFontsOfEachKindDrawAsFreeTypeDraws) {
+  using kite::LoadAllowance;
+  using namespace cff_glyph_font;
+  std::string box;
+  for (int v : {0}) putNumber(box, v);
+  box += static_cast<char>(kVsindex);
+  for (int v : {100, 0}) putNumber(box, v);
+  box += static_cast<char>(kRmoveto);
+  for (int v : {600, 40, 1}) putNumber(box, v);
+  box += static_cast<char>(kBlend);
+  putNumber(box, 0);
+  box += static_cast<char>(kRlineto);
+  putNumber(box, -107);
+  box += static_cast<char>(kCallsubr);
+  std::string side;
+  for (int v : {0, 700, -600, 0}) putNumber(side, v);
+  side += static_cast<char>(kRlineto);
+  const std::string cff2 = font_test_support::writeFile("honest-cff2.otf", cff2Font({box, box}, {side}, 1));
+  struct Case {
+    std::string path;
+    std::u16string text;
+  };
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  for (const Case& c : {Case{"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", u"A\u4F60\u597D\u9F98"},
+                        Case{"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", u"Agé&"},
+                        Case{cff2, u"AB"}}) {
+    SCOPED_TRACE(c.path);
+    testing::internal::CaptureStdout();
+    {
+      LoadAllowance::Scope scope("layout.json");
+      FontFreeType* font = makeFont(c.path, 20);
+      ASSERT_NE(font, nullptr);
+      FontAtlas* atlas = font->createFontAtlas();
+      ASSERT_NE(atlas, nullptr);
+      EXPECT_TRUE(atlas->prepareLetterDefinitions(c.text));
+      EXPECT_GT(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 0u);
+      EXPECT_TRUE(scope.ok());
+      atlas->release();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    FontFreeType* font = makeFont(c.path, 20);
+    ASSERT_NE(font, nullptr);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, c.path.c_str(), 0, &face), 0);
+    ASSERT_EQ(FT_Set_Char_Size(face, 20 * 64, 20 * 64, 72, 72), 0);
+    for (char16_t code : c.text) {
+      long width = 0;
+      long height = 0;
+      kite::Rect rect;
+      int advance = 0;
+      const unsigned char* drawn = font->getGlyphBitmap(code, width, height, rect, advance);
+      ASSERT_NE(drawn, nullptr) << static_cast<int>(code);
+      ASSERT_EQ(FT_Load_Char(face, code, FT_LOAD_NO_AUTOHINT | FT_LOAD_RENDER), 0);
+      const FT_Bitmap& bitmap = face->glyph->bitmap;
+      ASSERT_EQ(width, static_cast<long>(bitmap.width));
+      ASSERT_EQ(height, static_cast<long>(bitmap.rows));
+      EXPECT_GT(width * height, 0) << static_cast<int>(code);
+      for (long row = 0; row < height; ++row) {
+        EXPECT_EQ(std::memcmp(drawn + row * width, bitmap.buffer + row * bitmap.pitch, width), 0)
+            << static_cast<int>(code) << " row " << row;
+      }
+    }
+    font->release();
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
 }
 
 // The installed fonts' composites stay far within the budget, and each
