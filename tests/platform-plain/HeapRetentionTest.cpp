@@ -40,9 +40,10 @@ TEST(HeapRetentionTest, FramesFreeingLargeBlocksReuseTheHeapWithoutShrinkingIt) 
     // A block mapped on its own lies above the heap's break.
     if (block >= heapTop()) ++mapped;
     if (heapTop() > top) ++growths;
-    std::free(block);
-    if (heapTop() < top) ++shrinks;
     top = heapTop();
+    std::free(block);
+    // Freed at the top, it stays with the heap.
+    if (heapTop() < top) ++shrinks;
   }
   EXPECT_EQ(mapped, 0);
   EXPECT_EQ(shrinks, 0);
