@@ -164,7 +164,7 @@ class DocumentsHonestTest : public kite_test::GLDrawTest {
 // layout as an armature node.
 TEST_F(DocumentsHonestTest, ArmaturesOfDeepBoneChainsLoadInEveryExportForm) {
   // The peaks allowed, in MiB, alone and in a layout, in the order below.
-  const uint64_t maxPeakMiB[][2] = {{0, 0}, {0, 0}, {0, 0}};
+  const uint64_t maxPeakMiB[][2] = {{65, 3}, {2, 2}, {2, 2}};
   std::vector<std::string> files;
   for (const std::string form : {"json", "binary", "xml"}) {
     const std::string name = "chain_" + form;
@@ -235,7 +235,7 @@ TEST_F(DocumentsHonestTest, ALargeParticleListLoadsAloneAndInALayout) {
   testing::internal::CaptureStdout();
   const honest::LoadPeak peak;
   EXPECT_NE(kite::ParticleSystemQuad::create(path), nullptr);
-  honest::expectPeakWithin(peak.bytes(), 0, "alone");
+  honest::expectPeakWithin(peak.bytes(), 71, "alone");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
 
@@ -246,7 +246,7 @@ TEST_F(DocumentsHonestTest, ALargeParticleListLoadsAloneAndInALayout) {
   std::string log;
   EXPECT_TRUE(loadsInALayout("particles", {particle, particle}, &log));
   EXPECT_EQ(log, "");
-  honest::expectPeakWithin(lastPeak, 0, "in a layout");
+  honest::expectPeakWithin(lastPeak, 19, "in a layout");
 }
 
 // A sprite sheet of 4,096 frames: its property list (1 MB) read into the
@@ -280,7 +280,7 @@ TEST_F(DocumentsHonestTest, ALargePropertyListLoadsAloneAndInALayout) {
   testing::internal::CaptureStdout();
   const honest::LoadPeak peak;
   kite::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path);
-  honest::expectPeakWithin(peak.bytes(), 0, "alone");
+  honest::expectPeakWithin(peak.bytes(), 66, "alone");
   EXPECT_NE(kite::SpriteFrameCache::getInstance()->getSpriteFrameByName("tile_4095.png"), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   kite::SpriteFrameCache::destroyInstance();
@@ -296,7 +296,7 @@ TEST_F(DocumentsHonestTest, ALargePropertyListLoadsAloneAndInALayout) {
   std::string log;
   EXPECT_TRUE(loadsInALayout("sheet", sprites, &log));
   EXPECT_EQ(log, "");
-  honest::expectPeakWithin(lastPeak, 0, "in a layout");
+  honest::expectPeakWithin(lastPeak, 1, "in a layout");
 }
 
 // Two arithmetic-coded photographs of 4096 x 4096 (about 8 and 7 MB), each
@@ -312,6 +312,8 @@ TEST_F(DocumentsHonestTest, TwoArithmeticCodedPhotographsLoadInOneLayout) {
     files.push_back(writeBytes("photo" + std::to_string(grain) + ".jpg", jpeg));
   }
   std::vector<ksbwriter::TreeNode> sprites;
+  // The peaks allowed alone, in MiB: each decode is the bulk of it.
+  const uint64_t maxPeakMiB[] = {402, 353};
   for (const std::string& file : files) {
     ksbwriter::TreeNode sprite = node("Sprite");
     ksbwriter::SpriteTable table;
@@ -321,12 +323,13 @@ TEST_F(DocumentsHonestTest, TwoArithmeticCodedPhotographsLoadInOneLayout) {
     std::string log;
     EXPECT_TRUE(loadsInALayout("alone", {sprite}, &log));
     EXPECT_EQ(log, "");
-    honest::expectPeakWithin(lastPeak, 0, "alone");
+    honest::expectPeakWithin(lastPeak, maxPeakMiB[sprites.size() - 1], "alone");
   }
   std::string log;
   EXPECT_TRUE(loadsInALayout("both", sprites, &log));
   EXPECT_EQ(log, "");
-  honest::expectPeakWithin(lastPeak, 0, "both");
+  // Both pictures are in the cache by now.
+  honest::expectPeakWithin(lastPeak, 1, "both");
 }
 
 }  // namespace documents_honest_test

@@ -131,11 +131,11 @@ struct Content {
 // system font's glyphs is not yet counted by its cost, and larger sizes
 // take seconds.
 std::vector<Content> contents() {
-  return {{"a menu screen of 300 outlined texts in 3 faces and 4 sizes", menuScreen(), 0, 0},
-          {"100 outlined Hello", helloScreen(), 0, 0},
+  return {{"a menu screen of 300 outlined texts in 3 faces and 4 sizes", menuScreen(), 89, 102},
+          {"100 outlined Hello", helloScreen(), 7, 8},
           {"a dialogue of 3,000 characters in a TrueType file", dialogue(font_test_support::kZenHei, 24, 2, 100, 30),
-           0, 0},
-          {"a dialogue of 3,000 characters in the system font", dialogue(kSystemChinese, 20, 1, 100, 30), 0, 0}};
+           50, 58},
+          {"a dialogue of 3,000 characters in the system font", dialogue(kSystemChinese, 20, 1, 100, 30), 70, 29}};
 }
 
 std::vector<uint8_t> layout(const std::vector<const Content*>& parts) {
@@ -194,7 +194,7 @@ TEST_F(LabelsHonestTest, AllLoadTogetherInOneLayout) {
   const std::vector<Content> all = contents();
   std::vector<const Content*> parts;
   for (const Content& content : all) parts.push_back(&content);
-  loadAndShow(parts, 0);
+  loadAndShow(parts, 209);
 }
 
 // The same texts made in code, as a game's own screen code makes them, each

@@ -143,7 +143,7 @@ TEST_F(LongLivedProcessHonestTest, AMissingNameCostsAfterThousandsOfLoadsWhatItC
   EXPECT_EQ(logged.find("refused"), std::string::npos) << logged.substr(0, 2000);
   EXPECT_GT(fresh, 0u);
   EXPECT_EQ(after, fresh);
-  honest::expectPeakWithin(highestPeak, 0, "the highest load");
+  honest::expectPeakWithin(highestPeak, 58, "the highest load");
 }
 
 }  // namespace long_lived_process_honest_test

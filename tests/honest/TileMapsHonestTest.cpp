@@ -223,10 +223,10 @@ TEST_F(TileMapsHonestTest, LevelsOfThirtyVisibleLayersLoadInEveryOrientation) {
     int width, height, tileWidth, tileHeight;
     uint64_t maxPeakMiB;
   } levels[] = {
-      {"orthogonal", 64, 64, 32, 32, 0},
-      {"isometric", 64, 64, 64, 32, 0},
-      {"staggered", 40, 80, 64, 32, 0},
-      {"hexagonal", 64, 48, 32, 28, 0},
+      {"orthogonal", 64, 64, 32, 32, 93},
+      {"isometric", 64, 64, 64, 32, 40},
+      {"staggered", 40, 80, 64, 32, 31},
+      {"hexagonal", 64, 48, 32, 28, 30},
   };
   for (const auto& level : levels) {
     SCOPED_TRACE(level.orientation);
@@ -247,14 +247,14 @@ TEST_F(TileMapsHonestTest, MapsTheViewRuleOnceRefusedLoad) {
     for (int i = 0; i < 24; ++i) {
       map.add({"layer " + std::to_string(i), painted(map.cells(), 1, 64, 1, i), kEncodings[i % 5], i < 15});
     }
-    expectLoads(map, "wide.tmx", 0);
+    expectLoads(map, "wide.tmx", 121);
   }
   {
     SCOPED_TRACE("isometric, 4 visible layers");
     EditorMap map("isometric", 64, 64, 64, 32);
     map.add({"terrain", 1, 64, 32, 8, 64, true});
     for (int i = 0; i < 4; ++i) map.add({"layer " + std::to_string(i), painted(map.cells(), 1, 64, 1, i), Encoding::CSV, true});
-    expectLoads(map, "isometric.tmx", 0);
+    expectLoads(map, "isometric.tmx", 8);
   }
   {
     SCOPED_TRACE("32 px ground, 128 px props");
@@ -263,7 +263,7 @@ TEST_F(TileMapsHonestTest, MapsTheViewRuleOnceRefusedLoad) {
     map.add({"props", 65, 128, 128, 4, 16, true});
     map.add({"ground", painted(map.cells(), 1, 64, 1, 0), Encoding::ZLIB, true});
     map.add({"props", painted(map.cells(), 65, 16, 23, 0), Encoding::ZLIB, true});
-    expectLoads(map, "props.tmx", 0);
+    expectLoads(map, "props.tmx", 10);
   }
 }
 
