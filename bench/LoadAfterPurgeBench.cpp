@@ -11,6 +11,11 @@
 // 10,000 loads, 1 after them and the purge. "free chunks" is glibc's count
 // after the purge; "meter us" the cost of one reading of the heap. Target:
 // every churned load within 10 % (+1 ms) of its fresh time.
+// Release, 30,700 free chunks after the purge: the one-sprite layout took
+// 6.86 ms after the churn against 0.042 ms fresh with a meter that walked
+// the heap (1.76 ms a reading), 0.048 ms against 0.034 ms with the count
+// (0.015 us a reading). The mixed layout stays at 14-16 ms after the churn
+// either way (1.3-1.5 ms fresh): that is not the meter.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
