@@ -1,7 +1,5 @@
 #include "base/LoadAllowance.h"
 
-#include <malloc.h>
-
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -13,19 +11,8 @@
 
 #include "base/Log.h"
 #include "base/Node.h"
+#include "platform/HeapMeter.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KITE_ALLOWANCE_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KITE_ALLOWANCE_ASAN 1
-#endif
-#ifdef KITE_ALLOWANCE_ASAN
-// The sanitizer runtime's allocator interface (GCC ships no header for it).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace kite {
 
@@ -332,14 +319,7 @@ void LoadAllowance::setMaxTotalBytes(uint64_t bytes) { limits().maxTotal = bytes
 
 void LoadAllowance::resetLimits() { limits().reset(); }
 
-uint64_t LoadAllowance::heapInUse() {
-#ifdef KITE_ALLOWANCE_ASAN
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  const struct mallinfo2 info = mallinfo2();
-  return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
-#endif
-}
+uint64_t LoadAllowance::heapInUse() { return HeapMeter::inUse(); }
 
 LoadAllowance::Scope::Scope(const std::string& file, Measure measure) {
   if (currentLoad == nullptr) {

@@ -207,8 +207,9 @@ class LoadAllowance {
   // Every budget and the total back to their defaults.
   static void resetLimits();
 
-  // The bytes the process holds allocated now: the address sanitizer's
-  // count in a sanitized build, glibc's otherwise. Every thread's
+  // The bytes the process holds allocated now (HeapMeter): the sanitizer's
+  // count in a sanitized build, the engine's own count of every block
+  // otherwise, at a cost no heap history changes. Every thread's
   // allocations count, the GL driver's included.
   static uint64_t heapInUse();
 

@@ -3,7 +3,8 @@
 // particle list carrying a large picture, a sprite sheet's property list of
 // thousands of frames, and two arithmetic-coded photographs of 4096 x 4096
 // in one layout. Each loads alone and in a layout at the default budgets,
-// with no line logged.
+// with no line logged, the heap at its peak within about twice what the
+// load takes today.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "ArmatureWriter.h"
 #include "KsbWriter.h"
+#include "LoadPeak.h"
 #include "base/AutoreleasePool.h"
 #include "base/LoadAllowance.h"
 #include "base/Node.h"
@@ -130,7 +132,8 @@ class DocumentsHonestTest : public kite_test::GLDrawTest {
   }
 
   // Loads the layout that `children` make under one root; answers whether
-  // it gave a root of as many children, the lines logged in `log`.
+  // it gave a root of as many children, the lines logged in `log`, its
+  // peak in lastPeak.
   bool loadsInALayout(const std::string& name, const std::vector<ksbwriter::TreeNode>& children, std::string* log) {
     ksbwriter::Document layout;
     layout.root = node("Node");
@@ -138,7 +141,9 @@ class DocumentsHonestTest : public kite_test::GLDrawTest {
     const std::string path = _dir / (name + ".ksb");
     EXPECT_TRUE(ksbwriter::writeFile(layout, path));
     testing::internal::CaptureStdout();
+    const honest::LoadPeak peak;
     kite::Node* root = kite::SceneLoader::getInstance()->createNode(path);
+    lastPeak = peak.bytes();
     const bool loaded = root != nullptr && root->getChildrenCount() == ssize_t(children.size());
     *log = testing::internal::GetCapturedStdout();
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -151,12 +156,15 @@ class DocumentsHonestTest : public kite_test::GLDrawTest {
 
   kite::testing_support::TempDir _dir;
   std::vector<std::string> _searchPaths;
+  uint64_t lastPeak = 0;
 };
 
 // 200-bone chains in the JSON export, the binary container and the XML
 // export: each file alone, its armature built with every bone, and in a
 // layout as an armature node.
 TEST_F(DocumentsHonestTest, ArmaturesOfDeepBoneChainsLoadInEveryExportForm) {
+  // The peaks allowed, in MiB, alone and in a layout, in the order below.
+  const uint64_t maxPeakMiB[][2] = {{65, 3}, {2, 2}, {2, 2}};
   std::vector<std::string> files;
   for (const std::string form : {"json", "binary", "xml"}) {
     const std::string name = "chain_" + form;
@@ -172,14 +180,17 @@ TEST_F(DocumentsHonestTest, ArmaturesOfDeepBoneChainsLoadInEveryExportForm) {
     files.push_back(_dir.write(name + (form == "xml" ? ".xml" : form == "json" ? ".ExportJson" : ".ksb"), text));
   }
   editor::ArmatureDataManager* manager = editor::ArmatureDataManager::getInstance();
-  for (const std::string& file : files) {
+  for (size_t form = 0; form < files.size(); ++form) {
+    const std::string& file = files[form];
     SCOPED_TRACE(file);
     // The armature is named as its file, without the folder and suffix.
     const size_t slash = file.rfind('/');
     const std::string name = file.substr(slash + 1, file.rfind('.') - slash - 1);
     testing::internal::CaptureStdout();
+    const honest::LoadPeak peak;
     manager->addArmatureFileInfo(file);
     editor::Armature* armature = editor::Armature::create(name);
+    honest::expectPeakWithin(peak.bytes(), maxPeakMiB[form][0], "alone");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     ASSERT_NE(armature, nullptr);
     EXPECT_EQ(armature->getBoneDic().size(), size_t(kChainBones));
@@ -194,6 +205,7 @@ TEST_F(DocumentsHonestTest, ArmaturesOfDeepBoneChainsLoadInEveryExportForm) {
     std::string log;
     EXPECT_TRUE(loadsInALayout("armature", {armatureNode}, &log));
     EXPECT_EQ(log, "");
+    honest::expectPeakWithin(lastPeak, maxPeakMiB[form][1], "in a layout");
     manager->removeArmatureFileInfo(file);
   }
 }
@@ -221,7 +233,9 @@ TEST_F(DocumentsHonestTest, ALargeParticleListLoadsAloneAndInALayout) {
   ASSERT_GT(kite::FileUtils::getInstance()->getFileSize(path), 1000000);
 
   testing::internal::CaptureStdout();
+  const honest::LoadPeak peak;
   EXPECT_NE(kite::ParticleSystemQuad::create(path), nullptr);
+  honest::expectPeakWithin(peak.bytes(), 71, "alone");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   kite::PoolManager::getInstance()->getCurrentPool()->clear();
 
@@ -232,6 +246,7 @@ TEST_F(DocumentsHonestTest, ALargeParticleListLoadsAloneAndInALayout) {
   std::string log;
   EXPECT_TRUE(loadsInALayout("particles", {particle, particle}, &log));
   EXPECT_EQ(log, "");
+  honest::expectPeakWithin(lastPeak, 19, "in a layout");
 }
 
 // A sprite sheet of 4,096 frames: its property list (1 MB) read into the
@@ -263,7 +278,9 @@ TEST_F(DocumentsHonestTest, ALargePropertyListLoadsAloneAndInALayout) {
   ASSERT_GT(kite::FileUtils::getInstance()->getFileSize(path), 1000000);
 
   testing::internal::CaptureStdout();
+  const honest::LoadPeak peak;
   kite::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path);
+  honest::expectPeakWithin(peak.bytes(), 66, "alone");
   EXPECT_NE(kite::SpriteFrameCache::getInstance()->getSpriteFrameByName("tile_4095.png"), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   kite::SpriteFrameCache::destroyInstance();
@@ -279,6 +296,7 @@ TEST_F(DocumentsHonestTest, ALargePropertyListLoadsAloneAndInALayout) {
   std::string log;
   EXPECT_TRUE(loadsInALayout("sheet", sprites, &log));
   EXPECT_EQ(log, "");
+  honest::expectPeakWithin(lastPeak, 1, "in a layout");
 }
 
 // Two arithmetic-coded photographs of 4096 x 4096 (about 8 and 7 MB), each
@@ -294,6 +312,8 @@ TEST_F(DocumentsHonestTest, TwoArithmeticCodedPhotographsLoadInOneLayout) {
     files.push_back(writeBytes("photo" + std::to_string(grain) + ".jpg", jpeg));
   }
   std::vector<ksbwriter::TreeNode> sprites;
+  // The peaks allowed alone, in MiB: each decode is the bulk of it.
+  const uint64_t maxPeakMiB[] = {402, 353};
   for (const std::string& file : files) {
     ksbwriter::TreeNode sprite = node("Sprite");
     ksbwriter::SpriteTable table;
@@ -303,10 +323,13 @@ TEST_F(DocumentsHonestTest, TwoArithmeticCodedPhotographsLoadInOneLayout) {
     std::string log;
     EXPECT_TRUE(loadsInALayout("alone", {sprite}, &log));
     EXPECT_EQ(log, "");
+    honest::expectPeakWithin(lastPeak, maxPeakMiB[sprites.size() - 1], "alone");
   }
   std::string log;
   EXPECT_TRUE(loadsInALayout("both", sprites, &log));
   EXPECT_EQ(log, "");
+  // Both pictures are in the cache by now.
+  honest::expectPeakWithin(lastPeak, 1, "both");
 }
 
 }  // namespace documents_honest_test

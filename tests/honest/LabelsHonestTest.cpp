@@ -4,7 +4,8 @@
 // TrueType file and in the system font. Each loads through the scene
 // loader, alone in a layout of its own and together with the others in one
 // layout, and again made in code inside a load of its own; each loads whole,
-// with no line, and draws its first frames.
+// with no line, the heap at its peak within about twice what the load takes
+// today, and draws its first frames.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "2d/FontTestSupport.h"
 #include "2d/Label.h"
+#include "LoadPeak.h"
 #include "base/LoadAllowance.h"
 #include "editor-support/KsbTestSupport.h"
 #include "platform/TempDir.h"
@@ -120,16 +122,20 @@ std::vector<TextSpec> dialogue(const std::string& font, int size, int outline, i
 struct Content {
   const char* what;
   std::vector<TextSpec> texts;
+  // The peaks allowed, in MiB: in a layout, made in code.
+  uint64_t layoutPeakMiB;
+  uint64_t codePeakMiB;
 };
 
 // The system-font dialogue is at 20 px with a 1 px outline: stroking a
 // system font's glyphs is not yet counted by its cost, and larger sizes
 // take seconds.
 std::vector<Content> contents() {
-  return {{"a menu screen of 300 outlined texts in 3 faces and 4 sizes", menuScreen()},
-          {"100 outlined Hello", helloScreen()},
-          {"a dialogue of 3,000 characters in a TrueType file", dialogue(font_test_support::kZenHei, 24, 2, 100, 30)},
-          {"a dialogue of 3,000 characters in the system font", dialogue(kSystemChinese, 20, 1, 100, 30)}};
+  return {{"a menu screen of 300 outlined texts in 3 faces and 4 sizes", menuScreen(), 89, 102},
+          {"100 outlined Hello", helloScreen(), 7, 8},
+          {"a dialogue of 3,000 characters in a TrueType file", dialogue(font_test_support::kZenHei, 24, 2, 100, 30),
+           50, 58},
+          {"a dialogue of 3,000 characters in the system font", dialogue(kSystemChinese, 20, 1, 100, 30), 70, 29}};
 }
 
 std::vector<uint8_t> layout(const std::vector<const Content*>& parts) {
@@ -146,12 +152,15 @@ class LabelsHonestTest : public kite_test::ScenePictureTest {
   LabelsHonestTest() : ScenePictureTest(320, 240) {}
 
   // Loads the layout file into the running scene: no line, nothing
-  // refused, every text with its letters; then draws two frames.
-  void loadAndShow(const std::vector<const Content*>& parts) {
+  // refused, the peak within `maxPeakMiB`, every text with its letters;
+  // then draws two frames.
+  void loadAndShow(const std::vector<const Content*>& parts, uint64_t maxPeakMiB) {
     const std::vector<uint8_t> bytes = layout(parts);
     const std::string path = dir.write("screen.ksb", std::string(bytes.begin(), bytes.end()));
     testing::internal::CaptureStdout();
+    const honest::LoadPeak peak;
     kite::Node* root = kite::SceneLoader::getInstance()->createNode(path);
+    honest::expectPeakWithin(peak.bytes(), maxPeakMiB, "in a layout");
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(log, "");
     ASSERT_NE(root, nullptr);
@@ -177,7 +186,7 @@ class LabelsHonestTest : public kite_test::ScenePictureTest {
 TEST_F(LabelsHonestTest, EachLoadsAloneInALayout) {
   for (const Content& content : contents()) {
     SCOPED_TRACE(content.what);
-    loadAndShow({&content});
+    loadAndShow({&content}, content.layoutPeakMiB);
   }
 }
 
@@ -185,7 +194,7 @@ TEST_F(LabelsHonestTest, AllLoadTogetherInOneLayout) {
   const std::vector<Content> all = contents();
   std::vector<const Content*> parts;
   for (const Content& content : all) parts.push_back(&content);
-  loadAndShow(parts);
+  loadAndShow(parts, 209);
 }
 
 // The same texts made in code, as a game's own screen code makes them, each
@@ -195,6 +204,7 @@ TEST_F(LabelsHonestTest, EachLoadsMadeInCode) {
     SCOPED_TRACE(content.what);
     kite::Node* root = kite::Node::create();
     testing::internal::CaptureStdout();
+    const honest::LoadPeak peak;
     {
       LoadAllowance::Scope load(content.what);
       for (const TextSpec& spec : content.texts) {
@@ -206,6 +216,7 @@ TEST_F(LabelsHonestTest, EachLoadsMadeInCode) {
       }
       EXPECT_TRUE(load.prepareNodes());
     }
+    honest::expectPeakWithin(peak.bytes(), content.codePeakMiB, "made in code");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     for (kite::Node* child : root->getChildren()) expectShown(static_cast<kite::ui::Text*>(child));
     scene->addChild(root);

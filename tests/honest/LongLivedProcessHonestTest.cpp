@@ -3,9 +3,11 @@
 // export, its sheet and its picture side by side), then a layout of many
 // sprites naming optional pictures that are missing. What that last load
 // costs, in search candidates tried, is what it costs in a fresh process:
-// nothing an earlier load left makes a later lookup longer.
+// nothing an earlier load left makes a later lookup longer. No load's heap
+// grows at its peak past about twice what it takes today.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "ArmatureWriter.h"
 #include "SampleExport.h"
 #include "KsbWriter.h"
+#include "LoadPeak.h"
 #include "base/AutoreleasePool.h"
 #include "base/LoadAllowance.h"
 #include "base/Node.h"
@@ -91,9 +94,12 @@ class LongLivedProcessHonestTest : public kite_test::GLDrawTest {
   }
 
   // Loads a layout and drops it, as a game does going to its next level;
-  // false when it was refused.
-  static bool loadAndDrop(const std::string& layout) {
+  // false when it was refused. The most any load's heap grew at its peak
+  // is kept in highestPeak.
+  bool loadAndDrop(const std::string& layout) {
+    const honest::LoadPeak peak;
     kite::Node* loaded = kite::SceneLoader::getInstance()->createNode(layout);
+    highestPeak = std::max(highestPeak, peak.bytes());
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     return loaded != nullptr;
   }
@@ -109,6 +115,7 @@ class LongLivedProcessHonestTest : public kite_test::GLDrawTest {
   kite::testing_support::TempDir dir;
   std::vector<std::string> searchPaths;
   std::vector<std::string> exports;
+  uint64_t highestPeak = 0;
 };
 
 TEST_F(LongLivedProcessHonestTest, AMissingNameCostsAfterThousandsOfLoadsWhatItCostsFresh) {
@@ -136,6 +143,7 @@ TEST_F(LongLivedProcessHonestTest, AMissingNameCostsAfterThousandsOfLoadsWhatItC
   EXPECT_EQ(logged.find("refused"), std::string::npos) << logged.substr(0, 2000);
   EXPECT_GT(fresh, 0u);
   EXPECT_EQ(after, fresh);
+  honest::expectPeakWithin(highestPeak, 58, "the highest load");
 }
 
 }  // namespace long_lived_process_honest_test

@@ -1,5 +1,6 @@
 // Tile maps as a map editor writes them for real games, each loaded alone
-// (TMXTiledMap::create) and as a node of a layout, with no line: every
+// (TMXTiledMap::create) and as a node of a layout, with no line and the
+// heap at its peak within about twice what the load takes today: every
 // orientation with 30 visible layers over a few hidden ones, large props
 // over a small grid, external and embedded tilesets, layer data in each of
 // the editor's encodings.
@@ -13,6 +14,7 @@
 #include "2d/TMXFixtures.h"
 #include "2d/TMXLayer.h"
 #include "2d/TMXTiledMap.h"
+#include "LoadPeak.h"
 #include "editor-support/KsbTestSupport.h"
 #include "editor-support/SceneLoader.h"
 #include "platform/TempDir.h"
@@ -159,12 +161,15 @@ class TileMapsHonestTest : public texture_test_support::TexturedNodeTest {
   struct Loaded {
     kite::TMXTiledMap* map;
     std::string log;
+    uint64_t peak;
   };
 
   static Loaded alone(const std::string& path) {
     testing::internal::CaptureStdout();
+    const honest::LoadPeak peak;
     kite::TMXTiledMap* map = kite::TMXTiledMap::create(path);
-    return {map, testing::internal::GetCapturedStdout()};
+    const uint64_t peakBytes = peak.bytes();
+    return {map, testing::internal::GetCapturedStdout(), peakBytes};
   }
 
   // The map as a node of a layout, as the scene editor exports it.
@@ -178,21 +183,25 @@ class TileMapsHonestTest : public texture_test_support::TexturedNodeTest {
     const std::vector<uint8_t> bytes = ksbwriter::write(ksb_test::document(root));
     const std::string layout = dir.write("level.ksb", std::string(bytes.begin(), bytes.end()));
     testing::internal::CaptureStdout();
+    const honest::LoadPeak peak;
     kite::Node* loaded = kite::SceneLoader::getInstance()->createNode(layout);
+    const uint64_t peakBytes = peak.bytes();
     const std::string log = testing::internal::GetCapturedStdout();
     kite::Node* child = loaded != nullptr && loaded->getChildrenCount() == 1 ? loaded->getChildren().at(0) : nullptr;
-    return {dynamic_cast<kite::TMXTiledMap*>(child), log};
+    return {dynamic_cast<kite::TMXTiledMap*>(child), log, peakBytes};
   }
 
   // Loads the map both ways: each must come whole, every visible layer a
-  // layer node with a quad per tile, and log nothing.
-  void expectLoads(const EditorMap& map, const std::string& file) {
+  // layer node with a quad per tile, log nothing and peak within
+  // `maxPeakMiB`.
+  void expectLoads(const EditorMap& map, const std::string& file, uint64_t maxPeakMiB) {
     const std::string path = map.write(dir, file);
     for (bool layout : {false, true}) {
       SCOPED_TRACE(layout ? "in a layout" : "alone");
       const Loaded loaded = layout ? inLayout(path) : alone(path);
       ASSERT_NE(loaded.map, nullptr) << loaded.log;
       EXPECT_EQ(loaded.log, "");
+      honest::expectPeakWithin(loaded.peak, maxPeakMiB, file);
       EXPECT_EQ(int(loaded.map->getChildrenCount()), map.visibleLayers());
       for (kite::Node* child : loaded.map->getChildren()) {
         auto* layer = dynamic_cast<kite::TMXLayer*>(child);
@@ -212,17 +221,18 @@ TEST_F(TileMapsHonestTest, LevelsOfThirtyVisibleLayersLoadInEveryOrientation) {
   const struct {
     const char* orientation;
     int width, height, tileWidth, tileHeight;
+    uint64_t maxPeakMiB;
   } levels[] = {
-      {"orthogonal", 64, 64, 32, 32},
-      {"isometric", 64, 64, 64, 32},
-      {"staggered", 40, 80, 64, 32},
-      {"hexagonal", 64, 48, 32, 28},
+      {"orthogonal", 64, 64, 32, 32, 93},
+      {"isometric", 64, 64, 64, 32, 40},
+      {"staggered", 40, 80, 64, 32, 31},
+      {"hexagonal", 64, 48, 32, 28, 30},
   };
   for (const auto& level : levels) {
     SCOPED_TRACE(level.orientation);
     const EditorMap map = levelMap(level.orientation, level.width, level.height, level.tileWidth, level.tileHeight);
     ASSERT_EQ(map.visibleLayers(), 30);
-    expectLoads(map, std::string(level.orientation) + ".tmx");
+    expectLoads(map, std::string(level.orientation) + ".tmx", level.maxPeakMiB);
   }
 }
 
@@ -237,14 +247,14 @@ TEST_F(TileMapsHonestTest, MapsTheViewRuleOnceRefusedLoad) {
     for (int i = 0; i < 24; ++i) {
       map.add({"layer " + std::to_string(i), painted(map.cells(), 1, 64, 1, i), kEncodings[i % 5], i < 15});
     }
-    expectLoads(map, "wide.tmx");
+    expectLoads(map, "wide.tmx", 121);
   }
   {
     SCOPED_TRACE("isometric, 4 visible layers");
     EditorMap map("isometric", 64, 64, 64, 32);
     map.add({"terrain", 1, 64, 32, 8, 64, true});
     for (int i = 0; i < 4; ++i) map.add({"layer " + std::to_string(i), painted(map.cells(), 1, 64, 1, i), Encoding::CSV, true});
-    expectLoads(map, "isometric.tmx");
+    expectLoads(map, "isometric.tmx", 8);
   }
   {
     SCOPED_TRACE("32 px ground, 128 px props");
@@ -253,7 +263,7 @@ TEST_F(TileMapsHonestTest, MapsTheViewRuleOnceRefusedLoad) {
     map.add({"props", 65, 128, 128, 4, 16, true});
     map.add({"ground", painted(map.cells(), 1, 64, 1, 0), Encoding::ZLIB, true});
     map.add({"props", painted(map.cells(), 65, 16, 23, 0), Encoding::ZLIB, true});
-    expectLoads(map, "props.tmx");
+    expectLoads(map, "props.tmx", 10);
   }
 }
 

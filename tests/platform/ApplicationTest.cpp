@@ -71,10 +71,13 @@ class HeadlessApp : public Application {
 TEST(ApplicationRun, FailedLaunchReturnsAnErrorWithoutRunning) {
   HeadlessApp app(false);
   EXPECT_EQ(Application::getInstance(), &app);
+  const int asksBefore = kite::HeapRetention::timesAsked();
   EXPECT_EQ(app.run(), 1);
   EXPECT_EQ(kite::Director::getInstanceIfExists(), nullptr);
-  // The start sets the process's heap to keep what frames free, launched or not.
-  EXPECT_TRUE(kite::HeapRetention::asked());
+  // The start sets the process's heap to keep what frames free, launched or
+  // not: this run asks itself, whatever ran before it in the process. What
+  // the settings do is held by the unsanitized heap tests.
+  EXPECT_EQ(kite::HeapRetention::timesAsked(), asksBefore + 1);
 }
 
 // Exit codes of the run below, so that a failure says which check failed.

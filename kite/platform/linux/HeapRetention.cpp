@@ -7,9 +7,11 @@ namespace kite {
 namespace {
 bool wasAsked = false;
 bool tookAll = false;
+int asks = 0;
 }  // namespace
 
 bool HeapRetention::keepFreedMemory() {
+  ++asks;
   if (wasAsked) return tookAll;
   wasAsked = true;
   // mallopt answers 1 when it took a setting.
@@ -20,5 +22,7 @@ bool HeapRetention::keepFreedMemory() {
 }
 
 bool HeapRetention::asked() { return wasAsked; }
+
+int HeapRetention::timesAsked() { return asks; }
 
 }  // namespace kite

@@ -14,8 +14,8 @@
 // drawn one by one then cost about what one sheet does.
 //
 // Memory freed and kept is not counted as allocated: the load allowance
-// measures blocks in use (mallinfo2's uordblks and hblkhd), not the free
-// memory the heap holds on to.
+// measures blocks in use (HeapMeter), not the free memory the heap holds on
+// to.
 #include <cstddef>
 
 namespace kite {
@@ -36,6 +36,9 @@ struct HeapRetention {
   static bool keepFreedMemory();
   // Whether keepFreedMemory has run in this process.
   static bool asked();
+  // How many times it was called, so a caller's own call can be told from
+  // an earlier one's.
+  static int timesAsked();
 };
 
 }  // namespace kite

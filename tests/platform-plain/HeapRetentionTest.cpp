@@ -1,0 +1,66 @@
+// The heap kept between frames, on glibc's own allocator: blocks a frame
+// frees are not given back to the system and taken again, and what is kept
+// free is not counted as in use. That the engine's start asks for it is
+// held by the application's test.
+#include "platform/linux/HeapRetention.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/HeapMeter.h"
+
+namespace heap_retention_test {
+
+using kite::HeapRetention;
+
+// Large enough that glibc's defaults give it back (over the trim threshold
+// at the top, or mapped on its own), small enough for the heap.
+constexpr size_t kFrameBlock = size_t{8} << 20;
+// Each frame's block a little larger than the last, past the thresholds
+// glibc raises by itself after each block it gave back.
+constexpr size_t kFrameGrowth = size_t{1} << 20;
+constexpr int kFrames = 20;
+
+char* heapTop() { return static_cast<char*>(sbrk(0)); }
+
+TEST(HeapRetentionTest, FramesFreeingLargeBlocksReuseTheHeapWithoutShrinkingIt) {
+  EXPECT_TRUE(HeapRetention::keepFreedMemory()) << "glibc refused a setting";
+  int mapped = 0;
+  int shrinks = 0;
+  int growths = 0;
+  char* top = heapTop();
+  for (int frame = 0; frame < kFrames; ++frame) {
+    const size_t size = kFrameBlock + frame * kFrameGrowth;
+    char* block = static_cast<char*>(std::malloc(size));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 1, size);
+    // A block mapped on its own lies above the heap's break.
+    if (block >= heapTop()) ++mapped;
+    if (heapTop() > top) ++growths;
+    top = heapTop();
+    std::free(block);
+    // Freed at the top, it stays with the heap.
+    if (heapTop() < top) ++shrinks;
+  }
+  EXPECT_EQ(mapped, 0);
+  EXPECT_EQ(shrinks, 0);
+  // The first frame grows the heap with its pad; the rest fit in it.
+  EXPECT_LE(growths, 1);
+}
+
+TEST(HeapRetentionTest, MemoryKeptFreeIsNotCountedAsInUse) {
+  HeapRetention::keepFreedMemory();
+  const uint64_t before = kite::HeapMeter::inUse();
+  for (int frame = 0; frame < kFrames; ++frame) {
+    void* block = std::malloc(kFrameBlock);
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 1, kFrameBlock);
+    std::free(block);
+  }
+  EXPECT_EQ(kite::HeapMeter::inUse(), before);
+}
+
+}  // namespace heap_retention_test
