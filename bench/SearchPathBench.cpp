@@ -15,12 +15,8 @@
 // ("x first") and the warm one ("x fresh"), and the same load once more
 // ("again s": the folders it first read are known by then).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -29,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ArmatureWriter.h"
@@ -126,9 +123,10 @@ bool writeFiles(const std::string& root, Case benchCase, int count, std::vector<
   return ksbwriter::writeFile(sprites, root + "sprites.ksb");
 }
 
+// CPU time of the calling thread: the loads run on it, the churn beside it.
 double processSeconds() {
   timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
@@ -214,50 +212,31 @@ BENCHMARK(BM_MissingNamesAfterArmatureFolders)
     ->Unit(benchmark::kSecond);
 
 
-// Another process saving into a search folder, as a game that downloads or
+// Another program saving into a search folder, as a game that downloads or
 // saves there: each millisecond it writes a temporary file, renames it into
 // place and removes the one made 100 files before, so about 1,000 files are
-// made and 1,000 removed a second. Stops when the object goes.
+// made and 1,000 removed a second. A thread, not a forked process: a fork
+// would make every page the benchmark then writes a copy-on-write fault,
+// which would be measured instead of the lookups. Stops when the object goes.
 class Churn {
  public:
-  explicit Churn(const std::string& folder) {
-    void* shared = mmap(nullptr, sizeof(std::atomic<uint64_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-                        -1, 0);
-    if (shared == MAP_FAILED) return;
-    _made = new (shared) std::atomic<uint64_t>(0);
-    _child = fork();
-    if (_child == 0) run(folder, _made);
-  }
+  explicit Churn(const std::string& folder) : _thread([this, folder] { run(folder); }) {}
   ~Churn() {
-    if (_child > 0) {
-      kill(_child, SIGKILL);
-      waitpid(_child, nullptr, 0);
-    }
-    if (_made != nullptr) munmap(_made, sizeof(std::atomic<uint64_t>));
+    _stop = true;
+    _thread.join();
   }
-  bool running() const { return _child > 0; }
-  uint64_t made() const { return _made != nullptr ? _made->load() : 0; }
+  uint64_t made() const { return _made.load(); }
 
  private:
-  // Only system calls here: the child of a process with a GL context.
-  [[noreturn]] static void run(const std::string& folder, std::atomic<uint64_t>* made) {
+  void run(const std::string& folder) {
     timespec next{};
     clock_gettime(CLOCK_MONOTONIC, &next);
-    char temporary[4096], final[4096], old[4096];
-    for (uint64_t i = 0;; ++i) {
-      snprintf(temporary, sizeof(temporary), "%sc%llu.tmp", folder.c_str(), (unsigned long long)i);
-      snprintf(final, sizeof(final), "%sc%llu.dat", folder.c_str(), (unsigned long long)i);
-      const int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-      if (fd >= 0) {
-        if (write(fd, "saved", 5) != 5) _exit(1);
-        close(fd);
-        rename(temporary, final);
-      }
-      if (i >= 100) {
-        snprintf(old, sizeof(old), "%sc%llu.dat", folder.c_str(), (unsigned long long)(i - 100));
-        unlink(old);
-      }
-      made->store(i + 1);
+    for (uint64_t i = 0; !_stop; ++i) {
+      const std::string temporary = folder + "c" + std::to_string(i) + ".tmp";
+      const std::string final = folder + "c" + std::to_string(i) + ".dat";
+      if (writeText(temporary, "saved")) rename(temporary.c_str(), final.c_str());
+      if (i >= 100) unlink((folder + "c" + std::to_string(i - 100) + ".dat").c_str());
+      _made = i + 1;
       next.tv_nsec += 1000000;
       if (next.tv_nsec >= 1000000000) {
         next.tv_nsec -= 1000000000;
@@ -267,8 +246,9 @@ class Churn {
     }
   }
 
-  std::atomic<uint64_t>* _made = nullptr;
-  pid_t _child = -1;
+  std::atomic<bool> _stop{false};
+  std::atomic<uint64_t> _made{0};
+  std::thread _thread;
 };
 
 bool writeChurnFiles(const std::string& root, int files) {
@@ -317,7 +297,7 @@ Misses timeMisses(const std::string& prefix, int count) {
 // A search folder of `files` files that another process keeps changing
 // (Churn): a layout of 1,000 sprites naming missing files, loaded quiet and
 // under the changes (for folders of at most 5,000 files), and single misses
-// in it, quiet and under the changes. Reported: each layout's time and CPU
+// in it, quiet and under the changes; the folder is read whole first. Reported: each layout's time and CPU
 // time, "x quiet" the load under changes against the quiet one, the misses'
 // median, 99th percentile and slowest time in milliseconds, the folders read
 // under the changes and the files the other process made a second.
@@ -349,12 +329,11 @@ void BM_MissingNamesUnderChurn(benchmark::State& state) {
       cold = load(root + "sprites.ksb");
       quiet = load(root + "sprites.ksb");
     }
+    // Read whole: a large folder is read a step per lookup.
+    for (int i = 0; i < count / 50 && files->fullPathForFilename("w" + std::to_string(i)).empty(); ++i) {
+    }
     quietMisses = timeMisses("q", misses);
     Churn churn(root + "s/");
-    if (!churn.running()) {
-      state.SkipWithError("cannot start the other process");
-      break;
-    }
     usleep(200 * 1000);
     const uint64_t readBefore = foldersRead();
     const uint64_t madeBefore = churn.made();

@@ -120,6 +120,29 @@ TEST_F(FileUtilsLookupTest, WhatChangesAfterAMissIsFound) {
   EXPECT_EQ(files.fullPathForFilename("x.png"), "");
 }
 
+// Files made, renamed into place and removed in a search folder, as a game
+// saving there does, leave what is known of a folder part: a miss there
+// still tries no candidate. A link made there is followed.
+TEST_F(FileUtilsLookupTest, FilesMadeInASearchFolderKeepMissesFree) {
+  tmp.write("R/s/a.png", "a");
+  tmp.write("R/t/sub/x.png", "x");
+  files.addSearchPath("s");
+  EXPECT_EQ(files.fullPathForFilename("sub/m0.png"), "");
+  for (int i = 0; i < 20; ++i) {
+    tmp.write("R/s/c.tmp", "c");
+    ASSERT_EQ(rename((root + "s/c.tmp").c_str(), (root + "s/c" + std::to_string(i) + ".dat").c_str()), 0);
+    if (i >= 5) {
+      ASSERT_EQ(remove((root + "s/c" + std::to_string(i - 5) + ".dat").c_str()), 0);
+    }
+  }
+  const uint64_t tried = files.candidatesTried();
+  EXPECT_EQ(files.fullPathForFilename("sub/m1.png"), "");
+  EXPECT_EQ(files.candidatesTried() - tried, 0u);
+  EXPECT_EQ(files.fullPathForFilename("c19.dat"), root + "s/c19.dat");
+  ASSERT_EQ(symlink((root + "t/sub").c_str(), (root + "s/sub").c_str()), 0);
+  EXPECT_EQ(files.fullPathForFilename("sub/x.png"), root + "s/sub/x.png");
+}
+
 // More folders than are kept: what was dropped midway is not trusted, and
 // a file made in it afterwards is found.
 TEST_F(FileUtilsLookupTest, FoldersPastTheMostKeptAreReadAgain) {
@@ -166,18 +189,18 @@ TEST(FileUtilsLookupChangesTest, WhatChangesOnTheWayToAFolderIsSeen) {
       {"a link in the middle pointed elsewhere", "link/sub", "g.png", twoTargets, repoint, "top/R/t2/sub/later.png"},
       {"a link above pointed elsewhere", "link", "sub/g.png", twoTargets, repoint, "top/R/t2/sub/later.png"},
       {"a link's target moved",
-       "link",
+       "link/sub",
        "g.png",
        [&](const TempDir& tmp) {
-         tmp.write("top/T/t1/a.png", "a");
+         tmp.write("top/T/t1/sub/a.png", "a");
          tmp.write("top/R/keep.png", "k");
          link(tmp / "top/T/t1", tmp / "top/R/link");
        },
        [&](const TempDir& tmp) {
          move(tmp / "top/T", tmp / "top/T.old");
-         tmp.write("top/T/t1/g.png", "g");
+         tmp.write("top/T/t1/sub/g.png", "g");
        },
-       "top/T/t1/later.png"},
+       "top/T/t1/sub/later.png"},
       {"a folder above every kept one renamed",
        "s",
        "g.png",

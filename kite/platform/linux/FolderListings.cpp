@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <stddef.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -288,7 +289,7 @@ void FolderListings::apply(const inotify_event& event) {
     }
     if (event.len == 0) continue;
     const std::string name = event.name;
-    if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) add(path, kept->second, name);
+    if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) add(path, kept->second, name, (event.mask & IN_ISDIR) != 0);
     if ((event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) remove(path, kept->second, name);
     // A folder kept below by this name is not the one the path leads to now.
     const std::string child = childOf(path, name);
@@ -296,11 +297,16 @@ void FolderListings::apply(const inotify_event& event) {
   }
 }
 
-void FolderListings::add(const std::string& path, Folder& folder, const std::string& name) {
+void FolderListings::add(const std::string& path, Folder& folder, const std::string& name, bool isFolder) {
+  using namespace folder_listings_detail;
   if (folder.listing == Listing::NONE) return;
-  // What was answered absent from it may be there now.
-  ++_generation;
   if (folder.names.insert(name).second) _foldersHolding[name].insert(path);
+  // A file shows in anyFolderHolds(); a folder or a link may lead to what
+  // was answered absent, so answers drawn before no longer hold. Gone
+  // already, it leads nowhere: its removal is queued.
+  struct stat entry;
+  if (isFolder || (lstat(childOf(path, name).c_str(), &entry) == 0 ? !S_ISREG(entry.st_mode) : errno != ENOENT))
+    ++_generation;
 }
 
 void FolderListings::remove(const std::string& path, Folder& folder, const std::string& name) {

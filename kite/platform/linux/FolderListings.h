@@ -46,9 +46,9 @@ class FolderListings {
   // Far above the folders of any game's search paths; each holds a watch,
   // of which a user has a limited number system-wide.
   static constexpr size_t kMaxFolders = 4096;
-  // Entries of a folder one lookup reads: a few dozen names, about what a
-  // stat costs.
-  static constexpr size_t kStepBytes = 1024;
+  // Entries of a folder one lookup reads: about a hundred names, one block
+  // of most file systems.
+  static constexpr size_t kStepBytes = 4096;
   // Folders read part way hold a descriptor each between lookups.
   static constexpr size_t kMostReadsUnderWay = 16;
 
@@ -72,8 +72,9 @@ class FolderListings {
   Answer lookup(const std::string& path);
   // Whether a kept listing holds an entry named `name`, in any folder.
   bool anyFolderHolds(const std::string& name) const { return _foldersHolding.count(name) != 0; }
-  // Changes each time a listing gains a name or something kept is dropped:
-  // an answer drawn from the listings holds while it stays the same.
+  // Changes each time a listing gains a folder or a link, or something kept
+  // is dropped: an answer drawn from the listings, together with
+  // anyFolderHolds(), holds while it stays the same.
   uint64_t generation() const { return _generation; }
 
   // Folders whose reading began, since construction: what the kept
@@ -109,7 +110,7 @@ class FolderListings {
   void readStep(const std::string& path, Folder& folder);
   void stopReading(Folder& folder);
   void apply(const inotify_event& event);
-  void add(const std::string& path, Folder& folder, const std::string& name);
+  void add(const std::string& path, Folder& folder, const std::string& name, bool isFolder);
   void remove(const std::string& path, Folder& folder, const std::string& name);
   void unindex(const std::string& path, const Folder& folder);
   // What lies at or below `path` may now be other folders: forget it.
