@@ -18,10 +18,14 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ArmatureWriter.h"
@@ -33,6 +37,7 @@
 #include "editor-support/SceneLoader.h"
 #include "editor-support/armature/ArmatureDataManager.h"
 #include "platform/FileUtils.h"
+#include "platform/linux/FileUtilsLinux.h"
 
 namespace search_path_bench {
 
@@ -118,9 +123,10 @@ bool writeFiles(const std::string& root, Case benchCase, int count, std::vector<
   return ksbwriter::writeFile(sprites, root + "sprites.ksb");
 }
 
+// CPU time of the calling thread: the loads run on it, the churn beside it.
 double processSeconds() {
   timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
@@ -202,6 +208,167 @@ BENCHMARK(BM_MissingNamesAfterArmatureFolders)
     ->Args({GAME_SEARCH_PATHS, 300})
     ->Args({LOADS_IN_TURN, 10000})
     ->ArgNames({"case", "n"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+
+// Another program saving into a search folder, as a game that downloads or
+// saves there: each millisecond it writes a temporary file, renames it into
+// place and removes the one made 100 files before, so about 1,000 files are
+// made and 1,000 removed a second. A thread, not a forked process: a fork
+// would make every page the benchmark then writes a copy-on-write fault,
+// which would be measured instead of the lookups. Stops when the object goes.
+class Churn {
+ public:
+  explicit Churn(const std::string& folder) : _thread([this, folder] { run(folder); }) {}
+  ~Churn() {
+    _stop = true;
+    _thread.join();
+  }
+  uint64_t made() const { return _made.load(); }
+
+ private:
+  void run(const std::string& folder) {
+    timespec next{};
+    clock_gettime(CLOCK_MONOTONIC, &next);
+    for (uint64_t i = 0; !_stop; ++i) {
+      const std::string temporary = folder + "c" + std::to_string(i) + ".tmp";
+      const std::string final = folder + "c" + std::to_string(i) + ".dat";
+      if (writeText(temporary, "saved")) rename(temporary.c_str(), final.c_str());
+      if (i >= 100) unlink((folder + "c" + std::to_string(i - 100) + ".dat").c_str());
+      _made = i + 1;
+      next.tv_nsec += 1000000;
+      if (next.tv_nsec >= 1000000000) {
+        next.tv_nsec -= 1000000000;
+        ++next.tv_sec;
+      }
+      clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    }
+  }
+
+  std::atomic<bool> _stop{false};
+  std::atomic<uint64_t> _made{0};
+  std::thread _thread;
+};
+
+bool writeChurnFiles(const std::string& root, int files) {
+  if (mkdir((root + "s").c_str(), 0700) != 0) return false;
+  for (int i = 0; i < files; ++i)
+    if (!writeText(root + "s/f" + std::to_string(i) + ".png", "f")) return false;
+  ksbwriter::Document sprites;
+  sprites.root = ksbNode("Node", "root");
+  for (int i = 0; i < kMissingSprites; ++i) {
+    ksbwriter::TreeNode node = ksbNode("Sprite", "s");
+    ksbwriter::SpriteTable table;
+    table.fileNameData = ksbwriter::Resource{"m" + std::to_string(i) + ".png", "", 0};
+    node.classTable = ksbwriter::spriteTable(table);
+    sprites.root->children.push_back(node);
+  }
+  return ksbwriter::writeFile(sprites, root + "sprites.ksb");
+}
+
+uint64_t foldersRead() {
+  auto* files = dynamic_cast<kite::FileUtilsLinux*>(kite::FileUtils::getInstance());
+  return files != nullptr ? files->folderListings().foldersRead() : 0;
+}
+
+struct Misses {
+  double p50 = 0, p99 = 0, max = 0;
+};
+
+// `count` lookups of names no folder holds, each timed alone.
+Misses timeMisses(const std::string& prefix, int count) {
+  kite::FileUtils* files = kite::FileUtils::getInstance();
+  std::vector<double> took;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = prefix + std::to_string(i) + ".png";
+    const auto start = std::chrono::steady_clock::now();
+    const bool found = !files->fullPathForFilename(name).empty();
+    took.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (found) return Misses{-1, -1, -1};
+    // Spread over time, so that the other process changes the folder
+    // between lookups as it would between a game's frames.
+    usleep(1000);
+  }
+  std::sort(took.begin(), took.end());
+  return Misses{took[took.size() / 2], took[took.size() * 99 / 100], took.back()};
+}
+
+// A search folder of `files` files that another process keeps changing
+// (Churn): a layout of 1,000 sprites naming missing files, loaded quiet and
+// under the changes (for folders of at most 5,000 files), and single misses
+// in it, quiet and under the changes; the folder is read whole first. Reported: each layout's time and CPU
+// time, "x quiet" the load under changes against the quiet one, the misses'
+// median, 99th percentile and slowest time in milliseconds, the folders read
+// under the changes and the files the other process made a second.
+void BM_MissingNamesUnderChurn(benchmark::State& state) {
+  if (!kite_bench::haveGLContext()) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  kite::Director::getInstance();
+  const int count = static_cast<int>(state.range(0));
+  const bool layout = count <= 5000;
+  const int misses = static_cast<int>(state.range(1));
+  char pattern[] = "/tmp/kite-bench-churn-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  const std::string root = made != nullptr ? std::string(made) + "/" : std::string();
+  if (root.empty() || !writeChurnFiles(root, count)) {
+    state.SkipWithError("cannot write the files");
+    return;
+  }
+  kite::FileUtils* files = kite::FileUtils::getInstance();
+  const std::vector<std::string> searchPaths = files->getSearchPaths();
+  files->addSearchPath(root + "s");
+  Took cold, quiet, churned;
+  Misses quietMisses, churnMisses;
+  uint64_t read = 0;
+  double rate = 0;
+  for (auto _ : state) {
+    if (layout) {
+      cold = load(root + "sprites.ksb");
+      quiet = load(root + "sprites.ksb");
+    }
+    // Read whole: a large folder is read a step per lookup.
+    for (int i = 0; i < count / 50 && files->fullPathForFilename("w" + std::to_string(i)).empty(); ++i) {
+    }
+    quietMisses = timeMisses("q", misses);
+    Churn churn(root + "s/");
+    usleep(200 * 1000);
+    const uint64_t readBefore = foldersRead();
+    const uint64_t madeBefore = churn.made();
+    const auto start = std::chrono::steady_clock::now();
+    if (layout) churned = load(root + "sprites.ksb");
+    churnMisses = timeMisses("c", misses);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rate = double(churn.made() - madeBefore) / seconds;
+    read = foldersRead() - readBefore;
+  }
+  if (layout) {
+    state.counters["cold s"] = cold.seconds;
+    state.counters["quiet s"] = quiet.seconds;
+    state.counters["churn s"] = churned.seconds;
+    state.counters["quiet cpu s"] = quiet.cpuSeconds;
+    state.counters["churn cpu s"] = churned.cpuSeconds;
+    state.counters["x quiet"] = quiet.seconds > 0 ? churned.seconds / quiet.seconds : 0;
+  }
+  state.counters["quiet miss p50 ms"] = quietMisses.p50;
+  state.counters["quiet miss p99 ms"] = quietMisses.p99;
+  state.counters["churn miss p50 ms"] = churnMisses.p50;
+  state.counters["churn miss p99 ms"] = churnMisses.p99;
+  state.counters["churn miss max ms"] = churnMisses.max;
+  state.counters["folders read"] = double(read);
+  state.counters["made/s"] = rate;
+  files->setSearchPaths(searchPaths);
+  files->purgeCachedEntries();
+  std::string command = "rm -rf '" + root + "'";
+  if (system(command.c_str()) != 0) state.SkipWithError("cannot remove the files");
+}
+
+BENCHMARK(BM_MissingNamesUnderChurn)
+    ->Args({5000, 200})
+    ->Args({50000, 200})
+    ->ArgNames({"files", "misses"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
