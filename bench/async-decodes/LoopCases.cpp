@@ -122,6 +122,7 @@ std::string writeLoopCase(const std::string& kind, const std::string& folder) {
   if (kind == "tga-rle") return tgaRunLength(folder + "/runs.tga");
   if (kind == "webp-parts") return webp(folder + "/parts.webp", false);
   if (kind == "webp-flat") return webp(folder + "/flat.webp", true);
+  if (kind == "png-64") return hostile_loads::writeOneBitPng(folder + "/small.png", 64, 64);
   if (kind == "tiff-strip") return tiffStrip(folder + "/strip.tif");
   if (kind == "tga") return writeBytes(folder + "/honest.tga", image_fixtures::tgaOfNoiseWithFooter(int(kSide), 32));
   if (kind == "tga-gz") {
