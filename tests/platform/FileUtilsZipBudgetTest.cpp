@@ -171,5 +171,42 @@ TEST_F(FileUtilsZipBudgetTest, ADirectoryLargerThanALookupWalksIsRefusedBeforeTh
                  "65535 a lookup walks\n");
 }
 
+// An end record counting 0xFFFF is walked until the records end, whatever
+// it counts: the walk itself ends past the most records, or the most bytes
+// of records, with one line naming the archive; a directory of the most
+// records still gives its last name.
+TEST_F(FileUtilsZipBudgetTest, ALookupWalksNoFurtherThanTheMostRecordsOrBytes) {
+  const uint64_t most = ZipUtils::kMaxZipEntries;
+  constexpr uint32_t kFullExtra = 16383;  // 65,532 bytes of empty blocks a record
+  const uint64_t heavy = ZipUtils::kMaxZipDirectoryBytes / (kFullExtra * 4) + 1;
+  const std::string pastRecords = "has a directory of more than 65535 records, more than a lookup walks";
+  const struct {
+    const char* name;
+    kite_test::EmptyEntries layout;
+    std::string why;
+  } cases[] = {
+      {"the most records", {most, false, 0}, ""},
+      {"one more", {most + 1, false, 0}, pastRecords},
+      {"one more, every record naming one local header", {most + 1, true, 0}, pastRecords},
+      {"few records of the largest extra fields", {heavy, true, kFullExtra},
+       "has a directory of more than 16776960 bytes of records, more than a lookup walks"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string archive = tmp / "walk.zip";
+    ASSERT_TRUE(kite_test::writeEmptyEntries(archive, c.layout));
+    const std::string last = "e" + std::to_string(c.layout.records - 1);
+    std::string log;
+    const ssize_t size = read(archive, last, -1, &log);
+    if (c.why.empty()) {
+      EXPECT_EQ(size, 0);
+      EXPECT_EQ(log, "");
+      continue;
+    }
+    EXPECT_EQ(size, -1);
+    EXPECT_EQ(log, "LoadAllowance: " + archive + " (entry " + last + ") refused: it " + c.why + "\n");
+  }
+}
+
 }  // namespace file_utils_zip_budget_test
 }  // namespace kite
