@@ -88,7 +88,8 @@ inline bool writeEmptyEntries(const std::string& archive, const EmptyEntries& la
     putLittle(&piece, 0x04034b50, 4);
     putLittle(&piece, 10, 2);  // version needed
     putLittle(&piece, 0, 8);   // flags, method (stored), time, date
-    putLittle(&piece, 0, 12);  // crc, sizes
+    putLittle(&piece, 0, 4);  // crc
+    putLittle(&piece, 0, 8);  // sizes
     putLittle(&piece, name(i).size(), 2);
     putLittle(&piece, 0, 2);
     piece += name(i);
@@ -105,7 +106,8 @@ inline bool writeEmptyEntries(const std::string& archive, const EmptyEntries& la
     putLittle(&piece, 20, 2);
     putLittle(&piece, 10, 2);
     putLittle(&piece, 0, 8);   // flags, method, time, date
-    putLittle(&piece, 0, 12);  // crc, sizes
+    putLittle(&piece, 0, 4);  // crc
+    putLittle(&piece, 0, 8);  // sizes
     putLittle(&piece, name(i).size(), 2);
     putLittle(&piece, extra.size(), 2);
     putLittle(&piece, 0, 6);  // comment, disk, internal attributes
