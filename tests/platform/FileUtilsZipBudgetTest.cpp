@@ -208,5 +208,36 @@ TEST_F(FileUtilsZipBudgetTest, ALookupWalksNoFurtherThanTheMostRecordsOrBytes) {
   }
 }
 
+// Read calls the process has made, as the kernel counts them.
+uint64_t readCalls() {
+  FILE* io = fopen("/proc/self/io", "r");
+  if (io == nullptr) return 0;
+  char line[128];
+  uint64_t calls = 0;
+  while (fgets(line, sizeof(line), io) != nullptr) {
+    if (sscanf(line, "syscr: %lu", &calls) == 1) break;
+  }
+  fclose(io);
+  return calls;
+}
+
+// A walk reads each field of a record apart and seeks past every block of
+// its extra field: the archive is read through a buffer of 64 KiB whose
+// seeks only move the position, so that 64 records of 16,383 blocks each
+// (4 MiB, each record read twice) take a few reads of the file a record.
+TEST_F(FileUtilsZipBudgetTest, AWalkReadsTheDirectoryInPiecesWhateverItSeeksPast) {
+  const std::string archive = tmp / "blocks.zip";
+  kite_test::EmptyEntries layout;
+  layout.records = 64;
+  layout.extraBlocks = 16383;
+  ASSERT_TRUE(kite_test::writeEmptyEntries(archive, layout));
+  const uint64_t before = readCalls();
+  if (before == 0) GTEST_SKIP() << "no count of read calls here";
+  std::string log;
+  EXPECT_EQ(read(archive, "e63", -1, &log), 0) << log;
+  // Each record is read twice, 64 KiB a read, and the file's tail once.
+  EXPECT_LT(readCalls() - before, 2 * 64 * 2 + 64u) << readCalls() - before;
+}
+
 }  // namespace file_utils_zip_budget_test
 }  // namespace kite
