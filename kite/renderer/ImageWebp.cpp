@@ -79,8 +79,6 @@ void end(Worker* worker) { worker->status = NOT_OK; }
 
 const Interface kRowByRow = {init, reset, sync, launch, execute, end};
 
-}  // namespace
-
 // Installs the interface once for the process: every worker of libwebp's
 // then runs on its caller's thread, as a libwebp built without threads
 // runs them. Only a libwebp 1.x is known to lay the worker out as above;
@@ -91,6 +89,7 @@ bool installRowByRow() {
   return installed;
 }
 
+}  // namespace
 }  // namespace webp_worker
 
 namespace image_detail {
@@ -146,6 +145,7 @@ VP8StatusCode decodeWebpInPieces(const unsigned char* data, size_t size, WebPDec
                                  const std::atomic<bool>* stop) {
   constexpr size_t kPiece = 64 * 1024;
   const bool lossless = config->input.format == 2;
+  // "Threads" are the worker above: the rows run here, a pause after each.
   config->options.use_threads = webp_worker::installRowByRow() ? 1 : 0;
   webp_worker::RowPause pause;
   pause.stop = stop;
