@@ -1,8 +1,12 @@
 // Hostile ZIP archives through FileUtils::getFileDataFromZip: an entry of
-// 2 GiB of zeros in about 2 MB, and a directory of 1,000,000 records (the
-// last name looked up), each refused with one line; beside them, the last
-// name of a directory of 65,535 records, the most a lookup walks. Reported:
-// the CPU seconds of the call and whether it gave the entry.
+// 2 GiB of zeros in about 2 MB, a directory of 1,000,000 records (the last
+// name looked up), one of 1,000,001 records whose end record counts
+// 65,535 (0xFFFF: walked until the records end; about 90 MB), the same
+// with every record naming one local header (about 53 MB), and 1,000
+// records with extra fields of 16,383 empty blocks (about 66 MB), each
+// refused with one line; beside them, the last name of a directory of
+// 65,535 records, the most a lookup walks. Reported: the CPU seconds of
+// the call and whether it gave the entry.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -57,7 +61,14 @@ bool writeZeros(const std::string& archive, uint64_t length) {
   return zipClose(zf, nullptr) == ZIP_OK;
 }
 
-enum Case { ZEROS = 0, MILLION_RECORDS = 1, MOST_RECORDS = 2 };
+enum Case {
+  ZEROS = 0,
+  MILLION_RECORDS = 1,
+  MOST_RECORDS = 2,
+  COUNTED_0XFFFF = 3,
+  ONE_LOCAL_HEADER = 4,
+  EXTRA_BLOCKS = 5,
+};
 
 void BM_HostileZipLookups(benchmark::State& state) {
   const auto benchCase = static_cast<Case>(state.range(0));
@@ -69,6 +80,13 @@ void BM_HostileZipLookups(benchmark::State& state) {
   bool written = false;
   if (benchCase == ZEROS) {
     written = writeZeros(archive, (uint64_t{1} << 31) - 1);
+  } else if (benchCase >= COUNTED_0XFFFF) {
+    kite_test::EmptyEntries layout;
+    layout.records = benchCase == EXTRA_BLOCKS ? 1000 : 1000001;
+    layout.oneLocalHeader = benchCase != COUNTED_0XFFFF;
+    layout.extraBlocks = benchCase == EXTRA_BLOCKS ? 16383 : 0;
+    written = kite_test::writeEmptyEntries(archive, layout);
+    entry = "e" + std::to_string(layout.records - 1);
   } else {
     const uint64_t entries = benchCase == MILLION_RECORDS ? 1000000 : 65535;
     written = writeEntries(archive, entries);
@@ -96,6 +114,14 @@ void BM_HostileZipLookups(benchmark::State& state) {
   remove(root.c_str());
 }
 
-BENCHMARK(BM_HostileZipLookups)->Arg(ZEROS)->Arg(MILLION_RECORDS)->Arg(MOST_RECORDS)->ArgName("case")->Iterations(1);
+BENCHMARK(BM_HostileZipLookups)
+    ->Arg(ZEROS)
+    ->Arg(MILLION_RECORDS)
+    ->Arg(MOST_RECORDS)
+    ->Arg(COUNTED_0XFFFF)
+    ->Arg(ONE_LOCAL_HEADER)
+    ->Arg(EXTRA_BLOCKS)
+    ->ArgName("case")
+    ->Iterations(1);
 
 }  // namespace zip_lookup_bench

@@ -3,6 +3,7 @@
 #include <tiffio.h>
 #include <webp/encode.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -70,19 +71,26 @@ std::string tgaRunLength(const std::string& path) {
   return hostile_loads::write(path, file);
 }
 
-std::string webp(const std::string& path, bool flat) {
-  const std::string pixels = flat ? std::string(size_t(kSide) * kSide * 3, char(90)) : noise(size_t(kSide) * kSide * 3);
+// A lossy picture at quality 100 in 8 token partitions, of noise or flat
+// grey; flat pictures may be lossless, or `width` wide and as tall as the
+// pixel budget lets it (at most 16,383).
+std::string webp(const std::string& path, bool flat, bool lossless = false, uint32_t width = kSide) {
+  const uint32_t height = std::min<uint32_t>(16383, uint32_t(uint64_t(kSide) * kSide / width));
+  const size_t bytes = size_t(width) * height * 3;
+  const std::string pixels = flat ? std::string(bytes, char(90)) : noise(bytes);
   WebPConfig config;
   WebPPicture picture;
   if (!WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, 100) || !WebPPictureInit(&picture)) std::exit(2);
   config.partitions = 3;
-  picture.width = int(kSide);
-  picture.height = int(kSide);
+  config.lossless = lossless ? 1 : 0;
+  picture.use_argb = config.lossless;
+  picture.width = int(width);
+  picture.height = int(height);
   WebPMemoryWriter writer;
   WebPMemoryWriterInit(&writer);
   picture.writer = WebPMemoryWrite;
   picture.custom_ptr = &writer;
-  if (!WebPPictureImportRGB(&picture, reinterpret_cast<const uint8_t*>(pixels.data()), int(kSide) * 3) ||
+  if (!WebPPictureImportRGB(&picture, reinterpret_cast<const uint8_t*>(pixels.data()), int(width) * 3) ||
       !WebPEncode(&config, &picture)) {
     std::exit(2);
   }
@@ -122,6 +130,9 @@ std::string writeLoopCase(const std::string& kind, const std::string& folder) {
   if (kind == "tga-rle") return tgaRunLength(folder + "/runs.tga");
   if (kind == "webp-parts") return webp(folder + "/parts.webp", false);
   if (kind == "webp-flat") return webp(folder + "/flat.webp", true);
+  if (kind == "webp-flat-lossless") return webp(folder + "/flat-lossless.webp", true, true);
+  if (kind == "webp-flat-narrow") return webp(folder + "/flat-narrow.webp", true, false, 511);
+  if (kind == "png-64") return hostile_loads::writeOneBitPng(folder + "/small.png", 64, 64);
   if (kind == "tiff-strip") return tiffStrip(folder + "/strip.tif");
   if (kind == "tga") return writeBytes(folder + "/honest.tga", image_fixtures::tgaOfNoiseWithFooter(int(kSide), 32));
   if (kind == "tga-gz") {

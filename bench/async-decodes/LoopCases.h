@@ -14,6 +14,10 @@ namespace async_decodes {
 //   webp-parts  a lossy WebP at quality 100 in 8 token partitions (about
 //               19 MB), which libwebp lays one after another
 //   webp-flat   a flat lossy WebP (a few KB): every row in one piece
+//   webp-flat-lossless  the same lossless (under 1 KB)
+//   webp-flat-narrow    a flat lossy WebP of 511 × 16,383, too narrow
+//               for libwebp's row worker
+//   png-64      a one-bit 64² PNG: what a load beside a small picture waits
 //   tiff-strip  an RGB TIFF written as one deflate strip (about 50 MB)
 //   tga         an honest 32-bit TGA with its footer (67,108,908 bytes):
 //               read whole before its decode, the largest file a picture

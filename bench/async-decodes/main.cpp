@@ -23,7 +23,9 @@
 //                                       MB; the load limits lifted, as its
 //                                       bytes weigh past them), the WebP
 //                                       above, or a picture of
-//                                       LoopCases.h
+//                                       LoopCases.h; with the loader's
+//                                       longest CPU stretch between two
+//                                       pause points
 //   kite-async-decodes frames FOLDER jpeg|webp|KIND
 //                                       frames of an empty scene alone, then
 //                                       while that picture is queued, read,
@@ -37,7 +39,10 @@
 //
 // Prints the times, whether each thing was made, and the peak resident
 // memory (10^6 bytes); the engine's lines go to standard output before.
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +59,7 @@
 #include "LoopCases.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/Scene.h"
 #include "editor-support/SceneLoader.h"
 #include "platform/linux/GLViewImpl.h"
@@ -64,6 +70,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The loader's CPU time between two pause points of its turns, the
+// longest: what a load waits for at most, however busy the machine.
+std::atomic<double> longestStretch{0};
+void timeStretch() {
+  thread_local double last = -1;
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  const double seconds = double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+  if (last >= 0 && seconds - last > longestStretch) longestStretch = seconds - last;
+  last = seconds;
+}
 
 double peakMb() {
   std::ifstream status("/proc/self/status");
@@ -244,6 +262,7 @@ int main(int argc, char** argv) {
     Clock::time_point start = Clock::now();
     const bool aloneMade = loader->createNode(layout) != nullptr;
     const double alone = secondsSince(start);
+    kite::LoadAllowance::BackgroundTurn::setPausePointHook(timeStretch);
     start = Clock::now();
     queue(shelf, {picture}, &answered, &made);
     // Once every frame from the queueing until the decode answers, the
@@ -261,8 +280,9 @@ int main(int argc, char** argv) {
     std::printf("empty layout: alone %s in %.1f ms; the slowest of %d beside the decode, one a frame: %.1f ms "
                 "(%+.1f ms)\n",
                 aloneMade ? "made" : "refused", alone * 1e3, loads, slowest * 1e3, (slowest - alone) * 1e3);
-    std::printf("decode: %s in %.2f s, %d frames drawn while it was read and decoded\n",
-                made == 1 ? "made" : "refused", secondsSince(start), loads);
+    std::printf("decode: %s in %.2f s, %d frames drawn while it was read and decoded; the loader's longest CPU "
+                "stretch between two pause points %.1f ms\n",
+                made == 1 ? "made" : "refused", secondsSince(start), loads, longestStretch * 1e3);
   } else if (mode == "frames") {
     const std::string kind = argc > 3 ? argv[3] : "jpeg";
     const std::string picture = kind == "webp"   ? writeNoiseWebp(folder + "/noise.webp")

@@ -1,5 +1,7 @@
 #include "base/ZipUtils.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <unzip.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace kite {
 
@@ -44,6 +47,129 @@ std::string directoryRefusal(uint64_t entries, uint64_t archiveSize) {
            std::to_string(archiveSize) + " bytes can hold";
   }
   return std::string();
+}
+
+// The archive as minizip reads it, through a buffer of its own: a walk of
+// the directory reads each field of a record apart and seeks past every
+// block of its extra field, and stdio makes a system call of each seek
+// (about 1.6 us: 64 MB of empty 4-byte blocks took 53 s). Here a seek only
+// moves the position, and reads cost a copy until they leave the buffer.
+struct ArchiveFile {
+  static constexpr size_t kBufferBytes = 64 * 1024;
+  int fd = -1;
+  uint64_t size = 0;
+  uint64_t position = 0;
+  uint64_t bufferStart = 0;
+  size_t buffered = 0;
+  bool failed = false;
+  std::vector<unsigned char> buffer = std::vector<unsigned char>(kBufferBytes);
+};
+
+voidpf archiveOpen(voidpf, const void* path, int mode) {
+  if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ || path == nullptr) return nullptr;
+  const int fd = open(static_cast<const char*>(path), O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    if (fd >= 0) close(fd);
+    return nullptr;
+  }
+  auto* file = new ArchiveFile;
+  file->fd = fd;
+  file->size = static_cast<uint64_t>(info.st_size);
+  return file;
+}
+
+uLong archiveRead(voidpf, voidpf stream, void* into, uLong length) {
+  auto* file = static_cast<ArchiveFile*>(stream);
+  auto* out = static_cast<unsigned char*>(into);
+  uLong done = 0;
+  while (done < length && file->position < file->size) {
+    const bool inBuffer = file->position >= file->bufferStart && file->position < file->bufferStart + file->buffered;
+    if (!inBuffer) {
+      const ssize_t got = pread(file->fd, file->buffer.data(), file->buffer.size(), off_t(file->position));
+      if (got <= 0) {
+        file->failed = got < 0;
+        break;
+      }
+      file->bufferStart = file->position;
+      file->buffered = size_t(got);
+    }
+    const size_t at = size_t(file->position - file->bufferStart);
+    const size_t step = std::min<uint64_t>(length - done, file->buffered - at);
+    memcpy(out + done, file->buffer.data() + at, step);
+    done += uLong(step);
+    file->position += step;
+  }
+  return done;
+}
+
+uLong archiveWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T archiveTell(voidpf, voidpf stream) { return static_cast<ArchiveFile*>(stream)->position; }
+
+long archiveSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* file = static_cast<ArchiveFile*>(stream);
+  uint64_t base = 0;
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR) {
+    base = file->position;
+  } else if (origin == ZLIB_FILEFUNC_SEEK_END) {
+    base = file->size;
+  } else if (origin != ZLIB_FILEFUNC_SEEK_SET) {
+    return -1;
+  }
+  if (offset > UINT64_MAX - base) return -1;
+  file->position = base + offset;
+  return 0;
+}
+
+int archiveClose(voidpf, voidpf stream) {
+  auto* file = static_cast<ArchiveFile*>(stream);
+  const int closed = close(file->fd);
+  delete file;
+  return closed;
+}
+
+int archiveError(voidpf, voidpf stream) { return static_cast<ArchiveFile*>(stream)->failed ? 1 : 0; }
+
+unzFile openArchive(const std::string& path) {
+  zlib_filefunc64_def functions{archiveOpen, archiveRead,  archiveWrite, archiveTell,
+                                archiveSeek, archiveClose, archiveError, nullptr};
+  return unzOpen2_64(path.c_str(), &functions);
+}
+
+// Where a lookup by name ends.
+enum class Lookup { FOUND, MISSING, REFUSED };
+
+// Walks the directory as minizip reads it, record by record, to the first
+// record named `entryName`, which is left current. minizip walks an end
+// record that counts 0xFFFF records until the records end, whatever it
+// says: the walk itself is held, to kMaxZipEntries records and to
+// kMaxZipDirectoryBytes of them, and `why` says which it passed.
+Lookup locateEntry(unzFile archive, const std::string& entryName, std::string* why) {
+  std::vector<char> name(entryName.size() + 1);
+  uint64_t records = 0;
+  uint64_t bytes = 0;
+  for (int err = unzGoToFirstFile(archive); err == UNZ_OK; err = unzGoToNextFile(archive)) {
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(archive, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK) {
+      return Lookup::MISSING;
+    }
+    bytes += ZipUtils::kLeastDirectoryRecordBytes + info.size_filename + info.size_file_extra + info.size_file_comment;
+    if (++records > ZipUtils::kMaxZipEntries) {
+      *why = "has a directory of more than " + std::to_string(ZipUtils::kMaxZipEntries) +
+             " records, more than a lookup walks";
+      return Lookup::REFUSED;
+    }
+    if (bytes > ZipUtils::kMaxZipDirectoryBytes) {
+      *why = "has a directory of more than " + std::to_string(ZipUtils::kMaxZipDirectoryBytes) +
+             " bytes of records, more than a lookup walks";
+      return Lookup::REFUSED;
+    }
+    if (info.size_filename == entryName.size() && memcmp(name.data(), entryName.data(), entryName.size()) == 0) {
+      return Lookup::FOUND;
+    }
+  }
+  return Lookup::MISSING;
 }
 
 int windowBitsOf(ZipUtils::StreamForm form) {
@@ -339,20 +465,21 @@ unsigned char* readZipEntry(const std::string& archivePath, const std::string& e
   struct stat archiveInfo;
   if (stat(archivePath.c_str(), &archiveInfo) != 0) return nullptr;
   const uint64_t archiveSize = static_cast<uint64_t>(archiveInfo.st_size);
-  unzFile archive = unzOpen(archivePath.c_str());
+  unzFile archive = openArchive(archivePath);
   if (archive == nullptr) return nullptr;
 
   unsigned char* buffer = nullptr;
   unsigned char* packed = nullptr;
   do {
-    // A lookup by name reads every record before the one it finds: the
-    // walk is held to what a directory can hold, before it starts.
+    // A lookup by name reads every record before the one it finds: a
+    // directory that counts more than a walk may read is refused before
+    // it starts, and the walk is held to what it reads.
     unz_global_info64 global;
     if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) break;
     refusal = directoryRefusal(global.number_entry, archiveSize);
     if (!refusal.empty()) break;
     // Case-sensitive comparison.
-    if (unzLocateFile(archive, entryName.c_str(), 1) != UNZ_OK) break;
+    if (locateEntry(archive, entryName, &refusal) != Lookup::FOUND) break;
     char name[260];
     unz_file_info info;
     if (unzGetCurrentFileInfo(archive, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK) {

@@ -167,21 +167,29 @@ Inflated inflateKTZ(const unsigned char* buffer, size_t length, const InflateOpt
 int inflateKTZBuffer(const unsigned char* buffer, ssize_t length, unsigned char** out, ssize_t maxLength);
 
 // The most records a zip archive's directory may hold: a lookup by name
-// reads every record before the one it finds, one read each (about 5 us),
-// so this many cost about 0.3 s. It is the most the classic directory
+// reads every record before the one it finds, twice each (about 1 us), so
+// this many cost about 0.07 s. It is the most the classic directory
 // counts; only the wider form of larger archives goes past it.
 constexpr uint64_t kMaxZipEntries = 65535;
 // The fewest bytes a directory record takes (its fixed fields).
 constexpr uint64_t kLeastDirectoryRecordBytes = 46;
+// The most bytes of records a lookup walks: kMaxZipEntries records of 256
+// bytes each on average (a record is its fixed fields, name, extra field
+// and comment). Each block of an extra field costs the walk a step of its
+// own, however small: 16 MiB of 4-byte blocks walk in about 0.3 s.
+constexpr uint64_t kMaxZipDirectoryBytes = kMaxZipEntries * 256;
 
 // Reads one entry (case-sensitive name) of a zip archive whole: stored, or
 // deflated and inflated by inflateStream, its size and CRC-32 checked. Null
 // with `*size` 0 when the archive or entry cannot be opened or the entry
 // cannot be read in full; `why`, when given, then says why ("" when the
 // archive or the entry is missing), to read after "it". Refused before any
-// record is read: a directory of more than kMaxZipEntries records, or of
-// more than the archive's bytes can hold; before anything is allocated: an
-// entry whose declared size passes `maxLength`.
+// record is read: a directory that counts more than kMaxZipEntries records,
+// or more than the archive's bytes can hold; as the lookup walks: one that
+// goes on past kMaxZipEntries records or kMaxZipDirectoryBytes, whatever it
+// counts (an end record counting 0xFFFF is walked until the records end);
+// before anything is allocated: an entry whose declared size passes
+// `maxLength`.
 unsigned char* readZipEntry(const std::string& archivePath, const std::string& entryName,
                             ssize_t* size, std::string* why = nullptr,
                             uint64_t maxLength = uint64_t(kDefaultMaxInflateLength));

@@ -171,5 +171,73 @@ TEST_F(FileUtilsZipBudgetTest, ADirectoryLargerThanALookupWalksIsRefusedBeforeTh
                  "65535 a lookup walks\n");
 }
 
+// An end record counting 0xFFFF is walked until the records end, whatever
+// it counts: the walk itself ends past the most records, or the most bytes
+// of records, with one line naming the archive; a directory of the most
+// records still gives its last name.
+TEST_F(FileUtilsZipBudgetTest, ALookupWalksNoFurtherThanTheMostRecordsOrBytes) {
+  const uint64_t most = ZipUtils::kMaxZipEntries;
+  constexpr uint32_t kFullExtra = 16383;  // 65,532 bytes of empty blocks a record
+  const uint64_t heavy = ZipUtils::kMaxZipDirectoryBytes / (kFullExtra * 4) + 1;
+  const std::string pastRecords = "has a directory of more than 65535 records, more than a lookup walks";
+  const struct {
+    const char* name;
+    kite_test::EmptyEntries layout;
+    std::string why;
+  } cases[] = {
+      {"the most records", {most, false, 0}, ""},
+      {"one more", {most + 1, false, 0}, pastRecords},
+      {"one more, every record naming one local header", {most + 1, true, 0}, pastRecords},
+      {"few records of the largest extra fields", {heavy, true, kFullExtra},
+       "has a directory of more than 16776960 bytes of records, more than a lookup walks"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string archive = tmp / "walk.zip";
+    ASSERT_TRUE(kite_test::writeEmptyEntries(archive, c.layout));
+    const std::string last = "e" + std::to_string(c.layout.records - 1);
+    std::string log;
+    const ssize_t size = read(archive, last, -1, &log);
+    if (c.why.empty()) {
+      EXPECT_EQ(size, 0);
+      EXPECT_EQ(log, "");
+      continue;
+    }
+    EXPECT_EQ(size, -1);
+    EXPECT_EQ(log, "LoadAllowance: " + archive + " (entry " + last + ") refused: it " + c.why + "\n");
+  }
+}
+
+// Read calls the process has made, as the kernel counts them.
+uint64_t readCalls() {
+  FILE* io = fopen("/proc/self/io", "r");
+  if (io == nullptr) return 0;
+  char line[128];
+  uint64_t calls = 0;
+  while (fgets(line, sizeof(line), io) != nullptr) {
+    if (sscanf(line, "syscr: %lu", &calls) == 1) break;
+  }
+  fclose(io);
+  return calls;
+}
+
+// A walk reads each field of a record apart and seeks past every block of
+// its extra field: the archive is read through a buffer of 64 KiB whose
+// seeks only move the position, so that 64 records of 16,383 blocks each
+// (4 MiB, each record read twice) take a few reads of the file a record.
+TEST_F(FileUtilsZipBudgetTest, AWalkReadsTheDirectoryInPiecesWhateverItSeeksPast) {
+  const std::string archive = tmp / "blocks.zip";
+  kite_test::EmptyEntries layout;
+  layout.records = 64;
+  layout.extraBlocks = 16383;
+  ASSERT_TRUE(kite_test::writeEmptyEntries(archive, layout));
+  const uint64_t before = readCalls();
+  if (before == 0) GTEST_SKIP() << "no count of read calls here";
+  std::string log;
+  EXPECT_EQ(read(archive, "e63", -1, &log), 0) << log;
+  // Each record is read twice, 64 KiB a read, and the file's tail once.
+  EXPECT_LT(readCalls() - before, 2 * 64 * 2 + 64u) << readCalls() - before;
+}
+
 }  // namespace file_utils_zip_budget_test
 }  // namespace kite

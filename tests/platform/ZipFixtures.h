@@ -1,5 +1,7 @@
 #pragma once
-// Archives as archivers end them past 65,535 entries, for tests and benches.
+// Archives as archivers end them past 65,535 entries, and archives whose
+// directory a lookup walks further than it counts, for tests and benches.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -52,6 +54,79 @@ inline bool declareWideEntries(const std::string& archive, uint64_t entries) {
   putLittle(&tail, directoryOffset, 4);
   putLittle(&tail, 0, 2);
   const bool written = fseek(file, end, SEEK_SET) == 0 && fwrite(tail.data(), 1, tail.size(), file) == tail.size();
+  return fclose(file) == 0 && written;
+}
+
+// How writeEmptyEntries lays out its records.
+struct EmptyEntries {
+  uint64_t records = 0;
+  // Only the first record has a local header, and every record names it.
+  bool oneLocalHeader = false;
+  // Empty blocks of 4 bytes in each record's extra field (at most 16,383).
+  uint32_t extraBlocks = 0;
+};
+
+// An archive of empty stored entries named e0, e1, ..., whose classic end
+// record counts them up to 0xFFFF: past 65,535 it says 0xFFFF, with no
+// wide end records. Written in pieces, so that a million records hold
+// little memory.
+inline bool writeEmptyEntries(const std::string& archive, const EmptyEntries& layout) {
+  FILE* file = fopen(archive.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool written = true;
+  std::string piece;
+  const auto flush = [&](bool always) {
+    if (!always && piece.size() < (1u << 20)) return;
+    written = written && fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+    piece.clear();
+  };
+  const auto name = [](uint64_t i) { return "e" + std::to_string(i); };
+  const uint64_t localHeaders = layout.oneLocalHeader ? std::min<uint64_t>(layout.records, 1) : layout.records;
+  uint64_t directoryOffset = 0;
+  for (uint64_t i = 0; i < localHeaders; ++i) {
+    const size_t before = piece.size();
+    putLittle(&piece, 0x04034b50, 4);
+    putLittle(&piece, 10, 2);  // version needed
+    putLittle(&piece, 0, 8);   // flags, method (stored), time, date
+    putLittle(&piece, 0, 4);  // crc
+    putLittle(&piece, 0, 8);  // sizes
+    putLittle(&piece, name(i).size(), 2);
+    putLittle(&piece, 0, 2);
+    piece += name(i);
+    directoryOffset += piece.size() - before;
+    flush(false);
+  }
+  std::string extra;
+  for (uint32_t i = 0; i < layout.extraBlocks; ++i) putLittle(&extra, 0xCAFE, 4);
+  uint64_t directorySize = 0;
+  uint64_t localOffset = 0;
+  for (uint64_t i = 0; i < layout.records; ++i) {
+    const size_t before = piece.size();
+    putLittle(&piece, 0x02014b50, 4);
+    putLittle(&piece, 20, 2);
+    putLittle(&piece, 10, 2);
+    putLittle(&piece, 0, 8);   // flags, method, time, date
+    putLittle(&piece, 0, 4);  // crc
+    putLittle(&piece, 0, 8);  // sizes
+    putLittle(&piece, name(i).size(), 2);
+    putLittle(&piece, extra.size(), 2);
+    putLittle(&piece, 0, 6);  // comment, disk, internal attributes
+    putLittle(&piece, 0, 4);  // external attributes
+    putLittle(&piece, layout.oneLocalHeader ? 0 : localOffset, 4);
+    piece += name(i);
+    piece += extra;
+    localOffset += 30 + name(i).size();
+    directorySize += piece.size() - before;
+    flush(false);
+  }
+  putLittle(&piece, 0x06054b50, 4);
+  putLittle(&piece, 0, 4);
+  putLittle(&piece, std::min<uint64_t>(layout.records, 0xFFFF), 2);
+  putLittle(&piece, std::min<uint64_t>(layout.records, 0xFFFF), 2);
+  putLittle(&piece, directorySize, 4);
+  putLittle(&piece, directoryOffset, 4);
+  putLittle(&piece, 0, 2);
+  flush(true);
   return fclose(file) == 0 && written;
 }
 

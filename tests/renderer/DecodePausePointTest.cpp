@@ -3,11 +3,13 @@
 // the software decoders of compressed textures between rows of blocks, a
 // TGA's unpacking and flipping, a PNG's rows, a TIFF written as one strip
 // (read a few rows at a time), and a lossy WebP, fed in pieces of 64 KiB
-// however its token partitions lie. A stop set at one of them ends the
+// however its token partitions lie and paused after each row of
+// macroblocks however few bytes its rows take. A stop set at one of them ends the
 // decode there, with no pixels and no line.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <tiffio.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <atomic>
@@ -220,6 +222,41 @@ TEST_F(DecodePausePoint, APartitionedLossyWebpIsFedInPiecesOf64KiB) {
   EXPECT_FALSE(decodeInTurn(stopped, file, 5, &log));
   EXPECT_EQ(reached, 5);
   EXPECT_EQ(log, "");
+}
+
+// A flat lossy picture's rows all come out of its last piece (its tokens
+// are a few bytes at its end): it pauses after every row of macroblocks
+// instead, its alpha decoded with its rows, and gives the pixels a
+// whole-file decode gives. A stop at one of those points ends it there.
+TEST_F(DecodePausePoint, AFlatLossyWebpPausesAfterEveryRowOfMacroblocks) {
+  const struct {
+    const char* name;
+    uint8_t alpha;
+  } flat[] = {{"opaque", 255}, {"with alpha", 128}};
+  for (const auto& c : flat) {
+    SCOPED_TRACE(c.name);
+    Bytes rgba(kPixels * 4, 90);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = c.alpha;
+    const Bytes file = encodeWebpLossy(kSide, rgba);
+    ASSERT_LT(file.size(), kite::image_detail::kPauseStrideBytes);
+    int width = 0, height = 0;
+    uint8_t* whole = WebPDecodeRGBA(file.data(), file.size(), &width, &height);
+    ASSERT_NE(whole, nullptr);
+    const Bytes expected(whole, whole + kPixels * 4);
+    WebPFree(whole);
+
+    std::string log;
+    ImageHolder image;
+    ASSERT_TRUE(decodeInTurn(image, file, 0, &log)) << log;
+    EXPECT_GE(reached, kSide / 16);
+    EXPECT_EQ(image_test_support::dataOf(image.image), expected);
+
+    ImageHolder stopped;
+    EXPECT_FALSE(decodeInTurn(stopped, file, 5, &log));
+    EXPECT_EQ(reached, 5);
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(stopped->getData(), nullptr);
+  }
 }
 
 }  // namespace decode_pause_point_test

@@ -111,4 +111,29 @@ TEST(ImageWebpTest, ThePrefixCodeTablesCountInTheDecodesPeak) {
   EXPECT_TRUE(decode(within, file));
 }
 
+// libwebp answers a row it cannot finish (alpha it cannot decode) as it
+// answers a stop; no stop was asked, so it is refused with its line.
+TEST(ImageWebpTest, ARowLibwebpCannotFinishIsRefusedWithALine) {
+  for (const int side : {64, 1024}) {
+    SCOPED_TRACE(side);
+    Bytes file = encodeWebpLossy(side, noise(side, true));
+    // The alpha chunk's header names a compression method that does not exist.
+    size_t at = 12;
+    while (at + 8 < file.size() && std::string(file.begin() + long(at), file.begin() + long(at) + 4) != "ALPH") {
+      const size_t length = size_t(file[at + 4]) | size_t(file[at + 5]) << 8 | size_t(file[at + 6]) << 16 |
+                            size_t(file[at + 7]) << 24;
+      at += 8 + length + (length & 1);
+    }
+    ASSERT_LT(at + 8, file.size());
+    file[at + 8] = 3;
+
+    ImageHolder image;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(decode(image, file));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("libwebp: bitstream error"), std::string::npos) << log;
+  }
+}
+
 }  // namespace image_webp_test
