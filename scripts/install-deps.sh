@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libgl1-mesa-dri
   zlib1g-dev libminizip-dev libtinyxml2-dev
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-zenhei
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-zenhei fonts-urw-base35
   libxxhash-dev uthash-dev rapidjson-dev libflatbuffers-dev flatbuffers-compiler
   libbox2d-dev libbullet-dev librecast-dev libtinyobjloader-dev
   clang xvfb xauth x11-apps python3 time
