@@ -83,6 +83,7 @@ bool Type1Charstrings::charstring(FT_Face face, uint32_t glyph, std::vector<unsi
 const std::vector<unsigned char>* Type1Charstrings::subr(FT_Face face, int64_t number) {
   auto found = _subrs.find(number);
   if (found != _subrs.end()) return &found->second;
+  if (number < 0) return nullptr;
   const FT_UInt at = static_cast<FT_UInt>(number);
   const FT_Long length = FT_Get_PS_Font_Value(face, PS_DICT_SUBR, at, nullptr, 0);
   if (length < 1) return nullptr;
@@ -125,9 +126,8 @@ struct Type1Charstrings::Walk {
   FT_Face face;
   uint64_t limit;
   uint64_t cost = 0;
-  // Past the limit, or refused: a run that cannot be told.
+  // Past the limit, or at a run that cannot be told.
   bool stopped = false;
-  bool refused = false;
   std::vector<double> stack;
   // Results a known other subroutine left on the stack, which a pop takes
   // as they are.
@@ -140,7 +140,7 @@ struct Type1Charstrings::Walk {
   static double unknown() { return std::numeric_limits<double>::quiet_NaN(); }
 
   Flow refuse() {
-    refused = stopped = true;
+    stopped = true;
     return Flow::END;
   }
 
@@ -203,7 +203,7 @@ struct Type1Charstrings::Walk {
 
   Flow call(int depth) {
     int64_t number = 0;
-    if (!integer(pop(), &number) || number < 0 || depth + 1 > kMostCalls) return refuse();
+    if (!integer(pop(), &number) || depth + 1 > kMostCalls) return refuse();
     const std::vector<unsigned char>* code = type1.subr(face, number);
     if (code == nullptr) return refuse();
     return run(*code, depth + 1);
@@ -363,10 +363,9 @@ uint64_t Type1Charstrings::cost(FT_Face face, uint32_t glyph, uint64_t limit) {
   if (glyph >= _glyphs) return 0;
   Walk walk(*this, face, limit);
   walk.glyphRun(glyph);
-  // A refused glyph is past every limit.
-  const uint64_t points = walk.refused ? std::numeric_limits<uint64_t>::max() : walk.stopped ? limit + 1 : walk.cost;
-  _costs[glyph] = Cost{points, walk.stopped};
-  return std::min(points, limit + 1);
+  const Cost result{walk.stopped ? limit + 1 : walk.cost, walk.stopped};
+  _costs[glyph] = result;
+  return result.points;
 }
 
 }  // namespace kite

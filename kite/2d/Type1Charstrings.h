@@ -42,8 +42,8 @@ class Type1Charstrings {
   struct Walk;
 
   Type1Charstrings() = default;
-  // The bytes FreeType runs for subroutine `number`, or glyph `glyph`; null
-  // when it holds none.
+  // The bytes FreeType runs for subroutine `number` (a negative one is
+  // none), or glyph `glyph`; null or false when it holds none.
   const std::vector<unsigned char>* subr(FT_Face face, int64_t number);
   static bool charstring(FT_Face face, uint32_t glyph, std::vector<unsigned char>* out);
   // The glyph an accented glyph's part names by its standard-encoding

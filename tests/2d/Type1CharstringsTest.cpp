@@ -151,7 +151,9 @@ TEST(Type1CharstringsTest, AGlyphWhoseRunCannotBeToldIsRefused) {
        op({0, 1}, kCallothersubr, true) + op({50, 1, 2, 3, 0}, kCallothersubr, true) + op({}, kPop, true) + op({}, kPop, true) +
            op({}, kCallsubr)},
       {"G", "an unknown other subroutine", op({2, 0, 14}, kCallothersubr, true) + op({}, kCallsubr)},
-      {"H", "a flex's end of two operands", op({5, 5, 2, 0}, kCallothersubr, true)},
+      {"H", "a flex's end of four operands", op({1, 5, 5, 5, 4, 0}, kCallothersubr, true)},
+      {"Q", "an other subroutine of more operands than the stack holds",
+       op({1, 3}, kCallothersubr, true) + op({}, kPop, true) + op({2}, kCallsubr)},
       {"I", "a pop of no result", op({2, 0, 1}, kCallothersubr, true) + op({}, kPop, true) + op({}, kCallsubr)},
       {"J", "what lies below counter control's operands", op({2, 5, 1, 13}, kCallothersubr, true) + op({}, kCallsubr)},
       {"K", "what an operator left below its operands", op({2, 1, 1}, kRmoveto) + op({}, kCallsubr)},
