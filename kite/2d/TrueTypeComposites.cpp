@@ -1,6 +1,9 @@
 #include "2d/TrueTypeComposites.h"
 
 #include "2d/CffCharstrings.h"
+#include "2d/Type1Charstrings.h"
+
+#include FT_FONT_FORMATS_H
 
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
@@ -221,6 +224,8 @@ std::string TrueTypeComposites::why() const {
              std::to_string(kMaxDepth) + " levels, or name it again";
     case Verdict::TOO_COSTLY:
       return tooCostly(glyph);
+    case Verdict::UNCOUNTED_FORM:
+      return "is " + form + ", whose glyphs are not counted";
     case Verdict::WITHIN:
       break;
   }
@@ -232,14 +237,26 @@ std::string TrueTypeComposites::tooCostly(uint32_t glyph) {
          std::to_string(kMaxGlyphCost) + " outline points to load";
 }
 
+std::string TrueTypeComposites::uncountedForm(const char* format, bool scalable, bool multipleMaster) {
+  if (!scalable) return "";
+  const std::string name = format != nullptr ? format : "";
+  if (name == "TrueType" || name == "CFF") return "";
+  if (name == "Type 1") return multipleMaster ? "a multiple master Type 1 font" : "";
+  if (name == "CID Type 1") return "a CID-keyed Type 1 font";
+  return name.empty() ? "a font of no known form" : "a " + name + " font";
+}
+
 uint64_t TrueTypeComposites::loadCost(FT_Face face, uint32_t glyph) const {
   if (charstrings != nullptr) return kPointsPerRecord + charstrings->cost(face, glyph, kMaxGlyphCost - kPointsPerRecord);
+  if (type1Charstrings != nullptr) {
+    return kPointsPerRecord + type1Charstrings->cost(face, glyph, kMaxGlyphCost - kPointsPerRecord);
+  }
   return glyph < loadCosts.size() ? loadCosts[glyph] : kPointsPerRecord;
 }
 
 uint64_t TrueTypeComposites::wholeFaceCost(FT_Face face) const {
   uint64_t sum = 0;
-  if (charstrings != nullptr) {
+  if (charstrings != nullptr || type1Charstrings != nullptr) {
     for (FT_Long glyph = 0; glyph < face->num_glyphs; ++glyph) sum += loadCost(face, static_cast<uint32_t>(glyph));
     return sum;
   }
@@ -250,9 +267,18 @@ uint64_t TrueTypeComposites::wholeFaceCost(FT_Face face) const {
 TrueTypeComposites TrueTypeComposites::walk(FT_Face face) {
   using namespace true_type_composites_detail;
   if (face == nullptr) return {};
+  TrueTypeComposites result;
+  result.form = uncountedForm(FT_Get_Font_Format(face), FT_IS_SCALABLE(face), FT_HAS_MULTIPLE_MASTERS(face));
+  if (!result.form.empty()) {
+    result.verdict = Verdict::UNCOUNTED_FORM;
+    return result;
+  }
   if (auto charstrings = CffCharstrings::open(face)) {
-    TrueTypeComposites result;
     result.charstrings = std::move(charstrings);
+    return result;
+  }
+  if (auto type1 = Type1Charstrings::open(face)) {
+    result.type1Charstrings = std::move(type1);
     return result;
   }
   if (!FT_IS_SFNT(face)) return {};

@@ -13,8 +13,10 @@
 // glyph will cost to load is known before it loads: the letters of a text
 // draw it from their load together (LoadAllowance::Kind::GLYPH_POINTS).
 // A CFF face's glyphs are charstring programs, walked one glyph at a time
-// the first time each is asked for (CffCharstrings); faces of other
-// outlines cost one record a glyph.
+// the first time each is asked for (CffCharstrings), as are a Type 1
+// face's (Type1Charstrings). A face of another outline form, whose glyphs
+// nothing here counts, is refused whole; bitmap faces cost one record a
+// glyph.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -26,6 +28,7 @@
 namespace kite {
 
 class CffCharstrings;
+class Type1Charstrings;
 
 struct TrueTypeComposites {
   // Components one glyph may expand to, over every level of its nesting.
@@ -58,6 +61,8 @@ struct TrueTypeComposites {
     TOO_DEEP,
     // `glyph` costs more than kMaxGlyphCost to load.
     TOO_COSTLY,
+    // The face's outlines are of a form whose glyphs are not counted.
+    UNCOUNTED_FORM,
   };
 
   Verdict verdict = Verdict::WITHIN;
@@ -67,6 +72,8 @@ struct TrueTypeComposites {
   uint64_t components = 0;
   // The most components any glyph expands to, within the bounds.
   uint64_t mostComponents = 0;
+  // The form of an UNCOUNTED_FORM face ("a PFR font").
+  std::string form;
 
   bool within() const { return verdict == Verdict::WITHIN; }
   // What the face does past its bound, to follow "it" in a refusal line.
@@ -90,6 +97,11 @@ struct TrueTypeComposites {
   // "it" in a refusal line.
   static std::string tooCostly(uint32_t glyph);
 
+  // The form of an outline face of FreeType's `format` whose glyphs no walk
+  // here counts, or empty: one neither TrueType, CFF nor single-master
+  // Type 1. A bitmap face has no outline program.
+  static std::string uncountedForm(const char* format, bool scalable, bool multipleMaster);
+
   // Walks every glyph of `face`. A table too short for what it claims is
   // left to FreeType, which fails the glyphs it cannot read.
   static TrueTypeComposites walk(FT_Face face);
@@ -98,6 +110,8 @@ struct TrueTypeComposites {
   std::vector<uint32_t> loadCosts;
   // A CFF face's charstrings.
   std::shared_ptr<CffCharstrings> charstrings;
+  // A Type 1 face's.
+  std::shared_ptr<Type1Charstrings> type1Charstrings;
 };
 
 }  // namespace kite

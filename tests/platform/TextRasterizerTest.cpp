@@ -13,6 +13,7 @@
 #include "2d/CffGlyphFont.h"
 #include "2d/CompositeGlyphFont.h"
 #include "2d/TrueTypeComposites.h"
+#include "2d/Type1GlyphFont.h"
 #include "base/LoadAllowance.h"
 #include "platform/TempDir.h"
 #include "platform/TextRasterizer.h"
@@ -451,6 +452,32 @@ TEST_F(TextRasterizerTest, ANamedCffFontOfCostlyCharstringsIsRefused) {
   ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
   FontDefinition def = font(24);
   def._fontName = "Kite CFF Chain Raster Test";
+  testing::internal::CaptureStdout();
+  {
+    kite::LoadAllowance::Scope scope("layout.json");
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(kite::measureText("ABC", def, &width, &height));
+    EXPECT_FALSE(scope.ok());
+  }
+  const std::string inLoad = testing::internal::GetCapturedStdout();
+  FcConfigAppFontClear(nullptr);
+  EXPECT_NE(inLoad.find("layout.json refused: " + path +
+                        " has glyph 1 that costs more than the budget of 262144 outline points to load"),
+            std::string::npos)
+      << inLoad;
+  EXPECT_EQ(std::count(inLoad.begin(), inLoad.end(), '\n'), 1) << inLoad;
+}
+
+// So may it match a Type 1 file of the same chain: its letters are walked
+// the same way.
+TEST_F(TextRasterizerTest, ANamedType1FontOfCostlyCharstringsIsRefused) {
+  kite::testing_support::TempDir dir;
+  const std::string path =
+      dir.write("chain.pfb", type1_glyph_font::callChainFont(10, 4, "Kite Type1 Chain Raster Test"));
+  ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
+  FontDefinition def = font(24);
+  def._fontName = "Kite Type1 Chain Raster Test";
   testing::internal::CaptureStdout();
   {
     kite::LoadAllowance::Scope scope("layout.json");
