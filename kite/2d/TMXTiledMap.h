@@ -1,7 +1,9 @@
 #pragma once
 // kite::TMXTiledMap shows a TMX tile map: one TMXLayer child per visible
-// tile layer (local z order and tag = the layer's index among the visible
-// layers of the file), plus the map's sizes, object groups and properties.
+// tile layer and one Sprite child, named as the layer, per visible image
+// layer (local z order and tag = the layer's index among the visible layers
+// of the file, tile and image layers alike), plus the map's sizes, object
+// groups and properties.
 #include <functional>
 #include <string>
 
@@ -13,6 +15,7 @@
 
 namespace kite {
 
+class Sprite;
 class TMXLayer;
 
 class TMXTiledMap : public Node {
@@ -56,6 +59,9 @@ class TMXTiledMap : public Node {
   ~TMXTiledMap() override = default;
 
  private:
+  // The picture of an image layer at its offset and opacity, or null when
+  // it has none or it does not load.
+  Sprite* imageLayer(const TMXImageLayerInfo* image) const;
   // Reads the map and builds it; outside any load both happen inside one
   // load named `file`, and false when that load is refused.
   bool buildInOneLoad(const std::string& file, const std::function<TMXMapInfo*()>& read);
