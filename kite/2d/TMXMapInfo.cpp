@@ -796,14 +796,21 @@ bool TMXMapInfo::drawVisibleLayers() {
     if (!layer->visible) continue;
     const TMXTilesetInfo* tileset = tilesetForLayer(layer);
     if (tileset == nullptr) continue;
-    // The cells its tileset draws (those below its first GID are left
-    // empty), and of them the ones turned a quarter by the diagonal flag.
+    // The cells its tileset draws, and of them the ones turned a quarter by
+    // the diagonal flag. A layer draws from one tileset: a tile of an
+    // earlier one would be left out.
     uint64_t straight = 0;
     uint64_t turned = 0;
     const ssize_t cells = layer->getCellCount();
     for (ssize_t cell = 0; cell < cells; ++cell) {
       const uint32_t gid = layer->tiles[cell];
-      if (gid == 0 || static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) < tileset->firstGid) continue;
+      if (gid == 0) continue;
+      if (static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) < tileset->firstGid) {
+        refuseForm("holds layer \"" + layer->name + "\" that",
+                   "draws from more than one tileset (GID " + std::to_string(gid & TMXTileFlags::FLIPPED_MASK) +
+                       " is not of \"" + tileset->name + "\")");
+        return false;
+      }
       ++((gid & TMXTileFlags::DIAGONAL) != 0 ? turned : straight);
     }
     TMXLayerShape shape;

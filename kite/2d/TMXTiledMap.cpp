@@ -94,7 +94,12 @@ void TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
       if (LoadAllowance::refused()) return;
       const TMXImageLayerInfo* image = images.at(nextImage);
       if (!image->visible) continue;
-      if (Sprite* sprite = imageLayer(image)) addChild(sprite, index, index);
+      if (Sprite* sprite = imageLayer(image)) {
+        addChild(sprite, index, index);
+      } else if (!image->sourceImage.empty()) {
+        refuseUndrawn(mapInfo, "image layer \"" + image->name + "\" whose picture " + image->sourceImage);
+        return;
+      }
       ++index;
     }
   };
@@ -109,10 +114,20 @@ void TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
       const Size& layerSize = layer->getContentSize();
       setContentSize(
           Size(std::max(_contentSize.width, layerSize.width), std::max(_contentSize.height, layerSize.height)));
+    } else if (const TMXTilesetInfo* tileset = mapInfo->tilesetForLayer(layerInfo)) {
+      refuseUndrawn(mapInfo, "layer \"" + layerInfo->name + "\" whose tileset's picture " + tileset->sourceImage);
+      break;
     }
     ++index;
   }
   addImagesBefore(size_t(layers.size()));
+}
+
+void TMXTiledMap::refuseUndrawn(const TMXMapInfo* mapInfo, const std::string& what) {
+  // A refusal of the load itself has named its cause already.
+  if (LoadAllowance::refused()) return;
+  const std::string& file = mapInfo->getTMXFileName();
+  LoadAllowance::refuseFor(file.empty() ? "map text" : file, "holds " + what + " does not load");
 }
 
 Sprite* TMXTiledMap::imageLayer(const TMXImageLayerInfo* image) const {

@@ -22,7 +22,8 @@ class TMXTiledMap : public Node {
  public:
   // The autoreleased map, or null when the file cannot be read as TMX.
   // Outside any load the map is one load with its layers and tilesets:
-  // past a budget it is refused whole (null, one line).
+  // past a budget it is refused whole (null, one line), and so is a map a
+  // visible layer of which would be missing, its picture not loading.
   static TMXTiledMap* create(const std::string& tmxFile);
   // The same from TMX text, its tilesets and images looked up under the
   // resource path.
@@ -59,6 +60,9 @@ class TMXTiledMap : public Node {
   ~TMXTiledMap() override = default;
 
  private:
+  // Refuses the load, unless it is refused already, for a layer of the map
+  // that would be missing: `what` names it and its picture.
+  static void refuseUndrawn(const TMXMapInfo* mapInfo, const std::string& what);
   // The picture of an image layer at its offset and opacity, or null when
   // it has none or it does not load.
   Sprite* imageLayer(const TMXImageLayerInfo* image) const;

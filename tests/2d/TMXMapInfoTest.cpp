@@ -450,6 +450,9 @@ TEST_F(TMXMapInfoTest, FormsThisReaderDoesNotReadRefuseTheMapNamingThem) {
        tilesetWith("<image source=\"t.png\"/><tile id=\"2\"><animation><frame tileid=\"2\" duration=\"100\"/>"
                    "</animation></tile>"),
        "holds tileset \"set\" whose tile 2 is animated" + unread},
+      {"a layer of two tilesets",
+       mapWith("", tiles + tmx_fixtures::tileset(17, 8, 8, "u.png") + layer("ground", 2, 2, {0, 17, 0x80000001u, 18})),
+       "holds layer \"ground\" that draws from more than one tileset (GID 1 is not of \"tiles\")" + unread},
       {"tiles drawn at the grid's size", tilesetWith("<image source=\"t.png\"/>", "tilerendersize=\"grid\""),
        "holds tileset \"set\" that draws its tiles at the size of the \"grid\"" + unread},
       // What the reader draws as the file says.

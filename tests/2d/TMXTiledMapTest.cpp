@@ -204,8 +204,8 @@ TEST_F(TMXTiledMapTest, VisibleLayersBecomeChildrenTaggedByTheirIndex) {
       4, 4, 8,
       tilesets + layer("wide", 3, 1, {1, 2, 1}) +
           layer("hidden", 1, 1, {1}, tmx_fixtures::Encoding::XML, "visible=\"0\"") +
-          layer("empty", 2, 2, {0, 0, 0, 0}) + layer("unloadable", 1, 1, {12}) +
-          layer("nothing", 1, 1, {}, tmx_fixtures::Encoding::XML) + layer("tall", 1, 4, {21, 0, 0x80000015u, 1})));
+          layer("empty", 2, 2, {0, 0, 0, 0}) + layer("nothing", 1, 1, {}, tmx_fixtures::Encoding::XML) +
+          layer("tall", 1, 4, {21, 0, 0x80000015u, 0})));
   ASSERT_NE(map, nullptr);
   std::vector<std::string> names;
   std::vector<int> tags;
@@ -215,17 +215,51 @@ TEST_F(TMXTiledMapTest, VisibleLayersBecomeChildrenTaggedByTheirIndex) {
     EXPECT_EQ(child->getLocalZOrder(), child->getTag());
   }
   EXPECT_EQ(names, std::vector<std::string>({"wide", "tall"}));
-  EXPECT_EQ(tags, std::vector<int>({0, 4}));
+  EXPECT_EQ(tags, std::vector<int>({0, 3}));
   // The largest width and the largest height, each on its own.
   EXPECT_EQ(map->getContentSize(), Size(24, 32));
-  EXPECT_EQ(map->getLayer("tall"), map->getChildByTag(4));
-  // The last tileset serving the first non-empty cell; GIDs below its first
-  // GID make no tile.
+  EXPECT_EQ(map->getLayer("tall"), map->getChildByTag(3));
+  // The last tileset serving the largest tile.
   TMXLayer* tall = map->getLayer("tall");
   EXPECT_EQ(tall->getTileSet()->firstGid, 20);
   EXPECT_EQ(tall->getTextureAtlas()->getTotalQuads(), 2);
   EXPECT_EQ(map->getDescription(), "<TMXTiledMap | Tag = -1, Layers = 2");
-  EXPECT_EQ(tall->getDescription(), "<TMXLayer | tag = 4, size = 1,4>");
+  EXPECT_EQ(tall->getDescription(), "<TMXLayer | tag = 3, size = 1,4>");
+}
+
+// A visible layer whose picture does not load would be missing from the
+// map: the map is refused with one line naming the layer and the picture.
+TEST_F(TMXTiledMapTest, ALayerWhosePictureDoesNotLoadRefusesTheMap) {
+  const std::string folder = files.path().substr(0, files.path().size() - 1);
+  const std::string good = tmx_fixtures::layer("good", 1, 1, {1});
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a tile layer", tmx_fixtures::tileset(10, 8, 8, "missing.png") + good + tmx_fixtures::layer("lost", 1, 1, {10}),
+       "layer \"lost\" whose tileset's picture " + folder + "/missing.png"},
+      {"an image layer", good + "<imagelayer name=\"sky\"><image source=\"missing.png\"/></imagelayer>",
+       "image layer \"sky\" whose picture " + folder + "/missing.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(build(tmx_fixtures::orthogonal(1, 1, 8, tmx_fixtures::tileset(1, 8, 8, "tiles.png") + c.body)), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "LoadAllowance: map text refused: map text holds " + c.line + " does not load\n");
+  }
+  // Hidden, neither is drawn, and the map loads.
+  testing::internal::CaptureStdout();
+  TMXTiledMap* map = build(tmx_fixtures::orthogonal(
+      1, 1, 8,
+      tmx_fixtures::tileset(1, 8, 8, "tiles.png") + tmx_fixtures::tileset(10, 8, 8, "missing.png") + good +
+          tmx_fixtures::layer("lost", 1, 1, {10}, tmx_fixtures::Encoding::BASE64, "visible=\"0\"") +
+          "<imagelayer name=\"sky\" visible=\"0\"><image source=\"missing.png\"/></imagelayer>"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->getChildrenCount(), 1);
 }
 
 TEST_F(TMXTiledMapTest, OneQuadPerTileAndNoChildNodes) {
