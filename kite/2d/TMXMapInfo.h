@@ -16,11 +16,11 @@
 // whose data passes what its cells can be packed into, or visible layers
 // that fill the view past kMaxViewsDrawn times. A map is never made with
 // a layer drawn otherwise than the file says: base64 or CSV data of any
-// other count than one GID a cell, a tile layer without data, and every
-// form this reader does not read (chunks of an infinite map, an encoding
-// or compression it does not decode, a tileset of separate pictures, the
-// attributes TMXUnreadForm names) refuse it with one line naming the layer
-// or tileset and the form.
+// other count than one GID a cell, a tile layer without data, a visible
+// layer of tiles of more than one tileset, and every form this reader does
+// not read (chunks of an infinite map, an encoding or compression it does
+// not decode, a tileset of separate pictures, the attributes TMXUnreadForm
+// names) refuse it with one line naming the layer or tileset and the form.
 //
 // A map is read as one load (or as part of the load that names it): its
 // layers, their cells, its objects, polygon and polyline points and its
