@@ -46,25 +46,58 @@ void writePicture(const std::string& name, int width, int height) {
   image->release();
 }
 
-// A layer's cells as base64 of their zlib stream: one cell in `every` a
-// tile of first..first+kinds-1, the rest empty.
-std::string layerData(int cells, uint32_t first, uint32_t kinds, int every, int seed) {
+std::string base64(const std::string& bytes) {
+  char* text = nullptr;
+  const int size = kite::base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()), unsigned(bytes.size()), &text);
+  std::string out(text, size_t(size));
+  free(text);
+  return out;
+}
+
+std::string zlibStream(const std::string& bytes) {
+  uLongf length = compressBound(uLong(bytes.size()));
+  std::string packed(length, '\0');
+  compress2(reinterpret_cast<Bytef*>(&packed[0]), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+            uLong(bytes.size()), 9);
+  packed.resize(length);
+  return packed;
+}
+
+// One zstd frame of raw blocks: what a zstd encoder writes for data it
+// cannot shrink, and all a reader needs to see the compression.
+std::string zstdFrame(const std::string& bytes) {
+  const auto littleEndian = [](uint32_t value, int count) {
+    std::string out;
+    for (int b = 0; b < count; ++b) out.push_back(char((value >> (8 * b)) & 0xFF));
+    return out;
+  };
+  std::string out = littleEndian(0xFD2FB528u, 4) + '\xA0' + littleEndian(uint32_t(bytes.size()), 4);
+  constexpr size_t kBlock = 128 * 1024;
+  size_t at = 0;
+  do {
+    const size_t size = std::min(kBlock, bytes.size() - at);
+    const bool last = at + size == bytes.size();
+    out += littleEndian(uint32_t(size << 3) | (last ? 1u : 0u), 3) + bytes.substr(at, size);
+    at += size;
+  } while (at < bytes.size());
+  return out;
+}
+
+// Cells as little-endian GIDs: one cell in `every` a tile of
+// first..first+kinds-1, the rest empty.
+std::string cellBytes(int cells, uint32_t first, uint32_t kinds, int every, int seed) {
   std::string bytes(size_t(cells) * 4, '\0');
   for (int cell = 0; cell < cells; ++cell) {
     if ((cell + seed) % every != 0) continue;
     const uint32_t gid = first + uint32_t(cell * 7 + seed) % kinds;
     for (int b = 0; b < 4; ++b) bytes[size_t(cell) * 4 + size_t(b)] = char((gid >> (8 * b)) & 0xFF);
   }
-  uLongf length = compressBound(uLong(bytes.size()));
-  std::string packed(length, '\0');
-  compress2(reinterpret_cast<Bytef*>(&packed[0]), &length, reinterpret_cast<const Bytef*>(bytes.data()),
-            uLong(bytes.size()), 9);
-  packed.resize(length);
-  char* text = nullptr;
-  const int size = kite::base64Encode(reinterpret_cast<const unsigned char*>(packed.data()), unsigned(packed.size()), &text);
-  std::string out(text, size_t(size));
-  free(text);
-  return out;
+  return bytes;
+}
+
+// A layer's cells as base64 of their zlib stream.
+std::string layerData(int cells, uint32_t first, uint32_t kinds, int every, int seed) {
+  return base64(zlibStream(cellBytes(cells, first, kinds, every, seed)));
 }
 
 struct LayerSpec {
@@ -112,6 +145,90 @@ std::vector<LayerSpec> operator+(std::vector<LayerSpec> a, const std::vector<Lay
   return a;
 }
 
+std::string mapHeader(int width, int height, int tile, const std::string& more = "") {
+  const auto n = [](int v) { return std::to_string(v); };
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" "
+         "renderorder=\"right-down\" width=\"" +
+         n(width) + "\" height=\"" + n(height) + "\" tilewidth=\"" + n(tile) + "\" tileheight=\"" + n(tile) + "\"" +
+         more + ">\n <tileset firstgid=\"1\" name=\"terrain\" tilewidth=\"" + n(tile) + "\" tileheight=\"" + n(tile) +
+         "\" tilecount=\"64\" columns=\"8\">\n  <image source=\"terrain.png\"/>\n </tileset>\n";
+}
+
+// An infinite map of 256 x 256 cells of 32 px tiles, 3 layers in 16 x 16
+// chunks, CSV or base64 + zlib, as the editor saves one.
+std::string writeInfiniteMap(bool csv) {
+  constexpr int kSide = 256, kChunk = 16;
+  writePicture("terrain.png", 8 * 32, 8 * 32);
+  std::string text = mapHeader(kSide, kSide, 32, " infinite=\"1\"");
+  for (int layer = 0; layer < 3; ++layer) {
+    text += " <layer id=\"" + std::to_string(layer + 1) + "\" name=\"layer " + std::to_string(layer) +
+            "\" width=\"256\" height=\"256\">\n  <data encoding=\"" + (csv ? "csv\"" : "base64\" compression=\"zlib\"") +
+            ">\n";
+    for (int y = 0; y < kSide; y += kChunk) {
+      for (int x = 0; x < kSide; x += kChunk) {
+        const std::string bytes = cellBytes(kChunk * kChunk, 1, 64, 1 + layer, x + y);
+        text += "   <chunk x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"16\" height=\"16\">";
+        if (csv) {
+          text += "\n";
+          for (int cell = 0; cell < kChunk * kChunk; ++cell) {
+            uint32_t gid = 0;
+            for (int b = 0; b < 4; ++b) gid |= uint32_t(uint8_t(bytes[size_t(cell * 4 + b)])) << (8 * b);
+            text += std::to_string(gid) + (cell + 1 == kChunk * kChunk ? "\n" : (cell + 1) % kChunk == 0 ? ",\n" : ",");
+          }
+        } else {
+          text += base64(zlibStream(bytes));
+        }
+        text += "</chunk>\n";
+      }
+    }
+    text += "  </data>\n </layer>\n";
+  }
+  return writeFile("map.tmx", text + "</map>\n");
+}
+
+// A 500 x 500 map of 2 layers whose data is zstd compressed.
+std::string writeZstdMap() {
+  writePicture("terrain.png", 8 * 32, 8 * 32);
+  std::string text = mapHeader(500, 500, 32);
+  for (int layer = 0; layer < 2; ++layer) {
+    text += " <layer id=\"" + std::to_string(layer + 1) + "\" name=\"layer " + std::to_string(layer) +
+            "\" width=\"500\" height=\"500\">\n  <data encoding=\"base64\" compression=\"zstd\">" +
+            base64(zstdFrame(cellBytes(500 * 500, 1, 64, 1 + layer, layer))) + "</data>\n </layer>\n";
+  }
+  return writeFile("map.tmx", text + "</map>\n");
+}
+
+// A parallax background of 4 image layers of 1920 x 1080 under 3 tile
+// layers of 60 x 34 cells of 32 px tiles.
+std::string writeImageLayerMap() {
+  writePicture("terrain.png", 8 * 32, 8 * 32);
+  std::string text = mapHeader(60, 34, 32);
+  for (int i = 0; i < 4; ++i) {
+    const std::string picture = "bg" + std::to_string(i) + ".png";
+    writePicture(picture, 1920, 1080);
+    text += " <imagelayer id=\"" + std::to_string(i + 10) + "\" name=\"bg " + std::to_string(i) +
+            "\">\n  <image source=\"" + picture + "\" width=\"1920\" height=\"1080\"/>\n </imagelayer>\n";
+  }
+  for (int layer = 0; layer < 3; ++layer) {
+    text += " <layer id=\"" + std::to_string(layer + 1) + "\" name=\"layer " + std::to_string(layer) +
+            "\" width=\"60\" height=\"34\">\n  <data encoding=\"base64\" compression=\"zlib\">" +
+            layerData(60 * 34, 1, 64, 1 + layer * 3, layer) + "</data>\n </layer>\n";
+  }
+  return writeFile("map.tmx", text + "</map>\n");
+}
+
+// Maps written as text of their own, beside the layer specs.
+const std::map<std::string, std::pair<const char*, std::function<std::string()>>>& textCases() {
+  static const std::map<std::string, std::pair<const char*, std::function<std::string()>>> all = {
+      {"infinite-csv", {"256 x 256 infinite map, 3 layers in 16 x 16 CSV chunks", [] { return writeInfiniteMap(true); }}},
+      {"infinite-zlib",
+       {"256 x 256 infinite map, 3 layers in 16 x 16 base64 + zlib chunks", [] { return writeInfiniteMap(false); }}},
+      {"zstd-500", {"500 x 500 map, 2 layers of base64 + zstd", writeZstdMap}},
+      {"image-layers", {"4 image layers of 1920 x 1080 under 3 tile layers of 60 x 34", writeImageLayerMap}},
+  };
+  return all;
+}
+
 const std::map<std::string, std::pair<const char*, MapSpec>>& cases() {
   static const std::map<std::string, std::pair<const char*, MapSpec>> all = {
       {"wide-15", {"100 x 100 orthogonal, 32 px, 24 layers painted whole, 15 visible",
@@ -150,13 +267,16 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 int main(int argc, char** argv) {
   if (argc < 2 || std::string(argv[1]) == "--list") {
     for (const auto& entry : cases()) std::printf("%-14s %s\n", entry.first.c_str(), entry.second.first);
+    for (const auto& entry : textCases()) std::printf("%-14s %s\n", entry.first.c_str(), entry.second.first);
     return argc < 2 ? 1 : 0;
   }
   const auto found = cases().find(argv[1]);
-  if (found == cases().end()) {
+  const auto foundText = textCases().find(argv[1]);
+  if (found == cases().end() && foundText == textCases().end()) {
     std::fprintf(stderr, "kite-map-frames: no case %s\n", argv[1]);
     return 1;
   }
+  const char* description = found != cases().end() ? found->second.first : foundText->second.first;
   const int width = argc > 3 ? std::atoi(argv[2]) : 1920;
   const int height = argc > 3 ? std::atoi(argv[3]) : 1080;
   const int frames = argc > 4 ? std::atoi(argv[4]) : 600;
@@ -178,7 +298,7 @@ int main(int argc, char** argv) {
   director->mainLoop();
 
   std::system(("mkdir -p " + folder()).c_str());
-  const std::string map = writeMap(found->second.second);
+  const std::string map = found != cases().end() ? writeMap(found->second.second) : foundText->second.second();
   const Clock::time_point start = Clock::now();
   kite::TMXTiledMap* tiled = kite::TMXTiledMap::create(map);
   if (tiled != nullptr) scene->addChild(tiled);
@@ -192,9 +312,11 @@ int main(int argc, char** argv) {
     slowest = std::max(slowest, took);
     total += took;
   }
+  const std::string outcome =
+      tiled != nullptr ? "loaded with " + std::to_string(tiled->getChildrenCount()) + " children" : "refused";
   std::printf("%s: %s at %d x %d: load %.3f s, %d frames of mean %.1f ms (slowest %.1f ms), peak %ld MB, %s\n",
-              argv[1], found->second.first, width, height, load, frames, frames > 0 ? 1000 * total / frames : 0.0,
-              1000 * slowest, peakKb() / 1024, tiled != nullptr ? "loaded" : "refused");
+              argv[1], description, width, height, load, frames, frames > 0 ? 1000 * total / frames : 0.0,
+              1000 * slowest, peakKb() / 1024, outcome.c_str());
   std::system(("rm -rf " + folder()).c_str());
   director->end();
   director->mainLoop();

@@ -71,8 +71,10 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
   _tileSet = tilesetInfo;
   _mapTileSize = mapInfo->getTileSize();
   _layerOrientation = mapInfo->getOrientation();
+  _renderOrder = mapInfo->getRenderOrder();
 
-  const Vec2 offset = calculateLayerOffset(layerInfo->offset);
+  const Vec2 offset =
+      calculateLayerOffset(layerInfo->offset) + Vec2(layerInfo->pixelOffset.x, -layerInfo->pixelOffset.y);
   setPosition(offset / _contentScaleFactor);
 
   ktCArrayFree(_atlasIndexArray);
@@ -119,8 +121,14 @@ void TMXLayer::setupTiles() {
   if (_tiles == nullptr) return;
   const int32_t width = tmxTruncate(_layerSize.width);
   const int32_t height = tmxTruncate(_layerSize.height);
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
+  // Quads draw in atlas order, each over those before, as the render order
+  // lays the tiles.
+  const bool up = _renderOrder == TMXRenderOrder::RIGHT_UP || _renderOrder == TMXRenderOrder::LEFT_UP;
+  const bool left = _renderOrder == TMXRenderOrder::LEFT_DOWN || _renderOrder == TMXRenderOrder::LEFT_UP;
+  for (int32_t row = 0; row < height; ++row) {
+    const int32_t y = up ? height - 1 - row : row;
+    for (int32_t column = 0; column < width; ++column) {
+      const int32_t x = left ? width - 1 - column : column;
       const uint32_t gid = _tiles[static_cast<int64_t>(x) + static_cast<int64_t>(y) * width];
       if (gid != 0) appendTileForGID(gid, x, y);
     }

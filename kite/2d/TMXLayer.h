@@ -5,6 +5,9 @@
 // GID's flag bits and optionally given a depth per cell. One sprite is
 // reused to compute every quad, so a layer holds no node per tile.
 //
+// Tiles are laid in the map's render order, so that where tiles overlap
+// the later one is drawn over.
+//
 // Layer properties read at setup: "kt_vertexz" gives every tile that z, or
 // "automatic" a z per row (per diagonal for isometric maps), drawn with the
 // alpha-test program that discards texels whose alpha is at most
@@ -33,7 +36,8 @@ class TMXLayer : public SpriteBatchNode {
   static TMXLayer* create(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo);
 
   bool initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo);
-  // Fills the atlas with one quad per non-empty cell, in row order.
+  // Fills the atlas with one quad per non-empty cell, in the map's render
+  // order.
   void setupTiles();
 
   // A copy of the layer property, or an empty value.
@@ -100,6 +104,7 @@ class TMXLayer : public SpriteBatchNode {
   // Retained.
   TMXTilesetInfo* _tileSet = nullptr;
   TMXOrientation _layerOrientation = TMXOrientation::ORTHOGONAL;
+  TMXRenderOrder _renderOrder = TMXRenderOrder::RIGHT_DOWN;
   ValueMap _properties;
 };
 

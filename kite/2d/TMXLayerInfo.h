@@ -42,6 +42,8 @@ class TMXLayerInfo : public Ref {
   bool ownTiles = true;
   // The layer's "x" and "y", in tiles.
   Vec2 offset;
+  // The layer's "offsetx" and "offsety", in pixels, y down.
+  Vec2 pixelOffset;
 
  private:
   TMXLayerInfo(const TMXLayerInfo&) = delete;

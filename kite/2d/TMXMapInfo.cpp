@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "2d/TMXUnreadForm.h"
 #include "2d/TMXViewFill.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -173,6 +174,16 @@ void TMXMapInfo::refuse(const std::string& why) {
   _currentString.clear();
 }
 
+void TMXMapInfo::refuseForm(const std::string& subject, const std::string& form) {
+  if (form.empty()) return;
+  refuse((subject.empty() ? "" : subject + " ") + form + ", which this reader does not read");
+}
+
+void TMXMapInfo::refuseData(const char* form) {
+  refuse("holds layer \"" + _layers.back()->name + "\" whose " + form + " data does not decode to one GID for each of its " +
+         std::to_string(_layers.back()->getCellCount()) + " cells");
+}
+
 ValueMap* TMXMapInfo::lastObject() {
   if (_objectGroups.empty()) return nullptr;
   ValueVector& objects = _objectGroups.back()->getObjects();
@@ -199,6 +210,26 @@ void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts
     startTile(attributes);
   } else if (element == "layer") {
     startLayer(attributes);
+  } else if (element == "imagelayer") {
+    startImageLayer(attributes);
+  } else if (element == "group") {
+    // Its properties are not the map's.
+    _parentElement = TMXProperty::NONE;
+    refuseForm("holds group \"" + tmxAttribute(attributes, "name").asString() + "\" that",
+               TMXUnreadForm::ofGroup(attributes));
+  } else if (element == "chunk") {
+    if (_inTileLayer) refuseForm("holds layer \"" + _layers.back()->name + "\"", "written in chunks (an infinite map)");
+  } else if (element == "animation") {
+    if (_imageOwner == ImageOwner::TILE) {
+      refuseForm("holds tileset \"" + _tilesets.back()->name + "\" whose tile " +
+                     std::to_string(_parentGID - _tilesets.back()->firstGid),
+                 "is animated");
+    }
+  } else if (element == "tileoffset") {
+    if (_imageOwner == ImageOwner::TILESET && (tmxAttribute(attributes, "x").asFloat() != 0.0f ||
+                                               tmxAttribute(attributes, "y").asFloat() != 0.0f)) {
+      refuseForm("holds tileset \"" + _tilesets.back()->name + "\" that", "draws its tiles at an offset");
+    }
   } else if (element == "objectgroup") {
     startObjectGroup(attributes);
   } else if (element == "image") {
@@ -217,6 +248,7 @@ void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts
 }
 
 void TMXMapInfo::startMap(const ValueMap& attributes) {
+  refuseForm("", TMXUnreadForm::ofMap(attributes));
   // Every version is read the same way.
   const std::string orientation = tmxAttribute(attributes, "orientation").asString();
   if (orientation == "orthogonal") {
@@ -230,6 +262,14 @@ void TMXMapInfo::startMap(const ValueMap& attributes) {
   }
   _mapSize = Size(tmxAttribute(attributes, "width").asFloat(), tmxAttribute(attributes, "height").asFloat());
   _tileSize = Size(tmxAttribute(attributes, "tilewidth").asFloat(), tmxAttribute(attributes, "tileheight").asFloat());
+  const std::string order = tmxAttribute(attributes, "renderorder").asString();
+  if (order == "right-up") {
+    _renderOrder = TMXRenderOrder::RIGHT_UP;
+  } else if (order == "left-down") {
+    _renderOrder = TMXRenderOrder::LEFT_DOWN;
+  } else if (order == "left-up") {
+    _renderOrder = TMXRenderOrder::LEFT_UP;
+  }
   _parentElement = TMXProperty::MAP;
 }
 
@@ -248,9 +288,13 @@ void TMXMapInfo::startTileset(const ValueMap& attributes) {
   }
 
   if (!draw(LoadAllowance::Kind::TILESETS, 1)) return;
+  const std::string name = tmxAttribute(attributes, "name").asString();
+  refuseForm("holds tileset \"" + name + "\" that", TMXUnreadForm::ofTileset(attributes));
+  if (_overBudget) return;
   auto* tileset = new (std::nothrow) TMXTilesetInfo();
   if (tileset == nullptr) return;
-  tileset->name = tmxAttribute(attributes, "name").asString();
+  _imageOwner = ImageOwner::TILESET;
+  tileset->name = name;
   if (_recordFirstGID) {
     tileset->firstGid = tmxFirstGID(attributes);
   } else {
@@ -299,13 +343,17 @@ void TMXMapInfo::startTile(const ValueMap& attributes) {
   _parentGID = static_cast<int32_t>(static_cast<uint32_t>(_tilesets.back()->firstGid) + id);
   _tileProperties[_parentGID] = Value(ValueMap());
   _parentElement = TMXProperty::TILE;
+  if (_imageOwner == ImageOwner::TILESET) _imageOwner = ImageOwner::TILE;
 }
 
 void TMXMapInfo::startLayer(const ValueMap& attributes) {
   if (!draw(LoadAllowance::Kind::LAYERS, 1)) return;
+  const std::string name = tmxAttribute(attributes, "name").asString();
+  refuseForm("holds layer \"" + name + "\" that", TMXUnreadForm::ofLayer(attributes));
+  if (_overBudget) return;
   auto* layer = new (std::nothrow) TMXLayerInfo();
   if (layer == nullptr) return;
-  layer->name = tmxAttribute(attributes, "name").asString();
+  layer->name = name;
   layer->layerSize = Size(tmxAttribute(attributes, "width").asFloat(), tmxAttribute(attributes, "height").asFloat());
   const ssize_t cells = layer->getCellCount();
   if (cells < 0) {
@@ -324,11 +372,34 @@ void TMXMapInfo::startLayer(const ValueMap& attributes) {
   const Value& opacity = tmxAttribute(attributes, "opacity");
   layer->opacity = opacity.isNull() ? 255 : static_cast<uint8_t>(tmxTruncate(255.0 * opacity.asFloat()));
   layer->offset = Vec2(tmxAttribute(attributes, "x").asFloat(), tmxAttribute(attributes, "y").asFloat());
+  layer->pixelOffset = Vec2(tmxAttribute(attributes, "offsetx").asFloat(), tmxAttribute(attributes, "offsety").asFloat());
   _layers.pushBack(layer);
   layer->release();
   _parentElement = TMXProperty::LAYER;
+  _inTileLayer = true;
+  _layerHasData = false;
   // Each cell becomes a quad of its layer, rendered every frame.
   if (cells > 0) draw(LoadAllowance::Kind::CELLS, static_cast<uint64_t>(cells), true);
+}
+
+void TMXMapInfo::startImageLayer(const ValueMap& attributes) {
+  if (!draw(LoadAllowance::Kind::LAYERS, 1)) return;
+  const std::string name = tmxAttribute(attributes, "name").asString();
+  refuseForm("holds image layer \"" + name + "\" that", TMXUnreadForm::ofImageLayer(attributes));
+  if (_overBudget) return;
+  auto* layer = new (std::nothrow) TMXImageLayerInfo();
+  if (layer == nullptr) return;
+  layer->name = name;
+  const Value& visible = tmxAttribute(attributes, "visible");
+  layer->visible = visible.isNull() ? true : visible.asBool();
+  const Value& opacity = tmxAttribute(attributes, "opacity");
+  layer->opacity = opacity.isNull() ? 255 : static_cast<uint8_t>(tmxTruncate(255.0 * opacity.asFloat()));
+  layer->offset = Vec2(tmxAttribute(attributes, "offsetx").asFloat(), tmxAttribute(attributes, "offsety").asFloat());
+  layer->tileLayersBefore = static_cast<size_t>(_layers.size());
+  _imageLayers.pushBack(layer);
+  layer->release();
+  _parentElement = TMXProperty::IMAGE_LAYER;
+  _imageOwner = ImageOwner::IMAGE_LAYER;
 }
 
 void TMXMapInfo::startObjectGroup(const ValueMap& attributes) {
@@ -343,8 +414,25 @@ void TMXMapInfo::startObjectGroup(const ValueMap& attributes) {
 }
 
 void TMXMapInfo::startImage(const ValueMap& attributes) {
-  if (_tilesets.empty()) return;
-  _tilesets.back()->sourceImage = resolvePath(tmxAttribute(attributes, "source").asString());
+  const std::string source = tmxAttribute(attributes, "source").asString();
+  switch (_imageOwner) {
+    case ImageOwner::TILESET:
+      refuseForm("holds tileset \"" + _tilesets.back()->name + "\" that", TMXUnreadForm::ofImage(attributes));
+      _tilesets.back()->sourceImage = resolvePath(source);
+      break;
+    case ImageOwner::TILE:
+      // Each tile a picture of its own: the layer would need one per tile.
+      refuseForm("holds tileset \"" + _tilesets.back()->name + "\"",
+                 "of separate pictures (tile " + std::to_string(_parentGID - _tilesets.back()->firstGid) +
+                     " has a picture of its own)");
+      break;
+    case ImageOwner::IMAGE_LAYER:
+      refuseForm("holds image layer \"" + _imageLayers.back()->name + "\" that", TMXUnreadForm::ofImage(attributes));
+      _imageLayers.back()->sourceImage = resolvePath(source);
+      break;
+    case ImageOwner::NONE:
+      break;
+  }
 }
 
 void TMXMapInfo::startData(const ValueMap& attributes) {
@@ -353,7 +441,10 @@ void TMXMapInfo::startData(const ValueMap& attributes) {
   _storingCharacters = false;
   _currentString.clear();
   _xmlTileIndex = 0;
-  if (_layers.empty()) return;
+  if (!_inTileLayer) return;
+  _layerHasData = true;
+  refuseForm("holds layer \"" + _layers.back()->name + "\" whose data", TMXUnreadForm::ofData(attributes));
+  if (_overBudget) return;
 
   const std::string encoding = tmxAttribute(attributes, "encoding").asString();
   const std::string compression = tmxAttribute(attributes, "compression").asString();
@@ -418,6 +509,9 @@ void TMXMapInfo::startProperty(const ValueMap& attributes) {
       break;
     case TMXProperty::LAYER:
       if (!_layers.empty()) _layers.back()->getProperties().emplace(name, value);
+      break;
+    case TMXProperty::IMAGE_LAYER:
+      if (!_imageLayers.empty()) _imageLayers.back()->properties.emplace(name, value);
       break;
     case TMXProperty::OBJECT_GROUP:
       if (!_objectGroups.empty()) _objectGroups.back()->getProperties().emplace(name, value);
@@ -516,11 +610,26 @@ void TMXMapInfo::endElement(void* /*ctx*/, const char* name) {
   const std::string element = name;
   if (element == "data") {
     endData();
-  } else if (element == "map" || element == "layer" || element == "objectgroup" || element == "object") {
+  } else if (element == "layer") {
+    endLayer();
+  } else if (element == "map" || element == "objectgroup" || element == "object") {
     _parentElement = TMXProperty::NONE;
+  } else if (element == "imagelayer") {
+    _parentElement = TMXProperty::NONE;
+    _imageOwner = ImageOwner::NONE;
+  } else if (element == "tile") {
+    if (_imageOwner == ImageOwner::TILE) _imageOwner = ImageOwner::TILESET;
   } else if (element == "tileset") {
     _recordFirstGID = true;
+    _imageOwner = ImageOwner::NONE;
   }
+}
+
+void TMXMapInfo::endLayer() {
+  _parentElement = TMXProperty::NONE;
+  if (!_inTileLayer) return;
+  _inTileLayer = false;
+  if (!_layerHasData) refuse("holds layer \"" + _layers.back()->name + "\" without data");
 }
 
 void TMXMapInfo::endData() {
@@ -539,17 +648,27 @@ void TMXMapInfo::endData() {
 
   TMXLayerInfo* layer = _layers.back();
   const ssize_t cells = layer->getCellCount();
-  if (cells < 0) {
+  if (cells < 0 || (cells == 0 && text.empty())) {
     layer->adoptTiles(nullptr);
     return;
   }
+  const bool packed = (_layerAttribs & (TMXLayerAttrib::GZIP | TMXLayerAttrib::ZLIB)) != 0;
+  const char* form = !packed ? "base64" : (_layerAttribs & TMXLayerAttrib::GZIP) != 0 ? "gzip" : "zlib";
 
+  // A lone digit after the last whole group of four is never base64: the
+  // decoder would log its own line for it.
+  const size_t digits = text.size() - (!text.empty() && text.back() == '=' ? 1 : 0);
   unsigned char* bytes = nullptr;
   const int decodedLength =
-      base64Decode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size()), &bytes);
-  if (bytes == nullptr) return;
+      digits % 4 == 1 ? 0
+                      : base64Decode(reinterpret_cast<const unsigned char*>(text.data()),
+                                     static_cast<unsigned>(text.size()), &bytes);
+  if (bytes == nullptr) {
+    refuseData(form);
+    return;
+  }
   ssize_t length = decodedLength;
-  if ((_layerAttribs & (TMXLayerAttrib::GZIP | TMXLayerAttrib::ZLIB)) != 0) {
+  if (packed) {
     // One GID per cell is all the layer can take: the stream is stopped
     // there, however much more it holds.
     const ssize_t layerBytes = static_cast<ssize_t>(cells) * 4;
@@ -563,25 +682,24 @@ void TMXMapInfo::endData() {
     length = ssize_t(result.length);
     if (result.code == ZipUtils::kPadded) {
       // Padding the digits' bound let through refuses the map, as it does.
-      LoadAllowance::refuseFor(nameForLog(), "holds layer \"" + layer->name + "\" whose data " +
-                                                 ZipUtils::refusalReason(result, options.maxLength, "stream"));
-      layer->adoptTiles(nullptr);
+      free(inflated);
+      refuse("holds layer \"" + layer->name + "\" whose data " +
+             ZipUtils::refusalReason(result, options.maxLength, "stream"));
       return;
     }
     if (result.code == ZipUtils::kOverLimit) {
-      log("TMXMapInfo: layer \"%s\" of %s refused: its data unpacks to more than the budget of %zd bytes",
-          layer->name.c_str(), nameForLog(), layerBytes);
-      layer->adoptTiles(nullptr);
+      free(inflated);
+      refuse("holds layer \"" + layer->name + "\" whose data unpacks to more than the budget of " +
+             std::to_string(layerBytes) + " bytes");
       return;
     }
-    if (inflated == nullptr) return;
     bytes = inflated;
   }
 
   // Anything but exactly one GID per cell is refused.
-  if (length != static_cast<ssize_t>(cells) * 4 || cells == 0) {
+  if (bytes == nullptr || length != static_cast<ssize_t>(cells) * 4) {
     free(bytes);
-    layer->adoptTiles(nullptr);
+    refuseData(form);
     return;
   }
   tmxGIDsFromLittleEndian(bytes, static_cast<size_t>(cells));
@@ -606,9 +724,14 @@ void TMXMapInfo::endCsvData() {
     tiles[cell++] = static_cast<uint32_t>(std::strtoull(text.c_str() + start, nullptr, 10));
     start = end + 1;
   }
-  if (cell != cells || start <= text.size()) {
+  if (cells == 0 && text.empty()) {
+    layer->adoptTiles(nullptr);
+    return;
+  }
+  if (tiles == nullptr || cell != cells || start <= text.size()) {
     free(tiles);
-    tiles = nullptr;
+    refuseData("CSV");
+    return;
   }
   layer->adoptTiles(tiles);
 }
@@ -643,20 +766,51 @@ bool TMXMapInfo::drawVisibleLayers() {
   const double viewWidth = static_cast<double>(kViewWidth);
   const double viewHeight = static_cast<double>(kViewHeight);
   double filled = 0;
-  for (const TMXLayerInfo* layer : _layers) {
+  const auto passes = [&](const std::string& layer) {
+    if (filled <= budget) return false;
+    refuse("holds " + layer + " past the budget of " + std::to_string(kMaxViewsDrawn) + " views of " +
+           std::to_string(kViewWidth) + " x " + std::to_string(kViewHeight) +
+           " pixels that its visible layers may fill, each drawn wherever the camera sees it");
+    return true;
+  };
+  // Image layers in file order among the tile layers, so that the line
+  // names the layer where the fill passes.
+  ssize_t nextImage = 0;
+  const auto imagesPass = [&](size_t tileLayersBefore) {
+    for (; nextImage < _imageLayers.size() && _imageLayers.at(nextImage)->tileLayersBefore <= tileLayersBefore;
+         ++nextImage) {
+      const TMXImageLayerInfo* image = _imageLayers.at(nextImage);
+      if (!image->visible || image->sourceImage.empty()) continue;
+      // A picture drawn once at its own size fills at most one view,
+      // however large it is: counted whole before it is decoded.
+      filled += viewWidth * viewHeight;
+      if (passes("image layer \"" + image->name + "\"")) return true;
+    }
+    return false;
+  };
+  for (ssize_t index = 0; index < _layers.size(); ++index) {
+    if (imagesPass(size_t(index))) return false;
+    const TMXLayerInfo* layer = _layers.at(index);
     // A hidden layer makes no node, and one whose cells no tileset serves
     // draws nothing.
     if (!layer->visible) continue;
     const TMXTilesetInfo* tileset = tilesetForLayer(layer);
     if (tileset == nullptr) continue;
-    // The cells its tileset draws (those below its first GID are left
-    // empty), and of them the ones turned a quarter by the diagonal flag.
+    // The cells its tileset draws, and of them the ones turned a quarter by
+    // the diagonal flag. A layer draws from one tileset: a tile of an
+    // earlier one would be left out.
     uint64_t straight = 0;
     uint64_t turned = 0;
     const ssize_t cells = layer->getCellCount();
     for (ssize_t cell = 0; cell < cells; ++cell) {
       const uint32_t gid = layer->tiles[cell];
-      if (gid == 0 || static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) < tileset->firstGid) continue;
+      if (gid == 0) continue;
+      if (static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) < tileset->firstGid) {
+        refuseForm("holds layer \"" + layer->name + "\" that",
+                   "draws from more than one tileset (GID " + std::to_string(gid & TMXTileFlags::FLIPPED_MASK) +
+                       " is not of \"" + tileset->name + "\")");
+        return false;
+      }
       ++((gid & TMXTileFlags::DIAGONAL) != 0 ? turned : straight);
     }
     TMXLayerShape shape;
@@ -668,13 +822,9 @@ bool TMXMapInfo::drawVisibleLayers() {
     filled += tmxViewFill(shape, straight, viewWidth, viewHeight);
     shape.quad = Size(tileset->tileSize.height, tileset->tileSize.width);
     filled += tmxViewFill(shape, turned, viewWidth, viewHeight);
-    if (filled <= budget) continue;
-    refuse("holds layer \"" + layer->name + "\" past the budget of " + std::to_string(kMaxViewsDrawn) + " views of " +
-           std::to_string(kViewWidth) + " x " + std::to_string(kViewHeight) +
-           " pixels that its visible layers may fill, each drawn wherever the camera sees it");
-    return false;
+    if (passes("layer \"" + layer->name + "\"")) return false;
   }
-  return true;
+  return !imagesPass(size_t(_layers.size()));
 }
 
 }  // namespace kite

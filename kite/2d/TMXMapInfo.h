@@ -1,20 +1,26 @@
 #pragma once
 // kite::TMXMapInfo reads a TMX tile map (XML: map, tileset, tile, image,
-// layer, data, objectgroup, object, property, polygon, polyline) into plain
-// descriptions: layers with their GIDs, tilesets, object groups and
-// properties. It listens to the SAX parser and builds the result element by
-// element; "property" elements go to whichever element last became the
-// parent.
+// layer, imagelayer, data, objectgroup, object, property, polygon,
+// polyline) into plain descriptions: tile layers with their GIDs, image
+// layers, tilesets, object groups and properties. It listens to the SAX
+// parser and builds the result element by element; "property" elements go
+// to whichever element last became the parent. An "image" is a tileset's
+// picture only inside that tileset, and an image layer's inside the layer.
 //
 // Tile data may be XML "tile" elements, base64 text, optionally zlib or
 // gzip compressed, holding one little-endian 32-bit GID per cell, or CSV
-// text: one decimal GID per cell, separated by commas. Data of
-// the wrong length leaves its layer without tiles, and elements out of
+// text: one decimal GID per cell, separated by commas. Elements out of
 // place are skipped. A file or text that does not parse makes create*
-// fail, and so does a map refused by its load's allowance: a layer whose
-// size is not a whole count of cells one layer can draw, or whose data
-// passes what its cells can be packed into, or visible layers that fill
-// the view past kMaxViewsDrawn times, refuse it with one line.
+// fail, and so does a map refused by its load's allowance, with one line:
+// a layer whose size is not a whole count of cells one layer can draw, or
+// whose data passes what its cells can be packed into, or visible layers
+// that fill the view past kMaxViewsDrawn times. A map is never made with
+// a layer drawn otherwise than the file says: base64 or CSV data of any
+// other count than one GID a cell, a tile layer without data, a visible
+// layer of tiles of more than one tileset, and every form this reader does
+// not read (chunks of an infinite map, an encoding or compression it does
+// not decode, a tileset of separate pictures, the attributes TMXUnreadForm
+// names) refuse it with one line naming the layer or tileset and the form.
 //
 // A map is read as one load (or as part of the load that names it): its
 // layers, their cells, its objects, polygon and polyline points and its
@@ -25,6 +31,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "2d/TMXImageLayerInfo.h"
 #include "2d/TMXLayerInfo.h"
 #include "2d/TMXObjectGroup.h"
 #include "2d/TMXTilesetInfo.h"
@@ -41,7 +48,12 @@ namespace kite {
 enum class TMXOrientation : int32_t { ORTHOGONAL = 0, HEXAGONAL = 1, ISOMETRIC = 2, STAGGERED = 3 };
 
 // Which element receives the next "property".
-enum class TMXProperty : int32_t { NONE = 0, MAP = 1, LAYER = 2, OBJECT_GROUP = 3, OBJECT = 4, TILE = 5 };
+enum class TMXProperty : int32_t { NONE = 0, MAP = 1, LAYER = 2, OBJECT_GROUP = 3, OBJECT = 4, TILE = 5, IMAGE_LAYER = 6 };
+
+// The order in which a layer's tiles are drawn, each later one over those
+// before: rows from the top (down) or the bottom (up), each from its left
+// or right end.
+enum class TMXRenderOrder : int32_t { RIGHT_DOWN = 0, RIGHT_UP = 1, LEFT_DOWN = 2, LEFT_UP = 3 };
 
 // How the current "data" element stores its tiles (bit flags).
 namespace TMXLayerAttrib {
@@ -114,7 +126,11 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   TMXOrientation& getOrientation() { return _orientation; }
   Size& getMapSize() { return _mapSize; }
   Size& getTileSize() { return _tileSize; }
+  TMXRenderOrder getRenderOrder() const { return _renderOrder; }
+  // The tile layers; image layers are apart, each knowing where it lies
+  // among them.
   Vector<TMXLayerInfo*>& getLayers() { return _layers; }
+  Vector<TMXImageLayerInfo*>& getImageLayers() { return _imageLayers; }
   Vector<TMXTilesetInfo*>& getTilesets() { return _tilesets; }
   Vector<TMXObjectGroup*>& getObjectGroups() { return _objectGroups; }
   ValueMap& getProperties() { return _properties; }
@@ -142,6 +158,7 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   void startTileset(const ValueMap& attributes);
   void startTile(const ValueMap& attributes);
   void startLayer(const ValueMap& attributes);
+  void startImageLayer(const ValueMap& attributes);
   void startObjectGroup(const ValueMap& attributes);
   void startImage(const ValueMap& attributes);
   void startData(const ValueMap& attributes);
@@ -149,6 +166,8 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   void startProperty(const ValueMap& attributes);
   void startPoints(const ValueMap& attributes, const char* key);
   void endData();
+  // Refuses a tile layer that held no data.
+  void endLayer();
   // Reads the current layer's CSV text into its cells.
   void endCsvData();
   // Collects the digits of base64 or CSV data, refusing the load once they
@@ -157,6 +176,13 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // Refuses the load with one line naming the map and `why`; the rest of
   // the document is ignored.
   void refuse(const std::string& why);
+  // Refuses the map for a form this reader does not read: `subject` names
+  // what holds it ("" for the map itself), `form` what it is. Nothing when
+  // `form` is empty.
+  void refuseForm(const std::string& subject, const std::string& form);
+  // Refuses the map for the current layer's data, which does not decode
+  // (`form` names how it is written) to one GID a cell.
+  void refuseData(const char* form);
   // Counts what each visible layer fills of the view, once every layer and
   // tileset is read, refusing the load past kMaxViewsDrawn views; false
   // when it is refused.
@@ -183,10 +209,18 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   Size _mapSize;
   // Pixels.
   Size _tileSize;
+  TMXRenderOrder _renderOrder = TMXRenderOrder::RIGHT_DOWN;
   Vector<TMXLayerInfo*> _layers;
+  Vector<TMXImageLayerInfo*> _imageLayers;
   Vector<TMXTilesetInfo*> _tilesets;
   Vector<TMXObjectGroup*> _objectGroups;
   TMXProperty _parentElement = TMXProperty::NONE;
+  // What an "image" element met now is the picture of.
+  enum class ImageOwner { NONE, TILESET, TILE, IMAGE_LAYER };
+  ImageOwner _imageOwner = ImageOwner::NONE;
+  // Inside a "layer" element, and whether it has had its "data".
+  bool _inTileLayer = false;
+  bool _layerHasData = false;
   // GID of the tile whose properties come next.
   int32_t _parentGID = 0;
   // TMXLayerAttrib bits of the current "data" element.

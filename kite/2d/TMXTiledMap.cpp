@@ -5,7 +5,9 @@
 #include <new>
 #include <optional>
 
+#include "2d/Sprite.h"
 #include "2d/TMXLayer.h"
+#include "base/Director.h"
 #include "base/LoadAllowance.h"
 #include "platform/FileUtils.h"
 
@@ -83,19 +85,63 @@ void TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
   _tileProperties = mapInfo->getTileProperties();
 
   // Invisible layers take no index; visible ones keep theirs even when they
-  // make no node.
+  // make no node. Image layers lie among the tile layers as in the file.
   int index = 0;
-  for (TMXLayerInfo* layerInfo : mapInfo->getLayers()) {
+  const Vector<TMXImageLayerInfo*>& images = mapInfo->getImageLayers();
+  ssize_t nextImage = 0;
+  const auto addImagesBefore = [&](size_t tileLayers) {
+    for (; nextImage < images.size() && images.at(nextImage)->tileLayersBefore <= tileLayers; ++nextImage) {
+      if (LoadAllowance::refused()) return;
+      const TMXImageLayerInfo* image = images.at(nextImage);
+      if (!image->visible) continue;
+      if (Sprite* sprite = imageLayer(image)) {
+        addChild(sprite, index, index);
+      } else if (!image->sourceImage.empty()) {
+        refuseUndrawn(mapInfo, "image layer \"" + image->name + "\" whose picture " + image->sourceImage);
+        return;
+      }
+      ++index;
+    }
+  };
+  const Vector<TMXLayerInfo*>& layers = mapInfo->getLayers();
+  for (ssize_t tileLayer = 0; tileLayer < layers.size(); ++tileLayer) {
+    addImagesBefore(size_t(tileLayer));
     if (LoadAllowance::refused()) break;
+    TMXLayerInfo* layerInfo = layers.at(tileLayer);
     if (!layerInfo->visible) continue;
     if (TMXLayer* layer = parseLayer(layerInfo, mapInfo)) {
       addChild(layer, index, index);
       const Size& layerSize = layer->getContentSize();
       setContentSize(
           Size(std::max(_contentSize.width, layerSize.width), std::max(_contentSize.height, layerSize.height)));
+    } else if (const TMXTilesetInfo* tileset = mapInfo->tilesetForLayer(layerInfo)) {
+      refuseUndrawn(mapInfo, "layer \"" + layerInfo->name + "\" whose tileset's picture " + tileset->sourceImage);
+      break;
     }
     ++index;
   }
+  addImagesBefore(size_t(layers.size()));
+}
+
+void TMXTiledMap::refuseUndrawn(const TMXMapInfo* mapInfo, const std::string& what) {
+  // A refusal of the load itself has named its cause already.
+  if (LoadAllowance::refused()) return;
+  const std::string& file = mapInfo->getTMXFileName();
+  LoadAllowance::refuseFor(file.empty() ? "map text" : file, "holds " + what + " does not load");
+}
+
+Sprite* TMXTiledMap::imageLayer(const TMXImageLayerInfo* image) const {
+  if (image->sourceImage.empty()) return nullptr;
+  // Decoded through the texture cache, its pixels drawn from the load.
+  Sprite* sprite = Sprite::create(image->sourceImage);
+  if (sprite == nullptr) return nullptr;
+  const float scale = Director::getInstance()->getContentScaleFactor();
+  // The file places the picture's top-left corner from the map's, y down.
+  sprite->setAnchorPoint(Vec2(0.0f, 1.0f));
+  sprite->setPosition(Vec2(image->offset.x, _mapSize.height * _tileSize.height - image->offset.y) / scale);
+  sprite->setOpacity(image->opacity);
+  sprite->setName(image->name);
+  return sprite;
 }
 
 TMXLayer* TMXTiledMap::parseLayer(TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo) {

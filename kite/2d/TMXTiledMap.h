@@ -1,7 +1,9 @@
 #pragma once
 // kite::TMXTiledMap shows a TMX tile map: one TMXLayer child per visible
-// tile layer (local z order and tag = the layer's index among the visible
-// layers of the file), plus the map's sizes, object groups and properties.
+// tile layer and one Sprite child, named as the layer, per visible image
+// layer (local z order and tag = the layer's index among the visible layers
+// of the file, tile and image layers alike), plus the map's sizes, object
+// groups and properties.
 #include <functional>
 #include <string>
 
@@ -13,13 +15,15 @@
 
 namespace kite {
 
+class Sprite;
 class TMXLayer;
 
 class TMXTiledMap : public Node {
  public:
   // The autoreleased map, or null when the file cannot be read as TMX.
   // Outside any load the map is one load with its layers and tilesets:
-  // past a budget it is refused whole (null, one line).
+  // past a budget it is refused whole (null, one line), and so is a map a
+  // visible layer of which would be missing, its picture not loading.
   static TMXTiledMap* create(const std::string& tmxFile);
   // The same from TMX text, its tilesets and images looked up under the
   // resource path.
@@ -56,6 +60,12 @@ class TMXTiledMap : public Node {
   ~TMXTiledMap() override = default;
 
  private:
+  // Refuses the load, unless it is refused already, for a layer of the map
+  // that would be missing: `what` names it and its picture.
+  static void refuseUndrawn(const TMXMapInfo* mapInfo, const std::string& what);
+  // The picture of an image layer at its offset and opacity, or null when
+  // it has none or it does not load.
+  Sprite* imageLayer(const TMXImageLayerInfo* image) const;
   // Reads the map and builds it; outside any load both happen inside one
   // load named `file`, and false when that load is refused.
   bool buildInOneLoad(const std::string& file, const std::function<TMXMapInfo*()>& read);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,8 +14,9 @@
 
 namespace tmx_fixtures {
 
-// CSV as map editors write it: a row of cells a line.
-enum class Encoding { XML, BASE64, ZLIB, GZIP, CSV };
+// CSV as map editors write it: a row of cells a line. ZSTD is read by no
+// reader here: it is written to be refused.
+enum class Encoding { XML, BASE64, ZLIB, GZIP, CSV, ZSTD };
 
 inline const char* encodingName(Encoding encoding) {
   switch (encoding) {
@@ -28,6 +30,8 @@ inline const char* encodingName(Encoding encoding) {
       return "gzip";
     case Encoding::CSV:
       return "csv";
+    case Encoding::ZSTD:
+      return "zstd";
   }
   return "?";
 }
@@ -56,6 +60,26 @@ inline std::string deflateText(const std::string& in, int windowBits) {
   return out;
 }
 
+// One zstd frame of raw blocks: what a zstd encoder writes for bytes it
+// cannot shrink.
+inline std::string zstdFrame(const std::string& bytes) {
+  const auto littleEndian = [](uint32_t value, int count) {
+    std::string out;
+    for (int b = 0; b < count; ++b) out.push_back(static_cast<char>((value >> (8 * b)) & 0xFF));
+    return out;
+  };
+  std::string out = littleEndian(0xFD2FB528u, 4) + '\xA0' + littleEndian(uint32_t(bytes.size()), 4);
+  constexpr size_t kBlock = 128 * 1024;
+  size_t at = 0;
+  do {
+    const size_t size = std::min(kBlock, bytes.size() - at);
+    const bool last = at + size == bytes.size();
+    out += littleEndian(uint32_t(size << 3) | (last ? 1u : 0u), 3) + bytes.substr(at, size);
+    at += size;
+  } while (at < bytes.size());
+  return out;
+}
+
 inline std::string base64Text(const std::string& bytes) {
   char* encoded = nullptr;
   const int length =
@@ -77,6 +101,8 @@ inline std::string dataOfBytes(const std::string& bytes, Encoding encoding) {
       return "<data encoding=\"base64\" compression=\"zlib\">" + base64Text(deflateText(bytes, 15)) + "</data>";
     case Encoding::GZIP:
       return "<data encoding=\"base64\" compression=\"gzip\">" + base64Text(deflateText(bytes, 31)) + "</data>";
+    case Encoding::ZSTD:
+      return "<data encoding=\"base64\" compression=\"zstd\">" + base64Text(zstdFrame(bytes)) + "</data>";
   }
   ADD_FAILURE() << "XML and CSV data hold GIDs, not bytes";
   return "";
@@ -95,6 +121,30 @@ inline std::string data(const std::vector<uint32_t>& gids, Encoding encoding, si
   if (encoding != Encoding::XML) return dataOfBytes(gidBytes(gids), encoding);
   std::string text = "<data>";
   for (uint32_t gid : gids) text += "<tile gid=\"" + std::to_string(gid) + "\"/>";
+  return text + "</data>";
+}
+
+// The "data" of an infinite map: `gids` of a width x height layer in
+// chunks of side x side cells, CSV or base64 (+ zlib, gzip), as the editor
+// writes them.
+inline std::string chunkedData(const std::vector<uint32_t>& gids, int width, int height, int side,
+                               Encoding encoding) {
+  const bool csv = encoding == Encoding::CSV;
+  std::string text = csv ? "<data encoding=\"csv\">\n" : data({}, encoding);
+  text = csv ? text : text.substr(0, text.find('>') + 1) + "\n";
+  for (int y = 0; y < height; y += side) {
+    for (int x = 0; x < width; x += side) {
+      std::vector<uint32_t> chunk;
+      for (int row = y; row < y + side; ++row) {
+        for (int column = x; column < x + side; ++column) chunk.push_back(gids[size_t(row * width + column)]);
+      }
+      const std::string cells = data(chunk, encoding, size_t(side));
+      const size_t open = cells.find('>') + 1;
+      text += "<chunk x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+              std::to_string(side) + "\" height=\"" + std::to_string(side) + "\">" +
+              cells.substr(open, cells.rfind("</data>") - open) + "</chunk>\n";
+    }
+  }
   return text + "</data>";
 }
 

@@ -53,7 +53,7 @@ TEST_F(TMXMapInfoTest, EveryEncodingAndOrientationReads) {
   const Orientation orientations[] = {
       {"orthogonal", TMXOrientation::ORTHOGONAL}, {"isometric", TMXOrientation::ISOMETRIC},
       {"hexagonal", TMXOrientation::HEXAGONAL},   {"staggered", TMXOrientation::STAGGERED},
-      {"", TMXOrientation::ORTHOGONAL},           {"diagonal", TMXOrientation::ORTHOGONAL},
+      {"", TMXOrientation::ORTHOGONAL},
   };
   for (Encoding encoding : {Encoding::XML, Encoding::BASE64, Encoding::ZLIB, Encoding::GZIP, Encoding::CSV}) {
     for (const Orientation& orientation : orientations) {
@@ -228,6 +228,37 @@ TEST_F(TMXMapInfoTest, EdgeCasesOfTheFormat) {
       {"flipped XML GIDs keep their flag bits",
        orthogonal(1, 1, 8, tmx_fixtures::layerWith("l", 1, 1, "<data><tile gid=\"2147483653\"/></data>")),
        [](TMXMapInfo* info) { EXPECT_EQ(info->getLayers().at(0)->tiles[0], 0x80000005u); }},
+      {"an image layer's picture is its own, not the tileset's before it",
+       orthogonal(1, 1, 8,
+                  tmx_fixtures::tileset(1, 8, 8, "t.png") +
+                      "<imagelayer name=\"sky\" offsetx=\"3\" offsety=\"-4\" opacity=\"0.5\" visible=\"0\">"
+                      "<image source=\"sky.png\"/>" +
+                      kProperty + "</imagelayer>" + tmx_fixtures::layer("l", 1, 1, {1}) +
+                      "<imagelayer name=\"empty\"/>" + tmx_fixtures::tileset(2, 8, 8, "u.png")),
+       [](TMXMapInfo* info) {
+         EXPECT_EQ(info->getTilesets().at(0)->sourceImage, "t.png");
+         EXPECT_EQ(info->getTilesets().at(1)->sourceImage, "u.png");
+         ASSERT_EQ(info->getImageLayers().size(), 2);
+         const kite::TMXImageLayerInfo* sky = info->getImageLayers().at(0);
+         EXPECT_EQ(sky->name, "sky");
+         EXPECT_EQ(sky->sourceImage, "sky.png");
+         EXPECT_EQ(sky->offset, kite::Vec2(3, -4));
+         EXPECT_EQ(sky->opacity, 127);
+         EXPECT_FALSE(sky->visible);
+         EXPECT_EQ(sky->properties.at("key").asString(), "value");
+         EXPECT_EQ(sky->tileLayersBefore, 0u);
+         EXPECT_EQ(info->getImageLayers().at(1)->sourceImage, "");
+         EXPECT_EQ(info->getImageLayers().at(1)->tileLayersBefore, 1u);
+         EXPECT_TRUE(info->getProperties().empty());
+       }},
+      {"a layer's pixel offset and the render order",
+       "<map orientation=\"orthogonal\" renderorder=\"left-up\" width=\"1\" height=\"1\" tilewidth=\"8\" "
+       "tileheight=\"8\">" +
+           tmx_fixtures::layer("l", 1, 1, {1}, Encoding::BASE64, "offsetx=\"5\" offsety=\"-6\"") + "</map>",
+       [](TMXMapInfo* info) {
+         EXPECT_EQ(info->getLayers().at(0)->pixelOffset, kite::Vec2(5, -6));
+         EXPECT_EQ(info->getRenderOrder(), kite::TMXRenderOrder::LEFT_UP);
+       }},
       {"tile properties go under first GID + id",
        orthogonal(1, 1, 8, "<tileset firstgid=\"1\"><tile id=\"3\">" + std::string(kProperty) + "</tile></tileset>"),
        [](TMXMapInfo* info) { EXPECT_EQ(info->getTileProperties().at(4).asValueMap().at("key").asString(), "value"); }},
@@ -246,7 +277,7 @@ TEST_F(TMXMapInfoTest, EdgeCasesOfTheFormat) {
        orthogonal(1, 1, 8,
                   "<properties><property name=\"a\" value=\"1\"/><property name=\"a\" value=\"2\"/></properties>"
                   "<layer width=\"1\" height=\"1\"><properties><property name=\"b\" value=\"1\"/>"
-                  "<property name=\"b\" value=\"2\"/></properties></layer>"
+                  "<property name=\"b\" value=\"2\"/></properties><data encoding=\"csv\">0</data></layer>"
                   "<objectgroup><properties><property name=\"c\" value=\"1\"/></properties>"
                   "<object><properties><property name=\"d\" value=\"1\"/><property name=\"d\" value=\"2\"/>"
                   "<property name=\"e\"/></properties></object></objectgroup><property name=\"lost\" value=\"x\"/>"),
@@ -259,11 +290,6 @@ TEST_F(TMXMapInfoTest, EdgeCasesOfTheFormat) {
          EXPECT_TRUE(object.at("e").isNull());
          EXPECT_EQ(info->getProperties().count("lost"), 0u);  // the group's end left no parent
        }},
-      {"an image inside a tile replaces the tileset's image; the last one wins",
-       orthogonal(1, 1, 8,
-                  "<tileset firstgid=\"1\"><image source=\"a.png\"/><tile id=\"0\"><image source=\"b.png\"/></tile>"
-                  "<tile id=\"1\"><image source=\"c.png\"/></tile></tileset>"),
-       [](TMXMapInfo* info) { EXPECT_EQ(info->getTilesets().at(0)->sourceImage, "c.png"); }},
   });
 }
 
@@ -296,44 +322,170 @@ TEST_F(TMXMapInfoTest, RectForGIDSkipsMarginAndSpacing) {
   }
 }
 
-TEST_F(TMXMapInfoTest, BadDataCostsOnlyItsLayer) {
+// Data that does not decode to one GID a cell would leave its layer empty:
+// the map is refused with one line naming the layer.
+TEST_F(TMXMapInfoTest, DataThatDoesNotDecodeRefusesTheMapNamingItsLayer) {
   using tmx_fixtures::dataOfBytes;
   using tmx_fixtures::layer;
   using tmx_fixtures::layerWith;
-  const std::vector<uint32_t> good = {7, 8, 9, 10};
-  const std::string goodLayer = layer("good", 2, 2, good, Encoding::ZLIB);
+  const std::string goodLayer = layer("good", 2, 2, {7, 8, 9, 10}, Encoding::ZLIB);
   const std::string fourCells = tmx_fixtures::gidBytes({1, 2, 3, 4});
   struct Case {
     const char* name;
     std::string badLayer;
+    std::string line;
   };
+  const std::string fourGids = " data does not decode to one GID for each of its 4 cells";
   const Case cases[] = {
-      {"too few bytes", layerWith("bad", 2, 2, dataOfBytes(fourCells.substr(0, 12), Encoding::BASE64))},
-      {"too many bytes", layerWith("bad", 2, 2, dataOfBytes(fourCells + "\1\0\0\0", Encoding::BASE64))},
-      {"not whole GIDs", layerWith("bad", 2, 2, dataOfBytes(fourCells.substr(0, 15), Encoding::BASE64))},
-      {"inflates to too few bytes", layerWith("bad", 2, 2, dataOfBytes(fourCells.substr(0, 8), Encoding::GZIP))},
-      {"inflates to too many bytes", layerWith("bad", 2, 1, dataOfBytes(fourCells, Encoding::ZLIB))},
-      {"not base64", layerWith("bad", 2, 2, "<data encoding=\"base64\">T=</data>")},
+      {"too few bytes", layerWith("bad", 2, 2, dataOfBytes(fourCells.substr(0, 12), Encoding::BASE64)),
+       "base64" + fourGids},
+      {"too many bytes", layerWith("bad", 2, 2, dataOfBytes(fourCells + "\1\0\0\0", Encoding::BASE64)),
+       "base64" + fourGids},
+      {"not whole GIDs", layerWith("bad", 2, 2, dataOfBytes(fourCells.substr(0, 15), Encoding::BASE64)),
+       "base64" + fourGids},
+      {"inflates to too few bytes", layerWith("bad", 2, 2, dataOfBytes(fourCells.substr(0, 8), Encoding::GZIP)),
+       "gzip" + fourGids},
+      {"inflates to too many bytes", layerWith("bad", 2, 1, dataOfBytes(fourCells, Encoding::ZLIB)),
+       "data unpacks to more than the budget of 8 bytes"},
+      {"not base64", layerWith("bad", 2, 2, "<data encoding=\"base64\">T=</data>"), "base64" + fourGids},
       {"not a zlib stream",
-       layerWith("bad", 2, 2, dataOfBytes(fourCells, Encoding::BASE64).insert(23, " compression=\"zlib\""))},
-      {"unknown encoding", layerWith("bad", 2, 2, "<data encoding=\"json\">[1,2,3,4]</data>")},
-      {"too few CSV values", layerWith("bad", 2, 2, "<data encoding=\"csv\">1,2,3</data>")},
-      {"too many CSV values", layerWith("bad", 2, 2, "<data encoding=\"csv\">1,2,3,4,5</data>")},
-      {"an empty CSV value", layerWith("bad", 2, 2, "<data encoding=\"csv\">1,2,,4</data>")},
-      {"XML tiles in a base64 layer", layerWith("bad", 2, 2, "<data encoding=\"base64\"><tile gid=\"3\"/></data>")},
+       layerWith("bad", 2, 2, dataOfBytes(fourCells, Encoding::BASE64).insert(23, " compression=\"zlib\"")),
+       "zlib" + fourGids},
+      {"too few CSV values", layerWith("bad", 2, 2, "<data encoding=\"csv\">1,2,3</data>"), "CSV" + fourGids},
+      {"too many CSV values", layerWith("bad", 2, 2, "<data encoding=\"csv\">1,2,3,4,5</data>"), "CSV" + fourGids},
+      {"an empty CSV value", layerWith("bad", 2, 2, "<data encoding=\"csv\">1,2,,4</data>"), "CSV" + fourGids},
+      {"XML tiles in a base64 layer", layerWith("bad", 2, 2, "<data encoding=\"base64\"><tile gid=\"3\"/></data>"),
+       "base64" + fourGids},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TMXMapInfo* info = read(tmx_fixtures::orthogonal(2, 2, 8, goodLayer + c.badLayer + goodLayer));
-    ASSERT_NE(info, nullptr);
-    ASSERT_EQ(info->getLayers().size(), 3);
-    EXPECT_EQ(info->getLayers().at(1)->tiles, nullptr);
-    EXPECT_EQ(tilesOf(info->getLayers().at(0)), good);
-    EXPECT_EQ(tilesOf(info->getLayers().at(2)), good);
+    const std::string path = files.write("map.tmx", tmx_fixtures::orthogonal(2, 2, 8, goodLayer + c.badLayer + goodLayer));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(TMXMapInfo::create(path), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log, "LoadAllowance: " + path + " refused: " + path + " holds layer \"bad\" whose " + c.line + "\n");
   }
   // The largest layer one atlas draws is past a whole map's budget of
   // cells: the map is refused, not only the layer.
   EXPECT_EQ(read(tmx_fixtures::orthogonal(2, 2, 8, layer("largest", 1024, 1024, {1}, Encoding::XML))), nullptr);
+}
+
+// A form the reader does not read would draw its map otherwise than the
+// file says (or not at all): it refuses the map with one line naming what
+// holds it and the form. The forms it reads load with no line.
+TEST_F(TMXMapInfoTest, FormsThisReaderDoesNotReadRefuseTheMapNamingThem) {
+  using tmx_fixtures::layer;
+  using tmx_fixtures::layerWith;
+  const std::string tiles = tmx_fixtures::tileset(1, 8, 8, "t.png");
+  const std::vector<uint32_t> gids(16, 1);
+  const std::string ground = layer("ground", 4, 4, gids);
+  const auto mapWith = [&](const std::string& attributes, const std::string& body) {
+    return "<map orientation=\"orthogonal\" width=\"4\" height=\"4\" tilewidth=\"8\" tileheight=\"8\" " +
+           attributes + ">" + body + "</map>";
+  };
+  const auto shaped = [&](const std::string& orientation, const std::string& attributes) {
+    return "<map orientation=\"" + orientation + "\" width=\"4\" height=\"4\" tilewidth=\"16\" tileheight=\"8\" " +
+           attributes + ">" + tiles + ground + "</map>";
+  };
+  const auto tilesetWith = [&](const std::string& content, const std::string& attributes = "") {
+    return mapWith("", "<tileset firstgid=\"1\" name=\"set\" tilewidth=\"8\" tileheight=\"8\" " + attributes + ">" +
+                           content + "</tileset>" + ground);
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    // After the map's path; "" when the map loads.
+    std::string line;
+  };
+  const std::string unread = ", which this reader does not read";
+  const Case cases[] = {
+      {"CSV chunks",
+       mapWith("infinite=\"1\"", tiles + layerWith("ground", 4, 4, tmx_fixtures::chunkedData(gids, 4, 4, 2, Encoding::CSV))),
+       "holds layer \"ground\" written in chunks (an infinite map)" + unread},
+      {"zlib chunks",
+       mapWith("infinite=\"1\"", tiles + layerWith("ground", 4, 4, tmx_fixtures::chunkedData(gids, 4, 4, 2, Encoding::ZLIB))),
+       "holds layer \"ground\" written in chunks (an infinite map)" + unread},
+      {"zstd", mapWith("", tiles + layer("ground", 4, 4, gids, Encoding::ZSTD)),
+       "holds layer \"ground\" whose data is compressed with \"zstd\"" + unread},
+      {"an unknown encoding", mapWith("", tiles + layerWith("ground", 4, 4, "<data encoding=\"json\">[1]</data>")),
+       "holds layer \"ground\" whose data is encoded as \"json\"" + unread},
+      {"compressed CSV",
+       mapWith("", tiles + layerWith("ground", 4, 4, "<data encoding=\"csv\" compression=\"zlib\">1</data>")),
+       "holds layer \"ground\" whose data is \"csv\" text compressed with \"zlib\"" + unread},
+      {"a layer without data", mapWith("", tiles + layerWith("ground", 4, 4, "") + ground),
+       "holds layer \"ground\" without data"},
+      {"an unknown orientation", shaped("diagonal", ""), "is of orientation \"diagonal\"" + unread},
+      {"an unknown render order", shaped("orthogonal", "renderorder=\"spiral\""),
+       "is drawn in order \"spiral\"" + unread},
+      {"staggered along x", shaped("staggered", "staggeraxis=\"x\""), "is staggered along \"x\"" + unread},
+      {"hexagonal along y", shaped("hexagonal", "staggeraxis=\"y\""), "is staggered along \"y\"" + unread},
+      {"even rows staggered", shaped("staggered", "staggeraxis=\"y\" staggerindex=\"even\""),
+       "staggers its \"even\" rows or columns" + unread},
+      {"hexagon sides of another length", shaped("hexagonal", "hexsidelength=\"6\""),
+       "has hexagon sides of 6 pixels, not half a tile" + unread},
+      {"a layer with parallax", mapWith("", tiles + layer("ground", 4, 4, gids, Encoding::CSV, "parallaxx=\"0.5\"")),
+       "holds layer \"ground\" that scrolls with a parallax factor" + unread},
+      {"a tinted layer", mapWith("", tiles + layer("ground", 4, 4, gids, Encoding::CSV, "tintcolor=\"#ff0000\"")),
+       "holds layer \"ground\" that is tinted #ff0000" + unread},
+      {"a hidden group", mapWith("", tiles + "<group name=\"g\" visible=\"0\">" + ground + "</group>"),
+       "holds group \"g\" that hides its layers" + unread},
+      {"a group with opacity", mapWith("", tiles + "<group name=\"g\" opacity=\"0.5\">" + ground + "</group>"),
+       "holds group \"g\" that sets its layers' opacity" + unread},
+      {"a group with an offset", mapWith("", tiles + "<group name=\"g\" offsety=\"3\">" + ground + "</group>"),
+       "holds group \"g\" that moves its layers by an offset" + unread},
+      {"a repeated image layer",
+       mapWith("", "<imagelayer name=\"sky\" repeatx=\"1\"><image source=\"sky.png\"/></imagelayer>"),
+       "holds image layer \"sky\" that repeats its picture" + unread},
+      {"an image layer's embedded picture",
+       mapWith("", "<imagelayer name=\"sky\"><image format=\"png\"><data>AAAA</data></image></imagelayer>"),
+       "holds image layer \"sky\" that has its picture embedded in the map" + unread},
+      {"a tileset of separate pictures",
+       tilesetWith("<tile id=\"0\"><image source=\"a.png\"/></tile><tile id=\"1\"><image source=\"b.png\"/></tile>"),
+       "holds tileset \"set\" of separate pictures (tile 0 has a picture of its own)" + unread},
+      {"a keyed colour", tilesetWith("<image source=\"t.png\" trans=\"ff00ff\"/>"),
+       "holds tileset \"set\" that keys out the colour ff00ff of its picture" + unread},
+      {"a tile offset", tilesetWith("<tileoffset x=\"0\" y=\"4\"/><image source=\"t.png\"/>"),
+       "holds tileset \"set\" that draws its tiles at an offset" + unread},
+      {"an animated tile",
+       tilesetWith("<image source=\"t.png\"/><tile id=\"2\"><animation><frame tileid=\"2\" duration=\"100\"/>"
+                   "</animation></tile>"),
+       "holds tileset \"set\" whose tile 2 is animated" + unread},
+      {"a layer of two tilesets",
+       mapWith("", tiles + tmx_fixtures::tileset(17, 8, 8, "u.png") + layer("ground", 2, 2, {0, 17, 0x80000001u, 18})),
+       "holds layer \"ground\" that draws from more than one tileset (GID 1 is not of \"tiles\")" + unread},
+      {"tiles drawn at the grid's size", tilesetWith("<image source=\"t.png\"/>", "tilerendersize=\"grid\""),
+       "holds tileset \"set\" that draws its tiles at the size of the \"grid\"" + unread},
+      // What the reader draws as the file says.
+      {"every render order", shaped("orthogonal", "renderorder=\"left-up\""), ""},
+      {"odd rows staggered along y", shaped("staggered", "staggeraxis=\"y\" staggerindex=\"odd\""), ""},
+      {"odd columns of hexagons with sides half a tile",
+       shaped("hexagonal", "hexsidelength=\"8\" staggeraxis=\"x\" staggerindex=\"odd\""), ""},
+      {"a plain group, parallax 1, a white tint",
+       mapWith("", tiles + "<group name=\"g\" visible=\"1\" opacity=\"1\" offsetx=\"0\">" +
+                       layer("ground", 4, 4, gids, Encoding::CSV, "parallaxx=\"1\" tintcolor=\"#ffffff\"") + "</group>"),
+       ""},
+      {"a tile offset of nothing, a still tile",
+       tilesetWith("<tileoffset x=\"0\" y=\"0\"/><image source=\"t.png\"/><tile id=\"2\"><properties>"
+                   "<property name=\"solid\" value=\"1\"/></properties></tile>",
+                   "tilerendersize=\"tile\""),
+       ""},
+      {"an image layer without a picture", mapWith("", tiles + ground + "<imagelayer name=\"empty\"/>"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = files.write("map.tmx", c.text);
+    testing::internal::CaptureStdout();
+    TMXMapInfo* info = TMXMapInfo::create(path);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (c.line.empty()) {
+      ASSERT_NE(info, nullptr) << log;
+      EXPECT_EQ(log, "");
+      EXPECT_EQ(tilesOf(info->getLayers().at(0)), gids);
+    } else {
+      EXPECT_EQ(info, nullptr);
+      EXPECT_EQ(log, "LoadAllowance: " + path + " refused: " + path + " " + c.line + "\n");
+    }
+  }
 }
 
 // A layer whose size is not a whole count of cells one layer can draw has
@@ -370,8 +522,7 @@ TEST_F(TMXMapInfoTest, ALayerOfNoWholeCountOfCellsRefusesTheMap) {
 }
 
 // Compressed data may unpack to 4 bytes per cell: 16 bytes for a 2 x 2
-// layer load, 17 are refused with a log line naming the file and the budget,
-// and the layers around keep their tiles.
+// layer load, 17 refuse the map with a line naming the file and the budget.
 TEST_F(TMXMapInfoTest, CompressedDataUnpacksToFourBytesPerCellAtMost) {
   const std::vector<uint32_t> good = {7, 8, 9, 10};
   const std::string goodLayer = tmx_fixtures::layer("good", 2, 2, good, Encoding::BASE64);
@@ -385,17 +536,17 @@ TEST_F(TMXMapInfoTest, CompressedDataUnpacksToFourBytesPerCellAtMost) {
       testing::internal::CaptureStdout();
       TMXMapInfo* info = TMXMapInfo::create(path);
       const std::string log = testing::internal::GetCapturedStdout();
-      ASSERT_NE(info, nullptr);
-      ASSERT_EQ(info->getLayers().size(), 3);
-      EXPECT_EQ(tilesOf(info->getLayers().at(0)), good);
-      EXPECT_EQ(tilesOf(info->getLayers().at(2)), good);
       if (bytes.size() == 16) {
+        ASSERT_NE(info, nullptr);
+        ASSERT_EQ(info->getLayers().size(), 3);
+        EXPECT_EQ(tilesOf(info->getLayers().at(0)), good);
         EXPECT_EQ(tilesOf(info->getLayers().at(1)), (std::vector<uint32_t>{1, 2, 3, 4}));
+        EXPECT_EQ(tilesOf(info->getLayers().at(2)), good);
+        EXPECT_EQ(log, "");
       } else {
-        EXPECT_EQ(info->getLayers().at(1)->tiles, nullptr);
-        const std::string refusal =
-            "layer \"packed\" of " + path + " refused: its data unpacks to more than the budget of 16 bytes";
-        EXPECT_NE(log.find(refusal), std::string::npos) << log;
+        EXPECT_EQ(info, nullptr);
+        EXPECT_EQ(log, "LoadAllowance: " + path + " refused: " + path +
+                           " holds layer \"packed\" whose data unpacks to more than the budget of 16 bytes\n");
       }
     }
   }
@@ -407,8 +558,9 @@ std::string rawDeflate(const std::string& bytes) { return tmx_fixtures::deflateT
 // Layer data, compressed or not, may take at most twice its cells' bytes
 // and 4 KiB: 4,128 bytes for 2 x 2 cells. Padding past that (empty deflate
 // blocks, a gzip name, plain bytes) refuses the whole map with one line,
-// before it is decoded; plain data within it but of another length costs
-// only its layer; honest 256 x 256 layers load in every encoding.
+// before it is decoded; plain data within it but of another length is
+// refused as data that does not decode; honest 256 x 256 layers load in
+// every encoding.
 TEST_F(TMXMapInfoTest, LayerDataIsHeldToTwiceItsCellsBytes) {
   const std::vector<uint32_t> gids = {1, 2, 3, 4};
   const std::string cells = tmx_fixtures::gidBytes(gids);
@@ -465,10 +617,15 @@ TEST_F(TMXMapInfoTest, LayerDataIsHeldToTwiceItsCellsBytes) {
     testing::internal::CaptureStdout();
     TMXMapInfo* info = TMXMapInfo::create(path);
     const std::string log = testing::internal::GetCapturedStdout();
-    if (c.loads) {
-      ASSERT_NE(info, nullptr) << log;
+    if (c.loads && plain) {
       // Plain bytes of another length than the cells' are not tiles.
-      EXPECT_EQ(tilesOf(info->getLayers().at(0)), plain ? std::vector<uint32_t>() : gids);
+      EXPECT_EQ(info, nullptr);
+      EXPECT_EQ(log, "LoadAllowance: " + path + " refused: " + path +
+                         " holds layer \"packed\" whose base64 data does not decode to one GID for each of its 4 "
+                         "cells\n");
+    } else if (c.loads) {
+      ASSERT_NE(info, nullptr) << log;
+      EXPECT_EQ(tilesOf(info->getLayers().at(0)), gids);
       EXPECT_EQ(log, "");
     } else {
       EXPECT_EQ(info, nullptr);
@@ -535,6 +692,13 @@ TEST_F(TMXMapInfoTest, VisibleLayersMayFillTheViewSixtyFourTimesOver) {
     }
     return text;
   };
+  const auto imageLayers = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      text += "<imagelayer name=\"i" + std::to_string(i) + "\"><image source=\"i.png\"/></imagelayer>";
+    }
+    return text;
+  };
   const std::string tiles32 = tileset(1, 32, 32, "t.png");
   const std::string tiles64x32 = tileset(1, 64, 32, "t.png");
   const std::string props128 = tileset(100, 128, 128, "props.png");
@@ -580,6 +744,17 @@ TEST_F(TMXMapInfoTest, VisibleLayersMayFillTheViewSixtyFourTimesOver) {
       {"1,024 stacked layers of 16 x 32 cells", "orthogonal", 32, 32, tiles32 + layers(1024, 16, 32, 1), "l253"},
       {"one layer of as many cells", "orthogonal", 32, 32, tiles32 + layers(1, 512, 1024, 1), ""},
       {"1 px cells of 1024 px tiles", "orthogonal", 1, 1, tileset(1, 1024, 1024, "t.png") + layers(1, 16, 16, 1), "l0"},
+      // An image layer's picture fills a view at most; hidden or without a
+      // picture, nothing. Counted in file order among the tile layers.
+      {"63 image layers over a full layer", "orthogonal", 32, 32,
+       tiles32 + layers(1, 61, 34, 1) + imageLayers(63) + "<imagelayer name=\"none\"/>", ""},
+      {"64 image layers over a full layer", "orthogonal", 32, 32, tiles32 + layers(1, 61, 34, 1) + imageLayers(64),
+       "image layer \"i63\""},
+      {"64, one hidden", "orthogonal", 32, 32,
+       tiles32 + layers(1, 61, 34, 1) + imageLayers(63) + "<imagelayer visible=\"0\"><image source=\"i.png\"/></imagelayer>",
+       ""},
+      {"64 image layers under a full layer", "orthogonal", 32, 32, tiles32 + imageLayers(64) + layers(1, 61, 34, 1),
+       "l0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -593,8 +768,9 @@ TEST_F(TMXMapInfoTest, VisibleLayersMayFillTheViewSixtyFourTimesOver) {
       EXPECT_EQ(log, "");
     } else {
       EXPECT_EQ(info, nullptr);
-      EXPECT_EQ(log, "LoadAllowance: " + path + " refused: " + path + " holds layer \"" + c.refusedAt +
-                         "\" past the budget of 64 views of 1920 x 1080 pixels that its visible layers may fill, "
+      const std::string layer = c.refusedAt.find('"') == std::string::npos ? "layer \"" + c.refusedAt + "\"" : c.refusedAt;
+      EXPECT_EQ(log, "LoadAllowance: " + path + " refused: " + path + " holds " + layer +
+                         " past the budget of 64 views of 1920 x 1080 pixels that its visible layers may fill, "
                          "each drawn wherever the camera sees it\n");
     }
   }

@@ -1,6 +1,7 @@
 // A 4 × 4 orthogonal map of 16-pixel tiles drawn by the director into a
 // 64 × 64 view: plain, mirrored and diagonally flipped tiles show their
-// quadrants where the flag bits put them.
+// quadrants where the flag bits put them; image layers under tile layers
+// show their own pictures, the tiles their tileset's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,6 +50,18 @@ class TMXPictureTest : public kite_test::PictureTest {
     files.write("tiles.png", canvas.png());
   }
 
+  // A picture of one colour.
+  void writePicture(const std::string& name, int width, int height, Color4B colour) {
+    sheet_fixtures::Canvas canvas(width, height);
+    for (size_t i = 0; i < canvas.pixels.size(); i += 4) {
+      canvas.pixels[i] = colour.r;
+      canvas.pixels[i + 1] = colour.g;
+      canvas.pixels[i + 2] = colour.b;
+      canvas.pixels[i + 3] = colour.a;
+    }
+    files.write(name, canvas.png());
+  }
+
   // Probes at the centres of a tile's quadrants; rows of cells count from
   // the top, pixels from the bottom.
   static std::vector<Probe> tile(const char* where, int column, int row, Color4B topLeft, Color4B topRight,
@@ -93,6 +106,52 @@ TEST_F(TMXPictureTest, FlagBitsMirrorAndTurnTiles) {
   add(tile("mirrored top-bottom", 2, 1, kBlue, kYellow, kRed, kGreen));
   EXPECT_NE(background, kRed);
   expectProbes(probes, "tmx_flags");
+}
+
+// Four image layers under three tile layers: each tile layer cuts its
+// tiles from its tileset's picture, never from the image layer read last,
+// and the visible image layers show at their offsets in file order.
+TEST_F(TMXPictureTest, ImageLayersShowTheirPicturesUnderTilesOfTheirTileset) {
+  kite::Director::getInstance()->setContentScaleFactor(1.0f);
+  writeTileset();
+  const Color4B grey(128, 128, 128, 255);
+  writePicture("bg0.png", 64, 64, grey);
+  writePicture("bg1.png", 64, 64, Color4B(255, 255, 255, 255));
+  writePicture("bg2.png", 16, 16, kGreen);
+  writePicture("bg3.png", 32, 16, kBlue);
+  const auto imageLayer = [](const std::string& name, const std::string& attributes) {
+    return "<imagelayer name=\"" + name + "\" " + attributes + "><image source=\"" + name +
+           ".png\"/></imagelayer>";
+  };
+  const auto oneTile = [](const std::string& name, size_t cell) {
+    std::vector<uint32_t> gids(16, 0);
+    gids[cell] = 2;
+    return tmx_fixtures::layer(name, 4, 4, gids, tmx_fixtures::Encoding::CSV);
+  };
+  const std::string text = tmx_fixtures::orthogonal(
+      4, 4, 16,
+      tmx_fixtures::tileset(1, 16, 16, "tiles.png") + imageLayer("bg0", "") + imageLayer("bg1", "visible=\"0\"") +
+          imageLayer("bg2", "offsetx=\"48\" offsety=\"48\"") + imageLayer("bg3", "offsetx=\"0\" offsety=\"32\"") +
+          oneTile("a", 0) + oneTile("b", 1) + oneTile("c", 8));
+  testing::internal::CaptureStdout();
+  kite::TMXTiledMap* map = kite::TMXTiledMap::createWithXML(text, files.path().substr(0, files.path().size() - 1));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->getChildrenCount(), 6);
+  kite::Scene* scene = kite::Scene::create();
+  scene->addChild(map);
+  renderScene(scene);
+
+  // Cells count from the top, pixels from the bottom.
+  const auto at = [](const char* where, int column, int row, Color4B colour) {
+    return Probe{where, column * 16 + 8, (3 - row) * 16 + 8, colour};
+  };
+  expectProbes({at("tile of the first tile layer", 0, 0, kMagenta), at("tile of the second", 1, 0, kMagenta),
+                at("tile of the third, over the last image layer", 0, 2, kMagenta),
+                at("the last image layer", 1, 2, kBlue), at("the third image layer at its offset", 3, 3, kGreen),
+                at("the first image layer; the hidden one not drawn", 2, 1, grey),
+                at("the first image layer", 3, 0, grey)},
+               "tmx_image_layers");
 }
 
 }  // namespace tmx_picture_test

@@ -102,6 +102,64 @@ TEST_F(TMXTiledMapTest, LayerOffsetMovesTheLayer) {
   TMXLayer* layer = firstLayer(buildLayer("orthogonal", 2, 2, 32, 16, allTiles(4), "x=\"1\" y=\"2\""));
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(layer->getPosition(), Vec2(32, -32));
+  // The editor's offset in pixels, y down, adds to it.
+  layer = firstLayer(buildLayer("orthogonal", 2, 2, 32, 16, allTiles(4), "x=\"1\" offsetx=\"5\" offsety=\"7\""));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->getPosition(), Vec2(37, -7));
+}
+
+// Quads draw in atlas order, each over those before: the render order
+// lays them, rows from the top or bottom, each from its left or right.
+TEST_F(TMXTiledMapTest, TilesAreLaidInTheRenderOrder) {
+  struct Case {
+    const char* order;
+    std::vector<intptr_t> cells;
+  };
+  const Case cases[] = {{"", {0, 1, 2, 3, 4, 5}},          {"right-down", {0, 1, 2, 3, 4, 5}},
+                        {"right-up", {3, 4, 5, 0, 1, 2}},  {"left-down", {2, 1, 0, 5, 4, 3}},
+                        {"left-up", {5, 4, 3, 2, 1, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    TMXLayer* layer = firstLayer(build("<map orientation=\"orthogonal\" renderorder=\"" + std::string(c.order) +
+                                       "\" width=\"3\" height=\"2\" tilewidth=\"8\" tileheight=\"8\">" +
+                                       tmx_fixtures::tileset(1, 8, 8, "tiles.png") +
+                                       tmx_fixtures::layer("l", 3, 2, allTiles(6)) + "</map>"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(atlasCells(layer), c.cells);
+    // Each quad still lies at its own cell.
+    const kite::Vec3& corner = layer->getTextureAtlas()->getQuads()[0].bl.vertices;
+    EXPECT_EQ(Vec2(corner.x, corner.y), layer->getPositionAt(Vec2(float(c.cells[0] % 3), float(c.cells[0] / 3))));
+  }
+}
+
+// An image layer is a sprite of its own picture among the tile layers, in
+// file order, at its offset and opacity; a hidden one takes no index.
+TEST_F(TMXTiledMapTest, ImageLayersBecomeSpritesAmongTheTileLayers) {
+  sheet_fixtures::Canvas sky(20, 10);
+  files.write("sky.png", sky.png());
+  const std::string tiles = tmx_fixtures::tileset(1, 8, 8, "tiles.png");
+  TMXTiledMap* map = build(tmx_fixtures::orthogonal(
+      4, 4, 8,
+      tiles + "<imagelayer name=\"sky\" offsetx=\"3\" offsety=\"5\" opacity=\"0.5\"><image source=\"sky.png\"/></imagelayer>" +
+          tmx_fixtures::layer("ground", 4, 4, allTiles(16)) +
+          "<imagelayer name=\"hidden\" visible=\"0\"><image source=\"sky.png\"/></imagelayer>"
+          "<imagelayer name=\"front\"><image source=\"sky.png\"/></imagelayer>"));
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(map->getChildrenCount(), 3);
+  auto* back = dynamic_cast<kite::Sprite*>(map->getChildByTag(0));
+  auto* front = dynamic_cast<kite::Sprite*>(map->getChildByTag(2));
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(front, nullptr);
+  EXPECT_EQ(map->getLayer("ground"), map->getChildByTag(1));
+  EXPECT_EQ(back->getName(), "sky");
+  EXPECT_EQ(front->getName(), "front");
+  EXPECT_EQ(back->getLocalZOrder(), 0);
+  EXPECT_EQ(front->getLocalZOrder(), 2);
+  EXPECT_EQ(back->getContentSize(), Size(20, 10));
+  // Its top-left corner 3 px right of and 5 px below the map's.
+  EXPECT_EQ(back->getBoundingBox().origin, Vec2(3, 32 - 5 - 10));
+  EXPECT_EQ(back->getOpacity(), 127);
+  EXPECT_EQ(front->getBoundingBox().origin, Vec2(0, 32 - 10));
 }
 
 TEST_F(TMXTiledMapTest, VertexZFromTheLayerProperties) {
@@ -146,8 +204,8 @@ TEST_F(TMXTiledMapTest, VisibleLayersBecomeChildrenTaggedByTheirIndex) {
       4, 4, 8,
       tilesets + layer("wide", 3, 1, {1, 2, 1}) +
           layer("hidden", 1, 1, {1}, tmx_fixtures::Encoding::XML, "visible=\"0\"") +
-          layer("empty", 2, 2, {0, 0, 0, 0}) + layer("unloadable", 1, 1, {12}) +
-          layer("nothing", 1, 1, {}, tmx_fixtures::Encoding::XML) + layer("tall", 1, 4, {21, 0, 0x80000015u, 1})));
+          layer("empty", 2, 2, {0, 0, 0, 0}) + layer("nothing", 1, 1, {}, tmx_fixtures::Encoding::XML) +
+          layer("tall", 1, 4, {21, 0, 0x80000015u, 0})));
   ASSERT_NE(map, nullptr);
   std::vector<std::string> names;
   std::vector<int> tags;
@@ -157,17 +215,51 @@ TEST_F(TMXTiledMapTest, VisibleLayersBecomeChildrenTaggedByTheirIndex) {
     EXPECT_EQ(child->getLocalZOrder(), child->getTag());
   }
   EXPECT_EQ(names, std::vector<std::string>({"wide", "tall"}));
-  EXPECT_EQ(tags, std::vector<int>({0, 4}));
+  EXPECT_EQ(tags, std::vector<int>({0, 3}));
   // The largest width and the largest height, each on its own.
   EXPECT_EQ(map->getContentSize(), Size(24, 32));
-  EXPECT_EQ(map->getLayer("tall"), map->getChildByTag(4));
-  // The last tileset serving the first non-empty cell; GIDs below its first
-  // GID make no tile.
+  EXPECT_EQ(map->getLayer("tall"), map->getChildByTag(3));
+  // The last tileset serving the largest tile.
   TMXLayer* tall = map->getLayer("tall");
   EXPECT_EQ(tall->getTileSet()->firstGid, 20);
   EXPECT_EQ(tall->getTextureAtlas()->getTotalQuads(), 2);
   EXPECT_EQ(map->getDescription(), "<TMXTiledMap | Tag = -1, Layers = 2");
-  EXPECT_EQ(tall->getDescription(), "<TMXLayer | tag = 4, size = 1,4>");
+  EXPECT_EQ(tall->getDescription(), "<TMXLayer | tag = 3, size = 1,4>");
+}
+
+// A visible layer whose picture does not load would be missing from the
+// map: the map is refused with one line naming the layer and the picture.
+TEST_F(TMXTiledMapTest, ALayerWhosePictureDoesNotLoadRefusesTheMap) {
+  const std::string folder = files.path().substr(0, files.path().size() - 1);
+  const std::string good = tmx_fixtures::layer("good", 1, 1, {1});
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a tile layer", tmx_fixtures::tileset(10, 8, 8, "missing.png") + good + tmx_fixtures::layer("lost", 1, 1, {10}),
+       "layer \"lost\" whose tileset's picture " + folder + "/missing.png"},
+      {"an image layer", good + "<imagelayer name=\"sky\"><image source=\"missing.png\"/></imagelayer>",
+       "image layer \"sky\" whose picture " + folder + "/missing.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(build(tmx_fixtures::orthogonal(1, 1, 8, tmx_fixtures::tileset(1, 8, 8, "tiles.png") + c.body)), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "LoadAllowance: map text refused: map text holds " + c.line + " does not load\n");
+  }
+  // Hidden, neither is drawn, and the map loads.
+  testing::internal::CaptureStdout();
+  TMXTiledMap* map = build(tmx_fixtures::orthogonal(
+      1, 1, 8,
+      tmx_fixtures::tileset(1, 8, 8, "tiles.png") + tmx_fixtures::tileset(10, 8, 8, "missing.png") + good +
+          tmx_fixtures::layer("lost", 1, 1, {10}, tmx_fixtures::Encoding::BASE64, "visible=\"0\"") +
+          "<imagelayer name=\"sky\" visible=\"0\"><image source=\"missing.png\"/></imagelayer>"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->getChildrenCount(), 1);
 }
 
 TEST_F(TMXTiledMapTest, OneQuadPerTileAndNoChildNodes) {

@@ -3,7 +3,9 @@
 // heap at its peak within about twice what the load takes today: every
 // orientation with 30 visible layers over a few hidden ones, large props
 // over a small grid, external and embedded tilesets, layer data in each of
-// the editor's encodings.
+// the editor's encodings, a background of image layers. Maps whose layers
+// this reader does not read (an infinite map's chunks, zstd data) are
+// refused both ways with one line naming the layer and its form.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "2d/SheetFixtures.h"
+#include "2d/Sprite.h"
 #include "2d/TMXFixtures.h"
 #include "2d/TMXLayer.h"
 #include "2d/TMXTiledMap.h"
@@ -51,6 +54,11 @@ class EditorMap {
         _tileHeight(tileHeight) {}
 
   void add(const Tileset& tileset) { _tilesets.push_back(tileset); }
+  // An image layer of a picture of its own, under the tile layers.
+  void addImageLayer(const std::string& name, int width, int height) {
+    _imageLayers.push_back({name, width, height});
+  }
+  int imageLayers() const { return int(_imageLayers.size()); }
   void add(const Layer& layer) { _layers.push_back(layer); }
   int cells() const { return _width * _height; }
   int visibleLayers() const {
@@ -76,6 +84,11 @@ class EditorMap {
       }
     }
     int id = 1;
+    for (const ImageLayer& layer : _imageLayers) {
+      dir.write(layer.name + ".png", sheet_fixtures::Canvas(layer.width, layer.height).png());
+      body += " <imagelayer id=\"" + n(id++) + "\" name=\"" + layer.name + "\">\n  <image source=\"" + layer.name +
+              ".png\" width=\"" + n(layer.width) + "\" height=\"" + n(layer.height) + "\"/>\n </imagelayer>\n";
+    }
     for (const Layer& layer : _layers) {
       body += " <layer id=\"" + n(id++) + "\" name=\"" + layer.name + "\" width=\"" + n(_width) + "\" height=\"" +
               n(_height) + "\"" + (layer.visible ? "" : " visible=\"0\"") + ">\n  " +
@@ -112,9 +125,15 @@ class EditorMap {
            "\" height=\"" + n((tileset.count / tileset.columns) * tileset.tileHeight) + "\"/>\n </tileset>\n";
   }
 
+  struct ImageLayer {
+    std::string name;
+    int width, height;
+  };
+
   std::string _orientation;
   int _width, _height, _tileWidth, _tileHeight;
   std::vector<Tileset> _tilesets;
+  std::vector<ImageLayer> _imageLayers;
   std::vector<Layer> _layers;
 };
 
@@ -191,9 +210,9 @@ class TileMapsHonestTest : public texture_test_support::TexturedNodeTest {
     return {dynamic_cast<kite::TMXTiledMap*>(child), log, peakBytes};
   }
 
-  // Loads the map both ways: each must come whole, every visible layer a
-  // layer node with a quad per tile, log nothing and peak within
-  // `maxPeakMiB`.
+  // Loads the map both ways: each must come whole, every image layer a
+  // sprite under every visible layer a layer node with a quad per tile, log
+  // nothing and peak within `maxPeakMiB`.
   void expectLoads(const EditorMap& map, const std::string& file, uint64_t maxPeakMiB) {
     const std::string path = map.write(dir, file);
     for (bool layout : {false, true}) {
@@ -202,13 +221,34 @@ class TileMapsHonestTest : public texture_test_support::TexturedNodeTest {
       ASSERT_NE(loaded.map, nullptr) << loaded.log;
       EXPECT_EQ(loaded.log, "");
       honest::expectPeakWithin(loaded.peak, maxPeakMiB, file);
-      EXPECT_EQ(int(loaded.map->getChildrenCount()), map.visibleLayers());
+      EXPECT_EQ(int(loaded.map->getChildrenCount()), map.imageLayers() + map.visibleLayers());
+      int index = 0;
       for (kite::Node* child : loaded.map->getChildren()) {
+        if (index++ < map.imageLayers()) {
+          EXPECT_NE(dynamic_cast<kite::Sprite*>(child), nullptr);
+          continue;
+        }
         auto* layer = dynamic_cast<kite::TMXLayer*>(child);
         ASSERT_NE(layer, nullptr);
         EXPECT_GT(layer->getTextureAtlas()->getTotalQuads(), 0) << layer->getLayerName();
+        EXPECT_EQ(layer->getTileSet()->sourceImage, dir / (layer->getTileSet()->name + ".png"));
       }
       EXPECT_NE(loaded.map->getObjectGroup("spawns"), nullptr);
+    }
+  }
+
+  // Loads the map both ways: each is refused with one line naming the
+  // layer and its form.
+  void expectRefused(const std::string& text, const std::string& file, const std::string& why) {
+    const std::string path = dir.write(file, text);
+    for (bool layout : {false, true}) {
+      SCOPED_TRACE(layout ? "in a layout" : "alone");
+      const Loaded loaded = layout ? inLayout(path) : alone(path);
+      EXPECT_EQ(loaded.map, nullptr);
+      const std::string line = path + " " + why + "\n";
+      EXPECT_EQ(loaded.log.rfind("LoadAllowance: " + (layout ? dir / "level.ksb" : path) + " refused: " + line, 0), 0u)
+          << loaded.log;
+      EXPECT_EQ(loaded.log.size(), loaded.log.find(line) + line.size()) << loaded.log;
     }
   }
 
@@ -265,6 +305,54 @@ TEST_F(TileMapsHonestTest, MapsTheViewRuleOnceRefusedLoad) {
     map.add({"props", painted(map.cells(), 65, 16, 23, 0), Encoding::ZLIB, true});
     expectLoads(map, "props.tmx", 10);
   }
+}
+
+// An infinite map of 256 x 256 cells in 16 x 16 chunks, CSV or base64 +
+// zlib, and a 500 x 500 map of zstd data: the reader reads neither, so
+// neither is made, as an empty map, without a word.
+TEST_F(TileMapsHonestTest, InfiniteAndZstdMapsAreRefusedNamingTheLayer) {
+  sheet_fixtures::Canvas picture(8 * 32, 8 * 32);
+  dir.write("terrain.png", picture.png());
+  const auto mapOf = [](int side, const std::string& more, const std::string& layers) {
+    const std::string n = std::to_string(side);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" "
+           "renderorder=\"right-down\" width=\"" + n + "\" height=\"" + n + "\" tilewidth=\"32\" tileheight=\"32\"" +
+           more + ">\n <tileset firstgid=\"1\" name=\"terrain\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"64\" "
+           "columns=\"8\">\n  <image source=\"terrain.png\" width=\"256\" height=\"256\"/>\n </tileset>\n" + layers +
+           "</map>\n";
+  };
+  const char* const names[] = {"ground", "walls", "decor"};
+  for (Encoding encoding : {Encoding::CSV, Encoding::ZLIB}) {
+    SCOPED_TRACE(tmx_fixtures::encodingName(encoding));
+    std::string layers;
+    for (int i = 0; i < 3; ++i) {
+      layers += " <layer id=\"" + std::to_string(i + 1) + "\" name=\"" + names[i] + "\" width=\"256\" height=\"256\">\n" +
+                tmx_fixtures::chunkedData(painted(256 * 256, 1, 64, 1 + i, i), 256, 256, 16, encoding) + "\n </layer>\n";
+    }
+    expectRefused(mapOf(256, " infinite=\"1\" nextlayerid=\"4\"", layers), "infinite.tmx",
+                  "holds layer \"ground\" written in chunks (an infinite map), which this reader does not read");
+  }
+  std::string layers;
+  for (int i = 0; i < 2; ++i) {
+    layers += " <layer id=\"" + std::to_string(i + 1) + "\" name=\"" + names[i] + "\" width=\"500\" height=\"500\">\n" +
+              tmx_fixtures::data(painted(500 * 500, 1, 64, 1 + i, i), Encoding::ZSTD) + "\n </layer>\n";
+  }
+  expectRefused(mapOf(500, "", layers), "zstd.tmx",
+                "holds layer \"ground\" whose data is compressed with \"zstd\", which this reader does not read");
+}
+
+// A parallax background of four full-HD image layers under three tile
+// layers: each tile layer draws from its own tileset, not from the last
+// background's picture, and the backgrounds are sprites under them.
+TEST_F(TileMapsHonestTest, ImageLayersUnderTileLayersLoad) {
+  EditorMap map("orthogonal", 60, 34, 32, 32);
+  map.add({"terrain", 1, 32, 32, 8, 64, false});
+  map.add({"props", 65, 64, 64, 4, 8, true});
+  for (int i = 0; i < 4; ++i) map.addImageLayer("bg" + std::to_string(i), 1920, 1080);
+  map.add({"ground", painted(map.cells(), 1, 64, 1, 0), Encoding::CSV, true});
+  map.add({"detail", painted(map.cells(), 1, 64, 5, 1), Encoding::ZLIB, true});
+  map.add({"props", painted(map.cells(), 65, 8, 17, 2), Encoding::CSV, true});
+  expectLoads(map, "background.tmx", 0);
 }
 
 }  // namespace tile_maps_honest_test

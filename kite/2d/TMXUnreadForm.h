@@ -1,0 +1,35 @@
+#pragma once
+// kite::TMXUnreadForm names what a map editor may write in a TMX element's
+// attributes that this reader does not draw, for the line that refuses the
+// map: a map drawn without it would look otherwise than in the editor.
+// Each answer is a phrase after the element's name ("is of orientation
+// \"diagonal\""), or empty when every attribute is one the reader draws.
+// Attributes left out take the value the reader draws.
+#include <string>
+
+#include "base/Value.h"
+
+namespace kite {
+
+class TMXUnreadForm {
+ public:
+  // Orientation, render order and, for staggered and hexagonal maps, the
+  // stagger the layers are drawn with.
+  static std::string ofMap(const ValueMap& attributes);
+  // Parallax and tint, which tile layers, image layers and groups share.
+  static std::string ofLayer(const ValueMap& attributes);
+  // An image layer's repeats, then what ofLayer names.
+  static std::string ofImageLayer(const ValueMap& attributes);
+  // A group's visibility, opacity and offset, which would change every
+  // layer in it, then what ofLayer names.
+  static std::string ofGroup(const ValueMap& attributes);
+  // How a tileset's tiles are sized when drawn.
+  static std::string ofTileset(const ValueMap& attributes);
+  // A picture embedded in the map or keyed by a transparent colour.
+  static std::string ofImage(const ValueMap& attributes);
+  // A layer's data in an encoding or compression the reader does not
+  // decode.
+  static std::string ofData(const ValueMap& attributes);
+};
+
+}  // namespace kite
