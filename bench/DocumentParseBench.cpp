@@ -1,10 +1,13 @@
-// What a document's reader spends on a byte, against what a picture's read
-// does: each document kind is written at a few megabytes in the shapes its
-// files take (many small values, or a few long texts) and read by its own
-// reader, from the file to the reader's result. The counter "ns/B" is the
-// time a byte of the file costs; "x picture read" is that against reading
-// a picture's file of the same size (its decode is bounded apart), measured
-// in the same run. These figures set LoadAllowance's document weights.
+// What a document's reader spends on a byte and on a value, against what a
+// picture's read does: each document kind is written at a few megabytes in
+// the shapes its files take (many small values, or a few long texts) and
+// read by its own reader, from the file to the reader's result. The counter
+// "ns/B" is the time a byte of the file costs, "ns/value" the time a value
+// the census counts in it costs (DocumentCensus; a binary container's one a
+// 64 bytes of body); "x picture read" is the time against reading a
+// picture's file of the same size (its decode is bounded apart), measured
+// in the same run. These figures set LoadAllowance's document weights
+// (valueWeight, byteWeight): each reader's share of the costliest's.
 // Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen) for layouts.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -18,12 +21,14 @@
 
 #include "ArmatureWriter.h"
 #include "GLBenchSupport.h"
+#include "honest/HonestScenes.h"
 #include "2d/TMXMapInfo.h"
 #include "base/AutoreleasePool.h"
 #include "base/LoadAllowance.h"
 #include "base/Node.h"
 #include "editor-support/SceneLoader.h"
 #include "editor-support/armature/ArmatureDataManager.h"
+#include "platform/DocumentCensus.h"
 #include "platform/FileUtils.h"
 
 namespace document_parse_bench {
@@ -229,6 +234,15 @@ void timeRead(benchmark::State& state, const std::string& path, const std::funct
     state.ResumeTiming();
   }
   kite::LoadAllowance::resetLimits();
+  const kite::Data data = kite::FileUtils::readRegularFile(path, false, -1, kite::FileUtils::Holding::ONCE);
+  const char* text = reinterpret_cast<const char*>(data.getBytes());
+  const size_t size = size_t(data.getSize());
+  const std::string suffix = path.substr(path.rfind('.'));
+  const double values = suffix == ".ksb"                            ? double(size / 64)
+                        : suffix == ".json" || suffix == ".ExportJson" ? double(kite::DocumentCensus::countJson(text, size, UINT64_MAX))
+                                                                        : double(kite::DocumentCensus::countXml(text, size, UINT64_MAX));
+  state.counters["values"] = values;
+  state.counters["ns/value"] = seconds * 1e9 / values / double(state.iterations());
   state.counters["MB"] = bytes / 1e6;
   state.counters["ns/B"] = seconds * 1e9 / bytes / double(state.iterations());
   state.counters["picture ns/B"] = pictureSeconds * 1e9 / bytes / double(state.iterations());
@@ -273,6 +287,22 @@ void readArmature(const std::string& path) {
   manager->addArmatureFileInfo(path);
   manager->removeArmatureFileInfo(path);
 }
+
+// Characters as a game's armature scene holds them: 40 bones, 8 movements
+// of every bone's key frames (tests/honest/HonestScenes.h), about 420 KB
+// each in the JSON export; the file read holds as many as fill the size.
+void BM_ArmatureCharacters(benchmark::State& state) {
+  const bool binary = state.range(0) != 0;
+  aw::Export data;
+  for (int i = 0; i < 16; ++i) {
+    aw::Export one = honest_scenes::character("c" + std::to_string(i), 10);
+    data.armatures.push_back(one.armatures[0]);
+    data.animations.push_back(one.animations[0]);
+  }
+  const std::string path = binary ? armatureBinary(data, "characters") : armatureJson(data, "characters");
+  timeRead(state, path, [&] { readArmature(path); });
+}
+BENCHMARK(BM_ArmatureCharacters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 template <bool Binary, bool LongString>
 void BM_Armature(benchmark::State& state) {

@@ -140,6 +140,10 @@ kite::Node* load(const HostileCase& hostile, const std::string& top, Queue* queu
       return labelOf(top);
     case Loader::PICTURES_IN_MEMORY:
       return decodePicturesInMemory(top);
+    case Loader::MAP_TEXT_IN_LOAD:
+      return mapTextInLoad(top);
+    case Loader::LIST_DATA_IN_LOAD:
+      return listDataInLoad(top);
     case Loader::SCENE_WITH_FONT_FOLDER: {
       const std::string folder = top.substr(0, top.rfind('/'));
       FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(folder.c_str()));

@@ -2,10 +2,13 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -150,6 +153,25 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     {((uint64_t{64} << 20) + (uint64_t{1} << 20)) * 2, 1, "bytes of decode work"},
 }};
 
+constexpr size_t kDocuments = static_cast<size_t>(LoadAllowance::Document::COUNT);
+
+struct DocumentWeights {
+  // Of a value (VALUES) and of a byte (DOCUMENT_BYTES), in 1/kFullWeight.
+  uint64_t value;
+  uint64_t byte;
+};
+
+// Measured from the file to the reader's result, in a fresh process of an
+// optimised build (bench/DocumentParseBench.cpp: "ns/value" and "ns/B"),
+// against the costliest reader, a property list read by the XML parser into
+// values, which set both budgets. PLACEHOLDER
+constexpr std::array<DocumentWeights, kDocuments> kDocumentWeights = {{
+    {256, 256},  // ANY
+    {256, 256},  // PROPERTY_LIST
+    {85, 256},  // ARMATURE_JSON
+    {256, 256},  // ARMATURE_BINARY
+}};
+
 // Set by the program; each load takes a copy when it opens, on whichever
 // thread opens it (the texture cache's loader thread opens one per picture).
 struct Limits {
@@ -212,9 +234,13 @@ struct Load {
   bool measuresHeap = true;
   // Opened for a picture on its own (Measure::ESTIMATES).
   bool pictureAlone = false;
+  // Where the document reads whose bytes were drawn lie, by their first
+  // byte, each with its length: each passes one parse (drawDocument).
+  std::map<uintptr_t, uint64_t> documentsRead;
 };
 
 thread_local Load* currentLoad = nullptr;
+thread_local LoadAllowance::Document currentDocument = LoadAllowance::Document::ANY;
 
 // Loads and background turns take turns across threads (BackgroundTurn).
 std::mutex turnMutex;
@@ -311,6 +337,70 @@ bool measuredWhenDue(Load& load, const std::string& file) {
   return measuredWithinTotal(load, file, 0);
 }
 }  // namespace
+
+uint64_t LoadAllowance::valueWeight(Document document) {
+  return kDocumentWeights[static_cast<size_t>(document)].value;
+}
+
+uint64_t LoadAllowance::byteWeight(Document document) {
+  return kDocumentWeights[static_cast<size_t>(document)].byte;
+}
+
+uint64_t LoadAllowance::weighed(uint64_t amount, uint64_t weight) {
+  if (weight >= kFullWeight) return amount;
+  // Split so that no amount overflows.
+  const uint64_t whole = amount / kFullWeight * weight;
+  return whole + (amount % kFullWeight * weight + kFullWeight - 1) / kFullWeight;
+}
+
+LoadAllowance::Reading::Reading(Document document) : _outer(currentDocument) { currentDocument = document; }
+
+LoadAllowance::Reading::~Reading() { currentDocument = _outer; }
+
+LoadAllowance::Document LoadAllowance::reading() { return currentDocument; }
+
+void LoadAllowance::documentRead(const void* bytes, uint64_t length) {
+  if (currentLoad == nullptr || bytes == nullptr || length == 0) return;
+  std::map<uintptr_t, uint64_t>& reads = currentLoad->documentsRead;
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(bytes);
+  // Marks this memory overlaps were freed: they pass nothing more.
+  auto next = reads.upper_bound(begin);
+  if (next != reads.begin() && std::prev(next)->first + std::prev(next)->second > begin) --next;
+  while (next != reads.end() && next->first < begin + length) next = reads.erase(next);
+  reads.emplace(begin, length);
+}
+
+void LoadAllowance::documentMoved(const void* from, const void* to, uint64_t length) {
+  if (currentLoad == nullptr) return;
+  const auto found = currentLoad->documentsRead.find(reinterpret_cast<uintptr_t>(from));
+  if (found == currentLoad->documentsRead.end()) return;
+  currentLoad->documentsRead.erase(found);
+  documentRead(to, length);
+}
+
+bool LoadAllowance::drawDocument(const void* bytes, uint64_t length, const std::string& file) {
+  if (currentLoad == nullptr) return draw(Kind::DOCUMENT_BYTES, weighed(length, byteWeight(currentDocument)), file, 0);
+  if (currentLoad->refused) return false;
+  std::map<uintptr_t, uint64_t>& reads = currentLoad->documentsRead;
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(bytes);
+  auto holding = reads.upper_bound(begin);
+  if (holding != reads.begin()) {
+    --holding;
+    if (begin + length <= holding->first + holding->second) {
+      reads.erase(holding);
+      return true;
+    }
+  }
+  if (length == 0) return true;
+  return draw(Kind::DOCUMENT_BYTES, weighed(length, byteWeight(currentDocument)),
+              file.empty() ? innermostFile(*currentLoad) : file, 0);
+}
+
+void LoadAllowance::giveBack(Kind kind, uint64_t amount) {
+  if (currentLoad == nullptr) return;
+  uint64_t& drawnSoFar = currentLoad->drawn[indexOf(kind)];
+  drawnSoFar -= std::min(drawnSoFar, amount);
+}
 
 uint64_t LoadAllowance::budget(Kind kind) {
   return currentLoad != nullptr ? currentLoad->budgets[indexOf(kind)] : limits().budgets[indexOf(kind)].load();
