@@ -1,8 +1,9 @@
 // What a document's reader spends on a byte and on a value, against what a
 // picture's read does: each document kind is written at a few megabytes in
 // the shapes its files take (many small values, or a few long texts) and
-// read by its own reader, from the file to the reader's result. The counter
-// "ns/B" is the time a byte of the file costs, "ns/value" the time a value
+// read by its own reader, from the file to the reader's result. Times are
+// the thread's processor time, which a busy machine leaves as it is. The
+// counter "ns/B" is the time a byte of the file costs, "ns/value" the time a value
 // the census counts in it costs (DocumentCensus; a binary container's one a
 // 64 bytes of body); "x picture read" is the time against reading a
 // picture's file of the same size (its decode is bounded apart), measured
@@ -13,7 +14,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -207,6 +209,13 @@ std::string armatureBinary(const aw::Export& data, const std::string& name) {
   return write(name + ".ksb", bytes);
 }
 
+// The processor time of this thread: the figures hold on a busy machine.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // Times `read` on the file at `path`, with the load's limits lifted so that
 // each form is measured at its size, and reports its cost a byte beside a
 // picture's read of as many bytes.
@@ -219,18 +228,18 @@ void timeRead(benchmark::State& state, const std::string& path, const std::funct
   double seconds = 0;
   double pictureSeconds = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    double start = threadSeconds();
     read();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds += threadSeconds() - start;
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     state.PauseTiming();
-    start = std::chrono::steady_clock::now();
+    start = threadSeconds();
     {
       kite::LoadAllowance::Scope load("picture");
       const kite::Data data = kite::FileUtils::readRegularFile(path, false, -1, kite::FileUtils::Holding::ONCE);
       benchmark::DoNotOptimize(data.getSize());
     }
-    pictureSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    pictureSeconds += threadSeconds() - start;
     state.ResumeTiming();
   }
   kite::LoadAllowance::resetLimits();

@@ -4,7 +4,6 @@
 // documents a program gives from memory inside its own load: a tile map's
 // text, a particle list's bytes.
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "2d/ParticleSystemQuad.h"
@@ -24,10 +23,13 @@ std::string mixed(const std::string& folder, int characters) {
   return honest_scenes::mixedScene(folder, characters, 100, 160, 40, 60, &bytes);
 }
 
-// The program's own data, read before its load opens.
+// The program's own data, read before its load opens, held once.
 std::string contentOf(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::string bytes(size_t(file.tellg()), '\0');
+  file.seekg(0);
+  file.read(&bytes[0], std::streamsize(bytes.size()));
+  return bytes;
 }
 
 }  // namespace

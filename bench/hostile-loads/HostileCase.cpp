@@ -349,13 +349,13 @@ const std::vector<HostileCase>& hostileCases() {
        Loader::MAP_TEXT_IN_LOAD, false, &plainBase64MapText, {256, 2, 8}, 1},
       {"plist-picture-data", "the padded particle list given as data inside a load (getValueMapFromData, "
        "initWithDictionary)", Loader::LIST_DATA_IN_LOAD, false, &paddedEmbeddedPictureList, {1, 1, 64}},
-      {"plist-honest-data", "a 105 KB particle list embedding a 160^2 picture, given as data inside a load",
+      {"plist-honest-data", "a 116 KB particle list embedding a 160^2 picture, given as data inside a load",
        Loader::LIST_DATA_IN_LOAD, false, &honestParticleList, {1, 1, 160}},
       {"armature-scene-30", "30 ArmatureNodes in a .ksb, each its own JSON export of 40 bones and 8 movements "
-       "(300-540 KB, 12.6 MB in all)", Loader::SCENE, false, &armatureScene, {0, 1231}},
-      {"mixed-scene-20", "20 such characters, 100 particle lists of 105 KB (a 160^2 picture embedded) and 40 "
-       "nested layouts of 60 nodes in a .ksb", Loader::SCENE, false, &mixedScene20, {100, 3261, 160}},
-      {"mixed-scene-12", "the same with 12 characters", Loader::SCENE, false, &mixedScene12, {100, 2941, 160}},
+       "(300-540 KB, 12.6 MB in all)", Loader::SCENE_FROM_ITS_FOLDER, false, &armatureScene, {0, 1231}},
+      {"mixed-scene-20", "20 such characters, 100 particle lists of 116 KB (a 160^2 picture embedded) and 40 "
+       "nested layouts of 60 nodes in a .ksb", Loader::SCENE_FROM_ITS_FOLDER, false, &mixedScene20, {100, 3261, 160}},
+      {"mixed-scene-12", "the same with 12 characters", Loader::SCENE_FROM_ITS_FOLDER, false, &mixedScene12, {100, 2941, 160}},
       {"tmx-1024-layers", "a TMX map of 1,024 layers of 16 x 32 cells of 32^2 tiles, all at one place",
        Loader::TMX_MAP, false, &manyLayersMap, {1024, 2, 512}, 1024},
       {"tmx-1024-layers-ksb", "that map in a .ksb GameMap", Loader::SCENE, false, &manyLayersLayout, {1024, 3, 512}},

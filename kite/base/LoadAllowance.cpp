@@ -161,14 +161,25 @@ struct DocumentWeights {
   uint64_t byte;
 };
 
-// Measured from the file to the reader's result, in a fresh process of an
-// optimised build (bench/DocumentParseBench.cpp: "ns/value" and "ns/B"),
-// against the costliest reader, a property list read by the XML parser into
-// values, which set both budgets. PLACEHOLDER
+// Measured from the file to the reader's result, in the thread's processor
+// time of an optimised build (bench/DocumentParseBench.cpp, "ns/value" and
+// "ns/B", files of 7 to 14 MB). The values budget was set from the XML
+// parser (a tile map of 1.27 million elements, 233 ns a value) and the
+// property lists (757); the armature reader builds a JSON export's values
+// at 84 ns (characters of 40 bones and 8 movements; 72 for exports of long
+// key-frame tracks), 0.36 of the XML parser's. The binary container's
+// values, one a 64 bytes of body, cost 320 to 410 ns each: in full. The
+// document budget was set from a property list of one long text (3.2 ns a
+// byte warm): every reader's long text costs as much or more (an armature
+// export's 3.7, a tile map's property 2.1, a layout's 2.9) and its typical
+// files more again (8 to 84), so every byte weighs in full; the binary
+// container's long text reads at 0.4 ns, but a padded container must stay
+// refused before its read. An embedded picture's text weighs nothing as
+// a document: it is given back once it is told (ParticleSystem).
 constexpr std::array<DocumentWeights, kDocuments> kDocumentWeights = {{
     {256, 256},  // ANY
     {256, 256},  // PROPERTY_LIST
-    {85, 256},  // ARMATURE_JSON
+    {92, 256},   // ARMATURE_JSON
     {256, 256},  // ARMATURE_BINARY
 }};
 

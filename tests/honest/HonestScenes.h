@@ -41,7 +41,7 @@ constexpr int kCharacterMovements = 8;
 
 // A character: 40 bones, each hanging from the one before, and 8
 // movements in which every bone has `keys` key frames. Its JSON export is
-// about 300 KB at 7 keys and 540 KB at 13.
+// about 300 KB at 6 keys and 540 KB at 11.
 inline armaturewriter::Export character(const std::string& name, int keys) {
   namespace aw = armaturewriter;
   aw::Armature armature;
@@ -85,8 +85,9 @@ inline armaturewriter::Export character(const std::string& name, int keys) {
   return data;
 }
 
-// `count` characters, each its own export of 7 to 13 keys a track (300 to
-// 540 KB), and an ArmatureNode playing each. Adds the exports' bytes to
+// `count` characters, each its own export of 6 to 11 keys a track (300 to
+// 540 KB, 420 on average), and an ArmatureNode playing each; `folder` must
+// be among the search paths. Adds the exports' bytes to
 // `bytes`.
 inline std::vector<ksbwriter::TreeNode> characterNodes(const std::string& folder, int count, size_t* bytes) {
   std::vector<ksbwriter::TreeNode> nodes;
@@ -94,11 +95,14 @@ inline std::vector<ksbwriter::TreeNode> characterNodes(const std::string& folder
     const std::string name = "character" + std::to_string(i);
     std::string text;
     std::string error;
-    if (!armaturewriter::ArmatureWriter::writeJson(character(name, 7 + i % 7), &text, &error)) std::abort();
+    if (!armaturewriter::ArmatureWriter::writeJson(character(name, 6 + i % 6), &text, &error)) std::abort();
     *bytes += text.size();
     ksbwriter::TreeNode armatureNode = node("ArmatureNode");
     ksbwriter::ArmatureNodeTable table;
-    table.path = writeFile(folder + "/" + name + ".ExportJson", text);
+    // By its name, as a game names its resources: the folder is among the
+    // search paths.
+    writeFile(folder + "/" + name + ".ExportJson", text);
+    table.path = name + ".ExportJson";
     table.currentAnimationName = std::string("move0");
     armatureNode.classTable = ksbwriter::armatureNodeTable(table);
     nodes.push_back(armatureNode);

@@ -26,6 +26,12 @@ using kite::LoadAllowance;
 
 class SceneDocumentsHonestTest : public kite_test::GLDrawTest {
  protected:
+  // The game's folder is searched, as its resources are.
+  void SetUp() override {
+    GLDrawTest::SetUp();
+    _searchPaths = kite::FileUtils::getInstance()->getSearchPaths();
+    kite::FileUtils::getInstance()->addSearchPath(_dir.path());
+  }
   void TearDown() override {
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     editor::ArmatureDataManager* manager = editor::ArmatureDataManager::getInstance();
@@ -33,6 +39,7 @@ class SceneDocumentsHonestTest : public kite_test::GLDrawTest {
     // An armature node's armature starts nameless, which registers empty
     // data under no file.
     manager->removeArmatureFileInfo("");
+    kite::FileUtils::getInstance()->setSearchPaths(_searchPaths);
     GLDrawTest::TearDown();
   }
 
@@ -59,6 +66,7 @@ class SceneDocumentsHonestTest : public kite_test::GLDrawTest {
 
   kite::testing_support::TempDir _dir;
   std::vector<std::string> _files;
+  std::vector<std::string> _searchPaths;
 };
 
 // 27 characters of 40 bones and 8 movements (300 to 540 KB each, 11 MB):
