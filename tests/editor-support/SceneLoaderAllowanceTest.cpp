@@ -13,10 +13,12 @@
 #include "2d/TMXFixtures.h"
 #include "2d/TMXMapInfo.h"
 #include "2d/TMXTiledMap.h"
+#include "ArmatureWriter.h"
 #include "KsbTestSupport.h"
 #include "WidgetReaderTestSupport.h"
 #include "base/LoadAllowance.h"
 #include "editor-support/SceneLoader.h"
+#include "editor-support/armature/ArmatureDataManager.h"
 #include "editor-support/timeline/ActionTimeline.h"
 #include "editor-support/timeline/ActionTimelineCache.h"
 #include "editor-support/timeline/Timeline.h"
@@ -464,11 +466,15 @@ TEST_F(SceneLoaderAllowanceTest, TextsCopiedOntoNodesAreDrawnAsBytes) {
 
 namespace scene_loader_allowance_test {
 
-// A nested layout whose read passes the load's document bytes is refused
+// A nested file whose read passes the load's document bytes is refused
 // with the load's one line: neither the layout's loader nor its timeline's
-// says it cannot read a file that is there. In both layout forms, the
-// fourth of four nested files passing the budget.
+// says it cannot read a file that is there, nor an armature that its data
+// is missing. Nested layouts in both forms and armature exports, the fourth
+// of four nested files passing the budget.
 TEST_F(SceneLoaderAllowanceTest, ANestedReadTheLoadRefusesLogsOnlyTheRefusal) {
+  // Armature nodes name their exports as a game does, below a search path.
+  const std::vector<std::string> searchPaths = kite::FileUtils::getInstance()->getSearchPaths();
+  kite::FileUtils::getInstance()->addSearchPath(dir.path());
   const auto count = [](const std::string& text, const std::string& part) {
     size_t found = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
@@ -495,6 +501,32 @@ TEST_F(SceneLoaderAllowanceTest, ANestedReadTheLoadRefusesLogsOnlyTheRefusal) {
          for (const std::string& file : nested) root.children.push_back(ksb_test::projectNode(file));
          return dir.write("top.ksb", ksbFile(ksb_test::document(root)));
        }},
+      {"armature",
+       [&](const std::string& name) {
+         armaturewriter::Export data;
+         armaturewriter::Armature armature;
+         armature.name = name;
+         armature.bones.resize(1);
+         armature.bones[0].name = "body";
+         data.armatures = {armature};
+         data.animations.resize(1);
+         data.animations[0].name = name;
+         std::string text;
+         std::string error;
+         EXPECT_TRUE(armaturewriter::ArmatureWriter::writeJson(data, &text, &error)) << error;
+         return dir.write(name + ".ExportJson", text);
+       },
+       [&](const std::vector<std::string>& nested) {
+         ksbwriter::TreeNode root = ksb_test::node("Node", "top");
+         for (const std::string& file : nested) {
+           ksbwriter::TreeNode armatureNode = ksb_test::node("ArmatureNode", "character");
+           ksbwriter::ArmatureNodeTable table;
+           table.path = file.substr(file.rfind('/') + 1);
+           armatureNode.classTable = ksbwriter::armatureNodeTable(table);
+           root.children.push_back(armatureNode);
+         }
+         return dir.write("top.ksb", ksbFile(ksb_test::document(root)));
+       }},
   };
   for (const Format& format : formats) {
     SCOPED_TRACE(format.name);
@@ -515,6 +547,10 @@ TEST_F(SceneLoaderAllowanceTest, ANestedReadTheLoadRefusesLogsOnlyTheRefusal) {
         << refused.log;
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
   }
+  // An armature node's armature starts nameless, which registers empty data
+  // under no file.
+  editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo("");
+  kite::FileUtils::getInstance()->setSearchPaths(searchPaths);
 }
 
 }  // namespace scene_loader_allowance_test
