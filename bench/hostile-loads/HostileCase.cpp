@@ -341,7 +341,7 @@ const std::vector<HostileCase>& hostileCases() {
       {"plist-picture-blocks", "a 2D Particle node in a .ksb whose list's embedded picture opens with 30 MiB of "
        "empty deflate blocks", Loader::SCENE, false, &paddedEmbeddedPictureLayout, {1, 2, 64}},
       {"armature-padded", "a .ksb ArmatureNode naming a 63 MB binary armature export, one bone named by 60 MiB",
-       Loader::SCENE, false, &paddedArmatureContainerLayout, {0, 3}},
+       Loader::SCENE_FROM_ITS_FOLDER, false, &paddedArmatureContainerLayout, {0, 3}},
       {"tmx-plain-base64", "a 16 x 16 TMX map whose layer's plain base64 data holds 45 MiB", Loader::TMX_MAP, false,
        &plainBase64Map, {256, 2, 8}, 1},
       {"tmx-plain-base64-ksb", "that map in a .ksb GameMap", Loader::SCENE, false, &plainBase64Layout, {256, 3, 8}},
