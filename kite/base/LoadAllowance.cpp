@@ -57,7 +57,8 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // A parsed value keeps 16 to 150 bytes, by parser; documents of one
     // load are parsed one after another. At this number, measured: the XML
     // parser 153 MB and 1.3 s, a property list read into values 184 MB and
-    // 1.8 s of processor time, the skeleton parser 83 MB and 0.9 s.
+    // 1.8 s of processor time, the skeleton parser 83 MB and 0.9 s. A
+    // lighter reader's values weigh its share (kDocumentWeights).
     {uint64_t{1} << 20, 128, "values"},
     // A 2D particle costs 323 to 342 bytes with its quad, measured over
     // systems of 200 and 5,000.
@@ -143,7 +144,8 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // a second; the largest real ones (a map of half a million cells as XML
     // elements, 9 MB; a layout of 4,096 nodes; a sprite sheet of thousands
     // of frames) fit. Its bytes are held as bytes read already: FileUtils
-    // draws them at no cost.
+    // and the parse entries draw them at no cost. An embedded picture's
+    // text is given back once told (kDocumentWeights).
     {uint64_t{16} << 20, 1, "document bytes"},
     // Two pictures at what one picture's read may weigh (the bytes read):
     // two honest 4096 x 4096 arithmetic-coded JPEGs (8.2 and 7.2 MB, 1.3 to
