@@ -17,7 +17,9 @@
 // a layout at a budget at 2.5 to 56 ms a frame, so no fixed frame time
 // holds for every case: the flat layout is the measure.
 //
-// Prints a table, each failing row naming what it passed; exits 1 when any
+// Prints a table, each failing row naming what it passed ("cpu s" is the
+// process's processor time over the load, the figure a busy machine
+// leaves as it is); exits 1 when any
 // case does not hold, so it can run as a check. Figures are meant for a
 // quiet machine. Without SDL_VIDEODRIVER set it runs offscreen, needing no
 // display.
