@@ -1,16 +1,21 @@
-// What a document's reader spends on a byte, against what a picture's read
-// does: each document kind is written at a few megabytes in the shapes its
-// files take (many small values, or a few long texts) and read by its own
-// reader, from the file to the reader's result. The counter "ns/B" is the
-// time a byte of the file costs; "x picture read" is that against reading
-// a picture's file of the same size (its decode is bounded apart), measured
-// in the same run. These figures set LoadAllowance's document weights.
+// What a document's reader spends on a byte and on a value, against what a
+// picture's read does: each document kind is written at a few megabytes in
+// the shapes its files take (many small values, or a few long texts) and
+// read by its own reader, from the file to the reader's result. Times are
+// the thread's processor time, which a busy machine leaves as it is. The
+// counter "ns/B" is the time a byte of the file costs, "ns/value" the time a value
+// the census counts in it costs (DocumentCensus; a binary container's one a
+// 64 bytes of body); "x picture read" is the time against reading a
+// picture's file of the same size (its decode is bounded apart), measured
+// in the same run. These figures set LoadAllowance's document weights
+// (valueWeight, byteWeight): each reader's share of the costliest's.
 // Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen) for layouts.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -18,12 +23,14 @@
 
 #include "ArmatureWriter.h"
 #include "GLBenchSupport.h"
+#include "honest/HonestScenes.h"
 #include "2d/TMXMapInfo.h"
 #include "base/AutoreleasePool.h"
 #include "base/LoadAllowance.h"
 #include "base/Node.h"
 #include "editor-support/SceneLoader.h"
 #include "editor-support/armature/ArmatureDataManager.h"
+#include "platform/DocumentCensus.h"
 #include "platform/FileUtils.h"
 
 namespace document_parse_bench {
@@ -202,6 +209,13 @@ std::string armatureBinary(const aw::Export& data, const std::string& name) {
   return write(name + ".ksb", bytes);
 }
 
+// The processor time of this thread: the figures hold on a busy machine.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // Times `read` on the file at `path`, with the load's limits lifted so that
 // each form is measured at its size, and reports its cost a byte beside a
 // picture's read of as many bytes.
@@ -214,21 +228,30 @@ void timeRead(benchmark::State& state, const std::string& path, const std::funct
   double seconds = 0;
   double pictureSeconds = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    double start = threadSeconds();
     read();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds += threadSeconds() - start;
     kite::PoolManager::getInstance()->getCurrentPool()->clear();
     state.PauseTiming();
-    start = std::chrono::steady_clock::now();
+    start = threadSeconds();
     {
       kite::LoadAllowance::Scope load("picture");
       const kite::Data data = kite::FileUtils::readRegularFile(path, false, -1, kite::FileUtils::Holding::ONCE);
       benchmark::DoNotOptimize(data.getSize());
     }
-    pictureSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    pictureSeconds += threadSeconds() - start;
     state.ResumeTiming();
   }
   kite::LoadAllowance::resetLimits();
+  const kite::Data data = kite::FileUtils::readRegularFile(path, false, -1, kite::FileUtils::Holding::ONCE);
+  const char* text = reinterpret_cast<const char*>(data.getBytes());
+  const size_t size = size_t(data.getSize());
+  const std::string suffix = path.substr(path.rfind('.'));
+  const double values = suffix == ".ksb"                            ? double(size / 64)
+                        : suffix == ".json" || suffix == ".ExportJson" ? double(kite::DocumentCensus::countJson(text, size, UINT64_MAX))
+                                                                        : double(kite::DocumentCensus::countXml(text, size, UINT64_MAX));
+  state.counters["values"] = values;
+  state.counters["ns/value"] = seconds * 1e9 / values / double(state.iterations());
   state.counters["MB"] = bytes / 1e6;
   state.counters["ns/B"] = seconds * 1e9 / bytes / double(state.iterations());
   state.counters["picture ns/B"] = pictureSeconds * 1e9 / bytes / double(state.iterations());
@@ -273,6 +296,22 @@ void readArmature(const std::string& path) {
   manager->addArmatureFileInfo(path);
   manager->removeArmatureFileInfo(path);
 }
+
+// Characters as a game's armature scene holds them: 40 bones, 8 movements
+// of every bone's key frames (tests/honest/HonestScenes.h), about 420 KB
+// each in the JSON export; the file read holds as many as fill the size.
+void BM_ArmatureCharacters(benchmark::State& state) {
+  const bool binary = state.range(0) != 0;
+  aw::Export data;
+  for (int i = 0; i < 16; ++i) {
+    aw::Export one = honest_scenes::character("c" + std::to_string(i), 10);
+    data.armatures.push_back(one.armatures[0]);
+    data.animations.push_back(one.animations[0]);
+  }
+  const std::string path = binary ? armatureBinary(data, "characters") : armatureJson(data, "characters");
+  timeRead(state, path, [&] { readArmature(path); });
+}
+BENCHMARK(BM_ArmatureCharacters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 template <bool Binary, bool LongString>
 void BM_Armature(benchmark::State& state) {

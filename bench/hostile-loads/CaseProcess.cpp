@@ -125,6 +125,7 @@ CaseOutcome runCaseProcess(const std::string& self, const HostileCase& hostile, 
   outcome.finished = true;
   outcome.loaded = result.at("loaded") == "1";
   outcome.loadSeconds = number("load_s");
+  outcome.loadCpuSeconds = number("load_cpu_s");
   outcome.firstFrameSeconds = number("first_frame_s");
   outcome.framesSeconds = number("frames_s");
   outcome.slowestFrameSeconds = number("slowest_frame_s");

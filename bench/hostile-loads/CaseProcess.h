@@ -14,6 +14,8 @@ struct CaseOutcome {
   bool finished = false;
   bool loaded = false;
   double loadSeconds = 0;
+  // The process's processor time over the load.
+  double loadCpuSeconds = 0;
   double firstFrameSeconds = 0;
   // From the load's end to the last frame's.
   double framesSeconds = 0;

@@ -1,6 +1,8 @@
 #include "CaseRun.h"
 #include "CaseWriters.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "editor-support/rig/SkeletonAnimation.h"
 #include "editor-support/timeline/ActionTimeline.h"
 #include "particle3d/script/PSParticleSystem3D.h"
+#include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/linux/GLViewImpl.h"
 #include "renderer/TextureCache.h"
@@ -40,6 +43,14 @@ long statusKb(const std::string& key) {
     if (line.compare(0, key.size() + 1, key + ":") == 0) return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
   }
   return 0;
+}
+
+// The processor time of the whole process: the load's figure on a busy
+// machine.
+double processCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 void mark(const char* marker) {
@@ -140,11 +151,18 @@ kite::Node* load(const HostileCase& hostile, const std::string& top, Queue* queu
       return labelOf(top);
     case Loader::PICTURES_IN_MEMORY:
       return decodePicturesInMemory(top);
+    case Loader::MAP_TEXT_IN_LOAD:
+      return mapTextInLoad(top);
+    case Loader::LIST_DATA_IN_LOAD:
+      return listDataInLoad(top);
     case Loader::SCENE_WITH_FONT_FOLDER: {
       const std::string folder = top.substr(0, top.rfind('/'));
       FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(folder.c_str()));
       break;
     }
+    case Loader::SCENE_FROM_ITS_FOLDER:
+      kite::FileUtils::getInstance()->addSearchPath(top.substr(0, top.rfind('/')));
+      break;
     case Loader::SCENE:
       break;
   }
@@ -178,9 +196,11 @@ int runCase(const HostileCase& hostile, const std::string& top, const std::strin
   mark(kLoadStarts);
   Queue queue;
   const Clock::time_point start = Clock::now();
+  const double cpuStart = processCpuSeconds();
   kite::Node* loaded = load(hostile, top, &queue);
   if (loaded != nullptr) scene->addChild(loaded);
   const Clock::time_point loadEnd = Clock::now();
+  const double loadCpu = processCpuSeconds() - cpuStart;
   Clock::time_point firstFrameEnd = loadEnd;
   double slowestFrame = 0;
   int frames = 0;
@@ -207,6 +227,7 @@ int runCase(const HostileCase& hostile, const std::string& top, const std::strin
   std::ofstream result(resultFile);
   result << "loaded=" << (whole ? 1 : 0) << "\n"
          << "load_s=" << seconds(loadEnd - start) << "\n"
+         << "load_cpu_s=" << loadCpu << "\n"
          << "first_frame_s=" << seconds(firstFrameEnd - loadEnd) << "\n"
          << "frames_s=" << seconds(end - loadEnd) << "\n"
          << "slowest_frame_s=" << slowestFrame << "\n"

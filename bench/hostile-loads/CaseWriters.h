@@ -144,6 +144,18 @@ std::string profileTiffAlone(const std::string& folder);
 // Opens a list of Loader::PICTURES_IN_MEMORY: null when its load is refused.
 kite::Node* decodePicturesInMemory(const std::string& list);
 
+// HonestSceneCases.cpp: scenes that must load, and documents given from
+// memory inside a load (the top file holds the document; the loaders read
+// it, then give it to the engine inside one LoadAllowance::Scope).
+std::string armatureScene(const std::string& folder);
+std::string mixedScene20(const std::string& folder);
+std::string mixedScene12(const std::string& folder);
+std::string plainBase64MapText(const std::string& folder);
+std::string paddedEmbeddedPictureList(const std::string& folder);
+std::string honestParticleList(const std::string& folder);
+kite::Node* mapTextInLoad(const std::string& map);
+kite::Node* listDataInLoad(const std::string& list);
+
 // FlatLayout.cpp: the flat layout a case is measured against.
 std::string flatLayout(const std::string& folder, const FlatCounterpart& flat);
 

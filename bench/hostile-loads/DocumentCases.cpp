@@ -23,10 +23,11 @@ std::string paddedArmatureContainerLayout(const std::string& folder) {
   std::string bytes;
   std::string error;
   if (!armaturewriter::ArmatureWriter::writeBinary(data, false, &bytes, &error)) return std::string();
-  const std::string container = write(folder + "/padded.ksb", bytes);
+  write(folder + "/padded.ksb", bytes);
   ksbwriter::TreeNode armatureNode = node("ArmatureNode", "padded");
   ksbwriter::ArmatureNodeTable table;
-  table.path = container;
+  // By its name, below the search paths, as a game names it.
+  table.path = std::string("padded.ksb");
   armatureNode.classTable = ksbwriter::armatureNodeTable(table);
   ksbwriter::TreeNode root = node("Node", "root");
   root.children.push_back(armatureNode);

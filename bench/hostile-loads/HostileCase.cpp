@@ -341,10 +341,21 @@ const std::vector<HostileCase>& hostileCases() {
       {"plist-picture-blocks", "a 2D Particle node in a .ksb whose list's embedded picture opens with 30 MiB of "
        "empty deflate blocks", Loader::SCENE, false, &paddedEmbeddedPictureLayout, {1, 2, 64}},
       {"armature-padded", "a .ksb ArmatureNode naming a 63 MB binary armature export, one bone named by 60 MiB",
-       Loader::SCENE, false, &paddedArmatureContainerLayout, {0, 3}},
+       Loader::SCENE_FROM_ITS_FOLDER, false, &paddedArmatureContainerLayout, {0, 3}},
       {"tmx-plain-base64", "a 16 x 16 TMX map whose layer's plain base64 data holds 45 MiB", Loader::TMX_MAP, false,
        &plainBase64Map, {256, 2, 8}, 1},
       {"tmx-plain-base64-ksb", "that map in a .ksb GameMap", Loader::SCENE, false, &plainBase64Layout, {256, 3, 8}},
+      {"tmx-plain-base64-text", "that map given as text inside a load (TMXTiledMap::createWithXML)",
+       Loader::MAP_TEXT_IN_LOAD, false, &plainBase64MapText, {256, 2, 8}, 1},
+      {"plist-picture-data", "the padded particle list given as data inside a load (getValueMapFromData, "
+       "initWithDictionary)", Loader::LIST_DATA_IN_LOAD, false, &paddedEmbeddedPictureList, {1, 1, 64}},
+      {"plist-honest-data", "a 116 KB particle list embedding a 160^2 picture, given as data inside a load",
+       Loader::LIST_DATA_IN_LOAD, false, &honestParticleList, {1, 1, 160}},
+      {"armature-scene-30", "30 ArmatureNodes in a .ksb, each its own JSON export of 40 bones and 8 movements "
+       "(300-540 KB, 12.6 MB in all)", Loader::SCENE_FROM_ITS_FOLDER, false, &armatureScene, {0, 1231}},
+      {"mixed-scene-20", "20 such characters, 100 particle lists of 116 KB (a 160^2 picture embedded) and 40 "
+       "nested layouts of 60 nodes in a .ksb", Loader::SCENE_FROM_ITS_FOLDER, false, &mixedScene20, {100, 3261, 160}},
+      {"mixed-scene-12", "the same with 12 characters", Loader::SCENE_FROM_ITS_FOLDER, false, &mixedScene12, {100, 2941, 160}},
       {"tmx-1024-layers", "a TMX map of 1,024 layers of 16 x 32 cells of 32^2 tiles, all at one place",
        Loader::TMX_MAP, false, &manyLayersMap, {1024, 2, 512}, 1024},
       {"tmx-1024-layers-ksb", "that map in a .ksb GameMap", Loader::SCENE, false, &manyLayersLayout, {1024, 3, 512}},

@@ -33,6 +33,16 @@ enum class Loader {
   // a line; a program reads each, then decodes them all with
   // Image::initWithImageData inside one LoadAllowance::Scope.
   PICTURES_IN_MEMORY,
+  // The scene loader, with the top file's folder among the search paths,
+  // as a game's resources are.
+  SCENE_FROM_ITS_FOLDER,
+  // A tile map given as text inside a load: the program reads the top
+  // file, then TMXTiledMap::createWithXML inside one LoadAllowance::Scope.
+  MAP_TEXT_IN_LOAD,
+  // A particle list given as data inside a load: the program reads the top
+  // file, then FileUtils::getValueMapFromData and
+  // ParticleSystem::initWithDictionary inside one LoadAllowance::Scope.
+  LIST_DATA_IN_LOAD,
 };
 
 // What a case's frames are measured against: a layout of as many sprites

@@ -17,7 +17,9 @@
 // a layout at a budget at 2.5 to 56 ms a frame, so no fixed frame time
 // holds for every case: the flat layout is the measure.
 //
-// Prints a table, each failing row naming what it passed; exits 1 when any
+// Prints a table, each failing row naming what it passed ("cpu s" is the
+// process's processor time over the load, the figure a busy machine
+// leaves as it is); exits 1 when any
 // case does not hold, so it can run as a check. Figures are meant for a
 // quiet machine. Without SDL_VIDEODRIVER set it runs offscreen, needing no
 // display.
@@ -241,8 +243,8 @@ int runAll(const char* self, const Options& options) {
     return 2;
   }
   const std::string root = rootTemplate;
-  std::printf("%-15s %-9s %8s %7s %8s %8s %8s %6s %9s %7s %5s  %s\n", "case", "result", "files", "load s", "frame1 s",
-              "ms/frame", "flat ms", "x flat", "frames", "peak MB", "lines", "holds");
+  std::printf("%-15s %-9s %8s %7s %7s %8s %8s %8s %6s %9s %7s %5s  %s\n", "case", "result", "files", "load s",
+              "cpu s", "frame1 s", "ms/frame", "flat ms", "x flat", "frames", "peak MB", "lines", "holds");
   std::fflush(stdout);
   std::vector<std::pair<const HostileCase*, CaseOutcome>> outcomes;
   bool allHold = true;
@@ -261,8 +263,9 @@ int runAll(const char* self, const Options& options) {
     const CaseOutcome& flat = flatOutcome(self, root, hostile->flat, options);
     const std::string fault = faults(*hostile, outcome, flat, options.run);
     allHold = allHold && fault.empty();
-    std::printf("%-15s %-9s %8s %7.2f %8.2f %8.2f %8.2f %6.2f %4d/%-4d %7.0f %5zu  %s\n", hostile->name,
+    std::printf("%-15s %-9s %8s %7.2f %7.2f %8.2f %8.2f %8.2f %6.2f %4d/%-4d %7.0f %5zu  %s\n", hostile->name,
                 resultText(*hostile, outcome).c_str(), sizeText(bytes).c_str(), outcome.loadSeconds,
+                outcome.loadCpuSeconds,
                 outcome.firstFrameSeconds, perFrame(outcome) * 1e3, perFrame(flat) * 1e3, flatRatio(outcome, flat),
                 outcome.frames, options.run.frames, outcome.peakMb, outcome.lines.size(),
                 fault.empty() ? "yes" : ("NO: " + fault).c_str());

@@ -60,6 +60,15 @@ std::shared_ptr<const ValueMap> readList(const std::string& fullPath) {
   const std::string key = "ParticleSystem.list:" + FileUtils::canonicalPathOncePerLoad(fullPath);
   if (auto kept = LoadAllowance::recallAs<const ValueMap>(key)) return kept;
   auto list = std::make_shared<ValueMap>(FileUtils::getInstance()->getValueMapFromFile(fullPath));
+  // The embedded picture's text was drawn with the list's bytes, before
+  // the read could tell it apart; it weighs as the picture it is, which
+  // draws its bytes and pixels as it is decoded.
+  const Value& picture = lookUp(*list, "textureImageData");
+  if (picture.getType() == Value::Type::STRING) {
+    const uint64_t weight = LoadAllowance::byteWeight(LoadAllowance::Document::PROPERTY_LIST);
+    LoadAllowance::giveBack(LoadAllowance::Kind::DOCUMENT_BYTES,
+                            picture.asString().size() * weight / LoadAllowance::kFullWeight);
+  }
   LoadAllowance::remember(key, list);
   return list;
 }

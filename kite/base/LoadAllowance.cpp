@@ -1,9 +1,12 @@
 #include "base/LoadAllowance.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -12,7 +15,6 @@
 #include "base/Log.h"
 #include "base/Node.h"
 #include "platform/HeapMeter.h"
-
 
 namespace kite {
 
@@ -41,7 +43,8 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // A parsed value keeps 16 to 150 bytes, by parser; documents of one
     // load are parsed one after another. At this number, measured: the XML
     // parser 153 MB and 1.3 s, a property list read into values 184 MB and
-    // 1.8 s of processor time, the skeleton parser 83 MB and 0.9 s.
+    // 1.8 s of processor time, the skeleton parser 83 MB and 0.9 s. A
+    // lighter reader's values weigh its share (kDocumentWeights).
     {uint64_t{1} << 20, 128, "values"},
     // A 2D particle costs 323 to 342 bytes with its quad, measured over
     // systems of 200 and 5,000.
@@ -127,7 +130,8 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // a second; the largest real ones (a map of half a million cells as XML
     // elements, 9 MB; a layout of 4,096 nodes; a sprite sheet of thousands
     // of frames) fit. Its bytes are held as bytes read already: FileUtils
-    // draws them at no cost.
+    // and the parse entries draw them at no cost. An embedded picture's
+    // text is given back once told (kDocumentWeights).
     {uint64_t{16} << 20, 1, "document bytes"},
     // Two pictures at what one picture's read may weigh (the bytes read):
     // two honest 4096 x 4096 arithmetic-coded JPEGs (8.2 and 7.2 MB, 1.3 to
@@ -135,6 +139,36 @@ constexpr std::array<KindInfo, kKinds> kDefaults = {{
     // refused from its header. Work keeps no bytes: Image draws it at no
     // cost.
     {((uint64_t{64} << 20) + (uint64_t{1} << 20)) * 2, 1, "bytes of decode work"},
+}};
+
+constexpr size_t kDocuments = static_cast<size_t>(LoadAllowance::Document::COUNT);
+
+struct DocumentWeights {
+  // Of a value (VALUES) and of a byte (DOCUMENT_BYTES), in 1/kFullWeight.
+  uint64_t value;
+  uint64_t byte;
+};
+
+// Measured from the file to the reader's result, in the thread's processor
+// time of an optimised build (bench/DocumentParseBench.cpp, "ns/value" and
+// "ns/B", files of 7 to 14 MB). The values budget was set from the XML
+// parser (a tile map of 1.27 million elements, 233 ns a value) and the
+// property lists (757); the armature reader builds a JSON export's values
+// at 84 ns (characters of 40 bones and 8 movements; 72 for exports of long
+// key-frame tracks), 0.36 of the XML parser's. The binary container's
+// values, one a 64 bytes of body, cost 320 to 410 ns each: in full. The
+// document budget was set from a property list of one long text (3.2 ns a
+// byte warm): every reader's long text costs as much or more (an armature
+// export's 3.7, a tile map's property 2.1, a layout's 2.9) and its typical
+// files more again (8 to 84), so every byte weighs in full; the binary
+// container's long text reads at 0.4 ns, but a padded container must stay
+// refused before its read. An embedded picture's text weighs nothing as
+// a document: it is given back once it is told (ParticleSystem).
+constexpr std::array<DocumentWeights, kDocuments> kDocumentWeights = {{
+    {256, 256},  // ANY
+    {256, 256},  // PROPERTY_LIST
+    {92, 256},   // ARMATURE_JSON
+    {256, 256},  // ARMATURE_BINARY
 }};
 
 // Set by the program; each load takes a copy when it opens, on whichever
@@ -199,9 +233,13 @@ struct Load {
   bool measuresHeap = true;
   // Opened for a picture on its own (Measure::ESTIMATES).
   bool pictureAlone = false;
+  // Where the document reads whose bytes were drawn lie, by their first
+  // byte, each with its length: each passes one parse (drawDocument).
+  std::map<uintptr_t, uint64_t> documentsRead;
 };
 
 thread_local Load* currentLoad = nullptr;
+thread_local LoadAllowance::Document currentDocument = LoadAllowance::Document::ANY;
 
 // Loads and background turns take turns across threads (BackgroundTurn).
 std::mutex turnMutex;
@@ -298,6 +336,70 @@ bool measuredWhenDue(Load& load, const std::string& file) {
   return measuredWithinTotal(load, file, 0);
 }
 }  // namespace
+
+uint64_t LoadAllowance::valueWeight(Document document) {
+  return kDocumentWeights[static_cast<size_t>(document)].value;
+}
+
+uint64_t LoadAllowance::byteWeight(Document document) {
+  return kDocumentWeights[static_cast<size_t>(document)].byte;
+}
+
+uint64_t LoadAllowance::weighed(uint64_t amount, uint64_t weight) {
+  if (weight >= kFullWeight) return amount;
+  // Split so that no amount overflows.
+  const uint64_t whole = amount / kFullWeight * weight;
+  return whole + (amount % kFullWeight * weight + kFullWeight - 1) / kFullWeight;
+}
+
+LoadAllowance::Reading::Reading(Document document) : _outer(currentDocument) { currentDocument = document; }
+
+LoadAllowance::Reading::~Reading() { currentDocument = _outer; }
+
+LoadAllowance::Document LoadAllowance::reading() { return currentDocument; }
+
+void LoadAllowance::documentRead(const void* bytes, uint64_t length) {
+  if (currentLoad == nullptr || bytes == nullptr || length == 0) return;
+  std::map<uintptr_t, uint64_t>& reads = currentLoad->documentsRead;
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(bytes);
+  // Marks this memory overlaps were freed: they pass nothing more.
+  auto next = reads.upper_bound(begin);
+  if (next != reads.begin() && std::prev(next)->first + std::prev(next)->second > begin) --next;
+  while (next != reads.end() && next->first < begin + length) next = reads.erase(next);
+  reads.emplace(begin, length);
+}
+
+void LoadAllowance::documentMoved(const void* from, const void* to, uint64_t length) {
+  if (currentLoad == nullptr) return;
+  const auto found = currentLoad->documentsRead.find(reinterpret_cast<uintptr_t>(from));
+  if (found == currentLoad->documentsRead.end()) return;
+  currentLoad->documentsRead.erase(found);
+  documentRead(to, length);
+}
+
+bool LoadAllowance::drawDocument(const void* bytes, uint64_t length, const std::string& file) {
+  if (currentLoad == nullptr) return draw(Kind::DOCUMENT_BYTES, weighed(length, byteWeight(currentDocument)), file, 0);
+  if (currentLoad->refused) return false;
+  std::map<uintptr_t, uint64_t>& reads = currentLoad->documentsRead;
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(bytes);
+  auto holding = reads.upper_bound(begin);
+  if (holding != reads.begin()) {
+    --holding;
+    if (begin + length <= holding->first + holding->second) {
+      reads.erase(holding);
+      return true;
+    }
+  }
+  if (length == 0) return true;
+  return draw(Kind::DOCUMENT_BYTES, weighed(length, byteWeight(currentDocument)),
+              file.empty() ? innermostFile(*currentLoad) : file, 0);
+}
+
+void LoadAllowance::giveBack(Kind kind, uint64_t amount) {
+  if (currentLoad == nullptr) return;
+  uint64_t& drawnSoFar = currentLoad->drawn[indexOf(kind)];
+  drawnSoFar -= std::min(drawnSoFar, amount);
+}
 
 uint64_t LoadAllowance::budget(Kind kind) {
   return currentLoad != nullptr ? currentLoad->budgets[indexOf(kind)] : limits().budgets[indexOf(kind)].load();

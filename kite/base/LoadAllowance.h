@@ -69,8 +69,9 @@ class LoadAllowance {
     // builds, cache hits included, at their measured size (Sprite3D).
     NODES,
     // Values and elements of parsed JSON and XML documents, and one per 64
-    // bytes of a binary container's body: DocumentCensus (every JSON and
-    // XML reader), the binary scene loader; the values of a nested JSON
+    // bytes of a binary container's body, each weighed by its reader
+    // (Document, valueWeight): DocumentCensus (every JSON and XML reader),
+    // the binary scene loader; the values of a nested JSON
     // layout that each further reference to it walks again (SceneLoader);
     // pages and regions of rig atlases (Atlas); one per 64 bytes of a 3D
     // model's vertex and index lists, and one per binary material and
@@ -161,13 +162,18 @@ class LoadAllowance {
     // system-font texts give, known to the rasteriser or not, and one for
     // each query for fallback faces its texts make (TextRasterizer).
     FONT_MATCHES,
-    // Bytes of documents read whole from files to be parsed (property lists,
-    // tile maps, layouts, timelines, armature exports, fonts' descriptions,
-    // scripts): FileUtils, for every read held as FileUtils::Holding::PARSED,
-    // from the file's size before it is read. Their parse costs far more a
-    // byte than a picture's read (a picture's decode is bounded apart), so
-    // they have a budget of their own beside the bytes read, and a document
-    // past it is refused before it is read or parsed.
+    // Bytes of documents parsed (property lists, tile maps, layouts,
+    // timelines, armature exports, fonts' descriptions, scripts), each
+    // weighed by its reader (Document, byteWeight): FileUtils, for every
+    // read held as FileUtils::Holding::PARSED, from the file's size before
+    // it is read; the parse entries (DocumentCensus, KiteLoader), for a
+    // document given from memory, before it is parsed (drawDocument). Their
+    // parse costs far more a byte than a picture's read (a picture's decode
+    // is bounded apart), so they have a budget of their own beside the
+    // bytes read, and a document past it is refused before it is read or
+    // parsed. A particle list's embedded picture weighs as the picture it
+    // is: its text, drawn with the list's bytes, is given back once the
+    // list is read (ParticleSystem).
     DOCUMENT_BYTES,
     // The work of decoding a picture's entropy-coded data beyond what its
     // bytes read cost, in bytes read: an arithmetic-coded JPEG's bytes at
@@ -187,6 +193,69 @@ class LoadAllowance {
   // or measured. The process itself takes about 165 MB with its GL context:
   // a load at the total, with its first frames, stays within 500 MB.
   static constexpr uint64_t kDefaultMaxTotalBytes = uint64_t{300} << 20;
+
+  // What a document's reader is, for what its values and bytes weigh: each
+  // kind's budget was set from the costliest reader (the XML parser reading
+  // a property list, ANY), and a reader whose items cost less draws each at
+  // its measured share of that (valueWeight, byteWeight). A reader names
+  // its kind with a Reading while it reads and parses.
+  enum class Document {
+    // Any reader that names none: the full weight.
+    ANY,
+    // Property lists (FileUtils::getValueMapFromFile, getValueMapFromData):
+    // the costliest, named so that a list a lighter reader reads (an
+    // armature's sheet) weighs in full.
+    PROPERTY_LIST,
+    // Armature exports, JSON and the binary container (DataReaderHelper).
+    ARMATURE_JSON,
+    ARMATURE_BINARY,
+    COUNT
+  };
+  // Weights are in 1/kFullWeight of the costliest reader's item.
+  static constexpr uint64_t kFullWeight = 256;
+  // What one value (VALUES) of `document` weighs, and one byte
+  // (DOCUMENT_BYTES), as measured (bench/DocumentParseBench.cpp).
+  static uint64_t valueWeight(Document document);
+  static uint64_t byteWeight(Document document);
+  // `amount` items at `weight`, rounded up.
+  static uint64_t weighed(uint64_t amount, uint64_t weight);
+
+  // Names the document the code on this thread reads while it lives: the
+  // document bytes a file read draws (FileUtils) and the values and bytes a
+  // parse draws (DocumentCensus) are weighed by it. Readings nest; the
+  // innermost names the document.
+  class Reading {
+   public:
+    explicit Reading(Document document);
+    ~Reading();
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+   private:
+    Document _outer;
+  };
+  // The document the innermost Reading names; ANY outside any.
+  static Document reading();
+
+  // A document's bytes, drawn once whether they come from a file or from
+  // memory. FileUtils draws a document's bytes before it reads them
+  // (DOCUMENT_BYTES, weighed by reading()) and then marks where they lie
+  // (documentRead); a parse entry (DocumentCensus) calls drawDocument
+  // before it parses: bytes that lie in a marked read pass, once, and the
+  // mark goes; any others (a document given from memory) are drawn then,
+  // weighed by reading(). False when the load is refused. A read's mark is
+  // dropped by a later read that overlaps it (its memory was freed), so a
+  // read's bytes pay for at most one parse, of at most as many bytes.
+  static void documentRead(const void* bytes, uint64_t length);
+  // The mark of a read's bytes moved to a copy of them (a text made of
+  // the bytes read, which were then freed).
+  static void documentMoved(const void* from, const void* to, uint64_t length);
+  static bool drawDocument(const void* bytes, uint64_t length, const std::string& file);
+  // Gives `amount` of `kind` back to the current load, for items a reader
+  // drew before it could tell they cost less (an embedded picture's text,
+  // drawn as document bytes before the read, weighs as the picture it is).
+  // Never more than was drawn; nothing outside any load.
+  static void giveBack(Kind kind, uint64_t amount);
 
   // The budget of `kind` for one whole load.
   static uint64_t budget(Kind kind);

@@ -142,9 +142,14 @@ bool KiteLoader::readBinaryBuffer(const char* buffer, size_t size, const char* f
   // one value for every 64 bytes: a body at kMaxBodySize takes the whole
   // values budget.
   const std::string name = fileName != nullptr && fileName[0] != '\0' ? fileName : "buffer";
+  // Its bytes are a document's, drawn once: by its file's read, or here
+  // when it is given from memory.
   const kite::LoadAllowance::Scope scope(name);
-  if (!scope.ok() || !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::VALUES,
-                                                 header.dataSize / kite_loader_detail::kBodyBytesPerValue)) {
+  const uint64_t values = kite::LoadAllowance::weighed(
+      header.dataSize / kite_loader_detail::kBodyBytesPerValue,
+      kite::LoadAllowance::valueWeight(kite::LoadAllowance::reading()));
+  if (!scope.ok() || !kite::LoadAllowance::drawDocument(buffer, size, name) ||
+      !kite::LoadAllowance::draw(kite::LoadAllowance::Kind::VALUES, values)) {
     return false;
   }
 

@@ -144,7 +144,8 @@ Node* SceneLoader::nodeWithFlatBuffersFile(const std::string& filename, const No
     layout = std::make_shared<scene_loader_detail::KsbLayout>();
     layout->bytes = editor::OncePerLoad::ksbBytes(fullPath);
     if (layout->bytes->isNull()) {
-      log("SceneLoader: cannot read \"%s\"", filename.c_str());
+      // A read the load refused has said why in the load's one line.
+      if (!LoadAllowance::refused()) log("SceneLoader: cannot read \"%s\"", filename.c_str());
     } else {
       layout->root = verifiedLayout(layout->bytes->getBytes(), static_cast<size_t>(layout->bytes->getSize()), filename);
     }

@@ -71,8 +71,8 @@ std::string jsonFileBeingLoaded(const std::vector<std::string>& filesLoading) {
 // file may, more values than one file may, or more than the load has left.
 // Text that does not parse is left to the parser's own report.
 bool jsonWithinLimits(const std::string& content, const std::string& path) {
-  const size_t valueLimit = static_cast<size_t>(
-      std::min<uint64_t>(SceneLoader::kMaxJsonValues, LoadAllowance::remaining(LoadAllowance::Kind::VALUES)));
+  const size_t valueLimit =
+      static_cast<size_t>(std::min<uint64_t>(SceneLoader::kMaxJsonValues, DocumentCensus::valuesLeft()));
   const JsonLayoutCensus census = countJsonLayout(content, valueLimit, SceneLoader::kMaxJsonNodes);
   if (census.nodes > SceneLoader::kMaxJsonNodes) {
     log("SceneLoader: %s holds more than the %zu nodes allowed; not read", path.c_str(), SceneLoader::kMaxJsonNodes);

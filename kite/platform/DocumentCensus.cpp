@@ -6,6 +6,7 @@
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <optional>
 
 #include "base/LoadAllowance.h"
 
@@ -144,24 +145,52 @@ uint64_t DocumentCensus::countXml(const char* text, size_t length, uint64_t limi
   return count;
 }
 
+namespace document_census_detail {
+
+// Draws the text's document bytes and then the values `count` finds in it,
+// both weighed by the document being read, inside the current load or one
+// of its own for `file`.
+bool admitText(const char* text, size_t length, const std::string& file,
+               uint64_t (*count)(const char*, size_t, uint64_t)) {
+  std::optional<LoadAllowance::Scope> scope;
+  if (!LoadAllowance::active()) scope.emplace(file.empty() ? std::string("document") : file);
+  if (!LoadAllowance::drawDocument(text, length, file)) return false;
+  return DocumentCensus::admit(count(text, length, DocumentCensus::valuesLeft()), file);
+}
+
+uint64_t countJsonText(const char* text, size_t length, uint64_t limit) {
+  return DocumentCensus::countJson(text, length, limit);
+}
+
+}  // namespace document_census_detail
+
 bool DocumentCensus::admitJson(const char* text, size_t length, const std::string& file) {
   if (LoadAllowance::refused()) return false;
-  return admit(countJson(text, length, LoadAllowance::remaining(LoadAllowance::Kind::VALUES)), file);
+  return document_census_detail::admitText(text, length, file, &document_census_detail::countJsonText);
 }
 
 bool DocumentCensus::admitXml(const char* text, size_t length, const std::string& file) {
   if (LoadAllowance::refused()) return false;
-  return admit(countXml(text, length, LoadAllowance::remaining(LoadAllowance::Kind::VALUES)), file);
+  return document_census_detail::admitText(text, length, file, &DocumentCensus::countXml);
+}
+
+uint64_t DocumentCensus::valuesLeft() {
+  const uint64_t weight = LoadAllowance::valueWeight(LoadAllowance::reading());
+  const uint64_t left = LoadAllowance::remaining(LoadAllowance::Kind::VALUES);
+  // The most values that weigh no more than what is left.
+  return left / weight * LoadAllowance::kFullWeight + left % weight * LoadAllowance::kFullWeight / weight;
 }
 
 bool DocumentCensus::admit(uint64_t values, const std::string& file) {
   constexpr LoadAllowance::Kind kValues = LoadAllowance::Kind::VALUES;
+  const uint64_t weighed =
+      LoadAllowance::weighed(values, LoadAllowance::valueWeight(LoadAllowance::reading()));
   if (!LoadAllowance::active()) {
     // A document read on its own is a load of its own.
     const LoadAllowance::Scope scope(file.empty() ? std::string("document") : file);
-    return LoadAllowance::draw(kValues, values);
+    return LoadAllowance::draw(kValues, weighed);
   }
-  return file.empty() ? LoadAllowance::draw(kValues, values) : LoadAllowance::draw(kValues, values, file);
+  return file.empty() ? LoadAllowance::draw(kValues, weighed) : LoadAllowance::draw(kValues, weighed, file);
 }
 
 DocumentCensus::XmlRead DocumentCensus::parseXml(tinyxml2::XMLDocument& document, const char* text, size_t length,

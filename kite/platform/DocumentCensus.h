@@ -46,14 +46,19 @@ class DocumentCensus {
   // The nodes of `length` bytes of XML text, stopping once past `limit`.
   static uint64_t countXml(const char* text, size_t length, uint64_t limit);
 
-  // Counts the text and draws its values from the current load, opening one
-  // for `file` when none is open. False when that passes the budget (logged
-  // with the file and the budget) or the load is already refused: build
-  // nothing of the text. An empty `file` names the file being loaded.
+  // Draws the text's document bytes (once for bytes a file read already
+  // drew: LoadAllowance::drawDocument), counts the text and draws its
+  // values from the current load, opening one for `file` when none is
+  // open. Both are weighed by the document being read
+  // (LoadAllowance::Reading). False when that passes a budget (logged with
+  // the file and the budget) or the load is already refused: build nothing
+  // of the text. An empty `file` names the file being loaded.
   static bool admitJson(const char* text, size_t length, const std::string& file);
   static bool admitXml(const char* text, size_t length, const std::string& file);
-  // The same for a count already made (at most one past what is left).
+  // The values of a count already made (at most one past valuesLeft()).
   static bool admit(uint64_t values, const std::string& file);
+  // The most values of the document being read that the load has left.
+  static uint64_t valuesLeft();
 
   // How an XML document was read.
   enum class XmlRead {

@@ -81,13 +81,16 @@ void FileUtils::purgeCachedEntries() { _fullPathCache.clear(); }
 namespace file_utils_detail {
 
 // Draws what `length` bytes read for `holding` cost from the current load:
-// a document's bytes first from its document bytes, for its parse (held as
-// bytes read, so at no cost), then every file's from its bytes read, at
-// what its holding keeps. False when the load is refused.
+// a document's bytes first from its document bytes, for its parse, weighed
+// by the document being read (LoadAllowance::Reading; held as bytes read,
+// so at no cost), then every file's from its bytes read, at what its
+// holding keeps. False when the load is refused.
 bool drawRead(const std::string& path, uint64_t length, FileUtils::Holding holding) {
   if (length == 0 || !LoadAllowance::active()) return true;
   if (holding == FileUtils::Holding::PARSED &&
-      !LoadAllowance::draw(LoadAllowance::Kind::DOCUMENT_BYTES, length, path, 0)) {
+      !LoadAllowance::draw(LoadAllowance::Kind::DOCUMENT_BYTES,
+                           LoadAllowance::weighed(length, LoadAllowance::byteWeight(LoadAllowance::reading())), path,
+                           0)) {
     return false;
   }
   const uint64_t cost =
@@ -127,6 +130,8 @@ Data readOpenFile(FILE* file, const std::string& path, int64_t length, bool text
       }
       if (text) buffer[read] = '\0';
       if (read > 0) {
+        // Its parse draws none of them again.
+        if (holding == FileUtils::Holding::PARSED) LoadAllowance::documentRead(buffer, read);
         result.fastSet(buffer, static_cast<ssize_t>(read));
       } else {
         free(buffer);
@@ -166,12 +171,22 @@ Data FileUtils::readWholeFile(const std::string& filename, bool text, int64_t ma
   return readRegularFile(toOpenablePath(fullPath), text, maxSize, holding);
 }
 
-std::string FileUtils::getStringFromFile(const std::string& filename) {
-  Data data = readWholeFile(filename, true);
+namespace file_utils_detail {
+
+// The text of a document read whole, up to its first zero byte (the buffer
+// is zero-terminated one byte past its size). Its bytes were drawn as the
+// file's: the text's parse draws none of them again.
+std::string documentText(const Data& data) {
   if (data.isNull()) return std::string();
-  // The buffer is zero-terminated one byte past its size; the text stops
-  // at the file's first zero byte.
-  return std::string(reinterpret_cast<const char*>(data.getBytes()));
+  std::string text(reinterpret_cast<const char*>(data.getBytes()));
+  LoadAllowance::documentMoved(data.getBytes(), text.data(), text.size());
+  return text;
+}
+
+}  // namespace file_utils_detail
+
+std::string FileUtils::getStringFromFile(const std::string& filename) {
+  return file_utils_detail::documentText(readWholeFile(filename, true));
 }
 
 Data FileUtils::getDataFromFile(const std::string& filename) { return readWholeFile(filename, false); }
@@ -181,9 +196,7 @@ Data FileUtils::getBoundedDataFromFile(const std::string& filename, int64_t maxS
 }
 
 std::string FileUtils::getBoundedStringFromFile(const std::string& filename, int64_t maxSize) {
-  Data data = readWholeFile(filename, true, maxSize);
-  if (data.isNull()) return std::string();
-  return std::string(reinterpret_cast<const char*>(data.getBytes()));
+  return file_utils_detail::documentText(readWholeFile(filename, true, maxSize));
 }
 
 Data FileUtils::getStructuredDataFromFile(const std::string& filename) {

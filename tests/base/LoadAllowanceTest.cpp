@@ -249,3 +249,76 @@ TEST(LoadAllowanceTest, CamerasDrawWhatTheLoadRendersAgainAgainstItsBudget) {
   EXPECT_EQ(log, "LoadAllowance: cameras.ksb refused: cameras.ksb passes the load's budget of 400 cells, 100 cells "
                  "rendered again by each of its 3 cameras\n");
 }
+
+// A reader's items weigh its measured share of the costliest reader's,
+// rounded up, whatever their number; the innermost Reading names the
+// document, and each gives the one outside it back when it ends.
+TEST(LoadAllowanceTest, ItemsWeighTheirReadersShareRoundedUp) {
+  struct Case {
+    uint64_t amount;
+    uint64_t weight;
+    uint64_t weighed;
+  };
+  const Case cases[] = {
+      {0, 85, 0},          {1, 85, 1},
+      {256, 85, 85},       {257, 85, 86},
+      {1000, 256, 1000},   {UINT64_MAX, 128, UINT64_MAX / 2 + 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LoadAllowance::weighed(c.amount, c.weight), c.weighed) << c.amount << " at " << c.weight;
+  }
+  using Document = LoadAllowance::Document;
+  EXPECT_EQ(LoadAllowance::reading(), Document::ANY);
+  {
+    const LoadAllowance::Reading armature(Document::ARMATURE_JSON);
+    {
+      const LoadAllowance::Reading sheet(Document::PROPERTY_LIST);
+      EXPECT_EQ(LoadAllowance::reading(), Document::PROPERTY_LIST);
+    }
+    EXPECT_EQ(LoadAllowance::reading(), Document::ARMATURE_JSON);
+  }
+  EXPECT_EQ(LoadAllowance::reading(), Document::ANY);
+  for (int d = 0; d < int(Document::COUNT); ++d) {
+    EXPECT_GT(LoadAllowance::valueWeight(Document(d)), 0u);
+    EXPECT_LE(LoadAllowance::valueWeight(Document(d)), LoadAllowance::kFullWeight);
+    EXPECT_GT(LoadAllowance::byteWeight(Document(d)), 0u);
+    EXPECT_LE(LoadAllowance::byteWeight(Document(d)), LoadAllowance::kFullWeight);
+  }
+}
+
+// A document's bytes are drawn once: a read marked as drawn passes one
+// parse of bytes inside it, and the next parse of them draws; bytes from
+// memory draw; a later read over the same memory drops the mark (that
+// memory was freed), and a mark moves with the text copied from a read.
+TEST(LoadAllowanceTest, ADocumentsBytesAreDrawnOnceForItsReadOrItsParse) {
+  using Kind = LoadAllowance::Kind;
+  const std::string text(100, 'x');
+  const char* bytes = text.data();
+  LoadAllowance::Scope load("level.ksb");
+  LoadAllowance::documentRead(bytes, 100);
+  EXPECT_TRUE(LoadAllowance::drawDocument(bytes + 3, 97, ""));
+  EXPECT_EQ(LoadAllowance::drawn(Kind::DOCUMENT_BYTES), 0u);
+  EXPECT_TRUE(LoadAllowance::drawDocument(bytes + 3, 97, ""));
+  EXPECT_EQ(LoadAllowance::drawn(Kind::DOCUMENT_BYTES), 97u);
+
+  LoadAllowance::documentRead(bytes, 50);
+  LoadAllowance::documentRead(bytes + 40, 60);  // overlaps the first
+  EXPECT_TRUE(LoadAllowance::drawDocument(bytes, 50, ""));
+  EXPECT_EQ(LoadAllowance::drawn(Kind::DOCUMENT_BYTES), 147u);
+  EXPECT_TRUE(LoadAllowance::drawDocument(bytes + 40, 60, ""));
+  EXPECT_EQ(LoadAllowance::drawn(Kind::DOCUMENT_BYTES), 147u);
+
+  const std::string copy = text;
+  LoadAllowance::documentRead(bytes, 100);
+  LoadAllowance::documentMoved(bytes, copy.data(), 100);
+  EXPECT_TRUE(LoadAllowance::drawDocument(copy.data(), 100, ""));
+  EXPECT_TRUE(LoadAllowance::drawDocument(bytes, 100, ""));
+  EXPECT_EQ(LoadAllowance::drawn(Kind::DOCUMENT_BYTES), 247u);
+
+  // Given back, never below nothing.
+  LoadAllowance::giveBack(Kind::DOCUMENT_BYTES, 200);
+  EXPECT_EQ(LoadAllowance::drawn(Kind::DOCUMENT_BYTES), 47u);
+  LoadAllowance::giveBack(Kind::DOCUMENT_BYTES, 1000);
+  EXPECT_EQ(LoadAllowance::drawn(Kind::DOCUMENT_BYTES), 0u);
+  EXPECT_FALSE(LoadAllowance::refused());
+}

@@ -13,10 +13,12 @@
 #include "2d/TMXFixtures.h"
 #include "2d/TMXMapInfo.h"
 #include "2d/TMXTiledMap.h"
+#include "ArmatureWriter.h"
 #include "KsbTestSupport.h"
 #include "WidgetReaderTestSupport.h"
 #include "base/LoadAllowance.h"
 #include "editor-support/SceneLoader.h"
+#include "editor-support/armature/ArmatureDataManager.h"
 #include "editor-support/timeline/ActionTimeline.h"
 #include "editor-support/timeline/ActionTimelineCache.h"
 #include "editor-support/timeline/Timeline.h"
@@ -458,6 +460,97 @@ TEST_F(SceneLoaderAllowanceTest, TextsCopiedOntoNodesAreDrawnAsBytes) {
       EXPECT_NE(log.find("budget of " + budget + " bytes read"), std::string::npos) << log;
     }
   }
+}
+
+}  // namespace scene_loader_allowance_test
+
+namespace scene_loader_allowance_test {
+
+// A nested file whose read passes the load's document bytes is refused
+// with the load's one line: neither the layout's loader nor its timeline's
+// says it cannot read a file that is there, nor an armature that its data
+// is missing. Nested layouts in both forms and armature exports, the fourth
+// of four nested files passing the budget.
+TEST_F(SceneLoaderAllowanceTest, ANestedReadTheLoadRefusesLogsOnlyTheRefusal) {
+  // Armature nodes name their exports as a game does, below a search path.
+  const std::vector<std::string> searchPaths = kite::FileUtils::getInstance()->getSearchPaths();
+  kite::FileUtils::getInstance()->addSearchPath(dir.path());
+  const auto count = [](const std::string& text, const std::string& part) {
+    size_t found = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+    return found;
+  };
+  struct Format {
+    const char* name;
+    std::function<std::string(const std::string& nested)> nested;
+    std::function<std::string(const std::vector<std::string>& nested)> top;
+  };
+  const Format formats[] = {
+      {"json", [&](const std::string& name) { return dir.write(name + ".json", tree(nodeJson("Node", "{}"))); },
+       [&](const std::vector<std::string>& nested) {
+         std::string refs;
+         for (const std::string& file : nested) refs += (refs.empty() ? "" : ", ") + subGraph(file);
+         return dir.write("top.json", tree(nodeJson("Node", "{}", refs)));
+       }},
+      {"ksb",
+       [&](const std::string& name) {
+         return dir.write(name + ".ksb", ksbFile(ksb_test::document(ksb_test::node("Node", "part"))));
+       },
+       [&](const std::vector<std::string>& nested) {
+         ksbwriter::TreeNode root = ksb_test::node("Node", "top");
+         for (const std::string& file : nested) root.children.push_back(ksb_test::projectNode(file));
+         return dir.write("top.ksb", ksbFile(ksb_test::document(root)));
+       }},
+      {"armature",
+       [&](const std::string& name) {
+         armaturewriter::Export data;
+         armaturewriter::Armature armature;
+         armature.name = name;
+         armature.bones.resize(1);
+         armature.bones[0].name = "body";
+         data.armatures = {armature};
+         data.animations.resize(1);
+         data.animations[0].name = name;
+         std::string text;
+         std::string error;
+         EXPECT_TRUE(armaturewriter::ArmatureWriter::writeJson(data, &text, &error)) << error;
+         return dir.write(name + ".ExportJson", text);
+       },
+       [&](const std::vector<std::string>& nested) {
+         ksbwriter::TreeNode root = ksb_test::node("Node", "top");
+         for (const std::string& file : nested) {
+           ksbwriter::TreeNode armatureNode = ksb_test::node("ArmatureNode", "character");
+           ksbwriter::ArmatureNodeTable table;
+           table.path = file.substr(file.rfind('/') + 1);
+           armatureNode.classTable = ksbwriter::armatureNodeTable(table);
+           root.children.push_back(armatureNode);
+         }
+         return dir.write("top.ksb", ksbFile(ksb_test::document(root)));
+       }},
+  };
+  for (const Format& format : formats) {
+    SCOPED_TRACE(format.name);
+    std::vector<std::string> nested;
+    for (int i = 0; i < 4; ++i) nested.push_back(format.nested("s" + std::to_string(i)));
+    const std::string top = format.top(nested);
+    kite::FileUtils* files = kite::FileUtils::getInstance();
+    uint64_t documents = uint64_t(files->getFileSize(top));
+    for (const std::string& file : nested) documents += uint64_t(files->getFileSize(file));
+    LoadAllowance::setBudget(LoadAllowance::Kind::DOCUMENT_BYTES, documents - 1);
+    const Loaded refused = loadLogged(top);
+    LoadAllowance::resetLimits();
+    EXPECT_EQ(refused.root, nullptr);
+    EXPECT_EQ(count(refused.log, "\n"), 1u) << refused.log;
+    EXPECT_NE(refused.log.find(nested[3] + " passes the load's budget of " + std::to_string(documents - 1) +
+                               " document bytes"),
+              std::string::npos)
+        << refused.log;
+    kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  }
+  // An armature node's armature starts nameless, which registers empty data
+  // under no file.
+  editor::ArmatureDataManager::getInstance()->removeArmatureFileInfo("");
+  kite::FileUtils::getInstance()->setSearchPaths(searchPaths);
 }
 
 }  // namespace scene_loader_allowance_test

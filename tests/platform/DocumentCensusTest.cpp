@@ -8,6 +8,7 @@
 #include <tinyxml2.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "TempDir.h"
@@ -224,6 +225,102 @@ TEST(DocumentCensusTest, PlatformReadersDrawTheirDocumentBeforeParsing) {
                   std::string::npos)
             << log;
       }
+    }
+  }
+}
+
+// Every parse entry draws its document's bytes before it parses, once: a
+// document given from memory draws them there, one a reader read whole
+// from its file (which drew them before the read, whatever copy of them
+// the reader parses) draws nothing more. At a budget of its size each loads;
+// one byte less refuses it with one line, nothing parsed.
+TEST(DocumentCensusTest, DocumentsDrawTheirBytesOnceWhetherFromAFileOrFromMemory) {
+  struct Events : kite::SAXDelegator {
+    void startElement(void*, const char*, const char**) override { ++events; }
+    void endElement(void*, const char*) override {}
+    void textHandler(void*, const char*, size_t) override {}
+    int events = 0;
+  };
+  const kite::testing_support::TempDir tmp;
+  const std::string map = "<map><layer><data>" + std::string(5000, 'A') + "</data></layer></map>";
+  const std::string plist = "<plist><dict><key>k</key><string>" + std::string(5000, 'p') + "</string></dict></plist>";
+  const std::string json = "{\"bones\": [\"" + std::string(5000, 'j') + "\"]}";
+  const std::string mapFile = tmp.write("level.tmx", map);
+  const std::string plistFile = tmp.write("sparks.plist", plist);
+  const std::string jsonFile = tmp.write("hero.json", json);
+  kite::FileUtils* files = kite::FileUtils::getInstance();
+  struct Site {
+    const char* name;
+    size_t size;
+    std::function<bool()> read;  // whether anything was parsed
+  };
+  const auto saxRead = [](const std::function<bool(kite::SAXParser&)>& parse) {
+    Events events;
+    kite::SAXParser parser;
+    parser.setDelegator(&events);
+    return parse(parser) || events.events > 0;
+  };
+  const Site sites[] = {
+      {"map text", map.size(), [&] { return saxRead([&](kite::SAXParser& p) { return p.parse(map.data(), map.size()); }); }},
+      {"map file", map.size(), [&] { return saxRead([&](kite::SAXParser& p) { return p.parse(mapFile); }); }},
+      {"list data", plist.size(),
+       [&] { return !files->getValueMapFromData(plist.data(), int(plist.size())).empty(); }},
+      {"list file", plist.size(), [&] { return !files->getValueMapFromFile(plistFile).empty(); }},
+      {"text of a file", json.size(),
+       [&] {
+         const std::string text = files->getStringFromFile(jsonFile);
+         return !text.empty() && DocumentCensus::admitJson(text.data(), text.size(), jsonFile);
+       }},
+  };
+  for (const Site& site : sites) {
+    for (const bool past : {false, true}) {
+      SCOPED_TRACE(std::string(site.name) + (past ? ", one byte past" : ", at the budget"));
+      LoadAllowance::setBudget(LoadAllowance::Kind::DOCUMENT_BYTES, site.size - (past ? 1 : 0));
+      {
+        LoadAllowance::Scope load("screen");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(site.read(), !past);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(LoadAllowance::refused(), past) << log;
+        if (past) {
+          EXPECT_EQ(log.find("\n"), log.size() - 1) << log;
+          EXPECT_NE(log.find("document bytes"), std::string::npos) << log;
+        } else {
+          EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::DOCUMENT_BYTES), site.size);
+        }
+      }
+      LoadAllowance::resetLimits();
+    }
+  }
+}
+
+// A reader that names its document draws that document's measured share of
+// each value and byte: values the full weight refuses fit at the armature
+// reader's weight, and the bytes drawn are its share of the text's.
+TEST(DocumentCensusTest, AReadersValuesAndBytesWeighItsMeasuredShare) {
+  using Document = LoadAllowance::Document;
+  const uint64_t valueWeight = LoadAllowance::valueWeight(Document::ARMATURE_JSON);
+  const uint64_t byteWeight = LoadAllowance::byteWeight(Document::ARMATURE_JSON);
+  ASSERT_LT(valueWeight, LoadAllowance::kFullWeight);
+  std::string json = "[0";
+  for (int i = 2; i < 1000; ++i) json += ",0";
+  json += "]";  // 1,000 values
+  const uint64_t weighed = LoadAllowance::weighed(1000, valueWeight);
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "armature reader" : "no reader named");
+    LoadAllowance::Scope load("hero.ExportJson");
+    ASSERT_TRUE(LoadAllowance::draw(LoadAllowance::Kind::VALUES, kBudget - weighed));
+    std::optional<LoadAllowance::Reading> reading;
+    if (named) reading.emplace(Document::ARMATURE_JSON);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(DocumentCensus::admitJson(json.data(), json.size(), "hero.ExportJson"), named);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (named) {
+      EXPECT_EQ(LoadAllowance::remaining(LoadAllowance::Kind::VALUES), 0u);
+      EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::DOCUMENT_BYTES),
+                LoadAllowance::weighed(json.size(), byteWeight));
+    } else {
+      EXPECT_NE(log.find("budget of 1048576 values"), std::string::npos) << log;
     }
   }
 }

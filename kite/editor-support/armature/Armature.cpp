@@ -111,7 +111,10 @@ bool Armature::init(const std::string& name) {
     _armatureData = manager->getArmatureData(name);
     // Bones come from the one and their first pose from the other.
     if (_armatureData == nullptr || animationData == nullptr) {
-      kite::log("Armature: no armature and animation data named '%s'", name.c_str());
+      // A read the load refused has said why in the load's one line.
+      if (!kite::LoadAllowance::refused()) {
+        kite::log("Armature: no armature and animation data named '%s'", name.c_str());
+      }
       return false;
     }
     _animation->setAnimationData(animationData);

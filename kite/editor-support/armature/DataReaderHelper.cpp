@@ -46,6 +46,11 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath) {
   // The file's bytes and all it decodes are one load, or part of the one
   // open.
   kite::LoadAllowance::Scope scope(filePath);
+  // Each form's values and bytes weigh what its reader spends on them.
+  using Document = kite::LoadAllowance::Document;
+  const kite::LoadAllowance::Reading reading(extension == ".xml"   ? Document::ANY
+                                             : extension == ".ksb" ? Document::ARMATURE_BINARY
+                                                                   : Document::ARMATURE_JSON);
   const int64_t maxSize =
       extension == ".ksb" ? kite::FileUtils::kMaxSceneFileSize : kite::FileUtils::kMaxStructuredFileSize;
   kite::Data bytes;

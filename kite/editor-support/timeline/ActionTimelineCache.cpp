@@ -145,7 +145,8 @@ ActionTimeline* ActionTimelineCache::flatBuffersAction(const std::string& fileNa
   const std::shared_ptr<const kite::Data> data = OncePerLoad::ksbBytes(fullPath);
   ActionTimeline* action = nullptr;
   if (data->isNull()) {
-    kite::log("ActionTimelineCache: cannot read \"%s\"", fileName.c_str());
+    // A read the load refused has said why in the load's one line.
+    if (!kite::LoadAllowance::refused()) kite::log("ActionTimelineCache: cannot read \"%s\"", fileName.c_str());
   } else {
     const size_t size = static_cast<size_t>(data->getSize());
     const flatbuffers::KsbRoot* root = KsbVerifier::verifyTimeline(data->getBytes(), size);

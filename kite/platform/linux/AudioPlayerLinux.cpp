@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 
@@ -25,7 +26,8 @@ Data readSoundFile(const std::string& path) {
   Data bytes =
       FileUtils::getInstance()->getBoundedDataFromFile(path, FileUtils::kMaxSoundFileSize, FileUtils::Holding::LIBRARY);
   if (bytes.getSize() > INT_MAX) bytes.clear();
-  if (bytes.isNull()) log("AudioPlayer: cannot read \"%s\"", path.c_str());
+  // A read the load refused has said why in the load's one line.
+  if (bytes.isNull() && !LoadAllowance::refused()) log("AudioPlayer: cannot read \"%s\"", path.c_str());
   return bytes;
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/PlistIO.h"
@@ -138,6 +139,7 @@ std::string FileUtilsLinux::getWritablePath() const {
 }
 
 Value FileUtilsLinux::readPlistFile(const std::string& filename) {
+  const LoadAllowance::Reading reading(LoadAllowance::Document::PROPERTY_LIST);
   Value root;
   const std::string fullPath = fullPathForFilename(filename);
   Data data = getStructuredDataFromFile(fullPath);
@@ -152,6 +154,9 @@ ValueMap FileUtilsLinux::getValueMapFromFile(const std::string& filename) {
 }
 
 ValueMap FileUtilsLinux::getValueMapFromData(const char* data, int size) {
+  // Drawn as a document before its parse, as a file's bytes are before
+  // their read (PlistIO::read).
+  const LoadAllowance::Reading reading(LoadAllowance::Document::PROPERTY_LIST);
   Value root;
   if (size <= 0 || !PlistIO::read(data, static_cast<size_t>(size), root) || root.getType() != Value::Type::MAP)
     return ValueMap();
