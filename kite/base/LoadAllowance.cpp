@@ -189,14 +189,10 @@ Limits& limits() {
 }
 
 // The heap is measured after this many draws, or this many estimated bytes
-// drawn, since the last measure; and never more often than keeps the
-// measuring within about a twentieth of the load's time (glibc's count
-// walks its free lists).
+// drawn, since the last measure. A reading costs the same whatever the
+// heap's history (HeapMeter), so the pace is set by what the load does.
 constexpr uint32_t kDrawsBetweenMeasures = 64;
 constexpr uint64_t kBytesBetweenMeasures = uint64_t{1} << 20;
-constexpr int kMeasuringShare = 20;
-
-using Clock = std::chrono::steady_clock;
 
 struct Load {
   std::string topFile;
@@ -218,7 +214,6 @@ struct Load {
   uint64_t heapAtOpen = 0;
   uint32_t drawsSinceMeasure = 0;
   uint64_t bytesAtMeasure = 0;
-  Clock::time_point nextMeasure{};
   // Nodes made in the load, in order; a node gone is null. The first
   // `prepared` have been prepared.
   std::vector<Node*> made;
@@ -290,12 +285,9 @@ uint64_t allocatedSinceOpen(const Load& load) {
 // about to be held, passes the total.
 bool measuredWithinTotal(Load& load, const std::string& file, uint64_t more) {
   if (!load.measuresHeap) return true;
-  const Clock::time_point start = Clock::now();
   const uint64_t allocated = allocatedSinceOpen(load);
-  const Clock::time_point end = Clock::now();
   load.drawsSinceMeasure = 0;
   load.bytesAtMeasure = load.drawnBytes;
-  load.nextMeasure = end + (end - start) * kMeasuringShare;
   if (allocated <= load.maxTotal && more <= load.maxTotal - allocated) return true;
   refuse(load, file,
          "passes the load's total of " + budgetText(load.maxTotal, "bytes") + ", measured: " +
@@ -332,7 +324,6 @@ bool measuredWhenDue(Load& load, const std::string& file) {
   if (load.drawsSinceMeasure < kDrawsBetweenMeasures && load.drawnBytes - load.bytesAtMeasure < kBytesBetweenMeasures) {
     return true;
   }
-  if (Clock::now() < load.nextMeasure) return true;
   return measuredWithinTotal(load, file, 0);
 }
 }  // namespace
