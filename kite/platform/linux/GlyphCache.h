@@ -32,9 +32,10 @@ class GlyphCache {
   //     36     1.35 µs   1.26 µs   1.72 µs
   //     64     1.51 µs   1.72 µs   2.14 µs
   // which 1.14 µs a point and 16.8 ns a pixel of the widened em box fit
-  // within a fifth: 7.7 load points a point, and one a 8.8 pixels. Latin
-  // letters (700 of DejaVu Sans) took 0.4-0.8 µs a point, and their boxes
-  // are about half the em: they are counted two or three times over.
+  // within a quarter: 7.7 load points a point, and one for every 8.8
+  // pixels. Latin letters (700 of DejaVu Sans) took 0.4-0.8 µs a point,
+  // and their boxes are about half the em: they count two or three times
+  // what they cost.
   static constexpr uint64_t kStrokeCostPerPoint = 8;
   static constexpr uint64_t kStrokePixelsPerPoint = 9;
 
