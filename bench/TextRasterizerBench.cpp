@@ -20,6 +20,7 @@
 #include "platform/TextRasterizer.h"
 #include "platform/linux/FontFaceCache.h"
 #include "platform/linux/GlyphCache.h"
+#include "../tests/2d/ChineseProse.h"
 
 namespace text_rasterizer_bench {
 
@@ -142,5 +143,81 @@ void BM_TextGlyphsUncached(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * refs.size(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TextGlyphsUncached);
+
+}  // namespace text_rasterizer_bench
+
+namespace text_rasterizer_bench {
+
+// What stroking a glyph costs beside loading it: 1,000 distinct Han glyphs
+// of the system Chinese face (face 0), or the 700 letters of DejaVu Sans
+// from U+0041 on (face 1: Latin, Greek, Cyrillic, fewer points each),
+// plain (radius 0) and stroked, each through a fresh cache, by pixel size
+// and stroke radius (whole pixels). Reported: their load cost in outline
+// points and the pixels of their bitmap boxes, for fitting GlyphCache's
+// stroke weight.
+void BM_GlyphStroke(benchmark::State& state) {
+  const bool han = state.range(0) == 0;
+  const int pixelSize = static_cast<int>(state.range(1));
+  const long radius = state.range(2) * 64;
+  kite::FontFaceCache faces;
+  const int face = faces.faceForName(han ? "WenQuanYi Zen Hei" : "DejaVu Sans");
+  std::vector<kite::FontFaceCache::GlyphRef> refs;
+  if (han) {
+    std::u16string text;
+    kite::StringUtils::UTF8ToUTF16(kite_test::distinctChinese(1000), text);
+    for (char16_t c : text) refs.push_back(faces.glyphFor(face, c));
+  } else {
+    for (char32_t c = 0x41; refs.size() < 700; ++c) {
+      const kite::FontFaceCache::GlyphRef ref = faces.glyphFor(face, c);
+      if (ref.faceId == face && ref.glyphIndex != 0) refs.push_back(ref);
+    }
+  }
+  double points = 0;
+  double pixels = 0;
+  for (auto _ : state) {
+    kite::GlyphCache glyphs(&faces);
+    points = 0;
+    pixels = 0;
+    for (const auto& ref : refs) {
+      const kite::GlyphCache::Glyph* glyph = glyphs.glyph(ref.faceId, pixelSize, ref.glyphIndex, radius);
+      points += static_cast<double>(faces.loadCost(ref));
+      if (glyph != nullptr) pixels += static_cast<double>(glyph->width) * glyph->height;
+    }
+  }
+  state.counters["glyphs"] = static_cast<double>(refs.size());
+  state.counters["points"] = points;
+  state.counters["pixels"] = pixels;
+}
+BENCHMARK(BM_GlyphStroke)
+    ->ArgNames({"face", "px", "radius"})
+    ->ArgsProduct({{0, 1}, {12, 20, 28, 36, 48, 64}, {0, 1, 2, 4, 6}})
+    ->Unit(benchmark::kMillisecond);
+
+// The unit the stroke is weighed in: FreeType loading the same 1,000 Han
+// glyphs' outlines at 24 px, nothing drawn, per outline point of their
+// load cost.
+void BM_GlyphLoadOnly(benchmark::State& state) {
+  kite::FontFaceCache faces;
+  const int face = faces.faceForName("WenQuanYi Zen Hei");
+  std::u16string text;
+  kite::StringUtils::UTF8ToUTF16(kite_test::distinctChinese(1000), text);
+  std::vector<kite::FontFaceCache::GlyphRef> refs;
+  double points = 0;
+  for (char16_t c : text) {
+    refs.push_back(faces.glyphFor(face, c));
+    points += static_cast<double>(faces.loadCost(refs.back()));
+  }
+  FT_Face ftFace = faces.face(face);
+  FT_Set_Pixel_Sizes(ftFace, 0, 24);
+  for (auto _ : state) {
+    for (const auto& ref : refs) {
+      benchmark::DoNotOptimize(FT_Load_Glyph(ftFace, ref.glyphIndex, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT));
+    }
+  }
+  state.counters["points"] = points;
+  state.counters["ns a point"] = benchmark::Counter(static_cast<double>(state.iterations()) * points,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GlyphLoadOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace text_rasterizer_bench

@@ -33,4 +33,26 @@ inline std::string chineseProse(int count, uint32_t seed) {
   return text;
 }
 
+// `count` distinct characters of GB2312's common set (3,755 of them), from
+// the `first`th on, without punctuation: text in which every character is a
+// new glyph.
+inline std::string distinctChinese(int count, int first = 0) {
+  iconv_t toUtf8 = iconv_open("UTF-8", "GB2312");
+  std::string text;
+  for (int i = first; i < first + count && i < 3755; ++i) {
+    // 94 cells a row from 0xB0A1; the last row ends at 0xD7F9.
+    char in[2] = {static_cast<char>(0xB0 + i / 94), static_cast<char>(0xA1 + i % 94)};
+    char out[8] = {};
+    char* inPtr = in;
+    char* outPtr = out;
+    size_t inLeft = sizeof(in);
+    size_t outLeft = sizeof(out);
+    if (iconv(toUtf8, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) {
+      text.append(out, sizeof(out) - outLeft);
+    }
+  }
+  iconv_close(toUtf8);
+  return text;
+}
+
 }  // namespace kite_test

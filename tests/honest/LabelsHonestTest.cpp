@@ -102,12 +102,14 @@ std::vector<TextSpec> helloScreen() {
 }
 
 // A dialogue of `lines` boxes of `perLine` characters, outlined and
-// shadowed, each box wrapping its text.
-std::vector<TextSpec> dialogue(const std::string& font, int size, int outline, int lines, int perLine) {
+// shadowed, each box wrapping its text: prose, or characters each met once.
+std::vector<TextSpec> dialogue(const std::string& font, int size, int outline, int lines, int perLine,
+                               bool distinct = false) {
   std::vector<TextSpec> texts;
   for (int i = 0; i < lines; ++i) {
     TextSpec spec;
-    spec.text = kite_test::chineseProse(perLine, static_cast<uint32_t>(i + 1));
+    spec.text = distinct ? kite_test::distinctChinese(perLine, i * perLine)
+                         : kite_test::chineseProse(perLine, static_cast<uint32_t>(i + 1));
     spec.font = font;
     spec.size = size;
     spec.outline = outline;
@@ -127,15 +129,17 @@ struct Content {
   uint64_t codePeakMiB;
 };
 
-// The system-font dialogue is at 20 px with a 1 px outline: stroking a
-// system font's glyphs is not yet counted by its cost, and larger sizes
-// take seconds.
+// The system-font dialogue's 3,000 characters are all distinct, each a
+// glyph its rasteriser loads and strokes, at what stroking costs
+// (GlyphCache::strokeCost); the same at 20, 28 and 36 px together would
+// take 4 s and is refused (TextRasterizerTest).
 std::vector<Content> contents() {
   return {{"a menu screen of 300 outlined texts in 3 faces and 4 sizes", menuScreen(), 89, 102},
           {"100 outlined Hello", helloScreen(), 7, 8},
           {"a dialogue of 3,000 characters in a TrueType file", dialogue(font_test_support::kZenHei, 24, 2, 100, 30),
            50, 58},
-          {"a dialogue of 3,000 characters in the system font", dialogue(kSystemChinese, 20, 1, 100, 30), 70, 29}};
+          {"a dialogue of 3,000 distinct characters in the system font",
+           dialogue(kSystemChinese, 24, 2, 100, 30, true), 0, 0}};
 }
 
 std::vector<uint8_t> layout(const std::vector<const Content*>& parts) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "2d/BoxGlyphFont.h"
 #include "2d/CffGlyphFont.h"
@@ -17,6 +18,7 @@
 #include "base/LoadAllowance.h"
 #include "platform/TempDir.h"
 #include "platform/TextRasterizer.h"
+#include "2d/ChineseProse.h"
 
 namespace text_rasterizer_test {
 
@@ -596,18 +598,27 @@ TEST_F(TextRasterizerTest, GlyphPointsAndFontMatchesAreDrawnFromTheLoad) {
   TextBitmap bitmap;
   EXPECT_FALSE(kite::rasterizeText((letters[2] + letters[3] + letters[4] + letters[5]).c_str(), def, &bitmap));
   const std::string outsideLine = testing::internal::GetCapturedStdout();
-  // A stroked letter is loaded again and stroked, at GlyphCache::
-  // kStrokeCostPerPoint a point: 3,000 Han letters at three sizes, stroked,
-  // took 4 s.
+  // A stroked letter is loaded again and stroked, at 8 points a point and
+  // one a 9 pixels of its em box widened by the stroke (GlyphCache::
+  // strokeCost). Measuring in a load draws it already, so that a load of
+  // many outlined texts is refused before any is drawn; drawing it then
+  // draws nothing more, nor does measuring it again.
   LoadAllowance::setBudget(LoadAllowance::Kind::GLYPH_POINTS, 1u << 23);
   FontDefinition stroked = def;
   stroked._stroke._strokeEnabled = true;
   stroked._stroke._strokeSize = 2;
+  const uint64_t strokedLetter = (1 + 1 + 8) * letter + (20 + 2 * 2) * (20 + 2 * 2) / 9;
   {
     LoadAllowance::Scope scope("stroked.json");
+    EXPECT_TRUE(kite::measureText(letters[4].c_str(), stroked, &width, &height));
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), strokedLetter);
+    EXPECT_TRUE(kite::measureText(letters[4].c_str(), stroked, &width, &height));
     EXPECT_TRUE(kite::rasterizeText(letters[4].c_str(), stroked, &bitmap));
-    // Loaded plain, loaded again, and stroked at 32 points a point.
-    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), (2 + 32) * letter);
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), strokedLetter);
+    // Drawn unmeasured, and again once loaded.
+    EXPECT_TRUE(kite::rasterizeText(letters[5].c_str(), stroked, &bitmap));
+    EXPECT_TRUE(kite::rasterizeText((letters[4] + letters[5]).c_str(), stroked, &bitmap));
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 2 * strokedLetter);
     EXPECT_TRUE(scope.ok());
   }
   FcConfigAppFontClear(nullptr);
@@ -643,6 +654,54 @@ TEST_F(TextRasterizerTest, GlyphPointsAndFontMatchesAreDrawnFromTheLoad) {
   EXPECT_NE(matchesLine.find("names.json refused: names.json passes the load's budget of 4 font matches"),
             std::string::npos)
       << matchesLine;
+}
+
+// Outlined Chinese dialogues in the system font, measured in a load as a
+// layout's texts are: one of 3,000 distinct characters at 20, 28 and 36
+// pixels took 4 s to make, and is refused with one line as it is measured,
+// before any text is drawn; those of 1,000 at the three sizes and of 3,000
+// at 24 pixels, made in about a second, are not.
+TEST_F(TextRasterizerTest, OutlinedTextIsRefusedByWhatItsStrokesCost) {
+  using kite::LoadAllowance;
+  struct Case {
+    const char* what;
+    int distinct;
+    std::vector<int> sizes;
+    bool refused;
+  };
+  // The refused one first, while no other has loaded its plain glyphs.
+  const Case cases[] = {{"3,000 at 20, 28 and 36 px", 3000, {20, 28, 36}, true},
+                        {"1,000 at 20, 28 and 36 px", 1000, {20, 28, 36}, false},
+                        {"3,000 at 24 px", 3000, {24}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStdout();
+    bool measured = true;
+    {
+      LoadAllowance::Scope scope("dialogue.json");
+      for (int size : c.sizes) {
+        FontDefinition def = font(size, 30.0f * size);
+        def._fontName = "WenQuanYi Zen Hei";
+        def._stroke._strokeEnabled = true;
+        def._stroke._strokeSize = 2;
+        int width = 0;
+        int height = 0;
+        measured = measured && kite::measureText(kite_test::distinctChinese(c.distinct).c_str(), def, &width, &height);
+      }
+      EXPECT_EQ(scope.ok(), !c.refused);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(measured, !c.refused);
+    if (c.refused) {
+      EXPECT_NE(log.find("dialogue.json refused: /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc passes the load's "
+                         "budget of 8388608 glyph outline points"),
+                std::string::npos)
+          << log;
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    } else {
+      EXPECT_EQ(log, "");
+    }
+  }
 }
 
 }  // namespace text_rasterizer_test

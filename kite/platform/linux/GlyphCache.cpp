@@ -10,6 +10,11 @@ GlyphCache::~GlyphCache() {
   if (_stroker != nullptr) FT_Stroker_Done(_stroker);
 }
 
+uint64_t GlyphCache::strokeCost(uint64_t loadCost, int pixelSize, long strokeRadius) {
+  const uint64_t side = static_cast<uint64_t>(pixelSize) + 2 * static_cast<uint64_t>((strokeRadius + 63) / 64);
+  return kStrokeCostPerPoint * loadCost + side * side / kStrokePixelsPerPoint;
+}
+
 size_t GlyphCache::KeyHash::operator()(const Key& key) const {
   uint64_t packed = (static_cast<uint64_t>(key.faceId) << 48) ^ (static_cast<uint64_t>(key.pixelSize) << 32) ^
                     (static_cast<uint64_t>(key.strokeRadius) << 20) ^ key.glyphIndex;

@@ -18,14 +18,30 @@ namespace kite {
 
 class GlyphCache {
  public:
-  // What stroking a loaded glyph and drawing its stroke cost, for each
-  // outline point its load costs (TrueTypeComposites::loadCost): FreeType's
-  // stroker makes five or six points of each, round every joint, and the
-  // stroke covers more pixels than the glyph. 3,000 Han glyphs of
-  // WenQuanYi Zen Hei (276,000 points) were stroked and drawn in 0.6 to
-  // 1.75 s at 20 to 36 pixels, 2 to 6 µs a point, where loading one costs
-  // 64 to 134 ns.
-  static constexpr uint64_t kStrokeCostPerPoint = 32;
+  // What stroking a loaded glyph and drawing its stroke cost beyond loading
+  // it, in outline points of load cost (TrueTypeComposites::loadCost):
+  // kStrokeCostPerPoint for each point, and one for every
+  // kStrokePixelsPerPoint pixels of its em box at that size widened by the
+  // stroke on each side, which the stroke's rasterising covers. Fitted to
+  // 1,000 Han glyphs of WenQuanYi Zen Hei (100,129 points; kite-bench
+  // BM_GlyphStroke, Release, CPU time), against FreeType loading the same
+  // glyphs, 148 ns a point in the same runs (BM_GlyphLoadOnly). Beyond the
+  // load, a stroked glyph took, a point:
+  //   pixels  radius 1  radius 2  radius 6
+  //     20     0.97 µs   1.04 µs   1.61 µs
+  //     36     1.35 µs   1.26 µs   1.72 µs
+  //     64     1.51 µs   1.72 µs   2.14 µs
+  // which 1.14 µs a point and 16.8 ns a pixel of the widened em box fit
+  // within a quarter: 7.7 load points a point, and one for every 8.8
+  // pixels. Latin letters (700 of DejaVu Sans) took 0.4-0.8 µs a point,
+  // and their boxes are about half the em: they count two or three times
+  // what they cost.
+  static constexpr uint64_t kStrokeCostPerPoint = 8;
+  static constexpr uint64_t kStrokePixelsPerPoint = 9;
+
+  // The stroke's cost, as above, for a glyph whose load costs `loadCost`,
+  // at `pixelSize` with `strokeRadius` (1/64 pixel).
+  static uint64_t strokeCost(uint64_t loadCost, int pixelSize, long strokeRadius);
 
   struct Glyph {
     // Bitmap position relative to the pen on the baseline; y grows upwards.

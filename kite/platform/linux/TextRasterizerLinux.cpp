@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -205,46 +208,80 @@ int boxSide(float value) {
   return static_cast<int>(std::ceil(value));
 }
 
+// Stroked glyphs that a load's texts drew from it when they were measured,
+// and that have not loaded since: the text drawn later draws them no more.
+struct StrokesDrawn {
+  std::set<std::tuple<int, int, FT_UInt, long>> glyphs;
+};
+const char* const kStrokesDrawnKey = "TextRasterizer: stroked glyphs drawn";
+
 // Draws from the load what FreeType will walk for the glyphs of `units`
 // that the glyph cache does not hold, plain and, with a stroke, stroked:
-// for every letter together, before any loads. Only drawing says a
-// refusal outside a load: a text is often measured before.
+// for every letter together, before any loads. Measuring draws the stroked
+// glyphs too, though only drawing loads them, so that a load's texts are
+// refused while they are measured, before any is drawn. Only drawing says
+// a refusal outside a load: a text is often measured before.
 bool drawGlyphLoads(Rasterizer& r, const std::vector<Unit>& units, int pixelSize, long strokeRadius,
                     bool drawing) {
+  std::shared_ptr<StrokesDrawn> drawnBefore;
+  if (strokeRadius > 0 && LoadAllowance::active()) {
+    drawnBefore = LoadAllowance::recallAs<StrokesDrawn>(kStrokesDrawnKey);
+    if (drawnBefore == nullptr) {
+      drawnBefore = std::make_shared<StrokesDrawn>();
+      LoadAllowance::remember(kStrokesDrawnKey, drawnBefore);
+    }
+  }
   std::unordered_set<uint64_t> seen;
   std::unordered_map<int, uint64_t> pointsByFace;
+  // Stroked glyphs this text draws, or loads having drawn them before.
+  std::vector<std::tuple<int, int, FT_UInt, long>> strokes;
   const uint64_t room = LoadAllowance::remaining(LoadAllowance::Kind::GLYPH_POINTS);
   uint64_t points = 0;
   for (const Unit& unit : units) {
     if (unit.newline || unit.ref.faceId < 0) continue;
     const uint64_t key = static_cast<uint64_t>(unit.ref.faceId) << 32 | unit.ref.glyphIndex;
     if (!seen.insert(key).second) continue;
-    uint64_t loads = r.glyphs.holds(unit.ref.faceId, pixelSize, unit.ref.glyphIndex, 0) ? 0 : 1;
-    // A stroked glyph is loaded again, and stroked.
-    if (strokeRadius > 0 && !unit.space &&
-        !r.glyphs.holds(unit.ref.faceId, pixelSize, unit.ref.glyphIndex, strokeRadius)) {
-      loads += 1 + GlyphCache::kStrokeCostPerPoint;
+    const bool plain = !r.glyphs.holds(unit.ref.faceId, pixelSize, unit.ref.glyphIndex, 0);
+    bool stroke = strokeRadius > 0 && !unit.space &&
+                  !r.glyphs.holds(unit.ref.faceId, pixelSize, unit.ref.glyphIndex, strokeRadius);
+    if (stroke && drawnBefore != nullptr) {
+      const auto strokeKey = std::make_tuple(unit.ref.faceId, pixelSize, unit.ref.glyphIndex, strokeRadius);
+      const bool before = drawnBefore->glyphs.count(strokeKey) != 0;
+      if (before == drawing) strokes.push_back(strokeKey);
+      stroke = !before;
     }
-    if (loads == 0) continue;
+    if (!plain && !stroke) continue;
     const uint64_t glyphCost = r.faces.loadCost(unit.ref);
     if (glyphCost > TrueTypeComposites::kMaxGlyphCost) {
       if (!drawing && !LoadAllowance::active()) return false;
       return LoadAllowance::refuseFor(r.faces.fileOf(unit.ref.faceId),
                                       TrueTypeComposites::tooCostly(unit.ref.glyphIndex));
     }
-    const uint64_t cost = loads * glyphCost;
+    // A stroked glyph is loaded again, and stroked.
+    uint64_t cost = plain ? glyphCost : 0;
+    if (stroke) cost += glyphCost + GlyphCache::strokeCost(glyphCost, pixelSize, strokeRadius);
     points += cost;
     pointsByFace[unit.ref.faceId] += cost;
     // Summed no further than the load has room for: a CFF glyph's cost is
     // found by running its charstring.
     if (points > room) break;
   }
-  if (points == 0) return true;
-  if (!drawing && !LoadAllowance::active()) return points <= LoadAllowance::budget(LoadAllowance::Kind::GLYPH_POINTS);
-  // The line names the face that asks the most.
-  const auto dearest = std::max_element(pointsByFace.begin(), pointsByFace.end(),
-                                        [](const auto& a, const auto& b) { return a.second < b.second; });
-  return LoadAllowance::draw(LoadAllowance::Kind::GLYPH_POINTS, points, r.faces.fileOf(dearest->first));
+  if (points > 0) {
+    if (!drawing && !LoadAllowance::active()) return points <= LoadAllowance::budget(LoadAllowance::Kind::GLYPH_POINTS);
+    // The line names the face that asks the most.
+    const auto dearest = std::max_element(pointsByFace.begin(), pointsByFace.end(),
+                                          [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (!LoadAllowance::draw(LoadAllowance::Kind::GLYPH_POINTS, points, r.faces.fileOf(dearest->first))) return false;
+  }
+  // Measured, the strokes wait for the text to be drawn; drawn, they load now.
+  for (const auto& strokeKey : strokes) {
+    if (drawing) {
+      drawnBefore->glyphs.erase(strokeKey);
+    } else {
+      drawnBefore->glyphs.insert(strokeKey);
+    }
+  }
+  return true;
 }
 
 // Turns the text into units with their glyphs; `metrics` grows to fit every
@@ -272,8 +309,7 @@ bool shapeUnits(Rasterizer& r, const std::u32string& text, int primary, int pixe
     unit.ref = r.faces.glyphFor(primary, c == U'\t' ? U' ' : c);
     units.push_back(unit);
   }
-  // Only drawing loads the stroked glyphs.
-  if (!drawGlyphLoads(r, units, pixelSize, drawing ? strokeRadius : 0, drawing)) return false;
+  if (!drawGlyphLoads(r, units, pixelSize, strokeRadius, drawing)) return false;
   int lastFace = primary;
   for (Unit& unit : units) {
     if (unit.newline) continue;
