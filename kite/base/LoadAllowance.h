@@ -150,13 +150,14 @@ class LoadAllowance {
     // Outline points of every glyph FreeType loads while a load is open, a
     // composite's whole expansion counted, and each glyph record it reads
     // (the glyph and each component) at TrueTypeComposites::
-    // kPointsPerRecord; a CFF glyph at what its charstring runs
-    // (CffCharstrings): the new letters of a TrueType label (FontAtlas,
-    // through FontFreeType), twice when outlined; the glyphs a system-font
-    // text loads that the rasteriser has not loaded before, again when
-    // stroked and the stroke at GlyphCache::kStrokeCostPerPoint for each
-    // point (TextRasterizer). Drawn for a text's letters together, before
-    // any of them loads.
+    // kPointsPerRecord; a CFF or Type 1 glyph at what its charstring runs
+    // (CffCharstrings, Type1Charstrings): the new letters of a TrueType
+    // label (FontAtlas, through FontFreeType), twice when outlined; the
+    // glyphs a system-font text loads that the rasteriser has not loaded
+    // before, again when stroked, and the stroke at what stroking measurably
+    // costs (GlyphCache::strokeCost), counted when the text is measured
+    // (TextRasterizer). Drawn for a text's letters together, before any of
+    // them loads.
     GLYPH_POINTS,
     // Fontconfig searches: one for each distinct font name a load's
     // system-font texts give, known to the rasteriser or not, and one for
