@@ -30,7 +30,10 @@
 // of microseconds here). A game keeps what it frees from its start on
 // (HeapRetention, applied by Application::run); a process of its own, as
 // this one is, must ask for it as the game does, or it measures a heap no
-// game runs with.
+// game runs with. Release, heap kept: one sprite 0.035 ms fresh, 0.047 ms
+// after; mixed 1.27 ms fresh, 1.38 ms after (0.7 and 0.6 faults a load).
+// With glibc's defaults the churned figure hangs on where the blocks that
+// stay happen to lie: 6-16 ms in three runs, 1.4 ms in a fourth.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
