@@ -16,10 +16,30 @@
 // the heap (1.76 ms a reading), 0.048 ms against 0.034 ms with the count
 // (0.015 us a reading). The mixed layout stays at 14-16 ms after the churn
 // either way (1.3-1.5 ms fresh): that is not the meter.
+//
+// Nor is it a cache walked per load: the engine's and FreeType's own work
+// for that load is the same fresh and after (about 0.55 ms and 0.44 ms in a
+// profile of each). What differs is the memory each load takes anew: the
+// mixed layout's text reads its font (750 kB), walks its tables and fills
+// an atlas page, about 1.3 MB it lets go at the end. In a fresh heap those
+// blocks sit below blocks still in use and are reused by the next load; in
+// the churned heap the blocks that stay fill its holes, so the load's big
+// ones lie at the top, and glibc's defaults give the top back to the
+// system when they are freed: every later load faults the same pages in
+// again ("faults/load", 0.3 fresh against 325 after; each fault costs tens
+// of microseconds here). A game keeps what it frees from its start on
+// (HeapRetention, applied by Application::run); a process of its own, as
+// this one is, must ask for it as the game does, or it measures a heap no
+// game runs with. Release, heap kept: one sprite 0.035 ms fresh, 0.047 ms
+// after; mixed 1.27 ms fresh, 1.38 ms after (0.7 and 0.6 faults a load).
+// With glibc's defaults the churned figure hangs on where the blocks that
+// stay happen to lie: 6-16 ms in three runs, 1.4 ms in a fourth.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -36,6 +56,7 @@
 #include "base/LoadAllowance.h"
 #include "editor-support/SceneLoader.h"
 #include "platform/FileUtils.h"
+#include "platform/linux/HeapRetention.h"
 #include "renderer/Image.h"
 #include "renderer/TextureCache.h"
 
@@ -231,11 +252,24 @@ const std::string& layoutFile(int layout) {
   return layout == 0 ? oneSprite : mixed;
 }
 
+// Minor page faults of the process so far: memory taken anew from the system.
+long pageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 void BM_LoadAfterPurge(benchmark::State& state) {
+  // As a game's start does, before anything is allocated: a heap with
+  // glibc's defaults is no game's heap. KITE_BENCH_GLIBC_HEAP=1 measures
+  // that one instead.
+  const char* defaults = getenv("KITE_BENCH_GLIBC_HEAP");
+  if (defaults == nullptr || defaults[0] != '1') kite::HeapRetention::keepFreedMemory();
   if (!kite_bench::openBenchView(480, 320)) return state.SkipWithError("no GL context");
   const std::string& file = layoutFile(static_cast<int>(state.range(0)));
   if (state.range(1) != 0) state.counters["churn refused"] = churnOnce();
   int refused = 0;
+  const long faultsBefore = pageFaults();
   for (auto _ : state) {
     refused += kite::SceneLoader::getInstance()->createNode(file) == nullptr ? 1 : 0;
     state.PauseTiming();
@@ -243,6 +277,9 @@ void BM_LoadAfterPurge(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["refused"] = refused;
+  state.counters["faults/load"] =
+      static_cast<double>(pageFaults() - faultsBefore) / static_cast<double>(state.iterations());
+  state.counters["heap kept"] = kite::HeapRetention::asked() ? 1 : 0;
   constexpr int kReadings = 20;
   const auto start = std::chrono::steady_clock::now();
   uint64_t sum = 0;

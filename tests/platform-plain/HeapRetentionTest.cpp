@@ -5,10 +5,12 @@
 #include "platform/linux/HeapRetention.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/HeapMeter.h"
 
@@ -61,6 +63,51 @@ TEST(HeapRetentionTest, MemoryKeptFreeIsNotCountedAsInUse) {
     std::free(block);
   }
   EXPECT_EQ(kite::HeapMeter::inUse(), before);
+}
+
+long pageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// A process that has loaded and purged many levels: its heap is riddled
+// with small holes between blocks still in use, which the small blocks a
+// load keeps fill, so a load's large blocks all come from the heap's top.
+// With glibc's defaults that top went back to the system at each load's
+// end and every later load faulted the same pages in again; kept, a load
+// after the first takes no new page.
+TEST(HeapRetentionTest, LoadsInAFragmentedHeapReuseTheirPages) {
+  EXPECT_TRUE(HeapRetention::keepFreedMemory()) << "glibc refused a setting";
+  constexpr int kHoles = 20000;
+  std::vector<void*> kept;
+  std::vector<void*> freed;
+  for (int i = 0; i < kHoles; ++i) {
+    freed.push_back(std::malloc(96));
+    kept.push_back(std::malloc(96));
+  }
+  for (void* block : freed) std::free(block);
+  // A font's bytes, its tables and an atlas page, as one text's load takes.
+  constexpr size_t kLoadBlock = size_t{1} << 20;
+  constexpr int kLoadBlocks = 3;
+  constexpr int kLoads = 8;
+  long faultsAfterFirst = 0;
+  for (int load = 0; load < kLoads; ++load) {
+    const long before = pageFaults();
+    void* blocks[kLoadBlocks];
+    for (void*& block : blocks) {
+      block = std::malloc(kLoadBlock);
+      ASSERT_NE(block, nullptr);
+      std::memset(block, 1, kLoadBlock);
+      // What the load keeps: small, into a hole.
+      kept.push_back(std::malloc(96));
+    }
+    for (void* block : blocks) std::free(block);
+    if (load > 0) faultsAfterFirst += pageFaults() - before;
+  }
+  // Without the settings each load faults in its 768 pages again.
+  EXPECT_LT(faultsAfterFirst, kLoads * 8);
+  for (void* block : kept) std::free(block);
 }
 
 }  // namespace heap_retention_test
