@@ -13,6 +13,19 @@
 
 namespace kite {
 
+namespace {
+
+bool holdsTiles(const TMXLayerInfo* layer) {
+  if (layer->tiles == nullptr) return false;
+  const ssize_t cells = layer->getCellCount();
+  for (ssize_t cell = 0; cell < cells; ++cell) {
+    if (layer->tiles[cell] != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
   auto* map = new (std::nothrow) TMXTiledMap();
   if (map != nullptr && map->initWithTMXFile(tmxFile)) {
@@ -116,6 +129,11 @@ void TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
           Size(std::max(_contentSize.width, layerSize.width), std::max(_contentSize.height, layerSize.height)));
     } else if (const TMXTilesetInfo* tileset = mapInfo->tilesetForLayer(layerInfo)) {
       refuseUndrawn(mapInfo, "layer \"" + layerInfo->name + "\" whose tileset's picture " + tileset->sourceImage);
+      break;
+    } else if (holdsTiles(layerInfo)) {
+      // Its tiles name no tileset the map holds (one whose file did not
+      // read, say): drawn empty, the layer would vanish without a word.
+      refuseUndrawn(mapInfo, "layer \"" + layerInfo->name + "\" whose tiles no tileset of the map serves, so it");
       break;
     }
     ++index;

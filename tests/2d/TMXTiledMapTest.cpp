@@ -262,6 +262,25 @@ TEST_F(TMXTiledMapTest, ALayerWhosePictureDoesNotLoadRefusesTheMap) {
   EXPECT_EQ(map->getChildrenCount(), 1);
 }
 
+// A layer whose tiles no tileset serves (its only tileset's file does not
+// read) refuses the map, naming the layer, instead of loading it empty.
+TEST_F(TMXTiledMapTest, ALayerWhoseTilesNoTilesetServesRefusesTheMap) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(build(tmx_fixtures::orthogonal(
+                1, 1, 8, "<tileset firstgid=\"1\" source=\"missing.tsx\"/>" + tmx_fixtures::layer("orphan", 1, 1, {1}))),
+            nullptr);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("holds layer \"orphan\" whose tiles no tileset of the map serves, so it does not load"),
+            std::string::npos)
+      << log;
+  // A layer with no tile at all draws nothing either way, and loads.
+  testing::internal::CaptureStdout();
+  EXPECT_NE(build(tmx_fixtures::orthogonal(
+                1, 1, 8, "<tileset firstgid=\"1\" source=\"missing.tsx\"/>" + tmx_fixtures::layer("empty", 1, 1, {0}))),
+            nullptr);
+  testing::internal::GetCapturedStdout();
+}
+
 TEST_F(TMXTiledMapTest, OneQuadPerTileAndNoChildNodes) {
   std::vector<uint32_t> gids(100, 0);
   for (size_t cell : {3u, 10u, 11u, 57u, 99u}) gids[cell] = 2;

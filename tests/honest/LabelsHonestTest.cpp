@@ -139,7 +139,7 @@ std::vector<Content> contents() {
           {"a dialogue of 3,000 characters in a TrueType file", dialogue(font_test_support::kZenHei, 24, 2, 100, 30),
            50, 58},
           {"a dialogue of 3,000 distinct characters in the system font",
-           dialogue(kSystemChinese, 24, 2, 100, 30, true), 0, 0}};
+           dialogue(kSystemChinese, 24, 2, 100, 30, true), 100, 55}};
 }
 
 std::vector<uint8_t> layout(const std::vector<const Content*>& parts) {

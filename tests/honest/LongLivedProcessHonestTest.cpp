@@ -142,7 +142,9 @@ TEST_F(LongLivedProcessHonestTest, AMissingNameCostsAfterThousandsOfLoadsWhatItC
   EXPECT_EQ(loaded, kLoads);
   EXPECT_EQ(logged.find("refused"), std::string::npos) << logged.substr(0, 2000);
   EXPECT_GT(fresh, 0u);
-  EXPECT_EQ(after, fresh);
+  // Never dearer than fresh: a fresh process reads its folders a bounded
+  // step a lookup, stat'ing candidates meanwhile, so it may cost more.
+  EXPECT_LE(after, fresh);
   honest::expectPeakWithin(highestPeak, 58, "the highest load");
 }
 

@@ -352,7 +352,7 @@ TEST_F(TileMapsHonestTest, ImageLayersUnderTileLayersLoad) {
   map.add({"ground", painted(map.cells(), 1, 64, 1, 0), Encoding::CSV, true});
   map.add({"detail", painted(map.cells(), 1, 64, 5, 1), Encoding::ZLIB, true});
   map.add({"props", painted(map.cells(), 65, 8, 17, 2), Encoding::CSV, true});
-  expectLoads(map, "background.tmx", 0);
+  expectLoads(map, "background.tmx", 130);
 }
 
 }  // namespace tile_maps_honest_test
