@@ -437,16 +437,13 @@ std::shared_ptr<CffCharstrings> CffCharstrings::open(FT_Face face) {
 }
 
 // One glyph's charstring run on a model of FreeType's operand stack.
-struct CffCharstrings::Walk {
+// Stopped past the limit, or at a form FreeType may read otherwise.
+struct CffCharstrings::Walk : CharstringCost {
   Walk(const CffCharstrings& charstrings, FT_Face walkedFace, uint64_t walkLimit)
-      : cff(charstrings), face(walkedFace), limit(walkLimit) {}
+      : CharstringCost(walkLimit), cff(charstrings), face(walkedFace) {}
 
   const CffCharstrings& cff;
   FT_Face face;
-  uint64_t limit;
-  uint64_t cost = 0;
-  // Past the limit, or a form FreeType may read otherwise.
-  bool stopped = false;
   std::vector<double> stack;
   // What FreeType's hinting keeps of a glyph: its stems, whether a mask
   // or a path has come (no stem may follow them), whether the width has
@@ -458,8 +455,6 @@ struct CffCharstrings::Walk {
   // A CFF2 glyph's variation data, and whether a blend has used it.
   uint32_t vsindex = 0;
   bool blended = false;
-  // Outline points the glyph has drawn so far.
-  uint64_t points = 0;
   int accentDepth = 0;
   // The local subroutines of the glyph run.
   const Index* local = nullptr;
@@ -471,20 +466,6 @@ struct CffCharstrings::Walk {
   Flow refuse() {
     stopped = true;
     return Flow::END;
-  }
-
-  bool add(uint64_t amount) {
-    cost += amount;
-    if (cost > limit) stopped = true;
-    return !stopped;
-  }
-
-  // `n` more outline points, and what growing the outline to hold them
-  // costs beyond them.
-  bool addPoints(uint64_t n) {
-    const uint64_t grownBefore = points * points / kPointsPerGrowth;
-    points += n;
-    return add(n + points * points / kPointsPerGrowth - grownBefore);
   }
 
   // The bytes of element `i` of `index`, at most what `limit` steps read.

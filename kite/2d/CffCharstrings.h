@@ -24,6 +24,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "2d/CharstringCost.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -38,12 +40,8 @@ class CffCharstrings {
   // outline points: a letter of a million calls to a 3-operand subroutine
   // ran 0.5 s, about 70 ns a step, one point's time (64 ns).
   static constexpr uint64_t kPointsPerStep = 1;
-  // What a glyph's outline costs beyond its points as it grows: FreeType
-  // grows it a few points at a time, so that a glyph of n points costs
-  // n² / kPointsPerGrowth more. Letters of 1,000, 4,000 and 15,600 points
-  // loaded in 0.3, 1.3-1.6 and 9-18 ms (0.3 to 1.1 µs a point, against 64
-  // ns for a TrueType point).
-  static constexpr uint64_t kPointsPerGrowth = 1024;
+  // What a glyph's outline costs beyond its points as it grows.
+  static constexpr uint64_t kPointsPerGrowth = CharstringCost::kPointsPerGrowth;
 
   // The charstrings of `face`, or null when it has no CFF outlines. A face
   // whose table this reading cannot follow as FreeType would is kept

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "2d/CffCharstrings.h"
+#include "2d/CharstringCost.h"
 
 namespace kite {
 namespace type1_charstrings_detail {
@@ -112,7 +113,8 @@ long Type1Charstrings::glyphOfCode(FT_Face face, int64_t code) {
 
 // One glyph's charstring run, on a model of the operand stack in which a
 // value that cannot be told is unknown (NaN).
-struct Type1Charstrings::Walk {
+// Stopped past the limit, or at a run that cannot be told.
+struct Type1Charstrings::Walk : CharstringCost {
   // Subroutine calls FreeType nests before it fails the glyph.
   static constexpr int kMostCalls = 16;
   // The largest number FreeType holds as an integer; a 32-bit operand past
@@ -120,19 +122,14 @@ struct Type1Charstrings::Walk {
   static constexpr double kLargest = 32000;
 
   Walk(Type1Charstrings& charstrings, FT_Face walkedFace, uint64_t walkLimit)
-      : type1(charstrings), face(walkedFace), limit(walkLimit) {}
+      : CharstringCost(walkLimit), type1(charstrings), face(walkedFace) {}
 
   Type1Charstrings& type1;
   FT_Face face;
-  uint64_t limit;
-  uint64_t cost = 0;
-  // Past the limit, or at a run that cannot be told.
-  bool stopped = false;
   std::vector<double> stack;
   // Results a known other subroutine left on the stack, which a pop takes
   // as they are.
   int results = 0;
-  uint64_t points = 0;
   int accentDepth = 0;
 
   enum class Flow { RETURN, END };
@@ -142,20 +139,6 @@ struct Type1Charstrings::Walk {
   Flow refuse() {
     stopped = true;
     return Flow::END;
-  }
-
-  bool add(uint64_t amount) {
-    cost += amount;
-    if (cost > limit) stopped = true;
-    return !stopped;
-  }
-
-  // `n` more outline points, and what growing the outline to hold them
-  // costs beyond them (as for CFF outlines).
-  bool addPoints(uint64_t n) {
-    const uint64_t grownBefore = points * points / CffCharstrings::kPointsPerGrowth;
-    points += n;
-    return add(n + points * points / CffCharstrings::kPointsPerGrowth - grownBefore);
   }
 
   double pop() {

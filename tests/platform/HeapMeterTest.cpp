@@ -13,25 +13,7 @@
 
 #include "base/LoadAllowance.h"
 
-// The heap walks glibc offers, counted: reading the meter calls none.
-namespace heap_meter_test {
-std::atomic<int> heapWalks{0};
-}  // namespace heap_meter_test
-
-extern "C" {
-struct mallinfo2 mallinfo2() __THROW {
-  ++heap_meter_test::heapWalks;
-  return {};
-}
-struct mallinfo mallinfo() __THROW {
-  ++heap_meter_test::heapWalks;
-  return {};
-}
-int malloc_info(int, FILE*) __THROW {
-  ++heap_meter_test::heapWalks;
-  return 0;
-}
-}
+#include "support/CountedHeapWalks.h"
 
 namespace heap_meter_test {
 
