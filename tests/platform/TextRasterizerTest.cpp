@@ -445,56 +445,43 @@ TEST_F(TextRasterizerTest, ANamedFontOfTooManyCompositesIsRefused) {
   EXPECT_EQ(std::count(outside.begin(), outside.end(), '\n'), 1) << outside;
 }
 
-// A system font name may match a CFF file whose letters run a chain of
-// subroutines a million moves long: the first text that asks for one
-// refuses the load with one line naming the file, before FreeType runs it.
-TEST_F(TextRasterizerTest, ANamedCffFontOfCostlyCharstringsIsRefused) {
-  kite::testing_support::TempDir dir;
-  const std::string path = dir.write("chain.otf", cff_glyph_font::callChainFont(10, 4, "Kite CFF Chain Raster Test"));
-  ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
-  FontDefinition def = font(24);
-  def._fontName = "Kite CFF Chain Raster Test";
-  testing::internal::CaptureStdout();
-  {
-    kite::LoadAllowance::Scope scope("layout.json");
-    int width = 0;
-    int height = 0;
-    EXPECT_FALSE(kite::measureText("ABC", def, &width, &height));
-    EXPECT_FALSE(scope.ok());
+// A system font matched by name whose letters run a costly chain of
+// subroutines, as a CFF or a Type 1 file, refuses the load with one line
+// naming the file, before FreeType runs it: each kind is walked.
+TEST_F(TextRasterizerTest, ANamedFontOfCostlyCharstringsIsRefused) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* family;
+  };
+  const Case cases[] = {
+      {"chain.otf", cff_glyph_font::callChainFont(10, 4, "Kite CFF Chain Raster Test"), "Kite CFF Chain Raster Test"},
+      {"chain.pfb", type1_glyph_font::callChainFont(10, 4, "Kite Type1 Chain Raster Test"),
+       "Kite Type1 Chain Raster Test"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    kite::testing_support::TempDir dir;
+    const std::string path = dir.write(c.file, c.bytes);
+    ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
+    FontDefinition def = font(24);
+    def._fontName = c.family;
+    testing::internal::CaptureStdout();
+    {
+      kite::LoadAllowance::Scope scope("layout.json");
+      int width = 0;
+      int height = 0;
+      EXPECT_FALSE(kite::measureText("ABC", def, &width, &height));
+      EXPECT_FALSE(scope.ok());
+    }
+    const std::string inLoad = testing::internal::GetCapturedStdout();
+    FcConfigAppFontClear(nullptr);
+    EXPECT_NE(inLoad.find("layout.json refused: " + path +
+                          " has glyph 1 that costs more than the budget of 262144 outline points to load"),
+              std::string::npos)
+        << inLoad;
+    EXPECT_EQ(std::count(inLoad.begin(), inLoad.end(), '\n'), 1) << inLoad;
   }
-  const std::string inLoad = testing::internal::GetCapturedStdout();
-  FcConfigAppFontClear(nullptr);
-  EXPECT_NE(inLoad.find("layout.json refused: " + path +
-                        " has glyph 1 that costs more than the budget of 262144 outline points to load"),
-            std::string::npos)
-      << inLoad;
-  EXPECT_EQ(std::count(inLoad.begin(), inLoad.end(), '\n'), 1) << inLoad;
-}
-
-// So may it match a Type 1 file of the same chain: its letters are walked
-// the same way.
-TEST_F(TextRasterizerTest, ANamedType1FontOfCostlyCharstringsIsRefused) {
-  kite::testing_support::TempDir dir;
-  const std::string path =
-      dir.write("chain.pfb", type1_glyph_font::callChainFont(10, 4, "Kite Type1 Chain Raster Test"));
-  ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
-  FontDefinition def = font(24);
-  def._fontName = "Kite Type1 Chain Raster Test";
-  testing::internal::CaptureStdout();
-  {
-    kite::LoadAllowance::Scope scope("layout.json");
-    int width = 0;
-    int height = 0;
-    EXPECT_FALSE(kite::measureText("ABC", def, &width, &height));
-    EXPECT_FALSE(scope.ok());
-  }
-  const std::string inLoad = testing::internal::GetCapturedStdout();
-  FcConfigAppFontClear(nullptr);
-  EXPECT_NE(inLoad.find("layout.json refused: " + path +
-                        " has glyph 1 that costs more than the budget of 262144 outline points to load"),
-            std::string::npos)
-      << inLoad;
-  EXPECT_EQ(std::count(inLoad.begin(), inLoad.end(), '\n'), 1) << inLoad;
 }
 
 // UTF-8 of a code point.
