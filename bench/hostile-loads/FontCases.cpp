@@ -8,6 +8,7 @@
 
 #include "2d/CffGlyphFont.h"
 #include "2d/CompositeGlyphFont.h"
+#include "2d/Type1GlyphFont.h"
 #include "CaseFiles.h"
 #include "CaseWriters.h"
 
@@ -172,6 +173,28 @@ const char* const kCffChainFontFamily = "Kite CFF Chain Hostile";
 std::string cffChainLayout(const std::string& folder) {
   const std::string font = write(folder + "/chain.otf", cff_glyph_font::callChainFont(10, 4));
   return oneText(folder, text(kLetters, "", font));
+}
+
+// The same chain reached where a reading other than FreeType's could lose
+// it: each font's 26 letters in one Text.
+std::string cffHintMaskLayout(const std::string& folder) {
+  return oneText(folder, text(kLetters, "", write(folder + "/hintmask.otf", cff_glyph_font::hintMaskFont())));
+}
+
+std::string cffShortTableLayout(const std::string& folder) {
+  return oneText(folder, text(kLetters, "", write(folder + "/short.otf", cff_glyph_font::shortTableFont())));
+}
+
+std::string cffCidRangesLayout(const std::string& folder) {
+  return oneText(folder, text(kLetters, "", write(folder + "/cid.otf", cff_glyph_font::cidRangesFont())));
+}
+
+std::string cff2ChainLayout(const std::string& folder) {
+  return oneText(folder, text(kLetters, "", write(folder + "/chain2.otf", cff_glyph_font::cff2ChainFont())));
+}
+
+std::string type1ChainLayout(const std::string& folder) {
+  return oneText(folder, text(kLetters, "", write(folder + "/chain.pfb", type1_glyph_font::callChainFont(10, 4))));
 }
 
 std::string cffChainByName(const std::string& folder) {
