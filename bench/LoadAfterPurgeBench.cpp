@@ -94,13 +94,7 @@ std::string writePicture(const std::string& name, int side, unsigned char shade)
   return saved ? path : std::string();
 }
 
-ksbwriter::TreeNode classNode(const std::string& className, ksbwriter::ClassTableWriter table) {
-  ksbwriter::TreeNode node;
-  node.className = className;
-  node.options.name = "n";
-  node.classTable = std::move(table);
-  return node;
-}
+using ksbwriter::classNode;
 
 ksbwriter::TreeNode sprite(const std::string& picture, float x) {
   ksbwriter::SpriteTable table;

@@ -39,13 +39,7 @@ namespace loaded_frame_bench {
 
 using Clock = std::chrono::steady_clock;
 
-ksbwriter::TreeNode classNode(const std::string& className, ksbwriter::ClassTableWriter table) {
-  ksbwriter::TreeNode node;
-  node.className = className;
-  node.options.name = "n";
-  node.classTable = std::move(table);
-  return node;
-}
+using ksbwriter::classNode;
 
 // An 8 x 8 picture the sprites show, written once.
 const std::string& picture() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Types.h"
 #include "base/Value.h"
 #include "base/base64.h"
 #include "platform/FileUtils.h"
@@ -37,6 +38,18 @@ struct Canvas {
   int height;
   std::vector<uint8_t> pixels;
 };
+
+// A canvas with every pixel of one colour.
+inline Canvas filledCanvas(int width, int height, const kite::Color4B& colour) {
+  Canvas canvas(width, height);
+  for (size_t i = 0; i < canvas.pixels.size(); i += 4) {
+    canvas.pixels[i] = colour.r;
+    canvas.pixels[i + 1] = colour.g;
+    canvas.pixels[i + 2] = colour.b;
+    canvas.pixels[i + 3] = colour.a;
+  }
+  return canvas;
+}
 
 inline kite::ValueMap metadata(int format, const std::string& textureFileName = std::string()) {
   kite::ValueMap meta;

@@ -52,14 +52,7 @@ class TMXPictureTest : public kite_test::PictureTest {
 
   // A picture of one colour.
   void writePicture(const std::string& name, int width, int height, Color4B colour) {
-    sheet_fixtures::Canvas canvas(width, height);
-    for (size_t i = 0; i < canvas.pixels.size(); i += 4) {
-      canvas.pixels[i] = colour.r;
-      canvas.pixels[i + 1] = colour.g;
-      canvas.pixels[i + 2] = colour.b;
-      canvas.pixels[i + 3] = colour.a;
-    }
-    files.write(name, canvas.png());
+    files.write(name, sheet_fixtures::filledCanvas(width, height, colour).png());
   }
 
   // Probes at the centres of a tile's quadrants; rows of cells count from

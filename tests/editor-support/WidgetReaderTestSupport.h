@@ -59,14 +59,7 @@ inline std::string parameterState(kite::ui::Widget* widget) {
 
 // A solid RGBA PNG.
 inline std::string solidPng(int width, int height, kite::Color4B colour) {
-  sheet_fixtures::Canvas canvas(width, height);
-  for (size_t i = 0; i < canvas.pixels.size(); i += 4) {
-    canvas.pixels[i] = colour.r;
-    canvas.pixels[i + 1] = colour.g;
-    canvas.pixels[i + 2] = colour.b;
-    canvas.pixels[i + 3] = colour.a;
-  }
-  return canvas.png();
+  return sheet_fixtures::filledCanvas(width, height, colour).png();
 }
 
 // 8 × 8: a 2-pixel red border around a blue centre, for nine-slice pictures.

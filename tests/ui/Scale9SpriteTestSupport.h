@@ -43,17 +43,7 @@ inline const char* sliceName(int which) {
   return names[which];
 }
 
-// A canvas with every pixel of one colour.
-inline sheet_fixtures::Canvas filledCanvas(int width, int height, const kite::Color4B& colour) {
-  sheet_fixtures::Canvas canvas(width, height);
-  for (size_t i = 0; i < canvas.pixels.size(); i += 4) {
-    canvas.pixels[i] = colour.r;
-    canvas.pixels[i + 1] = colour.g;
-    canvas.pixels[i + 2] = colour.b;
-    canvas.pixels[i + 3] = colour.a;
-  }
-  return canvas;
-}
+using sheet_fixtures::filledCanvas;
 
 inline void fillRect(sheet_fixtures::Canvas* canvas, int x, int y, int w, int h, const kite::Color4B& colour) {
   for (int row = y; row < y + h; ++row) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -402,6 +403,16 @@ struct AnimationRange {
   int startIndex = 0;
   int endIndex = 0;
 };
+
+// A node of `className` named `name`, its class's options written by
+// `table`.
+inline TreeNode classNode(const std::string& className, ClassTableWriter table, const std::string& name = "n") {
+  TreeNode node;
+  node.className = className;
+  node.options.name = name;
+  node.classTable = std::move(table);
+  return node;
+}
 
 struct Document {
   std::vector<std::string> textures;
