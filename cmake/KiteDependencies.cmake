@@ -12,6 +12,7 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
+pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
@@ -36,7 +37,7 @@ add_library(kite_deps INTERFACE)
 target_link_libraries(kite_deps INTERFACE
   Threads::Threads PkgConfig::GLES SDL2::SDL2 PkgConfig::SDL2_MIXER ZLIB::ZLIB
   PkgConfig::MINIZIP PkgConfig::TINYXML2 PkgConfig::PNG PkgConfig::JPEG PkgConfig::TIFF
-  PkgConfig::WEBP PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::XXHASH
+  PkgConfig::WEBP PkgConfig::ZSTD PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::XXHASH
   PkgConfig::FLATBUFFERS PkgConfig::BULLET PkgConfig::TINYOBJ
   ${RECAST_LIBRARY} ${DETOUR_LIBRARY} ${DETOUR_CROWD_LIBRARY} ${DETOUR_TILECACHE_LIBRARY}
   ${DEBUG_UTILS_LIBRARY})

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libgl1-mesa-dri
-  zlib1g-dev libminizip-dev libtinyxml2-dev
+  zlib1g-dev libzstd-dev libminizip-dev libtinyxml2-dev
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-zenhei fonts-noto-cjk fonts-cantarell
   fonts-urw-base35

@@ -14,6 +14,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/ZipUtils.h"
+#include "base/ZstdStream.h"
 #include "base/base64.h"
 #include "platform/FileUtils.h"
 #include "renderer/TextureAtlas.h"
@@ -125,13 +126,19 @@ void TMXMapInfo::internalInit(const std::string& tmxFileName, const std::string&
 bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
   internalInit(tmxFile, "");
   LoadAllowance::Scope scope(_tmxFileName);
-  return parseXMLFile(_tmxFileName) && drawVisibleLayers() && scope.ok() && !_overBudget;
+  if (!parseXMLFile(_tmxFileName) || !drawVisibleLayers() || !scope.ok() || _overBudget) return false;
+  noteAnimatedTiles();
+  if (!_stillForms.empty()) log("TMXMapInfo: %s is drawn standing still: %s", nameForLog(), _stillForms.describe().c_str());
+  return true;
 }
 
 bool TMXMapInfo::initWithXML(const std::string& tmxString, const std::string& resourcePath) {
   internalInit("", resourcePath);
   LoadAllowance::Scope scope(nameForLog());
-  return parseXMLString(tmxString) && drawVisibleLayers() && scope.ok() && !_overBudget;
+  if (!parseXMLString(tmxString) || !drawVisibleLayers() || !scope.ok() || _overBudget) return false;
+  noteAnimatedTiles();
+  if (!_stillForms.empty()) log("TMXMapInfo: %s is drawn standing still: %s", nameForLog(), _stillForms.describe().c_str());
+  return true;
 }
 
 bool TMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
@@ -179,14 +186,14 @@ void TMXMapInfo::refuseForm(const std::string& subject, const std::string& form)
   refuse((subject.empty() ? "" : subject + " ") + form + ", which this reader does not read");
 }
 
-void TMXMapInfo::refuseData(const char* form) {
-  refuse("holds layer \"" + _layers.back()->name + "\" whose " + form + " data does not decode to one GID for each of its " +
-         std::to_string(_layers.back()->getCellCount()) + " cells");
+void TMXMapInfo::refuseData(const char* form, ssize_t cells, const std::string& where) {
+  refuse("holds layer \"" + _layers.back()->name + "\" whose " + form + " data" + where +
+         " does not decode to one GID for each of its " + std::to_string(cells) + " cells");
 }
 
 ValueMap* TMXMapInfo::lastObject() {
-  if (_objectGroups.empty()) return nullptr;
-  ValueVector& objects = _objectGroups.back()->getObjects();
+  if (_objectGroup == nullptr) return nullptr;
+  ValueVector& objects = _objectGroup->getObjects();
   if (objects.empty() || objects.back().getType() != Value::Type::MAP) return nullptr;
   return &objects.back().asValueMap();
 }
@@ -217,13 +224,16 @@ void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts
     _parentElement = TMXProperty::NONE;
     refuseForm("holds group \"" + tmxAttribute(attributes, "name").asString() + "\" that",
                TMXUnreadForm::ofGroup(attributes));
+    _stillForms.noteLayer("group \"" + tmxAttribute(attributes, "name").asString() + "\"", attributes);
   } else if (element == "chunk") {
-    if (_inTileLayer) refuseForm("holds layer \"" + _layers.back()->name + "\"", "written in chunks (an infinite map)");
-  } else if (element == "animation") {
+    startChunk(attributes);
+  } else if (element == "frame") {
+    // Kept with its tile; the tile is drawn as its first frame.
     if (_imageOwner == ImageOwner::TILE) {
-      refuseForm("holds tileset \"" + _tilesets.back()->name + "\" whose tile " +
-                     std::to_string(_parentGID - _tilesets.back()->firstGid),
-                 "is animated");
+      TMXTilesetInfo* tileset = _tilesets.back();
+      tileset->animations[uint32_t(_parentGID - tileset->firstGid)].push_back(
+          TMXAnimationFrame{uint32_t(tmxAttribute(attributes, "tileid").asInt()),
+                            uint32_t(tmxAttribute(attributes, "duration").asInt())});
     }
   } else if (element == "tileoffset") {
     if (_imageOwner == ImageOwner::TILESET && (tmxAttribute(attributes, "x").asFloat() != 0.0f ||
@@ -260,6 +270,7 @@ void TMXMapInfo::startMap(const ValueMap& attributes) {
   } else if (orientation == "staggered") {
     _orientation = TMXOrientation::STAGGERED;
   }
+  _infinite = tmxAttribute(attributes, "infinite").asBool();
   _mapSize = Size(tmxAttribute(attributes, "width").asFloat(), tmxAttribute(attributes, "height").asFloat());
   _tileSize = Size(tmxAttribute(attributes, "tilewidth").asFloat(), tmxAttribute(attributes, "tileheight").asFloat());
   const std::string order = tmxAttribute(attributes, "renderorder").asString();
@@ -351,6 +362,7 @@ void TMXMapInfo::startLayer(const ValueMap& attributes) {
   const std::string name = tmxAttribute(attributes, "name").asString();
   refuseForm("holds layer \"" + name + "\" that", TMXUnreadForm::ofLayer(attributes));
   if (_overBudget) return;
+  _stillForms.noteLayer("layer \"" + name + "\"", attributes);
   auto* layer = new (std::nothrow) TMXLayerInfo();
   if (layer == nullptr) return;
   layer->name = name;
@@ -387,6 +399,7 @@ void TMXMapInfo::startImageLayer(const ValueMap& attributes) {
   const std::string name = tmxAttribute(attributes, "name").asString();
   refuseForm("holds image layer \"" + name + "\" that", TMXUnreadForm::ofImageLayer(attributes));
   if (_overBudget) return;
+  _stillForms.noteLayer("image layer \"" + name + "\"", attributes);
   auto* layer = new (std::nothrow) TMXImageLayerInfo();
   if (layer == nullptr) return;
   layer->name = name;
@@ -406,9 +419,17 @@ void TMXMapInfo::startObjectGroup(const ValueMap& attributes) {
   auto* group = new (std::nothrow) TMXObjectGroup();
   if (group == nullptr) return;
   group->setGroupName(tmxAttribute(attributes, "name").asString());
-  group->setPositionOffset(Vec2(tmxAttribute(attributes, "x").asFloat() * _tileSize.width,
-                                tmxAttribute(attributes, "y").asFloat() * _tileSize.height));
-  _objectGroups.pushBack(group);
+  if (_imageOwner == ImageOwner::TILE) {
+    // A tile's collision shapes, placed on the tile.
+    _tileObjectGroups.insert(_parentGID, group);
+    _objectAreaHeight = _tilesets.back()->tileSize.height;
+  } else {
+    group->setPositionOffset(Vec2(tmxAttribute(attributes, "x").asFloat() * _tileSize.width,
+                                  tmxAttribute(attributes, "y").asFloat() * _tileSize.height));
+    _objectGroups.pushBack(group);
+    _objectAreaHeight = _mapSize.height * _tileSize.height;
+  }
+  _objectGroup = group;
   group->release();
   _parentElement = TMXProperty::OBJECT_GROUP;
 }
@@ -421,10 +442,9 @@ void TMXMapInfo::startImage(const ValueMap& attributes) {
       _tilesets.back()->sourceImage = resolvePath(source);
       break;
     case ImageOwner::TILE:
-      // Each tile a picture of its own: the layer would need one per tile.
-      refuseForm("holds tileset \"" + _tilesets.back()->name + "\"",
-                 "of separate pictures (tile " + std::to_string(_parentGID - _tilesets.back()->firstGid) +
-                     " has a picture of its own)");
+      // Each tile a picture of its own: a layer would need one per tile, so
+      // only a visible layer drawing from it refuses the map. Objects may.
+      _separatePictures.emplace(_tilesets.back(), uint32_t(_parentGID - _tilesets.back()->firstGid));
       break;
     case ImageOwner::IMAGE_LAYER:
       refuseForm("holds image layer \"" + _imageLayers.back()->name + "\" that", TMXUnreadForm::ofImage(attributes));
@@ -441,6 +461,7 @@ void TMXMapInfo::startData(const ValueMap& attributes) {
   _storingCharacters = false;
   _currentString.clear();
   _xmlTileIndex = 0;
+  _layerChunked = false;
   if (!_inTileLayer) return;
   _layerHasData = true;
   refuseForm("holds layer \"" + _layers.back()->name + "\" whose data", TMXUnreadForm::ofData(attributes));
@@ -460,28 +481,70 @@ void TMXMapInfo::startData(const ValueMap& attributes) {
       _layerAttribs |= TMXLayerAttrib::GZIP;
     } else if (compression == "zlib") {
       _layerAttribs |= TMXLayerAttrib::ZLIB;
+    } else if (compression == "zstd") {
+      _layerAttribs |= TMXLayerAttrib::ZSTD;
     }
-    // Plain or compressed, the bytes are held to the layer's cells by one
-    // rule: plain data of another length is not read either.
-    _packedByteBound = kPackedDataFactor * 4 * static_cast<uint64_t>(cells < 0 ? 0 : cells) + kPackedDataSlack;
-    // n digits carry 3n/4 bytes at most: the most that stay within the
-    // bound.
-    _maxDataDigits = static_cast<size_t>((_packedByteBound * 4 + 3) / 3);
+    boundData(cells);
   } else if (encoding == "csv") {
     _layerAttribs |= TMXLayerAttrib::CSV;
     _storingCharacters = true;
-    _maxDataDigits = static_cast<size_t>(kCsvCharsPerCell * static_cast<uint64_t>(cells < 0 ? 0 : cells) +
-                                         kPackedDataSlack);
+    boundData(cells);
   }
 }
 
+void TMXMapInfo::boundData(ssize_t cells) {
+  const uint64_t count = static_cast<uint64_t>(cells < 0 ? 0 : cells);
+  if ((_layerAttribs & TMXLayerAttrib::CSV) != 0) {
+    _maxDataDigits = static_cast<size_t>(kCsvCharsPerCell * count + kPackedDataSlack);
+    return;
+  }
+  // Plain or compressed, the bytes are held to the cells by one rule:
+  // plain data of another length is not read either.
+  _packedByteBound = kPackedDataFactor * 4 * count + kPackedDataSlack;
+  // n digits carry 3n/4 bytes at most: the most that stay within the
+  // bound.
+  _maxDataDigits = static_cast<size_t>((_packedByteBound * 4 + 3) / 3);
+}
+
+void TMXMapInfo::startChunk(const ValueMap& attributes) {
+  if (!_inTileLayer || !_layerHasData || _inChunk) return;
+  if ((_layerAttribs & (TMXLayerAttrib::BASE64 | TMXLayerAttrib::CSV)) == 0) {
+    refuseForm("holds layer \"" + _layers.back()->name + "\"", "written in chunks of XML tiles");
+    return;
+  }
+  Chunk chunk;
+  chunk.layer = _layers.size() - 1;
+  chunk.x = tmxAttribute(attributes, "x").asInt();
+  chunk.y = tmxAttribute(attributes, "y").asInt();
+  chunk.width = tmxAttribute(attributes, "width").asInt();
+  chunk.height = tmxAttribute(attributes, "height").asInt();
+  const int64_t cells = chunk.width * chunk.height;
+  if (chunk.width <= 0 || chunk.height <= 0 || cells > int64_t(TextureAtlas::kMaxQuads)) {
+    refuse("holds layer \"" + _layers.back()->name + "\" with a chunk of " + std::to_string(chunk.width) + " x " +
+           std::to_string(chunk.height) + " tiles, not a whole count of at most " +
+           std::to_string(TextureAtlas::kMaxQuads) + " cells");
+    return;
+  }
+  // Its cells become quads of its layer.
+  if (!draw(LoadAllowance::Kind::CELLS, uint64_t(cells), true)) return;
+  _infinite = true;
+  _layerChunked = true;
+  _inChunk = true;
+  _chunks.push_back(std::move(chunk));
+  _currentString.clear();
+  _storingCharacters = true;
+  boundData(static_cast<ssize_t>(cells));
+}
+
 void TMXMapInfo::startObject(const ValueMap& attributes) {
-  if (_objectGroups.empty()) return;
+  if (_objectGroup == nullptr) return;
   if (!draw(LoadAllowance::Kind::OBJECTS, 1)) return;
-  TMXObjectGroup* group = _objectGroups.back();
+  TMXObjectGroup* group = _objectGroup;
 
   ValueMap object;
   for (const char* key : {"name", "type", "width", "height", "gid"}) object[key] = tmxAttribute(attributes, key);
+  // The editor's newer name for an object's type.
+  if (object["type"].isNull()) object["type"] = tmxAttribute(attributes, "class");
 
   const int32_t x = tmxAttribute(attributes, "x").asInt();
   const int32_t y = tmxAttribute(attributes, "y").asInt();
@@ -491,8 +554,7 @@ void TMXMapInfo::startObject(const ValueMap& attributes) {
   const Vec2& offset = group->getPositionOffset();
   // Stored bottom-up in points; the file counts from the top in pixels.
   object["x"] = Value((static_cast<float>(x) + offset.x) / scale);
-  object["y"] = Value(
-      (_mapSize.height * _tileSize.height - static_cast<float>(y) - offset.y - static_cast<float>(height)) / scale);
+  object["y"] = Value((_objectAreaHeight - static_cast<float>(y) - offset.y - static_cast<float>(height)) / scale);
   object["width"] = Value(static_cast<float>(width) / scale);
   object["height"] = Value(static_cast<float>(height) / scale);
 
@@ -501,9 +563,31 @@ void TMXMapInfo::startObject(const ValueMap& attributes) {
 }
 
 void TMXMapInfo::startProperty(const ValueMap& attributes) {
-  const std::string name = tmxAttribute(attributes, "name").asString();
-  const Value& value = tmxAttribute(attributes, "value");
-  switch (_parentElement) {
+  OpenProperty property;
+  property.name = tmxAttribute(attributes, "name").asString();
+  property.owner = _parentElement;
+  property.value = tmxAttribute(attributes, "value");
+  property.isClass = tmxAttribute(attributes, "type").asString() == "class";
+  property.fromText = property.value.isNull() && !property.isClass;
+  _openProperties.push_back(std::move(property));
+}
+
+void TMXMapInfo::endProperty() {
+  if (_openProperties.empty()) return;
+  OpenProperty property = std::move(_openProperties.back());
+  _openProperties.pop_back();
+  Value value = std::move(property.value);
+  if (property.isClass) {
+    value = Value(std::move(property.members));
+  } else if (property.fromText && !property.text.empty()) {
+    value = Value(std::move(property.text));
+  }
+  const std::string& name = property.name;
+  if (!_openProperties.empty() && _openProperties.back().isClass) {
+    _openProperties.back().members[name] = std::move(value);
+    return;
+  }
+  switch (property.owner) {
     case TMXProperty::MAP:
       _properties.emplace(name, value);
       break;
@@ -514,7 +598,7 @@ void TMXMapInfo::startProperty(const ValueMap& attributes) {
       if (!_imageLayers.empty()) _imageLayers.back()->properties.emplace(name, value);
       break;
     case TMXProperty::OBJECT_GROUP:
-      if (!_objectGroups.empty()) _objectGroups.back()->getProperties().emplace(name, value);
+      if (_objectGroup != nullptr) _objectGroup->getProperties().emplace(name, value);
       break;
     case TMXProperty::OBJECT:
       if (ValueMap* object = lastObject()) (*object)[name] = value;
@@ -536,7 +620,7 @@ void TMXMapInfo::startPoints(const ValueMap& attributes, const char* key) {
   const std::string points = tmxAttribute(attributes, "points").asString();
   if (points.empty()) return;
 
-  const Vec2& offset = _objectGroups.back()->getPositionOffset();
+  const Vec2& offset = _objectGroup->getPositionOffset();
   const int32_t offsetX = tmxTruncate(offset.x);
   const int32_t offsetY = tmxTruncate(offset.y);
   ValueVector pointList;
@@ -565,7 +649,9 @@ void TMXMapInfo::startPoints(const ValueMap& attributes, const char* key) {
 // Text and element ends
 
 void TMXMapInfo::textHandler(void* /*ctx*/, const char* s, size_t len) {
-  if (_storingCharacters && !_overBudget) storeDigits(s, len);
+  if (_overBudget) return;
+  if (_storingCharacters) storeDigits(s, len);
+  if (!_openProperties.empty() && _openProperties.back().fromText) _openProperties.back().text.append(s, len);
 }
 
 void TMXMapInfo::storeDigits(const char* s, size_t len) {
@@ -610,9 +696,19 @@ void TMXMapInfo::endElement(void* /*ctx*/, const char* name) {
   const std::string element = name;
   if (element == "data") {
     endData();
+  } else if (element == "chunk") {
+    endChunk();
+  } else if (element == "property") {
+    endProperty();
   } else if (element == "layer") {
     endLayer();
-  } else if (element == "map" || element == "objectgroup" || element == "object") {
+  } else if (element == "map") {
+    _parentElement = TMXProperty::NONE;
+    if (_infinite) placeChunks();
+  } else if (element == "objectgroup") {
+    _parentElement = TMXProperty::NONE;
+    _objectGroup = nullptr;
+  } else if (element == "object") {
     _parentElement = TMXProperty::NONE;
   } else if (element == "imagelayer") {
     _parentElement = TMXProperty::NONE;
@@ -633,28 +729,72 @@ void TMXMapInfo::endLayer() {
 }
 
 void TMXMapInfo::endData() {
-  if ((_layerAttribs & TMXLayerAttrib::CSV) != 0) {
-    endCsvData();
-    return;
-  }
-  if ((_layerAttribs & TMXLayerAttrib::BASE64) == 0) {
+  const bool text = (_layerAttribs & (TMXLayerAttrib::CSV | TMXLayerAttrib::BASE64)) != 0;
+  if (!text) {
     if ((_layerAttribs & TMXLayerAttrib::NONE) != 0) _xmlTileIndex = 0;
     return;
   }
   _storingCharacters = false;
+  if (!_inTileLayer) {
+    _currentString.clear();
+    return;
+  }
+  // An infinite map's layer is made of its chunks, when the map ends.
+  if (_layerChunked || (_infinite && _currentString.empty())) {
+    _currentString.clear();
+    return;
+  }
+  TMXLayerInfo* layer = _layers.back();
+  const ssize_t cells = layer->getCellCount();
+  if (cells < 0 || (cells == 0 && _currentString.empty())) {
+    _currentString.clear();
+    layer->adoptTiles(nullptr);
+    return;
+  }
+  if (uint32_t* tiles = decodeCells(cells, "")) layer->adoptTiles(tiles);
+}
+
+void TMXMapInfo::endChunk() {
+  if (!_inChunk) return;
+  _inChunk = false;
+  _storingCharacters = false;
+  Chunk& chunk = _chunks.back();
+  chunk.tiles.reset(decodeCells(static_cast<ssize_t>(chunk.width * chunk.height),
+                                " in the chunk at " + std::to_string(chunk.x) + ", " + std::to_string(chunk.y)));
+}
+
+uint32_t* TMXMapInfo::decodeCells(ssize_t cells, const std::string& where) {
   // Cleared on every path, so a failed layer leaves nothing for the next.
   const std::string text = std::move(_currentString);
   _currentString.clear();
 
-  TMXLayerInfo* layer = _layers.back();
-  const ssize_t cells = layer->getCellCount();
-  if (cells < 0 || (cells == 0 && text.empty())) {
-    layer->adoptTiles(nullptr);
-    return;
+  if ((_layerAttribs & TMXLayerAttrib::CSV) != 0) {
+    auto* tiles = static_cast<uint32_t*>(malloc(static_cast<size_t>(cells > 0 ? cells : 1) * 4));
+    // Anything but exactly one GID per cell, none empty, is refused as
+    // base64 data of another length is.
+    ssize_t cell = 0;
+    size_t start = 0;
+    while (tiles != nullptr && start <= text.size()) {
+      size_t end = text.find(',', start);
+      if (end == std::string::npos) end = text.size();
+      if (end == start || cell == cells) break;
+      tiles[cell++] = static_cast<uint32_t>(std::strtoull(text.c_str() + start, nullptr, 10));
+      start = end + 1;
+    }
+    if (tiles == nullptr || cell != cells || start <= text.size()) {
+      free(tiles);
+      refuseData("CSV", cells, where);
+      return nullptr;
+    }
+    return tiles;
   }
-  const bool packed = (_layerAttribs & (TMXLayerAttrib::GZIP | TMXLayerAttrib::ZLIB)) != 0;
-  const char* form = !packed ? "base64" : (_layerAttribs & TMXLayerAttrib::GZIP) != 0 ? "gzip" : "zlib";
 
+  const bool zstd = (_layerAttribs & TMXLayerAttrib::ZSTD) != 0;
+  const bool inflated = (_layerAttribs & (TMXLayerAttrib::GZIP | TMXLayerAttrib::ZLIB)) != 0;
+  const char* form = zstd                                          ? "zstd"
+                     : !inflated                                   ? "base64"
+                     : (_layerAttribs & TMXLayerAttrib::GZIP) != 0 ? "gzip"
+                                                                   : "zlib";
   // A lone digit after the last whole group of four is never base64: the
   // decoder would log its own line for it.
   const size_t digits = text.size() - (!text.empty() && text.back() == '=' ? 1 : 0);
@@ -664,76 +804,172 @@ void TMXMapInfo::endData() {
                       : base64Decode(reinterpret_cast<const unsigned char*>(text.data()),
                                      static_cast<unsigned>(text.size()), &bytes);
   if (bytes == nullptr) {
-    refuseData(form);
-    return;
+    refuseData(form, cells, where);
+    return nullptr;
   }
-  ssize_t length = decodedLength;
-  if (packed) {
-    // One GID per cell is all the layer can take: the stream is stopped
-    // there, however much more it holds.
-    const ssize_t layerBytes = static_cast<ssize_t>(cells) * 4;
-    ZipUtils::InflateOptions options;
-    options.maxLength = size_t(layerBytes);
-    options.hint = size_t(layerBytes);
-    const ZipUtils::Inflated result =
-        ZipUtils::inflateStream(bytes, decodedLength > 0 ? size_t(decodedLength) : 0, options);
+  const size_t packedLength = decodedLength > 0 ? size_t(decodedLength) : 0;
+  // One GID per cell is all the layer can take: a stream is stopped there,
+  // however much more it holds.
+  const size_t cellBytes = static_cast<size_t>(cells) * 4;
+  const auto overBudget = [&]() {
+    refuse("holds layer \"" + _layers.back()->name + "\" whose data" + where + " unpacks to more than the budget of " +
+           std::to_string(cellBytes) + " bytes");
+  };
+  if (zstd) {
+    auto* tiles = static_cast<unsigned char*>(malloc(cellBytes > 0 ? cellBytes : 1));
+    const ZstdUnpacked result =
+        tiles == nullptr ? ZstdUnpacked::DAMAGED : unpackZstd(bytes, packedLength, tiles, cellBytes);
     free(bytes);
-    unsigned char* inflated = result.data;
-    length = ssize_t(result.length);
+    if (result != ZstdUnpacked::EXACT) {
+      free(tiles);
+      if (result == ZstdUnpacked::OVER_LIMIT) {
+        overBudget();
+      } else {
+        refuseData(form, cells, where);
+      }
+      return nullptr;
+    }
+    bytes = tiles;
+  } else if (inflated) {
+    ZipUtils::InflateOptions options;
+    options.maxLength = cellBytes;
+    options.hint = cellBytes;
+    const ZipUtils::Inflated result = ZipUtils::inflateStream(bytes, packedLength, options);
+    free(bytes);
+    bytes = result.data;
     if (result.code == ZipUtils::kPadded) {
       // Padding the digits' bound let through refuses the map, as it does.
-      free(inflated);
-      refuse("holds layer \"" + layer->name + "\" whose data " +
+      free(bytes);
+      refuse("holds layer \"" + _layers.back()->name + "\" whose data" + where + " " +
              ZipUtils::refusalReason(result, options.maxLength, "stream"));
-      return;
+      return nullptr;
     }
     if (result.code == ZipUtils::kOverLimit) {
-      free(inflated);
-      refuse("holds layer \"" + layer->name + "\" whose data unpacks to more than the budget of " +
-             std::to_string(layerBytes) + " bytes");
-      return;
+      free(bytes);
+      overBudget();
+      return nullptr;
     }
-    bytes = inflated;
-  }
-
-  // Anything but exactly one GID per cell is refused.
-  if (bytes == nullptr || length != static_cast<ssize_t>(cells) * 4) {
+    if (bytes == nullptr || result.length != cellBytes) {
+      free(bytes);
+      refuseData(form, cells, where);
+      return nullptr;
+    }
+  } else if (packedLength != cellBytes) {
+    // Anything but exactly one GID per cell is refused.
     free(bytes);
-    refuseData(form);
-    return;
+    refuseData(form, cells, where);
+    return nullptr;
   }
   tmxGIDsFromLittleEndian(bytes, static_cast<size_t>(cells));
-  layer->adoptTiles(reinterpret_cast<uint32_t*>(bytes));
+  return reinterpret_cast<uint32_t*>(bytes);
 }
 
-void TMXMapInfo::endCsvData() {
-  _storingCharacters = false;
-  const std::string text = std::move(_currentString);
-  _currentString.clear();
-  TMXLayerInfo* layer = _layers.back();
-  const ssize_t cells = layer->getCellCount();
-  auto* tiles = cells > 0 ? static_cast<uint32_t*>(malloc(static_cast<size_t>(cells) * 4)) : nullptr;
-  // Anything but exactly one GID per cell, none empty, is refused as
-  // base64 data of another length is.
-  ssize_t cell = 0;
-  size_t start = 0;
-  while (tiles != nullptr && start <= text.size()) {
-    size_t end = text.find(',', start);
-    if (end == std::string::npos) end = text.size();
-    if (end == start || cell == cells) break;
-    tiles[cell++] = static_cast<uint32_t>(std::strtoull(text.c_str() + start, nullptr, 10));
-    start = end + 1;
+// ---------------------------------------------------------------------------
+// An infinite map's chunks
+
+void TMXMapInfo::placeChunks() {
+  // The grid spanned by every chunk and every layer read whole, in cells
+  // from the map's top-left corner.
+  int64_t left = std::numeric_limits<int64_t>::max();
+  int64_t top = left;
+  int64_t right = std::numeric_limits<int64_t>::min();
+  int64_t bottom = right;
+  const auto span = [&](int64_t x, int64_t y, int64_t width, int64_t height) {
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x + width);
+    bottom = std::max(bottom, y + height);
+  };
+  for (const Chunk& chunk : _chunks) span(chunk.x, chunk.y, chunk.width, chunk.height);
+  for (const TMXLayerInfo* layer : _layers) {
+    if (layer->tiles != nullptr) span(0, 0, int64_t(layer->layerSize.width), int64_t(layer->layerSize.height));
   }
-  if (cells == 0 && text.empty()) {
-    layer->adoptTiles(nullptr);
+  if (left > right) left = top = right = bottom = 0;
+  // Staggered and hexagonal grids shift every other row or column: the
+  // grid starts on an even one, so each keeps its shift.
+  if (_orientation == TMXOrientation::STAGGERED || _orientation == TMXOrientation::HEXAGONAL) {
+    left -= left & 1;
+    top -= top & 1;
+  }
+  const int64_t width = right - left;
+  const int64_t height = bottom - top;
+  const auto maxCells = int64_t(TextureAtlas::kMaxQuads);
+  if (width > maxCells || height > maxCells || width * height > maxCells) {
+    refuse("holds layer \"" + (_layers.empty() ? std::string() : _layers.at(0)->name) + "\" whose chunks span " +
+           std::to_string(width) + " x " + std::to_string(height) + " tiles, more than the " +
+           std::to_string(maxCells) + " cells one layer can draw");
     return;
   }
-  if (tiles == nullptr || cell != cells || start <= text.size()) {
-    free(tiles);
-    refuseData("CSV");
-    return;
+  const uint64_t cells = uint64_t(width * height);
+  size_t next = 0;  // chunks are held in layer order
+  for (ssize_t index = 0; index < _layers.size(); ++index) {
+    TMXLayerInfo* layer = _layers.at(index);
+    const size_t first = next;
+    // Its declared cells and its chunks' were drawn as they were read.
+    uint64_t drawn = uint64_t(std::max<ssize_t>(layer->getCellCount(), 0));
+    for (; next < _chunks.size() && _chunks[next].layer == index; ++next) {
+      drawn += uint64_t(_chunks[next].width * _chunks[next].height);
+    }
+    if (cells > drawn && !draw(LoadAllowance::Kind::CELLS, cells - drawn, true)) return;
+    auto* grid = static_cast<uint32_t*>(calloc(cells > 0 ? cells : 1, 4));
+    if (grid == nullptr) {
+      refuse("holds layer \"" + layer->name + "\" whose grid of " + std::to_string(cells) + " cells was not made");
+      return;
+    }
+    const auto copy = [&](const uint32_t* from, int64_t x, int64_t y, int64_t w, int64_t h) {
+      for (int64_t row = 0; row < h; ++row) {
+        std::memcpy(grid + (y - top + row) * width + (x - left), from + row * w, size_t(w) * 4);
+      }
+    };
+    if (layer->tiles != nullptr) {
+      copy(layer->tiles, 0, 0, int64_t(layer->layerSize.width), int64_t(layer->layerSize.height));
+    }
+    for (size_t c = first; c < next; ++c) {
+      const Chunk& chunk = _chunks[c];
+      if (chunk.tiles != nullptr) copy(chunk.tiles.get(), chunk.x, chunk.y, chunk.width, chunk.height);
+    }
+    layer->layerSize = Size(float(width), float(height));
+    layer->adoptTiles(grid);
   }
-  layer->adoptTiles(tiles);
+  _chunks.clear();
+
+  // Objects and image layers keep their place on the grid, whose top-left
+  // cell is now the map's origin (objects count y up from its bottom).
+  const float scale = Director::getInstance()->getContentScaleFactor();
+  const Vec2 shift(float(left) * _tileSize.width, float(top) * _tileSize.height);
+  const float raise = (float(height) - _mapSize.height) * _tileSize.height + shift.y;
+  for (TMXObjectGroup* group : _objectGroups) {
+    for (Value& object : group->getObjects()) {
+      if (object.getType() != Value::Type::MAP) continue;
+      ValueMap& fields = object.asValueMap();
+      fields["x"] = Value(fields["x"].asFloat() - shift.x / scale);
+      fields["y"] = Value(fields["y"].asFloat() + raise / scale);
+    }
+  }
+  for (TMXImageLayerInfo* image : _imageLayers) image->offset -= shift;
+  _mapSize = Size(float(width), float(height));
+}
+
+void TMXMapInfo::noteAnimatedTiles() {
+  std::vector<uint32_t> animated;
+  for (const TMXTilesetInfo* tileset : _tilesets) {
+    for (const auto& tile : tileset->animations) animated.push_back(uint32_t(tileset->firstGid) + tile.first);
+  }
+  if (animated.empty()) return;
+  std::sort(animated.begin(), animated.end());
+  animated.erase(std::unique(animated.begin(), animated.end()), animated.end());
+  std::vector<bool> drawn(animated.size(), false);
+  for (const TMXLayerInfo* layer : _layers) {
+    if (!layer->visible || layer->tiles == nullptr) continue;
+    const ssize_t cells = layer->getCellCount();
+    for (ssize_t cell = 0; cell < cells; ++cell) {
+      const uint32_t id = layer->tiles[cell] & TMXTileFlags::FLIPPED_MASK;
+      if (id < animated.front() || id > animated.back()) continue;
+      const auto found = std::lower_bound(animated.begin(), animated.end(), id);
+      if (*found == id) drawn[size_t(found - animated.begin())] = true;
+    }
+  }
+  _stillForms.noteAnimatedTiles(size_t(std::count(drawn.begin(), drawn.end(), true)));
 }
 
 // ---------------------------------------------------------------------------
@@ -796,6 +1032,13 @@ bool TMXMapInfo::drawVisibleLayers() {
     if (!layer->visible) continue;
     const TMXTilesetInfo* tileset = tilesetForLayer(layer);
     if (tileset == nullptr) continue;
+    const auto pictures = _separatePictures.find(tileset);
+    if (pictures != _separatePictures.end()) {
+      refuseForm("holds layer \"" + layer->name + "\" that",
+                 "draws from tileset \"" + tileset->name + "\" of separate pictures (tile " +
+                     std::to_string(pictures->second) + " has a picture of its own)");
+      return false;
+    }
     // The cells its tileset draws, and of them the ones turned a quarter by
     // the diagonal flag. A layer draws from one tileset: a tile of an
     // earlier one would be left out.

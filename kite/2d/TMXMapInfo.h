@@ -7,9 +7,16 @@
 // to whichever element last became the parent. An "image" is a tileset's
 // picture only inside that tileset, and an image layer's inside the layer.
 //
-// Tile data may be XML "tile" elements, base64 text, optionally zlib or
-// gzip compressed, holding one little-endian 32-bit GID per cell, or CSV
-// text: one decimal GID per cell, separated by commas. Elements out of
+// Tile data may be XML "tile" elements, base64 text, optionally zlib, gzip
+// or zstd compressed, holding one little-endian 32-bit GID per cell, or CSV
+// text: one decimal GID per cell, separated by commas. An infinite map's
+// layers come in chunks, each placed at its cells: once the map is read,
+// every layer spans the one grid all chunks span, whose top-left cell is
+// the map's origin, and objects and image layers move with it. A tile's
+// collision shapes are its own object group (getTileObjectGroups), never
+// one of the map's. A property's value is its "value", or its text (a
+// string of several lines), or for a property of a class the properties
+// inside it, as a map. Elements out of
 // place are skipped. A file or text that does not parse makes create*
 // fail, and so does a map refused by its load's allowance, with one line:
 // a layer whose size is not a whole count of cells one layer can draw, or
@@ -19,8 +26,11 @@
 // other count than one GID a cell, a tile layer without data, a visible
 // layer of tiles of more than one tileset, and every form this reader does
 // not read (chunks of an infinite map, an encoding or compression it does
-// not decode, a tileset of separate pictures, the attributes TMXUnreadForm
-// names) refuse it with one line naming the layer or tileset and the form.
+// not decode, a visible layer drawn from a tileset of separate pictures,
+// the attributes TMXUnreadForm names) refuse it with one line naming the
+// layer or tileset and the form. What only moves or animates (a parallax, a
+// repeated picture, an animated tile) is drawn standing still, with one
+// line a map naming it (TMXStillForms).
 //
 // A map is read as one load (or as part of the load that names it): its
 // layers, their cells, its objects, polygon and polyline points and its
@@ -28,15 +38,20 @@
 // file cannot ask for gigabytes. Each external tileset file is read once
 // per map; naming it again replays what was read.
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "2d/TMXImageLayerInfo.h"
 #include "2d/TMXLayerInfo.h"
 #include "2d/TMXObjectGroup.h"
+#include "2d/TMXStillForms.h"
 #include "2d/TMXTilesetInfo.h"
 #include "2d/TMXTilesetRecording.h"
 #include "base/LoadAllowance.h"
+#include "base/Map.h"
 #include "base/Ref.h"
 #include "base/Value.h"
 #include "base/Vector.h"
@@ -63,6 +78,7 @@ constexpr int32_t GZIP = 4;
 constexpr int32_t ZLIB = 8;
 // Decimal GIDs separated by commas, as map editors write by default.
 constexpr int32_t CSV = 16;
+constexpr int32_t ZSTD = 32;
 }  // namespace TMXLayerAttrib
 
 // The top bits of a GID; a GID of 0 is an empty cell.
@@ -139,6 +155,9 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // has no tiles or no tileset reaches them.
   TMXTilesetInfo* tilesetForLayer(const TMXLayerInfo* layer) const;
   ValueMapIntKey& getTileProperties() { return _tileProperties; }
+  // The collision shapes drawn on tiles, by GID: each tile's objects, in
+  // points, y up from the tile's bottom-left corner.
+  Map<int32_t, TMXObjectGroup*>& getTileObjectGroups() { return _tileObjectGroups; }
   const std::string& getTMXFileName() const { return _tmxFileName; }
   const std::string& getResources() const { return _resources; }
 
@@ -165,11 +184,21 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   void startObject(const ValueMap& attributes);
   void startProperty(const ValueMap& attributes);
   void startPoints(const ValueMap& attributes, const char* key);
+  void startChunk(const ValueMap& attributes);
+  // Sets the digits the current data (or chunk) may hold for `cells`.
+  void boundData(ssize_t cells);
   void endData();
+  void endChunk();
+  void endProperty();
   // Refuses a tile layer that held no data.
   void endLayer();
-  // Reads the current layer's CSV text into its cells.
-  void endCsvData();
+  // The collected text as `cells` GIDs in the current encoding (malloc'd),
+  // or null with the map refused; `where` names a chunk in that line.
+  uint32_t* decodeCells(ssize_t cells, const std::string& where);
+  // Puts every layer of an infinite map on the grid its chunks span.
+  void placeChunks();
+  // Counts the distinct animated tiles the visible layers draw.
+  void noteAnimatedTiles();
   // Collects the digits of base64 or CSV data, refusing the load once they
   // pass _maxDataDigits.
   void storeDigits(const char* s, size_t len);
@@ -181,8 +210,8 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // `form` is empty.
   void refuseForm(const std::string& subject, const std::string& form);
   // Refuses the map for the current layer's data, which does not decode
-  // (`form` names how it is written) to one GID a cell.
-  void refuseData(const char* form);
+  // (`form` names how it is written) to one GID for each of `cells`.
+  void refuseData(const char* form, ssize_t cells, const std::string& where);
   // Counts what each visible layer fills of the view, once every layer and
   // tileset is read, refusing the load past kMaxViewsDrawn views; false
   // when it is refused.
@@ -252,6 +281,47 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   bool _overBudget = false;
   // External tileset files read so far, by full path.
   std::unordered_map<std::string, TMXTilesetRecording> _tilesetFiles;
+
+  // What is drawn standing still, for the map's one line.
+  TMXStillForms _stillForms;
+  Map<int32_t, TMXObjectGroup*> _tileObjectGroups;
+  // The group that takes the next objects (the map's or a tile's), and the
+  // pixels from its top that their y counts down from.
+  TMXObjectGroup* _objectGroup = nullptr;
+  float _objectAreaHeight = 0;
+  // Tilesets with tiles of separate pictures, and the first such tile: a
+  // visible layer cannot draw from them.
+  std::unordered_map<const TMXTilesetInfo*, uint32_t> _separatePictures;
+
+  // "property" elements not yet ended, outermost first.
+  struct OpenProperty {
+    std::string name;
+    // Receives it when it is outermost.
+    TMXProperty owner = TMXProperty::NONE;
+    Value value;
+    // No "value": the text is the value.
+    bool fromText = false;
+    std::string text;
+    // A class: the properties inside are its members.
+    bool isClass = false;
+    ValueMap members;
+  };
+  std::vector<OpenProperty> _openProperties;
+
+  // The map is infinite, or some layer came in chunks.
+  bool _infinite = false;
+  // Inside a "chunk", and its cells.
+  bool _inChunk = false;
+  // The current layer's data came in chunks.
+  bool _layerChunked = false;
+  struct Chunk {
+    ssize_t layer = 0;
+    // In cells, from the map's top-left corner.
+    int64_t x = 0, y = 0, width = 0, height = 0;
+    // Width x height GIDs.
+    std::unique_ptr<uint32_t, void (*)(void*)> tiles{nullptr, free};
+  };
+  std::vector<Chunk> _chunks;
 };
 
 }  // namespace kite

@@ -5,7 +5,9 @@
 namespace kite {
 
 Rect TMXTilesetInfo::getRectForGID(uint32_t gid) const {
-  const uint32_t id = (gid & TMXTileFlags::FLIPPED_MASK) - static_cast<uint32_t>(firstGid);
+  uint32_t id = (gid & TMXTileFlags::FLIPPED_MASK) - static_cast<uint32_t>(firstGid);
+  const auto animated = animations.find(id);
+  if (animated != animations.end() && !animated->second.empty()) id = animated->second.front().tileId;
   const float stepX = tileSize.width + static_cast<float>(spacing);
   const float stepY = tileSize.height + static_cast<float>(spacing);
   // A step of 0 or less, or an image narrower than one tile, leaves no

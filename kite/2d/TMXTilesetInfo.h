@@ -3,18 +3,28 @@
 // out in its image.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "base/Ref.h"
 #include "math/Geometry.h"
 
 namespace kite {
 
+// One frame of an animated tile: a tile of the same tileset shown for a
+// while.
+struct TMXAnimationFrame {
+  uint32_t tileId = 0;
+  uint32_t durationMs = 0;
+};
+
 class TMXTilesetInfo : public Ref {
  public:
   TMXTilesetInfo() = default;
 
   // The tile's rectangle in the image, in pixels; the flag bits of the GID
-  // are ignored. Needs imageSize, which the tile layer sets.
+  // are ignored. An animated tile shows its first frame: the map is drawn
+  // standing still. Needs imageSize, which the tile layer sets.
   Rect getRectForGID(uint32_t gid) const;
 
   std::string name;
@@ -28,6 +38,8 @@ class TMXTilesetInfo : public Ref {
   std::string sourceImage;
   // Pixels; set by the tile layer from its texture.
   Size imageSize;
+  // The frames of each animated tile, by its id in the tileset.
+  std::unordered_map<uint32_t, std::vector<TMXAnimationFrame>> animations;
 
  private:
   TMXTilesetInfo(const TMXTilesetInfo&) = delete;

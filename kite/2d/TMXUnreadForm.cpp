@@ -48,19 +48,19 @@ std::string TMXUnreadForm::ofMap(const ValueMap& attributes) {
 }
 
 std::string TMXUnreadForm::ofLayer(const ValueMap& attributes) {
-  if (numberOtherThan(attributes, "parallaxx", 1) || numberOtherThan(attributes, "parallaxy", 1)) {
-    return "scrolls with a parallax factor";
-  }
   const std::string tint = text(attributes, "tintcolor");
   if (!tint.empty() && tint != "#ffffff" && tint != "#ffffffff") return "is tinted " + tint;
   return "";
 }
 
-std::string TMXUnreadForm::ofImageLayer(const ValueMap& attributes) {
-  if (numberOtherThan(attributes, "repeatx", 0) || numberOtherThan(attributes, "repeaty", 0)) {
-    return "repeats its picture";
-  }
-  return ofLayer(attributes);
+std::string TMXUnreadForm::ofImageLayer(const ValueMap& attributes) { return ofLayer(attributes); }
+
+bool TMXUnreadForm::scrollsWithParallax(const ValueMap& attributes) {
+  return numberOtherThan(attributes, "parallaxx", 1) || numberOtherThan(attributes, "parallaxy", 1);
+}
+
+bool TMXUnreadForm::repeatsPicture(const ValueMap& attributes) {
+  return numberOtherThan(attributes, "repeatx", 0) || numberOtherThan(attributes, "repeaty", 0);
 }
 
 std::string TMXUnreadForm::ofGroup(const ValueMap& attributes) {
@@ -93,7 +93,9 @@ std::string TMXUnreadForm::ofData(const ValueMap& attributes) {
   if (encoding != "base64") {
     return "is " + quoted(encoding.empty() ? "XML" : encoding) + " text compressed with " + quoted(compression);
   }
-  if (compression != "zlib" && compression != "gzip") return "is compressed with " + quoted(compression);
+  if (compression != "zlib" && compression != "gzip" && compression != "zstd") {
+    return "is compressed with " + quoted(compression);
+  }
   return "";
 }
 

@@ -16,9 +16,9 @@ class TMXUnreadForm {
   // Orientation, render order and, for staggered and hexagonal maps, the
   // stagger the layers are drawn with.
   static std::string ofMap(const ValueMap& attributes);
-  // Parallax and tint, which tile layers, image layers and groups share.
+  // Tint, which tile layers, image layers and groups share.
   static std::string ofLayer(const ValueMap& attributes);
-  // An image layer's repeats, then what ofLayer names.
+  // What ofLayer names.
   static std::string ofImageLayer(const ValueMap& attributes);
   // A group's visibility, opacity and offset, which would change every
   // layer in it, then what ofLayer names.
@@ -30,6 +30,12 @@ class TMXUnreadForm {
   // A layer's data in an encoding or compression the reader does not
   // decode.
   static std::string ofData(const ValueMap& attributes);
+
+  // What changes only how a layer moves, which is drawn standing still
+  // (TMXStillForms): a parallax factor other than 1 (layers, image layers,
+  // groups), and an image layer's repeats.
+  static bool scrollsWithParallax(const ValueMap& attributes);
+  static bool repeatsPicture(const ValueMap& attributes);
 };
 
 }  // namespace kite

@@ -2,7 +2,9 @@
 // tilesets, the parent element that receives properties, objects and
 // polygons, and bad input that must cost at most one layer or element.
 #include <gtest/gtest.h>
+#include <zstd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -372,7 +374,8 @@ TEST_F(TMXMapInfoTest, DataThatDoesNotDecodeRefusesTheMapNamingItsLayer) {
 
 // A form the reader does not read would draw its map otherwise than the
 // file says (or not at all): it refuses the map with one line naming what
-// holds it and the form. The forms it reads load with no line.
+// holds it and the form. The forms it reads load with no line; what only
+// moves or animates loads with one line naming it.
 TEST_F(TMXMapInfoTest, FormsThisReaderDoesNotReadRefuseTheMapNamingThem) {
   using tmx_fixtures::layer;
   using tmx_fixtures::layerWith;
@@ -396,17 +399,18 @@ TEST_F(TMXMapInfoTest, FormsThisReaderDoesNotReadRefuseTheMapNamingThem) {
     std::string text;
     // After the map's path; "" when the map loads.
     std::string line;
+    // When it loads: what its one line names as drawn standing still.
+    std::string still = "";
   };
   const std::string unread = ", which this reader does not read";
   const Case cases[] = {
-      {"CSV chunks",
-       mapWith("infinite=\"1\"", tiles + layerWith("ground", 4, 4, tmx_fixtures::chunkedData(gids, 4, 4, 2, Encoding::CSV))),
-       "holds layer \"ground\" written in chunks (an infinite map)" + unread},
-      {"zlib chunks",
-       mapWith("infinite=\"1\"", tiles + layerWith("ground", 4, 4, tmx_fixtures::chunkedData(gids, 4, 4, 2, Encoding::ZLIB))),
-       "holds layer \"ground\" written in chunks (an infinite map)" + unread},
-      {"zstd", mapWith("", tiles + layer("ground", 4, 4, gids, Encoding::ZSTD)),
-       "holds layer \"ground\" whose data is compressed with \"zstd\"" + unread},
+      {"XML chunks",
+       mapWith("infinite=\"1\"", tiles + layerWith("ground", 4, 4, "<data><chunk x=\"0\" y=\"0\" width=\"4\" "
+                                                                    "height=\"4\"><tile gid=\"1\"/></chunk></data>")),
+       "holds layer \"ground\" written in chunks of XML tiles" + unread},
+      {"an unknown compression", mapWith("", tiles + layerWith("ground", 4, 4, "<data encoding=\"base64\" "
+                                                                                "compression=\"lz4\">AAAA</data>")),
+       "holds layer \"ground\" whose data is compressed with \"lz4\"" + unread},
       {"an unknown encoding", mapWith("", tiles + layerWith("ground", 4, 4, "<data encoding=\"json\">[1]</data>")),
        "holds layer \"ground\" whose data is encoded as \"json\"" + unread},
       {"compressed CSV",
@@ -423,8 +427,6 @@ TEST_F(TMXMapInfoTest, FormsThisReaderDoesNotReadRefuseTheMapNamingThem) {
        "staggers its \"even\" rows or columns" + unread},
       {"hexagon sides of another length", shaped("hexagonal", "hexsidelength=\"6\""),
        "has hexagon sides of 6 pixels, not half a tile" + unread},
-      {"a layer with parallax", mapWith("", tiles + layer("ground", 4, 4, gids, Encoding::CSV, "parallaxx=\"0.5\"")),
-       "holds layer \"ground\" that scrolls with a parallax factor" + unread},
       {"a tinted layer", mapWith("", tiles + layer("ground", 4, 4, gids, Encoding::CSV, "tintcolor=\"#ff0000\"")),
        "holds layer \"ground\" that is tinted #ff0000" + unread},
       {"a hidden group", mapWith("", tiles + "<group name=\"g\" visible=\"0\">" + ground + "</group>"),
@@ -433,23 +435,17 @@ TEST_F(TMXMapInfoTest, FormsThisReaderDoesNotReadRefuseTheMapNamingThem) {
        "holds group \"g\" that sets its layers' opacity" + unread},
       {"a group with an offset", mapWith("", tiles + "<group name=\"g\" offsety=\"3\">" + ground + "</group>"),
        "holds group \"g\" that moves its layers by an offset" + unread},
-      {"a repeated image layer",
-       mapWith("", "<imagelayer name=\"sky\" repeatx=\"1\"><image source=\"sky.png\"/></imagelayer>"),
-       "holds image layer \"sky\" that repeats its picture" + unread},
       {"an image layer's embedded picture",
        mapWith("", "<imagelayer name=\"sky\"><image format=\"png\"><data>AAAA</data></image></imagelayer>"),
        "holds image layer \"sky\" that has its picture embedded in the map" + unread},
       {"a tileset of separate pictures",
        tilesetWith("<tile id=\"0\"><image source=\"a.png\"/></tile><tile id=\"1\"><image source=\"b.png\"/></tile>"),
-       "holds tileset \"set\" of separate pictures (tile 0 has a picture of its own)" + unread},
+       "holds layer \"ground\" that draws from tileset \"set\" of separate pictures (tile 0 has a picture of its own)" +
+           unread},
       {"a keyed colour", tilesetWith("<image source=\"t.png\" trans=\"ff00ff\"/>"),
        "holds tileset \"set\" that keys out the colour ff00ff of its picture" + unread},
       {"a tile offset", tilesetWith("<tileoffset x=\"0\" y=\"4\"/><image source=\"t.png\"/>"),
        "holds tileset \"set\" that draws its tiles at an offset" + unread},
-      {"an animated tile",
-       tilesetWith("<image source=\"t.png\"/><tile id=\"2\"><animation><frame tileid=\"2\" duration=\"100\"/>"
-                   "</animation></tile>"),
-       "holds tileset \"set\" whose tile 2 is animated" + unread},
       {"a layer of two tilesets",
        mapWith("", tiles + tmx_fixtures::tileset(17, 8, 8, "u.png") + layer("ground", 2, 2, {0, 17, 0x80000001u, 18})),
        "holds layer \"ground\" that draws from more than one tileset (GID 1 is not of \"tiles\")" + unread},
@@ -470,6 +466,27 @@ TEST_F(TMXMapInfoTest, FormsThisReaderDoesNotReadRefuseTheMapNamingThem) {
                    "tilerendersize=\"tile\""),
        ""},
       {"an image layer without a picture", mapWith("", tiles + ground + "<imagelayer name=\"empty\"/>"), ""},
+      {"CSV chunks",
+       mapWith("infinite=\"1\"", tiles + layerWith("ground", 4, 4, tmx_fixtures::chunkedData(gids, 4, 4, 2, Encoding::CSV))),
+       ""},
+      {"zlib chunks",
+       mapWith("infinite=\"1\"", tiles + layerWith("ground", 4, 4, tmx_fixtures::chunkedData(gids, 4, 4, 2, Encoding::ZLIB))),
+       ""},
+      {"zstd", mapWith("", tiles + layer("ground", 4, 4, gids, Encoding::ZSTD)), ""},
+      // What only moves or animates is drawn standing still, named in one line.
+      {"a layer with parallax", mapWith("", tiles + layer("ground", 4, 4, gids, Encoding::CSV, "parallaxx=\"0.5\"")), "",
+       "the parallax of layer \"ground\""},
+      {"a repeated image layer",
+       mapWith("", tiles + ground + "<imagelayer name=\"sky\" repeatx=\"1\"><image source=\"sky.png\"/></imagelayer>"),
+       "", "the repeat of image layer \"sky\""},
+      {"an animated tile drawn",
+       tilesetWith("<image source=\"t.png\"/><tile id=\"0\"><animation><frame tileid=\"2\" duration=\"100\"/>"
+                   "</animation></tile>"),
+       "", "the animation of 1 tile"},
+      {"an animated tile no layer draws",
+       tilesetWith("<image source=\"t.png\"/><tile id=\"2\"><animation><frame tileid=\"2\" duration=\"100\"/>"
+                   "</animation></tile>"),
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -479,7 +496,7 @@ TEST_F(TMXMapInfoTest, FormsThisReaderDoesNotReadRefuseTheMapNamingThem) {
     const std::string log = testing::internal::GetCapturedStdout();
     if (c.line.empty()) {
       ASSERT_NE(info, nullptr) << log;
-      EXPECT_EQ(log, "");
+      EXPECT_EQ(log, c.still.empty() ? "" : "TMXMapInfo: " + path + " is drawn standing still: " + c.still + "\n");
       EXPECT_EQ(tilesOf(info->getLayers().at(0)), gids);
     } else {
       EXPECT_EQ(info, nullptr);
@@ -487,6 +504,288 @@ TEST_F(TMXMapInfoTest, FormsThisReaderDoesNotReadRefuseTheMapNamingThem) {
     }
   }
 }
+
+// What only moves or animates loads, kept as written and drawn standing
+// still: the map logs one line naming it all, however much there is. A
+// tileset of separate pictures used only by objects loads too.
+TEST_F(TMXMapInfoTest, WhatOnlyMovesLoadsWithOneLineNamingIt) {
+  using tmx_fixtures::layer;
+  const std::vector<uint32_t> gids = {1, 2, 1, 3};
+  const std::string text = tmx_fixtures::orthogonal(
+      2, 2, 8,
+      "<tileset firstgid=\"1\" name=\"water\" tilewidth=\"8\" tileheight=\"8\"><image source=\"w.png\"/>"
+      "<tile id=\"0\"><animation><frame tileid=\"1\" duration=\"100\"/><frame tileid=\"0\" duration=\"200\"/>"
+      "</animation></tile><tile id=\"2\"><animation><frame tileid=\"2\" duration=\"50\"/></animation></tile>"
+      "<tile id=\"3\"><animation><frame tileid=\"0\" duration=\"50\"/></animation></tile></tileset>"
+      "<tileset firstgid=\"10\" name=\"props\"><tile id=\"0\"><image source=\"crate.png\" width=\"20\" "
+      "height=\"30\"/></tile></tileset>" +
+          layer("far", 2, 2, gids, Encoding::CSV, "parallaxx=\"0.5\"") +
+          layer("near", 2, 2, gids, Encoding::ZLIB, "parallaxy=\"0.8\"") +
+          "<group name=\"clouds\" parallaxx=\"0.2\">" + layer("puffs", 2, 2, gids) + "</group>" +
+          layer("hidden", 2, 2, {4, 4, 4, 4}, Encoding::CSV, "visible=\"0\"") +
+          "<imagelayer name=\"bg0\" repeatx=\"1\"><image source=\"bg0.png\"/></imagelayer>"
+          "<imagelayer name=\"bg1\" repeaty=\"1\" parallaxx=\"0.3\"><image source=\"bg1.png\"/></imagelayer>"
+          "<objectgroup name=\"props\"><object gid=\"10\" x=\"0\" y=\"16\" width=\"20\" height=\"30\"/></objectgroup>");
+  const std::string path = files.write("still.tmx", text);
+  testing::internal::CaptureStdout();
+  TMXMapInfo* info = TMXMapInfo::create(path);
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_NE(info, nullptr) << log;
+  // Tile 3 is animated too, but drawn only by a hidden layer.
+  EXPECT_EQ(log, "TMXMapInfo: " + path +
+                     " is drawn standing still: the parallax of layer \"far\" and 3 more, the repeat of image layer "
+                     "\"bg0\" and 1 more, the animation of 2 tiles\n");
+  for (ssize_t i = 0; i < 3; ++i) EXPECT_EQ(tilesOf(info->getLayers().at(i)), gids);
+  kite::TMXTilesetInfo* water = info->getTilesets().at(0);
+  ASSERT_EQ(water->animations.at(0).size(), 2u);
+  EXPECT_EQ(water->animations.at(0)[0].tileId, 1u);
+  EXPECT_EQ(water->animations.at(0)[1].durationMs, 200u);
+  // An animated tile shows its first frame's picture; a still one its own.
+  water->imageSize = kite::Size(32, 8);
+  EXPECT_EQ(water->getRectForGID(1), kite::Rect(8, 0, 8, 8));
+  EXPECT_EQ(water->getRectForGID(2 | kite::TMXTileFlags::HORIZONTAL), kite::Rect(8, 0, 8, 8));
+  EXPECT_EQ(water->getRectForGID(4), kite::Rect(0, 0, 8, 8));
+  EXPECT_EQ(info->getObjectGroups().at(0)->getObjects().at(0).asValueMap().at("gid").asInt(), 10);
+}
+
+// A tile's collision shapes are its own objects, placed on the tile (y up
+// from its bottom), in every tileset that names the file; the map's
+// object groups are only its own.
+TEST_F(TMXMapInfoTest, ATilesCollisionShapesStayWithItsTile) {
+  files.write("walls.tsx",
+              "<tileset name=\"walls\" tilewidth=\"16\" tileheight=\"16\"><image source=\"w.png\"/>"
+              "<tile id=\"1\"><properties><property name=\"solid\" value=\"1\"/></properties>"
+              "<objectgroup draworder=\"index\"><object id=\"1\" x=\"2\" y=\"4\" width=\"12\" height=\"8\"/>"
+              "<object id=\"2\" x=\"0\" y=\"16\"><properties><property name=\"edge\" value=\"top\"/></properties>"
+              "<polygon points=\"0,0 16,0 8,-8\"/></object></objectgroup></tile>"
+              "<tile id=\"3\"><objectgroup><object x=\"0\" y=\"0\" width=\"16\" height=\"16\"/></objectgroup></tile>"
+              "</tileset>");
+  TMXMapInfo* info = read(tmx_fixtures::orthogonal(4, 4, 16,
+                                                   "<tileset firstgid=\"1\" source=\"walls.tsx\"/>"
+                                                   "<tileset firstgid=\"20\" source=\"walls.tsx\"/>"
+                                                   "<objectgroup name=\"spawns\"><object name=\"start\" x=\"16\" "
+                                                   "y=\"16\"/></objectgroup>"),
+                          files.path().substr(0, files.path().size() - 1));
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(info->getObjectGroups().size(), 1);
+  EXPECT_EQ(info->getObjectGroups().at(0)->getGroupName(), "spawns");
+  EXPECT_EQ(info->getObjectGroups().at(0)->getObjects().size(), 1u);
+  EXPECT_EQ(info->getTileObjectGroups().keys().size(), 4u);
+  for (int32_t first : {1, 20}) {
+    SCOPED_TRACE(first);
+    kite::TMXObjectGroup* wall = info->getTileObjectGroups().at(first + 1);
+    ASSERT_NE(wall, nullptr);
+    const kite::ValueVector& shapes = wall->getObjects();
+    ASSERT_EQ(shapes.size(), 2u);
+    const ValueMap& box = shapes[0].asValueMap();
+    EXPECT_FLOAT_EQ(box.at("x").asFloat(), 2.0f);
+    EXPECT_FLOAT_EQ(box.at("y").asFloat(), 4.0f);
+    EXPECT_FLOAT_EQ(box.at("width").asFloat(), 12.0f);
+    const ValueMap& roof = shapes[1].asValueMap();
+    EXPECT_FLOAT_EQ(roof.at("y").asFloat(), 0.0f);
+    EXPECT_EQ(roof.at("edge").asString(), "top");
+    ASSERT_EQ(roof.at("points").asValueVector().size(), 3u);
+    EXPECT_EQ(roof.at("points").asValueVector()[2].asValueMap().at("y").asInt(), -8);
+    EXPECT_EQ(info->getTileProperties().at(first + 1).asValueMap().at("solid").asString(), "1");
+    ASSERT_NE(info->getTileObjectGroups().at(first + 3), nullptr);
+  }
+}
+
+// A property's value is its attribute, or its text when it has lines, or
+// for a class the properties inside it; an object's class is its type.
+TEST_F(TMXMapInfoTest, PropertiesAndTypesReadAsWritten) {
+  const std::string lines = "First line,\n  second line &amp; more.\n";
+  const std::string text = tmx_fixtures::orthogonal(
+      1, 1, 8,
+      "<properties><property name=\"intro\">" + lines + "</property><property name=\"title\" value=\"Cave\"/>"
+      "<property name=\"door\" type=\"class\" propertytype=\"Door\"><properties>"
+      "<property name=\"locked\" type=\"bool\" value=\"true\"/><property name=\"key\" type=\"class\"><properties>"
+      "<property name=\"colour\" value=\"red\"/></properties></property></properties></property>"
+      "<property name=\"plain\" type=\"class\" propertytype=\"Empty\"/></properties>"
+      "<tileset firstgid=\"1\"><tile id=\"0\"><properties><property name=\"says\">Ouch!\nHot.</property>"
+      "</properties></tile></tileset>"
+      "<objectgroup><object name=\"sign\" class=\"Sign\" x=\"0\" y=\"0\"><properties><property name=\"text\">"
+      "Keep\nout</property></properties></object><object name=\"old\" type=\"Crate\" x=\"0\" y=\"0\"/></objectgroup>");
+  TMXMapInfo* info = read(text);
+  ASSERT_NE(info, nullptr);
+  const ValueMap& map = info->getProperties();
+  EXPECT_EQ(map.at("intro").asString(), "First line,\n  second line & more.\n");
+  EXPECT_EQ(map.at("title").asString(), "Cave");
+  const ValueMap& door = map.at("door").asValueMap();
+  EXPECT_EQ(door.at("locked").asString(), "true");
+  EXPECT_EQ(door.at("key").asValueMap().at("colour").asString(), "red");
+  EXPECT_TRUE(map.at("plain").asValueMap().empty());
+  EXPECT_EQ(map.count("locked"), 0u);
+  EXPECT_EQ(info->getTileProperties().at(1).asValueMap().at("says").asString(), "Ouch!\nHot.");
+  const kite::ValueVector& objects = info->getObjectGroups().at(0)->getObjects();
+  EXPECT_EQ(objects[0].asValueMap().at("type").asString(), "Sign");
+  EXPECT_EQ(objects[0].asValueMap().at("text").asString(), "Keep\nout");
+  EXPECT_EQ(objects[1].asValueMap().at("type").asString(), "Crate");
+}
+
+// zstd data as encoders write it (one frame or several, a window of a
+// streaming encoder) reads; a frame holding more or fewer bytes than the
+// cells, damaged, or asking for a window far past its layer refuses the
+// map with one line.
+TEST_F(TMXMapInfoTest, ZstdDataIsHeldToItsCells) {
+  const std::vector<uint32_t> gids = {1, 2, 0, 0x80000005u, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+  const std::string bytes = tmx_fixtures::gidBytes(gids);
+  std::string packed(ZSTD_compressBound(bytes.size()), '\0');
+  packed.resize(ZSTD_compress(&packed[0], packed.size(), bytes.data(), bytes.size(), 19));
+  // A frame of unknown size with a window of 2^(10 + exponent) bytes,
+  // holding the bytes in one raw block.
+  const auto windowed = [&bytes](int exponent) {
+    std::string frame = tmx_fixtures::zstdFrame(bytes).substr(0, 4);
+    frame += '\0';
+    frame += static_cast<char>(exponent << 3);
+    const uint32_t header = uint32_t(bytes.size() << 3) | 1u;
+    for (int b = 0; b < 3; ++b) frame += static_cast<char>((header >> (8 * b)) & 0xFF);
+    return frame + bytes;
+  };
+  const std::string oneMore = tmx_fixtures::gidBytes({1});
+  struct Case {
+    const char* name;
+    std::string frames;
+    // "" when it reads.
+    std::string line;
+  };
+  const std::string short16 = "whose zstd data does not decode to one GID for each of its 16 cells";
+  const Case cases[] = {
+      {"compressed", packed, ""},
+      {"two frames", tmx_fixtures::zstdFrame(bytes.substr(0, 24)) + tmx_fixtures::zstdFrame(bytes.substr(24)), ""},
+      {"a 4 MiB window", windowed(12), ""},
+      {"one cell more", tmx_fixtures::zstdFrame(bytes + oneMore), "whose data unpacks to more than the budget of 64 bytes"},
+      {"a frame more", packed + tmx_fixtures::zstdFrame(oneMore), "whose data unpacks to more than the budget of 64 bytes"},
+      {"one cell fewer", tmx_fixtures::zstdFrame(bytes.substr(4)), short16},
+      {"cut short", packed.substr(0, packed.size() - 3), short16},
+      {"damaged", packed.substr(0, 4) + std::string(packed.size() - 4, '\x55'), short16},
+      {"a 1 GiB window", windowed(20), short16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = files.write(
+        "zstd.tmx", tmx_fixtures::orthogonal(4, 4, 8,
+                                             tmx_fixtures::layerWith("ground", 4, 4,
+                                                                     "<data encoding=\"base64\" compression=\"zstd\">" +
+                                                                         tmx_fixtures::base64Text(c.frames) + "</data>")));
+    testing::internal::CaptureStdout();
+    TMXMapInfo* info = TMXMapInfo::create(path);
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (c.line.empty()) {
+      ASSERT_NE(info, nullptr) << log;
+      EXPECT_EQ(log, "");
+      EXPECT_EQ(tilesOf(info->getLayers().at(0)), gids);
+    } else {
+      EXPECT_EQ(info, nullptr);
+      EXPECT_EQ(log, "LoadAllowance: " + path + " refused: " + path + " holds layer \"ground\" " + c.line + "\n");
+    }
+  }
+}
+
+// An infinite map's chunks, in any encoding and at any coordinates, are
+// set on the one grid they span, whose top-left cell becomes the map's
+// origin: objects and image layers keep their place on it, and a layer
+// without chunks is empty there.
+TEST_F(TMXMapInfoTest, AnInfiniteMapsChunksAreSetOnTheGridTheySpan) {
+  using tmx_fixtures::layerWith;
+  const auto chunk = [](int x, int y, int width, int height, const std::vector<uint32_t>& gids, Encoding encoding) {
+    const std::string cells = tmx_fixtures::data(gids, encoding, size_t(width));
+    const size_t open = cells.find('>') + 1;
+    return "<chunk x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(width) +
+           "\" height=\"" + std::to_string(height) + "\">" + cells.substr(open, cells.rfind("</data>") - open) +
+           "</chunk>";
+  };
+  const auto dataOpen = [](Encoding encoding) {
+    const std::string empty = tmx_fixtures::data({}, encoding);
+    return empty.substr(0, empty.find('>') + 1);
+  };
+  for (Encoding encoding : {Encoding::CSV, Encoding::BASE64, Encoding::ZLIB, Encoding::GZIP, Encoding::ZSTD}) {
+    SCOPED_TRACE(tmx_fixtures::encodingName(encoding));
+    // Chunks at (-2, -1) of 2 x 2 and (2, 3) of 2 x 1 span 6 x 5 cells.
+    const std::string text =
+        "<map orientation=\"orthogonal\" width=\"4\" height=\"4\" tilewidth=\"8\" tileheight=\"8\" infinite=\"1\">" +
+        tmx_fixtures::tileset(1, 8, 8, "t.png") +
+        layerWith("ground", 4, 4,
+                  dataOpen(encoding) + chunk(-2, -1, 2, 2, {1, 2, 3, 4}, encoding) +
+                      chunk(2, 3, 2, 1, {5, 6}, encoding) + "</data>") +
+        layerWith("empty", 4, 4, "<data encoding=\"csv\"/>") +
+        "<imagelayer name=\"sky\" offsetx=\"3\" offsety=\"0\"><image source=\"sky.png\"/></imagelayer>"
+        "<objectgroup><object name=\"spawn\" x=\"0\" y=\"0\" width=\"8\" height=\"8\"/></objectgroup></map>";
+    TMXMapInfo* info = read(text);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getMapSize(), kite::Size(6, 5));
+    std::vector<uint32_t> expected(30, 0);
+    expected[0] = 1, expected[1] = 2, expected[6] = 3, expected[7] = 4;
+    expected[4 * 6 + 4] = 5, expected[4 * 6 + 5] = 6;
+    EXPECT_EQ(info->getLayers().at(0)->layerSize, kite::Size(6, 5));
+    EXPECT_EQ(tilesOf(info->getLayers().at(0)), expected);
+    EXPECT_EQ(tilesOf(info->getLayers().at(1)), std::vector<uint32_t>(30, 0));
+    EXPECT_EQ(info->getImageLayers().at(0)->offset, kite::Vec2(19, 8));
+    // The cell (0, 0) is now (2, 1): its object, 8 pixels tall, lies 3
+    // rows above the bottom of the 5.
+    const ValueMap& spawn = info->getObjectGroups().at(0)->getObjects().at(0).asValueMap();
+    EXPECT_FLOAT_EQ(spawn.at("x").asFloat(), 16.0f);
+    EXPECT_FLOAT_EQ(spawn.at("y").asFloat(), 24.0f);
+  }
+  // Staggered rows keep their shift: the grid starts on an even row.
+  TMXMapInfo* staggered = read(
+      "<map orientation=\"staggered\" staggeraxis=\"y\" staggerindex=\"odd\" width=\"2\" height=\"2\" tilewidth=\"16\" "
+      "tileheight=\"8\" infinite=\"1\">" +
+      tmx_fixtures::tileset(1, 16, 8, "t.png") +
+      layerWith("ground", 2, 2, "<data encoding=\"csv\">" + chunk(0, -1, 2, 2, {1, 2, 3, 4}, Encoding::CSV) + "</data>") +
+      "</map>");
+  ASSERT_NE(staggered, nullptr);
+  EXPECT_EQ(staggered->getMapSize(), kite::Size(2, 3));
+  EXPECT_EQ(tilesOf(staggered->getLayers().at(0)), std::vector<uint32_t>({0, 0, 1, 2, 3, 4}));
+}
+
+// A chunk costs its cells, and a chunked layer what a finite layer over
+// the same span costs: two layers spanning 512 x 512 cells fill the map's
+// cells, a third cell refuses it. Chunks that cannot be read refuse it
+// with one line naming the layer.
+TEST_F(TMXMapInfoTest, ChunksCostWhatTheGridTheySpanCosts) {
+  const auto corners = [](const std::string& name, int far) {
+    return tmx_fixtures::layerWith(name, 1, 1,
+                                   "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"1\" height=\"1\">1</chunk>"
+                                   "<chunk x=\"" + std::to_string(far) + "\" y=\"" + std::to_string(far) +
+                                       "\" width=\"1\" height=\"1\">1</chunk></data>");
+  };
+  const auto mapOf = [](const std::string& layers) {
+    return "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\" infinite=\"1\">" +
+           layers + "</map>";
+  };
+  TMXMapInfo* full = read(mapOf(corners("a", 511) + corners("b", 511)));
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(full->getLayers().at(1)->tiles[512 * 512 - 1], 1u);
+  struct Case {
+    const char* name;
+    std::string layers;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a cell past the map's cells", corners("a", 511) + corners("b", 511) + corners("c", 0),
+       "passes the load's budget of 524288 cells"},
+      {"a span past one layer's cells", corners("wide", 1024),
+       "holds layer \"wide\" whose chunks span 1025 x 1025 tiles, more than the 1048576 cells one layer can draw"},
+      {"a chunk of no cells",
+       tmx_fixtures::layerWith("flat", 1, 1, "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"0\" height=\"4\"/></data>"),
+       "holds layer \"flat\" with a chunk of 0 x 4 tiles, not a whole count of at most 1048576 cells"},
+      {"a chunk short of its cells",
+       tmx_fixtures::layerWith("short", 1, 1, "<data encoding=\"csv\"><chunk x=\"-3\" y=\"0\" width=\"2\" height=\"2\">1,2,3"
+                                              "</chunk></data>"),
+       "holds layer \"short\" whose CSV data in the chunk at -3, 0 does not decode to one GID for each of its 4 cells"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = files.write("chunks.tmx", mapOf(c.layers));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(TMXMapInfo::create(path), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  }
+}
+
 
 // A layer whose size is not a whole count of cells one layer can draw has
 // no cells to hold its data to: the map is refused with one line naming
