@@ -3,11 +3,12 @@
 // heap at its peak within about twice what the load takes today: every
 // orientation with 30 visible layers over a few hidden ones, large props
 // over a small grid, external and embedded tilesets, layer data in each of
-// the editor's encodings, a background of image layers. Maps whose layers
-// this reader does not read (an infinite map's chunks, zstd data) are
-// refused both ways with one line naming the layer and its form.
+// the editor's encodings, a background of image layers, an infinite map's
+// chunks and zstd data. What only moves or animates (parallax, repeated
+// pictures, animated tiles) loads standing still with one line naming it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ struct Tileset {
   int columns, count;
   // Written to a .tsx file of its own and named by the map.
   bool external;
+  // Its first tiles, each animated over 4 frames of the next tiles.
+  int animated = 0;
 };
 
 struct Layer {
@@ -43,6 +46,8 @@ struct Layer {
   // elements are its other choices.
   Encoding encoding;
   bool visible;
+  // More of its attributes, as the editor writes them.
+  std::string attributes = "";
 };
 
 // A map as the editor saves it: its attributes, tilesets embedded or named,
@@ -55,9 +60,12 @@ class EditorMap {
 
   void add(const Tileset& tileset) { _tilesets.push_back(tileset); }
   // An image layer of a picture of its own, under the tile layers.
-  void addImageLayer(const std::string& name, int width, int height) {
-    _imageLayers.push_back({name, width, height});
+  void addImageLayer(const std::string& name, int width, int height, const std::string& attributes = "") {
+    _imageLayers.push_back({name, width, height, attributes});
   }
+  // A tileset of `count` separate pictures placed by tile objects of a
+  // group, as props: no layer draws from it.
+  void addProps(const std::string& name, int firstGid, int count) { _props.push_back({name, firstGid, count}); }
   int imageLayers() const { return int(_imageLayers.size()); }
   void add(const Layer& layer) { _layers.push_back(layer); }
   int cells() const { return _width * _height; }
@@ -86,18 +94,34 @@ class EditorMap {
     int id = 1;
     for (const ImageLayer& layer : _imageLayers) {
       dir.write(layer.name + ".png", sheet_fixtures::Canvas(layer.width, layer.height).png());
-      body += " <imagelayer id=\"" + n(id++) + "\" name=\"" + layer.name + "\">\n  <image source=\"" + layer.name +
+      body += " <imagelayer id=\"" + n(id++) + "\" name=\"" + layer.name + "\"" + layer.attributes +
+              ">\n  <image source=\"" + layer.name +
               ".png\" width=\"" + n(layer.width) + "\" height=\"" + n(layer.height) + "\"/>\n </imagelayer>\n";
     }
     for (const Layer& layer : _layers) {
       body += " <layer id=\"" + n(id++) + "\" name=\"" + layer.name + "\" width=\"" + n(_width) + "\" height=\"" +
-              n(_height) + "\"" + (layer.visible ? "" : " visible=\"0\"") + ">\n  " +
+              n(_height) + "\"" + (layer.visible ? "" : " visible=\"0\"") + layer.attributes + ">\n  " +
               tmx_fixtures::data(layer.gids, layer.encoding, size_t(_width)) + "\n </layer>\n";
     }
     body += " <objectgroup id=\"" + n(id++) + "\" name=\"spawns\">\n  <object id=\"1\" name=\"player\" x=\"" +
             n(_tileWidth * 2) + "\" y=\"" + n(_tileHeight * 3) + "\"/>\n  <object id=\"2\" name=\"exit\" x=\"" +
             n(_tileWidth * (_width - 2)) + "\" y=\"" + n(_tileHeight * 2) + "\" width=\"" + n(_tileWidth) +
             "\" height=\"" + n(_tileHeight) + "\"/>\n </objectgroup>\n";
+    for (const Props& props : _props) {
+      body += " <tileset firstgid=\"" + n(props.firstGid) + "\" name=\"" + props.name + "\" tilewidth=\"64\" "
+              "tileheight=\"96\" tilecount=\"" + n(props.count) + "\" columns=\"0\">\n";
+      std::string objects;
+      for (int i = 0; i < props.count; ++i) {
+        const std::string picture = props.name + n(i) + ".png";
+        dir.write(picture, sheet_fixtures::Canvas(32 + 8 * i, 96).png());
+        body += "  <tile id=\"" + n(i) + "\"><image source=\"" + picture + "\" width=\"" + n(32 + 8 * i) +
+                "\" height=\"96\"/></tile>\n";
+        objects += "  <object id=\"" + n(10 + i) + "\" gid=\"" + n(props.firstGid + i) + "\" x=\"" + n(40 * i) +
+                   "\" y=\"96\" width=\"" + n(32 + 8 * i) + "\" height=\"96\"/>\n";
+      }
+      body += " </tileset>\n <objectgroup id=\"" + n(id++) + "\" name=\"" + props.name + "\">\n" + objects +
+              " </objectgroup>\n";
+    }
     return dir.write(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"" +
                                _orientation + "\" renderorder=\"right-down\" width=\"" + n(_width) +
                                "\" height=\"" + n(_height) + "\" tilewidth=\"" + n(_tileWidth) +
@@ -122,12 +146,30 @@ class EditorMap {
            " name=\"" + tileset.name + "\" tilewidth=\"" + n(tileset.tileWidth) + "\" tileheight=\"" +
            n(tileset.tileHeight) + "\" tilecount=\"" + n(tileset.count) + "\" columns=\"" + n(tileset.columns) +
            "\">\n  <image source=\"" + tileset.name + ".png\" width=\"" + n(tileset.columns * tileset.tileWidth) +
-           "\" height=\"" + n((tileset.count / tileset.columns) * tileset.tileHeight) + "\"/>\n </tileset>\n";
+           "\" height=\"" + n((tileset.count / tileset.columns) * tileset.tileHeight) + "\"/>\n" +
+           animations(tileset) + " </tileset>\n";
+  }
+
+  static std::string animations(const Tileset& tileset) {
+    std::string text;
+    for (int tile = 0; tile < tileset.animated; ++tile) {
+      text += "  <tile id=\"" + n(tile) + "\">\n   <animation>\n";
+      for (int frame = 0; frame < 4; ++frame) {
+        text += "    <frame tileid=\"" + n((tile + frame) % tileset.count) + "\" duration=\"150\"/>\n";
+      }
+      text += "   </animation>\n  </tile>\n";
+    }
+    return text;
   }
 
   struct ImageLayer {
     std::string name;
     int width, height;
+    std::string attributes;
+  };
+  struct Props {
+    std::string name;
+    int firstGid, count;
   };
 
   std::string _orientation;
@@ -135,6 +177,7 @@ class EditorMap {
   std::vector<Tileset> _tilesets;
   std::vector<ImageLayer> _imageLayers;
   std::vector<Layer> _layers;
+  std::vector<Props> _props;
 };
 
 // Cells of a layer: every one a tile of `first`..`first + kinds - 1` when
@@ -212,14 +255,15 @@ class TileMapsHonestTest : public texture_test_support::TexturedNodeTest {
 
   // Loads the map both ways: each must come whole, every image layer a
   // sprite under every visible layer a layer node with a quad per tile, log
-  // nothing and peak within `maxPeakMiB`.
-  void expectLoads(const EditorMap& map, const std::string& file, uint64_t maxPeakMiB) {
+  // nothing but the line naming what is drawn standing still (`still`,
+  // when there is any) and peak within `maxPeakMiB`.
+  void expectLoads(const EditorMap& map, const std::string& file, uint64_t maxPeakMiB, const std::string& still = "") {
     const std::string path = map.write(dir, file);
     for (bool layout : {false, true}) {
       SCOPED_TRACE(layout ? "in a layout" : "alone");
       const Loaded loaded = layout ? inLayout(path) : alone(path);
       ASSERT_NE(loaded.map, nullptr) << loaded.log;
-      EXPECT_EQ(loaded.log, "");
+      EXPECT_EQ(loaded.log, still.empty() ? "" : "TMXMapInfo: " + path + " is drawn standing still: " + still + "\n");
       honest::expectPeakWithin(loaded.peak, maxPeakMiB, file);
       EXPECT_EQ(int(loaded.map->getChildrenCount()), map.imageLayers() + map.visibleLayers());
       int index = 0;
@@ -308,9 +352,9 @@ TEST_F(TileMapsHonestTest, MapsTheViewRuleOnceRefusedLoad) {
 }
 
 // An infinite map of 256 x 256 cells in 16 x 16 chunks, CSV or base64 +
-// zlib, and a 500 x 500 map of zstd data: the reader reads neither, so
-// neither is made, as an empty map, without a word.
-TEST_F(TileMapsHonestTest, InfiniteAndZstdMapsAreRefusedNamingTheLayer) {
+// zlib, and a 500 x 500 map of zstd data load with every cell, at what a
+// finite map of as many cells costs.
+TEST_F(TileMapsHonestTest, InfiniteAndZstdMapsLoadWithTheirCells) {
   sheet_fixtures::Canvas picture(8 * 32, 8 * 32);
   dir.write("terrain.png", picture.png());
   const auto mapOf = [](int side, const std::string& more, const std::string& layers) {
@@ -322,37 +366,95 @@ TEST_F(TileMapsHonestTest, InfiniteAndZstdMapsAreRefusedNamingTheLayer) {
            "</map>\n";
   };
   const char* const names[] = {"ground", "walls", "decor"};
+  const auto expectCells = [this](const std::string& path, const std::vector<std::vector<uint32_t>>& layers,
+                                  uint64_t maxPeakMiB) {
+    for (bool layout : {false, true}) {
+      SCOPED_TRACE(layout ? "in a layout" : "alone");
+      const Loaded loaded = layout ? inLayout(path) : alone(path);
+      ASSERT_NE(loaded.map, nullptr) << loaded.log;
+      EXPECT_EQ(loaded.log, "");
+      honest::expectPeakWithin(loaded.peak, maxPeakMiB, path);
+      ASSERT_EQ(loaded.map->getChildrenCount(), layers.size());
+      for (size_t i = 0; i < layers.size(); ++i) {
+        const auto* layer = dynamic_cast<kite::TMXLayer*>(loaded.map->getChildren().at(ssize_t(i)));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(),
+                  ssize_t(layers[i].size()) - std::count(layers[i].begin(), layers[i].end(), 0u));
+      }
+    }
+  };
   for (Encoding encoding : {Encoding::CSV, Encoding::ZLIB}) {
     SCOPED_TRACE(tmx_fixtures::encodingName(encoding));
-    std::string layers;
+    std::string text, finiteText;
+    std::vector<std::vector<uint32_t>> cells;
     for (int i = 0; i < 3; ++i) {
-      layers += " <layer id=\"" + std::to_string(i + 1) + "\" name=\"" + names[i] + "\" width=\"256\" height=\"256\">\n" +
-                tmx_fixtures::chunkedData(painted(256 * 256, 1, 64, 1 + i, i), 256, 256, 16, encoding) + "\n </layer>\n";
+      cells.push_back(painted(256 * 256, 1, 64, 1 + i, i));
+      const std::string open = " <layer id=\"" + std::to_string(i + 1) + "\" name=\"" + names[i] + "\" width=\"";
+      text += open + "30\" height=\"20\">\n" + tmx_fixtures::chunkedData(cells.back(), 256, 256, 16, encoding) +
+              "\n </layer>\n";
+      finiteText += open + "256\" height=\"256\">\n" + tmx_fixtures::data(cells.back(), encoding, 256) + "\n </layer>\n";
     }
-    expectRefused(mapOf(256, " infinite=\"1\" nextlayerid=\"4\"", layers), "infinite.tmx",
-                  "holds layer \"ground\" written in chunks (an infinite map), which this reader does not read");
+    // Its peak is the finite map's, read first so that neither pays for
+    // what the first load of a process makes.
+    const Loaded finite = alone(dir.write("finite.tmx", mapOf(256, "", finiteText)));
+    ASSERT_NE(finite.map, nullptr) << finite.log;
+    const std::string path = dir.write("infinite.tmx", mapOf(30, " infinite=\"1\" nextlayerid=\"4\"", text));
+    const Loaded infinite = alone(path);
+    EXPECT_LE(infinite.peak, finite.peak + finite.peak / 8) << (infinite.peak >> 10) << " KiB against "
+                                                            << (finite.peak >> 10) << " KiB";
+    expectCells(path, cells, 120);
   }
-  std::string layers;
+  std::string text;
+  std::vector<std::vector<uint32_t>> cells;
   for (int i = 0; i < 2; ++i) {
-    layers += " <layer id=\"" + std::to_string(i + 1) + "\" name=\"" + names[i] + "\" width=\"500\" height=\"500\">\n" +
-              tmx_fixtures::data(painted(500 * 500, 1, 64, 1 + i, i), Encoding::ZSTD) + "\n </layer>\n";
+    cells.push_back(painted(500 * 500, 1, 64, 1 + i, i));
+    text += " <layer id=\"" + std::to_string(i + 1) + "\" name=\"" + names[i] + "\" width=\"500\" height=\"500\">\n" +
+            tmx_fixtures::data(cells.back(), Encoding::ZSTD) + "\n </layer>\n";
   }
-  expectRefused(mapOf(500, "", layers), "zstd.tmx",
-                "holds layer \"ground\" whose data is compressed with \"zstd\", which this reader does not read");
+  expectCells(dir.write("zstd.tmx", mapOf(500, "", text)), cells, 180);
 }
 
-// A parallax background of four full-HD image layers under three tile
-// layers: each tile layer draws from its own tileset, not from the last
-// background's picture, and the backgrounds are sprites under them.
+// A parallax background of four full-HD image layers that repeat across,
+// under three tile layers, one of them scrolling slower: each tile layer
+// draws from its own tileset, not from the last background's picture, and
+// the backgrounds are sprites under them, all standing still.
 TEST_F(TileMapsHonestTest, ImageLayersUnderTileLayersLoad) {
   EditorMap map("orthogonal", 60, 34, 32, 32);
   map.add({"terrain", 1, 32, 32, 8, 64, false});
   map.add({"props", 65, 64, 64, 4, 8, true});
-  for (int i = 0; i < 4; ++i) map.addImageLayer("bg" + std::to_string(i), 1920, 1080);
+  for (int i = 0; i < 4; ++i) {
+    map.addImageLayer("bg" + std::to_string(i), 1920, 1080,
+                      " repeatx=\"1\" parallaxx=\"" + std::to_string(0.2 * i).substr(0, 3) + "\"");
+  }
   map.add({"ground", painted(map.cells(), 1, 64, 1, 0), Encoding::CSV, true});
-  map.add({"detail", painted(map.cells(), 1, 64, 5, 1), Encoding::ZLIB, true});
+  map.add({"detail", painted(map.cells(), 1, 64, 5, 1), Encoding::ZLIB, true, " parallaxx=\"0.9\" parallaxy=\"0.9\""});
   map.add({"props", painted(map.cells(), 65, 8, 17, 2), Encoding::CSV, true});
-  expectLoads(map, "background.tmx", 130);
+  expectLoads(map, "background.tmx", 130,
+              "the parallax of image layer \"bg0\" and 4 more, the repeat of image layer \"bg0\" and 3 more");
+}
+
+// Water and torches: an external tileset whose 64 tiles all animate, under
+// 4 CSV layers that draw them, loads as their first frames with one line;
+// a map that draws none of a tileset's 4 animated tiles loads without one.
+// Props of separate pictures placed by tile objects load too.
+TEST_F(TileMapsHonestTest, AnimatedTilesAndPropsLoad) {
+  {
+    SCOPED_TRACE("64 animated tiles");
+    EditorMap map("orthogonal", 100, 100, 32, 32);
+    map.add({"water", 1, 32, 32, 8, 64, true, 64});
+    for (int i = 0; i < 4; ++i) {
+      map.add({"layer " + std::to_string(i), painted(map.cells(), 1, 64, 1 + i, i), Encoding::CSV, true});
+    }
+    expectLoads(map, "water.tmx", 62, "the animation of 64 tiles");
+  }
+  {
+    SCOPED_TRACE("4 animated tiles not drawn, props");
+    EditorMap map("orthogonal", 100, 100, 32, 32);
+    map.add({"ground", 1, 32, 32, 8, 64, true, 4});
+    map.add({"ground", painted(map.cells(), 5, 60, 1, 0), Encoding::CSV, true});
+    map.addProps("crates", 65, 6);
+    expectLoads(map, "props.tmx", 6);
+  }
 }
 
 }  // namespace tile_maps_honest_test
