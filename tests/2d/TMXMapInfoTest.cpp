@@ -659,7 +659,7 @@ TEST_F(TMXMapInfoTest, ZstdDataIsHeldToItsCells) {
       {"one cell fewer", tmx_fixtures::zstdFrame(bytes.substr(4)), short16},
       {"cut short", packed.substr(0, packed.size() - 3), short16},
       {"damaged", packed.substr(0, 4) + std::string(packed.size() - 4, '\x55'), short16},
-      {"a 1 GiB window", windowed(20), short16},
+      {"a 64 MiB window", windowed(16), short16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,8 @@
 // A 4 × 4 orthogonal map of 16-pixel tiles drawn by the director into a
 // 64 × 64 view: plain, mirrored and diagonally flipped tiles show their
 // quadrants where the flag bits put them; image layers under tile layers
-// show their own pictures, the tiles their tileset's.
+// show their own pictures, the tiles their tileset's; what only moves is
+// drawn standing still, and an infinite map's chunks at their cells.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,6 +146,73 @@ TEST_F(TMXPictureTest, ImageLayersShowTheirPicturesUnderTilesOfTheirTileset) {
                 at("the first image layer; the hidden one not drawn", 2, 1, grey),
                 at("the first image layer", 3, 0, grey)},
                "tmx_image_layers");
+}
+
+// What only moves is drawn as the editor shows it standing still: an
+// animated tile as its first frame, a parallax layer where its cells are,
+// a repeated picture once at its offset.
+TEST_F(TMXPictureTest, WhatOnlyMovesIsDrawnStandingStill) {
+  kite::Director::getInstance()->setContentScaleFactor(1.0f);
+  writeTileset();
+  writePicture("cloud.png", 16, 16, kGreen);
+  const std::string tileset =
+      "<tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"16\" tileheight=\"16\"><image source=\"tiles.png\"/>"
+      "<tile id=\"0\"><animation><frame tileid=\"1\" duration=\"100\"/><frame tileid=\"0\" duration=\"100\"/>"
+      "</animation></tile></tileset>";
+  std::vector<uint32_t> gids(16, 0);
+  gids[0] = 1;
+  gids[5] = 2;
+  const std::string text = tmx_fixtures::orthogonal(
+      4, 4, 16,
+      tileset + "<imagelayer name=\"clouds\" offsetx=\"16\" offsety=\"48\" repeatx=\"1\" parallaxx=\"0.5\">"
+                "<image source=\"cloud.png\"/></imagelayer>" +
+          tmx_fixtures::layer("water", 4, 4, gids, tmx_fixtures::Encoding::CSV, "parallaxx=\"0.3\" parallaxy=\"0\""));
+  testing::internal::CaptureStdout();
+  kite::TMXTiledMap* map = kite::TMXTiledMap::createWithXML(text, files.path().substr(0, files.path().size() - 1));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("is drawn standing still"), std::string::npos);
+  ASSERT_NE(map, nullptr);
+  kite::Scene* scene = kite::Scene::create();
+  scene->addChild(map);
+  renderScene(scene);
+
+  const Color4B background = pixel(40, 24);
+  const auto at = [](const char* where, int column, int row, Color4B colour) {
+    return Probe{where, column * 16 + 8, (3 - row) * 16 + 8, colour};
+  };
+  std::vector<Probe> probes = tile("the animated tile as its first frame", 0, 0, kMagenta, kMagenta, kMagenta, kMagenta);
+  const std::vector<Probe> still = tile("a still tile as itself", 1, 1, kMagenta, kMagenta, kMagenta, kMagenta);
+  probes.insert(probes.end(), still.begin(), still.end());
+  probes.push_back(at("the repeated picture at its offset", 1, 3, kGreen));
+  probes.push_back(at("... and only there", 3, 3, background));
+  probes.push_back(at("... and only there", 0, 3, background));
+  EXPECT_NE(background, kGreen);
+  expectProbes(probes, "tmx_still");
+}
+
+// An infinite map's chunks draw at their cells, the grid's top-left cell at
+// the map's: a chunk at (-1, -1) shows in the top-left corner of the view.
+TEST_F(TMXPictureTest, AnInfiniteMapsChunksDrawAtTheirCells) {
+  kite::Director::getInstance()->setContentScaleFactor(1.0f);
+  writeTileset();
+  const std::string text =
+      "<map orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"16\" tileheight=\"16\" infinite=\"1\">" +
+      tmx_fixtures::tileset(1, 16, 16, "tiles.png") +
+      tmx_fixtures::layerWith("ground", 2, 2,
+                              "<data encoding=\"csv\"><chunk x=\"-1\" y=\"-1\" width=\"2\" height=\"1\">1,0</chunk>"
+                              "<chunk x=\"2\" y=\"2\" width=\"1\" height=\"1\">2</chunk></data>") +
+      "</map>";
+  kite::TMXTiledMap* map = kite::TMXTiledMap::createWithXML(text, files.path().substr(0, files.path().size() - 1));
+  ASSERT_NE(map, nullptr);
+  kite::Scene* scene = kite::Scene::create();
+  scene->addChild(map);
+  renderScene(scene);
+  const Color4B background = pixel(40, 40);
+  std::vector<Probe> probes = tile("the chunk at (-1, -1)", 0, 0, kRed, kGreen, kBlue, kYellow);
+  const std::vector<Probe> far = tile("the chunk at (2, 2)", 3, 3, kMagenta, kMagenta, kMagenta, kMagenta);
+  probes.insert(probes.end(), far.begin(), far.end());
+  probes.push_back({"an empty cell between them", 24, 24, background});
+  EXPECT_NE(background, kMagenta);
+  expectProbes(probes, "tmx_chunks");
 }
 
 }  // namespace tmx_picture_test
