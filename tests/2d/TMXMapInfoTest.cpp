@@ -701,31 +701,31 @@ TEST_F(TMXMapInfoTest, AnInfiniteMapsChunksAreSetOnTheGridTheySpan) {
   };
   for (Encoding encoding : {Encoding::CSV, Encoding::BASE64, Encoding::ZLIB, Encoding::GZIP, Encoding::ZSTD}) {
     SCOPED_TRACE(tmx_fixtures::encodingName(encoding));
-    // Chunks at (-2, -1) of 2 x 2 and (2, 3) of 2 x 1 span 6 x 5 cells.
+    // Chunks at (-2, -1) of 2 x 2 and (2, 4) of 2 x 1 span 6 x 6 cells.
     const std::string text =
         "<map orientation=\"orthogonal\" width=\"4\" height=\"4\" tilewidth=\"8\" tileheight=\"8\" infinite=\"1\">" +
         tmx_fixtures::tileset(1, 8, 8, "t.png") +
         layerWith("ground", 4, 4,
                   dataOpen(encoding) + chunk(-2, -1, 2, 2, {1, 2, 3, 4}, encoding) +
-                      chunk(2, 3, 2, 1, {5, 6}, encoding) + "</data>") +
+                      chunk(2, 4, 2, 1, {5, 6}, encoding) + "</data>") +
         layerWith("empty", 4, 4, "<data encoding=\"csv\"/>") +
         "<imagelayer name=\"sky\" offsetx=\"3\" offsety=\"0\"><image source=\"sky.png\"/></imagelayer>"
         "<objectgroup><object name=\"spawn\" x=\"0\" y=\"0\" width=\"8\" height=\"8\"/></objectgroup></map>";
     TMXMapInfo* info = read(text);
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->getMapSize(), kite::Size(6, 5));
-    std::vector<uint32_t> expected(30, 0);
+    EXPECT_EQ(info->getMapSize(), kite::Size(6, 6));
+    std::vector<uint32_t> expected(36, 0);
     expected[0] = 1, expected[1] = 2, expected[6] = 3, expected[7] = 4;
-    expected[4 * 6 + 4] = 5, expected[4 * 6 + 5] = 6;
-    EXPECT_EQ(info->getLayers().at(0)->layerSize, kite::Size(6, 5));
+    expected[5 * 6 + 4] = 5, expected[5 * 6 + 5] = 6;
+    EXPECT_EQ(info->getLayers().at(0)->layerSize, kite::Size(6, 6));
     EXPECT_EQ(tilesOf(info->getLayers().at(0)), expected);
-    EXPECT_EQ(tilesOf(info->getLayers().at(1)), std::vector<uint32_t>(30, 0));
+    EXPECT_EQ(tilesOf(info->getLayers().at(1)), std::vector<uint32_t>(36, 0));
     EXPECT_EQ(info->getImageLayers().at(0)->offset, kite::Vec2(19, 8));
-    // The cell (0, 0) is now (2, 1): its object, 8 pixels tall, lies 3
-    // rows above the bottom of the 5.
+    // The cell (0, 0) is now (2, 1): its object, 8 pixels tall, lies 4
+    // rows above the bottom of the 6.
     const ValueMap& spawn = info->getObjectGroups().at(0)->getObjects().at(0).asValueMap();
     EXPECT_FLOAT_EQ(spawn.at("x").asFloat(), 16.0f);
-    EXPECT_FLOAT_EQ(spawn.at("y").asFloat(), 24.0f);
+    EXPECT_FLOAT_EQ(spawn.at("y").asFloat(), 32.0f);
   }
   // Staggered rows keep their shift: the grid starts on an even row.
   TMXMapInfo* staggered = read(
