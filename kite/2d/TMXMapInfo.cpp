@@ -126,16 +126,17 @@ void TMXMapInfo::internalInit(const std::string& tmxFileName, const std::string&
 bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
   internalInit(tmxFile, "");
   LoadAllowance::Scope scope(_tmxFileName);
-  if (!parseXMLFile(_tmxFileName) || !drawVisibleLayers() || !scope.ok() || _overBudget) return false;
-  noteAnimatedTiles();
-  if (!_stillForms.empty()) log("TMXMapInfo: %s is drawn standing still: %s", nameForLog(), _stillForms.describe().c_str());
-  return true;
+  return parseXMLFile(_tmxFileName) && finishRead(scope);
 }
 
 bool TMXMapInfo::initWithXML(const std::string& tmxString, const std::string& resourcePath) {
   internalInit("", resourcePath);
   LoadAllowance::Scope scope(nameForLog());
-  if (!parseXMLString(tmxString) || !drawVisibleLayers() || !scope.ok() || _overBudget) return false;
+  return parseXMLString(tmxString) && finishRead(scope);
+}
+
+bool TMXMapInfo::finishRead(const LoadAllowance::Scope& scope) {
+  if (!drawVisibleLayers() || !scope.ok() || _overBudget) return false;
   noteAnimatedTiles();
   if (!_stillForms.empty()) log("TMXMapInfo: %s is drawn standing still: %s", nameForLog(), _stillForms.describe().c_str());
   return true;

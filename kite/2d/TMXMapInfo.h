@@ -171,6 +171,9 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   TMXMapInfo& operator=(const TMXMapInfo&) = delete;
 
   void internalInit(const std::string& tmxFileName, const std::string& resourcePath);
+  // Once the document is parsed: what the visible layers draw, then the
+  // one line naming what is drawn standing still; false when refused.
+  bool finishRead(const LoadAllowance::Scope& scope);
 
   // Element handlers; attributes as a map of strings.
   void startMap(const ValueMap& attributes);
