@@ -454,7 +454,7 @@ TEST_F(TMXMapInfoTest, FormsThisReaderDoesNotReadRefuseTheMapNamingThem) {
                        "y=\"4\"/><image source=\"t.png\"/></tileset><group name=\"g\" visible=\"0\" opacity=\"0.5\" "
                        "offsety=\"3\">" + layer("ground", 4, 4, gids, Encoding::CSV, "tintcolor=\"#80ff0000\"") + "</group>"),
        ""},
-      {"a layer of two tilesets", mapWith("", tiles + tmx_fixtures::tileset(17, 8, 8, "u.png") + ground), ""},
+      {"a map of two tilesets", mapWith("", tiles + tmx_fixtures::tileset(17, 8, 8, "u.png") + ground), ""},
       {"a plain group, parallax 1, a white tint",
        mapWith("", tiles + "<group name=\"g\" visible=\"1\" opacity=\"1\" offsetx=\"0\">" +
                        layer("ground", 4, 4, gids, Encoding::CSV, "parallaxx=\"1\" tintcolor=\"#ffffff\"") + "</group>"),
