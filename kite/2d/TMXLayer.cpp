@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <new>
+#include <utility>
 
 #include "2d/Sprite.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/ktArray.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -41,18 +44,27 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
   if (tilesetInfo == nullptr || layerInfo == nullptr || mapInfo == nullptr) return false;
   const ssize_t cells = layerInfo->getCellCount();
   if (cells < 0) return false;
-  // Room for every tile the layer will show from the start: each growth
+  // Room for every tile this batch will show from the start: each growth
   // step sets the whole buffer up again, which made a full 1024 x 1024
-  // layer take seconds.
+  // layer take seconds. Tiles of other tilesets (or other pictures of a
+  // collection) go to batches of their own.
+  const TMXTilesetLookup lookup(mapInfo->getTilesets());
+  size_t picture = tilesetInfo->isCollection() ? std::string::npos : 0;
   ssize_t tiles = 0;
   for (ssize_t cell = 0; layerInfo->tiles != nullptr && cell < cells; ++cell) {
     const uint32_t gid = layerInfo->tiles[cell];
-    if (gid != 0 && static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) >= tilesetInfo->firstGid) ++tiles;
+    if (gid == 0 || lookup.forGID(gid) != tilesetInfo) continue;
+    const size_t own = pictureOf(tilesetInfo, gid);
+    if (picture == std::string::npos) picture = own;
+    if (own == picture && own != std::string::npos) ++tiles;
   }
   const auto capacity = std::max(static_cast<ssize_t>(static_cast<float>(cells) * 0.35f + 1.0f), tiles);
+  if (picture == std::string::npos) return false;
+  const std::string& image =
+      tilesetInfo->isCollection() ? tilesetInfo->tilePictures[picture].source : tilesetInfo->sourceImage;
 
   Director* director = Director::getInstance();
-  Texture2D* texture = director->getTextureCache()->addImage(tilesetInfo->sourceImage);
+  Texture2D* texture = director->getTextureCache()->addImage(image);
   if (texture == nullptr || !initWithTexture(texture, capacity)) return false;
 
   _layerName = layerInfo->name;
@@ -72,6 +84,12 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
   _mapTileSize = mapInfo->getTileSize();
   _layerOrientation = mapInfo->getOrientation();
   _renderOrder = mapInfo->getRenderOrder();
+  _staggerAxis = mapInfo->getStaggerAxis();
+  _staggerIndex = mapInfo->getStaggerIndex();
+  _hexSideLength = mapInfo->getHexSideLength();
+  _tint = layerInfo->tint;
+  _mapTilesets = mapInfo->getTilesets();
+  _picture = picture;
 
   const Vec2 offset =
       calculateLayerOffset(layerInfo->offset) + Vec2(layerInfo->pixelOffset.x, -layerInfo->pixelOffset.y);
@@ -110,28 +128,138 @@ Vec2 TMXLayer::calculateLayerOffset(const Vec2& offsetInTiles) const {
 // ---------------------------------------------------------------------------
 // Building the quads
 
-void TMXLayer::setupTiles() {
+void TMXLayer::prepareTexture() {
   Texture2D* texture = getTexture();
-  _tileSet->imageSize = texture->getContentSizeInPixels();
+  if (!_tileSet->isCollection()) _tileSet->imageSize = texture->getContentSizeInPixels();
   // Tiles must not bleed into their neighbours in the image.
   texture->setAliasTexParameters();
-
   parseInternalProperties();
+}
 
+size_t TMXLayer::pictureOf(const TMXTilesetInfo* tileset, uint32_t gid) {
+  if (!tileset->isCollection()) return 0;
+  const TMXTilesetInfo::TilePicture* own = tileset->pictureForGID(gid);
+  return own != nullptr ? size_t(own - tileset->tilePictures.data()) : std::string::npos;
+}
+
+void TMXLayer::setupTiles() {
+  prepareTexture();
   if (_tiles == nullptr) return;
   const int32_t width = tmxTruncate(_layerSize.width);
   const int32_t height = tmxTruncate(_layerSize.height);
+  const int64_t cells = static_cast<int64_t>(width) * height;
+
+  // The other pictures the tiles show, and how many tiles each.
+  struct Picture {
+    ssize_t tiles = 0;
+    TMXLayer* batch = nullptr;
+    bool tried = false;
+  };
+  using Key = std::pair<TMXTilesetInfo*, size_t>;
+  std::map<Key, Picture> others;
+  const TMXTilesetLookup lookup(_mapTilesets);
+  const auto keyOf = [&](uint32_t gid) {
+    TMXTilesetInfo* tileset = lookup.forGID(gid);
+    return Key(tileset, tileset != nullptr ? pictureOf(tileset, gid) : std::string::npos);
+  };
+  const Key own(_tileSet, _picture);
+  for (int64_t cell = 0; cell < cells; ++cell) {
+    const uint32_t gid = _tiles[cell];
+    if (gid == 0) continue;
+    const Key key = keyOf(gid);
+    // A tile of no tileset, or of a collection's tile with no picture,
+    // draws nothing (the map reader refuses such a visible layer).
+    if (key == own || key.first == nullptr || key.second == std::string::npos) continue;
+    ++others[key].tiles;
+  }
+
   // Quads draw in atlas order, each over those before, as the render order
   // lays the tiles.
   const bool up = _renderOrder == TMXRenderOrder::RIGHT_UP || _renderOrder == TMXRenderOrder::LEFT_UP;
   const bool left = _renderOrder == TMXRenderOrder::LEFT_DOWN || _renderOrder == TMXRenderOrder::LEFT_UP;
+  bool ownDrawn = false;
   for (int32_t row = 0; row < height; ++row) {
     const int32_t y = up ? height - 1 - row : row;
     for (int32_t column = 0; column < width; ++column) {
       const int32_t x = left ? width - 1 - column : column;
       const uint32_t gid = _tiles[static_cast<int64_t>(x) + static_cast<int64_t>(y) * width];
-      if (gid != 0) appendTileForGID(gid, x, y);
+      if (gid == 0) continue;
+      if (others.empty()) {
+        appendTileForGID(gid, x, y);
+        continue;
+      }
+      const Key key = keyOf(gid);
+      if (key == own) {
+        if (!ownDrawn) _drawOrder.push_back(this);
+        ownDrawn = true;
+        appendTileForGID(gid, x, y);
+        continue;
+      }
+      const auto found = others.find(key);
+      if (found == others.end()) continue;
+      Picture& picture = found->second;
+      if (!picture.tried) {
+        picture.tried = true;
+        picture.batch = batchFor(key.first, key.second, picture.tiles);
+        if (picture.batch != nullptr) _drawOrder.push_back(picture.batch);
+      }
+      if (picture.batch != nullptr) picture.batch->appendTileForGID(gid, x, y);
     }
+  }
+  if (!others.empty() && !ownDrawn) _drawOrder.push_back(this);
+}
+
+TMXLayer* TMXLayer::batchFor(TMXTilesetInfo* tileset, size_t picture, ssize_t tiles) {
+  // A node with an atlas of its own, drawn every frame like a layer.
+  if (!LoadAllowance::draw(LoadAllowance::Kind::LAYERS, 1)) return nullptr;
+  auto* batch = new (std::nothrow) TMXLayer();
+  if (batch == nullptr) return nullptr;
+  if (!batch->initAsPictureBatch(this, tileset, picture, tiles)) {
+    if (_undrawnPicture.empty()) {
+      _undrawnPicture = tileset->isCollection() ? tileset->tilePictures[picture].source : tileset->sourceImage;
+    }
+    batch->release();
+    return nullptr;
+  }
+  _pictureBatches.pushBack(batch);
+  batch->release();
+  return batch;
+}
+
+bool TMXLayer::initAsPictureBatch(const TMXLayer* layer, TMXTilesetInfo* tileset, size_t picture, ssize_t tiles) {
+  const std::string& image = tileset->isCollection() ? tileset->tilePictures[picture].source : tileset->sourceImage;
+  Texture2D* texture = _director->getTextureCache()->addImage(image);
+  if (texture == nullptr || !initWithTexture(texture, std::max<ssize_t>(tiles, 1))) return false;
+  _layerName = layer->_layerName;
+  _layerSize = layer->_layerSize;
+  _opacity = layer->_opacity;
+  _tint = layer->_tint;
+  _properties = layer->_properties;
+  _contentScaleFactor = layer->_contentScaleFactor;
+  _mapTileSize = layer->_mapTileSize;
+  _layerOrientation = layer->_layerOrientation;
+  _renderOrder = layer->_renderOrder;
+  _staggerAxis = layer->_staggerAxis;
+  _staggerIndex = layer->_staggerIndex;
+  _hexSideLength = layer->_hexSideLength;
+  KT_SAFE_RETAIN(tileset);
+  _tileSet = tileset;
+  _picture = picture;
+  _atlasIndexArray = ktCArrayNew(tiles + 1);
+  setContentSize(layer->getContentSize());
+  prepareTexture();
+  return true;
+}
+
+void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+  if (_drawOrder.empty()) {
+    SpriteBatchNode::draw(renderer, transform, flags);
+    return;
+  }
+  // The other batches lie where this one does and draw at its depth.
+  for (TMXLayer* batch : _drawOrder) {
+    batch->_globalZOrder = _globalZOrder;
+    batch->SpriteBatchNode::draw(renderer, transform, flags);
   }
 }
 
@@ -157,7 +285,9 @@ void TMXLayer::appendTileForGID(uint32_t gid, int x, int y) {
   if (gid == 0) return;
   if (static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) - _tileSet->firstGid < 0) return;
 
-  Rect rect = _tileSet->getRectForGID(gid);
+  // A collection's tile is its whole picture.
+  Rect rect = _tileSet->isCollection() ? Rect(Vec2::ZERO, getTexture()->getContentSizeInPixels())
+                                       : _tileSet->getRectForGID(gid);
   rect = Rect(rect.origin.x / _contentScaleFactor, rect.origin.y / _contentScaleFactor,
               rect.size.width / _contentScaleFactor, rect.size.height / _contentScaleFactor);
   const int64_t cell = static_cast<int64_t>(x) + static_cast<int64_t>(y) * tmxTruncate(_layerSize.width);
@@ -190,11 +320,13 @@ Sprite* TMXLayer::reusedTileWithRect(const Rect& rect) {
 }
 
 void TMXLayer::setupTileSprite(Sprite* sprite, const Vec2& cell, uint32_t gid) {
-  const Vec2 position = getPositionAt(cell);
+  const Vec2 position =
+      getPositionAt(cell) + Vec2(_tileSet->tileOffset.x, -_tileSet->tileOffset.y) / _contentScaleFactor;
   sprite->setPosition(position);
   sprite->setPositionZ(static_cast<float>(getVertexZForPos(cell)));
   sprite->setAnchorPoint(Vec2::ZERO);
   sprite->setOpacity(_opacity);
+  sprite->setColor(_tint);
   sprite->setFlippedX(false);
   sprite->setFlippedY(false);
   sprite->setRotation(0.0f);
@@ -241,18 +373,45 @@ Vec2 TMXLayer::getPositionAt(const Vec2& tileCoordinate) const {
     case TMXOrientation::ISOMETRIC:
       position = Vec2(w / 2 * (width + x - y - 1), h / 2 * (2 * height - x - y - 2));
       break;
-    case TMXOrientation::HEXAGONAL: {
-      const float shift = tmxTruncate(x) % 2 != 0 ? -h / 2 : 0.0f;
-      position = Vec2(x * w * 3 / 4, (height - y - 1) * h + shift);
+    case TMXOrientation::HEXAGONAL:
+    case TMXOrientation::STAGGERED:
+      position = staggeredPosition(x, y);
       break;
-    }
-    case TMXOrientation::STAGGERED: {
-      const float shift = tmxTruncate(y) % 2 != 0 ? w / 2 : 0.0f;
-      position = Vec2(x * w + shift, (height - y - 1) * h / 2);
-      break;
-    }
   }
   return position / _contentScaleFactor;
+}
+
+Vec2 TMXLayer::staggeredPosition(float x, float y) const {
+  const float w = _mapTileSize.width;
+  const float h = _mapTileSize.height;
+  // Every other column (or row) is shifted half its box along the stagger
+  // axis; a hexagon's straight side, along that axis, widens the step.
+  // A staggered map is a hexagonal one with sides of no length.
+  const bool alongX = _staggerAxis == TMXStaggerAxis::X;
+  const float side = _layerOrientation == TMXOrientation::HEXAGONAL ? _hexSideLength : 0.0f;
+  const float sideX = alongX ? side : 0.0f;
+  const float sideY = alongX ? 0.0f : side;
+  const float columnWidth = (w - sideX) / 2 + sideX;
+  const float rowHeight = (h - sideY) / 2 + sideY;
+  const int32_t index = tmxTruncate(alongX ? x : y);
+  const bool odd = index % 2 != 0;
+  const bool shifted = odd == (_staggerIndex == TMXStaggerIndex::ODD);
+  // The box's left and top in the editor's pixels, y down.
+  const float left = alongX ? x * columnWidth : x * w + (shifted ? columnWidth : 0.0f);
+  const float top = alongX ? y * h + (shifted ? rowHeight : 0.0f) : y * rowHeight;
+  // Up from the bottom of the map: the rows' extent along y, without what
+  // the shifted columns hang below it.
+  const float mapHeight = alongX ? _layerSize.height * h : _layerSize.height * rowHeight + (h - sideY) / 2;
+  return Vec2(left, mapHeight - top - h);
+}
+
+uint32_t TMXLayer::getTileGIDAt(const Vec2& tileCoordinate) const {
+  const int32_t width = tmxTruncate(_layerSize.width);
+  const int32_t height = tmxTruncate(_layerSize.height);
+  const int32_t x = tmxTruncate(tileCoordinate.x);
+  const int32_t y = tmxTruncate(tileCoordinate.y);
+  if (_tiles == nullptr || x < 0 || y < 0 || x >= width || y >= height) return 0;
+  return _tiles[static_cast<int64_t>(x) + static_cast<int64_t>(y) * width];
 }
 
 int TMXLayer::getVertexZForPos(const Vec2& cell) const {

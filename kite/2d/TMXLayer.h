@@ -8,6 +8,13 @@
 // Tiles are laid in the map's render order, so that where tiles overlap
 // the later one is drawn over.
 //
+// A layer painted from several tilesets (or from a collection of images)
+// draws each tile from its own picture: the layer's batch serves its own
+// tileset, and one more batch, held by the layer and drawn with it, serves
+// each other picture its tiles use, with room for exactly those tiles. The
+// batches draw in the order their pictures first appear in the render
+// order.
+//
 // Layer properties read at setup: "kt_vertexz" gives every tile that z, or
 // "automatic" a z per row (per diagonal for isometric maps), drawn with the
 // alpha-test program that discards texels whose alpha is at most
@@ -16,10 +23,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "2d/SpriteBatchNode.h"
 #include "2d/TMXMapInfo.h"
+#include "base/Types.h"
 #include "base/Value.h"
+#include "base/Vector.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
 
@@ -42,8 +52,18 @@ class TMXLayer : public SpriteBatchNode {
 
   // A copy of the layer property, or an empty value.
   Value getProperty(const std::string& propertyName) const;
-  // Where the tile of a cell (column, row from the top) lies, in points.
+  // Where the tile of a cell (column, row from the top) lies, in points:
+  // the bottom-left corner of the cell's box, where a tile of the grid's
+  // size is drawn (a tileset's tile offset moves its tiles from there).
   Vec2 getPositionAt(const Vec2& tileCoordinate) const;
+  // The GID of a cell, flag bits included; 0 for an empty cell or one
+  // outside the layer.
+  uint32_t getTileGIDAt(const Vec2& tileCoordinate) const;
+  // A picture the layer's tiles need that did not load, or empty: such a
+  // layer is missing tiles.
+  const std::string& getUndrawnPicture() const { return _undrawnPicture; }
+  // The batches of the other pictures, in no particular order.
+  const Vector<TMXLayer*>& getPictureBatches() const { return _pictureBatches; }
 
   const std::string& getLayerName() const { return _layerName; }
   // In tiles.
@@ -68,6 +88,8 @@ class TMXLayer : public SpriteBatchNode {
   // Removing a tile sprite of this layer empties its cell; other nodes are
   // left alone.
   void removeChild(Node* node, bool cleanup = true) override;
+  // This batch and those of the other pictures, in their order.
+  void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
  protected:
   TMXLayer() = default;
@@ -77,12 +99,27 @@ class TMXLayer : public SpriteBatchNode {
   TMXLayer(const TMXLayer&) = delete;
   TMXLayer& operator=(const TMXLayer&) = delete;
 
+  // Which picture of a tileset a tile shows: 0 for a tileset of one image,
+  // the index of the tile's own for a collection (npos when it has none).
+  static size_t pictureOf(const TMXTilesetInfo* tileset, uint32_t gid);
+  // Takes the layer's setup and one picture of a tileset, with room for
+  // `tiles` tiles; false when the picture does not load.
+  bool initAsPictureBatch(const TMXLayer* layer, TMXTilesetInfo* tileset, size_t picture, ssize_t tiles);
+  // The batch of the picture, made and drawn from the load on first need;
+  // null when it cannot be.
+  TMXLayer* batchFor(TMXTilesetInfo* tileset, size_t picture, ssize_t tiles);
+  // What the texture, the tileset and the properties set up alike for
+  // every batch.
+  void prepareTexture();
   Vec2 calculateLayerOffset(const Vec2& offsetInTiles) const;
   void parseInternalProperties();
   void appendTileForGID(uint32_t gid, int x, int y);
   Sprite* reusedTileWithRect(const Rect& rect);
   void setupTileSprite(Sprite* sprite, const Vec2& cell, uint32_t gid);
   int getVertexZForPos(const Vec2& cell) const;
+  // A staggered or hexagonal map's cell, by its stagger axis, index and
+  // hexagon side, in pixels.
+  Vec2 staggeredPosition(float x, float y) const;
 
   std::string _layerName;
   // Given to every tile.
@@ -105,7 +142,21 @@ class TMXLayer : public SpriteBatchNode {
   TMXTilesetInfo* _tileSet = nullptr;
   TMXOrientation _layerOrientation = TMXOrientation::ORTHOGONAL;
   TMXRenderOrder _renderOrder = TMXRenderOrder::RIGHT_DOWN;
+  TMXStaggerAxis _staggerAxis = TMXStaggerAxis::Y;
+  TMXStaggerIndex _staggerIndex = TMXStaggerIndex::ODD;
+  float _hexSideLength = 0;
+  // Multiplies every tile's colour.
+  Color3B _tint = Color3B::WHITE;
   ValueMap _properties;
+  // Retained: every tileset of the map, which the cells' GIDs choose from.
+  Vector<TMXTilesetInfo*> _mapTilesets;
+  // The picture of the tileset this batch draws (see pictureOf).
+  size_t _picture = 0;
+  // Retained; a batch per other picture the tiles use.
+  Vector<TMXLayer*> _pictureBatches;
+  // This batch and the others, in drawing order; empty when there are none.
+  std::vector<TMXLayer*> _drawOrder;
+  std::string _undrawnPicture;
 };
 
 }  // namespace kite

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Ref.h"
+#include "base/Types.h"
 #include "base/Value.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
@@ -29,6 +30,10 @@ class TMXLayerInfo : public Ref {
   // Takes over a malloc'd array of getCellCount() GIDs, freeing the one held.
   void adoptTiles(uint32_t* newTiles);
 
+  // Reads a tint as the editor writes it, "#RRGGBB" or "#AARRGGBB" (the
+  // "#" optional); false for any other text.
+  static bool parseTint(const std::string& text, Color3B* colour, float* alpha);
+
   ValueMap properties;
   std::string name;
   // In tiles.
@@ -38,6 +43,8 @@ class TMXLayerInfo : public Ref {
   uint32_t* tiles = nullptr;
   bool visible = true;
   uint8_t opacity = 255;
+  // Multiplies every tile's colour; its alpha is folded into the opacity.
+  Color3B tint = Color3B::WHITE;
   // Cleared when a tile layer takes the array over.
   bool ownTiles = true;
   // The layer's "x" and "y", in tiles.

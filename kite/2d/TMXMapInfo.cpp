@@ -221,11 +221,7 @@ void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts
   } else if (element == "imagelayer") {
     startImageLayer(attributes);
   } else if (element == "group") {
-    // Its properties are not the map's.
-    _parentElement = TMXProperty::NONE;
-    refuseForm("holds group \"" + tmxAttribute(attributes, "name").asString() + "\" that",
-               TMXUnreadForm::ofGroup(attributes));
-    _stillForms.noteLayer("group \"" + tmxAttribute(attributes, "name").asString() + "\"", attributes);
+    startGroup(attributes);
   } else if (element == "chunk") {
     startChunk(attributes);
   } else if (element == "frame") {
@@ -237,9 +233,8 @@ void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts
                             uint32_t(tmxAttribute(attributes, "duration").asInt())});
     }
   } else if (element == "tileoffset") {
-    if (_imageOwner == ImageOwner::TILESET && (tmxAttribute(attributes, "x").asFloat() != 0.0f ||
-                                               tmxAttribute(attributes, "y").asFloat() != 0.0f)) {
-      refuseForm("holds tileset \"" + _tilesets.back()->name + "\" that", "draws its tiles at an offset");
+    if (_imageOwner == ImageOwner::TILESET) {
+      _tilesets.back()->tileOffset = Vec2(tmxAttribute(attributes, "x").asFloat(), tmxAttribute(attributes, "y").asFloat());
     }
   } else if (element == "objectgroup") {
     startObjectGroup(attributes);
@@ -274,6 +269,17 @@ void TMXMapInfo::startMap(const ValueMap& attributes) {
   _infinite = tmxAttribute(attributes, "infinite").asBool();
   _mapSize = Size(tmxAttribute(attributes, "width").asFloat(), tmxAttribute(attributes, "height").asFloat());
   _tileSize = Size(tmxAttribute(attributes, "tilewidth").asFloat(), tmxAttribute(attributes, "tileheight").asFloat());
+  // Left out, a hexagonal map shifts its columns and a staggered one its
+  // rows.
+  const std::string axis = tmxAttribute(attributes, "staggeraxis").asString();
+  _staggerAxis = axis == "x" || (axis.empty() && _orientation == TMXOrientation::HEXAGONAL) ? TMXStaggerAxis::X
+                                                                                            : TMXStaggerAxis::Y;
+  _staggerIndex =
+      tmxAttribute(attributes, "staggerindex").asString() == "even" ? TMXStaggerIndex::EVEN : TMXStaggerIndex::ODD;
+  const Value& side = tmxAttribute(attributes, "hexsidelength");
+  _hexSideLength = !side.isNull() ? side.asFloat()
+                   : _staggerAxis == TMXStaggerAxis::X ? _tileSize.width / 2
+                                                        : _tileSize.height / 2;
   const std::string order = tmxAttribute(attributes, "renderorder").asString();
   if (order == "right-up") {
     _renderOrder = TMXRenderOrder::RIGHT_UP;
@@ -382,10 +388,21 @@ void TMXMapInfo::startLayer(const ValueMap& attributes) {
   }
   const Value& visible = tmxAttribute(attributes, "visible");
   layer->visible = visible.isNull() ? true : visible.asBool();
-  const Value& opacity = tmxAttribute(attributes, "opacity");
-  layer->opacity = opacity.isNull() ? 255 : static_cast<uint8_t>(tmxTruncate(255.0 * opacity.asFloat()));
+  const Value& opacityText = tmxAttribute(attributes, "opacity");
+  float opacity = opacityText.isNull() ? 1.0f : opacityText.asFloat();
+  float tintAlpha = 1.0f;
+  const std::string tint = tmxAttribute(attributes, "tintcolor").asString();
+  if (!tint.empty()) TMXLayerInfo::parseTint(tint, &layer->tint, &tintAlpha);
+  opacity *= tintAlpha;
   layer->offset = Vec2(tmxAttribute(attributes, "x").asFloat(), tmxAttribute(attributes, "y").asFloat());
   layer->pixelOffset = Vec2(tmxAttribute(attributes, "offsetx").asFloat(), tmxAttribute(attributes, "offsety").asFloat());
+  placeInGroups(&layer->visible, &opacity, &layer->pixelOffset);
+  if (!_groups.empty()) {
+    const Color3B& group = _groups.back().tint;
+    layer->tint = Color3B(uint8_t(layer->tint.r * group.r / 255), uint8_t(layer->tint.g * group.g / 255),
+                          uint8_t(layer->tint.b * group.b / 255));
+  }
+  layer->opacity = static_cast<uint8_t>(tmxTruncate(255.0 * std::min(1.0f, std::max(0.0f, opacity))));
   _layers.pushBack(layer);
   layer->release();
   _parentElement = TMXProperty::LAYER;
@@ -410,6 +427,9 @@ void TMXMapInfo::startImageLayer(const ValueMap& attributes) {
   layer->opacity = opacity.isNull() ? 255 : static_cast<uint8_t>(tmxTruncate(255.0 * opacity.asFloat()));
   layer->offset = Vec2(tmxAttribute(attributes, "offsetx").asFloat(), tmxAttribute(attributes, "offsety").asFloat());
   layer->tileLayersBefore = static_cast<size_t>(_layers.size());
+  float groupOpacity = 1.0f;
+  placeInGroups(&layer->visible, &groupOpacity, &layer->offset);
+  layer->opacity = static_cast<uint8_t>(float(layer->opacity) * groupOpacity);
   _imageLayers.pushBack(layer);
   layer->release();
   _parentElement = TMXProperty::IMAGE_LAYER;
@@ -443,9 +463,13 @@ void TMXMapInfo::startImage(const ValueMap& attributes) {
       _tilesets.back()->sourceImage = resolvePath(source);
       break;
     case ImageOwner::TILE:
-      // Each tile a picture of its own: a layer would need one per tile, so
-      // only a visible layer drawing from it refuses the map. Objects may.
-      _separatePictures.emplace(_tilesets.back(), uint32_t(_parentGID - _tilesets.back()->firstGid));
+      // A collection of images: each tile its own picture.
+      refuseForm("holds tileset \"" + _tilesets.back()->name + "\" whose tile " +
+                     std::to_string(_parentGID - _tilesets.back()->firstGid),
+                 TMXUnreadForm::ofImage(attributes));
+      _tilesets.back()->addTilePicture(
+          uint32_t(_parentGID - _tilesets.back()->firstGid), resolvePath(source),
+          Size(tmxAttribute(attributes, "width").asFloat(), tmxAttribute(attributes, "height").asFloat()));
       break;
     case ImageOwner::IMAGE_LAYER:
       refuseForm("holds image layer \"" + _imageLayers.back()->name + "\" that", TMXUnreadForm::ofImage(attributes));
@@ -703,6 +727,8 @@ void TMXMapInfo::endElement(void* /*ctx*/, const char* name) {
     endProperty();
   } else if (element == "layer") {
     endLayer();
+  } else if (element == "group") {
+    endGroup();
   } else if (element == "map") {
     _parentElement = TMXProperty::NONE;
     if (_infinite) placeChunks();
@@ -727,6 +753,40 @@ void TMXMapInfo::endLayer() {
   if (!_inTileLayer) return;
   _inTileLayer = false;
   if (!_layerHasData) refuse("holds layer \"" + _layers.back()->name + "\" without data");
+}
+
+void TMXMapInfo::startGroup(const ValueMap& attributes) {
+  // Its properties are not the map's.
+  _parentElement = TMXProperty::NONE;
+  refuseForm("holds group \"" + tmxAttribute(attributes, "name").asString() + "\" that",
+             TMXUnreadForm::ofGroup(attributes));
+  _stillForms.noteLayer("group \"" + tmxAttribute(attributes, "name").asString() + "\"", attributes);
+  Group group = _groups.empty() ? Group() : _groups.back();
+  const Value& visible = tmxAttribute(attributes, "visible");
+  group.visible = group.visible && (visible.isNull() || visible.asBool());
+  const Value& opacity = tmxAttribute(attributes, "opacity");
+  if (!opacity.isNull()) group.opacity *= std::min(1.0f, std::max(0.0f, opacity.asFloat()));
+  group.offset += Vec2(tmxAttribute(attributes, "offsetx").asFloat(), tmxAttribute(attributes, "offsety").asFloat());
+  Color3B tint;
+  float tintAlpha = 1.0f;
+  if (TMXLayerInfo::parseTint(tmxAttribute(attributes, "tintcolor").asString(), &tint, &tintAlpha)) {
+    group.tint = Color3B(uint8_t(group.tint.r * tint.r / 255), uint8_t(group.tint.g * tint.g / 255),
+                         uint8_t(group.tint.b * tint.b / 255));
+    group.opacity *= tintAlpha;
+  }
+  _groups.push_back(group);
+}
+
+void TMXMapInfo::endGroup() {
+  if (!_groups.empty()) _groups.pop_back();
+}
+
+void TMXMapInfo::placeInGroups(bool* visible, float* opacity, Vec2* pixelOffset) const {
+  if (_groups.empty()) return;
+  const Group& group = _groups.back();
+  *visible = *visible && group.visible;
+  *opacity *= group.opacity;
+  *pixelOffset += group.offset;
 }
 
 void TMXMapInfo::endData() {
@@ -1031,41 +1091,59 @@ bool TMXMapInfo::drawVisibleLayers() {
     // A hidden layer makes no node, and one whose cells no tileset serves
     // draws nothing.
     if (!layer->visible) continue;
-    const TMXTilesetInfo* tileset = tilesetForLayer(layer);
-    if (tileset == nullptr) continue;
-    const auto pictures = _separatePictures.find(tileset);
-    if (pictures != _separatePictures.end()) {
-      refuseForm("holds layer \"" + layer->name + "\" that",
-                 "draws from tileset \"" + tileset->name + "\" of separate pictures (tile " +
-                     std::to_string(pictures->second) + " has a picture of its own)");
-      return false;
-    }
-    // The cells its tileset draws, and of them the ones turned a quarter by
-    // the diagonal flag. A layer draws from one tileset: a tile of an
-    // earlier one would be left out.
-    uint64_t straight = 0;
-    uint64_t turned = 0;
+    if (tilesetForLayer(layer) == nullptr) continue;
+    // Each cell draws a quad of its own tileset's tile size (a collection's
+    // tile, of its picture's), turned a quarter by the diagonal flag.
+    const TMXTilesetLookup lookup(_tilesets);
+    std::unordered_map<const TMXTilesetInfo*, std::vector<uint64_t>> counts;
     const ssize_t cells = layer->getCellCount();
     for (ssize_t cell = 0; cell < cells; ++cell) {
       const uint32_t gid = layer->tiles[cell];
       if (gid == 0) continue;
-      if (static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) < tileset->firstGid) {
-        refuseForm("holds layer \"" + layer->name + "\" that",
-                   "draws from more than one tileset (GID " + std::to_string(gid & TMXTileFlags::FLIPPED_MASK) +
-                       " is not of \"" + tileset->name + "\")");
+      const TMXTilesetInfo* serving = lookup.forGID(gid);
+      if (serving == nullptr) {
+        refuseForm("holds layer \"" + layer->name + "\" whose GID " +
+                       std::to_string(gid & TMXTileFlags::FLIPPED_MASK),
+                   "is of no tileset of the map");
         return false;
       }
-      ++((gid & TMXTileFlags::DIAGONAL) != 0 ? turned : straight);
+      size_t picture = 0;
+      if (serving->isCollection()) {
+        const TMXTilesetInfo::TilePicture* own = serving->pictureForGID(gid);
+        if (own == nullptr) {
+          refuseForm("holds layer \"" + layer->name + "\" whose GID " +
+                         std::to_string(gid & TMXTileFlags::FLIPPED_MASK) + " of tileset \"" + serving->name + "\"",
+                     "has no picture");
+          return false;
+        }
+        picture = size_t(own - serving->tilePictures.data());
+      }
+      std::vector<uint64_t>& count = counts[serving];
+      count.resize(std::max<size_t>(2, serving->tilePictures.size() * 2));
+      ++count[picture * 2 + ((gid & TMXTileFlags::DIAGONAL) != 0 ? 1 : 0)];
     }
     TMXLayerShape shape;
     shape.orientation = _orientation;
+    shape.staggerAxis = _staggerAxis;
+    shape.hexSideLength = _hexSideLength;
     shape.columns = layer->layerSize.width;
     shape.rows = layer->layerSize.height;
     shape.gridTile = _tileSize;
-    shape.quad = tileset->tileSize;
-    filled += tmxViewFill(shape, straight, viewWidth, viewHeight);
-    shape.quad = Size(tileset->tileSize.height, tileset->tileSize.width);
-    filled += tmxViewFill(shape, turned, viewWidth, viewHeight);
+    for (const auto& served : counts) {
+      const TMXTilesetInfo* tileset = served.first;
+      for (size_t picture = 0; picture * 2 < served.second.size(); ++picture) {
+        // A picture whose size the file leaves out may fill the view.
+        const Size quad = !tileset->isCollection()                   ? tileset->tileSize
+                          : tileset->tilePictures[picture].size.width > 0 &&
+                                  tileset->tilePictures[picture].size.height > 0
+                              ? tileset->tilePictures[picture].size
+                              : Size(float(viewWidth), float(viewHeight));
+        shape.quad = quad;
+        filled += tmxViewFill(shape, served.second[picture * 2], viewWidth, viewHeight);
+        shape.quad = Size(quad.height, quad.width);
+        filled += tmxViewFill(shape, served.second[picture * 2 + 1], viewWidth, viewHeight);
+      }
+    }
     if (passes("layer \"" + layer->name + "\"")) return false;
   }
   return !imagesPass(size_t(_layers.size()));

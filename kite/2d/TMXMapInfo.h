@@ -53,6 +53,7 @@
 #include "base/LoadAllowance.h"
 #include "base/Map.h"
 #include "base/Ref.h"
+#include "base/Types.h"
 #include "base/Value.h"
 #include "base/Vector.h"
 #include "math/Geometry.h"
@@ -69,6 +70,12 @@ enum class TMXProperty : int32_t { NONE = 0, MAP = 1, LAYER = 2, OBJECT_GROUP = 
 // before: rows from the top (down) or the bottom (up), each from its left
 // or right end.
 enum class TMXRenderOrder : int32_t { RIGHT_DOWN = 0, RIGHT_UP = 1, LEFT_DOWN = 2, LEFT_UP = 3 };
+
+// Staggered and hexagonal maps: which cells are shifted half a tile, every
+// other column (X) or every other row (Y), and whether those are the odd or
+// the even ones.
+enum class TMXStaggerAxis : int32_t { X = 0, Y = 1 };
+enum class TMXStaggerIndex : int32_t { ODD = 0, EVEN = 1 };
 
 // How the current "data" element stores its tiles (bit flags).
 namespace TMXLayerAttrib {
@@ -143,6 +150,11 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   Size& getMapSize() { return _mapSize; }
   Size& getTileSize() { return _tileSize; }
   TMXRenderOrder getRenderOrder() const { return _renderOrder; }
+  TMXStaggerAxis getStaggerAxis() const { return _staggerAxis; }
+  TMXStaggerIndex getStaggerIndex() const { return _staggerIndex; }
+  // The straight side of a hexagonal map's tiles, in pixels, along the
+  // stagger axis; unset in the file, half the tile.
+  float getHexSideLength() const { return _hexSideLength; }
   // The tile layers; image layers are apart, each knowing where it lies
   // among them.
   Vector<TMXLayerInfo*>& getLayers() { return _layers; }
@@ -202,6 +214,12 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   void placeChunks();
   // Counts the distinct animated tiles the visible layers draw.
   void noteAnimatedTiles();
+  // A group passes its visibility, opacity, tint and offset to every layer
+  // inside it, nested groups each in turn.
+  void startGroup(const ValueMap& attributes);
+  void endGroup();
+  // What the groups around the element being read make of its own.
+  void placeInGroups(bool* visible, float* opacity, Vec2* pixelOffset) const;
   // Collects the digits of base64 or CSV data, refusing the load once they
   // pass _maxDataDigits.
   void storeDigits(const char* s, size_t len);
@@ -242,6 +260,18 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // Pixels.
   Size _tileSize;
   TMXRenderOrder _renderOrder = TMXRenderOrder::RIGHT_DOWN;
+  TMXStaggerAxis _staggerAxis = TMXStaggerAxis::Y;
+  TMXStaggerIndex _staggerIndex = TMXStaggerIndex::ODD;
+  float _hexSideLength = 0;
+  // The groups the reader is inside, each composed with those around it.
+  struct Group {
+    bool visible = true;
+    float opacity = 1;
+    Color3B tint = Color3B::WHITE;
+    // Pixels, y down.
+    Vec2 offset;
+  };
+  std::vector<Group> _groups;
   Vector<TMXLayerInfo*> _layers;
   Vector<TMXImageLayerInfo*> _imageLayers;
   Vector<TMXTilesetInfo*> _tilesets;
@@ -292,9 +322,6 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // pixels from its top that their y counts down from.
   TMXObjectGroup* _objectGroup = nullptr;
   float _objectAreaHeight = 0;
-  // Tilesets with tiles of separate pictures, and the first such tile: a
-  // visible layer cannot draw from them.
-  std::unordered_map<const TMXTilesetInfo*, uint32_t> _separatePictures;
 
   // "property" elements not yet ended, outermost first.
   struct OpenProperty {

@@ -123,12 +123,18 @@ void TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
     TMXLayerInfo* layerInfo = layers.at(tileLayer);
     if (!layerInfo->visible) continue;
     if (TMXLayer* layer = parseLayer(layerInfo, mapInfo)) {
+      if (LoadAllowance::refused()) break;
+      if (!layer->getUndrawnPicture().empty()) {
+        refuseUndrawn(mapInfo, "layer \"" + layerInfo->name + "\" whose tiles' picture " + layer->getUndrawnPicture());
+        break;
+      }
       addChild(layer, index, index);
       const Size& layerSize = layer->getContentSize();
       setContentSize(
           Size(std::max(_contentSize.width, layerSize.width), std::max(_contentSize.height, layerSize.height)));
     } else if (const TMXTilesetInfo* tileset = mapInfo->tilesetForLayer(layerInfo)) {
-      refuseUndrawn(mapInfo, "layer \"" + layerInfo->name + "\" whose tileset's picture " + tileset->sourceImage);
+      refuseUndrawn(mapInfo, "layer \"" + layerInfo->name + "\" whose tileset's picture " +
+                                 (tileset->isCollection() ? "of tileset \"" + tileset->name + "\"" : tileset->sourceImage));
       break;
     } else if (holdsTiles(layerInfo)) {
       // Its tiles name no tileset the map holds (one whose file did not

@@ -1,5 +1,7 @@
 #include "2d/TMXTilesetInfo.h"
 
+#include <algorithm>
+
 #include "2d/TMXMapInfo.h"
 
 namespace kite {
@@ -20,6 +22,38 @@ Rect TMXTilesetInfo::getRectForGID(uint32_t gid) const {
   const uint32_t row = columns > 0 ? id / static_cast<uint32_t>(columns) : 0;
   return Rect(static_cast<float>(margin) + static_cast<float>(column) * stepX,
               static_cast<float>(margin) + static_cast<float>(row) * stepY, tileSize.width, tileSize.height);
+}
+
+const TMXTilesetInfo::TilePicture* TMXTilesetInfo::pictureForGID(uint32_t gid) const {
+  uint32_t id = (gid & TMXTileFlags::FLIPPED_MASK) - static_cast<uint32_t>(firstGid);
+  // An animated tile shows its first frame's picture, as getRectForGID does.
+  const auto animated = animations.find(id);
+  if (animated != animations.end() && !animated->second.empty()) id = animated->second.front().tileId;
+  const auto found = pictureOfTile.find(id);
+  return found != pictureOfTile.end() ? &tilePictures[found->second] : nullptr;
+}
+
+void TMXTilesetInfo::addTilePicture(uint32_t tileId, const std::string& source, const Size& size) {
+  // Tiles showing one file share its picture, and so its texture and batch.
+  size_t index = 0;
+  while (index < tilePictures.size() && tilePictures[index].source != source) ++index;
+  if (index == tilePictures.size()) tilePictures.push_back({source, size});
+  pictureOfTile[tileId] = index;
+}
+
+TMXTilesetLookup::TMXTilesetLookup(const Vector<TMXTilesetInfo*>& tilesets)
+    : _sorted(tilesets.begin(), tilesets.end()) {
+  std::stable_sort(_sorted.begin(), _sorted.end(),
+                   [](const TMXTilesetInfo* a, const TMXTilesetInfo* b) { return a->firstGid < b->firstGid; });
+}
+
+TMXTilesetInfo* TMXTilesetLookup::forGID(uint32_t gid) const {
+  const int64_t id = gid & TMXTileFlags::FLIPPED_MASK;
+  if (id == 0) return nullptr;
+  // The first tileset past the id; the one before it serves.
+  const auto after = std::upper_bound(_sorted.begin(), _sorted.end(), id,
+                                      [](int64_t value, const TMXTilesetInfo* t) { return value < t->firstGid; });
+  return after == _sorted.begin() ? nullptr : *(after - 1);
 }
 
 }  // namespace kite

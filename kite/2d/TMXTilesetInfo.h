@@ -1,13 +1,15 @@
 #pragma once
 // One tileset of a TMX map: which GIDs it serves and how its tiles are laid
-// out in its image.
+// out in its image, or, for a collection of images, each tile's own picture.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "base/Ref.h"
+#include "base/Vector.h"
 #include "math/Geometry.h"
+#include "math/Vec2.h"
 
 namespace kite {
 
@@ -20,12 +22,26 @@ struct TMXAnimationFrame {
 
 class TMXTilesetInfo : public Ref {
  public:
+  // A tile of a collection of images: its own picture.
+  struct TilePicture {
+    // Full path.
+    std::string source;
+    // Pixels, as the file gives them; (0, 0) when it does not.
+    Size size;
+  };
+
   TMXTilesetInfo() = default;
 
   // The tile's rectangle in the image, in pixels; the flag bits of the GID
   // are ignored. An animated tile shows its first frame: the map is drawn
   // standing still. Needs imageSize, which the tile layer sets.
   Rect getRectForGID(uint32_t gid) const;
+
+  // Tiles with pictures of their own: the tileset draws no shared image.
+  bool isCollection() const { return !tilePictures.empty(); }
+  // The picture of a collection's tile, or null when the tile has none.
+  const TilePicture* pictureForGID(uint32_t gid) const;
+  void addTilePicture(uint32_t tileId, const std::string& source, const Size& size);
 
   std::string name;
   // GID of the tileset's first tile.
@@ -40,10 +56,29 @@ class TMXTilesetInfo : public Ref {
   Size imageSize;
   // The frames of each animated tile, by its id in the tileset.
   std::unordered_map<uint32_t, std::vector<TMXAnimationFrame>> animations;
+  // Where each tile is drawn from its cell's place, in pixels, y down.
+  Vec2 tileOffset;
+  // A collection's pictures, and which of them each tile id shows.
+  std::vector<TilePicture> tilePictures;
+  std::unordered_map<uint32_t, size_t> pictureOfTile;
 
  private:
   TMXTilesetInfo(const TMXTilesetInfo&) = delete;
   TMXTilesetInfo& operator=(const TMXTilesetInfo&) = delete;
+};
+
+// Which tileset serves each GID: the one of the largest first GID at or
+// below the tile id (of equal ones, the later in the file), as the map's
+// tilesets divide the ids between them.
+class TMXTilesetLookup {
+ public:
+  explicit TMXTilesetLookup(const Vector<TMXTilesetInfo*>& tilesets);
+  // Null for an empty cell or an id below every tileset.
+  TMXTilesetInfo* forGID(uint32_t gid) const;
+
+ private:
+  // By first GID, then file order.
+  std::vector<TMXTilesetInfo*> _sorted;
 };
 
 }  // namespace kite

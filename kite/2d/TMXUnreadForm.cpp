@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "2d/TMXLayerInfo.h"
+
 namespace kite {
 
 namespace {
@@ -34,22 +36,19 @@ std::string TMXUnreadForm::ofMap(const ValueMap& attributes) {
     return "is drawn in order " + quoted(order);
   }
   if (!staggered && !hexagonal) return "";
-  // Staggered maps are drawn with odd rows shifted, hexagonal ones with odd
-  // columns shifted and sides half a tile wide.
+  // Either axis and either index are drawn, and hexagon sides of any length.
   const std::string axis = text(attributes, "staggeraxis");
-  if (!axis.empty() && axis != (staggered ? "y" : "x")) return "is staggered along " + quoted(axis);
+  if (!axis.empty() && axis != "x" && axis != "y") return "is staggered along " + quoted(axis);
   const std::string index = text(attributes, "staggerindex");
-  if (!index.empty() && index != "odd") return "staggers its " + quoted(index) + " rows or columns";
-  if (hexagonal && numberOtherThan(attributes, "hexsidelength",
-                                   std::strtod(text(attributes, "tilewidth").c_str(), nullptr) / 2)) {
-    return "has hexagon sides of " + text(attributes, "hexsidelength") + " pixels, not half a tile";
-  }
+  if (!index.empty() && index != "odd" && index != "even") return "staggers its " + quoted(index) + " rows or columns";
   return "";
 }
 
 std::string TMXUnreadForm::ofLayer(const ValueMap& attributes) {
   const std::string tint = text(attributes, "tintcolor");
-  if (!tint.empty() && tint != "#ffffff" && tint != "#ffffffff") return "is tinted " + tint;
+  Color3B colour;
+  float alpha = 1;
+  if (!tint.empty() && !TMXLayerInfo::parseTint(tint, &colour, &alpha)) return "is tinted " + quoted(tint);
   return "";
 }
 
@@ -63,14 +62,7 @@ bool TMXUnreadForm::repeatsPicture(const ValueMap& attributes) {
   return numberOtherThan(attributes, "repeatx", 0) || numberOtherThan(attributes, "repeaty", 0);
 }
 
-std::string TMXUnreadForm::ofGroup(const ValueMap& attributes) {
-  if (numberOtherThan(attributes, "visible", 1)) return "hides its layers";
-  if (numberOtherThan(attributes, "opacity", 1)) return "sets its layers' opacity";
-  if (numberOtherThan(attributes, "offsetx", 0) || numberOtherThan(attributes, "offsety", 0)) {
-    return "moves its layers by an offset";
-  }
-  return ofLayer(attributes);
-}
+std::string TMXUnreadForm::ofGroup(const ValueMap& attributes) { return ofLayer(attributes); }
 
 std::string TMXUnreadForm::ofTileset(const ValueMap& attributes) {
   const std::string size = text(attributes, "tilerendersize");

@@ -13,15 +13,15 @@ namespace kite {
 
 class TMXUnreadForm {
  public:
-  // Orientation, render order and, for staggered and hexagonal maps, the
-  // stagger the layers are drawn with.
+  // An orientation, render order or stagger the reader does not know.
   static std::string ofMap(const ValueMap& attributes);
-  // Tint, which tile layers, image layers and groups share.
+  // A tint that is no colour, which tile layers, image layers and groups
+  // share.
   static std::string ofLayer(const ValueMap& attributes);
   // What ofLayer names.
   static std::string ofImageLayer(const ValueMap& attributes);
-  // A group's visibility, opacity and offset, which would change every
-  // layer in it, then what ofLayer names.
+  // What ofLayer names, for a group: its visibility, opacity, tint and
+  // offset are passed to its layers.
   static std::string ofGroup(const ValueMap& attributes);
   // How a tileset's tiles are sized when drawn.
   static std::string ofTileset(const ValueMap& attributes);

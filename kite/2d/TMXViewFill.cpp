@@ -45,14 +45,18 @@ double tmxViewFill(const TMXLayerShape& shape, uint64_t cells, double viewWidth,
       countY = shape.columns + shape.rows - 1;
       break;
     case TMXOrientation::STAGGERED:
-      // Rows half a tile apart, every other one shifted half a tile.
-      spacingY = h / 2;
+    case TMXOrientation::HEXAGONAL: {
+      // Along the stagger axis, rows (or columns) lie half a tile apart
+      // plus half the hexagon's side (none on a staggered map); across it,
+      // a tile apart.
+      const double side = shape.orientation == TMXOrientation::HEXAGONAL ? shape.hexSideLength : 0.0;
+      if (shape.staggerAxis == TMXStaggerAxis::X) {
+        spacingX = (w + side) / 2;
+      } else {
+        spacingY = (h + side) / 2;
+      }
       break;
-    case TMXOrientation::HEXAGONAL:
-      // Columns three quarters of a tile apart, every other one shifted
-      // half a tile down.
-      spacingX = w * 3 / 4;
-      break;
+    }
   }
   const double quadWidth = shape.quad.width;
   const double quadHeight = shape.quad.height;

@@ -18,6 +18,10 @@ namespace kite {
 
 struct TMXLayerShape {
   TMXOrientation orientation = TMXOrientation::ORTHOGONAL;
+  // Staggered and hexagonal grids: which cells are shifted, and the
+  // hexagon's straight side along that axis.
+  TMXStaggerAxis staggerAxis = TMXStaggerAxis::Y;
+  double hexSideLength = 0;
   // The layer's size, in cells.
   double columns = 0;
   double rows = 0;

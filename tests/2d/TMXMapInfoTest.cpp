@@ -421,34 +421,19 @@ TEST_F(TMXMapInfoTest, FormsThisReaderDoesNotReadRefuseTheMapNamingThem) {
       {"an unknown orientation", shaped("diagonal", ""), "is of orientation \"diagonal\"" + unread},
       {"an unknown render order", shaped("orthogonal", "renderorder=\"spiral\""),
        "is drawn in order \"spiral\"" + unread},
-      {"staggered along x", shaped("staggered", "staggeraxis=\"x\""), "is staggered along \"x\"" + unread},
-      {"hexagonal along y", shaped("hexagonal", "staggeraxis=\"y\""), "is staggered along \"y\"" + unread},
-      {"even rows staggered", shaped("staggered", "staggeraxis=\"y\" staggerindex=\"even\""),
-       "staggers its \"even\" rows or columns" + unread},
-      {"hexagon sides of another length", shaped("hexagonal", "hexsidelength=\"6\""),
-       "has hexagon sides of 6 pixels, not half a tile" + unread},
-      {"a tinted layer", mapWith("", tiles + layer("ground", 4, 4, gids, Encoding::CSV, "tintcolor=\"#ff0000\"")),
-       "holds layer \"ground\" that is tinted #ff0000" + unread},
-      {"a hidden group", mapWith("", tiles + "<group name=\"g\" visible=\"0\">" + ground + "</group>"),
-       "holds group \"g\" that hides its layers" + unread},
-      {"a group with opacity", mapWith("", tiles + "<group name=\"g\" opacity=\"0.5\">" + ground + "</group>"),
-       "holds group \"g\" that sets its layers' opacity" + unread},
-      {"a group with an offset", mapWith("", tiles + "<group name=\"g\" offsety=\"3\">" + ground + "</group>"),
-       "holds group \"g\" that moves its layers by an offset" + unread},
+      {"an unknown stagger axis", shaped("hexagonal", "staggeraxis=\"z\""), "is staggered along \"z\"" + unread},
+      {"an unknown stagger index", shaped("staggered", "staggeraxis=\"y\" staggerindex=\"middle\""),
+       "staggers its \"middle\" rows or columns" + unread},
+      {"a tint that is no colour", mapWith("", tiles + layer("ground", 4, 4, gids, Encoding::CSV, "tintcolor=\"red\"")),
+       "holds layer \"ground\" that is tinted \"red\"" + unread},
       {"an image layer's embedded picture",
        mapWith("", "<imagelayer name=\"sky\"><image format=\"png\"><data>AAAA</data></image></imagelayer>"),
        "holds image layer \"sky\" that has its picture embedded in the map" + unread},
       {"a tileset of separate pictures",
        tilesetWith("<tile id=\"0\"><image source=\"a.png\"/></tile><tile id=\"1\"><image source=\"b.png\"/></tile>"),
-       "holds layer \"ground\" that draws from tileset \"set\" of separate pictures (tile 0 has a picture of its own)" +
-           unread},
+       ""},
       {"a keyed colour", tilesetWith("<image source=\"t.png\" trans=\"ff00ff\"/>"),
        "holds tileset \"set\" that keys out the colour ff00ff of its picture" + unread},
-      {"a tile offset", tilesetWith("<tileoffset x=\"0\" y=\"4\"/><image source=\"t.png\"/>"),
-       "holds tileset \"set\" that draws its tiles at an offset" + unread},
-      {"a layer of two tilesets",
-       mapWith("", tiles + tmx_fixtures::tileset(17, 8, 8, "u.png") + layer("ground", 2, 2, {0, 17, 0x80000001u, 18})),
-       "holds layer \"ground\" that draws from more than one tileset (GID 1 is not of \"tiles\")" + unread},
       {"tiles drawn at the grid's size", tilesetWith("<image source=\"t.png\"/>", "tilerendersize=\"grid\""),
        "holds tileset \"set\" that draws its tiles at the size of the \"grid\"" + unread},
       // What the reader draws as the file says.
@@ -456,6 +441,15 @@ TEST_F(TMXMapInfoTest, FormsThisReaderDoesNotReadRefuseTheMapNamingThem) {
       {"odd rows staggered along y", shaped("staggered", "staggeraxis=\"y\" staggerindex=\"odd\""), ""},
       {"odd columns of hexagons with sides half a tile",
        shaped("hexagonal", "hexsidelength=\"8\" staggeraxis=\"x\" staggerindex=\"odd\""), ""},
+      {"even rows of hexagons with sides of any length",
+       shaped("hexagonal", "hexsidelength=\"6\" staggeraxis=\"y\" staggerindex=\"even\""), ""},
+      {"staggered along x", shaped("staggered", "staggeraxis=\"x\""), ""},
+      {"a tinted layer in a hidden group of its own opacity and offset, a tile offset",
+       mapWith("", "<tileset firstgid=\"1\" name=\"set\" tilewidth=\"8\" tileheight=\"8\"><tileoffset x=\"0\" "
+                       "y=\"4\"/><image source=\"t.png\"/></tileset><group name=\"g\" visible=\"0\" opacity=\"0.5\" "
+                       "offsety=\"3\">" + layer("ground", 4, 4, gids, Encoding::CSV, "tintcolor=\"#80ff0000\"") + "</group>"),
+       ""},
+      {"a map of two tilesets", mapWith("", tiles + tmx_fixtures::tileset(17, 8, 8, "u.png") + ground), ""},
       {"a plain group, parallax 1, a white tint",
        mapWith("", tiles + "<group name=\"g\" visible=\"1\" opacity=\"1\" offsetx=\"0\">" +
                        layer("ground", 4, 4, gids, Encoding::CSV, "parallaxx=\"1\" tintcolor=\"#ffffff\"") + "</group>"),
@@ -1203,6 +1197,24 @@ TEST_F(TMXMapInfoTest, UnreadableMapsGiveNull) {
   EXPECT_EQ(read("<map><layer></map>"), nullptr);
   EXPECT_EQ(TMXMapInfo::create(files / "missing.tmx"), nullptr);
   EXPECT_EQ(TMXMapInfo::create(files.write("empty.tmx", "")), nullptr);
+}
+
+TEST_F(TMXMapInfoTest, AnAnimatedCollectionTileShowsItsFirstFramesPicture) {
+  TMXMapInfo* info = read(tmx_fixtures::orthogonal(
+      2, 1, 16,
+      "<tileset firstgid=\"1\" name=\"props\" tilewidth=\"16\" tileheight=\"16\">"
+      "<tile id=\"0\"><image source=\"a.png\" width=\"16\" height=\"16\"/>"
+      "<animation><frame tileid=\"1\" duration=\"100\"/><frame tileid=\"0\" duration=\"100\"/></animation></tile>"
+      "<tile id=\"1\"><image source=\"b.png\" width=\"16\" height=\"16\"/></tile></tileset>" +
+          tmx_fixtures::layer("ground", 2, 1, {1, 2})));
+  ASSERT_NE(info, nullptr);
+  const kite::TMXTilesetInfo* props = info->getTilesets().at(0);
+  for (uint32_t gid : {1u, 2u}) {
+    SCOPED_TRACE(gid);
+    const kite::TMXTilesetInfo::TilePicture* picture = props->pictureForGID(gid);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->source, "b.png");
+  }
 }
 
 }  // namespace tmx_map_info_test
