@@ -253,6 +253,17 @@ long pageFaults() {
   return usage.ru_minflt;
 }
 
+// RssAnon from /proc/self/status, in bytes.
+uint64_t rssAnon() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  uint64_t kib = 0;
+  while (status >> key) {
+    if (key == "RssAnon:" && status >> kib) return kib << 10;
+  }
+  return 0;
+}
+
 void BM_LoadAfterPurge(benchmark::State& state) {
   // As a game's start does, before anything is allocated: a heap with
   // glibc's defaults is no game's heap. KITE_BENCH_GLIBC_HEAP=1 measures
@@ -281,7 +292,18 @@ void BM_LoadAfterPurge(benchmark::State& state) {
   benchmark::DoNotOptimize(sum);
   state.counters["meter us"] =
       std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kReadings;
-  state.counters["free chunks"] = static_cast<double>(mallinfo2().ordblks);
+  // The meter's count against what glibc's heap holds of the system (its
+  // arenas and mapped blocks), what of it is in blocks in use, and the
+  // kernel's resident anonymous memory as /proc/self/status shows it.
+  const struct mallinfo2 heap = mallinfo2();
+  state.counters["free chunks"] = static_cast<double>(heap.ordblks);
+  const double meter = static_cast<double>(kite::LoadAllowance::heapInUse());
+  const double held = static_cast<double>(heap.arena + heap.hblkhd);
+  state.counters["meter MB"] = meter / 1e6;
+  state.counters["heap held MB"] = held / 1e6;
+  state.counters["heap in use MB"] = static_cast<double>(heap.uordblks + heap.hblkhd) / 1e6;
+  state.counters["RssAnon MB"] = static_cast<double>(rssAnon()) / 1e6;
+  state.counters["meter/held"] = meter / held;
 }
 BENCHMARK(BM_LoadAfterPurge)
     ->Args({0, 0})
