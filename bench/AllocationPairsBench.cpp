@@ -9,6 +9,7 @@
 // Release, 8 cores: see the report in BUDGETS.md ("What is measured").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -71,19 +72,20 @@ double nanosecondsPerPair(const Entries& entries, int threads) {
 
 void BM_MallocFreePairs(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
-  double process = 0;
-  double glibc = 0;
+  // The fastest round of each: other work on the machine only slows a
+  // round down, so the fastest is the nearest to the cost itself.
+  double process = 1e30;
+  double glibc = 1e30;
   bool processFirst = true;
   for (auto _ : state) {
     // Each first in turn, so a drift of the machine falls on both.
-    if (processFirst) process += nanosecondsPerPair(kProcess, threads);
-    glibc += nanosecondsPerPair(kGlibc, threads);
-    if (!processFirst) process += nanosecondsPerPair(kProcess, threads);
+    if (processFirst) process = std::min(process, nanosecondsPerPair(kProcess, threads));
+    glibc = std::min(glibc, nanosecondsPerPair(kGlibc, threads));
+    if (!processFirst) process = std::min(process, nanosecondsPerPair(kProcess, threads));
     processFirst = !processFirst;
   }
-  const double rounds = static_cast<double>(state.iterations());
-  state.counters["process ns/pair"] = process / rounds;
-  state.counters["glibc ns/pair"] = glibc / rounds;
+  state.counters["process ns/pair"] = process;
+  state.counters["glibc ns/pair"] = glibc;
   state.counters["ratio"] = process / glibc;
 }
 BENCHMARK(BM_MallocFreePairs)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
