@@ -23,12 +23,14 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define KITE_HEAP_METER_SANITIZED 1
@@ -103,12 +105,38 @@ uint64_t HeapMeter::peakSinceMark() {
 
 namespace heap_meter_detail {
 
+uint64_t pageSize() {
+  static const uint64_t size = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  return size;
+}
+
 // /proc/self names the process that opens it: a descriptor kept across a
-// fork would read the parent's pages, so the child opens its own.
+// fork would read the parent's pages, so the child opens its own. That the
+// descriptor is this process's is marked in a page the kernel empties in a
+// forked child (MADV_WIPEONFORK), so a reading makes no system call to
+// know it; where the kernel cannot, the process's id is asked each time.
 struct Statm {
   std::mutex opening;
   std::atomic<int> descriptor{-1};
+  // In the emptied page: nonzero once this process has opened it.
+  std::atomic<int>* opened = nullptr;
+  // Without that page, the process that opened it.
   std::atomic<pid_t> owner{0};
+
+  Statm() {
+    void* page = mmap(nullptr, pageSize(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) return;
+    if (madvise(page, pageSize(), MADV_WIPEONFORK) == 0) {
+      opened = new (page) std::atomic<int>(0);
+    } else {
+      munmap(page, pageSize());
+    }
+  }
+
+  bool ours() const {
+    if (opened != nullptr) return opened->load(std::memory_order_acquire) != 0;
+    return owner.load(std::memory_order_acquire) == getpid();
+  }
 };
 
 Statm& statm() {
@@ -118,21 +146,19 @@ Statm& statm() {
 
 int statmDescriptor() {
   Statm& file = statm();
-  const pid_t self = getpid();
-  if (file.owner.load(std::memory_order_acquire) == self) return file.descriptor.load(std::memory_order_relaxed);
+  if (file.ours()) return file.descriptor.load(std::memory_order_relaxed);
   std::lock_guard<std::mutex> lock(file.opening);
-  if (file.owner.load(std::memory_order_relaxed) != self) {
+  if (!file.ours()) {
     const int inherited = file.descriptor.load(std::memory_order_relaxed);
     if (inherited >= 0) close(inherited);
     file.descriptor.store(open("/proc/self/statm", O_RDONLY | O_CLOEXEC), std::memory_order_relaxed);
-    file.owner.store(self, std::memory_order_release);
+    if (file.opened != nullptr) {
+      file.opened->store(1, std::memory_order_release);
+    } else {
+      file.owner.store(getpid(), std::memory_order_release);
+    }
   }
   return file.descriptor.load(std::memory_order_relaxed);
-}
-
-uint64_t pageSize() {
-  static const uint64_t size = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-  return size;
 }
 
 // The line of /proc/self/status that starts with `key`, in bytes; false if
