@@ -6,7 +6,10 @@
 // process's entries would show here as a ratio above 1, growing with the
 // threads that meet on its counter. Target: within 10 % (ratio <= 1.1).
 //
-// Release, 8 cores: see the report in BUDGETS.md ("What is measured").
+// Release, 8 cores at a load of 11: 1.005, 1.002, 1.04 and 1.06 in 1, 2,
+// 4 and 8 threads (7.1, 7.6, 12.8 and 37.8 ns a pair); with entries of the
+// engine's own that counted each block on one shared counter, 3.0, 5.9, 7.9
+// and 7.3 (22, 43, 99 and 308 ns).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

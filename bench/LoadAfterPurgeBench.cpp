@@ -9,13 +9,18 @@
 // BM_LoadAfterPurge/<layout>/<churned>: layout 0 is one sprite, 1 a small
 // mixed layout (sprites, a text, a particle list); churned 0 runs before the
 // 10,000 loads, 1 after them and the purge. "free chunks" is glibc's count
-// after the purge; "meter us" the cost of one reading of the heap. Target:
-// every churned load within 10 % (+1 ms) of its fresh time.
+// after the purge; "meter us" the cost of one reading of the heap; "meter
+// MB" its count beside glibc's figures and RssAnon. Target: every churned
+// load within 10 % (+1 ms) of its fresh time, the reading as dear after as
+// fresh.
 // Release, 30,700 free chunks after the purge: the one-sprite layout took
 // 6.86 ms after the churn against 0.042 ms fresh with a meter that walked
-// the heap (1.76 ms a reading), 0.048 ms against 0.034 ms with the count
-// (0.015 us a reading). The mixed layout stays at 14-16 ms after the churn
-// either way (1.3-1.5 ms fresh): that is not the meter.
+// the heap (1.76 ms a reading), 0.048 ms against 0.034 ms with a count kept
+// in allocation entries of the engine's own (0.015 us a reading). The
+// kernel's count of resident anonymous pages: 2.1 us a reading fresh,
+// 2.1-3.4 us after, on a machine where a system call costs 1.7 us; its
+// count is RssAnon's to the page. The mixed layout stays at 14-16 ms after
+// the churn either way (1.3-1.5 ms fresh): that is not the meter.
 //
 // Nor is it a cache walked per load: the engine's and FreeType's own work
 // for that load is the same fresh and after (about 0.55 ms and 0.44 ms in a
