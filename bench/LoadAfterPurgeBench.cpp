@@ -9,13 +9,18 @@
 // BM_LoadAfterPurge/<layout>/<churned>: layout 0 is one sprite, 1 a small
 // mixed layout (sprites, a text, a particle list); churned 0 runs before the
 // 10,000 loads, 1 after them and the purge. "free chunks" is glibc's count
-// after the purge; "meter us" the cost of one reading of the heap. Target:
-// every churned load within 10 % (+1 ms) of its fresh time.
+// after the purge; "meter us" the cost of one reading of the heap; "meter
+// MB" its count beside glibc's figures and RssAnon. Target: every churned
+// load within 10 % (+1 ms) of its fresh time, the reading as dear after as
+// fresh.
 // Release, 30,700 free chunks after the purge: the one-sprite layout took
 // 6.86 ms after the churn against 0.042 ms fresh with a meter that walked
-// the heap (1.76 ms a reading), 0.048 ms against 0.034 ms with the count
-// (0.015 us a reading). The mixed layout stays at 14-16 ms after the churn
-// either way (1.3-1.5 ms fresh): that is not the meter.
+// the heap (1.76 ms a reading), 0.048 ms against 0.034 ms with a count kept
+// in allocation entries of the engine's own (0.015 us a reading). The
+// kernel's count of resident anonymous pages: 2.1 us a reading fresh,
+// 2.1-3.4 us after, on a machine where a system call costs 1.7 us; its
+// count is RssAnon's to the page. The mixed layout stays at 14-16 ms after
+// the churn either way (1.3-1.5 ms fresh): that is not the meter.
 //
 // Nor is it a cache walked per load: the engine's and FreeType's own work
 // for that load is the same fresh and after (about 0.55 ms and 0.44 ms in a
@@ -253,6 +258,17 @@ long pageFaults() {
   return usage.ru_minflt;
 }
 
+// RssAnon from /proc/self/status, in bytes.
+uint64_t rssAnon() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  uint64_t kib = 0;
+  while (status >> key) {
+    if (key == "RssAnon:" && status >> kib) return kib << 10;
+  }
+  return 0;
+}
+
 void BM_LoadAfterPurge(benchmark::State& state) {
   // As a game's start does, before anything is allocated: a heap with
   // glibc's defaults is no game's heap. KITE_BENCH_GLIBC_HEAP=1 measures
@@ -281,7 +297,18 @@ void BM_LoadAfterPurge(benchmark::State& state) {
   benchmark::DoNotOptimize(sum);
   state.counters["meter us"] =
       std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kReadings;
-  state.counters["free chunks"] = static_cast<double>(mallinfo2().ordblks);
+  // The meter's count against what glibc's heap holds of the system (its
+  // arenas and mapped blocks), what of it is in blocks in use, and the
+  // kernel's resident anonymous memory as /proc/self/status shows it.
+  const struct mallinfo2 heap = mallinfo2();
+  state.counters["free chunks"] = static_cast<double>(heap.ordblks);
+  const double meter = static_cast<double>(kite::LoadAllowance::heapInUse());
+  const double held = static_cast<double>(heap.arena + heap.hblkhd);
+  state.counters["meter MB"] = meter / 1e6;
+  state.counters["heap held MB"] = held / 1e6;
+  state.counters["heap in use MB"] = static_cast<double>(heap.uordblks + heap.hblkhd) / 1e6;
+  state.counters["RssAnon MB"] = static_cast<double>(rssAnon()) / 1e6;
+  state.counters["meter/held"] = meter / held;
 }
 BENCHMARK(BM_LoadAfterPurge)
     ->Args({0, 0})

@@ -14,6 +14,9 @@ packages=(
   libxxhash-dev uthash-dev rapidjson-dev libflatbuffers-dev flatbuffers-compiler
   libbox2d-dev libbullet-dev librecast-dev libtinyobjloader-dev
   clang xvfb xauth x11-apps python3 time
+  # Allocators a game may link or preload instead of glibc's: the engine must
+  # run under each.
+  libjemalloc2 libjemalloc-dev libtcmalloc-minimal4 libmimalloc-dev
 )
 
 # --list prints the packages, one a line, for checks that a file named by

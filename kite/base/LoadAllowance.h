@@ -277,10 +277,13 @@ class LoadAllowance {
   // Every budget and the total back to their defaults.
   static void resetLimits();
 
-  // The bytes the process holds allocated now (HeapMeter): the sanitizer's
-  // count in a sanitized build, the engine's own count of every block
-  // otherwise, at a cost no heap history changes. Every thread's
-  // allocations count, the GL driver's included.
+  // The bytes the process holds now (HeapMeter): the sanitizer's count of
+  // blocks in use in a sanitized build; otherwise the kernel's count of
+  // resident anonymous pages, whichever allocator the game runs. Either
+  // costs the same whatever the heap's history or the threads. Every
+  // thread's memory counts, the GL driver's included. Memory an allocator
+  // freed and kept stays counted, so a load that reuses it does not grow
+  // it: the total bounds what the process grows by while the load is open.
   static uint64_t heapInUse();
 
   // Opens a load, or a file nested in the current one, for as long as it

@@ -1,23 +1,32 @@
 #pragma once
-// The bytes the process holds allocated, read at a constant cost whatever
-// the heap's history: a heap walk (mallinfo2) visits every free chunk, and
-// a long-running game that loads and purges holds tens of thousands.
+// The memory the process holds, read at a constant cost whatever the heap's
+// history or the number of threads: a heap walk (mallinfo2) visits every
+// free chunk, and a long-running game that loads and purges holds tens of
+// thousands.
 //
-// Every thread's allocations count, the GL driver's included. In a build
-// with a sanitizer, its allocator serves the heap and keeps the count;
-// otherwise the engine counts each block as the allocator serves and
-// takes it back (kite/platform/linux/HeapMeter.cpp).
+// Every thread's memory counts, the GL driver's included, whichever
+// allocator the game links or preloads: the engine replaces none. In a
+// build with a sanitizer, its allocator serves the heap and the count is
+// its blocks in use. Otherwise it is the kernel's count of the process's
+// resident anonymous pages (kite/platform/linux/HeapMeter.cpp): what the
+// allocators hold of the system, not the blocks in use. Memory freed and
+// kept by the allocator (HeapRetention) stays counted, so a later block
+// that reuses it does not raise the count: what is measured is what the
+// process grows by. A block taken but not yet touched is not counted.
 #include <cstdint>
 
 namespace kite {
 
 struct HeapMeter {
-  // The bytes in use now.
+  // The bytes held now.
   static uint64_t inUse();
-  // Starts a new peak at the bytes in use now.
+  // Starts a new peak at the bytes held now. Without a sanitizer this
+  // resets the kernel's high-water mark of the process's resident pages
+  // (VmHWM), which only tests ask for.
   static void markPeak();
-  // The most bytes in use at any moment since the last markPeak, which the
-  // caller makes first. Every thread's blocks count toward it.
+  // The most bytes held at any moment since the last markPeak, which the
+  // caller makes first. Every thread's memory counts toward it. Without a
+  // sanitizer it may also count the pages of a file mapped since the mark.
   static uint64_t peakSinceMark();
 };
 

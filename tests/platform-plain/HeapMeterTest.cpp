@@ -1,17 +1,21 @@
-// The engine's own count of the heap on glibc's allocator: it follows every
-// way a block is taken and given back, on any thread and from any library,
-// without drift, keeps the peak since a mark, and never walks the heap.
+// The heap meter without a sanitizer: the kernel's count of what the process
+// holds follows memory once it is touched and once it is given back, leaves
+// files' pages out, counts every thread's memory and a forked child's own,
+// keeps the peak since a mark, and never walks the heap. The same program
+// runs linked with other allocators than glibc's (KITE_TEST_OTHER_ALLOCATOR).
 #include "platform/HeapMeter.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,140 +26,145 @@ namespace heap_meter_test {
 
 using kite::HeapMeter;
 
-// One way of taking a block of `size` bytes and giving it back.
-struct Kind {
+constexpr size_t kMiB = size_t{1} << 20;
+// Larger than any block glibc serves from its heap: it maps it on its own.
+constexpr size_t kBlock = 40 * kMiB;
+// The pages of the program's own bookkeeping between two readings.
+constexpr uint64_t kSlack = 2 * kMiB;
+
+// Keeps the compiler from dropping a block never read.
+void* volatile lastBlock = nullptr;
+
+void* touched(void* block, size_t size) {
+  memset(block, 1, size);
+  lastBlock = block;
+  return block;
+}
+
+void* mapped(size_t size) {
+  void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return block == MAP_FAILED ? nullptr : block;
+}
+
+// Pages of a file, written through a shared mapping: the file's, not the
+// process's.
+void* fileMapped(size_t size) {
+  char path[] = "/tmp/kite-heap-meter-XXXXXX";
+  const int descriptor = mkstemp(path);
+  if (descriptor < 0) return nullptr;
+  unlink(path);
+  void* block = ftruncate(descriptor, static_cast<off_t>(size)) == 0
+                    ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0)
+                    : MAP_FAILED;
+  close(descriptor);
+  return block == MAP_FAILED ? nullptr : block;
+}
+
+struct Case {
   const char* name;
   std::function<void*(size_t)> take;
-  std::function<void(void*)> giveBack;
+  std::function<void(void*, size_t)> giveBack;
+  // What taking it adds to the count, and the least and most giving it
+  // back takes away.
+  uint64_t raises;
+  uint64_t lowersAtLeast;
+  uint64_t lowersAtMost;
 };
 
-void* viaPosixMemalign(size_t size) {
-  void* block = nullptr;
-  return posix_memalign(&block, 64, size) == 0 ? block : nullptr;
-}
+#ifdef KITE_TEST_OTHER_ALLOCATOR
+// Other allocators may keep a freed block's pages for a while, or not.
+constexpr uint64_t kFreedBlockLowersAtLeast = 0;
+#else
+// glibc maps a block this large on its own and unmaps it when freed.
+constexpr uint64_t kFreedBlockLowersAtLeast = kBlock;
+#endif
 
-// Grown from a small block, then shrunk: the count follows each move.
-void* viaRealloc(size_t size) {
-  void* block = realloc(nullptr, 16);
-  block = realloc(block, size * 2);
-  return realloc(block, size);
-}
-
-std::vector<Kind> kinds() {
-  auto release = [](void* block) { free(block); };
-  return {
-      {"malloc", [](size_t size) { return malloc(size); }, release},
-      {"calloc", [](size_t size) { return calloc(size / 8, 8); }, release},
-      {"realloc", viaRealloc, release},
-      {"realloc to zero", viaRealloc, [](void* block) { EXPECT_EQ(realloc(block, 0), nullptr); }},
-      {"memalign", [](size_t size) { return memalign(256, size); }, release},
-      {"aligned_alloc", [](size_t size) { return aligned_alloc(128, size); }, release},
-      {"posix_memalign", viaPosixMemalign, release},
-      {"valloc", [](size_t size) { return valloc(size); }, release},
-      {"pvalloc", [](size_t size) { return pvalloc(size); }, release},
-      {"strdup (inside the C library)",
-       [](size_t size) { return static_cast<void*>(strdup(std::string(size, 'x').c_str())); }, release},
-      {"new[]", [](size_t size) { return static_cast<void*>(new char[size]); },
-       [](void* block) { delete[] static_cast<char*>(block); }},
-      {"aligned new", [](size_t size) { return operator new(size, std::align_val_t{64}); },
-       [](void* block) { operator delete(block, std::align_val_t{64}); }},
+TEST(HeapMeterTest, FollowsThePagesTheProcessHolds) {
+  const auto unmap = [](void* block, size_t size) { munmap(block, size); };
+  const auto release = [](void* block, size_t) { free(block); };
+  const Case cases[] = {
+      {"pages mapped and touched", [](size_t size) { return touched(mapped(size), size); }, unmap, kBlock, kBlock, kBlock},
+      {"a block touched", [](size_t size) { return touched(malloc(size), size); }, release, kBlock,
+       kFreedBlockLowersAtLeast, kBlock},
+      {"a block never touched", [](size_t size) { return lastBlock = malloc(size); }, release, 0, 0, 0},
+      {"a file's pages", [](size_t size) { return touched(fileMapped(size), size); }, unmap, 0, 0, 0},
   };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const uint64_t before = HeapMeter::inUse();
+    void* block = each.take(kBlock);
+    ASSERT_NE(block, nullptr);
+    const uint64_t held = HeapMeter::inUse();
+    EXPECT_GE(held + kSlack, before + each.raises);
+    EXPECT_LE(held, before + each.raises + kSlack);
+    each.giveBack(block, kBlock);
+    const uint64_t after = HeapMeter::inUse();
+    EXPECT_GE(after + kSlack, held - each.lowersAtMost);
+    EXPECT_LE(after, held - each.lowersAtLeast + kSlack);
+  }
 }
 
-// Small blocks, blocks of the heap, and one glibc maps on its own.
-const size_t kSizes[] = {24, 4000, 300000, size_t{40} << 20};
-
-TEST(HeapMeterTest, FollowsEveryKindOfBlockWithoutDrift) {
-  for (const Kind& kind : kinds()) {
-    for (size_t size : kSizes) {
-      SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(size) + " bytes");
-      const uint64_t before = HeapMeter::inUse();
-      void* block = kind.take(size);
-      const uint64_t taken = HeapMeter::inUse() - before;
-      ASSERT_NE(block, nullptr);
-      // The usable size: at least what was asked, within two pages of it
-      // (pvalloc rounds to a page, and aligns the block in a larger one).
-      EXPECT_GE(taken, size);
-      EXPECT_LE(taken, size + 2 * 4096);
-      kind.giveBack(block);
-      EXPECT_EQ(HeapMeter::inUse(), before);
-    }
-  }
-  // Many rounds mixed, freed in another order than taken.
-  const std::vector<Kind> all = kinds();
-  const uint64_t before = HeapMeter::inUse();
-  std::vector<std::pair<const Kind*, void*>> held;
-  for (int round = 0; round < 2000; ++round) {
-    const Kind& kind = all[size_t(round) % all.size()];
-    held.emplace_back(&kind, kind.take(size_t(16 + round * 37 % 9000)));
-  }
-  for (size_t i = 0; i < held.size(); i += 2) held[i].first->giveBack(held[i].second);
-  for (size_t i = 1; i < held.size(); i += 2) held[i].first->giveBack(held[i].second);
-  held.clear();
-  held.shrink_to_fit();
-  EXPECT_EQ(HeapMeter::inUse(), before);
-}
-
-// Blocks taken on one thread and given back on another, many at once.
-TEST(HeapMeterTest, CountsEveryThreadsBlocks) {
+TEST(HeapMeterTest, CountsEveryThreadsMemory) {
   constexpr int kThreads = 4;
-  constexpr int kBlocks = 20000;
-  // The C library keeps what a thread's start allocates (its thread-local
-  // storage) with the thread's stack, for the next thread to reuse: threads
-  // started and ended once first leave the count as they find it.
-  for (int round = 0; round < 2; ++round) {
-    std::vector<std::thread> warmUp;
-    for (int t = 0; t < kThreads; ++t) warmUp.emplace_back([] {});
-    for (std::thread& thread : warmUp) thread.join();
-  }
+  constexpr size_t kEach = 16 * kMiB;
   const uint64_t before = HeapMeter::inUse();
-  std::vector<std::vector<void*>> taken(kThreads);
-  {
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-      threads.emplace_back([&taken, t] {
-        for (int i = 0; i < kBlocks; ++i) taken[size_t(t)].push_back(malloc(size_t(8 + (i * 13 + t) % 700)));
-      });
-    }
-    for (std::thread& thread : threads) thread.join();
+  std::atomic<int> ready{0};
+  std::atomic<bool> measured{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      void* block = touched(malloc(kEach), kEach);
+      ++ready;
+      while (!measured) std::this_thread::yield();
+      free(block);
+    });
   }
-  const uint64_t held = HeapMeter::inUse() - before;
-  EXPECT_GE(held, uint64_t{kThreads} * kBlocks * 8);
-  {
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-      // Each thread frees another's blocks.
-      threads.emplace_back([&taken, t] {
-        for (void* block : taken[size_t((t + 1) % kThreads)]) free(block);
-      });
-    }
-    for (std::thread& thread : threads) thread.join();
+  while (ready < kThreads) std::this_thread::yield();
+  const uint64_t held = HeapMeter::inUse();
+  measured = true;
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_GE(held, before + kThreads * kEach);
+  EXPECT_LE(held, before + kThreads * kEach + kThreads * kSlack);
+}
+
+// /proc/self names the process that opened it: a child reading through its
+// parent's descriptor would see the parent's pages, not its own.
+TEST(HeapMeterTest, AForkedChildCountsItsOwnPages) {
+  ASSERT_GT(HeapMeter::inUse(), 0u);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const uint64_t before = HeapMeter::inUse();
+    void* block = touched(mapped(kBlock), kBlock);
+    const uint64_t held = HeapMeter::inUse();
+    munmap(block, kBlock);
+    _exit(held + kSlack >= before + kBlock ? 0 : 1);
   }
-  taken.clear();
-  taken.shrink_to_fit();
-  EXPECT_EQ(HeapMeter::inUse(), before);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's reading did not see its own pages";
 }
 
 TEST(HeapMeterTest, PeakSinceTheMark) {
-  constexpr size_t kBlock = size_t{1} << 20;
-  void* earlier = malloc(4 * kBlock);
   HeapMeter::markPeak();
   const uint64_t atMark = HeapMeter::inUse();
-  // What was freed before the peak does not lower it: the mark counts from
-  // what is in use at it.
-  free(earlier);
-  void* first = malloc(kBlock);
-  void* second = malloc(kBlock);
-  free(first);
-  free(second);
-  const uint64_t peak = HeapMeter::peakSinceMark();
-  EXPECT_GE(peak, atMark);
-  EXPECT_LT(peak, atMark + kBlock);
-  void* third = malloc(6 * kBlock);
-  free(third);
-  EXPECT_GE(HeapMeter::peakSinceMark(), HeapMeter::inUse() + 6 * kBlock);
+  munmap(touched(mapped(kBlock), kBlock), kBlock);
+  EXPECT_GE(HeapMeter::peakSinceMark() + kSlack, atMark + kBlock);
+  EXPECT_LE(HeapMeter::inUse(), atMark + kSlack);
+  // A new mark forgets it; a smaller one is the new peak.
   HeapMeter::markPeak();
-  EXPECT_EQ(HeapMeter::peakSinceMark(), HeapMeter::inUse());
+  EXPECT_LE(HeapMeter::peakSinceMark(), HeapMeter::inUse() + kSlack);
+  munmap(touched(mapped(kBlock / 4), kBlock / 4), kBlock / 4);
+  EXPECT_GE(HeapMeter::peakSinceMark() + kSlack, HeapMeter::inUse() + kBlock / 4);
+  EXPECT_LE(HeapMeter::peakSinceMark(), HeapMeter::inUse() + kBlock / 4 + kSlack);
+  // The kernel's mark counts files' pages too: a file mapped after the
+  // peak must not hide it.
+  HeapMeter::markPeak();
+  munmap(touched(mapped(kBlock), kBlock), kBlock);
+  void* file = touched(fileMapped(kBlock), kBlock);
+  EXPECT_GE(HeapMeter::peakSinceMark() + kSlack, HeapMeter::inUse() + kBlock);
+  munmap(file, kBlock);
 }
 
 // The meter reads a count: a heap of many thousands of free chunks is
@@ -172,5 +181,16 @@ TEST(HeapMeterTest, NeverWalksTheHeap) {
   EXPECT_EQ(heapWalks.load(), walksBefore);
   for (size_t i = 1; i < blocks.size(); i += 2) free(blocks[i]);
 }
+
+#ifdef KITE_TEST_OTHER_ALLOCATOR
+// The program's malloc is the linked allocator's, not glibc's: the meter
+// defines none of its own.
+TEST(HeapMeterTest, TheProcessRunsTheAllocatorItLinked) {
+  void* libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(libc, nullptr);
+  EXPECT_NE(dlsym(RTLD_DEFAULT, "malloc"), dlsym(libc, "malloc"));
+  dlclose(libc);
+}
+#endif
 
 }  // namespace heap_meter_test

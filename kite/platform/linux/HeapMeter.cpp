@@ -1,28 +1,36 @@
-// Platform:     Linux with glibc's allocator, or a sanitizer's.
-// Limitations:  a fully static executable (-static) cannot link this file:
-//               glibc's own malloc would be defined twice.
-// Dependencies: glibc's exported allocator entries (__libc_malloc ...), or
-//               the sanitizer runtime's allocator interface.
+// Platform:     Linux (/proc), or a sanitizer's allocator.
+// Limitations:  without /proc the reading is 0, and a load is held to its
+//               estimates alone.
+// Dependencies: the kernel's counts of the process's pages (/proc/self/statm
+//               and status, clear_refs for the peak's mark), or the sanitizer
+//               runtime's allocator interface.
 //
-// Without a sanitizer, this file defines the process's allocation entries,
-// each forwarding to glibc's own and adding or taking away the block's
-// usable size with relaxed atomics: the count costs the same however
-// fragmented the heap is. Every entry glibc offers is defined, so that no
-// block is counted by one path and taken back by another it missed. The
-// executable exports them, so the shared libraries it loads (the GL driver
-// among them) allocate through them too. The file is linked wherever the
-// meter is, since its readers live here.
+// Without a sanitizer, the count is the kernel's: resident anonymous pages
+// (statm's resident less its shared). The engine defines no entry of the
+// process's allocator, so a game links or preloads whichever it chooses;
+// every allocator's blocks and every thread's count, the GL driver's
+// included, and a reading costs one pread however many blocks, free chunks
+// or threads the process has. Nothing is taxed on the allocation path.
+//
+// What counts is what the process holds of the system: memory an allocator
+// keeps after a free (HeapRetention) stays counted, and a block taken but
+// never touched is not counted until it is.
 //
 // With a sanitizer, its allocator serves every block and counts them; the
 // peak comes from its allocation hooks.
 #include "platform/HeapMeter.h"
 
-#include <errno.h>
-#include <malloc.h>
-#include <stdlib.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <mutex>
+#include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define KITE_HEAP_METER_SANITIZED 1
@@ -95,99 +103,147 @@ uint64_t HeapMeter::peakSinceMark() {
 
 #else
 
-// glibc's allocator under its own names, which its public ones alias.
-extern "C" {
-void* __libc_malloc(size_t size);
-void __libc_free(void* pointer);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* pointer, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
-void* __libc_valloc(size_t size);
-void* __libc_pvalloc(size_t size);
-}
-
 namespace heap_meter_detail {
 
-// Signed: a block glibc served before the entries below were bound (none
-// is known) would only make it dip, never wrap.
-std::atomic<int64_t> inUse{0};
-std::atomic<int64_t> peak{0};
+uint64_t pageSize() {
+  static const uint64_t size = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  return size;
+}
 
-inline void adjust(int64_t bytes) {
-  const int64_t now = inUse.fetch_add(bytes, std::memory_order_relaxed) + bytes;
-  int64_t seen = peak.load(std::memory_order_relaxed);
-  while (now > seen && !peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
+// /proc/self names the process that opens it: a descriptor kept across a
+// fork would read the parent's pages, so the child opens its own. That the
+// descriptor is this process's is marked in a page the kernel empties in a
+// forked child (MADV_WIPEONFORK), so a reading makes no system call to
+// know it; where the kernel cannot, the process's id is asked each time.
+struct Statm {
+  std::mutex opening;
+  std::atomic<int> descriptor{-1};
+  // In the emptied page: nonzero once this process has opened it.
+  std::atomic<int>* opened = nullptr;
+  // Without that page, the process that opened it.
+  std::atomic<pid_t> owner{0};
+
+  Statm() {
+    void* page = mmap(nullptr, pageSize(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) return;
+    if (madvise(page, pageSize(), MADV_WIPEONFORK) == 0) {
+      opened = new (page) std::atomic<int>(0);
+    } else {
+      munmap(page, pageSize());
+    }
   }
+
+  bool ours() const {
+    if (opened != nullptr) return opened->load(std::memory_order_acquire) != 0;
+    return owner.load(std::memory_order_acquire) == getpid();
+  }
+};
+
+Statm& statm() {
+  static Statm file;
+  return file;
 }
 
-inline void* counted(void* block) {
-  if (block != nullptr) adjust(static_cast<int64_t>(malloc_usable_size(block)));
-  return block;
+int statmDescriptor() {
+  Statm& file = statm();
+  if (file.ours()) return file.descriptor.load(std::memory_order_relaxed);
+  std::lock_guard<std::mutex> lock(file.opening);
+  if (!file.ours()) {
+    const int inherited = file.descriptor.load(std::memory_order_relaxed);
+    if (inherited >= 0) close(inherited);
+    file.descriptor.store(open("/proc/self/statm", O_RDONLY | O_CLOEXEC), std::memory_order_relaxed);
+    if (file.opened != nullptr) {
+      file.opened->store(1, std::memory_order_release);
+    } else {
+      file.owner.store(getpid(), std::memory_order_release);
+    }
+  }
+  return file.descriptor.load(std::memory_order_relaxed);
 }
 
-inline bool powerOfTwo(size_t value) { return value != 0 && (value & (value - 1)) == 0; }
+// The line of /proc/self/status that starts with `key`, in bytes; false if
+// there is none.
+bool statusField(const char* status, const char* key, uint64_t& bytes) {
+  const char* line = strstr(status, key);
+  if (line == nullptr) return false;
+  unsigned long long kib = 0;
+  if (sscanf(line + strlen(key), " %llu kB", &kib) != 1) return false;
+  bytes = static_cast<uint64_t>(kib) << 10;
+  return true;
+}
+
+struct Status {
+  uint64_t highWater = 0;
+  // Resident pages that are not anonymous: mapped files and shared memory.
+  uint64_t notAnonymous = 0;
+};
+
+// One read of /proc/self/status, so the figures are of one moment.
+bool readStatus(Status& out) {
+  const int descriptor = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  char text[4096];
+  const ssize_t length = read(descriptor, text, sizeof(text) - 1);
+  close(descriptor);
+  if (length <= 0) return false;
+  text[length] = '\0';
+  uint64_t file = 0;
+  uint64_t shared = 0;
+  if (!statusField(text, "VmHWM:", out.highWater) || !statusField(text, "RssFile:", file) ||
+      !statusField(text, "RssShmem:", shared)) {
+    return false;
+  }
+  out.notAnonymous = file + shared;
+  return true;
+}
+
+// The pages other than anonymous ones at the last mark.
+std::atomic<uint64_t> notAnonymousAtMark{0};
 
 }  // namespace heap_meter_detail
-
-extern "C" {
-
-void* malloc(size_t size) __THROW { return heap_meter_detail::counted(__libc_malloc(size)); }
-
-void free(void* pointer) __THROW {
-  if (pointer == nullptr) return;
-  heap_meter_detail::adjust(-static_cast<int64_t>(malloc_usable_size(pointer)));
-  __libc_free(pointer);
-}
-
-void* calloc(size_t count, size_t size) __THROW { return heap_meter_detail::counted(__libc_calloc(count, size)); }
-
-void* realloc(void* pointer, size_t size) __THROW {
-  const int64_t before = pointer != nullptr ? static_cast<int64_t>(malloc_usable_size(pointer)) : 0;
-  void* moved = __libc_realloc(pointer, size);
-  if (moved != nullptr) {
-    heap_meter_detail::adjust(static_cast<int64_t>(malloc_usable_size(moved)) - before);
-  } else if (size == 0) {
-    // glibc frees the block for a size of zero; on failure it keeps it.
-    heap_meter_detail::adjust(-before);
-  }
-  return moved;
-}
-
-void* memalign(size_t alignment, size_t size) __THROW {
-  return heap_meter_detail::counted(__libc_memalign(alignment, size));
-}
-
-// glibc's own aligned_alloc is memalign under another name.
-void* aligned_alloc(size_t alignment, size_t size) __THROW {
-  return heap_meter_detail::counted(__libc_memalign(alignment, size));
-}
-
-int posix_memalign(void** out, size_t alignment, size_t size) __THROW {
-  if (alignment % sizeof(void*) != 0 || !heap_meter_detail::powerOfTwo(alignment)) return EINVAL;
-  void* block = __libc_memalign(alignment, size);
-  if (block == nullptr) return ENOMEM;
-  *out = heap_meter_detail::counted(block);
-  return 0;
-}
-
-void* valloc(size_t size) __THROW { return heap_meter_detail::counted(__libc_valloc(size)); }
-
-void* pvalloc(size_t size) __THROW { return heap_meter_detail::counted(__libc_pvalloc(size)); }
-
-}  // extern "C"
 
 namespace kite {
 
 uint64_t HeapMeter::inUse() {
-  const int64_t now = heap_meter_detail::inUse.load(std::memory_order_relaxed);
-  return now > 0 ? static_cast<uint64_t>(now) : 0;
+  const int descriptor = heap_meter_detail::statmDescriptor();
+  if (descriptor < 0) return 0;
+  // pread from the start reads the figures anew each time.
+  char text[128];
+  const ssize_t length = pread(descriptor, text, sizeof(text) - 1, 0);
+  if (length <= 0) return 0;
+  text[length] = '\0';
+  unsigned long long size = 0;
+  unsigned long long resident = 0;
+  unsigned long long shared = 0;
+  if (sscanf(text, "%llu %llu %llu", &size, &resident, &shared) != 3 || shared > resident) return 0;
+  return static_cast<uint64_t>(resident - shared) * heap_meter_detail::pageSize();
 }
 
-void HeapMeter::markPeak() { heap_meter_detail::peak.store(heap_meter_detail::inUse.load()); }
+void HeapMeter::markPeak() {
+  using namespace heap_meter_detail;
+  // "5" starts the kernel's high-water mark of resident pages anew.
+  const int descriptor = open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+  if (descriptor >= 0) {
+    const ssize_t written = write(descriptor, "5", 1);
+    (void)written;
+    close(descriptor);
+  }
+  Status status;
+  notAnonymousAtMark.store(readStatus(status) ? status.notAnonymous : 0);
+}
 
 uint64_t HeapMeter::peakSinceMark() {
-  const int64_t peak = heap_meter_detail::peak.load(std::memory_order_relaxed);
-  return peak > 0 ? static_cast<uint64_t>(peak) : 0;
+  using namespace heap_meter_detail;
+  const uint64_t now = inUse();
+  Status status;
+  if (!readStatus(status)) return now;
+  // The mark counts every resident page; the pages of files and shared
+  // memory at the mark or now, whichever is fewer, are taken away, so a
+  // file mapped since the mark can only raise the figure, never hide a
+  // peak.
+  const uint64_t notAnonymous = std::min(status.notAnonymous, notAnonymousAtMark.load());
+  const uint64_t peak = status.highWater > notAnonymous ? status.highWater - notAnonymous : 0;
+  return std::max(peak, now);
 }
 
 }  // namespace kite

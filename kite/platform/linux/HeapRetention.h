@@ -13,9 +13,10 @@
 // trim and mmap thresholds and a top pad keep those pages: 300 textures
 // drawn one by one then cost about what one sheet does.
 //
-// Memory freed and kept is not counted as allocated: the load allowance
-// measures blocks in use (HeapMeter), not the free memory the heap holds on
-// to.
+// Memory freed and kept stays held, and the heap meter counts what the
+// process holds (HeapMeter): a load that reuses it does not raise the
+// count, so the load allowance bounds what the process grows by, and
+// keeping the memory costs no later load its budget.
 #include <cstddef>
 
 namespace kite {
