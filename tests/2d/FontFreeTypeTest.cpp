@@ -247,6 +247,69 @@ TEST_F(FontFreeTypeTest, OutlineImagesCarryBothCoverages) {
   font->release();
 }
 
+// A bitmap font draws its strike of the size asked for, or the nearest,
+// pixel for pixel as FreeType gives it (a 1-bit strike read as coverage
+// drew memory nothing wrote); outlined, the letter alone. What it cannot
+// give is said in one line.
+TEST_F(FontFreeTypeTest, ABitmapFontDrawsItsStrike) {
+  using font_test_support::kTerminus;
+  struct Case {
+    int size;
+    int outline;
+    int strike;
+    const char* line;
+  };
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, kTerminus, 0, &face), 0);
+  for (const Case& c : {Case{20, 0, 20, ""}, Case{12, 0, 12, ""}, Case{40, 0, 32, " of 32 pixels for 40"},
+                        Case{6, 0, 12, " of 12 pixels for 6"}, Case{20, 2, 20, " of 20 pixels, without an outline"}}) {
+    SCOPED_TRACE(std::to_string(c.size) + " outlined " + std::to_string(c.outline));
+    testing::internal::CaptureStdout();
+    FontFreeType* font = makeFont(kTerminus, c.size, c.outline);
+    const std::string logged = testing::internal::GetCapturedStdout();
+    ASSERT_NE(font, nullptr);
+    const std::string line = *c.line == 0 ? "" : std::string(kTerminus) + ": a bitmap font, drawn at its strike" + c.line + "\n";
+    EXPECT_EQ(logged, line);
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, c.strike), 0);
+    for (char16_t code : u"Ag") {
+      if (code == 0) break;
+      long expectedWidth = 0;
+      long expectedHeight = 0;
+      const std::vector<unsigned char> expected = font_test_support::freeTypeCoverage(face, code, &expectedWidth,
+                                                                                       &expectedHeight);
+      ASSERT_GT(expected.size(), 0u);
+      long width = 0;
+      long height = 0;
+      kite::Rect rect;
+      int advance = 0;
+      const unsigned char* image = font->getGlyphBitmap(code, width, height, rect, advance);
+      ASSERT_NE(image, nullptr);
+      ASSERT_EQ(width, expectedWidth);
+      ASSERT_EQ(height, expectedHeight);
+      EXPECT_EQ(advance, c.strike / 2);
+      const int channels = c.outline > 0 ? 2 : 1;
+      for (long i = 0; i < width * height; ++i) {
+        ASSERT_EQ(image[i * channels + channels - 1], expected[i]) << "pixel " << i;
+        if (channels == 2) {
+          ASSERT_EQ(image[i * channels], 0) << "outline at " << i;
+        }
+      }
+      if (channels == 2) free(const_cast<unsigned char*>(image));
+    }
+    font->release();
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+
+  // In a load its letters draw their points and nothing is said.
+  const font_test_support::LetterLoad load = font_test_support::loadLetters(kTerminus, 20, u"Hello", true);
+  EXPECT_TRUE(load.prepared);
+  EXPECT_TRUE(load.loadStood);
+  EXPECT_EQ(load.logged, "");
+}
+
 // A 494-byte font drew one outlined glyph in 2.3 GB and 25 s. A glyph's
 // image, outlined or not, may be 4 em squares wide and tall; a larger one
 // is refused and logged, as a glyph FreeType cannot load.
@@ -609,35 +672,25 @@ TEST_F(FontFreeTypeTest, CffFontsReadOtherwiseThanTheWalkReadsAreRefused) {
     const std::string path = font_test_support::writeFile(name, bytes);
     SCOPED_TRACE(path);
     for (bool inLoad : {false, true}) {
-      testing::internal::CaptureStdout();
-      {
-        std::unique_ptr<LoadAllowance::Scope> scope(inLoad ? new LoadAllowance::Scope("layout.json") : nullptr);
-        FontFreeType* font = makeFont(path, 20);
-        ASSERT_NE(font, nullptr);
-        FontAtlas* atlas = font->createFontAtlas();
-        ASSERT_NE(atlas, nullptr);
-        EXPECT_FALSE(atlas->prepareLetterDefinitions(letters));
-        FontLetterDefinition definition;
-        EXPECT_FALSE(atlas->getLetterDefinitionForChar(u'A', definition));
-        if (inLoad) {
-          EXPECT_FALSE(scope->ok());
-          EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 0u);
-        }
-        atlas->release();
-      }
-      const std::string logged = testing::internal::GetCapturedStdout();
-      EXPECT_NE(logged.find((inLoad ? "layout.json refused: " + path : path + " refused: it") + why),
+      const font_test_support::LetterLoad load = font_test_support::loadLetters(path, 20, letters, inLoad);
+      EXPECT_TRUE(load.atlas);
+      EXPECT_FALSE(load.prepared);
+      EXPECT_FALSE(load.firstDefined);
+      EXPECT_EQ(load.loadStood, !inLoad);
+      EXPECT_EQ(load.drawnPoints, 0u);
+      EXPECT_NE(load.logged.find((inLoad ? "layout.json refused: " + path : path + " refused: it") + why),
                 std::string::npos)
-          << logged;
-      EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+          << load.logged;
+      EXPECT_EQ(load.lines(), 1) << load.logged;
     }
   }
 }
 
 // Honest fonts of each CFF kind load in a layout and draw what FreeType
 // draws of them: CFF in an OpenType collection (Noto Sans CJK), OpenType
-// CFF (Cantarell), and a CFF2 font of blends, a variation index and a
-// subroutine.
+// CFF (Cantarell), a CFF2 font of blends, a variation index and a
+// subroutine, and a CFF2 font of an empty Private DICT (no hint values,
+// no local subroutines).
 TEST_F(FontFreeTypeTest, HonestCffFontsOfEachKindDrawAsFreeTypeDraws) {
   using kite::LoadAllowance;
   using namespace cff_glyph_font;
@@ -656,6 +709,10 @@ TEST_F(FontFreeTypeTest, HonestCffFontsOfEachKindDrawAsFreeTypeDraws) {
   for (int v : {0, 700, -600, 0}) putNumber(side, v);
   side += static_cast<char>(kRlineto);
   const std::string cff2 = font_test_support::writeFile("honest-cff2.otf", cff2Font({box, box}, {side}, 1));
+  std::string plainBox = box.substr(0, box.size() - 2);
+  plainBox += side;
+  const std::string emptyPrivate = font_test_support::writeFile(
+      "empty-private-cff2.otf", outlineFont("CFF2", cff2Table(withNotdef({plainBox, plainBox}, ""), {}, 1, true), 3));
   struct Case {
     std::string path;
     std::u16string text;
@@ -664,21 +721,13 @@ TEST_F(FontFreeTypeTest, HonestCffFontsOfEachKindDrawAsFreeTypeDraws) {
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   for (const Case& c : {Case{"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", u"A\u4F60\u597D\u9F98"},
                         Case{"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", u"Agé&"},
-                        Case{cff2, u"AB"}}) {
+                        Case{cff2, u"AB"}, Case{emptyPrivate, u"AB"}}) {
     SCOPED_TRACE(c.path);
-    testing::internal::CaptureStdout();
-    {
-      LoadAllowance::Scope scope("layout.json");
-      FontFreeType* font = makeFont(c.path, 20);
-      ASSERT_NE(font, nullptr);
-      FontAtlas* atlas = font->createFontAtlas();
-      ASSERT_NE(atlas, nullptr);
-      EXPECT_TRUE(atlas->prepareLetterDefinitions(c.text));
-      EXPECT_GT(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 0u);
-      EXPECT_TRUE(scope.ok());
-      atlas->release();
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const font_test_support::LetterLoad load = font_test_support::loadLetters(c.path, 20, c.text, true);
+    EXPECT_TRUE(load.prepared);
+    EXPECT_GT(load.drawnPoints, 0u);
+    EXPECT_TRUE(load.loadStood);
+    EXPECT_EQ(load.logged, "");
 
     FontFreeType* font = makeFont(c.path, 20);
     ASSERT_NE(font, nullptr);

@@ -155,6 +155,28 @@ inline std::string callChainFont(int levels, int calls, const std::string& famil
   return type1Font(letters(op({0, 900}, kHsbw) + op({0}, kCallsubr) + op({}, kEndchar)), subrs, family);
 }
 
+// Tokens a subroutine may end in cut short: a lone escape byte, and a
+// 32-bit number of two bytes where it needs four.
+inline std::string loneEscape() { return std::string(1, static_cast<char>(kEscape)); }
+inline std::string shortNumber() { return std::string("\xff\x00\x01", 3); }
+
+// The chain font whose letters first call a subroutine that is only
+// `cut`: FreeType returns from it and runs the rest of the letter, the
+// chain of `levels` subroutines, `calls` a level.
+inline std::string cutTokenChainFont(const std::string& cut, int levels = 10, int calls = 4) {
+  std::vector<std::string> subrs;
+  for (int level = 0; level < levels; ++level) {
+    std::string body;
+    for (int i = 0; i < calls; ++i) body += op({level + 1}, kCallsubr);
+    subrs.push_back(body + op({}, kReturn));
+  }
+  subrs.push_back(op({1, 1}, kRmoveto) + op({}, kReturn));
+  subrs.push_back(cut);
+  const int cutAt = levels + 1;
+  return type1Font(letters(op({0, 900}, kHsbw) + op({cutAt}, kCallsubr) + op({0}, kCallsubr) + op({}, kEndchar)),
+                   subrs);
+}
+
 // A box of 600 by 700 units, drawn from (100, 0): a move, three lines and
 // the close.
 inline std::string boxOutline() {
