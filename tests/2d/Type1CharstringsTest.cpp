@@ -131,9 +131,10 @@ TEST(Type1CharstringsTest, AGlyphWhoseRunCannotBeToldIsRefused) {
   for (int i = 5; i < 22; ++i) subrs.push_back(op({i + 1}, kCallsubr) + op({}, kReturn));
   subrs.push_back(op({}, kReturn));
   // 23 to 27: subroutines that end mid-token or run off their end, and
-  // one that holds an accented glyph.
+  // one that holds an accented glyph (of A twice, as an honest one would
+  // be at the glyph's level).
   for (const std::string& cut : {loneEscape(), shortNumber(), std::string("\xf8"), op({1, 1}, kRmoveto),
-                                 op({0, 0, 0, 65, 194}, kSeac, true) + op({}, kReturn)}) {
+                                 op({0, 0, 0, 65, 65}, kSeac, true) + op({}, kReturn)}) {
     subrs.push_back(cut);
   }
   // An accent that is itself accented.
@@ -169,7 +170,7 @@ TEST(Type1CharstringsTest, AGlyphWhoseRunCannotBeToldIsRefused) {
       {"T", "a subroutine ending in a number short of its second byte", op({25}, kCallsubr)},
       {"U", "a subroutine that runs off its end", op({26}, kCallsubr)},
       {"V", "an accented glyph in a subroutine", op({27}, kCallsubr)},
-      {"W", "an accented glyph of more than its five operands", op({0, 0, 0, 0, 65, 194}, kSeac, true)},
+      {"W", "an accented glyph of more than its five operands", op({0, 0, 0, 0, 65, 65}, kSeac, true)},
       {"X", "a return from the glyph itself", op({}, kReturn)},
       {"Y", "a glyph that runs off its end", op({1, 1}, kRmoveto)},
       {"Z", "a glyph ending in a lone escape byte", loneEscape()},
