@@ -78,9 +78,11 @@ inline std::string segment(int kind, const std::string& bytes) {
 using Glyphs = std::vector<std::pair<std::string, std::string>>;
 
 // The font of `glyphs` (named charstrings, .notdef added first) and
-// `subrs`; `privateExtra` goes into the private dictionary as it is.
+// `subrs`; `privateExtra` goes into the private dictionary as it is, and
+// `fontExtra` into the font dictionary.
 inline std::string type1Font(const Glyphs& glyphs, const std::vector<std::string>& subrs,
-                             const std::string& family = "Kite Type1 Test", const std::string& privateExtra = "") {
+                             const std::string& family = "Kite Type1 Test", const std::string& privateExtra = "",
+                             const std::string& fontExtra = "") {
   std::string name;
   for (char c : family) {
     if (c != ' ') name += c;
@@ -100,7 +102,8 @@ inline std::string type1Font(const Glyphs& glyphs, const std::vector<std::string
                             "/PaintType 0 def\n"
                             "/FontType 1 def\n"
                             "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
-                            "/FontBBox {0 -200 1000 800} readonly def\n"
+                            "/FontBBox {0 -200 1000 800} readonly def\n" +
+                            fontExtra +
                             "currentdict end\n"
                             "currentfile eexec\n";
   std::string hidden =
