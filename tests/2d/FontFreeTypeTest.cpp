@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "2d/BoxGlyphFont.h"
@@ -16,6 +17,7 @@
 #include "2d/FontAtlas.h"
 #include "2d/FontTestSupport.h"
 #include "2d/TrueTypeComposites.h"
+#include "2d/UncountedFormFonts.h"
 #include "base/Director.h"
 #include "base/LoadAllowance.h"
 #include "platform/OversizeFile.h"
@@ -681,6 +683,38 @@ TEST_F(FontFreeTypeTest, CffFontsReadOtherwiseThanTheWalkReadsAreRefused) {
       EXPECT_NE(load.logged.find((inLoad ? "layout.json refused: " + path : path + " refused: it") + why),
                 std::string::npos)
           << load.logged;
+      EXPECT_EQ(load.lines(), 1) << load.logged;
+    }
+  }
+}
+
+// A font of an outline form whose glyphs no walk counts is refused when it
+// is opened, with one line naming the form, alone and in a load, before
+// any glyph loads: FreeType opens and draws each of these.
+TEST_F(FontFreeTypeTest, FontsOfAFormNoWalkCountsAreRefusedByName) {
+  for (const auto& [name, bytes, form] :
+       {std::make_tuple("cid.t1", uncounted_form_fonts::cidType1Font(), "a CID-keyed Type 1 font"),
+        std::make_tuple("mm.pfb", uncounted_form_fonts::multipleMasterType1Font(), "a multiple master Type 1 font")}) {
+    const std::string path = font_test_support::writeFile(name, bytes);
+    SCOPED_TRACE(path);
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    EXPECT_EQ(FT_New_Face(library, path.c_str(), 0, &face), 0);
+    if (face != nullptr) {
+      EXPECT_EQ(FT_Set_Pixel_Sizes(face, 0, 20), 0);
+      EXPECT_EQ(FT_Load_Glyph(face, 1, FT_LOAD_RENDER), 0);
+      EXPECT_GT(face->glyph->bitmap.rows, 0u);
+      FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    for (bool inLoad : {false, true}) {
+      const font_test_support::LetterLoad load = font_test_support::loadLetters(path, 20, u"A", inLoad);
+      EXPECT_FALSE(load.made);
+      EXPECT_EQ(load.loadStood, !inLoad);
+      const std::string line = std::string(inLoad ? "layout.json refused: " + path + " is " : path + " refused: it is ") +
+                               form + ", whose glyphs are not counted";
+      EXPECT_NE(load.logged.find(line), std::string::npos) << load.logged;
       EXPECT_EQ(load.lines(), 1) << load.logged;
     }
   }
