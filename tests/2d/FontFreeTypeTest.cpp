@@ -37,6 +37,9 @@ FontFreeType* makeFont(const std::string& file, int size, int outline = 0,
   return FontFreeType::create(file, size, glyphs, custom, false, outline);
 }
 
+// The font's atlas, which then holds the font; null for no font.
+FontAtlas* atlasOf(FontFreeType* font) { return font != nullptr ? font->createFontAtlas() : nullptr; }
+
 // Sets the content scale factor while it lives.
 class ScaleGuard {
  public:
@@ -501,21 +504,22 @@ TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
     testing::internal::CaptureStdout();
     {
       LoadAllowance::Scope scope("layout.json");
-      FontFreeType* font = makeFont(path, 20, c.outline);
-      ASSERT_NE(font, nullptr);
-      FontAtlas* atlas = font->createFontAtlas();
-      ASSERT_NE(atlas, nullptr);
-      EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
-      EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 2 * loads * letter);
-      // Letters already prepared draw nothing more; past the budget no new
-      // letter is prepared.
-      EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
-      EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(2, 2)));
-      EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(4, 4)));
-      FontLetterDefinition definition;
-      EXPECT_FALSE(atlas->getLetterDefinitionForChar(letters[4], definition));
-      EXPECT_FALSE(scope.ok());
-      atlas->release();
+      // Checks only until the capture ends: an assertion would leave it open.
+      FontAtlas* atlas = atlasOf(makeFont(path, 20, c.outline));
+      EXPECT_NE(atlas, nullptr);
+      if (atlas != nullptr) {
+        EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
+        EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 2 * loads * letter);
+        // Letters already prepared draw nothing more; past the budget no new
+        // letter is prepared.
+        EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
+        EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(2, 2)));
+        EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(4, 4)));
+        FontLetterDefinition definition;
+        EXPECT_FALSE(atlas->getLetterDefinitionForChar(letters[4], definition));
+        EXPECT_FALSE(scope.ok());
+        atlas->release();
+      }
     }
     const std::string logged = testing::internal::GetCapturedStdout();
     EXPECT_NE(logged.find("layout.json refused: " + path + " passes the load's budget of " +
@@ -550,24 +554,15 @@ TEST_F(FontFreeTypeTest, AGlyphPastItsBudgetRefusesTheFont) {
 
     for (const auto& [path, text] : {std::make_pair(chain, std::u16string(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ")),
                                      std::make_pair(points, std::u16string(u"\u4E00\u4E01"))}) {
-      testing::internal::CaptureStdout();
-      {
-        LoadAllowance::Scope scope("layout.json");
-        FontFreeType* font = makeFont(path, 20, outline);
-        ASSERT_NE(font, nullptr);
-        FontAtlas* atlas = font->createFontAtlas();
-        ASSERT_NE(atlas, nullptr);
-        EXPECT_FALSE(atlas->prepareLetterDefinitions(text));
-        FontLetterDefinition definition;
-        EXPECT_FALSE(atlas->getLetterDefinitionForChar(text[0], definition));
-        EXPECT_FALSE(scope.ok());
-        // The walk stopped at the budget: nothing of the glyph was drawn.
-        EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 0u);
-        atlas->release();
-      }
-      const std::string cffLine = testing::internal::GetCapturedStdout();
-      EXPECT_NE(cffLine.find("layout.json refused: " + path + why), std::string::npos) << cffLine;
-      EXPECT_EQ(std::count(cffLine.begin(), cffLine.end(), '\n'), 1) << cffLine;
+      const font_test_support::LetterLoad load = font_test_support::loadLetters(path, 20, text, true, outline);
+      EXPECT_TRUE(load.atlas);
+      EXPECT_FALSE(load.prepared);
+      EXPECT_FALSE(load.firstDefined);
+      EXPECT_FALSE(load.loadStood);
+      // The walk stopped at the budget: nothing of the glyph was drawn.
+      EXPECT_EQ(load.drawnPoints, 0u);
+      EXPECT_NE(load.logged.find("layout.json refused: " + path + why), std::string::npos) << load.logged;
+      EXPECT_EQ(load.lines(), 1) << load.logged;
     }
   }
 }
@@ -603,17 +598,17 @@ TEST_F(FontFreeTypeTest, CffGlyphsDrawWhatTheirCharstringsRun) {
     testing::internal::CaptureStdout();
     {
       LoadAllowance::Scope scope("layout.json");
-      FontFreeType* font = makeFont(c.path, 20);
-      ASSERT_NE(font, nullptr);
-      FontAtlas* atlas = font->createFontAtlas();
-      ASSERT_NE(atlas, nullptr);
-      EXPECT_TRUE(atlas->prepareLetterDefinitions(u"ABC"));
-      EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 3 * c.letterCost);
-      FontLetterDefinition definition;
-      ASSERT_TRUE(atlas->getLetterDefinitionForChar(u'B', definition));
-      EXPECT_EQ(definition.xAdvance, 18);
-      EXPECT_TRUE(scope.ok());
-      atlas->release();
+      FontAtlas* atlas = atlasOf(makeFont(c.path, 20));
+      EXPECT_NE(atlas, nullptr);
+      if (atlas != nullptr) {
+        EXPECT_TRUE(atlas->prepareLetterDefinitions(u"ABC"));
+        EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 3 * c.letterCost);
+        FontLetterDefinition definition;
+        EXPECT_TRUE(atlas->getLetterDefinitionForChar(u'B', definition));
+        EXPECT_EQ(definition.xAdvance, 18);
+        EXPECT_TRUE(scope.ok());
+        atlas->release();
+      }
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     const DrawnGlyph glyph = drawGlyphA(c.path, 20, false, 0);
@@ -639,15 +634,15 @@ TEST_F(FontFreeTypeTest, CffGlyphsDrawWhatTheirCharstringsRun) {
   testing::internal::CaptureStdout();
   {
     LoadAllowance::Scope scope("layout.json");
-    FontFreeType* font = makeFont(points, 20);
-    ASSERT_NE(font, nullptr);
-    FontAtlas* atlas = font->createFontAtlas();
-    ASSERT_NE(atlas, nullptr);
-    EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
-    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 2 * letter);
-    EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(2)));
-    EXPECT_FALSE(scope.ok());
-    atlas->release();
+    FontAtlas* atlas = atlasOf(makeFont(points, 20));
+    EXPECT_NE(atlas, nullptr);
+    if (atlas != nullptr) {
+      EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
+      EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 2 * letter);
+      EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(2)));
+      EXPECT_FALSE(scope.ok());
+      atlas->release();
+    }
   }
   const std::string logged = testing::internal::GetCapturedStdout();
   EXPECT_NE(logged.find("layout.json refused: " + points + " passes the load's budget of " +
