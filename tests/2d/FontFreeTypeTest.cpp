@@ -685,10 +685,12 @@ TEST_F(FontFreeTypeTest, CffFontsReadOtherwiseThanTheWalkReadsAreRefused) {
 
 // A font of an outline form whose glyphs no walk counts is refused when it
 // is opened, with one line naming the form, alone and in a load, before
-// any glyph loads: FreeType opens and draws each of these.
+// any glyph loads: FreeType opens and draws each of these. (No PFR font
+// here: none is made in memory, nor installed.)
 TEST_F(FontFreeTypeTest, FontsOfAFormNoWalkCountsAreRefusedByName) {
   for (const auto& [name, bytes, form] :
-       {std::make_tuple("cid.t1", uncounted_form_fonts::cidType1Font(), "a CID-keyed Type 1 font"),
+       {std::make_tuple("type42.t42", uncounted_form_fonts::type42Font(), "a Type 42 font"),
+        std::make_tuple("cid.t1", uncounted_form_fonts::cidType1Font(), "a CID-keyed Type 1 font"),
         std::make_tuple("mm.pfb", uncounted_form_fonts::multipleMasterType1Font(), "a multiple master Type 1 font")}) {
     const std::string path = font_test_support::writeFile(name, bytes);
     SCOPED_TRACE(path);

@@ -1,14 +1,48 @@
 #pragma once
 // Fonts of outline forms whose glyphs no walk counts, made in memory for
-// the font tests: a CID-keyed Type 1 font and a multiple master Type 1
-// font. FreeType opens each as that form and draws its glyphs.
+// the font tests: a Type 42 font (a TrueType font inside PostScript), a
+// CID-keyed Type 1 font and a multiple master Type 1 font. FreeType opens
+// each as that form and draws its glyphs.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "2d/BoxGlyphFont.h"
 #include "2d/Type1GlyphFont.h"
 
 namespace uncounted_form_fonts {
+
+// The box font's bytes as a PostScript hex string.
+inline std::string hexString(const std::string& bytes) {
+  std::string hex = "<";
+  char pair[3];
+  for (unsigned char c : bytes) {
+    std::snprintf(pair, sizeof(pair), "%02X", c);
+    hex += pair;
+  }
+  return hex + ">\n";
+}
+
+// A Type 42 font of one box glyph for 'A': the TrueType font's bytes in
+// `sfnts` strings, its offset table and directory first, then 64 bytes a
+// string (FreeType takes no string longer than the file has left).
+inline std::string type42Font() {
+  const std::string sfnt = box_glyph_font::boxGlyphFont(600, 700);
+  const size_t directory = 12 + 16 * static_cast<size_t>(static_cast<unsigned char>(sfnt[5]));
+  std::string strings = hexString(sfnt.substr(0, directory));
+  for (size_t at = directory; at < sfnt.size(); at += 64) strings += hexString(sfnt.substr(at, 64));
+  return "%!PS-TrueTypeFont-65536-65536-1\n"
+         "11 dict begin\n"
+         "/FontName /KiteType42Test def\n"
+         "/FontType 42 def\n"
+         "/Encoding StandardEncoding def\n"
+         "/FontMatrix [1 0 0 1 0 0] def\n"
+         "/FontBBox [0 0 1 1] def\n"
+         "/PaintType 0 def\n"
+         "/CharStrings 2 dict dup begin\n/.notdef 0 def\n/A 1 def\nend readonly def\n"
+         "/sfnts [" + strings + "] def\n"
+         "FontName currentdict end definefont pop\n";
+}
 
 // A CID-keyed Type 1 font of two CIDs, one font dictionary, charstrings
 // in the clear (lenIV -1).
