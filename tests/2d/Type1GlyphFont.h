@@ -144,10 +144,9 @@ inline Glyphs letters(const std::string& charstring) {
   return out;
 }
 
-// 26 letters, A to Z, each calling a chain of `levels` subroutines, each
-// level calling the next `calls` times, down to a leaf that moves and
-// draws nothing: calls^levels moves for one letter.
-inline std::string callChainFont(int levels, int calls, const std::string& family = "Kite Type1 Test") {
+// A chain of `levels` subroutines from 0, each level calling the next
+// `calls` times, down to a leaf that moves and draws nothing.
+inline std::vector<std::string> callChainSubrs(int levels, int calls) {
   std::vector<std::string> subrs;
   for (int level = 0; level < levels; ++level) {
     std::string body;
@@ -155,7 +154,14 @@ inline std::string callChainFont(int levels, int calls, const std::string& famil
     subrs.push_back(body + op({}, kReturn));
   }
   subrs.push_back(op({1, 1}, kRmoveto) + op({}, kReturn));
-  return type1Font(letters(op({0, 900}, kHsbw) + op({0}, kCallsubr) + op({}, kEndchar)), subrs, family);
+  return subrs;
+}
+
+// 26 letters, A to Z, each calling the chain: calls^levels moves for one
+// letter.
+inline std::string callChainFont(int levels, int calls, const std::string& family = "Kite Type1 Test") {
+  return type1Font(letters(op({0, 900}, kHsbw) + op({0}, kCallsubr) + op({}, kEndchar)), callChainSubrs(levels, calls),
+                   family);
 }
 
 // Tokens a subroutine may end in cut short: a lone escape byte, and a
@@ -167,13 +173,7 @@ inline std::string shortNumber() { return std::string("\xff\x00\x01", 3); }
 // `cut`: FreeType returns from it and runs the rest of the letter, the
 // chain of `levels` subroutines, `calls` a level.
 inline std::string cutTokenChainFont(const std::string& cut, int levels = 10, int calls = 4) {
-  std::vector<std::string> subrs;
-  for (int level = 0; level < levels; ++level) {
-    std::string body;
-    for (int i = 0; i < calls; ++i) body += op({level + 1}, kCallsubr);
-    subrs.push_back(body + op({}, kReturn));
-  }
-  subrs.push_back(op({1, 1}, kRmoveto) + op({}, kReturn));
+  std::vector<std::string> subrs = callChainSubrs(levels, calls);
   subrs.push_back(cut);
   const int cutAt = levels + 1;
   return type1Font(letters(op({0, 900}, kHsbw) + op({cutAt}, kCallsubr) + op({0}, kCallsubr) + op({}, kEndchar)),
