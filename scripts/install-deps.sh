@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev libzstd-dev libminizip-dev libtinyxml2-dev
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-zenhei fonts-noto-cjk fonts-cantarell
-  fonts-urw-base35
+  fonts-urw-base35 fonts-terminus-otb
   libxxhash-dev uthash-dev rapidjson-dev libflatbuffers-dev flatbuffers-compiler
   libbox2d-dev libbullet-dev librecast-dev libtinyobjloader-dev
   clang xvfb xauth x11-apps python3 time

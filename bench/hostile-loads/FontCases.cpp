@@ -4,7 +4,10 @@
 // records, letters of many components over many points, many font names,
 // kerning keys that repeat. Each is opened by a label made in code, from a
 // layout, and (the composite fonts) through a system font name.
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "2d/CffGlyphFont.h"
 #include "2d/CompositeGlyphFont.h"
@@ -195,6 +198,29 @@ std::string cff2ChainLayout(const std::string& folder) {
 
 std::string type1ChainLayout(const std::string& folder) {
   return oneText(folder, text(kLetters, "", write(folder + "/chain.pfb", type1_glyph_font::callChainFont(10, 4))));
+}
+
+std::string type1CutTokenLayout(const std::string& folder) {
+  return oneText(folder, text(kLetters, "", write(folder + "/cut.pfb",
+                                                  type1_glyph_font::cutTokenChainFont(type1_glyph_font::loneEscape()))));
+}
+
+std::string cff2EmptyPrivateLayout(const std::string& folder) {
+  using namespace cff_glyph_font;
+  std::string box;
+  for (int v : {100, 0}) putNumber(box, v);
+  box += static_cast<char>(kRmoveto);
+  for (int v : {600, 0, 0, 700, -600, 0}) putNumber(box, v);
+  box += static_cast<char>(kRlineto);
+  const std::vector<std::string> glyphs = withNotdef(std::vector<std::string>(26, box), "");
+  const std::string font = outlineFont("CFF2", cff2Table(glyphs, {}, 0, true), static_cast<int>(glyphs.size()));
+  return oneText(folder, text(kLetters, "", write(folder + "/empty-private.otf", font)));
+}
+
+std::string bitmapStrikeLayout(const std::string& folder) {
+  std::ifstream in("/usr/share/fonts/opentype/terminus/terminus-normal.otb", std::ios::binary);
+  const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return oneText(folder, text(kLetters, "", write(folder + "/terminus.otb", font)));
 }
 
 std::string cffChainByName(const std::string& folder) {

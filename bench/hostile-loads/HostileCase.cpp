@@ -434,6 +434,12 @@ const std::vector<HostileCase>& hostileCases() {
        Loader::SCENE, false, &cffCidRangesLayout, {0, 2}},
       {"cff2-chain", "the chain in a CFF2 font", Loader::SCENE, false, &cff2ChainLayout, {0, 2}},
       {"type1-chain", "the chain in a Type 1 font", Loader::SCENE, false, &type1ChainLayout, {0, 2}},
+      {"type1-cut-token", "the chain in a Type 1 font, behind a subroutine that ends in a lone escape byte",
+       Loader::SCENE, false, &type1CutTokenLayout, {0, 2}},
+      {"cff2-empty-private", "an honest .ksb Text of 26 letters of a CFF2 font whose Private DICT is empty, as font "
+       "tools write one without hint values", Loader::SCENE, false, &cff2EmptyPrivateLayout, {0, 2}},
+      {"otb-strike", "an honest .ksb Text of 26 letters of a bitmap font file (Terminus, 1-bit strikes)",
+       Loader::SCENE, false, &bitmapStrikeLayout, {0, 2}},
       {"cff-points", "a .ksb Text of the 2,000 letters of a 65 MB CFF font, each of 15,600 points", Loader::SCENE,
        false, &cffPointsLayout, {0, 2}},
       {"cff-letters", "a .ksb Text of the 2,000 letters of a 16 MB CFF font, each of 4,000 points", Loader::SCENE,

@@ -207,7 +207,9 @@ bool CffCharstrings::readDict(FT_Face face, uint64_t at, uint64_t size, Dict* di
 bool CffCharstrings::readPrivate(FT_Face face, const Dict& font, Font* out) const {
   int64_t place[2] = {0, 0};  // size, offset
   if (!font.get(18, 2, place)) return false;
-  if (place[0] == 0) return !_cff2;
+  // An empty Private DICT (a CFF2 font without hint values) leaves the
+  // defaults: no local subroutines, variation data 0.
+  if (place[0] == 0) return true;
   Dict dict;
   if (!readDict(face, static_cast<uint64_t>(place[1]), static_cast<uint64_t>(place[0]), &dict)) return false;
   int64_t local = 0;

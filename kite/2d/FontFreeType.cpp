@@ -1,9 +1,11 @@
 #include "2d/FontFreeType.h"
 
+#include FT_BITMAP_H
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -142,10 +144,41 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
   }
 
   const float scale = Director::getInstance()->getContentScaleFactor();
-  const FT_F26Dot6 size = static_cast<FT_F26Dot6>(fontSize * 64 * scale);
-  if (fontSize <= 0 || FT_Set_Char_Size(face, size, size, 72, 72) != 0) return false;
+  if (fontSize <= 0) return false;
+  if (!FT_IS_SCALABLE(face)) {
+    if (!selectStrike(static_cast<int>(std::lround(fontSize * scale)))) return false;
+  } else {
+    const FT_F26Dot6 size = static_cast<FT_F26Dot6>(fontSize * 64 * scale);
+    if (FT_Set_Char_Size(face, size, size, 72, 72) != 0) return false;
+  }
 
   _lineHeight = static_cast<int>(face->size->metrics.height >> 6);
+  return true;
+}
+
+bool FontFreeType::selectStrike(int pixels) {
+  FT_Face face = _fontRef;
+  if (face->num_fixed_sizes <= 0) return LoadAllowance::refuseFor(_fontName, "has neither outlines nor bitmap strikes");
+  int best = 0;
+  long bestPixels = 0;
+  for (int i = 0; i < face->num_fixed_sizes; ++i) {
+    const long strike = (face->available_sizes[i].y_ppem + 32) >> 6;
+    if (i == 0 || std::labs(strike - pixels) < std::labs(bestPixels - pixels)) {
+      best = i;
+      bestPixels = strike;
+    }
+  }
+  if (FT_Select_Size(face, best) != 0) {
+    return LoadAllowance::refuseFor(_fontName, "is a bitmap font whose strike cannot be selected");
+  }
+  _bitmapOnly = true;
+  // Said once a font: what the file cannot give is drawn as it can.
+  const bool otherSize = bestPixels != pixels;
+  const bool unstroked = _stroker != nullptr;
+  if (otherSize || unstroked) {
+    log("%s: a bitmap font, drawn at its strike of %ld pixels%s%s", _fontName.c_str(), bestPixels,
+        otherSize ? (" for " + std::to_string(pixels)).c_str() : "", unstroked ? ", without an outline" : "");
+  }
   return true;
 }
 
@@ -238,6 +271,8 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short code, long& outWidth,
   }
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return fail();
   if (!glyphFitsBudget(code, slot->bitmap.width, slot->bitmap.rows)) return fail();
+  unsigned char* coverage = coverageOf(slot->bitmap);
+  if (coverage == nullptr && slot->bitmap.width > 0 && slot->bitmap.rows > 0) return fail();
 
   outRect.origin.x = static_cast<float>(slot->metrics.horiBearingX >> 6);
   outRect.origin.y = static_cast<float>(-(slot->metrics.horiBearingY >> 6));
@@ -246,22 +281,29 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short code, long& outWidth,
   xAdvance = static_cast<int>(slot->metrics.horiAdvance >> 6);
   outWidth = slot->bitmap.width;
   outHeight = slot->bitmap.rows;
-  if (_outlineSize <= 0) return slot->bitmap.buffer;
+  if (_outlineSize <= 0) return coverage;
 
   // Copy the glyph before the outline load replaces the slot's bitmap.
   const long glyphWidth = outWidth;
   const long glyphRows = outHeight;
   auto* copy = static_cast<unsigned char*>(calloc(std::max(1L, glyphWidth * glyphRows), 1));
   // A glyph of no width renders rows without a buffer: nothing to copy.
-  for (long row = 0; slot->bitmap.buffer != nullptr && row < glyphRows; ++row) {
-    // Rows may be padded: the pitch is the row stride.
-    std::memcpy(copy + row * glyphWidth, slot->bitmap.buffer + row * slot->bitmap.pitch, glyphWidth);
-  }
+  if (coverage != nullptr) std::memcpy(copy, coverage, glyphWidth * glyphRows);
   FT_BBox box;
-  unsigned char* outline = getGlyphBitmapWithOutline(code, box);
-  if (outline == nullptr) {
-    free(copy);
-    return fail();
+  unsigned char* outline = nullptr;
+  if (_bitmapOnly) {
+    // A strike has no outline to stroke: the glyph alone, its outline
+    // channel empty.
+    box.xMin = static_cast<FT_Pos>(outRect.origin.x) * 64;
+    box.xMax = box.xMin + glyphWidth * 64;
+    box.yMax = static_cast<FT_Pos>(-outRect.origin.y) * 64;
+    box.yMin = box.yMax - glyphRows * 64;
+  } else {
+    outline = getGlyphBitmapWithOutline(code, box);
+    if (outline == nullptr) {
+      free(copy);
+      return fail();
+    }
   }
 
   const long glyphMinX = static_cast<long>(outRect.origin.x);
@@ -283,7 +325,7 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short code, long& outWidth,
   auto* blend = static_cast<unsigned char*>(calloc(std::max(1L, blendWidth * blendHeight * 2), 1));
   long px = outlineMinX - blendMinX;
   long py = blendMaxY - outlineMaxY;
-  for (long y = 0; y < outlineHeight; ++y) {
+  for (long y = 0; outline != nullptr && y < outlineHeight; ++y) {
     for (long x = 0; x < outlineWidth; ++x) {
       blend[((py + y) * blendWidth + px + x) * 2] = outline[y * outlineWidth + x];
     }
@@ -348,6 +390,38 @@ unsigned char* FontFreeType::getGlyphBitmapWithOutline(unsigned short code, FT_B
   }
   FT_Done_Glyph(glyph);
   return image;
+}
+
+unsigned char* FontFreeType::coverageOf(const FT_Bitmap& bitmap) {
+  const long width = bitmap.width;
+  const long rows = bitmap.rows;
+  if (width == 0 || rows == 0 || bitmap.buffer == nullptr) return nullptr;
+  if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays == 256 && bitmap.pitch == width) {
+    return bitmap.buffer;
+  }
+  FT_Library library = font_free_type_detail::getLibrary();
+  FT_Bitmap gray;
+  FT_Bitmap_Init(&gray);
+  const FT_Bitmap* source = &bitmap;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+    if (FT_Bitmap_Convert(library, &bitmap, &gray, 1) != 0 || gray.pixel_mode != FT_PIXEL_MODE_GRAY ||
+        static_cast<long>(gray.width) != width || static_cast<long>(gray.rows) != rows) {
+      FT_Bitmap_Done(library, &gray);
+      return nullptr;
+    }
+    source = &gray;
+  }
+  // Levels of 0 to num_grays - 1 (a 1-bit strike converts to 0 and 1).
+  const unsigned top = std::max(1, source->num_grays - 1);
+  _glyphImage.resize(static_cast<size_t>(width * rows));
+  for (long row = 0; row < rows; ++row) {
+    const long pitch = source->pitch;
+    const unsigned char* from = pitch >= 0 ? source->buffer + row * pitch : source->buffer + (rows - 1 - row) * -pitch;
+    unsigned char* to = _glyphImage.data() + row * width;
+    for (long x = 0; x < width; ++x) to[x] = static_cast<unsigned char>(std::min(255u, from[x] * 255u / top));
+  }
+  FT_Bitmap_Done(library, &gray);
+  return _glyphImage.data();
 }
 
 bool FontFreeType::glyphFitsBudget(unsigned short code, long width, long height) const {

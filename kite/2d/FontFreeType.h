@@ -2,13 +2,15 @@
 // A TrueType or OpenType font at one pixel size, rasterised with FreeType.
 // Fonts of one file share its bytes; each has its own face. Glyphs are
 // rendered on request, optionally with a stroked outline in a second
-// coverage channel.
+// coverage channel. A bitmap font (no outlines, only strikes) is drawn at
+// its strike of the size asked for, or the nearest, and not outlined.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_STROKER_H
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "2d/Font.h"
 #include "math/Geometry.h"
@@ -62,8 +64,8 @@ class FontFreeType : public Font {
 
   // The glyph image, or null (then the size and advance are 0; a glyph past
   // the budget is logged). Without
-  // outline: 1 byte a pixel, owned by the face and valid until the next
-  // glyph loads. With outline: 2 bytes a pixel (outline, glyph coverage),
+  // outline: 1 byte a pixel, rows `outWidth` apart, owned by the font and
+  // valid until the next glyph loads. With outline: 2 bytes a pixel (outline, glyph coverage),
   // owned by the caller until renderCharAt takes it.
   unsigned char* getGlyphBitmap(unsigned short code, long& outWidth, long& outHeight, Rect& outRect,
                                 int& xAdvance);
@@ -94,6 +96,14 @@ class FontFreeType : public Font {
   // False, with a log line, when a w x h pixel image of glyph `code` passes
   // the budget.
   bool glyphFitsBudget(unsigned short code, long width, long height) const;
+  // Selects the strike of a bitmap face nearest `pixels`; false, with one
+  // line, for a face of neither outlines nor strikes.
+  bool selectStrike(int pixels);
+  // The slot's image as coverage of 0-255, one byte a pixel, rows its
+  // width apart: the slot's own buffer when it is that already, otherwise
+  // a copy in `_glyphImage` (a strike's bitmap is of 1, 2 or 4 bits, or
+  // colour). Null when it cannot be read.
+  unsigned char* coverageOf(const FT_Bitmap& bitmap);
 
   FT_Face _fontRef = nullptr;
   // What each glyph of the file costs to load, shared by its fonts.
@@ -108,6 +118,9 @@ class FontFreeType : public Font {
   FontAtlas* _fontAtlas = nullptr;  // not held: the atlas holds the font
   FT_Encoding _encoding = FT_ENCODING_UNICODE;
   bool _holdsFontData = false;
+  // A face of bitmap strikes only: nothing to stroke.
+  bool _bitmapOnly = false;
+  std::vector<unsigned char> _glyphImage;
 };
 
 }  // namespace kite

@@ -225,7 +225,9 @@ struct Type1Charstrings::Walk : CharstringCost {
   }
 
   // An accented glyph: its base and its accent run as glyphs of their own.
-  Flow accent() {
+  // Honest ones give its five operands alone, in the glyph itself.
+  Flow accent(int depth) {
+    if (stack.size() != 5 || depth > 0) return refuse();
     int64_t accentCode = 0;
     int64_t baseCode = 0;
     const bool known = integer(pop(), &accentCode) && integer(pop(), &baseCode);
@@ -263,11 +265,11 @@ struct Type1Charstrings::Walk : CharstringCost {
         if (b0 <= 246) {
           stack.push_back(b0 - 139);
         } else if (b0 <= 254) {
-          if (at >= code.size()) return Flow::END;
+          if (at >= code.size()) return refuse();
           const int b1 = code[at++];
           stack.push_back(b0 <= 250 ? (b0 - 247) * 256 + b1 + 108 : -(b0 - 251) * 256 - b1 - 108);
         } else {
-          if (at + 4 > code.size()) return Flow::END;
+          if (at + 4 > code.size()) return refuse();
           stack.push_back(static_cast<int32_t>(static_cast<uint32_t>(code[at]) << 24 | code[at + 1] << 16 |
                                                code[at + 2] << 8 | code[at + 3]));
           at += 4;
@@ -287,22 +289,24 @@ struct Type1Charstrings::Walk : CharstringCost {
           if (call(depth) == Flow::END) return Flow::END;
           break;
         case 11:
-          return depth > 0 ? Flow::RETURN : Flow::END;
+          return depth > 0 ? Flow::RETURN : refuse();
         case 14:
           return Flow::END;
         case 12:
-          if (at >= code.size()) return Flow::END;
-          if (escape(code[at++]) == Flow::END) return Flow::END;
+          if (at >= code.size()) return refuse();
+          if (escape(code[at++], depth) == Flow::END) return Flow::END;
           break;
         default:
           return refuse();
       }
     }
-    // A subroutine may end without its return.
-    return depth > 0 ? Flow::RETURN : Flow::END;
+    // Run off its end, a program is ended or returned from as each
+    // interpreter of FreeType's chooses: honest ones end in endchar or
+    // return.
+    return refuse();
   }
 
-  Flow escape(int op) {
+  Flow escape(int op, int depth) {
     switch (op) {
       case 0:  // dotsection
         consume(0);
@@ -311,7 +315,7 @@ struct Type1Charstrings::Walk : CharstringCost {
         consume(6);
         return Flow::RETURN;
       case 6:
-        return accent();
+        return accent(depth);
       case 7:  // sbw
         consume(4);
         return Flow::RETURN;

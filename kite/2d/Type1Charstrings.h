@@ -13,8 +13,10 @@
 // FreeType will run, the glyph is refused (it costs past any limit): a
 // subroutine number that is not a plain integer or that the font lacks,
 // an operator or other subroutine it does not know, a pop of no result,
-// an accented glyph within one, calls nested past FreeType's depth, a
-// charstring FreeType does not hand out.
+// an accented glyph within one, in a subroutine or of other than its five
+// operands, calls nested past FreeType's depth, a charstring FreeType
+// does not hand out, a program that ends mid-token or runs off its end,
+// and a return from the glyph itself.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 

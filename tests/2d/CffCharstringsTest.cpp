@@ -166,6 +166,12 @@ TEST_F(CffCharstringsTest, AFormReadOtherwiseThanFreeTypeReadsItIsRefused) {
       {"the chain past a 64-byte table", shortTableFont(), true},
       {"offsets of an INDEX out of order", replaced(threeSubrs, offsets, disordered), true},
       {"a DICT offset given as a real", replaced(box, std::string("\x1d\x00\x00\x00\x06\x13", 6), "\x8b\x0a\x1e\x06\xff\x13"), true},
+      // FreeType takes byte 22 for an operator it ignores; read otherwise,
+      // the operands around it would move.
+      {"a DICT of a byte that begins no token",
+       replaced(box, std::string("\x1d\x00\x00\x00\x06\x13", 6), std::string("\x16\x16\x1c\x00\x06\x13", 6)), true},
+      {"a DICT of the same operand written short",
+       replaced(box, std::string("\x1d\x00\x00\x00\x06\x13", 6), std::string("\x8b\x0a\x1c\x00\x06\x13", 6)), false},
       {"FDSelect ranges in order", cidFont(fdSelect3({0, 0, 5, 1}, 27)), false},
       {"FDSelect ranges out of order", cidRangesFont(), true},
       {"FDSelect ranges short of the glyphs", cidFont(fdSelect3({0, 0, 5, 1}, 20)), true},

@@ -209,9 +209,11 @@ inline std::string index2(const std::vector<std::string>& items) {
 
 // A CFF2 table of the given charstrings (glyph 0 first), one font DICT of
 // `subrs` and, for `regions` above 0, a variation store of one variation
-// data over that many regions of one axis.
+// data over that many regions of one axis. `emptyPrivate`: the font DICT's
+// Private DICT is empty (size 0), as font tools write it for a font of no
+// hint values, and there are no local subroutines.
 inline std::string cff2Table(const std::vector<std::string>& charStrings, const std::vector<std::string>& subrs,
-                             int regions) {
+                             int regions, bool emptyPrivate = false) {
   using box_glyph_font::put16;
   using box_glyph_font::put32;
   const std::string globals = index2({});
@@ -234,8 +236,10 @@ inline std::string cff2Table(const std::vector<std::string>& charStrings, const 
     store += body;
   }
   std::string privateDict;
-  putDictInt(privateDict, 6);
-  privateDict += '\x13';
+  if (!emptyPrivate) {
+    putDictInt(privateDict, 6);
+    privateDict += '\x13';
+  }
   // Top DICT: CharStrings (17), FDArray (12 36) and vstore (24).
   const size_t topSize = 6 + 7 + (regions > 0 ? 6 : 0);
   const size_t charStringsAt = 5 + topSize + globals.size();
@@ -257,7 +261,8 @@ inline std::string cff2Table(const std::vector<std::string>& charStrings, const 
   }
   std::string header("\x02\x00\x05", 3);
   put16(header, static_cast<int>(top.size()));
-  return header + top + globals + glyphs + store + index2({fontDict}) + privateDict + index2(subrs);
+  return header + top + globals + glyphs + store + index2({fontDict}) + privateDict +
+         (emptyPrivate ? std::string() : index2(subrs));
 }
 
 // A CFF2 font of `letters` (glyph 1 on), `subrs` and `regions`.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "2d/BoxGlyphFont.h"
@@ -16,6 +17,7 @@
 #include "2d/FontAtlas.h"
 #include "2d/FontTestSupport.h"
 #include "2d/TrueTypeComposites.h"
+#include "2d/UncountedFormFonts.h"
 #include "base/Director.h"
 #include "base/LoadAllowance.h"
 #include "platform/OversizeFile.h"
@@ -34,6 +36,9 @@ FontFreeType* makeFont(const std::string& file, int size, int outline = 0,
                        GlyphCollection glyphs = GlyphCollection::DYNAMIC, const char* custom = nullptr) {
   return FontFreeType::create(file, size, glyphs, custom, false, outline);
 }
+
+// The font's atlas, which then holds the font; null for no font.
+FontAtlas* atlasOf(FontFreeType* font) { return font != nullptr ? font->createFontAtlas() : nullptr; }
 
 // Sets the content scale factor while it lives.
 class ScaleGuard {
@@ -247,6 +252,69 @@ TEST_F(FontFreeTypeTest, OutlineImagesCarryBothCoverages) {
   font->release();
 }
 
+// A bitmap font draws its strike of the size asked for, or the nearest,
+// pixel for pixel as FreeType gives it (a 1-bit strike read as coverage
+// drew memory nothing wrote); outlined, the letter alone. What it cannot
+// give is said in one line.
+TEST_F(FontFreeTypeTest, ABitmapFontDrawsItsStrike) {
+  using font_test_support::kTerminus;
+  struct Case {
+    int size;
+    int outline;
+    int strike;
+    const char* line;
+  };
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, kTerminus, 0, &face), 0);
+  for (const Case& c : {Case{20, 0, 20, ""}, Case{12, 0, 12, ""}, Case{40, 0, 32, " of 32 pixels for 40"},
+                        Case{6, 0, 12, " of 12 pixels for 6"}, Case{20, 2, 20, " of 20 pixels, without an outline"}}) {
+    SCOPED_TRACE(std::to_string(c.size) + " outlined " + std::to_string(c.outline));
+    testing::internal::CaptureStdout();
+    FontFreeType* font = makeFont(kTerminus, c.size, c.outline);
+    const std::string logged = testing::internal::GetCapturedStdout();
+    ASSERT_NE(font, nullptr);
+    const std::string line = *c.line == 0 ? "" : std::string(kTerminus) + ": a bitmap font, drawn at its strike" + c.line + "\n";
+    EXPECT_EQ(logged, line);
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, c.strike), 0);
+    for (char16_t code : u"Ag") {
+      if (code == 0) break;
+      long expectedWidth = 0;
+      long expectedHeight = 0;
+      const std::vector<unsigned char> expected = font_test_support::freeTypeCoverage(face, code, &expectedWidth,
+                                                                                       &expectedHeight);
+      ASSERT_GT(expected.size(), 0u);
+      long width = 0;
+      long height = 0;
+      kite::Rect rect;
+      int advance = 0;
+      const unsigned char* image = font->getGlyphBitmap(code, width, height, rect, advance);
+      ASSERT_NE(image, nullptr);
+      ASSERT_EQ(width, expectedWidth);
+      ASSERT_EQ(height, expectedHeight);
+      EXPECT_EQ(advance, c.strike / 2);
+      const int channels = c.outline > 0 ? 2 : 1;
+      for (long i = 0; i < width * height; ++i) {
+        ASSERT_EQ(image[i * channels + channels - 1], expected[i]) << "pixel " << i;
+        if (channels == 2) {
+          ASSERT_EQ(image[i * channels], 0) << "outline at " << i;
+        }
+      }
+      if (channels == 2) free(const_cast<unsigned char*>(image));
+    }
+    font->release();
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+
+  // In a load its letters draw their points and nothing is said.
+  const font_test_support::LetterLoad load = font_test_support::loadLetters(kTerminus, 20, u"Hello", true);
+  EXPECT_TRUE(load.prepared);
+  EXPECT_TRUE(load.loadStood);
+  EXPECT_EQ(load.logged, "");
+}
+
 // A 494-byte font drew one outlined glyph in 2.3 GB and 25 s. A glyph's
 // image, outlined or not, may be 4 em squares wide and tall; a larger one
 // is refused and logged, as a glyph FreeType cannot load.
@@ -436,21 +504,22 @@ TEST_F(FontFreeTypeTest, LettersDrawTheirGlyphsOutlinePointsFromTheLoad) {
     testing::internal::CaptureStdout();
     {
       LoadAllowance::Scope scope("layout.json");
-      FontFreeType* font = makeFont(path, 20, c.outline);
-      ASSERT_NE(font, nullptr);
-      FontAtlas* atlas = font->createFontAtlas();
-      ASSERT_NE(atlas, nullptr);
-      EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
-      EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 2 * loads * letter);
-      // Letters already prepared draw nothing more; past the budget no new
-      // letter is prepared.
-      EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
-      EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(2, 2)));
-      EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(4, 4)));
-      FontLetterDefinition definition;
-      EXPECT_FALSE(atlas->getLetterDefinitionForChar(letters[4], definition));
-      EXPECT_FALSE(scope.ok());
-      atlas->release();
+      // Checks only until the capture ends: an assertion would leave it open.
+      FontAtlas* atlas = atlasOf(makeFont(path, 20, c.outline));
+      EXPECT_NE(atlas, nullptr);
+      if (atlas != nullptr) {
+        EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
+        EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 2 * loads * letter);
+        // Letters already prepared draw nothing more; past the budget no new
+        // letter is prepared.
+        EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
+        EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(2, 2)));
+        EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(4, 4)));
+        FontLetterDefinition definition;
+        EXPECT_FALSE(atlas->getLetterDefinitionForChar(letters[4], definition));
+        EXPECT_FALSE(scope.ok());
+        atlas->release();
+      }
     }
     const std::string logged = testing::internal::GetCapturedStdout();
     EXPECT_NE(logged.find("layout.json refused: " + path + " passes the load's budget of " +
@@ -485,24 +554,15 @@ TEST_F(FontFreeTypeTest, AGlyphPastItsBudgetRefusesTheFont) {
 
     for (const auto& [path, text] : {std::make_pair(chain, std::u16string(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ")),
                                      std::make_pair(points, std::u16string(u"\u4E00\u4E01"))}) {
-      testing::internal::CaptureStdout();
-      {
-        LoadAllowance::Scope scope("layout.json");
-        FontFreeType* font = makeFont(path, 20, outline);
-        ASSERT_NE(font, nullptr);
-        FontAtlas* atlas = font->createFontAtlas();
-        ASSERT_NE(atlas, nullptr);
-        EXPECT_FALSE(atlas->prepareLetterDefinitions(text));
-        FontLetterDefinition definition;
-        EXPECT_FALSE(atlas->getLetterDefinitionForChar(text[0], definition));
-        EXPECT_FALSE(scope.ok());
-        // The walk stopped at the budget: nothing of the glyph was drawn.
-        EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 0u);
-        atlas->release();
-      }
-      const std::string cffLine = testing::internal::GetCapturedStdout();
-      EXPECT_NE(cffLine.find("layout.json refused: " + path + why), std::string::npos) << cffLine;
-      EXPECT_EQ(std::count(cffLine.begin(), cffLine.end(), '\n'), 1) << cffLine;
+      const font_test_support::LetterLoad load = font_test_support::loadLetters(path, 20, text, true, outline);
+      EXPECT_TRUE(load.atlas);
+      EXPECT_FALSE(load.prepared);
+      EXPECT_FALSE(load.firstDefined);
+      EXPECT_FALSE(load.loadStood);
+      // The walk stopped at the budget: nothing of the glyph was drawn.
+      EXPECT_EQ(load.drawnPoints, 0u);
+      EXPECT_NE(load.logged.find("layout.json refused: " + path + why), std::string::npos) << load.logged;
+      EXPECT_EQ(load.lines(), 1) << load.logged;
     }
   }
 }
@@ -538,17 +598,17 @@ TEST_F(FontFreeTypeTest, CffGlyphsDrawWhatTheirCharstringsRun) {
     testing::internal::CaptureStdout();
     {
       LoadAllowance::Scope scope("layout.json");
-      FontFreeType* font = makeFont(c.path, 20);
-      ASSERT_NE(font, nullptr);
-      FontAtlas* atlas = font->createFontAtlas();
-      ASSERT_NE(atlas, nullptr);
-      EXPECT_TRUE(atlas->prepareLetterDefinitions(u"ABC"));
-      EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 3 * c.letterCost);
-      FontLetterDefinition definition;
-      ASSERT_TRUE(atlas->getLetterDefinitionForChar(u'B', definition));
-      EXPECT_EQ(definition.xAdvance, 18);
-      EXPECT_TRUE(scope.ok());
-      atlas->release();
+      FontAtlas* atlas = atlasOf(makeFont(c.path, 20));
+      EXPECT_NE(atlas, nullptr);
+      if (atlas != nullptr) {
+        EXPECT_TRUE(atlas->prepareLetterDefinitions(u"ABC"));
+        EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 3 * c.letterCost);
+        FontLetterDefinition definition;
+        EXPECT_TRUE(atlas->getLetterDefinitionForChar(u'B', definition));
+        EXPECT_EQ(definition.xAdvance, 18);
+        EXPECT_TRUE(scope.ok());
+        atlas->release();
+      }
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     const DrawnGlyph glyph = drawGlyphA(c.path, 20, false, 0);
@@ -574,15 +634,15 @@ TEST_F(FontFreeTypeTest, CffGlyphsDrawWhatTheirCharstringsRun) {
   testing::internal::CaptureStdout();
   {
     LoadAllowance::Scope scope("layout.json");
-    FontFreeType* font = makeFont(points, 20);
-    ASSERT_NE(font, nullptr);
-    FontAtlas* atlas = font->createFontAtlas();
-    ASSERT_NE(atlas, nullptr);
-    EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
-    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 2 * letter);
-    EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(2)));
-    EXPECT_FALSE(scope.ok());
-    atlas->release();
+    FontAtlas* atlas = atlasOf(makeFont(points, 20));
+    EXPECT_NE(atlas, nullptr);
+    if (atlas != nullptr) {
+      EXPECT_TRUE(atlas->prepareLetterDefinitions(letters.substr(0, 2)));
+      EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 2 * letter);
+      EXPECT_FALSE(atlas->prepareLetterDefinitions(letters.substr(2)));
+      EXPECT_FALSE(scope.ok());
+      atlas->release();
+    }
   }
   const std::string logged = testing::internal::GetCapturedStdout();
   EXPECT_NE(logged.find("layout.json refused: " + points + " passes the load's budget of " +
@@ -609,35 +669,59 @@ TEST_F(FontFreeTypeTest, CffFontsReadOtherwiseThanTheWalkReadsAreRefused) {
     const std::string path = font_test_support::writeFile(name, bytes);
     SCOPED_TRACE(path);
     for (bool inLoad : {false, true}) {
-      testing::internal::CaptureStdout();
-      {
-        std::unique_ptr<LoadAllowance::Scope> scope(inLoad ? new LoadAllowance::Scope("layout.json") : nullptr);
-        FontFreeType* font = makeFont(path, 20);
-        ASSERT_NE(font, nullptr);
-        FontAtlas* atlas = font->createFontAtlas();
-        ASSERT_NE(atlas, nullptr);
-        EXPECT_FALSE(atlas->prepareLetterDefinitions(letters));
-        FontLetterDefinition definition;
-        EXPECT_FALSE(atlas->getLetterDefinitionForChar(u'A', definition));
-        if (inLoad) {
-          EXPECT_FALSE(scope->ok());
-          EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 0u);
-        }
-        atlas->release();
-      }
-      const std::string logged = testing::internal::GetCapturedStdout();
-      EXPECT_NE(logged.find((inLoad ? "layout.json refused: " + path : path + " refused: it") + why),
+      const font_test_support::LetterLoad load = font_test_support::loadLetters(path, 20, letters, inLoad);
+      EXPECT_TRUE(load.atlas);
+      EXPECT_FALSE(load.prepared);
+      EXPECT_FALSE(load.firstDefined);
+      EXPECT_EQ(load.loadStood, !inLoad);
+      EXPECT_EQ(load.drawnPoints, 0u);
+      EXPECT_NE(load.logged.find((inLoad ? "layout.json refused: " + path : path + " refused: it") + why),
                 std::string::npos)
-          << logged;
-      EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+          << load.logged;
+      EXPECT_EQ(load.lines(), 1) << load.logged;
+    }
+  }
+}
+
+// A font of an outline form whose glyphs no walk counts is refused when it
+// is opened, with one line naming the form, alone and in a load, before
+// any glyph loads: FreeType opens and draws each of these. (No PFR font
+// here: none is made in memory, nor installed.)
+TEST_F(FontFreeTypeTest, FontsOfAFormNoWalkCountsAreRefusedByName) {
+  for (const auto& [name, bytes, form] :
+       {std::make_tuple("type42.t42", uncounted_form_fonts::type42Font(), "a Type 42 font"),
+        std::make_tuple("cid.t1", uncounted_form_fonts::cidType1Font(), "a CID-keyed Type 1 font"),
+        std::make_tuple("mm.pfb", uncounted_form_fonts::multipleMasterType1Font(), "a multiple master Type 1 font")}) {
+    const std::string path = font_test_support::writeFile(name, bytes);
+    SCOPED_TRACE(path);
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    EXPECT_EQ(FT_New_Face(library, path.c_str(), 0, &face), 0);
+    if (face != nullptr) {
+      EXPECT_EQ(FT_Set_Pixel_Sizes(face, 0, 20), 0);
+      EXPECT_EQ(FT_Load_Glyph(face, 1, FT_LOAD_RENDER), 0);
+      EXPECT_GT(face->glyph->bitmap.rows, 0u);
+      FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    for (bool inLoad : {false, true}) {
+      const font_test_support::LetterLoad load = font_test_support::loadLetters(path, 20, u"A", inLoad);
+      EXPECT_FALSE(load.made);
+      EXPECT_EQ(load.loadStood, !inLoad);
+      const std::string line = std::string(inLoad ? "layout.json refused: " + path + " is " : path + " refused: it is ") +
+                               form + ", whose glyphs are not counted";
+      EXPECT_NE(load.logged.find(line), std::string::npos) << load.logged;
+      EXPECT_EQ(load.lines(), 1) << load.logged;
     }
   }
 }
 
 // Honest fonts of each CFF kind load in a layout and draw what FreeType
 // draws of them: CFF in an OpenType collection (Noto Sans CJK), OpenType
-// CFF (Cantarell), and a CFF2 font of blends, a variation index and a
-// subroutine.
+// CFF (Cantarell), a CFF2 font of blends, a variation index and a
+// subroutine, and a CFF2 font of an empty Private DICT (no hint values,
+// no local subroutines).
 TEST_F(FontFreeTypeTest, HonestCffFontsOfEachKindDrawAsFreeTypeDraws) {
   using kite::LoadAllowance;
   using namespace cff_glyph_font;
@@ -656,6 +740,10 @@ TEST_F(FontFreeTypeTest, HonestCffFontsOfEachKindDrawAsFreeTypeDraws) {
   for (int v : {0, 700, -600, 0}) putNumber(side, v);
   side += static_cast<char>(kRlineto);
   const std::string cff2 = font_test_support::writeFile("honest-cff2.otf", cff2Font({box, box}, {side}, 1));
+  std::string plainBox = box.substr(0, box.size() - 2);
+  plainBox += side;
+  const std::string emptyPrivate = font_test_support::writeFile(
+      "empty-private-cff2.otf", outlineFont("CFF2", cff2Table(withNotdef({plainBox, plainBox}, ""), {}, 1, true), 3));
   struct Case {
     std::string path;
     std::u16string text;
@@ -664,21 +752,13 @@ TEST_F(FontFreeTypeTest, HonestCffFontsOfEachKindDrawAsFreeTypeDraws) {
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   for (const Case& c : {Case{"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", u"A\u4F60\u597D\u9F98"},
                         Case{"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", u"Agé&"},
-                        Case{cff2, u"AB"}}) {
+                        Case{cff2, u"AB"}, Case{emptyPrivate, u"AB"}}) {
     SCOPED_TRACE(c.path);
-    testing::internal::CaptureStdout();
-    {
-      LoadAllowance::Scope scope("layout.json");
-      FontFreeType* font = makeFont(c.path, 20);
-      ASSERT_NE(font, nullptr);
-      FontAtlas* atlas = font->createFontAtlas();
-      ASSERT_NE(atlas, nullptr);
-      EXPECT_TRUE(atlas->prepareLetterDefinitions(c.text));
-      EXPECT_GT(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 0u);
-      EXPECT_TRUE(scope.ok());
-      atlas->release();
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const font_test_support::LetterLoad load = font_test_support::loadLetters(c.path, 20, c.text, true);
+    EXPECT_TRUE(load.prepared);
+    EXPECT_GT(load.drawnPoints, 0u);
+    EXPECT_TRUE(load.loadStood);
+    EXPECT_EQ(load.logged, "");
 
     FontFreeType* font = makeFont(c.path, 20);
     ASSERT_NE(font, nullptr);

@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "2d/FontAtlas.h"
+#include "2d/FontFreeType.h"
 #include "base/AutoreleasePool.h"
+#include "base/LoadAllowance.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GLTestSupport.h"
 #include "renderer/Image.h"
@@ -20,6 +26,32 @@ namespace font_test_support {
 
 const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+// A bitmap font: 1-bit strikes of 12, 14, 16, 18, 20, 22, 24, 28 and 32
+// pixels, and no outlines.
+const char* const kTerminus = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
+
+// The glyph of `code` as FreeType renders it from `face` at its current
+// size, as 0-255 coverage of `width` bytes a row: a 1-bit strike's pixels
+// full or empty.
+inline std::vector<unsigned char> freeTypeCoverage(FT_Face face, char16_t code, long* width, long* height) {
+  std::vector<unsigned char> out;
+  *width = *height = 0;
+  if (FT_Load_Char(face, code, FT_LOAD_NO_AUTOHINT | FT_LOAD_RENDER) != 0) return out;
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  *width = bitmap.width;
+  *height = bitmap.rows;
+  for (long row = 0; row < *height; ++row) {
+    const unsigned char* from = bitmap.buffer + row * bitmap.pitch;
+    for (long x = 0; x < *width; ++x) {
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+        out.push_back((from[x / 8] >> (7 - x % 8) & 1) != 0 ? 255 : 0);
+      } else {
+        out.push_back(from[x]);
+      }
+    }
+  }
+  return out;
+}
 
 class FontTest : public ::testing::Test {
  protected:
@@ -64,6 +96,53 @@ inline std::string writeFile(const std::string& name, const std::string& bytes) 
     std::fclose(file);
   }
   return path;
+}
+
+// What asking a font file for the letters of a text did, and the lines
+// it logged. The log is captured only while the font works and every
+// check comes after, so that a failed check keeps its message and leaves
+// no capture open.
+struct LetterLoad {
+  bool made = false;
+  bool atlas = false;
+  // Every letter prepared, and the first one defined.
+  bool prepared = false;
+  bool firstDefined = false;
+  // The load stood (true outside a load), and the glyph points it drew.
+  bool loadStood = true;
+  uint64_t drawnPoints = 0;
+  std::string logged;
+
+  long lines() const { return std::count(logged.begin(), logged.end(), '\n'); }
+};
+
+// Makes the font of `path` at `size` (`outline` pixels of outline) and
+// prepares `text` in its atlas, in a load of "layout.json" when `inLoad`.
+inline LetterLoad loadLetters(const std::string& path, int size, const std::u16string& text, bool inLoad,
+                              int outline = 0) {
+  LetterLoad result;
+  testing::internal::CaptureStdout();
+  {
+    std::unique_ptr<kite::LoadAllowance::Scope> scope(inLoad ? new kite::LoadAllowance::Scope("layout.json")
+                                                             : nullptr);
+    kite::FontFreeType* font =
+        kite::FontFreeType::create(path, size, kite::GlyphCollection::DYNAMIC, nullptr, false, outline);
+    result.made = font != nullptr;
+    kite::FontAtlas* atlas = font != nullptr ? font->createFontAtlas() : nullptr;
+    result.atlas = atlas != nullptr;
+    if (atlas != nullptr) {
+      result.prepared = atlas->prepareLetterDefinitions(text);
+      kite::FontLetterDefinition definition;
+      result.firstDefined = !text.empty() && atlas->getLetterDefinitionForChar(text[0], definition);
+      atlas->release();
+    }
+    if (inLoad) {
+      result.loadStood = scope->ok();
+      result.drawnPoints = kite::LoadAllowance::drawn(kite::LoadAllowance::Kind::GLYPH_POINTS);
+    }
+  }
+  result.logged = testing::internal::GetCapturedStdout();
+  return result;
 }
 
 // A 64 x 64 white-on-clear page image.

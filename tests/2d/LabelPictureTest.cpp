@@ -1,6 +1,8 @@
 // Labels of every font kind drawn by the director into a 160 x 96 view whose
 // design size maps one point to one pixel: where their ink lands and in
 // which colour.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -207,6 +209,47 @@ TEST_F(LabelPictureTest, BitmapFontLettersFillTheirCellsInTheNodeColour) {
   EXPECT_EQ(found.maxY, 40 + 11);
   EXPECT_FALSE(greenish(pixel(38, 45))) << "the gap between letters";
   EXPECT_EQ(ink(bright).count, found.count) << "no ink of another colour";
+}
+
+// A label of a bitmap font file draws its strike as FreeType gives it:
+// each pixel the strike sets full in the text colour, and no other (a
+// 1-bit strike read as coverage drew memory nothing wrote, other noise
+// each run). Two labels of the text draw alike.
+TEST_F(LabelPictureTest, ABitmapFontFileDrawsItsStrikePixelForPixel) {
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, font_test_support::kTerminus, 0, &face), 0);
+  ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 20), 0);
+  int strikePixels = 0;
+  for (char16_t code : {u'H', u'g'}) {
+    long width = 0;
+    long height = 0;
+    const std::vector<unsigned char> coverage = font_test_support::freeTypeCoverage(face, code, &width, &height);
+    strikePixels += static_cast<int>(std::count(coverage.begin(), coverage.end(), 255));
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  ASSERT_GT(strikePixels, 40);
+
+  for (float y : {10.0f, 50.0f}) {
+    Label* label = Label::create();
+    ASSERT_TRUE(label->setTTFConfig(TTFConfig(font_test_support::kTerminus, 20)));
+    label->setString("Hg");
+    label->setTextColor(Color4B(255, 255, 255, 255));
+    place(label, 20, y);
+  }
+  render();
+  auto lit = [](const Color4B& c) { return c.r > 0 || c.g > 0 || c.b > 0; };
+  auto full = [](const Color4B& c) { return c.r == 255 && c.g == 255 && c.b == 255; };
+  const Ink lower = ink(lit, 0, kWidth, 0, kHeight / 2);
+  const Ink upper = ink(lit, 0, kWidth, kHeight / 2, kHeight);
+  EXPECT_EQ(lower.count, strikePixels) << lower;
+  EXPECT_EQ(upper.count, strikePixels) << upper;
+  EXPECT_EQ(ink(full).count, 2 * strikePixels);
+  EXPECT_EQ(upper.minX, lower.minX);
+  EXPECT_EQ(upper.maxX, lower.maxX);
+  EXPECT_EQ(upper.minY - lower.minY, 40);
 }
 
 TEST_F(LabelPictureTest, CharMapCellsLineUpInTheNodeColour) {

@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "2d/CffCharstrings.h"
-#include "2d/FontAtlas.h"
 #include "2d/FontFreeType.h"
 #include "2d/FontTestSupport.h"
 #include "2d/TrueTypeComposites.h"
@@ -20,9 +18,7 @@
 namespace type1_charstrings_test {
 
 using namespace type1_glyph_font;
-using kite::FontAtlas;
 using kite::FontFreeType;
-using kite::FontLetterDefinition;
 using kite::LoadAllowance;
 using kite::TrueTypeComposites;
 using kite::Type1Charstrings;
@@ -134,6 +130,13 @@ TEST(Type1CharstringsTest, AGlyphWhoseRunCannotBeToldIsRefused) {
   std::vector<std::string> subrs(5, op({}, kReturn));
   for (int i = 5; i < 22; ++i) subrs.push_back(op({i + 1}, kCallsubr) + op({}, kReturn));
   subrs.push_back(op({}, kReturn));
+  // 23 to 27: subroutines that end mid-token or run off their end, and
+  // one that holds an accented glyph (of A twice, as an honest one would
+  // be at the glyph's level).
+  for (const std::string& cut : {loneEscape(), shortNumber(), std::string("\xf8"), op({1, 1}, kRmoveto),
+                                 op({0, 0, 0, 65, 65}, kSeac, true) + op({}, kReturn)}) {
+    subrs.push_back(cut);
+  }
   // An accent that is itself accented.
   const std::string nested = hsbw() + op({0, 0, 0, 65, 65}, kSeac, true);
   struct Case {
@@ -162,9 +165,22 @@ TEST(Type1CharstringsTest, AGlyphWhoseRunCannotBeToldIsRefused) {
       {"N", "calls nested past FreeType's depth", op({6}, kCallsubr)},
       {"O", "an accented glyph within one", op({0, 0, 0, 65, 194}, kSeac, true)},
       {"P", "an accented glyph's part of no plain code", op({0, 0, 0, 65, 131, 2}, kDiv, true) + op({}, kSeac, true)},
+      {"R", "a subroutine ending in a lone escape byte", op({23}, kCallsubr)},
+      {"S", "a subroutine ending in a number short of its 4 bytes", op({24}, kCallsubr)},
+      {"T", "a subroutine ending in a number short of its second byte", op({25}, kCallsubr)},
+      {"U", "a subroutine that runs off its end", op({26}, kCallsubr)},
+      {"V", "an accented glyph in a subroutine", op({27}, kCallsubr)},
+      {"W", "an accented glyph of more than its five operands", op({0, 0, 0, 0, 65, 65}, kSeac, true)},
+      {"X", "a return from the glyph itself", op({}, kReturn)},
+      {"Y", "a glyph that runs off its end", op({1, 1}, kRmoveto)},
+      {"Z", "a glyph ending in a lone escape byte", loneEscape()},
   };
   Glyphs glyphs{{"acute", nested}};
-  for (const Case& c : cases) glyphs.emplace_back(c.glyph, hsbw() + c.charstring + endchar());
+  // Y and Z end as they are.
+  for (const Case& c : cases) {
+    const bool ended = c.glyph[0] != 'Y' && c.glyph[0] != 'Z';
+    glyphs.emplace_back(c.glyph, hsbw() + c.charstring + (ended ? endchar() : ""));
+  }
   Face face(type1Font(glyphs, subrs));
   ASSERT_NE(face.get(), nullptr);
   auto type1 = Type1Charstrings::open(face.get());
@@ -221,37 +237,38 @@ class Type1FontTest : public font_test_support::FontTest {};
 // A letter of a chain of subroutines 10 deep, each level calling the next
 // 4 times (a million moves, 0.54 s of FreeType's CPU a letter), refuses
 // its font the first time a text asks for it, before FreeType runs it:
-// in a layout's load and in a label made alone, plain or outlined.
+// in a layout's load and in a label made alone, plain or outlined. So
+// does the chain behind a subroutine that ends in a token cut short, which
+// FreeType returns from to run the rest.
 TEST_F(Type1FontTest, ALetterOfACostlyChainRefusesTheFont) {
-  const std::string path = font_test_support::writeFile("chain.pfb", callChainFont(10, 4));
   const std::string why = " has glyph 1 that costs more than the budget of 262144 outline points to load";
   const std::u16string text = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  for (int outline : {0, 1}) {
-    for (bool inLoad : {true, false}) {
-      SCOPED_TRACE(std::to_string(outline) + (inLoad ? " in a load" : " alone"));
-      testing::internal::CaptureStdout();
-      {
-        std::unique_ptr<LoadAllowance::Scope> scope;
-        if (inLoad) scope = std::make_unique<LoadAllowance::Scope>("layout.json");
-        FontFreeType* font = FontFreeType::create(path, 20, kite::GlyphCollection::DYNAMIC, nullptr, false, outline);
-        ASSERT_NE(font, nullptr);
-        FontAtlas* atlas = font->createFontAtlas();
-        ASSERT_NE(atlas, nullptr);
-        EXPECT_FALSE(atlas->prepareLetterDefinitions(text));
-        FontLetterDefinition definition;
-        EXPECT_FALSE(atlas->getLetterDefinitionForChar(text[0], definition));
-        if (inLoad) {
-          EXPECT_FALSE(scope->ok());
-          EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::GLYPH_POINTS), 0u);
-        }
-        atlas->release();
+  for (const auto& [name, bytes] : {std::make_pair("chain.pfb", callChainFont(10, 4)),
+                                    std::make_pair("escape.pfb", cutTokenChainFont(loneEscape())),
+                                    std::make_pair("number.pfb", cutTokenChainFont(shortNumber()))}) {
+    const std::string path = font_test_support::writeFile(name, bytes);
+    for (int outline : {0, 1}) {
+      for (bool inLoad : {true, false}) {
+        SCOPED_TRACE(path + " " + std::to_string(outline) + (inLoad ? " in a load" : " alone"));
+        const font_test_support::LetterLoad load = font_test_support::loadLetters(path, 20, text, inLoad, outline);
+        EXPECT_TRUE(load.atlas);
+        EXPECT_FALSE(load.prepared);
+        EXPECT_FALSE(load.firstDefined);
+        EXPECT_EQ(load.loadStood, !inLoad);
+        EXPECT_EQ(load.drawnPoints, 0u);
+        const std::string line = inLoad ? "layout.json refused: " + path + why : path + " refused: it" + why;
+        EXPECT_NE(load.logged.find(line), std::string::npos) << load.logged;
+        EXPECT_EQ(load.lines(), 1) << load.logged;
       }
-      const std::string logged = testing::internal::GetCapturedStdout();
-      const std::string line = inLoad ? "layout.json refused: " + path + why : path + " refused: it" + why;
-      EXPECT_NE(logged.find(line), std::string::npos) << logged;
-      EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
     }
   }
+  // The same chain behind a subroutine that returns: FreeType runs it
+  // whole, and so does the walk.
+  Face face(cutTokenChainFont(op({}, kReturn), 3, 4));
+  ASSERT_NE(face.get(), nullptr);
+  auto type1 = Type1Charstrings::open(face.get());
+  EXPECT_LT(type1->cost(face.get(), face.glyph("A"), 1u << 20), 1000u);
+  EXPECT_GT(type1->cost(face.get(), face.glyph("A"), 1u << 20), 64u * 5);
 }
 
 const char* const kUrwFonts[] = {"/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb",

@@ -78,9 +78,11 @@ inline std::string segment(int kind, const std::string& bytes) {
 using Glyphs = std::vector<std::pair<std::string, std::string>>;
 
 // The font of `glyphs` (named charstrings, .notdef added first) and
-// `subrs`; `privateExtra` goes into the private dictionary as it is.
+// `subrs`; `privateExtra` goes into the private dictionary as it is, and
+// `fontExtra` into the font dictionary.
 inline std::string type1Font(const Glyphs& glyphs, const std::vector<std::string>& subrs,
-                             const std::string& family = "Kite Type1 Test", const std::string& privateExtra = "") {
+                             const std::string& family = "Kite Type1 Test", const std::string& privateExtra = "",
+                             const std::string& fontExtra = "") {
   std::string name;
   for (char c : family) {
     if (c != ' ') name += c;
@@ -100,7 +102,8 @@ inline std::string type1Font(const Glyphs& glyphs, const std::vector<std::string
                             "/PaintType 0 def\n"
                             "/FontType 1 def\n"
                             "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
-                            "/FontBBox {0 -200 1000 800} readonly def\n"
+                            "/FontBBox {0 -200 1000 800} readonly def\n" +
+                            fontExtra +
                             "currentdict end\n"
                             "currentfile eexec\n";
   std::string hidden =
@@ -141,10 +144,9 @@ inline Glyphs letters(const std::string& charstring) {
   return out;
 }
 
-// 26 letters, A to Z, each calling a chain of `levels` subroutines, each
-// level calling the next `calls` times, down to a leaf that moves and
-// draws nothing: calls^levels moves for one letter.
-inline std::string callChainFont(int levels, int calls, const std::string& family = "Kite Type1 Test") {
+// A chain of `levels` subroutines from 0, each level calling the next
+// `calls` times, down to a leaf that moves and draws nothing.
+inline std::vector<std::string> callChainSubrs(int levels, int calls) {
   std::vector<std::string> subrs;
   for (int level = 0; level < levels; ++level) {
     std::string body;
@@ -152,7 +154,30 @@ inline std::string callChainFont(int levels, int calls, const std::string& famil
     subrs.push_back(body + op({}, kReturn));
   }
   subrs.push_back(op({1, 1}, kRmoveto) + op({}, kReturn));
-  return type1Font(letters(op({0, 900}, kHsbw) + op({0}, kCallsubr) + op({}, kEndchar)), subrs, family);
+  return subrs;
+}
+
+// 26 letters, A to Z, each calling the chain: calls^levels moves for one
+// letter.
+inline std::string callChainFont(int levels, int calls, const std::string& family = "Kite Type1 Test") {
+  return type1Font(letters(op({0, 900}, kHsbw) + op({0}, kCallsubr) + op({}, kEndchar)), callChainSubrs(levels, calls),
+                   family);
+}
+
+// Tokens a subroutine may end in cut short: a lone escape byte, and a
+// 32-bit number of two bytes where it needs four.
+inline std::string loneEscape() { return std::string(1, static_cast<char>(kEscape)); }
+inline std::string shortNumber() { return std::string("\xff\x00\x01", 3); }
+
+// The chain font whose letters first call a subroutine that is only
+// `cut`: FreeType returns from it and runs the rest of the letter, the
+// chain of `levels` subroutines, `calls` a level.
+inline std::string cutTokenChainFont(const std::string& cut, int levels = 10, int calls = 4) {
+  std::vector<std::string> subrs = callChainSubrs(levels, calls);
+  subrs.push_back(cut);
+  const int cutAt = levels + 1;
+  return type1Font(letters(op({0, 900}, kHsbw) + op({cutAt}, kCallsubr) + op({0}, kCallsubr) + op({}, kEndchar)),
+                   subrs);
 }
 
 // A box of 600 by 700 units, drawn from (100, 0): a move, three lines and
