@@ -20,6 +20,8 @@
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "editor-support/SceneLoader.h"
+#include "editor-support/armature/Armature.h"
+#include "editor-support/armature/ArmatureDataManager.h"
 #include "editor-support/rig/SkeletonAnimation.h"
 #include "editor-support/timeline/ActionTimeline.h"
 #include "particle3d/script/PSParticleSystem3D.h"
@@ -100,6 +102,12 @@ kite::Node* queuePictures(const std::string& list, Queue* queue) {
   return shelf;
 }
 
+kite::Node* armatureAlone(const std::string& exportFile) {
+  editor::ArmatureDataManager::getInstance()->addArmatureFileInfo(exportFile);
+  const size_t slash = exportFile.rfind('/') + 1;
+  return editor::Armature::create(exportFile.substr(slash, exportFile.rfind('.') - slash));
+}
+
 kite::Node* openParticleScript(const std::string& script) {
   kite::PSParticleSystem3D* system = kite::PSParticleSystem3D::create();
   if (system == nullptr || !system->initWithFilePath(script)) return nullptr;
@@ -155,6 +163,8 @@ kite::Node* load(const HostileCase& hostile, const std::string& top, Queue* queu
       return mapTextInLoad(top);
     case Loader::LIST_DATA_IN_LOAD:
       return listDataInLoad(top);
+    case Loader::ARMATURE_ALONE:
+      return armatureAlone(top);
     case Loader::SCENE_WITH_FONT_FOLDER: {
       const std::string folder = top.substr(0, top.rfind('/'));
       FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(folder.c_str()));

@@ -94,6 +94,7 @@ std::string paddedEmbeddedPictureLayout(const std::string& folder);
 
 // DocumentCases.cpp
 std::string paddedArmatureContainerLayout(const std::string& folder);
+std::string fortyThousandBones(const std::string& folder);
 
 // TreeCases.cpp
 std::string camerasOver10000Sprites(const std::string& folder);

@@ -1,6 +1,7 @@
 // Documents of tens of megabytes that cost their reader seconds before it
 // can refuse them: an armature's binary export whose string pool is padded
-// with one long bone name.
+// with one long bone name; and an export of more bones than a load holds
+// once built.
 #include "ArmatureWriter.h"
 #include "CaseFiles.h"
 #include "CaseWriters.h"
@@ -32,6 +33,16 @@ std::string paddedArmatureContainerLayout(const std::string& folder) {
   ksbwriter::TreeNode root = node("Node", "root");
   root.children.push_back(armatureNode);
   return writeKsb(folder + "/armature.ksb", root);
+}
+
+// A JSON export of one armature of 40,000 top bones, with its animation:
+// within the bones budget read, twice it once built.
+std::string fortyThousandBones(const std::string& folder) {
+  std::string bones;
+  for (int i = 0; i < 40000; ++i) bones += std::string(i == 0 ? "" : ",") + R"({"name":"b)" + std::to_string(i) + R"("})";
+  write(folder + "/bones.json", R"({"armature_data":[{"name":"bones","bone_data":[)" + bones +
+                                    R"(]}],"animation_data":[{"name":"bones","mov_data":[]}]})");
+  return folder + "/bones.json";
 }
 
 }  // namespace hostile_loads

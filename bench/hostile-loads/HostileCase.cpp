@@ -342,6 +342,8 @@ const std::vector<HostileCase>& hostileCases() {
        "empty deflate blocks", Loader::SCENE, false, &paddedEmbeddedPictureLayout, {1, 2, 64}},
       {"armature-padded", "a .ksb ArmatureNode naming a 63 MB binary armature export, one bone named by 60 MiB",
        Loader::SCENE_FROM_ITS_FOLDER, false, &paddedArmatureContainerLayout, {0, 3}},
+      {"armature-alone-40k", "a 0.7 MB JSON armature export of 40,000 bones read and built outside any load "
+       "(addArmatureFileInfo, Armature::create)", Loader::ARMATURE_ALONE, false, &fortyThousandBones, {0, 40001}},
       {"tmx-plain-base64", "a 16 x 16 TMX map whose layer's plain base64 data holds 45 MiB", Loader::TMX_MAP, false,
        &plainBase64Map, {256, 2, 8}, 1},
       {"tmx-plain-base64-ksb", "that map in a .ksb GameMap", Loader::SCENE, false, &plainBase64Layout, {256, 3, 8}},

@@ -43,6 +43,10 @@ enum class Loader {
   // file, then FileUtils::getValueMapFromData and
   // ParticleSystem::initWithDictionary inside one LoadAllowance::Scope.
   LIST_DATA_IN_LOAD,
+  // An armature export read and built outside any load, as a game's code
+  // does: ArmatureDataManager::addArmatureFileInfo, then Armature::create
+  // of the armature named by the file's stem.
+  ARMATURE_ALONE,
 };
 
 // What a case's frames are measured against: a layout of as many sprites

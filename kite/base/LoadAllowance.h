@@ -121,7 +121,8 @@ class LoadAllowance {
     LETTERS,
     // Skeleton bones of both skeleton formats, as data and as built: the
     // armature readers and every bone an Armature builds (nested armatures
-    // included), the skeleton JSON reader and every bone a rig Skeleton
+    // included; built outside any load, the bones of its data as well), the
+    // skeleton JSON reader and every bone a rig Skeleton
     // makes of data read before (the skeleton a rig file makes in its own
     // load counts its bones once, with the file's); 3D skin bones, skin hierarchy entries and the bones each model
     // part names: Bundle3D; the bones and skin entries every Sprite3D

@@ -140,19 +140,26 @@ unzFile openArchive(const std::string& path) {
 // Where a lookup by name ends.
 enum class Lookup { FOUND, MISSING, REFUSED };
 
+constexpr char kUnreadableRecord[] = "has a directory record that cannot be read";
+
 // Walks the directory as minizip reads it, record by record, to the first
 // record named `entryName`, which is left current. minizip walks an end
 // record that counts 0xFFFF records until the records end, whatever it
 // says: the walk itself is held, to kMaxZipEntries records and to
-// kMaxZipDirectoryBytes of them, and `why` says which it passed.
-Lookup locateEntry(unzFile archive, const std::string& entryName, std::string* why) {
+// kMaxZipDirectoryBytes of them, and `why` says which it passed. A record
+// that cannot be read before the walk reaches the `counted` records (a
+// directory offset pointing anywhere but at records) is damage, not a
+// missing entry, and `why` says so too.
+Lookup locateEntry(unzFile archive, uint64_t counted, const std::string& entryName, std::string* why) {
   std::vector<char> name(entryName.size() + 1);
   uint64_t records = 0;
   uint64_t bytes = 0;
-  for (int err = unzGoToFirstFile(archive); err == UNZ_OK; err = unzGoToNextFile(archive)) {
+  int err = unzGoToFirstFile(archive);
+  for (; err == UNZ_OK; err = unzGoToNextFile(archive)) {
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(archive, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK) {
-      return Lookup::MISSING;
+      *why = kUnreadableRecord;
+      return Lookup::REFUSED;
     }
     bytes += ZipUtils::kLeastDirectoryRecordBytes + info.size_filename + info.size_file_extra + info.size_file_comment;
     if (++records > ZipUtils::kMaxZipEntries) {
@@ -168,6 +175,10 @@ Lookup locateEntry(unzFile archive, const std::string& entryName, std::string* w
     if (info.size_filename == entryName.size() && memcmp(name.data(), entryName.data(), entryName.size()) == 0) {
       return Lookup::FOUND;
     }
+  }
+  if (err != UNZ_END_OF_LIST_OF_FILE && records < counted) {
+    *why = kUnreadableRecord;
+    return Lookup::REFUSED;
   }
   return Lookup::MISSING;
 }
@@ -479,7 +490,7 @@ unsigned char* readZipEntry(const std::string& archivePath, const std::string& e
     refusal = directoryRefusal(global.number_entry, archiveSize);
     if (!refusal.empty()) break;
     // Case-sensitive comparison.
-    if (locateEntry(archive, entryName, &refusal) != Lookup::FOUND) break;
+    if (locateEntry(archive, global.number_entry, entryName, &refusal) != Lookup::FOUND) break;
     char name[260];
     unz_file_info info;
     if (unzGetCurrentFileInfo(archive, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK) {

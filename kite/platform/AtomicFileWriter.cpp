@@ -49,16 +49,15 @@ constexpr char kTemporaryInfix[] = ".tmp.";
 // mkostemp's replacement for "XXXXXX".
 constexpr size_t kTemporarySuffixLength = 6;
 
-// Whether `entry` is a temporary of a save: "<name>.tmp." and six letters or
-// digits. With `name` empty, of any file's save.
+// Whether `entry` is a temporary of a save of `name`: "<name>.tmp." and six
+// letters or digits (a slot, or a random name older saves gave).
 bool isTemporaryOf(const std::string& name, const char* entry) {
   const size_t length = strlen(entry);
   const size_t infix = strlen(kTemporaryInfix);
   if (length < infix + kTemporarySuffixLength + 1) return false;
   const size_t nameLength = length - infix - kTemporarySuffixLength;
   if (strncmp(entry + nameLength, kTemporaryInfix, infix) != 0) return false;
-  if (!name.empty() && (nameLength != name.size() || name.compare(0, name.size(), entry, nameLength) != 0))
-    return false;
+  if (nameLength != name.size() || name.compare(0, name.size(), entry, nameLength) != 0) return false;
   for (size_t i = nameLength + infix; i < length; ++i)
     if (!isalnum(static_cast<unsigned char>(entry[i]))) return false;
   return true;
@@ -81,8 +80,7 @@ bool removeIfStale(int dirFd, const char* entry) {
   return removed;
 }
 
-// Removes the stale temporaries in `directory` of the file `name`, or of
-// every file when `name` is empty.
+// Removes the stale temporaries in `directory` of the file `name`.
 void removeStaleTemporariesIn(const std::string& directory, const std::string& name) {
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return;
@@ -95,23 +93,61 @@ void removeStaleTemporariesIn(const std::string& directory, const std::string& n
   closedir(dir);
 }
 
-// A new temporary beside `path`, locked; -1 on failure with errno set. A
-// sweep can remove a temporary between its creation and its lock: then
-// another is made.
+// A target's temporaries take these names, "<name>.tmp.slot00" and on, so
+// that a write finds its own target's by name instead of reading the
+// folder: a save costs the same whatever else the folder holds. More
+// writers of one file at once than slots wait for one.
+constexpr int kTemporarySlots = 4;
+
+std::string temporarySlot(const std::string& path, int slot) {
+  return path + kTemporaryInfix + "slot0" + std::to_string(slot);
+}
+
+// Takes the slot's temporary for a write: created, or left by a writer that
+// died and reused. -1 when a live writer holds it (or, with `wait`, held it
+// and renamed it away), or with errno set when it cannot be made at all.
+int takeSlot(const std::string& name, bool wait, bool* unusable) {
+  const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    // A link or a folder under the name is no temporary: another slot.
+    *unusable = errno != ELOOP && errno != EISDIR && errno != ENXIO;
+    return -1;
+  }
+  // Locked, the name must still lead to the file opened, its only name: the
+  // writer that held it may have renamed it over the target meanwhile, and
+  // no file with another name may be truncated.
+  struct stat opened, named;
+  if (flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+      opened.st_nlink == 1 && lstat(name.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
+      named.st_dev == opened.st_dev && ftruncate(fd, 0) == 0) {
+    return fd;
+  }
+  close(fd);
+  return -1;
+}
+
+// A temporary beside `path`, locked and empty; -1 on failure with errno
+// set. The target's other slots left by writers that died are removed, so
+// none outlives the next save of its file.
 int createLockedTemporary(const std::string& path, std::string& temporaryName) {
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    std::vector<char> nameBuffer(path.begin(), path.end());
-    nameBuffer.insert(nameBuffer.end(), kTemporaryInfix, kTemporaryInfix + strlen(kTemporaryInfix));
-    nameBuffer.insert(nameBuffer.end(), kTemporarySuffixLength, 'X');
-    nameBuffer.push_back('\0');
-    const int fd = mkostemp(nameBuffer.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat info;
-    if (flock(fd, LOCK_EX) == 0 && fstat(fd, &info) == 0 && info.st_nlink > 0) {
-      temporaryName = nameBuffer.data();
-      return fd;
+  constexpr int kAttempts = 64;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    // A first pass takes any free slot; after it, a writer waits on one.
+    const bool wait = attempt >= kTemporarySlots;
+    const int slot = attempt % kTemporarySlots;
+    const std::string name = temporarySlot(path, slot);
+    bool unusable = false;
+    const int fd = takeSlot(name, wait, &unusable);
+    if (unusable) return -1;
+    if (fd < 0) continue;
+    for (int other = 0; other < kTemporarySlots; ++other) {
+      const std::string otherName = temporarySlot(path, other);
+      if (other != slot && removeIfStale(AT_FDCWD, otherName.c_str())) {
+        kite::log("Removed %s, left by an interrupted save", otherName.c_str());
+      }
     }
-    close(fd);
+    temporaryName = name;
+    return fd;
   }
   errno = EAGAIN;
   return -1;
@@ -132,10 +168,6 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t size
   if (path.empty() || path.back() == '/') return false;
   std::string directory, name;
   splitPath(path, directory, name);
-
-  // Saves killed mid-write anywhere in the folder leave their temporaries;
-  // each write clears them, so no user has to.
-  removeStaleTemporariesIn(directory, std::string());
 
   std::string temporaryName;
   const int fd = createLockedTemporary(path, temporaryName);

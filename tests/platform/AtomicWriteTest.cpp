@@ -53,28 +53,54 @@ TEST(AtomicWrite, ReplacesContentKeepsModeLeavesNoTemporary) {
   EXPECT_FALSE(writeFileAtomically(tmp.path(), "x", 1));
 }
 
-// A save killed mid-write leaves its temporary beside the file. The next
-// write into that folder removes it, and those of the folder's other files,
-// but not one a live writer still holds nor files merely named alike.
-TEST(AtomicWrite, WritesRemoveStaleTemporariesOfTheirFolder) {
+// A save killed mid-write leaves its temporary beside the file, under one
+// of a few names the file's next write looks up by name: it reuses one and
+// removes the others, but never touches one a live writer holds, nor truncates
+// a file of another name linked there.
+TEST(AtomicWrite, AWriteReusesOrRemovesItsFilesStaleTemporaries) {
   TempDir tmp;
   tmp.write("levels/3.plist", "level");
-  const char* stale[] = {"3.plist.tmp.AbC123", "7.plist.tmp.x1Y2z3", "never-saved.plist.tmp.000000"};
+  const std::string other = tmp.write("levels/notes.txt", "keep");
+  ASSERT_EQ(link(other.c_str(), (tmp / "levels/3.plist.tmp.slot00").c_str()), 0);
+  const std::string live = tmp.write("levels/3.plist.tmp.slot01", "being written");
+  const int liveFd = open(live.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(liveFd, 0);
+  ASSERT_EQ(flock(liveFd, LOCK_EX), 0);
+  tmp.write("levels/3.plist.tmp.slot02", "half a save");
+  tmp.write("levels/3.plist.tmp.slot03", "another half");
+
+  ASSERT_TRUE(writeFileAtomically(tmp / "levels/3.plist", "new", 3));
+  EXPECT_EQ(TempDir::read(tmp / "levels/3.plist"), "new");
+  EXPECT_EQ(TempDir::read(other), "keep");
+  EXPECT_EQ(TempDir::read(live), "being written");
+  for (const char* gone : {"slot00", "slot02", "slot03"})
+    EXPECT_EQ(TempDir::read(tmp / "levels/3.plist.tmp." + gone), "<missing>") << gone;
+  close(liveFd);
+  EXPECT_EQ(countEntries(tmp / "levels"), 3);
+}
+
+// Opening a file clears its temporaries under any name a save gave them,
+// older random ones included, but not one a live writer holds nor files
+// merely named alike.
+TEST(AtomicWrite, RemovingStaleTemporariesSparesLiveOnesAndLookalikes) {
+  TempDir tmp;
+  tmp.write("levels/3.plist", "level");
+  const char* stale[] = {"3.plist.tmp.AbC123", "3.plist.tmp.slot02"};
   for (const char* name : stale) tmp.write(std::string("levels/") + name, "half a save");
-  const char* kept[] = {"notes.tmp.txt", "7.plist.tmp.toolong1", ".tmp.abcdef", "3.plist.tmp.ab-123"};
+  const char* kept[] = {"notes.tmp.txt", "3.plist.tmp.toolong1", ".tmp.abcdef", "3.plist.tmp.ab-123",
+                        "7.plist.tmp.x1Y2z3"};
   for (const char* name : kept) tmp.write(std::string("levels/") + name, "keep");
-  const std::string live = tmp.write("levels/5.plist.tmp.LiVe00", "being written");
+  const std::string live = tmp.write("levels/3.plist.tmp.LiVe00", "being written");
   const int liveFd = open(live.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(liveFd, 0);
   ASSERT_EQ(flock(liveFd, LOCK_EX), 0);
 
-  ASSERT_TRUE(writeFileAtomically(tmp / "levels/9.plist", "new", 3));
+  removeStaleTemporaries(tmp / "levels/3.plist");
   for (const char* name : stale) EXPECT_EQ(TempDir::read(tmp / "levels/" + name), "<missing>") << name;
   for (const char* name : kept) EXPECT_EQ(TempDir::read(tmp / "levels/" + name), "keep") << name;
   EXPECT_EQ(TempDir::read(live), "being written");
   close(liveFd);
   EXPECT_EQ(TempDir::read(tmp / "levels/3.plist"), "level");
-  EXPECT_EQ(TempDir::read(tmp / "levels/9.plist"), "new");
 }
 
 TEST(AtomicWrite, ReadOnlyDirectoryReportsFailure) {
@@ -166,6 +192,10 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewNeverAMix) {
     sawB += isB;
   }
   EXPECT_EQ(sawA + sawB, kRounds);
+  // The temporaries the killed writers left are reused or removed by the
+  // next save.
+  ASSERT_TRUE(files.writeToFile(a, path));
+  EXPECT_EQ(countEntries(tmp.path()), 1);
 }
 
 }  // namespace atomic_write_test

@@ -208,6 +208,28 @@ TEST_F(FileUtilsZipBudgetTest, ALookupWalksNoFurtherThanTheMostRecordsOrBytes) {
   }
 }
 
+// A directory whose records cannot be read as many as it counts is damaged,
+// not missing an entry: one line, like every other malformed archive.
+TEST_F(FileUtilsZipBudgetTest, ADirectoryThatCannotBeWalkedIsRefusedWithOneLine) {
+  const std::string selfPointing = writeZeros(tmp, {10});
+  ASSERT_TRUE(kite_test::declareWideEntries(selfPointing, 1, true));
+  std::string log;
+  EXPECT_EQ(read(selfPointing, "10", -1, &log), -1);
+  EXPECT_EQ(log, "LoadAllowance: " + selfPointing + " (entry 10) refused: it has a directory record that cannot be read\n");
+
+  // Two records counted, one there: the walk fails at the second.
+  const std::string shortOfItsCount = writeZeros(tmp, {10});
+  declareEntries(shortOfItsCount, 2);
+  EXPECT_EQ(read(shortOfItsCount, "11", -1, &log), -1);
+  EXPECT_EQ(log, "LoadAllowance: " + shortOfItsCount + " (entry 11) refused: it has a directory record that cannot be "
+                 "read\n");
+
+  // One counted and one there: a name it lacks is missing, with no line.
+  const std::string honest = writeZeros(tmp, {10});
+  EXPECT_EQ(read(honest, "11", -1, &log), -1);
+  EXPECT_EQ(log, "");
+}
+
 // Read calls the process has made, as the kernel counts them.
 uint64_t readCalls() {
   FILE* io = fopen("/proc/self/io", "r");

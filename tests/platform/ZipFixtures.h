@@ -14,8 +14,10 @@ inline void putLittle(std::string* out, uint64_t value, int bytes) {
 }
 
 // Ends the archive (written with no comment) with the wide end records that
-// an archive of more than 65,535 entries needs, declaring `entries`.
-inline bool declareWideEntries(const std::string& archive, uint64_t entries) {
+// an archive of more than 65,535 entries needs, declaring `entries`. With
+// `directoryAtItself`, the wide record says the directory is empty and
+// starts where that record does.
+inline bool declareWideEntries(const std::string& archive, uint64_t entries, bool directoryAtItself = false) {
   FILE* file = fopen(archive.c_str(), "r+b");
   if (file == nullptr) return false;
   // No comment: the classic end record is the last 22 bytes.
@@ -29,8 +31,8 @@ inline bool declareWideEntries(const std::string& archive, uint64_t entries) {
     return uint64_t(record[at]) | uint64_t(record[at + 1]) << 8 | uint64_t(record[at + 2]) << 16 |
            uint64_t(record[at + 3]) << 24;
   };
-  const uint64_t directorySize = little32(12);
-  const uint64_t directoryOffset = little32(16);
+  const uint64_t directorySize = directoryAtItself ? 0 : little32(12);
+  const uint64_t directoryOffset = directoryAtItself ? uint64_t(end) : little32(16);
   std::string tail;
   putLittle(&tail, 0x06064b50, 4);
   putLittle(&tail, 44, 8);  // the record's size past this field

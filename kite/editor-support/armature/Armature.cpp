@@ -1,6 +1,8 @@
 #include "editor-support/armature/Armature.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <unordered_set>
@@ -32,6 +34,22 @@ FrameData* firstMovementFrame(AnimationData* animationData, const std::string& b
   MovementBoneData* movementBone = movement != nullptr ? movement->getMovementBoneData(boneName) : nullptr;
   if (movementBone == nullptr || movementBone->frames.empty()) return nullptr;
   return movementBone->getFrameData(0);
+}
+
+// Marks a load an armature opened for itself.
+constexpr char kBuiltAloneKey[] = "armature built alone";
+
+// A layout's load holds an export's read with what is built of it, so an
+// armature built alone holds the bones of the data it is built of too (its
+// own and each nested armature's, once a load): otherwise a read and a build
+// outside any load, each within the budget, would make twice what one load
+// allows.
+bool drawDataBonesWhenBuiltAlone(const ArmatureData* data, const std::string& source) {
+  if (kite::LoadAllowance::recall(kBuiltAloneKey) == nullptr) return true;
+  const std::string drawnKey = "armature data bones drawn:" + std::to_string(reinterpret_cast<uintptr_t>(data));
+  if (kite::LoadAllowance::recall(drawnKey) != nullptr) return true;
+  kite::LoadAllowance::remember(drawnKey, std::make_shared<bool>(true));
+  return kite::LoadAllowance::draw(kite::LoadAllowance::Kind::BONES, data->boneNames.size(), source);
 }
 
 }  // namespace
@@ -123,8 +141,12 @@ bool Armature::init(const std::string& name) {
     // bones and displays of the armatures nested in it add up.
     const std::string source = sourceName();
     std::optional<kite::LoadAllowance::Scope> scope;
-    if (!kite::LoadAllowance::active()) scope.emplace(source);
+    if (!kite::LoadAllowance::active()) {
+      scope.emplace(source);
+      kite::LoadAllowance::remember(kBuiltAloneKey, std::make_shared<bool>(true));
+    }
     if (!kite::LoadAllowance::withinDepth(nestingDepth(), source)) return false;
+    if (!drawDataBonesWhenBuiltAlone(_armatureData, source)) return false;
     for (const std::string& boneName : _armatureData->boneNames) {
       Bone* bone = createBone(boneName);
       if (kite::LoadAllowance::refused()) return false;

@@ -38,9 +38,10 @@ class Armature : public kite::Node, public kite::BlendProtocol {
   // empty data are registered under that name. A name needs both armature
   // and animation data in the manager; without them nothing is built and
   // the answer is false. Built outside any load, an armature opens one for
-  // itself and the armatures nested in it; false when the load is refused:
-  // its bones or displays pass the budgets, or armatures nest deeper than
-  // the tree depth budget.
+  // itself and the armatures nested in it, which holds the bones of their
+  // data too, as the load that reads an export with its build does; false
+  // when the load is refused: its bones or displays pass the budgets, or
+  // armatures nest deeper than the tree depth budget.
   virtual bool init(const std::string& name);
   virtual bool init(const std::string& name, Bone* parentBone);
 

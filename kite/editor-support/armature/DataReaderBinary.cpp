@@ -73,6 +73,10 @@ void readBinaryColor(KiteLoader* loader, const KiteBinaryNode& colorNode, BaseDa
 }  // namespace
 
 void DataReaderHelper::readBinaryContent(std::string_view fileContent, DecodeContext* dataInfo) {
+  readInLoad(ContentForm::Binary, fileContent, dataInfo);
+}
+
+void DataReaderHelper::decodeBinary(std::string_view fileContent, DecodeContext* dataInfo) {
   KiteLoader loader;
   if (!loader.readBinaryBuffer(fileContent.data(), fileContent.size(), dataInfo->filename.c_str())) return;
   const KiteBinaryNode* root = loader.getRootNode();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "base/LoadAllowance.h"
@@ -32,6 +33,34 @@ void DataReaderHelper::removeConfigFile(const std::string& configFile) {
 
 void DataReaderHelper::setContentDecoder(ContentDecoder decoder) { _contentDecoder = std::move(decoder); }
 
+namespace {
+
+using Document = kite::LoadAllowance::Document;
+
+// What each form's values and bytes weigh: what its reader spends on them.
+Document documentOf(DataReaderHelper::ContentForm form) {
+  switch (form) {
+    case DataReaderHelper::ContentForm::Json:
+      return Document::ARMATURE_JSON;
+    case DataReaderHelper::ContentForm::Binary:
+      return Document::ARMATURE_BINARY;
+    case DataReaderHelper::ContentForm::Xml:
+      break;
+  }
+  return Document::ANY;
+}
+
+// When the load ends refused, whether now or later in a load the read is
+// part of, the file keeps nothing it registered and may be read again.
+// Registered after the read, so it runs before the data it replaced return.
+void withdrawWhenRefused(const std::string& key) {
+  kite::LoadAllowance::whenRefused([key] {
+    if (ArmatureDataManager* manager = ArmatureDataManager::getInstance()) manager->withdrawRefusedFile(key);
+  });
+}
+
+}  // namespace
+
 void DataReaderHelper::addDataFromFile(const std::string& filePath) {
   // Every spelling of a file is one entry.
   const std::string key = ArmatureDataManager::configFileKey(filePath);
@@ -42,17 +71,17 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath) {
   const std::string basePath = slash == std::string::npos ? std::string() : filePath.substr(0, slash + 1);
   const size_t dot = filePath.find_last_of('.');
   const std::string extension = dot == std::string::npos ? std::string() : filePath.substr(dot);
+  const bool known = extension == ".xml" || extension == ".json" || extension == ".ExportJson" || extension == ".ksb";
+  const ContentForm form = extension == ".xml"   ? ContentForm::Xml
+                           : extension == ".ksb" ? ContentForm::Binary
+                                                 : ContentForm::Json;
 
   // The file's bytes and all it decodes are one load, or part of the one
   // open.
   kite::LoadAllowance::Scope scope(filePath);
-  // Each form's values and bytes weigh what its reader spends on them.
-  using Document = kite::LoadAllowance::Document;
-  const kite::LoadAllowance::Reading reading(extension == ".xml"   ? Document::ANY
-                                             : extension == ".ksb" ? Document::ARMATURE_BINARY
-                                                                   : Document::ARMATURE_JSON);
+  const kite::LoadAllowance::Reading reading(documentOf(form));
   const int64_t maxSize =
-      extension == ".ksb" ? kite::FileUtils::kMaxSceneFileSize : kite::FileUtils::kMaxStructuredFileSize;
+      form == ContentForm::Binary ? kite::FileUtils::kMaxSceneFileSize : kite::FileUtils::kMaxStructuredFileSize;
   kite::Data bytes;
   {
     std::lock_guard<std::mutex> lock(_dataReaderMutex);
@@ -65,20 +94,29 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath) {
   DecodeContext context;
   context.filename = filePath;
   context.baseFilePath = basePath;
+  if (known) decodeContent(form, content, &context);
+  withdrawWhenRefused(key);
+}
 
-  if (extension == ".xml") {
-    decodeContent(ContentForm::Xml, content, &context);
-  } else if (extension == ".json" || extension == ".ExportJson") {
-    decodeContent(ContentForm::Json, content, &context);
-  } else if (extension == ".ksb") {
-    decodeContent(ContentForm::Binary, content, &context);
+void DataReaderHelper::readInLoad(ContentForm form, std::string_view content, DecodeContext* context) {
+  std::optional<kite::LoadAllowance::Scope> scope;
+  std::optional<kite::LoadAllowance::Reading> reading;
+  if (!kite::LoadAllowance::active()) {
+    scope.emplace(context->filename.empty() ? std::string("armature export") : context->filename);
+    reading.emplace(documentOf(form));
   }
-  // When the load ends refused, whether here or later in a load this file
-  // is part of, the file keeps nothing it registered and may be loaded
-  // again. Registered last, so it runs before the data it replaced return.
-  kite::LoadAllowance::whenRefused([key] {
-    if (ArmatureDataManager* manager = ArmatureDataManager::getInstance()) manager->withdrawRefusedFile(key);
-  });
+  switch (form) {
+    case ContentForm::Xml:
+      decodeXml(content, context);
+      break;
+    case ContentForm::Json:
+      decodeJson(content, context);
+      break;
+    case ContentForm::Binary:
+      decodeBinary(content, context);
+      break;
+  }
+  if (scope) withdrawWhenRefused(ArmatureDataManager::configFileKey(context->filename));
 }
 
 void DataReaderHelper::decodeContent(ContentForm form, std::string_view content, DecodeContext* context) {
@@ -86,17 +124,7 @@ void DataReaderHelper::decodeContent(ContentForm form, std::string_view content,
     _contentDecoder(form, content, context);
     return;
   }
-  switch (form) {
-    case ContentForm::Xml:
-      readXmlContent(content, context);
-      break;
-    case ContentForm::Json:
-      readJsonContent(content, context);
-      break;
-    case ContentForm::Binary:
-      readBinaryContent(content, context);
-      break;
-  }
+  readInLoad(form, content, context);
 }
 
 }  // namespace editor

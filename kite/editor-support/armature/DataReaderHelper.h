@@ -87,7 +87,10 @@ class DataReaderHelper : public kite::Ref {
   // (ArmatureDataManager::configFileKey).
   static const std::vector<std::string>& getLoadedFiles();
 
-  // The three decoders.
+  // The three decoders, for content given from memory. Outside any load a
+  // read is a load of its own, as a file's is (addDataFromFile): its bones,
+  // frames and values are held to one load's budgets, and when it is
+  // refused the data it registered under the context's file are withdrawn.
   static void readXmlContent(std::string_view fileContent, DecodeContext* dataInfo);
   static void readJsonContent(std::string_view fileContent, DecodeContext* dataInfo);
   static void readBinaryContent(std::string_view fileContent, DecodeContext* dataInfo);
@@ -184,6 +187,11 @@ class DataReaderHelper : public kite::Ref {
   DataReaderHelper() = default;
 
   static void decodeContent(ContentForm form, std::string_view content, DecodeContext* context);
+  // Runs the form's decoder inside the load open, or in one of its own.
+  static void readInLoad(ContentForm form, std::string_view content, DecodeContext* context);
+  static void decodeXml(std::string_view fileContent, DecodeContext* dataInfo);
+  static void decodeJson(std::string_view fileContent, DecodeContext* dataInfo);
+  static void decodeBinary(std::string_view fileContent, DecodeContext* dataInfo);
 
   static std::vector<std::string> _configFileList;
   // The same keys, for lookups.

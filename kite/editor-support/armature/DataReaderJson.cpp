@@ -38,6 +38,10 @@ void readJsonColor(const rapidjson::Value& colorJson, BaseData* node) {
 }  // namespace
 
 void DataReaderHelper::readJsonContent(std::string_view fileContent, DecodeContext* dataInfo) {
+  readInLoad(ContentForm::Json, fileContent, dataInfo);
+}
+
+void DataReaderHelper::decodeJson(std::string_view fileContent, DecodeContext* dataInfo) {
   const char* text = fileContent.data();
   size_t length = fileContent.size();
   if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {

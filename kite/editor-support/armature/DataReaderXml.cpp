@@ -164,6 +164,10 @@ MovementBoneData* readMovementBoneOver(const XMLElement* movBoneXml, const Paren
 }  // namespace
 
 void DataReaderHelper::readXmlContent(std::string_view fileContent, DecodeContext* dataInfo) {
+  readInLoad(ContentForm::Xml, fileContent, dataInfo);
+}
+
+void DataReaderHelper::decodeXml(std::string_view fileContent, DecodeContext* dataInfo) {
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
   if (kite::DocumentCensus::parseXml(document, fileContent.data(), fileContent.size(), dataInfo->filename) !=
       kite::DocumentCensus::XmlRead::PARSED) {

@@ -1,10 +1,11 @@
 // What armature files and the armatures built from them draw from a load:
-// the bones of every form, each bone and display node an armature builds
+// the bones of every form, from files and from memory, each bone and display node an armature builds
 // with the armatures nested in it, the contour points its displays copy,
 // and how deep armatures nest. A refused load keeps nothing it put in the
 // data manager and gives back the data it replaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -124,6 +125,53 @@ TEST_F(ArmatureFileAllowanceTest, BonesAreDrawnFromTheFilesLoadInEveryForm) {
   }
 }
 
+// Given from memory outside any load, an export is read in a load of its
+// own, as its file would be: one bone past the budget refuses it with one
+// line, and what it registered before is withdrawn. The binary form's
+// bones past 255 go to a second armature, read after "Boned".
+TEST_F(ArmatureFileAllowanceTest, AnExportGivenFromMemoryOutsideAnyLoadIsALoadOfItsOwn) {
+  struct SmallBudget {
+    SmallBudget() { LoadAllowance::setBudget(Kind::BONES, 300); }
+    ~SmallBudget() { LoadAllowance::resetLimits(); }
+  } small;
+  using Form = DataReaderHelper::ContentForm;
+  const struct {
+    const char* name;
+    Form form;
+    std::function<std::string(int)> content;
+  } cases[] = {
+      {"bones.json", Form::Json, jsonExport},
+      {"bones.xml", Form::Xml, xmlExport},
+      {"bones.ksb", Form::Binary, binaryExport},
+  };
+  for (const auto& c : cases) {
+    for (int past : {0, 1}) {
+      SCOPED_TRACE(std::string(c.name) + (past ? " past" : " at"));
+      const std::string path = dir / (std::to_string(past) + c.name);
+      const std::string content = c.content(300 + past);
+      DataReaderHelper::DecodeContext context;
+      context.filename = path;
+      testing::internal::CaptureStdout();
+      if (c.form == Form::Json) DataReaderHelper::readJsonContent(content, &context);
+      if (c.form == Form::Xml) DataReaderHelper::readXmlContent(content, &context);
+      if (c.form == Form::Binary) DataReaderHelper::readBinaryContent(content, &context);
+      const std::string log = testing::internal::GetCapturedStdout();
+      EXPECT_FALSE(LoadAllowance::active());
+      if (!past) {
+        EXPECT_NE(manager->getArmatureData("Boned"), nullptr);
+        EXPECT_EQ(log, "");
+        manager->removeArmatureFileInfo(path);
+        continue;
+      }
+      EXPECT_EQ(manager->getArmatureData("Boned"), nullptr);
+      EXPECT_FALSE(manager->hasRelativeData(path));
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+      EXPECT_NE(log.find(path + " refused: " + path + " passes the load's budget of 300 bones"), std::string::npos)
+          << log;
+    }
+  }
+}
+
 // A refused file withdraws what it registered and gives back the data of
 // those names that other files had registered before; so does a file whose
 // layout's load is refused after it has loaded.
@@ -234,6 +282,42 @@ TEST_F(ArmatureBuildAllowanceTest, EveryBoneAndDisplayAnArmatureBuildsIsDrawnWit
   ASSERT_NE(alone, nullptr);
   EXPECT_FALSE(LoadAllowance::active());
   EXPECT_EQ(alone->getBone("o0")->getChildArmature()->getBoneDic().size(), 3);
+}
+
+// An export read and an armature built of it outside any load are held to
+// what one load allows, as a layout's load reading and building it is: the
+// armature built alone holds its data's bones, Outer's two and Inner's three
+// once however many displays show Inner, with the eight bones it builds.
+TEST_F(ArmatureBuildAllowanceTest, AnArmatureBuiltAloneHoldsItsDataBonesWithThoseItBuilds) {
+  aw::Export data;
+  data.armatures = {
+      support::armature("Inner", {support::bone("i0", "", 1, 0), support::bone("i1", "i0", 1, 0),
+                                  support::bone("i2", "i1", 1, 0)}),
+      support::armature("Outer", {support::bone("o0", "", 0, 0, {aw::Display::armature("Inner")}),
+                                  support::bone("o1", "o0", 0, 0, {aw::Display::armature("Inner")})})};
+  data.animations = {support::showing("Inner", {}), support::showing("Outer", {"o0", "o1"})};
+  load(data);
+
+  struct Budget {
+    ~Budget() { LoadAllowance::resetLimits(); }
+  } reset;
+  for (const uint64_t budget : {13, 12}) {
+    SCOPED_TRACE(budget);
+    LoadAllowance::setBudget(Kind::BONES, budget);
+    testing::internal::CaptureStdout();
+    Armature* built = Armature::create("Outer");
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (budget == 13) {
+      ASSERT_NE(built, nullptr) << log;
+      EXPECT_EQ(built->getBone("o1")->getChildArmature()->getBoneDic().size(), 3);
+      EXPECT_EQ(log, "");
+      continue;
+    }
+    EXPECT_EQ(built, nullptr);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("arm/export0 refused: arm/export0 passes the load's budget of 12 bones"), std::string::npos)
+        << log;
+  }
 }
 
 // Three bones show an image with a contour of five vertices: each display

@@ -76,12 +76,16 @@ TEST_F(ArmatureTest, ParentsAreBuiltFirstWhateverTheFileOrder) {
 // armature's first child and the root's release frees the chain.
 TEST_F(ArmatureTest, AChainAsLongAsTheBonesBudgetBuildsPosesAndGoes) {
   // Every bone is a node too: the chain passes the default total before
-  // the bones budget, which is not what this shows.
-  struct LiftedTotal {
-    LiftedTotal() { kite::LoadAllowance::setMaxTotalBytes(uint64_t{1} << 40); }
-    ~LiftedTotal() { kite::LoadAllowance::resetLimits(); }
-  } lifted;
+  // the bones budget, which is not what this shows. Built alone, the
+  // armature's load holds its data's bones besides those it builds.
   const int count = static_cast<int>(kite::LoadAllowance::budget(kite::LoadAllowance::Kind::BONES));
+  struct LiftedLimits {
+    explicit LiftedLimits(uint64_t bones) {
+      kite::LoadAllowance::setMaxTotalBytes(uint64_t{1} << 40);
+      kite::LoadAllowance::setBudget(kite::LoadAllowance::Kind::BONES, 2 * bones);
+    }
+    ~LiftedLimits() { kite::LoadAllowance::resetLimits(); }
+  } lifted(static_cast<uint64_t>(count));
   const auto name = [](int i) { return "b" + std::to_string(i); };
   std::string bones;
   for (int i = count - 1; i >= 0; --i) {
