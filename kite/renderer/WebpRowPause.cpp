@@ -108,8 +108,14 @@ bool WebpRowPause::rowsThroughWorker() { return WebpHooks::install(); }
 
 VP8StatusCode WebpRowPause::update(WebPIDecoder* decoder, const uint8_t* data, size_t size) {
   // A stop at a row point comes back here, the decoder to be deleted.
-  if (setjmp(_jump) != 0) return VP8_STATUS_USER_ABORT;
-  return WebPIUpdate(decoder, data, size);
+  if (setjmp(_jump) != 0) {
+    _inUpdate = false;
+    return VP8_STATUS_USER_ABORT;
+  }
+  _inUpdate = true;
+  const VP8StatusCode status = WebPIUpdate(decoder, data, size);
+  _inUpdate = false;
+  return status;
 }
 
 bool WebpRowPause::goOn() {
@@ -118,7 +124,7 @@ bool WebpRowPause::goOn() {
 }
 
 void WebpRowPause::rowWritten() {
-  if (++_rows % kWebpRowsBetweenPauses == 0 && !goOn()) std::longjmp(_jump, 1);
+  if (++_rows % kWebpRowsBetweenPauses == 0 && !goOn() && _inUpdate) std::longjmp(_jump, 1);
 }
 
 int WebpRowPause::rowsWritten() { return tCurrent != nullptr ? tCurrent->_rows : 0; }

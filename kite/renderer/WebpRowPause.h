@@ -69,7 +69,9 @@ class WebpRowPause {
   WebpRowPause* _outer;
   bool _stopped = false;
   int _rows = 0;
+  // Where a stop at a row point jumps back to: set only inside update().
   std::jmp_buf _jump;
+  bool _inUpdate = false;
 };
 
 }  // namespace image_detail
