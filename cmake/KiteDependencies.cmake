@@ -12,6 +12,14 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
+# libwebp comes from its static archive, its symbols kept out of the
+# program's: the WebP reader's pause points reach inside it
+# (kite/renderer/WebpRowPause.h), and no other user of libwebp in the
+# process (libtiff's) meets them.
+find_library(WEBP_STATIC_LIBRARY NAMES libwebp.a HINTS ${WEBP_LIBDIR} REQUIRED)
+set_target_properties(PkgConfig::WEBP PROPERTIES
+  INTERFACE_LINK_LIBRARIES "${WEBP_STATIC_LIBRARY};m;Threads::Threads"
+  INTERFACE_LINK_OPTIONS "LINKER:--exclude-libs,libwebp.a")
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)

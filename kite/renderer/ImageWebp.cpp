@@ -9,88 +9,9 @@
 #include "renderer/Image.h"
 #include "renderer/ImageDecoding.h"
 #include "renderer/WebpPrefixGroups.h"
-
-// libwebp's worker interface, as every libwebp 1.x lays it out: exported
-// from libwebp.so, its header not installed. A lossy decode given
-// use_threads hands every macroblock row to the worker (Sync, then Launch),
-// which is the only call libwebp makes per row.
-namespace kite {
-namespace webp_worker {
-enum Status { NOT_OK = 0, OK, WORK };
-struct Worker {
-  void* impl;
-  Status status;
-  int (*hook)(void*, void*);
-  void* data1;
-  void* data2;
-  int hadError;
-};
-struct Interface {
-  void (*init)(Worker*);
-  int (*reset)(Worker*);
-  int (*sync)(Worker*);
-  void (*launch)(Worker*);
-  void (*execute)(Worker*);
-  void (*end)(Worker*);
-};
-}  // namespace webp_worker
-}  // namespace kite
-
-extern "C" int WebPSetWorkerInterface(const kite::webp_worker::Interface* workerInterface);
+#include "renderer/WebpRowPause.h"
 
 namespace kite {
-namespace webp_worker {
-namespace {
-
-// The decode under way on this thread: the stop it asks between rows, and
-// whether that stop ended it.
-struct RowPause {
-  const std::atomic<bool>* stop = nullptr;
-  bool stopped = false;
-};
-thread_local RowPause* tRowPause = nullptr;
-
-void init(Worker* worker) {
-  *worker = Worker{};
-  worker->status = NOT_OK;
-}
-int reset(Worker* worker) {
-  worker->hadError = 0;
-  worker->status = OK;
-  return 1;
-}
-// What Launch ran answers here; a stop makes it false, which ends the
-// decode before its next row (VP8_STATUS_USER_ABORT).
-int sync(Worker* worker) { return !worker->hadError; }
-void execute(Worker* worker) {
-  if (worker->hook != nullptr) worker->hadError |= !worker->hook(worker->data1, worker->data2);
-}
-// Runs the row on the calling thread, then takes the pause point.
-void launch(Worker* worker) {
-  execute(worker);
-  RowPause* pause = tRowPause;
-  if (pause == nullptr || worker->hadError) return;
-  if (image_detail::stopRequested(pause->stop)) {
-    pause->stopped = true;
-    worker->hadError = 1;
-  }
-}
-void end(Worker* worker) { worker->status = NOT_OK; }
-
-const Interface kRowByRow = {init, reset, sync, launch, execute, end};
-
-// Installs the interface once for the process: every worker of libwebp's
-// then runs on its caller's thread, as a libwebp built without threads
-// runs them. Only a libwebp 1.x is known to lay the worker out as above;
-// any other decodes without it (its rows in one call).
-bool installRowByRow() {
-  static const bool installed =
-      (WebPGetDecoderVersion() >> 16) == 1 && WebPSetWorkerInterface(&kRowByRow) != 0;
-  return installed;
-}
-
-}  // namespace
-}  // namespace webp_worker
 
 namespace image_detail {
 std::string webpStatusText(VP8StatusCode status) {
@@ -128,62 +49,41 @@ std::string webpContainerFault(const unsigned char* data, size_t size) {
   return std::string();
 }
 
-// libwebp decodes a whole picture in one call, with no callback to stop or
-// pause it; its incremental decoder is given the file in pieces instead,
-// each decoding what the data so far allows, and the stop and pause check
-// runs between them. The data is mapped, not copied.
+// libwebp decodes what the data it is given allows in one call; its
+// incremental decoder is given a lossy file in pieces, each decoding what
+// the data so far allows, with a point between two, and every decode takes
+// points inside its calls, every few rows (WebpRowPause). The data is
+// mapped, not copied.
 //
-// What one piece decodes is not held by its bytes: a flat lossy picture's
-// tokens are a few bytes at the file's end, and its rows all come out of
-// the last piece. So a lossy decode also pauses after every row of
-// macroblocks (16 rows), through the worker above, and a stop there ends
-// it. libwebp uses the worker only for pictures at least 512 wide: a
-// narrower lossy picture, and a lossless one (whose rows need no worker),
-// still decode what a piece allows in one call; a flat one, all of it.
-// A lossy picture's alpha is decoded with its rows, in the same calls.
+// A lossy picture's rows wait for the start of its last token partition,
+// which may lie at the file's end: its pieces stay small, so that the rows
+// after it come out a piece at a time. Its alpha is decoded with its rows,
+// in the same calls. A lossless stream is given whole: its header would be
+// read again from its start at each piece until it is whole.
 VP8StatusCode decodeWebpInPieces(const unsigned char* data, size_t size, WebPDecoderConfig* config,
                                  const std::atomic<bool>* stop) {
   constexpr size_t kPiece = 64 * 1024;
-  const bool lossless = config->input.format == 2;
-  // "Threads" are the worker above: the rows run here, a pause after each.
-  config->options.use_threads = webp_worker::installRowByRow() ? 1 : 0;
-  webp_worker::RowPause pause;
-  pause.stop = stop;
-  webp_worker::tRowPause = &pause;
+  const size_t piece = config->input.format == 2 ? size : kPiece;
+  WebpRowPause pause(stop);
+  // "Threads" are the pause's worker: the rows run here, a point after each.
+  config->options.use_threads = WebpRowPause::rowsThroughWorker() ? 1 : 0;
   WebPIDecoder* decoder = WebPIDecode(nullptr, 0, config);
-  if (decoder == nullptr) {
-    webp_worker::tRowPause = nullptr;
-    return VP8_STATUS_OUT_OF_MEMORY;
-  }
+  if (decoder == nullptr) return VP8_STATUS_OUT_OF_MEMORY;
   VP8StatusCode status = VP8_STATUS_SUSPENDED;
   size_t given = 0;
-  size_t piece = kPiece;
-  int rowsBefore = 0;
   while (status == VP8_STATUS_SUSPENDED) {
-    if (stopRequested(stop)) {
-      pause.stopped = true;
+    if (!pause.goOn()) {
       status = VP8_STATUS_USER_ABORT;
       break;
     }
     given += std::min(piece, size - given);
-    status = WebPIUpdate(decoder, data, given);
+    status = pause.update(decoder, data, given);
     if (status == VP8_STATUS_SUSPENDED && given == size) status = VP8_STATUS_NOT_ENOUGH_DATA;
-    // A lossless stream's header (its transforms and prefix codes) is read
-    // again from its start at each piece until it is whole: while no row
-    // comes out, the pieces double, so that rereading costs at most about
-    // four times the header. A lossy one rereads only its frame header,
-    // and its rows wait for the start of its last token partition, which
-    // may lie at the file's end: its pieces stay small.
-    int rows = 0;
-    WebPIDecGetRGB(decoder, &rows, nullptr, nullptr, nullptr);
-    piece = rows > rowsBefore || !lossless ? kPiece : std::min(piece * 2, size_t{1} << 30);
-    rowsBefore = rows;
   }
   WebPIDelete(decoder);
-  webp_worker::tRowPause = nullptr;
   // An abort that no stop asked for is a row libwebp could not finish (its
   // alpha, say): a failure of the picture's, with its line.
-  if (status == VP8_STATUS_USER_ABORT && !pause.stopped) status = VP8_STATUS_BITSTREAM_ERROR;
+  if (status == VP8_STATUS_USER_ABORT && !pause.stopped()) status = VP8_STATUS_BITSTREAM_ERROR;
   return status;
 }
 

@@ -2,10 +2,11 @@
 // 64 KiB of what it makes, whatever the file: the read of the file itself,
 // the software decoders of compressed textures between rows of blocks, a
 // TGA's unpacking and flipping, a PNG's rows, a TIFF written as one strip
-// (read a few rows at a time), and a lossy WebP, fed in pieces of 64 KiB
+// (read a few rows at a time), a lossy WebP, fed in pieces of 64 KiB
 // however its token partitions lie and paused after each row of
-// macroblocks however few bytes its rows take. A stop set at one of them ends the
-// decode there, with no pixels and no line.
+// macroblocks however few bytes its rows take, and a lossless WebP, paused
+// after every 16 rows it writes however few bits code them. A stop set at
+// one of them ends the decode there, with no pixels and no line.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <tiffio.h>
@@ -21,8 +22,10 @@
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
 #include "renderer/DecodePeakProbe.h"
+#include "renderer/HonestPictureFixtures.h"
 #include "renderer/ImageDecoding.h"
 #include "renderer/ImageTestSupport.h"
+#include "renderer/WebpRowPause.h"
 
 using namespace image_fixtures;
 using image_test_support::decode;
@@ -76,11 +79,17 @@ std::vector<Case> cases() {
 }
 
 // The test's count of pause points, and the one at which it sets the stop
-// (0: never).
+// (0: never); the most lossless rows a WebP decode wrote between two
+// points, and the rows it had written at the last.
 std::atomic<int> reached{0};
 int stopAt = 0;
 std::atomic<bool> stop{false};
+int widestRowGap = 0;
+int rowsAtLastPoint = 0;
 void countPoint() {
+  const int rows = kite::image_detail::WebpRowPause::rowsWritten();
+  widestRowGap = std::max(widestRowGap, rows - rowsAtLastPoint);
+  rowsAtLastPoint = rows;
   if (++reached == stopAt) stop = true;
 }
 
@@ -101,6 +110,8 @@ class DecodePausePoint : public ::testing::Test {
   }
   static bool inTurn(ImageHolder& image, const std::function<bool()>& work, int stopAtPoint, std::string* log) {
     reached = 0;
+    widestRowGap = 0;
+    rowsAtLastPoint = 0;
     stopAt = stopAtPoint;
     stop = false;
     image->setStopFlag(&stop);
@@ -257,6 +268,72 @@ TEST_F(DecodePausePoint, AFlatLossyWebpPausesAfterEveryRowOfMacroblocks) {
     EXPECT_EQ(log, "");
     EXPECT_EQ(stopped->getData(), nullptr);
   }
+}
+
+// A lossless picture's rows may take no bits at all (a flat one's codes are
+// single symbols: 1024² in a few hundred bytes), so it pauses after every
+// 16 rows it writes, whatever its bytes, and gives the pixels a whole-file
+// decode gives: flat, with alpha, drawn with transforms and a colour cache
+// as a sprite sheet is, of few colours packed several to a pixel, and noise.
+TEST_F(DecodePausePoint, ALosslessWebpPausesEvery16RowsItWrites) {
+  Bytes sprite(kPixels * 4);
+  for (size_t i = 0; i < kPixels; ++i) {
+    const size_t x = i % kSide, y = i / kSide;
+    const uint8_t p[4] = {uint8_t(x / 4), uint8_t(y / 4), uint8_t((x + y) / 8), uint8_t((x / 64 + y / 64) % 2 ? 255 : x ^ y)};
+    std::copy(p, p + 4, sprite.begin() + long(i * 4));
+  }
+  const Bytes choice = noiseBytes(kPixels);
+  Bytes fewColours(kPixels * 4);
+  for (size_t i = 0; i < kPixels; ++i) {
+    fewColours[i * 4 + choice[i] % 3] = 200;
+    fewColours[i * 4 + 3] = 255;
+  }
+  Bytes withAlpha(kPixels * 4, 90);
+  for (size_t i = 3; i < withAlpha.size(); i += 4) withAlpha[i] = 128;
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"flat", encodeWebpLossless(kSide, kSide, Bytes(kPixels * 4, 90))},
+      {"flat with alpha", encodeWebpLossless(kSide, kSide, withAlpha)},
+      {"sprite sheet with alpha", encodeWebpLossless(kSide, kSide, sprite)},
+      {"three colours", encodeWebpLossless(kSide, kSide, fewColours)},
+      {"noise", encodeNoiseWebpLossless(kSide)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int width = 0, height = 0;
+    uint8_t* whole = WebPDecodeRGBA(c.file.data(), c.file.size(), &width, &height);
+    ASSERT_NE(whole, nullptr);
+    const Bytes expected(whole, whole + kPixels * 4);
+    WebPFree(whole);
+
+    std::string log;
+    ImageHolder image;
+    ASSERT_TRUE(decodeInTurn(image, c.file, 0, &log)) << log;
+    EXPECT_GE(reached, kSide / kite::image_detail::kWebpRowsBetweenPauses);
+    EXPECT_LE(widestRowGap, kite::image_detail::kWebpRowsBetweenPauses);
+    EXPECT_LE(kSide - rowsAtLastPoint, kite::image_detail::kWebpRowsBetweenPauses);
+    EXPECT_EQ(image_test_support::dataOf(image.image), expected);
+  }
+  EXPECT_LT(cases[0].file.size(), 1024u);
+}
+
+// A stop at a point mid-picture ends the decode there: no point after it,
+// no pixels, no line; and the next decode on the thread runs whole.
+TEST_F(DecodePausePoint, AStopEndsALosslessWebpAtItsNextPoint) {
+  const Bytes file = encodeWebpLossless(kSide, kSide, Bytes(kPixels * 4, 90));
+  std::string log;
+  ImageHolder stopped;
+  EXPECT_FALSE(decodeInTurn(stopped, file, 5, &log));
+  EXPECT_EQ(reached, 5);
+  EXPECT_GT(rowsAtLastPoint, 0);
+  EXPECT_LT(rowsAtLastPoint, kSide);
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(stopped->getData(), nullptr);
+
+  ImageHolder whole;
+  EXPECT_TRUE(decodeInTurn(whole, file, 0, &log)) << log;
 }
 
 }  // namespace decode_pause_point_test

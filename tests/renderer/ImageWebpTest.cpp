@@ -1,4 +1,4 @@
-// The WebP reader: the file is given to libwebp in pieces, and each kind of
+// The WebP reader: a lossy file is given to libwebp in pieces, and each kind of
 // stream decodes exactly as a whole-file decode by libwebp does; the
 // tables of the prefix-code groups a lossless stream names count in the
 // decode's peak.
