@@ -250,12 +250,8 @@ class ArmatureBuildAllowanceTest : public support::ArmatureNodeTest {
   }
 };
 
-// Outer's two bones each show Inner, of three bones: building Outer builds
-// eight bones, and eleven nodes with the two Inner displays and Outer
-// itself, drawn from the load it is built in.
-// Built outside any load, an armature opens one for itself and its nested
-// armatures.
-TEST_F(ArmatureBuildAllowanceTest, EveryBoneAndDisplayAnArmatureBuildsIsDrawnWithItsNestedOnes) {
+// Outer: two bones, each showing Inner, an armature of three.
+aw::Export outerShowingInnerTwice() {
   aw::Export data;
   data.armatures = {
       support::armature("Inner", {support::bone("i0", "", 1, 0), support::bone("i1", "i0", 1, 0),
@@ -263,7 +259,16 @@ TEST_F(ArmatureBuildAllowanceTest, EveryBoneAndDisplayAnArmatureBuildsIsDrawnWit
       support::armature("Outer", {support::bone("o0", "", 0, 0, {aw::Display::armature("Inner")}),
                                   support::bone("o1", "o0", 0, 0, {aw::Display::armature("Inner")})})};
   data.animations = {support::showing("Inner", {}), support::showing("Outer", {"o0", "o1"})};
-  load(data);
+  return data;
+}
+
+// Outer's two bones each show Inner, of three bones: building Outer builds
+// eight bones, and eleven nodes with the two Inner displays and Outer
+// itself, drawn from the load it is built in.
+// Built outside any load, an armature opens one for itself and its nested
+// armatures.
+TEST_F(ArmatureBuildAllowanceTest, EveryBoneAndDisplayAnArmatureBuildsIsDrawnWithItsNestedOnes) {
+  load(outerShowingInnerTwice());
 
   std::string log;
   uint64_t bones = 0, nodes = 0;
@@ -289,14 +294,7 @@ TEST_F(ArmatureBuildAllowanceTest, EveryBoneAndDisplayAnArmatureBuildsIsDrawnWit
 // armature built alone holds its data's bones, Outer's two and Inner's three
 // once however many displays show Inner, with the eight bones it builds.
 TEST_F(ArmatureBuildAllowanceTest, AnArmatureBuiltAloneHoldsItsDataBonesWithThoseItBuilds) {
-  aw::Export data;
-  data.armatures = {
-      support::armature("Inner", {support::bone("i0", "", 1, 0), support::bone("i1", "i0", 1, 0),
-                                  support::bone("i2", "i1", 1, 0)}),
-      support::armature("Outer", {support::bone("o0", "", 0, 0, {aw::Display::armature("Inner")}),
-                                  support::bone("o1", "o0", 0, 0, {aw::Display::armature("Inner")})})};
-  data.animations = {support::showing("Inner", {}), support::showing("Outer", {"o0", "o1"})};
-  load(data);
+  load(outerShowingInnerTwice());
 
   struct Budget {
     ~Budget() { LoadAllowance::resetLimits(); }
