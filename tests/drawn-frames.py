@@ -53,12 +53,12 @@ def verdict(frames, scene, colour, background, following):
     if frames[0][1] != scene:
         return "the first frame drew %s, not %s" % (frames[0][1], scene), False
     shown = [f for f in frames if f[1] == scene]
+    # The frame where the colour stood strongest is the one named.
     found = None
     for number, _, seen in shown:
         opacity = opacity_over(seen, colour, background)
-        if opacity is not None and MIN_OPACITY <= opacity <= 1.05:
+        if opacity is not None and MIN_OPACITY <= opacity <= 1.05 and (found is None or opacity > found[2]):
             found = (number, seen, opacity)
-            break
     after = [f[0] for f in frames if f[1] == following and f[0] > shown[-1][0]]
     distinct = []
     for _, _, seen in shown:
