@@ -274,8 +274,12 @@ TEST_F(ProtectedNodeTest, AnEagerPassToHeldChildrenSettlesWhatTheyWereOwed) {
     for (CountingNode* held : {first, second}) {
       EXPECT_EQ(held->getDisplayedOpacity(), c.opacity);
       EXPECT_EQ(held->getDisplayedColor(), c.color);
-      if (c.settles & OPACITY) EXPECT_EQ(held->updates, 0);
-      if (c.settles & COLOUR) EXPECT_EQ(held->colorUpdates, 0);
+      if (c.settles & OPACITY) {
+        EXPECT_EQ(held->updates, 0);
+      }
+      if (c.settles & COLOUR) {
+        EXPECT_EQ(held->colorUpdates, 0);
+      }
     }
     node->removeProtectedChild(holder, true);
   }
