@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "FrameProbe.h"
 #include "GameScenes.h"
 #include "ZQSystem.h"
 #include "data/DataFile.h"
@@ -28,6 +29,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->getOpenGLView()->setDesignResolutionSize(1280, 720, kite::ResolutionPolicy::SHOW_ALL);
   director->setDisplayStats(false);
   director->setAnimationInterval(1.0f / 60);
+  frame_probe::startFromEnvironment();
 
   kite::FileUtils* files = kite::FileUtils::getInstance();
   files->addSearchPath("res");

@@ -49,20 +49,38 @@ kite::Scene* buildEditor(kite::Ref* argument) {
   return EditorScene::createScene(level->getValue());
 }
 
+// The scene a builder makes carries the screen's name, so that what was
+// drawn can be told by screen (FrameProbe).
+template <typename Build>
+ZQSystem::SceneBuilder named(const char* name, Build build) {
+  return [name, build](kite::Ref* argument) {
+    kite::Scene* scene = build(argument);
+    if (scene != nullptr) scene->setName(name);
+    return scene;
+  };
+}
+
 }  // namespace
 
 void registerGameScenes() {
   ZQSystem* router = ZQSystem::getInstance();
-  router->setSceneBuilder(ZQSystem::kMenu, leavingTheStage([](kite::Ref*) { return MenuScene::createScene(); }));
-  router->setSceneBuilder(ZQSystem::kStage, [](kite::Ref* argument) { return buildStage(ZQSystem::kStage, argument); });
-  router->setSceneBuilder(ZQSystem::kStageAgain,
-                          [](kite::Ref* argument) { return buildStage(ZQSystem::kStageAgain, argument); });
-  router->setSceneBuilder(ZQSystem::kTitle, [](kite::Ref*) { return HelloScene::createScene(); });
-  router->setSceneBuilder(ZQSystem::kSetup, [](kite::Ref*) { return SetupScene::createScene(); });
-  router->setSceneBuilder(ZQSystem::kStageSelect,
-                          leavingTheStage([](kite::Ref*) { return StageScene::createScene(); }));
-  router->setSceneBuilder(ZQSystem::kSpriteSelect, [](kite::Ref*) { return SelectSpriteScene::createScene(); });
-  router->setSceneBuilder(ZQSystem::kEditorSelect, [](kite::Ref*) { return EditorSelectScene::createScene(); });
-  router->setSceneBuilder(ZQSystem::kEditor, buildEditor);
-  router->setSceneBuilder(ZQSystem::kLogo, [](kite::Ref*) { return LogoScene::createScene(); });
+  router->setSceneBuilder(ZQSystem::kMenu,
+                          named("menu", leavingTheStage([](kite::Ref*) { return MenuScene::createScene(); })));
+  router->setSceneBuilder(ZQSystem::kStage, named("stage", [](kite::Ref* argument) {
+                            return buildStage(ZQSystem::kStage, argument);
+                          }));
+  router->setSceneBuilder(ZQSystem::kStageAgain, named("stage", [](kite::Ref* argument) {
+                            return buildStage(ZQSystem::kStageAgain, argument);
+                          }));
+  router->setSceneBuilder(ZQSystem::kTitle, named("title", [](kite::Ref*) { return HelloScene::createScene(); }));
+  router->setSceneBuilder(ZQSystem::kSetup, named("setup", [](kite::Ref*) { return SetupScene::createScene(); }));
+  router->setSceneBuilder(ZQSystem::kStageSelect, named("stage-select", leavingTheStage([](kite::Ref*) {
+                                                    return StageScene::createScene();
+                                                  })));
+  router->setSceneBuilder(ZQSystem::kSpriteSelect,
+                          named("sprite-select", [](kite::Ref*) { return SelectSpriteScene::createScene(); }));
+  router->setSceneBuilder(ZQSystem::kEditorSelect,
+                          named("editor-select", [](kite::Ref*) { return EditorSelectScene::createScene(); }));
+  router->setSceneBuilder(ZQSystem::kEditor, named("editor", buildEditor));
+  router->setSceneBuilder(ZQSystem::kLogo, named("logo", [](kite::Ref*) { return LogoScene::createScene(); }));
 }

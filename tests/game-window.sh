@@ -1,17 +1,22 @@
 #!/bin/sh
 # Runs the built game with a display it cannot reach, where it must stop
-# before drawing any frame, with one line, then in a real X11 window on a virtual display for 300
-# frames, on a data folder of its own, and checks that it ends cleanly after
-# logging each of its 29 entity classes, and that the window really showed
-# the logo: dumps of the window while the game runs must find the logo
-# picture's colour from the pack's manifest at the logo's centre, faded in
-# over the white background to a quarter or more.
+# before drawing any frame, with one line, then in a real X11 window on a
+# virtual display for 300 frames, on a data folder of its own, and checks
+# that it ends cleanly after logging each of its 29 entity classes, and that
+# it drew the logo: the frames the game itself read back (KITE_FRAME_PROBE)
+# must show, while the logo screen is drawn, the logo picture's colour from
+# the pack's manifest at the logo's centre, faded in over the white
+# background to a quarter or more, and then the title screen.
+# Both displays are the test's own (own-display.py): one whose every way in
+# it holds without answering, one a virtual server picked for itself, so no
+# other process on the machine can take either.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 game="$1"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 log="$data/game.log"
+frames="$data/frames.txt"
 manifest="$(dirname "$game")/res/res/manifest.txt"
 logo="imgs/logo/img_logo1.png"
 colour=$(awk -F'\t' -v path="$logo" '$1 == "picture" && $2 == path { sub(/^#/, "", $5); print $5 }' "$manifest")
@@ -32,8 +37,6 @@ fi
 # ends with an error and its one line before any frame. The timeout only
 # guards against a hang, far past the slowest machine.
 hang_guard=240
-display=97
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display - 1)); done
 unseen="$data/unseen.log"
 for runtime in "$data" ""; do
   # No runtime folder: unset, by an option, since env takes none after an
@@ -43,34 +46,36 @@ for runtime in "$data" ""; do
   for driver in "-u SDL_VIDEODRIVER" "SDL_VIDEODRIVER="; do
     # $drop and $driver are split on purpose: options of env, or an assignment.
     XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$runtime" KITE_EXIT_AFTER_FRAMES=1 timeout "$hang_guard" \
-      sh "$here/run-test.sh" \
-      env -u WAYLAND_DISPLAY -u WAYLAND_SOCKET $drop $driver DISPLAY=":$display" "$game" >"$unseen" 2>&1
+      python3 "$here/own-display.py" unreachable -- sh "$here/run-test.sh" \
+      env -u WAYLAND_DISPLAY -u WAYLAND_SOCKET $drop $driver "$game" >"$unseen" 2>&1
     status=$?
     lines=$(wc -l <"$unseen")
     if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$lines" -ne 1 ] ||
-      ! grep -q "no window could be opened (DISPLAY=:$display)" "$unseen"; then
+      ! grep -q "no window could be opened (DISPLAY=:[0-9]*)" "$unseen"; then
       cat "$unseen"
-      echo "game-window: with DISPLAY=:$display, XDG_RUNTIME_DIR=${runtime:-(unset)} and env $driver, exit" \
-        "$status (0: a frame was drawn; 124: hung for $hang_guard s) and $lines lines (want an error before" \
-        "any frame and one line saying no window could be opened on DISPLAY=:$display)"
+      echo "game-window: on an unreachable display with XDG_RUNTIME_DIR=${runtime:-(unset)} and env $driver," \
+        "exit $status (0: a frame was drawn; 124: hung for $hang_guard s) and $lines lines (want an error" \
+        "before any frame and one line saying no window could be opened on the display)"
       exit 1
     fi
-    echo "game-window: with DISPLAY=:$display, XDG_RUNTIME_DIR=${runtime:-(unset)} and env $driver:" \
-      "exit $status, $(cat "$unseen")"
+    echo "game-window: with XDG_RUNTIME_DIR=${runtime:-(unset)} and env $driver: exit $status, $(cat "$unseen")"
   done
 done
 
 # run-test.sh keeps the X11 driver asked for here and adds the sanitizer
-# settings every test runs with.
-seen=$(XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 KITE_EXIT_AFTER_FRAMES=300 \
-  xvfb-run -a -s "-screen 0 1280x720x24" \
-  python3 "$here/window-watch.py" Vimo3_7 640 360 "$colour" ffffff "$log" -- sh "$here/run-test.sh" "$game")
+# settings every test runs with. The logo's centre is the window's.
+XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 KITE_EXIT_AFTER_FRAMES=300 KITE_FRAME_PROBE="640,360 $frames" \
+  timeout "$hang_guard" python3 "$here/own-display.py" xvfb 1280x720x24 -- \
+  sh "$here/run-test.sh" "$game" >"$log" 2>&1
 status=$?
 classes=$(grep -c 'className:' "$log")
-if [ "$status" -ne 0 ] || [ "$classes" -ne 29 ]; then
+drawn=$(python3 "$here/drawn-frames.py" "$frames" logo "$colour" ffffff title)
+shown=$?
+if [ "$status" -ne 0 ] || [ "$classes" -ne 29 ] || [ "$shown" -ne 0 ]; then
   cat "$log"
-  echo "game-window: the logo's centre: $seen"
-  echo "game-window: exit $status, $classes className lines (want 0 and 29, the logo's colour #$colour seen)"
+  echo "game-window: drawn: $drawn"
+  echo "game-window: exit $status, $classes className lines (want 0 and 29, the logo's colour #$colour drawn," \
+    "then the title)"
   exit 1
 fi
-echo "game-window: exit 0, 29 className lines; the logo's centre: $seen"
+echo "game-window: exit 0, 29 className lines; drawn: $drawn"

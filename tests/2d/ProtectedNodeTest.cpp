@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,7 +157,12 @@ class CountingNode : public kite::Node {
     ++updates;
     Node::updateDisplayedOpacity(parentOpacity);
   }
+  void updateDisplayedColor(const kite::Color3B& parentColor) override {
+    ++colorUpdates;
+    Node::updateDisplayedColor(parentColor);
+  }
   int updates = 0;
+  int colorUpdates = 0;
 };
 
 // The node (not cascading, 100) holds a protected node that cascades and
@@ -218,6 +224,64 @@ TEST_F(ProtectedNodeTest, AddingProtectedChildrenGivesEachItsValuesOnce) {
     // A change after the adds still reaches every one of them.
     holder->setOpacity(51);
     EXPECT_EQ(added.front()->getDisplayedOpacity(), holder->getDisplayedOpacity());
+  }
+}
+
+// A holder whose held children were marked owed (a protected child added)
+// and are then given a value at once settles that value's mark: the next
+// read or frame gives them no update of it again, which would cost one each
+// and, past a cascade switched off, undo the white or 255 they were given.
+TEST_F(ProtectedNodeTest, AnEagerPassToHeldChildrenSettlesWhatTheyWereOwed) {
+  const kite::Color3B kept(200, 100, 50);
+  const kite::Color3B set(10, 20, 30);
+  enum Settles { OPACITY = 1, COLOUR = 2 };
+  const struct {
+    const char* pass;
+    std::function<void(kite::ProtectedNode*)> give;
+    int settles;
+    GLubyte opacity;
+    kite::Color3B color;
+  } cases[] = {
+      {"its opacity set", [](kite::ProtectedNode* h) { h->setOpacity(50); }, OPACITY, 50, kept},
+      {"its colour set", [&](kite::ProtectedNode* h) { h->setColor(set); }, COLOUR, 100, set},
+      {"opacity cascade off", [](kite::ProtectedNode* h) { h->setCascadeOpacityEnabled(false); }, OPACITY, 255, kept},
+      {"colour cascade off", [](kite::ProtectedNode* h) { h->setCascadeColorEnabled(false); }, COLOUR, 100,
+       kite::Color3B::WHITE},
+      // A holder keeping what its own holder passed gives it again to all
+      // it holds when a plain child comes.
+      {"a plain child added", [](kite::ProtectedNode* h) { h->addChild(kite::Node::create()); }, OPACITY | COLOUR,
+       100, kept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pass);
+    kite::ProtectedNode* holder = kite::ProtectedNode::create();
+    holder->setCascadeOpacityEnabled(true);
+    holder->setCascadeColorEnabled(true);
+    node->addProtectedChild(holder);
+    // Passed on to the holder, which keeps them: the node does not cascade.
+    node->setOpacity(100);
+    node->setColor(kept);
+    CountingNode* first = CountingNode::make();
+    first->setCascadeColorEnabled(true);
+    holder->addProtectedChild(first);
+    ASSERT_EQ(first->getDisplayedOpacity(), 100);
+    CountingNode* second = CountingNode::make();
+    second->setCascadeColorEnabled(true);
+    holder->addProtectedChild(second);  // marks both owed
+    c.give(holder);
+    for (CountingNode* held : {first, second}) held->updates = held->colorUpdates = 0;
+    visitAll(node);
+    for (CountingNode* held : {first, second}) {
+      EXPECT_EQ(held->getDisplayedOpacity(), c.opacity);
+      EXPECT_EQ(held->getDisplayedColor(), c.color);
+      if (c.settles & OPACITY) {
+        EXPECT_EQ(held->updates, 0);
+      }
+      if (c.settles & COLOUR) {
+        EXPECT_EQ(held->colorUpdates, 0);
+      }
+    }
+    node->removeProtectedChild(holder, true);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "AudioPlayerTestSupport.h"
 #include "OversizeFile.h"
 #include "TempDir.h"
+#include "base/LoadAllowance.h"
 #include "platform/linux/AudioPlayerLinux.h"
 
 namespace {
@@ -82,6 +83,23 @@ TEST_F(AudioPlayerLinuxTest, FilesAboveTheSoundLimitAreRefusedUnread) {
                                                      _player.preloadEffect(path);
                                                      return !_player.isEffectLoaded(path);
                                                    });
+}
+
+// A sound's bytes are the mixer's to count as it decodes them, not a
+// document's: a load with no document bytes to spare still reads it.
+TEST_F(AudioPlayerLinuxTest, ASoundInALoadIsNotWeighedAsADocument) {
+  const std::string effect = _dir.write("effect.wav", makeSquareWave(22050));
+  const std::string music = _dir.write("music.wav", makeSquareWave(22050));
+  kite::LoadAllowance::setBudget(kite::LoadAllowance::Kind::DOCUMENT_BYTES, 1);
+  {
+    kite::LoadAllowance::Scope load("scene.json");
+    _player.preloadEffect(effect);
+    _player.preloadBackgroundMusic(music);
+    EXPECT_TRUE(_player.isEffectLoaded(effect));
+    EXPECT_TRUE(_player.isBackgroundMusicLoaded(music));
+    EXPECT_TRUE(load.ok());
+  }
+  kite::LoadAllowance::resetLimits();
 }
 
 TEST_F(AudioPlayerLinuxTest, VolumesReachTheMixerSetBeforeOrAfterItOpens) {

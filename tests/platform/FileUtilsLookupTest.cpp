@@ -120,6 +120,38 @@ TEST_F(FileUtilsLookupTest, WhatChangesAfterAMissIsFound) {
   EXPECT_EQ(files.fullPathForFilename("x.png"), "");
 }
 
+// A miss known from its folders holds only for the search it was made in:
+// a file that stood all along, in a folder no lookup had read, is found once
+// the search paths or resolutions come to name it.
+TEST_F(FileUtilsLookupTest, AMissIsLookedUpAgainWhenTheSearchChanges) {
+  tmp.write("R/a/keep.txt", "k");
+  tmp.write("R/added/one.png", "1");
+  tmp.write("R/set/two.png", "2");
+  tmp.write("R/a/hd/three.png", "3");
+  tmp.write("R/a/sd/four.png", "4");
+  const struct {
+    const char* name;
+    std::function<void(FileUtils&)> change;
+    const char* found;
+  } cases[] = {
+      {"one.png", [](FileUtils& f) { f.addSearchPath("added"); }, "added/one.png"},
+      {"two.png", [](FileUtils& f) { f.setSearchPaths({"a", "set"}); }, "set/two.png"},
+      {"three.png", [](FileUtils& f) { f.addSearchResolutionsOrder("hd"); }, "a/hd/three.png"},
+      {"four.png", [](FileUtils& f) { f.setSearchResolutionsOrder({"sd"}); }, "a/sd/four.png"},
+  };
+  files.setSearchPaths({"a"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(files.fullPathForFilename(c.name), "");
+    // Known missing now: a second miss tries no candidate.
+    const uint64_t tried = files.candidatesTried();
+    EXPECT_EQ(files.fullPathForFilename(c.name), "");
+    EXPECT_EQ(files.candidatesTried(), tried);
+    c.change(files);
+    EXPECT_EQ(files.fullPathForFilename(c.name), root + c.found);
+  }
+}
+
 // Files made, renamed into place and removed in a search folder, as a game
 // saving there does, leave what is known of a folder part: a miss there
 // still tries no candidate. A link made there is followed.
