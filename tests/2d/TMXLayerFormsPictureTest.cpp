@@ -82,6 +82,22 @@ class TMXLayerFormsPictureTest : public kite_test::PictureTest {
 
   kite::Scene* scene = nullptr;
 
+  // A map body and what its drawing shows, within `tolerance` a channel.
+  struct DrawnCase {
+    const char* name;
+    std::string body;
+    std::vector<Probe> probes;
+    int tolerance;
+  };
+
+  void expectEachDrawn(const std::vector<DrawnCase>& cases, const char* frameName) {
+    for (const DrawnCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      ASSERT_NE(draw(c.body), nullptr);
+      expectColours(c.probes, frameName, c.tolerance);
+    }
+  }
+
   // The centre of a cell (rows from the top), or a point `dx`, `dy` pixels
   // from it (y up).
   static Probe at(const char* where, int column, int row, Color4B colour, int dx = 0, int dy = 0) {
@@ -161,14 +177,8 @@ TEST_F(TMXLayerFormsPictureTest, ALayerOfSeveralTilesetsDrawsEachTileFromItsOwnP
 // A group passes its visibility, opacity and offset to every layer in it,
 // nested groups composing.
 TEST_F(TMXLayerFormsPictureTest, GroupsHideFadeAndMoveTheirLayers) {
-  struct Case {
-    const char* name;
-    std::string body;
-    std::vector<Probe> probes;
-    int tolerance;
-  };
   const std::string ground = groundTileset() + blackGround();
-  const Case cases[] = {
+  const std::vector<DrawnCase> cases = {
       {"a hidden group's collision layer is not drawn",
        ground + "<group name=\"meta\" visible=\"0\"><group name=\"inner\">" + whiteCorner("collision") +
            "</group></group>",
@@ -190,28 +200,17 @@ TEST_F(TMXLayerFormsPictureTest, GroupsHideFadeAndMoveTheirLayers) {
        {at("as painted", 0, 0, kWhite)},
        0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    kite::TMXTiledMap* map = draw(c.body);
-    ASSERT_NE(map, nullptr);
-    expectColours(c.probes, "tmx_groups", c.tolerance);
-  }
+  expectEachDrawn(cases, "tmx_groups");
 }
 
 // A tint multiplies every tile's colour, a group's its layers' too, and
 // its alpha fades them; a tileset's tile offset moves its tiles, y down.
 TEST_F(TMXLayerFormsPictureTest, TintsColourAndTileOffsetsMoveTheTiles) {
-  struct Case {
-    const char* name;
-    std::string body;
-    std::vector<Probe> probes;
-    int tolerance;
-  };
   const std::string ground = groundTileset() + blackGround();
   const std::string offsetGround =
       "<tileset firstgid=\"1\" name=\"tall\" tilewidth=\"16\" tileheight=\"16\"><tileoffset x=\"4\" y=\"6\"/>"
       "<image source=\"ground.png\"/></tileset>";
-  const Case cases[] = {
+  const std::vector<DrawnCase> cases = {
       {"a layer's tint", ground + whiteCorner("top", "tintcolor=\"#ff0000\""), {at("red", 0, 0, kRed)}, 0},
       {"a group's tint over the layer's",
        ground + "<group name=\"g\" tintcolor=\"#00ffff\">" + whiteCorner("top", "tintcolor=\"#ffff00\"") + "</group>",
@@ -228,12 +227,7 @@ TEST_F(TMXLayerFormsPictureTest, TintsColourAndTileOffsetsMoveTheTiles) {
         at("below the cell", 0, 1, kWhite, 0, 4)},
        0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    kite::TMXTiledMap* map = draw(c.body);
-    ASSERT_NE(map, nullptr);
-    expectColours(c.probes, "tmx_tints", c.tolerance);
-  }
+  expectEachDrawn(cases, "tmx_tints");
 }
 
 }  // namespace tmx_layer_forms_picture_test
