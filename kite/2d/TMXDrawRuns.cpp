@@ -17,8 +17,9 @@ TMXDrawRuns::TMXDrawRuns(const Rect& area, const Size& bucket, int64_t cells) : 
   const float width = std::max(area.size.width, 1.0f);
   const float height = std::max(area.size.height, 1.0f);
   _bucket = Size(bucket.width > 0 ? bucket.width : width, bucket.height > 0 ? bucket.height : height);
-  // No more buckets than about two a cell: coarser ones only split more.
-  const double limit = 2.0 * double(std::max<int64_t>(cells, 1)) + 64.0;
+  // No more buckets than about one a cell (an isometric layer's area is
+  // twice its cells'): coarser ones only split more.
+  const double limit = double(std::max<int64_t>(cells, 1)) + 64.0;
   const double wanted = std::ceil(width / _bucket.width) * std::ceil(height / _bucket.height);
   if (!(wanted <= limit)) {
     const float scale = float(std::sqrt(wanted / limit)) * 1.01f;
