@@ -39,13 +39,41 @@ constexpr int kTile = 16;
 constexpr int kOriginX = 16;
 constexpr int kOriginY = 16;
 
+// One opaque pixel of a picture.
+void paint(sheet_fixtures::Canvas& canvas, int x, int y, const Color4B& c) {
+  uint8_t* p = &canvas.pixels[size_t((y * canvas.width + x) * 4)];
+  p[0] = c.r;
+  p[1] = c.g;
+  p[2] = c.b;
+  p[3] = 255;
+}
+
 Color4B colourOfTile(int id) {
   return Color4B(uint8_t(30 + id * 14), uint8_t(250 - id * 12), uint8_t((id * 53) % 256), 255);
 }
 
+// One hexagon-like tile of 40 × 36: a disc of radius 16 about its centre
+// cut into six sectors of 60 degrees, each of its own colour (sector k from
+// k × 60 degrees, clockwise from the right, y down), transparent outside, so
+// that every turn and mirror of a hexagon shows as a different picture and
+// no tile reaches its neighbours.
+constexpr int kHexWidth = 40;
+constexpr int kHexHeight = 36;
+constexpr double kPi = 3.14159265358979323846;
+
+const Color4B kSectors[6] = {Color4B(230, 30, 30, 255), Color4B(240, 200, 20, 255), Color4B(40, 190, 40, 255),
+                             Color4B(20, 200, 220, 255), Color4B(40, 40, 230, 255), Color4B(210, 40, 210, 255)};
+
+// The sector of a point of the picture, from its centre, y down.
+int sectorAt(double u, double v) {
+  double degrees = std::atan2(v, u) * 180 / kPi;
+  if (degrees < 0) degrees += 360;
+  return int(degrees / 60) % 6;
+}
+
 class TMXStaggerPictureTest : public kite_test::PictureTest {
  protected:
-  TMXStaggerPictureTest() : PictureTest(128, 128) {}
+  TMXStaggerPictureTest() : PictureTest(200, 200) {}
 
   // 16 tiles in a 4 × 4 image; tile k's core is pixels 6..9 of its box.
   void writeTileset() {
@@ -53,16 +81,23 @@ class TMXStaggerPictureTest : public kite_test::PictureTest {
     for (int id = 0; id < 16; ++id) {
       const Color4B c = colourOfTile(id);
       for (int y = 6; y < 10; ++y) {
-        for (int x = 6; x < 10; ++x) {
-          uint8_t* p = &canvas.pixels[size_t((((id / 4) * kTile + y) * 64 + (id % 4) * kTile + x) * 4)];
-          p[0] = c.r;
-          p[1] = c.g;
-          p[2] = c.b;
-          p[3] = 255;
-        }
+        for (int x = 6; x < 10; ++x) paint(canvas, (id % 4) * kTile + x, (id / 4) * kTile + y, c);
       }
     }
     files.write("cores.png", canvas.png());
+  }
+
+  // The hexagon-like tile, alone in its picture.
+  void writeHexagon() {
+    sheet_fixtures::Canvas canvas(kHexWidth, kHexHeight);
+    for (int y = 0; y < kHexHeight; ++y) {
+      for (int x = 0; x < kHexWidth; ++x) {
+        const double u = x + 0.5 - kHexWidth / 2.0;
+        const double v = y + 0.5 - kHexHeight / 2.0;
+        if (u * u + v * v <= 16.0 * 16.0) paint(canvas, x, y, kSectors[sectorAt(u, v)]);
+      }
+    }
+    files.write("hexagon.png", canvas.png());
   }
 
   kite::testing_support::TempDir files;
@@ -162,50 +197,6 @@ TEST_F(TMXStaggerPictureTest, EveryStaggerAxisIndexAndSideDrawsWhereTheFormatPut
   }
 }
 
-// One hexagon-like tile of 40 × 36: a disc of radius 16 about its centre
-// cut into six sectors of 60 degrees, each of its own colour (sector k from
-// k × 60 degrees, clockwise from the right, y down), transparent outside, so
-// that every turn and mirror of a hexagon shows as a different picture and
-// no tile reaches its neighbours.
-constexpr int kHexWidth = 40;
-constexpr int kHexHeight = 36;
-constexpr double kPi = 3.14159265358979323846;
-
-const Color4B kSectors[6] = {Color4B(230, 30, 30, 255), Color4B(240, 200, 20, 255), Color4B(40, 190, 40, 255),
-                             Color4B(20, 200, 220, 255), Color4B(40, 40, 230, 255), Color4B(210, 40, 210, 255)};
-
-// The sector of a point of the picture, from its centre, y down.
-int sectorAt(double u, double v) {
-  double degrees = std::atan2(v, u) * 180 / kPi;
-  if (degrees < 0) degrees += 360;
-  return int(degrees / 60) % 6;
-}
-
-class TMXHexagonalTurnPictureTest : public kite_test::PictureTest {
- protected:
-  TMXHexagonalTurnPictureTest() : PictureTest(200, 200) {}
-
-  void writeTile() {
-    sheet_fixtures::Canvas canvas(kHexWidth, kHexHeight);
-    for (int y = 0; y < kHexHeight; ++y) {
-      for (int x = 0; x < kHexWidth; ++x) {
-        const double u = x + 0.5 - kHexWidth / 2.0;
-        const double v = y + 0.5 - kHexHeight / 2.0;
-        if (u * u + v * v > 16.0 * 16.0) continue;
-        const Color4B c = kSectors[sectorAt(u, v)];
-        uint8_t* p = &canvas.pixels[size_t((y * kHexWidth + x) * 4)];
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
-        p[3] = 255;
-      }
-    }
-    files.write("hexagon.png", canvas.png());
-  }
-
-  kite::testing_support::TempDir files;
-};
-
 // The editor's turn of a hexagonal map's tile: 60 degrees clockwise for the
 // diagonal bit, 120 for bit 28, about the tile's centre; then the mirrors,
 // left-right and top-bottom. Where a point `s` of the drawing (from the
@@ -231,9 +222,9 @@ struct HexagonalTurn {
   }
 };
 
-TEST_F(TMXHexagonalTurnPictureTest, EveryTurnAndMirrorOfAHexagonalTileDrawsAsTheEditorTurnsIt) {
+TEST_F(TMXStaggerPictureTest, EveryTurnAndMirrorOfAHexagonalTileDrawsAsTheEditorTurnsIt) {
   kite::Director::getInstance()->setContentScaleFactor(1.0f);
-  writeTile();
+  writeHexagon();
   // Cell k holds the tile with flag bits k: bit 0 left-right, 1 top-bottom,
   // 2 the 60-degree turn, 3 the 120-degree one.
   std::vector<uint32_t> gids;
