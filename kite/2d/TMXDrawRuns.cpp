@@ -43,20 +43,22 @@ std::pair<int32_t, int32_t> TMXDrawRuns::span(float low, float high, float origi
 
 void TMXDrawRuns::add(size_t picture, const Rect& box) {
   if (_levels.size() <= picture) _levels.resize(picture + 1);
-  std::vector<std::pair<uint32_t, ssize_t>>& own = _levels[picture];
   const uint32_t id = uint32_t(picture) + 1;
   const auto columns = span(box.getMinX(), box.getMaxX(), _origin.x, _bucket.width, _columns);
   const auto rows = span(box.getMinY(), box.getMaxY(), _origin.y, _bucket.height, _rows);
 
-  // Over everything of another picture it overlaps, and not below its own
-  // picture's last quad (the atlas is drawn in order).
-  uint32_t level = own.empty() ? 0 : own.back().first;
+  // Above everything of another picture it overlaps, and not below its own
+  // picture's quads there (stored levels are one up: a stored value is the
+  // level just above the one it keeps).
+  uint32_t level = 0;
   for (int32_t row = rows.first; row <= rows.second; ++row) {
     for (int32_t column = columns.first; column <= columns.second; ++column) {
       const Bucket& bucket = _buckets[size_t(row) * size_t(_columns) + size_t(column)];
-      const uint32_t below = bucket.topPicture != id ? bucket.top : bucket.other;
-      // `below` is a level plus one: the level just above it.
-      level = std::max(level, below);
+      if (bucket.topPicture == id) {
+        level = std::max({level, bucket.top - 1, bucket.other});
+      } else {
+        level = std::max(level, bucket.top);
+      }
     }
   }
   // The quad is now the highest in each of its buckets.
@@ -70,20 +72,27 @@ void TMXDrawRuns::add(size_t picture, const Rect& box) {
       bucket.top = level + 1;
     }
   }
-  if (own.empty() || own.back().first != level) {
-    own.emplace_back(level, 1);
-  } else {
-    ++own.back().second;
-  }
+  _levels[picture].push_back(level);
+}
+
+const std::vector<uint32_t>& TMXDrawRuns::levelsOf(size_t picture) const {
+  static const std::vector<uint32_t> none;
+  return picture < _levels.size() ? _levels[picture] : none;
 }
 
 std::vector<TMXDrawRuns::Run> TMXDrawRuns::runs() const {
+  // Each picture's quads, sorted by level, are one run a level.
   std::vector<std::pair<uint32_t, Run>> byLevel;
   for (size_t picture = 0; picture < _levels.size(); ++picture) {
+    std::vector<uint32_t> sorted = _levels[picture];
+    std::sort(sorted.begin(), sorted.end());
     ssize_t start = 0;
-    for (const auto& level : _levels[picture]) {
-      byLevel.push_back({level.first, Run{picture, start, level.second}});
-      start += level.second;
+    for (size_t at = 0; at < sorted.size();) {
+      size_t end = at;
+      while (end < sorted.size() && sorted[end] == sorted[at]) ++end;
+      byLevel.push_back({sorted[at], Run{picture, start, ssize_t(end - at)}});
+      start += ssize_t(end - at);
+      at = end;
     }
   }
   std::stable_sort(byLevel.begin(), byLevel.end(),

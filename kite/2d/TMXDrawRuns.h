@@ -5,11 +5,14 @@
 // must still be drawn over the earlier one, as a layer of one picture is.
 //
 // Each quad gets a level: above every earlier quad of another picture that
-// it overlaps, and no lower than its picture's quad before it. Drawn level
-// by level, a picture's quads of one level are one run of its atlas; quads
-// of one level never overlap across pictures, so the runs of a level may go
-// in any order. A layer whose pictures never overlap is one level: one run,
-// one draw, a picture, as before.
+// it overlaps, and no lower than an earlier one of its own picture that it
+// overlaps. Each atlas is then sorted by level, keeping the render order
+// within a level, and drawn level by level: a picture's quads of one level
+// are one run of its atlas. Quads of one level never overlap across
+// pictures, so the runs of a level may go in any order. A layer whose
+// pictures never overlap is one level: one run, one draw, a picture, as
+// before; where they do, only the quads stacked over another picture's
+// rise, so the draws grow with how deep tiles stack, not with how many.
 //
 // Overlaps are looked up in buckets of about a grid cell: two boxes that
 // share a bucket count as overlapping, so an overlap is never missed, and
@@ -41,7 +44,10 @@ class TMXDrawRuns {
 
   // The next quad in render order, of `picture` (0, 1, ...), covering `box`.
   void add(size_t picture, const Rect& box);
-  // Every quad added, in drawing order.
+  // The level of each quad of a picture, in the order added; its atlas is
+  // to be sorted by level, keeping that order within a level.
+  const std::vector<uint32_t>& levelsOf(size_t picture) const;
+  // Every quad added, in drawing order, as runs of the sorted atlases.
   std::vector<Run> runs() const;
 
  private:
@@ -61,8 +67,8 @@ class TMXDrawRuns {
   Size _bucket;
   int32_t _columns = 1;
   int32_t _rows = 1;
-  // Each picture's levels in its atlas order, with how many quads each.
-  std::vector<std::vector<std::pair<uint32_t, ssize_t>>> _levels;
+  // Each picture's quads' levels, in the order added.
+  std::vector<std::vector<uint32_t>> _levels;
 };
 
 }  // namespace kite

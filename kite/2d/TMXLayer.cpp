@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <new>
 #include <utility>
 
@@ -231,7 +232,25 @@ void TMXLayer::setupTiles() {
     }
   }
   if (order == nullptr) return;
+  for (size_t picture = 0; picture < batches.size(); ++picture) batches[picture]->sortQuads(order->levelsOf(picture));
   for (const TMXDrawRuns::Run& run : order->runs()) _runs.push_back({batches[run.picture], run.start, run.count});
+}
+
+void TMXLayer::sortQuads(const std::vector<uint32_t>& levels) {
+  const ssize_t total = _textureAtlas->getTotalQuads();
+  if (ssize_t(levels.size()) != total || _atlasIndexArray->num != total) return;
+  if (std::is_sorted(levels.begin(), levels.end())) return;
+  std::vector<size_t> order(levels.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  std::stable_sort(order.begin(), order.end(), [&levels](size_t a, size_t b) { return levels[a] < levels[b]; });
+  // The cells move with their quads.
+  V3F_C4B_T2F_Quad* quads = _textureAtlas->getQuads();
+  const std::vector<V3F_C4B_T2F_Quad> laid(quads, quads + total);
+  const std::vector<void*> cells(_atlasIndexArray->arr, _atlasIndexArray->arr + total);
+  for (size_t k = 0; k < order.size(); ++k) {
+    quads[k] = laid[order[k]];
+    _atlasIndexArray->arr[k] = cells[order[k]];
+  }
 }
 
 Rect TMXLayer::cellArea() const {
@@ -310,16 +329,19 @@ void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
 }
 
 void TMXLayer::drawRuns() {
+  // Batches mostly share their program and blend: set up once.
+  GLProgram* current = nullptr;
   for (const Run& run : _runs) {
     TMXLayer* batch = run.batch;
     GLProgram* program = batch->getGLProgram();
     // A quad removed since would leave the run past the atlas's end.
     const ssize_t count = std::min(run.count, batch->_textureAtlas->getTotalQuads() - run.start);
     if (program == nullptr || count <= 0) continue;
-    program->use();
-    program->setUniformsForBuiltins(_runsTransform);
-    Texture2D* texture = batch->_textureAtlas->getTexture();
-    GL::bindTexture2D(texture != nullptr ? texture->getName() : 0);
+    if (program != current) {
+      program->use();
+      program->setUniformsForBuiltins(_runsTransform);
+      current = program;
+    }
     GL::blendFunc(batch->_blendFunc.src, batch->_blendFunc.dst);
     batch->_textureAtlas->drawNumberOfQuads(count, run.start);
   }

@@ -126,6 +126,9 @@ class TMXLayer : public SpriteBatchNode {
   void parseInternalProperties();
   // False when the GID lies past its tileset's last tile (nothing drawn).
   bool appendTileForGID(uint32_t gid, int x, int y);
+  // Sorts the atlas's quads (and their cells) by the level of each, in the
+  // order they were laid, keeping that order within a level.
+  void sortQuads(const std::vector<uint32_t>& levels);
   // Where the cells lie, in points, and a tile around: the runs' buckets.
   Rect cellArea() const;
   // Draws the runs, each from its batch's atlas.
