@@ -1093,7 +1093,7 @@ bool TMXMapInfo::drawVisibleLayers() {
     if (!layer->visible) continue;
     if (tilesetForLayer(layer) == nullptr) continue;
     // Each cell draws a quad of its own tileset's tile size (a collection's
-    // tile, of its picture's), turned a quarter by the diagonal flag.
+    // tile, of its picture's), turned by its flags.
     const TMXTilesetLookup lookup(_tilesets);
     std::unordered_map<const TMXTilesetInfo*, std::vector<uint64_t>> counts;
     const ssize_t cells = layer->getCellCount();
@@ -1120,7 +1120,7 @@ bool TMXMapInfo::drawVisibleLayers() {
       }
       std::vector<uint64_t>& count = counts[serving];
       count.resize(std::max<size_t>(2, serving->tilePictures.size() * 2));
-      ++count[picture * 2 + ((gid & TMXTileFlags::DIAGONAL) != 0 ? 1 : 0)];
+      ++count[picture * 2 + (tmxQuadTurns(_orientation, gid) ? 1 : 0)];
     }
     TMXLayerShape shape;
     shape.orientation = _orientation;
@@ -1140,7 +1140,7 @@ bool TMXMapInfo::drawVisibleLayers() {
                               : Size(float(viewWidth), float(viewHeight));
         shape.quad = quad;
         filled += tmxViewFill(shape, served.second[picture * 2], viewWidth, viewHeight);
-        shape.quad = Size(quad.height, quad.width);
+        shape.quad = tmxTurnedQuad(_orientation, quad);
         filled += tmxViewFill(shape, served.second[picture * 2 + 1], viewWidth, viewHeight);
       }
     }

@@ -36,6 +36,10 @@ class TMXTilesetInfo : public Ref {
   // are ignored. An animated tile shows its first frame: the map is drawn
   // standing still. Needs imageSize, which the tile layer sets.
   Rect getRectForGID(uint32_t gid) const;
+  // Whether the image holds the tile getRectForGID cuts for the GID: a GID
+  // past the tileset's last tile has no picture. A collection's tiles are
+  // its pictures. Needs imageSize.
+  bool holdsTile(uint32_t gid) const;
 
   // Tiles with pictures of their own: the tileset draws no shared image.
   bool isCollection() const { return !tilePictures.empty(); }
@@ -63,6 +67,12 @@ class TMXTilesetInfo : public Ref {
   std::unordered_map<uint32_t, size_t> pictureOfTile;
 
  private:
+  // The tile id the GID shows: an animated tile's first frame.
+  uint32_t shownId(uint32_t gid) const;
+  // Tiles the image holds across (or down, for `across` false), with the
+  // tileset's margin and spacing; 0 when the step is no length.
+  int32_t tilesAlong(bool across) const;
+
   TMXTilesetInfo(const TMXTilesetInfo&) = delete;
   TMXTilesetInfo& operator=(const TMXTilesetInfo&) = delete;
 };
