@@ -1,6 +1,7 @@
 // Image::keyOutColour: a colour made transparent after the decode, in a
 // file of its own as each decoder is.
-#include <cstdlib>
+#include <cstddef>
+#include <cstdint>
 
 #include "renderer/Image.h"
 
