@@ -68,7 +68,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
       tilesetInfo->isCollection() ? tilesetInfo->tilePictures[picture].source : tilesetInfo->sourceImage;
 
   Director* director = Director::getInstance();
-  Texture2D* texture = director->getTextureCache()->addImage(image);
+  Texture2D* texture = director->getTextureCache()->addImage(image, tilesetInfo->pictureKey(picture));
   if (texture == nullptr || !initWithTexture(texture, capacity)) return false;
 
   _layerName = layerInfo->name;
@@ -291,7 +291,7 @@ TMXLayer* TMXLayer::batchFor(TMXTilesetInfo* tileset, size_t picture, ssize_t ti
 
 bool TMXLayer::initAsPictureBatch(const TMXLayer* layer, TMXTilesetInfo* tileset, size_t picture, ssize_t tiles) {
   const std::string& image = tileset->isCollection() ? tileset->tilePictures[picture].source : tileset->sourceImage;
-  Texture2D* texture = _director->getTextureCache()->addImage(image);
+  Texture2D* texture = _director->getTextureCache()->addImage(image, tileset->pictureKey(picture));
   if (texture == nullptr || !initWithTexture(texture, std::max<ssize_t>(tiles, 1))) return false;
   _layerName = layer->_layerName;
   _layerSize = layer->_layerSize;

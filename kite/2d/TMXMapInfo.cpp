@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "2d/TMXUnreadForm.h"
@@ -158,6 +159,9 @@ bool TMXMapInfo::parseXMLString(const std::string& xmlString) {
 }
 
 std::string TMXMapInfo::resolvePath(const std::string& source) const {
+  // What an external tileset names lies beside that file, wherever the
+  // map is; always under a folder, as beside the map.
+  if (_readingExternalTileset) return _tilesetFolder + source;
   const size_t slash = _tmxFileName.rfind('/');
   if (slash != std::string::npos) return _tmxFileName.substr(0, slash + 1) + source;
   // No leading "/" without resources: that would be the file system's root.
@@ -299,9 +303,12 @@ void TMXMapInfo::startTileset(const ValueMap& attributes) {
     const std::string path = FileUtils::getInstance()->fullPathForFilename(resolvePath(source));
     _currentFirstGID = tmxFirstGID(attributes);
     _recordFirstGID = false;
+    // A full path, so a path it names never falls back on the search paths.
+    _tilesetFolder = path.substr(0, path.rfind('/') + 1);
     _readingExternalTileset = true;
     readExternalTileset(path);
     _readingExternalTileset = false;
+    _tilesetFolder.clear();
     return;
   }
 
@@ -457,10 +464,15 @@ void TMXMapInfo::startObjectGroup(const ValueMap& attributes) {
 
 void TMXMapInfo::startImage(const ValueMap& attributes) {
   const std::string source = tmxAttribute(attributes, "source").asString();
+  // A colour that is no colour refuses the map below.
+  std::optional<Color3B> key;
+  Color3B colour;
+  if (TMXTilesetInfo::parseColourKey(tmxAttribute(attributes, "trans").asString(), &colour)) key = colour;
   switch (_imageOwner) {
     case ImageOwner::TILESET:
       refuseForm("holds tileset \"" + _tilesets.back()->name + "\" that", TMXUnreadForm::ofImage(attributes));
       _tilesets.back()->sourceImage = resolvePath(source);
+      _tilesets.back()->keyColour = key;
       break;
     case ImageOwner::TILE:
       // A collection of images: each tile its own picture.
@@ -469,11 +481,12 @@ void TMXMapInfo::startImage(const ValueMap& attributes) {
                  TMXUnreadForm::ofImage(attributes));
       _tilesets.back()->addTilePicture(
           uint32_t(_parentGID - _tilesets.back()->firstGid), resolvePath(source),
-          Size(tmxAttribute(attributes, "width").asFloat(), tmxAttribute(attributes, "height").asFloat()));
+          Size(tmxAttribute(attributes, "width").asFloat(), tmxAttribute(attributes, "height").asFloat()), key);
       break;
     case ImageOwner::IMAGE_LAYER:
       refuseForm("holds image layer \"" + _imageLayers.back()->name + "\" that", TMXUnreadForm::ofImage(attributes));
       _imageLayers.back()->sourceImage = resolvePath(source);
+      _imageLayers.back()->keyColour = key;
       break;
     case ImageOwner::NONE:
       break;

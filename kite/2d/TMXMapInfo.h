@@ -252,7 +252,7 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   const char* nameForLog() const;
 
   // A path next to the map file, or under the resources for maps read from
-  // text.
+  // text; inside an external tileset file, next to that file.
   std::string resolvePath(const std::string& source) const;
   // Null when there is none.
   ValueMap* lastObject();
@@ -313,6 +313,8 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   bool _recordFirstGID = true;
   // An external tileset file is being read; it may not name another one.
   bool _readingExternalTileset = false;
+  // Its folder, ending in "/": the pictures it names lie there.
+  std::string _tilesetFolder;
   // The load was refused while reading this map.
   bool _overBudget = false;
   // External tileset files read so far, by full path.

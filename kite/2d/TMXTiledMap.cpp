@@ -11,6 +11,7 @@
 #include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "renderer/TextureCache.h"
 
 namespace kite {
 
@@ -177,7 +178,9 @@ void TMXTiledMap::refuseUndrawn(const TMXMapInfo* mapInfo, const std::string& wh
 Sprite* TMXTiledMap::imageLayer(const TMXImageLayerInfo* image) const {
   if (image->sourceImage.empty()) return nullptr;
   // Decoded through the texture cache, its pixels drawn from the load.
-  Sprite* sprite = Sprite::create(image->sourceImage);
+  Texture2D* texture =
+      Director::getInstance()->getTextureCache()->addImage(image->sourceImage, image->keyColour);
+  Sprite* sprite = texture != nullptr ? Sprite::createWithTexture(texture) : nullptr;
   if (sprite == nullptr) return nullptr;
   const float scale = Director::getInstance()->getContentScaleFactor();
   // The file places the picture's top-left corner from the map's, y down.

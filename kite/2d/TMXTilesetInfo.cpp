@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "2d/TMXLayerInfo.h"
 #include "2d/TMXMapInfo.h"
 
 namespace kite {
@@ -45,12 +46,28 @@ const TMXTilesetInfo::TilePicture* TMXTilesetInfo::pictureForGID(uint32_t gid) c
   return found != pictureOfTile.end() ? &tilePictures[found->second] : nullptr;
 }
 
-void TMXTilesetInfo::addTilePicture(uint32_t tileId, const std::string& source, const Size& size) {
-  // Tiles showing one file share its picture, and so its texture and batch.
+void TMXTilesetInfo::addTilePicture(uint32_t tileId, const std::string& source, const Size& size,
+                                    const std::optional<Color3B>& keyColour) {
+  // Tiles showing one file share its picture, and so its texture and batch;
+  // keyed by another colour, it is another texture.
   size_t index = 0;
-  while (index < tilePictures.size() && tilePictures[index].source != source) ++index;
-  if (index == tilePictures.size()) tilePictures.push_back({source, size});
+  while (index < tilePictures.size() &&
+         (tilePictures[index].source != source || tilePictures[index].keyColour != keyColour)) {
+    ++index;
+  }
+  if (index == tilePictures.size()) tilePictures.push_back({source, size, keyColour});
   pictureOfTile[tileId] = index;
+}
+
+const std::optional<Color3B>& TMXTilesetInfo::pictureKey(size_t picture) const {
+  return isCollection() ? tilePictures[picture].keyColour : keyColour;
+}
+
+bool TMXTilesetInfo::parseColourKey(const std::string& text, Color3B* colour) {
+  // Six digits: a key has no alpha of its own.
+  const size_t digits = text.size() - (!text.empty() && text[0] == '#' ? 1 : 0);
+  float alpha = 1;
+  return digits == 6 && TMXLayerInfo::parseTint(text, colour, &alpha);
 }
 
 TMXTilesetLookup::TMXTilesetLookup(const Vector<TMXTilesetInfo*>& tilesets)

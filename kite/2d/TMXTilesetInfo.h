@@ -2,11 +2,13 @@
 // One tileset of a TMX map: which GIDs it serves and how its tiles are laid
 // out in its image, or, for a collection of images, each tile's own picture.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "base/Ref.h"
+#include "base/Types.h"
 #include "base/Vector.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
@@ -28,6 +30,8 @@ class TMXTilesetInfo : public Ref {
     std::string source;
     // Pixels, as the file gives them; (0, 0) when it does not.
     Size size;
+    // The colour drawn transparent, when the file keys one out.
+    std::optional<Color3B> keyColour;
   };
 
   TMXTilesetInfo() = default;
@@ -45,7 +49,15 @@ class TMXTilesetInfo : public Ref {
   bool isCollection() const { return !tilePictures.empty(); }
   // The picture of a collection's tile, or null when the tile has none.
   const TilePicture* pictureForGID(uint32_t gid) const;
-  void addTilePicture(uint32_t tileId, const std::string& source, const Size& size);
+  void addTilePicture(uint32_t tileId, const std::string& source, const Size& size,
+                      const std::optional<Color3B>& keyColour);
+  // The colour keyed out of a picture the tiles show: the image's, or a
+  // collection's picture of that index.
+  const std::optional<Color3B>& pictureKey(size_t picture) const;
+
+  // Reads a picture's colour key as the editor writes it, "RRGGBB" (the
+  // "#" optional); false for any other text.
+  static bool parseColourKey(const std::string& text, Color3B* colour);
 
   std::string name;
   // GID of the tileset's first tile.
@@ -56,6 +68,8 @@ class TMXTilesetInfo : public Ref {
   int32_t spacing = 0;
   int32_t margin = 0;
   std::string sourceImage;
+  // The colour of the image drawn transparent, when the file keys one out.
+  std::optional<Color3B> keyColour;
   // Pixels; set by the tile layer from its texture.
   Size imageSize;
   // The frames of each animated tile, by its id in the tileset.
