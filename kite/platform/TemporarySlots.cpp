@@ -112,7 +112,17 @@ int createAtSlot(int folder, const std::string& folderPath, const std::string& n
     // until it is locked and given them.
     fd = openat(folder, entry, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0) return errno == EEXIST ? Claim::kExists : Claim::kFailed;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fchmod(fd, 0600) == 0) return Claim::kTaken;
+    struct stat opened, named;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fchmod(fd, 0600) == 0) {
+      // A program that keeps no such rule may have put another file there.
+      if (fstat(fd, &opened) == 0 && fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+          named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+        return Claim::kTaken;
+      }
+      close(fd);
+      fd = -1;
+      return Claim::kExists;
+    }
     // Some other program locked it first: ours to remove, as no save does.
     const int error = errno;
     unlinkat(folder, entry, 0);

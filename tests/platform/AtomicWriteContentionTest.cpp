@@ -2,7 +2,6 @@
 // process that holds every temporary name of the file, one killed holding
 // them. Each case runs both ways a save makes its temporary: unnamed, and
 // under a slot's name, as on file systems that keep no unnamed files.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "AtomicWriteWays.h"
 #include "TempDir.h"
 #include "platform/AtomicFileWriter.h"
 #include "support/TextCount.h"
@@ -24,20 +24,12 @@ namespace kite {
 namespace atomic_write_contention_test {
 
 using kite_test::occurrences;
+using testing_support::countEntries;
+using testing_support::eachWayOfSaving;
 using testing_support::TempDir;
 
 constexpr char kRemovedLine[] = ", left by an interrupted save";
 constexpr char kHeldLine[] = "not saved: other saves hold its";
-
-int countEntries(const std::string& dir) {
-  int n = 0;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    closedir(d);
-  }
-  return n;
-}
 
 // A folder in memory where the system has one, so that thousands of saves
 // cost no flushes to a disk.
@@ -48,18 +40,6 @@ std::string memoryFolder() {
 }
 
 std::string slot(const std::string& path, int index) { return path + ".tmp.slot0" + std::to_string(index); }
-
-// Runs `test` once each way a save makes its temporary, then restores the
-// usual way.
-template <typename Test>
-void eachWay(Test test) {
-  for (const bool unnamed : {true, false}) {
-    SCOPED_TRACE(unnamed ? "unnamed temporaries" : "temporaries made under a slot's name");
-    atomic_file_writer_detail::useUnnamedTemporaries(unnamed);
-    test();
-    atomic_file_writer_detail::useUnnamedTemporaries(true);
-  }
-}
 
 // Another process holding the file's four slots as live saves do, until it
 // is killed: started once it holds them, never by a wait on a clock.
@@ -109,7 +89,7 @@ class SlotHolder {
 };
 
 TEST(AtomicWriteContention, ASaveWhoseSlotsAnotherProcessHoldsReturnsWithOneLine) {
-  eachWay([] {
+  eachWayOfSaving([] {
     TempDir tmp;
     const std::string path = tmp.write("UserDefault.xml", "old");
     SlotHolder holder(path);
@@ -170,7 +150,7 @@ bool holdsOneWholeSave(const std::string& path, int writers) {
 }
 
 TEST(AtomicWriteContention, ThreadsSavingOneFileNeitherFailNorRemoveEachOthersSlots) {
-  eachWay([] {
+  eachWayOfSaving([] {
     TempDir tmp(memoryFolder());
     const std::string path = tmp / "UserDefault.xml";
     constexpr int kThreads = 16;
@@ -188,7 +168,7 @@ TEST(AtomicWriteContention, ThreadsSavingOneFileNeitherFailNorRemoveEachOthersSl
 // slot at once, so every save finds one, and none is taken for a dead
 // save's.
 TEST(AtomicWriteContention, ProcessesSavingOneFileNeitherFailNorRemoveEachOthersSlots) {
-  eachWay([] {
+  eachWayOfSaving([] {
     TempDir tmp(memoryFolder());
     const std::string path = tmp / "UserDefault.xml";
     constexpr int kProcesses = 4;
@@ -228,7 +208,7 @@ TEST(AtomicWriteContention, ProcessesSavingOneFileNeitherFailNorRemoveEachOthers
 // A slot without permissions is one a save is still making, about to lock
 // it: neither a save nor the sweep at opening takes it for a dead save's.
 TEST(AtomicWriteContention, ASlotStillBeingMadeIsLeftAlone) {
-  eachWay([] {
+  eachWayOfSaving([] {
     TempDir tmp;
     const std::string path = tmp.write("UserDefault.xml", "old");
     const int made = open(slot(path, 0).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0);
