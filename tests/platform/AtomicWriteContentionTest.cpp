@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AtomicWriteWays.h"
+#include "SlotHolder.h"
 #include "TempDir.h"
 #include "platform/AtomicFileWriter.h"
 #include "support/TextCount.h"
@@ -25,6 +26,7 @@ namespace atomic_write_contention_test {
 
 using kite_test::occurrences;
 using testing_support::countEntries;
+using testing_support::SlotHolder;
 using testing_support::eachWayOfSaving;
 using testing_support::TempDir;
 
@@ -38,55 +40,6 @@ std::string memoryFolder() {
   const bool there = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) && access("/dev/shm", W_OK) == 0;
   return there ? "/dev/shm" : "/tmp";
 }
-
-std::string slot(const std::string& path, int index) { return path + ".tmp.slot0" + std::to_string(index); }
-
-// Another process holding the file's four slots as live saves do, until it
-// is killed: started once it holds them, never by a wait on a clock.
-class SlotHolder {
- public:
-  explicit SlotHolder(const std::string& path) {
-    int ready[2], hold[2];
-    if (pipe(ready) != 0 || pipe(hold) != 0) return;
-    _pid = fork();
-    if (_pid == 0) {
-      close(ready[0]);
-      close(hold[1]);
-      for (int index = 0; index < 4; ++index) {
-        const int fd = open(slot(path, index).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
-      }
-      char byte = 'h';
-      if (write(ready[1], &byte, 1) != 1) _exit(1);
-      // Holds until the parent is gone or kills it.
-      while (read(hold[0], &byte, 1) != 0) {
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    close(hold[0]);
-    _hold = hold[1];
-    char byte = 0;
-    _holding = _pid > 0 && read(ready[0], &byte, 1) == 1;
-    close(ready[0]);
-  }
-  ~SlotHolder() { kill9(); }
-
-  bool holding() const { return _holding; }
-  // As a stuck save is when its user ends it.
-  void kill9() {
-    if (_pid <= 0) return;
-    kill(_pid, SIGKILL);
-    waitpid(_pid, nullptr, 0);
-    close(_hold);
-    _pid = -1;
-  }
-
- private:
-  pid_t _pid = -1;
-  int _hold = -1;
-  bool _holding = false;
-};
 
 TEST(AtomicWriteContention, ASaveWhoseSlotsAnotherProcessHoldsReturnsWithOneLine) {
   eachWayOfSaving([] {
@@ -113,7 +66,7 @@ TEST(AtomicWriteContention, ASaveWhoseSlotsAnotherProcessHoldsReturnsWithOneLine
     EXPECT_TRUE(savedAfter);
     EXPECT_EQ(occurrences(saidAfter, "\n"), 4u) << saidAfter;
     for (int index = 0; index < 4; ++index)
-      EXPECT_EQ(occurrences(saidAfter, "Removed " + slot(path, index) + kRemovedLine), 1u) << saidAfter;
+      EXPECT_EQ(occurrences(saidAfter, "Removed " + SlotHolder::slot(path, index) + kRemovedLine), 1u) << saidAfter;
     EXPECT_EQ(TempDir::read(path), "new");
     EXPECT_EQ(countEntries(tmp.path()), 1);
   });
@@ -211,7 +164,7 @@ TEST(AtomicWriteContention, ASlotStillBeingMadeIsLeftAlone) {
   eachWayOfSaving([] {
     TempDir tmp;
     const std::string path = tmp.write("UserDefault.xml", "old");
-    const int made = open(slot(path, 0).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+    const int made = open(SlotHolder::slot(path, 0).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0);
     ASSERT_GE(made, 0);
     close(made);
 
@@ -223,7 +176,7 @@ TEST(AtomicWriteContention, ASlotStillBeingMadeIsLeftAlone) {
     EXPECT_EQ(said, "");
     EXPECT_EQ(TempDir::read(path), "new");
     struct stat info;
-    EXPECT_EQ(stat(slot(path, 0).c_str(), &info), 0);
+    EXPECT_EQ(stat(SlotHolder::slot(path, 0).c_str(), &info), 0);
     EXPECT_EQ(countEntries(tmp.path()), 2);
   });
 }
