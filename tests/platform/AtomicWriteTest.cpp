@@ -193,9 +193,17 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewNeverAMix) {
     }
     EXPECT_EQ(sawA + sawB, kRounds);
     // The temporaries the killed writers left are removed by the next
-    // save.
+    // save; but where a save makes its slot under its name, one killed
+    // between making it and locking it leaves it without permissions, as
+    // a slot still being made stands, which saves leave alone.
     ASSERT_TRUE(files.writeToFile(a, path));
-    EXPECT_EQ(countEntries(tmp.path()), 1);
+    int unfinished = 0;
+    for (int index = 0; index < 4; ++index) {
+      struct stat info;
+      unfinished += lstat((path + ".tmp.slot0" + std::to_string(index)).c_str(), &info) == 0 &&
+                    S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0;
+    }
+    EXPECT_EQ(countEntries(tmp.path()), 1 + unfinished);
   });
 }
 
