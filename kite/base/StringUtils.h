@@ -24,6 +24,13 @@ bool UTF8ToUTF16(const std::string& in, std::u16string& out);
 // On unpaired surrogates returns false and clears `out`.
 bool UTF16ToUTF8(const std::u16string& in, std::string& out);
 
+// The characters of UTF-16 text, a surrogate pair read as the one
+// character it encodes. Lenient, unlike the conversions above: a lone
+// surrogate stays the unit it is, so the two functions below undo each
+// other and every unit of any text is kept.
+std::u32string UTF16ToCodePoints(const std::u16string& in);
+std::u16string codePointsToUTF16(const std::u32string& in);
+
 // True when the whole text is well-formed UTF-8 (the strict rules of the
 // conversions above).
 bool isValidUTF8(const char* text, size_t length);
