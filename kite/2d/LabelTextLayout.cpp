@@ -17,9 +17,7 @@ namespace label_text_layout_detail {
 constexpr size_t kRunCapacity = 25;
 
 // No character above U+FFFF is a space.
-bool isSpace(char32_t letter) {
-  return letter <= 0xFFFF && StringUtils::isUnicodeSpace(static_cast<char16_t>(letter));
-}
+bool isSpace(char32_t letter) { return letter <= 0xFFFF && StringUtils::isUnicodeSpace(static_cast<char16_t>(letter)); }
 
 // Above U+FFFF, the ideographs of planes 2 and 3 break as CJK text does.
 bool isCJK(char32_t letter) {

@@ -62,8 +62,8 @@ inline std::string astralGlyphFont() {
   using box_glyph_font::put32;
   // .notdef, 'A', U+1F130, U+F130, space, U+20000.
   const std::vector<std::string> glyphs = {
-      "", polygonGlyph(box(400, 600)), polygonGlyph({{0, 0}, {0, 700}, {600, 0}}), polygonGlyph(box(200, 200)), "",
-      polygonGlyph(box(500, 500))};
+      "", polygonGlyph(box(400, 600)), polygonGlyph({{0, 0}, {0, 700}, {600, 0}}), polygonGlyph(box(200, 200)),
+      "", polygonGlyph(box(500, 500))};
   const int advances[] = {500, 500, 700, 300, 250, 600};
   const int glyphCount = static_cast<int>(glyphs.size());
 
