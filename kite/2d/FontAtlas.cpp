@@ -112,7 +112,8 @@ bool FontAtlas::getLetterDefinitionForChar(char32_t letter, FontLetterDefinition
 void FontAtlas::findNewCharacters(const std::u16string& text, CodeMap& codeMap) {
   std::u32string newChars;
   std::unordered_set<char32_t> seen;
-  for (char32_t c : StringUtils::UTF16ToCodePoints(text)) {
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = StringUtils::nextCodePoint(text, i);
     if (_letterDefinitions.count(c) != 0 || !seen.insert(c).second) continue;
     newChars += c;
   }

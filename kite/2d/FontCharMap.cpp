@@ -110,7 +110,7 @@ FontAtlas* FontCharMap::createFontAtlas() {
 }
 
 int* FontCharMap::getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const {
-  outNumLetters = static_cast<int>(StringUtils::UTF16ToCodePoints(text).length());
+  outNumLetters = static_cast<int>(StringUtils::countCodePoints(text));
   return outNumLetters < 1 ? nullptr : new int[outNumLetters]();
 }
 

@@ -47,11 +47,16 @@ int FontFNT::getHorizontalKerningForChars(char32_t firstChar, char32_t secondCha
 }
 
 int* FontFNT::getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const {
-  const std::u32string letters = StringUtils::UTF16ToCodePoints(text);
-  outNumLetters = static_cast<int>(letters.length());
+  outNumLetters = static_cast<int>(StringUtils::countCodePoints(text));
   if (outNumLetters == 0) return nullptr;
   int* kernings = new int[outNumLetters]();
-  for (int i = 0; i + 1 < outNumLetters; ++i) kernings[i] = getHorizontalKerningForChars(letters[i], letters[i + 1]);
+  size_t unit = 0;
+  char32_t previous = StringUtils::nextCodePoint(text, unit);
+  for (int i = 0; i + 1 < outNumLetters; ++i) {
+    const char32_t letter = StringUtils::nextCodePoint(text, unit);
+    kernings[i] = getHorizontalKerningForChars(previous, letter);
+    previous = letter;
+  }
   return kernings;
 }
 

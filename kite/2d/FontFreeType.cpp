@@ -202,13 +202,16 @@ FontAtlas* FontFreeType::createFontAtlas() {
 }
 
 int* FontFreeType::getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const {
-  const std::u32string letters = StringUtils::UTF16ToCodePoints(text);
-  outNumLetters = static_cast<int>(letters.length());
+  outNumLetters = static_cast<int>(StringUtils::countCodePoints(text));
   if (_fontRef == nullptr || outNumLetters == 0) return nullptr;
   int* kernings = new int[outNumLetters]();
   if (FT_HAS_KERNING(_fontRef)) {
-    for (int i = 0; i + 1 < outNumLetters; ++i) {
-      kernings[i + 1] = getHorizontalKerningForChars(letters[i], letters[i + 1]);
+    size_t unit = 0;
+    char32_t previous = StringUtils::nextCodePoint(text, unit);
+    for (int i = 1; i < outNumLetters; ++i) {
+      const char32_t letter = StringUtils::nextCodePoint(text, unit);
+      kernings[i] = getHorizontalKerningForChars(previous, letter);
+      previous = letter;
     }
   }
   return kernings;

@@ -281,7 +281,7 @@ void Label::setString(const std::string& text) {
 }
 
 void Label::storeUTF16Text(std::u16string text) {
-  _textLetters = StringUtils::UTF16ToCodePoints(text);
+  StringUtils::UTF16ToCodePoints(text, _textLetters);
   _utf16Text = std::move(text);
 }
 

@@ -165,8 +165,6 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   const std::vector<LetterRecord>& getLetterRecords() const { return _letters; }
   int getLetterCount() const { return _letterCount; }
   const std::u16string& getUTF16String() const { return _utf16Text; }
-  // The same text as code points, one a letter.
-  const std::u32string& getTextLetters() const { return _textLetters; }
   // Record `index`, appended when past the end; counts it; returns whether
   // the letter exists in the font.
   bool recordLetter(const Vec2& position, const FontLetterDefinition& definition, int index);

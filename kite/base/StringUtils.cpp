@@ -167,20 +167,24 @@ bool UTF16ToUTF8(const std::u16string& in, std::string& out) {
   return true;
 }
 
-std::u32string UTF16ToCodePoints(const std::u16string& in) {
+char32_t nextCodePoint(const std::u16string& text, size_t& index) {
   using namespace string_utils_detail;
-  std::u32string out;
-  out.reserve(in.size());
-  for (size_t i = 0; i < in.size(); ++i) {
-    const char16_t u = in[i];
-    if (isHighSurrogate(u) && i + 1 < in.size() && isLowSurrogate(in[i + 1])) {
-      out.push_back(combineSurrogates(u, in[i + 1]));
-      ++i;
-    } else {
-      out.push_back(u);
-    }
+  const char16_t u = text[index++];
+  if (isHighSurrogate(u) && index < text.size() && isLowSurrogate(text[index])) {
+    return combineSurrogates(u, text[index++]);
   }
-  return out;
+  return u;
+}
+
+size_t countCodePoints(const std::u16string& text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++count) nextCodePoint(text, i);
+  return count;
+}
+
+void UTF16ToCodePoints(const std::u16string& in, std::u32string& out) {
+  out.clear();
+  for (size_t i = 0; i < in.size();) out.push_back(nextCodePoint(in, i));
 }
 
 std::u16string codePointsToUTF16(const std::u32string& in) {

@@ -28,7 +28,8 @@ class FakeFont : public kite::Font {
  public:
   kite::FontAtlas* createFontAtlas() override { return nullptr; }
   int* getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const override {
-    const std::u32string letters = kite::StringUtils::UTF16ToCodePoints(text);
+    std::u32string letters;
+    kite::StringUtils::UTF16ToCodePoints(text, letters);
     outNumLetters = static_cast<int>(letters.length());
     if (outNumLetters == 0) return nullptr;
     int* kernings = new int[outNumLetters]();

@@ -132,8 +132,11 @@ TEST(StringUtilsCodePoints, PairsAreOneCharacterAndLoneSurrogatesStay) {
       {{0xD83C, u'x', 0xDD30}, {0xD83C, U'x', 0xDD30}},
       {u"", U""},
   };
+  std::u32string read = U"replaced";
   for (const Case& c : cases) {
-    EXPECT_EQ(kite::StringUtils::UTF16ToCodePoints(c.units), c.codePoints) << testing::PrintToString(c.units);
+    kite::StringUtils::UTF16ToCodePoints(c.units, read);
+    EXPECT_EQ(read, c.codePoints) << testing::PrintToString(c.units);
+    EXPECT_EQ(kite::StringUtils::countCodePoints(c.units), c.codePoints.size());
     EXPECT_EQ(kite::StringUtils::codePointsToUTF16(c.codePoints), c.units) << testing::PrintToString(c.units);
   }
 }
