@@ -19,6 +19,7 @@
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Texture2D.h"
+#include "renderer/Renderer.h"
 #include "renderer/TextureAtlas.h"
 #include "renderer/TextureCache.h"
 
