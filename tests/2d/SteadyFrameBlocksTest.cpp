@@ -79,9 +79,9 @@ TEST_F(SteadyFrameBlocksTest, MovingSpritesAndABatchNodeTakeNoLargeBlockAfterThe
   }
   EXPECT_LT(largest, kLargeBlock) << "a steady frame took a block of " << largest << " bytes";
 
-  // And it drew them.
+  // And it drew them: the first sprite, last moved to (14, 0), covers (14, 1).
   readFrame();
-  EXPECT_EQ(pixel(128, 0), kite::Color4B(0, 255, 0, 255));
+  EXPECT_EQ(pixel(14, 1), kite::Color4B(0, 255, 0, 255));
 }
 
 }  // namespace steady_frame_blocks_test
