@@ -452,7 +452,7 @@ LoadAllowance::Scope::Scope(const std::string& file, Measure measure) {
     for (size_t i = 0; i < kKinds; ++i) currentLoad->budgets[i] = limits().budgets[i];
     currentLoad->maxTotal = limits().maxTotal;
     currentLoad->heapAtOpen = heapInUse();
-    if (waits) currentLoad->threadAtOpen = HeapMeter::broughtInByThisThread();
+    if (waits) currentLoad->threadAtOpen = HeapMeter::broughtInMark();
     currentLoad->holdsTurns = waits;
     currentLoad->measuresHeap = waits;
     currentLoad->pictureAlone = measure == Measure::ESTIMATES;

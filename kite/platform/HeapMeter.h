@@ -35,6 +35,10 @@ struct HeapMeter {
   // adds to inUse(); with one, the blocks it takes anew. UINT64_MAX where
   // the kernel does not tell.
   static uint64_t broughtInByThisThread();
+  // At most broughtInByThisThread() now, for a mark to measure it from, at
+  // the cost of the thread's count alone: its huge pages are those of a
+  // recent reading (HugePageCount::bytesMadeAtMost).
+  static uint64_t broughtInMark();
   // Starts a new peak at the bytes held now. Without a sanitizer this
   // resets the kernel's high-water mark of the process's resident pages
   // (VmHWM), which only tests ask for.

@@ -120,11 +120,14 @@ TEST(HeapMeterTest, CountsEveryThreadsMemory) {
   std::atomic<bool> measured{false};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
+    // Pages mapped anew: a block from the allocator could come from memory
+    // an earlier test's thread left free and kept (HeapRetention's pad).
     threads.emplace_back([&] {
-      void* block = touched(malloc(kEach), kEach);
+      void* block = mapped(kEach);
+      if (block != nullptr) touched(block, kEach);
       ++ready;
       while (!measured) std::this_thread::yield();
-      free(block);
+      if (block != nullptr) munmap(block, kEach);
     });
   }
   while (ready < kThreads) std::this_thread::yield();

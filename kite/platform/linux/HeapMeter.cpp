@@ -258,13 +258,29 @@ uint64_t HeapMeter::peakSinceMark() {
 
 namespace kite {
 
-uint64_t HeapMeter::broughtInByThisThread() {
+namespace {
+
+// The thread's faults at the base page size; UINT64_MAX where the kernel
+// does not tell.
+uint64_t faultedByThisThread() {
   static const uint64_t pageBytes = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
   rusage usage{};
   if (getrusage(RUSAGE_THREAD, &usage) != 0) return UINT64_MAX;
   // A major fault brings a page back from swap or a file: in all the same.
   const uint64_t faults = static_cast<uint64_t>(usage.ru_minflt) + static_cast<uint64_t>(usage.ru_majflt);
-  return faults * pageBytes + HugePageCount::bytesMade();
+  return faults * pageBytes;
+}
+
+}  // namespace
+
+uint64_t HeapMeter::broughtInByThisThread() {
+  const uint64_t faulted = faultedByThisThread();
+  return faulted == UINT64_MAX ? faulted : faulted + HugePageCount::bytesMade();
+}
+
+uint64_t HeapMeter::broughtInMark() {
+  const uint64_t faulted = faultedByThisThread();
+  return faulted == UINT64_MAX ? faulted : faulted + HugePageCount::bytesMadeAtMost();
 }
 
 }  // namespace kite

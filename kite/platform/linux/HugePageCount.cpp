@@ -6,6 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -110,11 +111,25 @@ struct Counters {
 
 }  // namespace
 
+namespace {
+// The most any reading found, and the calls since one read anew.
+std::atomic<uint64_t> lastRead{0};
+std::atomic<int> callsSinceRead{0};
+}  // namespace
+
 uint64_t HugePageCount::bytesMade() {
   static const Counters counters;
   uint64_t bytes = 0;
   for (const Counter& counter : counters.each) bytes += readCount(counter);
+  uint64_t seen = lastRead.load(std::memory_order_relaxed);
+  while (bytes > seen && !lastRead.compare_exchange_weak(seen, bytes, std::memory_order_relaxed)) {
+  }
   return bytes;
+}
+
+uint64_t HugePageCount::bytesMadeAtMost() {
+  if (callsSinceRead.fetch_add(1, std::memory_order_relaxed) % kRereadEvery == 0) return bytesMade();
+  return lastRead.load(std::memory_order_relaxed);
 }
 
 }  // namespace kite

@@ -19,8 +19,14 @@
 namespace kite {
 
 struct HugePageCount {
-  // The bytes of every huge page the system has made since it started.
+  // The bytes of every huge page the system has made since it started,
+  // read now.
   static uint64_t bytesMade();
+  // At most bytesMade(), at less cost: the figure of a recent reading,
+  // every kRereadEvery-th call reading anew. The count only grows, so a
+  // mark taken from it can only count more since, never less.
+  static uint64_t bytesMadeAtMost();
+  static constexpr int kRereadEvery = 64;
 };
 
 }  // namespace kite
