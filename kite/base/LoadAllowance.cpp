@@ -210,8 +210,10 @@ struct Load {
   bool refused = false;
   std::vector<std::function<void()>> releases;
   std::unordered_map<std::string, std::shared_ptr<void>> parsed;
-  // The heap when the load opened, and the pace of measuring it.
+  // The heap when the load opened, what its thread had brought in then,
+  // and the pace of measuring them.
   uint64_t heapAtOpen = 0;
+  uint64_t threadAtOpen = 0;
   uint32_t drawsSinceMeasure = 0;
   uint64_t bytesAtMeasure = 0;
   // Nodes made in the load, in order; a node gone is null. The first
@@ -281,18 +283,35 @@ uint64_t allocatedSinceOpen(const Load& load) {
   return now > load.heapAtOpen ? now - load.heapAtOpen : 0;
 }
 
+// What the load's thread brought in since the load opened; past any total
+// where the kernel does not tell.
+uint64_t broughtInSinceOpen(const Load& load) {
+  const uint64_t now = HeapMeter::broughtInByThisThread();
+  if (now == UINT64_MAX || load.threadAtOpen == UINT64_MAX) return UINT64_MAX;
+  return now > load.threadAtOpen ? now - load.threadAtOpen : 0;
+}
+
+bool fits(uint64_t measured, uint64_t more, uint64_t total) { return measured <= total && more <= total - measured; }
+
 // False, refusing the load, when the heap measured now, with `more` bytes
-// about to be held, passes the total.
+// about to be held, passes the total. The process's growth holds every
+// thread's memory, so past the total it does not decide alone: what the
+// load's own thread brought in must pass it too. Each bounds what the load
+// holds from above, so the lesser still does; the thread is read only
+// then, so a load within its total pays one reading.
 bool measuredWithinTotal(Load& load, const std::string& file, uint64_t more) {
   if (!load.measuresHeap) return true;
   const uint64_t allocated = allocatedSinceOpen(load);
   load.drawsSinceMeasure = 0;
   load.bytesAtMeasure = load.drawnBytes;
-  if (allocated <= load.maxTotal && more <= load.maxTotal - allocated) return true;
+  if (fits(allocated, more, load.maxTotal)) return true;
+  const uint64_t broughtIn = broughtInSinceOpen(load);
+  if (fits(broughtIn, more, load.maxTotal)) return true;
   refuse(load, file,
          "passes the load's total of " + budgetText(load.maxTotal, "bytes") + ", measured: " +
-             budgetText(allocated, "bytes") + " allocated by the process since the load opened" +
-             (more > 0 ? " and " + budgetText(more, "more at a peak") : std::string()));
+             budgetText(allocated, "bytes") + " allocated by the process and " +
+             budgetText(broughtIn, "brought in by the load's thread") + " since the load opened" +
+             (more > 0 ? ", and " + budgetText(more, "more at a peak") : std::string()));
   return false;
 }
 
@@ -433,6 +452,7 @@ LoadAllowance::Scope::Scope(const std::string& file, Measure measure) {
     for (size_t i = 0; i < kKinds; ++i) currentLoad->budgets[i] = limits().budgets[i];
     currentLoad->maxTotal = limits().maxTotal;
     currentLoad->heapAtOpen = heapInUse();
+    if (waits) currentLoad->threadAtOpen = HeapMeter::broughtInMark();
     currentLoad->holdsTurns = waits;
     currentLoad->measuresHeap = waits;
     currentLoad->pictureAlone = measure == Measure::ESTIMATES;

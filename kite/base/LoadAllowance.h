@@ -17,14 +17,18 @@
 // files.
 //
 // Estimates can undercount, so the heap is measured too: every few draws,
-// and at every large one, the bytes really allocated since the load opened
-// (heapInUse) are checked against the same total. A load whose estimates
-// fall short is still refused at it. That count is the whole process's, so
-// work in the background (the pictures the texture cache decodes on its
-// loader thread) takes turns with loads (BackgroundTurn): while a load is
-// open, none starts, and the one under way pauses at its next pause point
-// (a decoder's callback) until the load closes, so that each is measured by
-// what it allocates itself and no load waits for a whole decode.
+// and at every large one, the bytes the process grew by since the load
+// opened (heapInUse) are checked against the same total. That count holds
+// every thread's memory, so it does not decide alone: past the total, what
+// the load's own thread brought in (HeapMeter::broughtInByThisThread) must
+// pass it too. Each bounds what the load holds from above, and another
+// thread's memory moves only the first, so a load whose estimates fall
+// short is still refused at the total and no other thread's memory refuses
+// one. Work in the background (the pictures the texture cache decodes on
+// its loader thread) also takes turns with loads (BackgroundTurn): while a
+// load is open, none starts, and the one under way pauses at its next
+// pause point (a decoder's callback) until the load closes, so that no load
+// waits for a whole decode.
 //
 // What a loaded tree builds at its first frames is built inside its load:
 // every node made while the load is open is prepared (Node::prepareInLoad)
@@ -284,7 +288,8 @@ class LoadAllowance {
   // costs the same whatever the heap's history or the threads. Every
   // thread's memory counts, the GL driver's included. Memory an allocator
   // freed and kept stays counted, so a load that reuses it does not grow
-  // it: the total bounds what the process grows by while the load is open.
+  // it: the total bounds what the process grows by while the load is open,
+  // or, where that passes it, what the load's thread brought in.
   static uint64_t heapInUse();
 
   // Opens a load, or a file nested in the current one, for as long as it

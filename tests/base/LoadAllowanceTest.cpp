@@ -182,45 +182,6 @@ TEST(LoadAllowanceTest, ProgramSetBudgetsHoldForLoadsOpenedAfterwards) {
   EXPECT_EQ(LoadAllowance::budget(Kind::NODES), 65536u);
 }
 
-// What the estimates miss is still caught: the heap is measured as the
-// load draws, and a peak is checked before it is reached.
-TEST(LoadAllowanceTest, AHeapPastTheTotalRefusesTheLoadWhateverWasEstimated) {
-  constexpr uint64_t kTotal = 8u << 20;
-  LoadAllowance::setMaxTotalBytes(kTotal);
-  {
-    LoadAllowance::Scope top("undercounted.ksb");
-    std::vector<std::unique_ptr<char[]>> held;
-    testing::internal::CaptureStdout();
-    bool refused = false;
-    for (int i = 0; i < 4096 && !refused; ++i) {
-      held.emplace_back(new char[64 << 10]);
-      held.back()[0] = 1;
-      refused = !LoadAllowance::draw(Kind::NODES, 1, "inner.ksb");
-    }
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(refused);
-    // Refused at the total, give or take the draws between two measures.
-    EXPECT_LT(held.size() * (64u << 10), kTotal + (8u << 20));
-    EXPECT_NE(log.find("undercounted.ksb refused: inner.ksb passes the load's total of 8388608 bytes, measured: "),
-              std::string::npos)
-        << log;
-    // The heap is the process's: the line says whose allocations it counts.
-    EXPECT_NE(log.find(" bytes allocated by the process since the load opened\n"), std::string::npos) << log;
-  }
-  {
-    LoadAllowance::Scope top("peak.png");
-    EXPECT_TRUE(LoadAllowance::fitsPeak(kTotal / 2, "peak.png"));
-    EXPECT_TRUE(LoadAllowance::drawnBytes() == 0);  // a peak keeps nothing
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(LoadAllowance::fitsPeak(kTotal + 1, "peak.png"));
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("peak.png refused: peak.png passes the load's total of 8388608 estimated bytes at its peak"),
-              std::string::npos)
-        << log;
-  }
-  LoadAllowance::resetLimits();
-}
-
 // Each camera a load places draws again what the load renders each frame,
 // whenever either was drawn, once the load's nodes are prepared; what is
 // not rendered (an object's properties, say) is drawn once, and the

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -191,7 +192,7 @@ TEST(LoadAllowanceTurnTest, ALoadInATurnIsHeldToItsEstimatesAlone) {
     std::vector<std::unique_ptr<char[]>> held;
     for (int i = 0; i < 4; ++i) {
       held.emplace_back(new char[2u << 20]);
-      held.back()[0] = 1;
+      std::memset(held.back().get(), 1, 2u << 20);
     }
     testing::internal::CaptureStdout();
     const bool fits = LoadAllowance::fitsPeak(kTotal / 2, "picture.png");

@@ -1,13 +1,15 @@
 // The heap meter without a sanitizer: the kernel's count of what the process
 // holds follows memory once it is touched and once it is given back, leaves
 // files' pages out, counts every thread's memory and a forked child's own,
-// keeps the peak since a mark, and never walks the heap. The same program
-// runs linked with other allocators than glibc's (KITE_TEST_OTHER_ALLOCATOR).
+// keeps the peak since a mark, and never walks the heap; a thread's own
+// reading counts its pages and not another thread's. The same program runs
+// linked with other allocators than glibc's (KITE_TEST_OTHER_ALLOCATOR).
 #include "platform/HeapMeter.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -20,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/HugePageCount.h"
 #include "support/CountedHeapWalks.h"
 
 namespace heap_meter_test {
@@ -74,9 +77,13 @@ struct Case {
 #ifdef KITE_TEST_OTHER_ALLOCATOR
 // Other allocators may keep a freed block's pages for a while, or not.
 constexpr uint64_t kFreedBlockLowersAtLeast = 0;
+void giveBackKeptMemory() {}
 #else
-// glibc maps a block this large on its own and unmaps it when freed.
+// glibc maps a block this large on its own and unmaps it when freed, once
+// its heap has no free room that large: memory an earlier test kept
+// (HeapRetention) would serve the block without a new page.
 constexpr uint64_t kFreedBlockLowersAtLeast = kBlock;
+void giveBackKeptMemory() { malloc_trim(0); }
 #endif
 
 TEST(HeapMeterTest, FollowsThePagesTheProcessHolds) {
@@ -91,6 +98,7 @@ TEST(HeapMeterTest, FollowsThePagesTheProcessHolds) {
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
+    giveBackKeptMemory();
     const uint64_t before = HeapMeter::inUse();
     void* block = each.take(kBlock);
     ASSERT_NE(block, nullptr);
@@ -112,11 +120,14 @@ TEST(HeapMeterTest, CountsEveryThreadsMemory) {
   std::atomic<bool> measured{false};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
+    // Pages mapped anew: a block from the allocator could come from memory
+    // an earlier test's thread left free and kept (HeapRetention's pad).
     threads.emplace_back([&] {
-      void* block = touched(malloc(kEach), kEach);
+      void* block = mapped(kEach);
+      if (block != nullptr) touched(block, kEach);
       ++ready;
       while (!measured) std::this_thread::yield();
-      free(block);
+      if (block != nullptr) munmap(block, kEach);
     });
   }
   while (ready < kThreads) std::this_thread::yield();
@@ -125,6 +136,34 @@ TEST(HeapMeterTest, CountsEveryThreadsMemory) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_GE(held, before + kThreads * kEach);
   EXPECT_LE(held, before + kThreads * kEach + kThreads * kSlack);
+}
+
+// A thread's own reading rises by the pages it touches, mapped or taken
+// from the allocator, and not by another thread's: only huge pages made
+// meanwhile, which the kernel counts for the whole system, may move it.
+TEST(HeapMeterTest, AThreadsReadingCountsItsOwnPagesAndNoOtherThreads) {
+  const auto own = [](const std::function<void()>& work) {
+    const uint64_t hugeBefore = kite::HugePageCount::bytesMade();
+    const uint64_t before = HeapMeter::broughtInByThisThread();
+    work();
+    return std::make_pair(HeapMeter::broughtInByThisThread() - before, kite::HugePageCount::bytesMade() - hugeBefore);
+  };
+  const auto mappedAndTouched = [] {
+    void* block = mapped(kBlock);
+    ASSERT_NE(block, nullptr);
+    munmap(touched(block, kBlock), kBlock);
+  };
+  const auto takenAndTouched = [] {
+    giveBackKeptMemory();
+    void* block = malloc(kBlock);
+    ASSERT_NE(block, nullptr);
+    free(touched(block, kBlock));
+  };
+  for (const auto& work : {std::function<void()>(mappedAndTouched), std::function<void()>(takenAndTouched)}) {
+    EXPECT_GE(own(work).first, kBlock);
+    const std::pair<uint64_t, uint64_t> beside = own([&] { std::thread(work).join(); });
+    EXPECT_LE(beside.first, kSlack + beside.second);
+  }
 }
 
 // /proc/self names the process that opened it: a child reading through its

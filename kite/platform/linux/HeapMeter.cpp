@@ -18,12 +18,16 @@
 //
 // With a sanitizer, its allocator serves every block and counts them; the
 // peak comes from its allocation hooks.
+//
+// The thread's reading is the same in both: its page faults, from
+// getrusage, with the huge pages the system made.
 #include "platform/HeapMeter.h"
 
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +35,8 @@
 #include <cstddef>
 #include <mutex>
 #include <new>
+
+#include "platform/linux/HugePageCount.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define KITE_HEAP_METER_SANITIZED 1
@@ -249,3 +255,32 @@ uint64_t HeapMeter::peakSinceMark() {
 }  // namespace kite
 
 #endif
+
+namespace kite {
+
+namespace {
+
+// The thread's faults at the base page size; UINT64_MAX where the kernel
+// does not tell.
+uint64_t faultedByThisThread() {
+  static const uint64_t pageBytes = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  rusage usage{};
+  if (getrusage(RUSAGE_THREAD, &usage) != 0) return UINT64_MAX;
+  // A major fault brings a page back from swap or a file: in all the same.
+  const uint64_t faults = static_cast<uint64_t>(usage.ru_minflt) + static_cast<uint64_t>(usage.ru_majflt);
+  return faults * pageBytes;
+}
+
+}  // namespace
+
+uint64_t HeapMeter::broughtInByThisThread() {
+  const uint64_t faulted = faultedByThisThread();
+  return faulted == UINT64_MAX ? faulted : faulted + HugePageCount::bytesMade();
+}
+
+uint64_t HeapMeter::broughtInMark() {
+  const uint64_t faulted = faultedByThisThread();
+  return faulted == UINT64_MAX ? faulted : faulted + HugePageCount::bytesMadeAtMost();
+}
+
+}  // namespace kite
