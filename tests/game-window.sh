@@ -4,7 +4,8 @@
 # virtual display until it has drawn the title (300 frames at most), on a
 # data folder of its own, and checks that it ends cleanly after logging each
 # of its 29 entity classes, and that it drew the logo: the frames the game
-# itself read back (KITE_FRAME_PROBE)
+# itself read back (KITE_FRAME_PROBE="X,Y FILE", a test's switch: one line
+# a frame, its screen and the colour at X, Y; drawn-frames.py reads them)
 # must show, while the logo screen is drawn, the logo picture's colour from
 # the pack's manifest at the logo's centre, faded in over the white
 # background to a quarter or more, and then the title screen.
