@@ -85,14 +85,19 @@ TEST_F(FontStrikeTest, ImagesOfEachFormBecomeCoverageOfTheirWidth) {
     int grays;
     int pitch;
     std::vector<unsigned char> bytes;
+    std::vector<int> coverage;
   };
-  const std::vector<int> expected{0, 85, 170, 255, 170, 85};
+  const std::vector<int> levels{0, 85, 170, 255, 170, 85};
   for (const Case& c : {
-           Case{"grey, rows of 3", FT_PIXEL_MODE_GRAY, 256, 3, {0, 85, 170, 255, 170, 85}},
-           Case{"grey, rows padded to 5", FT_PIXEL_MODE_GRAY, 256, 5, {0, 85, 170, 0xEE, 0xEE, 255, 170, 85, 0xEE, 0xEE}},
-           Case{"grey, bottom row first", FT_PIXEL_MODE_GRAY, 256, -3, {255, 170, 85, 0, 85, 170}},
-           Case{"2 bits, rows padded to 2 bytes", FT_PIXEL_MODE_GRAY2, 4, 2, {0x18, 0xEE, 0xE4, 0xEE}},
-           Case{"4 bits, rows padded to 3 bytes", FT_PIXEL_MODE_GRAY4, 16, 3, {0x05, 0xA0, 0xEE, 0xFA, 0x50, 0xEE}},
+           Case{"grey, rows of 3", FT_PIXEL_MODE_GRAY, 256, 3, {0, 85, 170, 255, 170, 85}, levels},
+           Case{"grey, rows padded to 5", FT_PIXEL_MODE_GRAY, 256, 5, {0, 85, 170, 0xEE, 0xEE, 255, 170, 85, 0xEE, 0xEE},
+                levels},
+           Case{"grey, bottom row first", FT_PIXEL_MODE_GRAY, 256, -3, {255, 170, 85, 0, 85, 170}, levels},
+           Case{"2 bits, rows padded to 2 bytes", FT_PIXEL_MODE_GRAY2, 4, 2, {0x18, 0xEE, 0xE4, 0xEE}, levels},
+           Case{"4 bits, rows padded to 3 bytes", FT_PIXEL_MODE_GRAY4, 16, 3, {0x05, 0xA0, 0xEE, 0xFA, 0x50, 0xEE},
+                levels},
+           Case{"1 bit, rows padded to 2 bytes", FT_PIXEL_MODE_MONO, 2, 2, {0xA0, 0xEE, 0x40, 0xEE},
+                {255, 0, 255, 0, 255, 0}},
        }) {
     SCOPED_TRACE(c.name);
     std::vector<unsigned char> bytes = c.bytes;
@@ -107,22 +112,8 @@ TEST_F(FontStrikeTest, ImagesOfEachFormBecomeCoverageOfTheirWidth) {
     std::vector<unsigned char> scratch;
     const unsigned char* coverage = FontFreeType::coverageOf(bitmap, scratch);
     ASSERT_NE(coverage, nullptr);
-    EXPECT_EQ(std::vector<int>(coverage, coverage + 6), expected);
+    EXPECT_EQ(std::vector<int>(coverage, coverage + 6), c.coverage);
   }
-  // One bit a pixel: full or empty, rows padded to 2 bytes.
-  std::vector<unsigned char> mono{0xA0, 0xEE, 0x40, 0xEE};
-  FT_Bitmap bitmap;
-  FT_Bitmap_Init(&bitmap);
-  bitmap.width = 3;
-  bitmap.rows = 2;
-  bitmap.pitch = 2;
-  bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
-  bitmap.num_grays = 2;
-  bitmap.buffer = mono.data();
-  std::vector<unsigned char> scratch;
-  const unsigned char* coverage = FontFreeType::coverageOf(bitmap, scratch);
-  ASSERT_NE(coverage, nullptr);
-  EXPECT_EQ(std::vector<int>(coverage, coverage + 6), (std::vector<int>{255, 0, 255, 0, 255, 0}));
 }
 
 // A font file whose strikes cannot be drawn makes no font, and one line
