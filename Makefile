@@ -15,9 +15,10 @@ build-run: deps
 run: build-run
 	cd build/run && ./app/kite-game $(ARGS)
 
+# The unsanitized tree built inside it (build/test/plain) takes JOBS too.
 build-test: deps
 	cmake -S . -B build/test $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DKITE_SANITIZE=ON
-	cmake --build build/test -j $(JOBS)
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake --build build/test -j $(JOBS)
 
 test: build-test
 	cd build/test && ctest --output-on-failure -j $(JOBS)

@@ -41,6 +41,9 @@ def read_frames(path):
     frames = []
     with open(path) as lines:
         for line in lines:
+            # A line the game is still writing is not a frame yet.
+            if not line.endswith("\n"):
+                break
             number, scene, colour = line.split()
             frames.append((int(number), scene, parse_colour(colour)))
     return frames

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs the built game with a display it cannot reach, where it must stop
 # before drawing any frame, with one line, then in a real X11 window on a
-# virtual display for 300 frames, on a data folder of its own, and checks
-# that it ends cleanly after logging each of its 29 entity classes, and that
-# it drew the logo: the frames the game itself read back (KITE_FRAME_PROBE)
+# virtual display until it has drawn the title (300 frames at most), on a
+# data folder of its own, and checks that it ends cleanly after logging each
+# of its 29 entity classes, and that it drew the logo: the frames the game
+# itself read back (KITE_FRAME_PROBE)
 # must show, while the logo screen is drawn, the logo picture's colour from
 # the pack's manifest at the logo's centre, faded in over the white
 # background to a quarter or more, and then the title screen.
@@ -63,19 +64,53 @@ for runtime in "$data" ""; do
 done
 
 # run-test.sh keeps the X11 driver asked for here and adds the sanitizer
-# settings every test runs with. The logo's centre is the window's.
-XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 KITE_EXIT_AFTER_FRAMES=300 KITE_FRAME_PROBE="640,360 $frames" \
-  timeout "$hang_guard" python3 "$here/own-display.py" xvfb 1280x720x24 -- \
-  sh "$here/run-test.sh" "$game" >"$log" 2>&1
+# settings every test runs with. The logo's centre is the window's. The
+# game's shell writes its process id, which the game keeps (exec).
+# The frames decide: once they show the logo, then the title, the game is
+# asked to end (SIGTERM, which SDL turns into a quit, so it ends as a player
+# would close it), and so it is when it has drawn $most_frames frames
+# without that answer. No clock decides a game that has answered: the hang
+# guard only stops one that answered nothing in $hang_guard s.
+most_frames=300
+pidfile="$data/game.pid"
+XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 KITE_FRAME_PROBE="640,360 $frames" \
+  python3 "$here/own-display.py" xvfb 1280x720x24 -- \
+  sh -c 'echo $$ >"$0" && exec sh "$@"' "$pidfile" "$here/run-test.sh" "$game" >"$log" 2>&1 &
+runner=$!
+answer=""
+waited=0
+while kill -0 "$runner" 2>/dev/null; do
+  if [ -z "$answer" ]; then
+    if python3 "$here/drawn-frames.py" "$frames" logo "$colour" ffffff title >/dev/null 2>&1; then
+      answer="shown"
+    elif [ -f "$frames" ] && [ "$(wc -l <"$frames")" -ge "$most_frames" ]; then
+      answer="not shown in $most_frames frames"
+    elif [ "$waited" -ge "$hang_guard" ]; then
+      answer="none in $hang_guard s"
+    fi
+    if [ -n "$answer" ] && [ -s "$pidfile" ]; then
+      # A game that answered nothing may not hear a quit.
+      signal=TERM
+      [ "$answer" = "none in $hang_guard s" ] && signal=KILL
+      kill -s "$signal" "$(cat "$pidfile")" 2>/dev/null
+    elif [ -n "$answer" ]; then
+      # No game started: the display never came.
+      kill -s INT "$runner" 2>/dev/null
+    fi
+  fi
+  sleep 1
+  waited=$((waited + 1))
+done
+wait "$runner"
 status=$?
 classes=$(grep -c 'className:' "$log")
 drawn=$(python3 "$here/drawn-frames.py" "$frames" logo "$colour" ffffff title)
 shown=$?
-if [ "$status" -ne 0 ] || [ "$classes" -ne 29 ] || [ "$shown" -ne 0 ]; then
+if [ "$answer" != "shown" ] || [ "$status" -ne 0 ] || [ "$classes" -ne 29 ] || [ "$shown" -ne 0 ]; then
   cat "$log"
   echo "game-window: drawn: $drawn"
-  echo "game-window: exit $status, $classes className lines (want 0 and 29, the logo's colour #$colour drawn," \
-    "then the title)"
+  echo "game-window: answer ${answer:-(the game ended first)}, exit $status, $classes className lines (want the" \
+    "logo's colour #$colour drawn, then the title, and then exit 0 and 29)"
   exit 1
 fi
 echo "game-window: exit 0, 29 className lines; drawn: $drawn"

@@ -225,6 +225,8 @@ const std::map<std::string, std::pair<const char*, MapSpec>>& cases() {
                         {"staggered", 40, 80, 64, 32, 4, full(30)}}},
       {"hexagonal-30", {"64 x 48 hexagonal, 32 x 28 tiles, 30 visible layers painted whole",
                         {"hexagonal", 64, 48, 32, 28, 4, full(30)}}},
+      {"mixed", {"100 x 100 orthogonal, one layer of 32 px ground and 64 px props from two tilesets, every cell",
+                 {"orthogonal", 100, 100, 32, 32, 2, {{1, 72, 1, true}}}}},
       {"props", {"100 x 100 orthogonal, 32 px ground under a layer of 128 px props, one cell in 23",
                  {"orthogonal", 100, 100, 32, 32, 4, full(1) + std::vector<LayerSpec>{{65, 8, 23, true}}}}},
       {"layers-1024", {"1,024 stacked layers of 16 x 32 cells of 32 px tiles (refused)",

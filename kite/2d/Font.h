@@ -22,8 +22,9 @@ class Font : public Ref {
   ~Font() override;
 
   virtual FontAtlas* createFontAtlas() = 0;
-  // Sets `outNumLetters` to the text's length and returns an owned array
-  // (delete[]) of that many kerning values, or null for an empty text.
+  // Sets `outNumLetters` to the text's letters (a surrogate pair is one)
+  // and returns an owned array (delete[]) of that many kerning values, or
+  // null for an empty text.
   virtual int* getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const = 0;
   // The custom glyph string when one is stored, else the built-in set of the
   // collection, else null.

@@ -12,6 +12,7 @@
 #include "2d/FontFreeType.h"
 #include "base/Director.h"
 #include "base/LoadAllowance.h"
+#include "base/StringUtils.h"
 
 namespace kite {
 
@@ -20,7 +21,11 @@ const char* const FontAtlas::CMD_RESET_FONTATLAS = "__kt_RESET_FONTATLAS";
 
 namespace font_atlas_detail {
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
-}
+
+// What is left of a surrogate pair alone: a letter no font draws.
+bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+}  // namespace font_atlas_detail
 
 FontAtlas::FontAtlas(Font& font) : _font(&font) {
   _font->retain();
@@ -94,7 +99,7 @@ void FontAtlas::addLetterDefinition(const FontLetterDefinition& definition) {
   _letterDefinitions[definition.letterCharUTF16] = definition;
 }
 
-bool FontAtlas::getLetterDefinitionForChar(char16_t letter, FontLetterDefinition& outDefinition) const {
+bool FontAtlas::getLetterDefinitionForChar(char32_t letter, FontLetterDefinition& outDefinition) const {
   auto found = _letterDefinitions.find(letter);
   if (found == _letterDefinitions.end()) {
     outDefinition.validDefinition = false;
@@ -105,9 +110,10 @@ bool FontAtlas::getLetterDefinitionForChar(char16_t letter, FontLetterDefinition
 }
 
 void FontAtlas::findNewCharacters(const std::u16string& text, CodeMap& codeMap) {
-  std::u16string newChars;
-  std::unordered_set<char16_t> seen;
-  for (char16_t c : text) {
+  std::u32string newChars;
+  std::unordered_set<char32_t> seen;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = StringUtils::nextCodePoint(text, i);
     if (_letterDefinitions.count(c) != 0 || !seen.insert(c).second) continue;
     newChars += c;
   }
@@ -115,9 +121,18 @@ void FontAtlas::findNewCharacters(const std::u16string& text, CodeMap& codeMap) 
 
   const FT_Encoding encoding = _fontFreeType->getEncoding();
   if (encoding == FT_ENCODING_UNICODE) {
-    for (char16_t c : newChars) codeMap.emplace_back(c, c);
+    for (char32_t c : newChars) codeMap.emplace_back(c, c);
   } else if (encoding == FT_ENCODING_GB2312) {
-    mapCharactersToGB2312(newChars, codeMap);
+    // GB2312 has nothing above U+FFFF: those letters get code 0, no glyph.
+    std::u16string bmpChars;
+    for (char32_t c : newChars) {
+      if (c < 0x10000) {
+        bmpChars += static_cast<char16_t>(c);
+      } else {
+        codeMap.emplace_back(c, 0);
+      }
+    }
+    mapCharactersToGB2312(bmpChars, codeMap);
   }
 }
 
@@ -131,7 +146,7 @@ void FontAtlas::mapCharactersToGB2312(const std::u16string& newChars, CodeMap& c
     _iconv = iconv_open("GB2312", "UTF-16LE");
   }
   for (char16_t c : newChars) {
-    char16_t code = 0;
+    char32_t code = 0;
     if (_iconv != font_atlas_detail::kNoIconv) {
       unsigned char in[2] = {static_cast<unsigned char>(c & 0xFF), static_cast<unsigned char>(c >> 8)};
       unsigned char out[4] = {};
@@ -142,7 +157,7 @@ void FontAtlas::mapCharactersToGB2312(const std::u16string& newChars, CodeMap& c
       if (iconv(_iconv, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) {
         const size_t written = sizeof(out) - outLeft;
         if (written == 1) code = out[0];
-        if (written == 2) code = static_cast<char16_t>(out[0] * 256 + out[1]);
+        if (written == 2) code = static_cast<char32_t>(out[0] * 256 + out[1]);
       } else {
         iconv(_iconv, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
       }
@@ -166,9 +181,11 @@ bool FontAtlas::prepareLetterDefinitions(const std::u16string& text) {
   findNewCharacters(text, codeMap);
   if (codeMap.empty()) return false;
   // What FreeType will walk for the new letters, drawn before any loads.
-  std::u16string codes;
+  std::u32string codes;
   codes.reserve(codeMap.size());
-  for (const auto& entry : codeMap) codes += entry.second;
+  for (const auto& entry : codeMap) {
+    if (!font_atlas_detail::isSurrogate(entry.first)) codes += entry.second;
+  }
   if (!_fontFreeType->drawGlyphLoads(codes)) return false;
 
   const float margin = _letterMargin;
@@ -181,7 +198,11 @@ bool FontAtlas::prepareLetterDefinitions(const std::u16string& text) {
     long bitmapHeight = 0;
     Rect rect;
     int xAdvance = 0;
-    unsigned char* bitmap = _fontFreeType->getGlyphBitmap(entry.second, bitmapWidth, bitmapHeight, rect, xAdvance);
+    // A lone surrogate is no character: the font is not asked for it.
+    unsigned char* bitmap =
+        font_atlas_detail::isSurrogate(entry.first)
+            ? nullptr
+            : _fontFreeType->getGlyphBitmap(entry.second, bitmapWidth, bitmapHeight, rect, xAdvance);
 
     FontLetterDefinition definition;
     definition.letterCharUTF16 = entry.first;

@@ -22,7 +22,9 @@ class FontFreeType;
 // One letter of an atlas. Rectangles are in points, offsets and advance in
 // pixels.
 struct FontLetterDefinition {
-  unsigned short letterCharUTF16 = 0;
+  // The letter's code point: one UTF-16 unit below U+10000, the character a
+  // surrogate pair encodes above it.
+  char32_t letterCharUTF16 = 0;
   float U = 0.0f;
   float V = 0.0f;
   float width = 0.0f;
@@ -54,10 +56,13 @@ class FontAtlas : public Ref {
 
   void addLetterDefinition(const FontLetterDefinition& definition);
   // False, with an invalid `outDefinition`, when the letter is unknown.
-  bool getLetterDefinitionForChar(char16_t letter, FontLetterDefinition& outDefinition) const;
+  // Letters are code points, so characters above U+FFFF have keys of their
+  // own.
+  bool getLetterDefinitionForChar(char32_t letter, FontLetterDefinition& outDefinition) const;
 
   // Renders the glyphs of the text's new characters (TrueType atlases only);
-  // true when it rendered any.
+  // true when it rendered any. A surrogate pair is the one character it
+  // encodes; a lone surrogate is a letter without glyph.
   bool prepareLetterDefinitions(const std::u16string& text);
 
   void setLineHeight(float height) { _lineHeight = height; }
@@ -72,7 +77,7 @@ class FontAtlas : public Ref {
   void setAliasTexParameters() { _antialiasEnabled = false; }
 
   // (new character, code of its glyph in the font) in text order.
-  using CodeMap = std::vector<std::pair<char16_t, char16_t>>;
+  using CodeMap = std::vector<std::pair<char32_t, char32_t>>;
   // Appends the GB2312 code of each character; 0 for one that has none.
   void mapCharactersToGB2312(const std::u16string& newChars, CodeMap& codeMap);
 
@@ -85,7 +90,7 @@ class FontAtlas : public Ref {
   void uploadRows(int startY, int rows);
 
   std::unordered_map<int, Texture2D*> _atlasTextures;
-  std::unordered_map<char16_t, FontLetterDefinition> _letterDefinitions;
+  std::unordered_map<char32_t, FontLetterDefinition> _letterDefinitions;
   float _lineHeight = 0.0f;
   Font* _font = nullptr;
   FontFreeType* _fontFreeType = nullptr;

@@ -5,6 +5,7 @@
 #include "2d/FontAtlas.h"
 #include "base/Director.h"
 #include "base/LoadAllowance.h"
+#include "base/StringUtils.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -96,7 +97,7 @@ FontAtlas* FontCharMap::createFontAtlas() {
   int charCode = _mapStartChar;
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < columns; ++col) {
-      letter.letterCharUTF16 = static_cast<unsigned short>(charCode + col);
+      letter.letterCharUTF16 = static_cast<char32_t>(charCode + col);
       letter.U = static_cast<float>(_itemWidth * col) / scale;
       letter.V = static_cast<float>(_itemHeight * row) / scale;
       atlas->addLetterDefinition(letter);
@@ -109,7 +110,7 @@ FontAtlas* FontCharMap::createFontAtlas() {
 }
 
 int* FontCharMap::getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const {
-  outNumLetters = static_cast<int>(text.length());
+  outNumLetters = static_cast<int>(StringUtils::countCodePoints(text));
   return outNumLetters < 1 ? nullptr : new int[outNumLetters]();
 }
 

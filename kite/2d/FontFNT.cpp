@@ -3,6 +3,7 @@
 #include "2d/FontAtlas.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/StringUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -39,17 +40,23 @@ FontFNT::FontFNT(BMFontConfiguration* configuration, const Vec2& imageOffset)
 
 FontFNT::~FontFNT() { _configuration->release(); }
 
-int FontFNT::getHorizontalKerningForChars(unsigned short firstChar, unsigned short secondChar) const {
+int FontFNT::getHorizontalKerningForChars(char32_t firstChar, char32_t secondChar) const {
   if (!_configuration->hasKerning()) return 0;
   int amount = 0;
   return _configuration->findKerning(firstChar, secondChar, amount) ? amount : 0;
 }
 
 int* FontFNT::getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const {
-  outNumLetters = static_cast<int>(text.length());
+  outNumLetters = static_cast<int>(StringUtils::countCodePoints(text));
   if (outNumLetters == 0) return nullptr;
   int* kernings = new int[outNumLetters]();
-  for (int i = 0; i + 1 < outNumLetters; ++i) kernings[i] = getHorizontalKerningForChars(text[i], text[i + 1]);
+  size_t unit = 0;
+  char32_t previous = StringUtils::nextCodePoint(text, unit);
+  for (int i = 0; i + 1 < outNumLetters; ++i) {
+    const char32_t letter = StringUtils::nextCodePoint(text, unit);
+    kernings[i] = getHorizontalKerningForChars(previous, letter);
+    previous = letter;
+  }
   return kernings;
 }
 
@@ -66,7 +73,7 @@ FontAtlas* FontFNT::createFontAtlas() {
   const float scale = Director::getInstance()->getContentScaleFactor();
   _configuration->forEachFontDef([&](const BMFontDef& fontDef) {
     FontLetterDefinition letter;
-    letter.letterCharUTF16 = static_cast<unsigned short>(fontDef.charID);
+    letter.letterCharUTF16 = fontDef.charID;
     letter.U = fontDef.x / scale + _imageOffset.x;
     letter.V = fontDef.y / scale + _imageOffset.y;
     letter.width = fontDef.width / scale;

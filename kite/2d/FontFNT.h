@@ -16,7 +16,7 @@ class FontFNT : public Font {
 
   FontAtlas* createFontAtlas() override;
   int* getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const override;
-  int getHorizontalKerningForChars(unsigned short firstChar, unsigned short secondChar) const;
+  int getHorizontalKerningForChars(char32_t firstChar, char32_t secondChar) const;
 
   const BMFontConfiguration* getConfiguration() const { return _configuration; }
 

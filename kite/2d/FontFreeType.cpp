@@ -236,16 +236,22 @@ FontAtlas* FontFreeType::createFontAtlas() {
 }
 
 int* FontFreeType::getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const {
-  outNumLetters = static_cast<int>(text.length());
+  outNumLetters = static_cast<int>(StringUtils::countCodePoints(text));
   if (_fontRef == nullptr || outNumLetters == 0) return nullptr;
   int* kernings = new int[outNumLetters]();
   if (FT_HAS_KERNING(_fontRef)) {
-    for (int i = 0; i + 1 < outNumLetters; ++i) kernings[i + 1] = getHorizontalKerningForChars(text[i], text[i + 1]);
+    size_t unit = 0;
+    char32_t previous = StringUtils::nextCodePoint(text, unit);
+    for (int i = 1; i < outNumLetters; ++i) {
+      const char32_t letter = StringUtils::nextCodePoint(text, unit);
+      kernings[i] = getHorizontalKerningForChars(previous, letter);
+      previous = letter;
+    }
   }
   return kernings;
 }
 
-int FontFreeType::getHorizontalKerningForChars(unsigned short firstChar, unsigned short secondChar) const {
+int FontFreeType::getHorizontalKerningForChars(char32_t firstChar, char32_t secondChar) const {
   if (_fontRef == nullptr) return 0;
   const FT_UInt first = FT_Get_Char_Index(_fontRef, firstChar);
   if (first == 0) return 0;
@@ -256,7 +262,7 @@ int FontFreeType::getHorizontalKerningForChars(unsigned short firstChar, unsigne
   return static_cast<int>(kerning.x >> 6);
 }
 
-bool FontFreeType::drawGlyphLoads(const std::u16string& codes) const {
+bool FontFreeType::drawGlyphLoads(const std::u32string& codes) const {
   if (_fontRef == nullptr || _composites == nullptr) return true;
   // An outlined glyph is loaded again to be stroked.
   const uint64_t loads = _stroker != nullptr ? 2 : 1;
@@ -264,7 +270,7 @@ bool FontFreeType::drawGlyphLoads(const std::u16string& codes) const {
   // found by running its charstring.
   const uint64_t room = LoadAllowance::remaining(LoadAllowance::Kind::GLYPH_POINTS);
   uint64_t points = 0;
-  for (char16_t code : codes) {
+  for (char32_t code : codes) {
     const FT_UInt glyph = FT_Get_Char_Index(_fontRef, code);
     if (glyph == 0) continue;
     const uint64_t cost = _composites->loadCost(_fontRef, glyph);
@@ -279,7 +285,7 @@ bool FontFreeType::drawGlyphLoads(const std::u16string& codes) const {
 
 int FontFreeType::getFontAscender() const { return static_cast<int>(_fontRef->size->metrics.ascender >> 6); }
 
-unsigned char* FontFreeType::getGlyphBitmap(unsigned short code, long& outWidth, long& outHeight, Rect& outRect,
+unsigned char* FontFreeType::getGlyphBitmap(char32_t code, long& outWidth, long& outHeight, Rect& outRect,
                                             int& xAdvance) {
   auto fail = [&]() -> unsigned char* {
     outRect.size.width = 0;
@@ -383,7 +389,7 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short code, long& outWidth,
   return blend;
 }
 
-unsigned char* FontFreeType::getGlyphBitmapWithOutline(unsigned short code, FT_BBox& bbox) {
+unsigned char* FontFreeType::getGlyphBitmapWithOutline(char32_t code, FT_BBox& bbox) {
   if (_stroker == nullptr) return nullptr;
   const FT_UInt glyphIndex = FT_Get_Char_Index(_fontRef, code);
   if (FT_Load_Glyph(_fontRef, glyphIndex, FT_LOAD_NO_BITMAP) != 0) return nullptr;
@@ -458,18 +464,18 @@ unsigned char* FontFreeType::coverageOf(const FT_Bitmap& bitmap, std::vector<uns
   return scratch.data();
 }
 
-bool FontFreeType::glyphFitsBudget(unsigned short code, long width, long height) const {
+bool FontFreeType::glyphFitsBudget(char32_t code, long width, long height) const {
   const FT_Size_Metrics& metrics = _fontRef->size->metrics;
   const long em = std::max(metrics.x_ppem, metrics.y_ppem);
   const long budget = kMaxGlyphEms * em;
   if (width > budget || height > budget) {
     log("%s: glyph of U+%04X is %ld x %ld pixels, over the budget of %ld (%d em squares of %ld pixels); not drawn",
-        _fontName.c_str(), code, width, height, budget, kMaxGlyphEms, em);
+        _fontName.c_str(), static_cast<unsigned>(code), width, height, budget, kMaxGlyphEms, em);
     return false;
   }
   if (width > kMaxGlyphPixels || height > kMaxGlyphPixels) {
     log("%s: glyph of U+%04X is %ld x %ld pixels, over the budget of %d pixels a side; not drawn", _fontName.c_str(),
-        code, width, height, kMaxGlyphPixels);
+        static_cast<unsigned>(code), width, height, kMaxGlyphPixels);
     return false;
   }
   return true;

@@ -61,8 +61,9 @@ class FontFreeType : public Font {
   int* getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const override;
   int getFontMaxHeight() const override { return _lineHeight; }
 
-  // Kerning of the pair in whole pixels; 0 when either has no glyph.
-  int getHorizontalKerningForChars(unsigned short firstChar, unsigned short secondChar) const;
+  // Kerning of the pair in whole pixels; 0 when either has no glyph. Codes
+  // are code points (or the font's codes of a GB2312 face).
+  int getHorizontalKerningForChars(char32_t firstChar, char32_t secondChar) const;
   int getFontAscender() const;
 
   // The glyph image, or null (then the size and advance are 0; a glyph past
@@ -70,16 +71,15 @@ class FontFreeType : public Font {
   // outline: 1 byte a pixel, rows `outWidth` apart, owned by the font and
   // valid until the next glyph loads. With outline: 2 bytes a pixel (outline, glyph coverage),
   // owned by the caller until renderCharAt takes it.
-  unsigned char* getGlyphBitmap(unsigned short code, long& outWidth, long& outHeight, Rect& outRect,
-                                int& xAdvance);
+  unsigned char* getGlyphBitmap(char32_t code, long& outWidth, long& outHeight, Rect& outRect, int& xAdvance);
   // Draws what loading the glyphs of `codes` costs (LoadAllowance
   // GLYPH_POINTS), twice when outlined, before any of them loads; false,
   // with one line naming the file and the budget, past it. Codes without
   // a glyph load nothing.
-  bool drawGlyphLoads(const std::u16string& codes) const;
+  bool drawGlyphLoads(const std::u32string& codes) const;
   // The stroked outline as an owned grey image, and its box (26.6 units);
   // null when it cannot be made or passes the budget.
-  unsigned char* getGlyphBitmapWithOutline(unsigned short code, FT_BBox& bbox);
+  unsigned char* getGlyphBitmapWithOutline(char32_t code, FT_BBox& bbox);
   // A glyph's image as coverage of 0-255, one byte a pixel, rows its width
   // apart: the bitmap's own buffer when it is that already, otherwise a copy
   // in `scratch` (a strike's bitmap is of 1, 2 or 4 bits, or colour, and
@@ -103,7 +103,7 @@ class FontFreeType : public Font {
  private:
   // False, with a log line, when a w x h pixel image of glyph `code` passes
   // the budget.
-  bool glyphFitsBudget(unsigned short code, long width, long height) const;
+  bool glyphFitsBudget(char32_t code, long width, long height) const;
   // Selects the strike of a bitmap face nearest `pixels`; false, with one
   // line, for a face of neither outlines nor strikes.
   bool selectStrike(int pixels);

@@ -261,22 +261,28 @@ void Label::setString(const std::string& text) {
   // Text that is not valid UTF-8 keeps the previous UTF-16 text.
   std::u16string utf16;
   const bool valid = StringUtils::UTF8ToUTF16(text, utf16);
-  // Each unit becomes a letter record and a quad, drawn by every pass: text
-  // set inside a load draws them from it, and a refused text leaves the
+  // Each letter becomes a letter record and a quad, drawn by every pass:
+  // text set inside a load draws them from it, and a refused text leaves the
   // label as it was.
   const uint64_t passes = letterPasses();
   if (valid && LoadAllowance::active() &&
-      !LoadAllowance::drawRendered(LoadAllowance::Kind::LETTERS, utf16.size() * passes)) {
+      !LoadAllowance::drawRendered(LoadAllowance::Kind::LETTERS,
+                                   static_cast<uint64_t>(StringUtils::getCharacterCountInUTF8String(text)) * passes)) {
     return;
   }
   _utf8Text = text;
   markContentDirty();
   if (valid) {
-    _utf16Text = std::move(utf16);
+    storeUTF16Text(std::move(utf16));
     _utf16TextWrapped = false;
     _letterPassesDrawn = passes;
   }
   prepareGlyphsInsideLoad();
+}
+
+void Label::storeUTF16Text(std::u16string text) {
+  StringUtils::UTF16ToCodePoints(text, _textLetters);
+  _utf16Text = std::move(text);
 }
 
 uint64_t Label::letterPasses() const {
@@ -291,7 +297,7 @@ void Label::drawAddedLetterPasses() {
   const uint64_t passes = letterPasses();
   if (passes <= _letterPassesDrawn) return;
   if (LoadAllowance::active() && !_utf16Text.empty()) {
-    LoadAllowance::drawRendered(LoadAllowance::Kind::LETTERS, _utf16Text.size() * (passes - _letterPassesDrawn));
+    LoadAllowance::drawRendered(LoadAllowance::Kind::LETTERS, _textLetters.size() * (passes - _letterPassesDrawn));
   }
   _letterPassesDrawn = passes;
 }

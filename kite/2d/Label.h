@@ -41,7 +41,7 @@ enum class LabelEffect { NORMAL = 0, OUTLINE = 1, SHADOW = 2, GLOW = 3, ALL = 4 
 
 class Label : public SpriteBatchNode, public LabelProtocol {
  public:
-  // One record a UTF-16 unit of the laid-out text.
+  // One record a letter of the laid-out text (a surrogate pair is one).
   struct LetterRecord {
     FontLetterDefinition definition;  // a placeholder (line feed) is not valid
     Vec2 position;                    // top-left corner, points, y up from the bottom
@@ -81,7 +81,9 @@ class Label : public SpriteBatchNode, public LabelProtocol {
 
   void setString(const std::string& text) override;
   const std::string& getString() const override { return _utf8Text; }
-  int getStringLength() const { return static_cast<int>(_utf16Text.length()); }
+  // Letters of the text: a character above U+FFFF is one, as in the
+  // letter records and getLetter's indices.
+  int getStringLength() const { return static_cast<int>(_textLetters.length()); }
   // Lines of the laid-out text; -1 until counted.
   int getStringNumLines() const { return _currNumLines; }
 
@@ -169,8 +171,8 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   // A line feed's record: never valid.
   bool recordPlaceholder(int index);
   void computeLineCount();
-  // The font's kerning of each unit against the one before; false when the
-  // font gave none.
+  // The font's kerning of each letter against the one before; false when
+  // the font gave none.
   bool computeKernings(const std::u16string& text);
   const int* getHorizontalKernings() const { return _horizontalKernings; }
 
@@ -228,6 +230,8 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   void takeOwedFont() const;
   void drawAllQuads();
   void setUniformColor(GLint location, const Color4F& color);
+  // Stores the text the layout works on, and its letters.
+  void storeUTF16Text(std::u16string text);
   // Rebuilds when a dirty flag is set (const readers rebuild too).
   void updateContentIfDirty() const;
   // Inside a load, renders the text's new glyphs at once, so that the pages
@@ -288,7 +292,7 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   float _additionalKerning = 0.0f;
   float _commonLineHeight = 0.0f;
   bool _lineBreakWithoutSpaces = false;
-  int* _horizontalKernings = nullptr;  // owned, one a UTF-16 unit
+  int* _horizontalKernings = nullptr;  // owned, one a letter
   float _maxLineWidth = 0.0f;
   Size _labelDimensions;
   float _labelWidth = 0.0f;
@@ -297,6 +301,8 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   TextVAlignment _vAlignment = TextVAlignment::TOP;
   int _currNumLines = -1;
   std::u16string _utf16Text;
+  // _utf16Text as code points: what the layout places, one a letter.
+  std::u32string _textLetters;
   bool _utf16TextWrapped = false;  // the layout inserted line feeds
   std::string _utf8Text;
   float _fontScale = 1.0f;

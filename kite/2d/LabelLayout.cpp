@@ -119,7 +119,11 @@ void Label::updateContent() {
     if (_shadowEnabled) createShadowSpriteForSystemFont();
   } else {
     // Drops the line feeds an earlier layout inserted.
-    if (_utf16TextWrapped && StringUtils::UTF8ToUTF16(_utf8Text, _utf16Text)) _utf16TextWrapped = false;
+    std::u16string unwrapped;
+    if (_utf16TextWrapped && StringUtils::UTF8ToUTF16(_utf8Text, unwrapped)) {
+      storeUTF16Text(std::move(unwrapped));
+      _utf16TextWrapped = false;
+    }
     computeLineCount();
     computeKernings(_utf16Text);
     alignText();

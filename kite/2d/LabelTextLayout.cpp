@@ -16,15 +16,26 @@ namespace label_text_layout_detail {
 // Room for the separators waiting to join a line.
 constexpr size_t kRunCapacity = 25;
 
-bool endsWord(char16_t unit) {
-  return unit == u'\n' || StringUtils::isUnicodeSpace(unit) || StringUtils::isCJKUnicode(unit);
+// No character above U+FFFF is a space.
+bool isSpace(char32_t letter) { return letter <= 0xFFFF && StringUtils::isUnicodeSpace(static_cast<char16_t>(letter)); }
+
+// Above U+FFFF, the ideographs of planes 2 and 3 break as CJK text does.
+bool isCJK(char32_t letter) {
+  return letter <= 0xFFFF ? StringUtils::isCJKUnicode(static_cast<char16_t>(letter))
+                          : letter >= 0x20000 && letter <= 0x3FFFF;
+}
+
+bool endsWord(char32_t letter) { return letter == U'\n' || isSpace(letter) || isCJK(letter); }
+
+void trimTrailingSpaces(std::u32string& letters) {
+  while (!letters.empty() && isSpace(letters.back())) letters.pop_back();
 }
 
 }  // namespace label_text_layout_detail
 
 bool LabelTextLayout::placeLetters(Label* label) {
   label->_letterCount = 0;
-  const std::u16string& text = label->_utf16Text;
+  const std::u32string& text = label->_textLetters;
   const int length = static_cast<int>(text.length());
   if (length < 1) return false;
 
@@ -64,7 +75,7 @@ bool LabelTextLayout::placeLetters(Label* label) {
   // One scratch definition: a failed lookup clears only its valid flag.
   FontLetterDefinition letter;
   for (int i = 0; i < length; ++i) {
-    const char16_t unit = text[i];
+    const char32_t unit = text[i];
     int offsetX = -1;
     int offsetY = -1;
     int advance = -1;
@@ -74,7 +85,7 @@ bool LabelTextLayout::placeLetters(Label* label) {
       advance = letter.xAdvance;
     }
 
-    if (unit == u'\n') {
+    if (unit == U'\n') {
       label->recordPlaceholder(i);
       penY -= lineHeight;
       // The rest of the text lies below the box.
@@ -119,15 +130,15 @@ bool LabelTextLayout::placeLetters(Label* label) {
 bool LabelTextLayout::wrapLines(Label* label) {
   using label_text_layout_detail::endsWord;
   const int letterCount = label->_letterCount;
-  const std::u16string& text = label->_utf16Text;
+  const std::u32string& text = label->_textLetters;
   const std::vector<Label::LetterRecord>& records = label->_letters;
   const int* kernings = label->_horizontalKernings;
   const float maxWidth = label->_maxLineWidth;
 
-  std::u16string output;
+  std::u32string output;
   output.reserve(static_cast<size_t>(letterCount));
   // Separators waiting to learn whether the next word joins their line.
-  std::u16string run;
+  std::u32string run;
   run.reserve(label_text_layout_detail::kRunCapacity);
 
   auto rightOf = [&](int m) { return records[m].position.x + records[m].size.width; };
@@ -137,7 +148,7 @@ bool LabelTextLayout::wrapLines(Label* label) {
   };
   auto endLine = [&]() {
     output += run;
-    output += u'\n';
+    output += U'\n';
     run.clear();
   };
 
@@ -150,8 +161,8 @@ bool LabelTextLayout::wrapLines(Label* label) {
     int k = skip + j;
     // Letters the font lacks are dropped; a line feed ends the line.
     while (!records[k].definition.validDefinition) {
-      if (text[k] == u'\n') {
-        StringUtils::trimUTF16Vector(run);
+      if (text[k] == U'\n') {
+        label_text_layout_detail::trimTrailingSpaces(run);
         endLine();
         restartLine = false;
         lineEmpty = true;
@@ -167,7 +178,7 @@ bool LabelTextLayout::wrapLines(Label* label) {
       lineStartX = lineStartAt(k);
       lineEmpty = true;
     }
-    const char16_t unit = text[k];
+    const char32_t unit = text[k];
 
     if (label->_lineBreakWithoutSpaces) {
       if (rightOf(k) - lineStartX <= maxWidth) {
@@ -214,7 +225,7 @@ bool LabelTextLayout::wrapLines(Label* label) {
         } else if (run.empty()) {
           // A word longer than a line is never split.
           output.append(text, static_cast<size_t>(k), static_cast<size_t>(wordLength));
-          output += u'\n';
+          output += U'\n';
           restartLine = true;
         } else {
           endLine();
@@ -224,7 +235,7 @@ bool LabelTextLayout::wrapLines(Label* label) {
             restartLine = false;
             lineEmpty = false;
           } else {
-            output += u'\n';
+            output += U'\n';
             restartLine = true;
           }
         }
@@ -235,7 +246,7 @@ bool LabelTextLayout::wrapLines(Label* label) {
   }
   output += run;
 
-  label->_utf16Text = std::move(output);
+  label->storeUTF16Text(StringUtils::codePointsToUTF16(output));
   label->_utf16TextWrapped = true;
   label->computeLineCount();
   label->computeKernings(label->_utf16Text);
@@ -247,7 +258,7 @@ bool LabelTextLayout::alignLines(Label* label) {
     label->setContentSize(Size(label->_labelWidth, label->_contentSize.height));
   }
   const float contentWidth = label->_contentSize.width;
-  const std::u16string& text = label->_utf16Text;
+  const std::u32string& text = label->_textLetters;
   std::vector<Label::LetterRecord>& records = label->_letters;
   const int recordCount = static_cast<int>(records.size());
 
@@ -256,8 +267,8 @@ bool LabelTextLayout::alignLines(Label* label) {
   int lineLength = 0;
   // The index one past the letters reads the text's terminating zero.
   for (int index = 0; index <= label->_letterCount; ++index) {
-    const char16_t unit = index < static_cast<int>(text.length()) ? text[index] : u'\0';
-    if (unit != u'\n' && unit != u'\0') {
+    const char32_t unit = index < static_cast<int>(text.length()) ? text[index] : U'\0';
+    if (unit != U'\n' && unit != U'\0') {
       ++lineLength;
       continue;
     }

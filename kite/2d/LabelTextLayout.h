@@ -11,8 +11,8 @@ class LabelTextLayout {
  public:
   LabelTextLayout() = delete;
 
-  // Fills one letter record per UTF-16 unit and sets the content size;
-  // false for an empty text.
+  // Fills one letter record per letter (a surrogate pair is one letter) and
+  // sets the content size; false for an empty text.
   static bool placeLetters(Label* label);
   // Inserts line feeds so that lines fit; replaces the label's text.
   static bool wrapLines(Label* label);

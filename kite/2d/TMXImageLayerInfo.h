@@ -3,9 +3,11 @@
 // at the layer's offset, between the tile layers read before and after it.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/Ref.h"
+#include "base/Types.h"
 #include "base/Value.h"
 #include "math/Vec2.h"
 
@@ -18,6 +20,8 @@ class TMXImageLayerInfo : public Ref {
   std::string name;
   // Full path; empty for a layer without a picture, which draws nothing.
   std::string sourceImage;
+  // The colour of the picture drawn transparent, when the file keys one out.
+  std::optional<Color3B> keyColour;
   bool visible = true;
   uint8_t opacity = 255;
   // Of the picture's top-left corner from the map's, in pixels, y down.

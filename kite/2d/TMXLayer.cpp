@@ -5,16 +5,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <numeric>
 #include <new>
 #include <utility>
 
 #include "2d/Sprite.h"
+#include "2d/TMXDrawRuns.h"
 #include "base/Director.h"
 #include "base/LoadAllowance.h"
 #include "base/ktArray.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
+#include "renderer/GLStateCache.h"
 #include "renderer/Texture2D.h"
+#include "renderer/Renderer.h"
 #include "renderer/TextureAtlas.h"
 #include "renderer/TextureCache.h"
 
@@ -64,7 +69,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
       tilesetInfo->isCollection() ? tilesetInfo->tilePictures[picture].source : tilesetInfo->sourceImage;
 
   Director* director = Director::getInstance();
-  Texture2D* texture = director->getTextureCache()->addImage(image);
+  Texture2D* texture = director->getTextureCache()->addImage(image, tilesetInfo->pictureKey(picture));
   if (texture == nullptr || !initWithTexture(texture, capacity)) return false;
 
   _layerName = layerInfo->name;
@@ -154,6 +159,8 @@ void TMXLayer::setupTiles() {
     ssize_t tiles = 0;
     TMXLayer* batch = nullptr;
     bool tried = false;
+    // Its place in the draw order's pictures.
+    size_t index = 0;
   };
   using Key = std::pair<TMXTilesetInfo*, size_t>;
   std::map<Key, Picture> others;
@@ -177,22 +184,38 @@ void TMXLayer::setupTiles() {
   // lays the tiles.
   const bool up = _renderOrder == TMXRenderOrder::RIGHT_UP || _renderOrder == TMXRenderOrder::LEFT_UP;
   const bool left = _renderOrder == TMXRenderOrder::LEFT_DOWN || _renderOrder == TMXRenderOrder::LEFT_UP;
-  bool ownDrawn = false;
+  // Several pictures: which batch draws each quad when (TMXDrawRuns).
+  std::vector<TMXLayer*> batches;
+  std::unique_ptr<TMXDrawRuns> order;
+  if (!others.empty()) order = std::make_unique<TMXDrawRuns>(cellArea(), _mapTileSize / _contentScaleFactor, cells);
+  const auto append = [&](TMXLayer* batch, size_t picture, uint32_t gid, int32_t x, int32_t y) {
+    const ssize_t quads = batch->_textureAtlas->getTotalQuads();
+    if (!batch->appendTileForGID(gid, x, y)) {
+      if (_cellsPastTileset++ == 0) _firstGIDPastTileset = gid & TMXTileFlags::FLIPPED_MASK;
+      return;
+    }
+    if (order == nullptr || batch->_textureAtlas->getTotalQuads() != quads + 1) return;
+    const V3F_C4B_T2F_Quad& quad = batch->_textureAtlas->getQuads()[quads];
+    const float minX = std::min({quad.bl.vertices.x, quad.br.vertices.x, quad.tl.vertices.x, quad.tr.vertices.x});
+    const float maxX = std::max({quad.bl.vertices.x, quad.br.vertices.x, quad.tl.vertices.x, quad.tr.vertices.x});
+    const float minY = std::min({quad.bl.vertices.y, quad.br.vertices.y, quad.tl.vertices.y, quad.tr.vertices.y});
+    const float maxY = std::max({quad.bl.vertices.y, quad.br.vertices.y, quad.tl.vertices.y, quad.tr.vertices.y});
+    order->add(picture, Rect(minX, minY, maxX - minX, maxY - minY));
+  };
+  if (order != nullptr) batches.push_back(this);
   for (int32_t row = 0; row < height; ++row) {
     const int32_t y = up ? height - 1 - row : row;
     for (int32_t column = 0; column < width; ++column) {
       const int32_t x = left ? width - 1 - column : column;
       const uint32_t gid = _tiles[static_cast<int64_t>(x) + static_cast<int64_t>(y) * width];
       if (gid == 0) continue;
-      if (others.empty()) {
-        appendTileForGID(gid, x, y);
+      if (order == nullptr) {
+        append(this, 0, gid, x, y);
         continue;
       }
       const Key key = keyOf(gid);
       if (key == own) {
-        if (!ownDrawn) _drawOrder.push_back(this);
-        ownDrawn = true;
-        appendTileForGID(gid, x, y);
+        append(this, 0, gid, x, y);
         continue;
       }
       const auto found = others.find(key);
@@ -201,12 +224,53 @@ void TMXLayer::setupTiles() {
       if (!picture.tried) {
         picture.tried = true;
         picture.batch = batchFor(key.first, key.second, picture.tiles);
-        if (picture.batch != nullptr) _drawOrder.push_back(picture.batch);
+        if (picture.batch != nullptr) {
+          picture.index = batches.size();
+          batches.push_back(picture.batch);
+        }
       }
-      if (picture.batch != nullptr) picture.batch->appendTileForGID(gid, x, y);
+      if (picture.batch != nullptr) append(picture.batch, picture.index, gid, x, y);
     }
   }
-  if (!others.empty() && !ownDrawn) _drawOrder.push_back(this);
+  if (order == nullptr) return;
+  for (size_t picture = 0; picture < batches.size(); ++picture) batches[picture]->sortQuads(order->levelsOf(picture));
+  for (const TMXDrawRuns::Run& run : order->runs()) _runs.push_back({batches[run.picture], run.start, run.count});
+}
+
+void TMXLayer::sortQuads(const std::vector<uint32_t>& levels) {
+  const ssize_t total = _textureAtlas->getTotalQuads();
+  if (ssize_t(levels.size()) != total || _atlasIndexArray->num != total) return;
+  if (std::is_sorted(levels.begin(), levels.end())) return;
+  std::vector<size_t> order(levels.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  std::stable_sort(order.begin(), order.end(), [&levels](size_t a, size_t b) { return levels[a] < levels[b]; });
+  // The cells move with their quads.
+  V3F_C4B_T2F_Quad* quads = _textureAtlas->getQuads();
+  const std::vector<V3F_C4B_T2F_Quad> laid(quads, quads + total);
+  const std::vector<void*> cells(_atlasIndexArray->arr, _atlasIndexArray->arr + total);
+  for (size_t k = 0; k < order.size(); ++k) {
+    quads[k] = laid[order[k]];
+    _atlasIndexArray->arr[k] = cells[order[k]];
+  }
+}
+
+Rect TMXLayer::cellArea() const {
+  // Every orientation places the cells within the box of its corner cells'
+  // places (a staggered row shifts half a tile at most), a tile beyond.
+  const float width = std::max(_layerSize.width - 1, 0.0f);
+  const float height = std::max(_layerSize.height - 1, 0.0f);
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  bool first = true;
+  for (const Vec2& cell : {Vec2(0, 0), Vec2(width, 0), Vec2(0, height), Vec2(width, height)}) {
+    const Vec2 place = getPositionAt(cell);
+    minX = first ? place.x : std::min(minX, place.x);
+    minY = first ? place.y : std::min(minY, place.y);
+    maxX = first ? place.x : std::max(maxX, place.x);
+    maxY = first ? place.y : std::max(maxY, place.y);
+    first = false;
+  }
+  const Size tile = _mapTileSize / _contentScaleFactor;
+  return Rect(minX - tile.width, minY - tile.height, maxX - minX + 3 * tile.width, maxY - minY + 3 * tile.height);
 }
 
 TMXLayer* TMXLayer::batchFor(TMXTilesetInfo* tileset, size_t picture, ssize_t tiles) {
@@ -228,7 +292,7 @@ TMXLayer* TMXLayer::batchFor(TMXTilesetInfo* tileset, size_t picture, ssize_t ti
 
 bool TMXLayer::initAsPictureBatch(const TMXLayer* layer, TMXTilesetInfo* tileset, size_t picture, ssize_t tiles) {
   const std::string& image = tileset->isCollection() ? tileset->tilePictures[picture].source : tileset->sourceImage;
-  Texture2D* texture = _director->getTextureCache()->addImage(image);
+  Texture2D* texture = _director->getTextureCache()->addImage(image, tileset->pictureKey(picture));
   if (texture == nullptr || !initWithTexture(texture, std::max<ssize_t>(tiles, 1))) return false;
   _layerName = layer->_layerName;
   _layerSize = layer->_layerSize;
@@ -252,14 +316,35 @@ bool TMXLayer::initAsPictureBatch(const TMXLayer* layer, TMXTilesetInfo* tileset
 }
 
 void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
-  if (_drawOrder.empty()) {
+  if (_runs.empty()) {
     SpriteBatchNode::draw(renderer, transform, flags);
     return;
   }
-  // The other batches lie where this one does and draw at its depth.
-  for (TMXLayer* batch : _drawOrder) {
-    batch->_globalZOrder = _globalZOrder;
-    batch->SpriteBatchNode::draw(renderer, transform, flags);
+  // One command runs every batch's runs in their order, which no sort of
+  // the renderer's commands can change. The other batches lie where this
+  // one does.
+  _runsTransform = transform;
+  _runsCommand.init(_globalZOrder, transform, flags);
+  _runsCommand.func = [this] { drawRuns(); };
+  if (renderer != nullptr) renderer->addCommand(&_runsCommand);
+}
+
+void TMXLayer::drawRuns() {
+  // Batches mostly share their program and blend: set up once.
+  GLProgram* current = nullptr;
+  for (const Run& run : _runs) {
+    TMXLayer* batch = run.batch;
+    GLProgram* program = batch->getGLProgram();
+    // A quad removed since would leave the run past the atlas's end.
+    const ssize_t count = std::min(run.count, batch->_textureAtlas->getTotalQuads() - run.start);
+    if (program == nullptr || count <= 0) continue;
+    if (program != current) {
+      program->use();
+      program->setUniformsForBuiltins(_runsTransform);
+      current = program;
+    }
+    GL::blendFunc(batch->_blendFunc.src, batch->_blendFunc.dst);
+    batch->_textureAtlas->drawNumberOfQuads(count, run.start);
   }
 }
 
@@ -281,9 +366,11 @@ void TMXLayer::parseInternalProperties() {
                                     alphaThreshold);
 }
 
-void TMXLayer::appendTileForGID(uint32_t gid, int x, int y) {
-  if (gid == 0) return;
-  if (static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) - _tileSet->firstGid < 0) return;
+bool TMXLayer::appendTileForGID(uint32_t gid, int x, int y) {
+  if (gid == 0) return true;
+  if (static_cast<int64_t>(gid & TMXTileFlags::FLIPPED_MASK) - _tileSet->firstGid < 0) return true;
+  // Its tile would be cut from outside the tileset's picture.
+  if (!_tileSet->holdsTile(gid)) return false;
 
   // A collection's tile is its whole picture.
   Rect rect = _tileSet->isCollection() ? Rect(Vec2::ZERO, getTexture()->getContentSizeInPixels())
@@ -293,14 +380,15 @@ void TMXLayer::appendTileForGID(uint32_t gid, int x, int y) {
   const int64_t cell = static_cast<int64_t>(x) + static_cast<int64_t>(y) * tmxTruncate(_layerSize.width);
 
   Sprite* tile = reusedTileWithRect(rect);
-  if (tile == nullptr) return;
+  if (tile == nullptr) return true;
   setupTileSprite(tile, Vec2(static_cast<float>(x), static_cast<float>(y)), gid);
 
   const ssize_t index = _atlasIndexArray->num;
   insertQuadFromSprite(tile, index);
   // An atlas that could not grow took no quad; the index must not map one.
-  if (_textureAtlas->getTotalQuads() != index + 1) return;
+  if (_textureAtlas->getTotalQuads() != index + 1) return true;
   ktCArrayInsertValueAtIndex(_atlasIndexArray, reinterpret_cast<void*>(static_cast<intptr_t>(cell)), index);
+  return true;
 }
 
 Sprite* TMXLayer::reusedTileWithRect(const Rect& rect) {
@@ -331,6 +419,10 @@ void TMXLayer::setupTileSprite(Sprite* sprite, const Vec2& cell, uint32_t gid) {
   sprite->setFlippedY(false);
   sprite->setRotation(0.0f);
 
+  if (_layerOrientation == TMXOrientation::HEXAGONAL) {
+    setupHexagonalTurn(sprite, position, gid);
+    return;
+  }
   if ((gid & TMXTileFlags::DIAGONAL) != 0) {
     // Turned around its centre: a quarter turn plus a mirror makes the
     // diagonal flip.
@@ -353,6 +445,28 @@ void TMXLayer::setupTileSprite(Sprite* sprite, const Vec2& cell, uint32_t gid) {
   }
   if ((gid & TMXTileFlags::HORIZONTAL) != 0) sprite->setFlippedX(true);
   if ((gid & TMXTileFlags::VERTICAL) != 0) sprite->setFlippedY(true);
+}
+
+void TMXLayer::setupHexagonalTurn(Sprite* sprite, const Vec2& position, uint32_t gid) {
+  // The editor turns the tile about its centre first, then mirrors it.
+  // A mirror reverses a turn (H * R(a) = R(-a) * H), and the sprite mirrors
+  // its picture before it turns: one mirror gives the turn backwards, both
+  // (a half turn) the turn as it is.
+  const bool mirrorX = (gid & TMXTileFlags::HORIZONTAL) != 0;
+  const bool mirrorY = (gid & TMXTileFlags::VERTICAL) != 0;
+  const float turn = ((gid & TMXTileFlags::DIAGONAL) != 0 ? 60.0f : 0.0f) +
+                     ((gid & TMXTileFlags::HEXAGONAL_120) != 0 ? 120.0f : 0.0f);
+  if (turn == 0.0f) {
+    sprite->setFlippedX(mirrorX);
+    sprite->setFlippedY(mirrorY);
+    return;
+  }
+  const Size& size = sprite->getContentSize();
+  sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
+  sprite->setPosition(position.x + size.width / 2, position.y + size.height / 2);
+  sprite->setFlippedX(mirrorX);
+  sprite->setFlippedY(mirrorY);
+  sprite->setRotation(mirrorX != mirrorY ? -turn : turn);
 }
 
 // ---------------------------------------------------------------------------

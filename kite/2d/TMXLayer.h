@@ -11,9 +11,13 @@
 // A layer painted from several tilesets (or from a collection of images)
 // draws each tile from its own picture: the layer's batch serves its own
 // tileset, and one more batch, held by the layer and drawn with it, serves
-// each other picture its tiles use, with room for exactly those tiles. The
-// batches draw in the order their pictures first appear in the render
-// order.
+// each other picture its tiles use, with room for exactly those tiles.
+// Where tiles of two pictures overlap, they are drawn cell by cell in the
+// render order, as tiles of one picture are; elsewhere each batch draws its
+// tiles at once (TMXDrawRuns).
+//
+// A GID past the last tile of its tileset draws nothing: its tile would be
+// cut from outside the picture. The layer counts such cells.
 //
 // Layer properties read at setup: "kt_vertexz" gives every tile that z, or
 // "automatic" a z per row (per diagonal for isometric maps), drawn with the
@@ -31,6 +35,8 @@
 #include "base/Value.h"
 #include "base/Vector.h"
 #include "math/Geometry.h"
+#include "math/Mat4.h"
+#include "renderer/CustomCommand.h"
 #include "math/Vec2.h"
 
 namespace kite {
@@ -64,6 +70,10 @@ class TMXLayer : public SpriteBatchNode {
   const std::string& getUndrawnPicture() const { return _undrawnPicture; }
   // The batches of the other pictures, in no particular order.
   const Vector<TMXLayer*>& getPictureBatches() const { return _pictureBatches; }
+  // The cells whose GID lies past the last tile of its tileset, drawn as
+  // nothing, and the first of those GIDs in the render order (flags off).
+  size_t getCellsPastTheirTileset() const { return _cellsPastTileset; }
+  uint32_t getFirstGIDPastItsTileset() const { return _firstGIDPastTileset; }
 
   const std::string& getLayerName() const { return _layerName; }
   // In tiles.
@@ -88,7 +98,8 @@ class TMXLayer : public SpriteBatchNode {
   // Removing a tile sprite of this layer empties its cell; other nodes are
   // left alone.
   void removeChild(Node* node, bool cleanup = true) override;
-  // This batch and those of the other pictures, in their order.
+  // This batch, or the runs of this batch and those of the other pictures
+  // in their order.
   void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
  protected:
@@ -113,9 +124,19 @@ class TMXLayer : public SpriteBatchNode {
   void prepareTexture();
   Vec2 calculateLayerOffset(const Vec2& offsetInTiles) const;
   void parseInternalProperties();
-  void appendTileForGID(uint32_t gid, int x, int y);
+  // False when the GID lies past its tileset's last tile (nothing drawn).
+  bool appendTileForGID(uint32_t gid, int x, int y);
+  // Sorts the atlas's quads (and their cells) by the level of each, in the
+  // order they were laid, keeping that order within a level.
+  void sortQuads(const std::vector<uint32_t>& levels);
+  // Where the cells lie, in points, and a tile around: the runs' buckets.
+  Rect cellArea() const;
+  // Draws the runs, each from its batch's atlas.
+  void drawRuns();
   Sprite* reusedTileWithRect(const Rect& rect);
   void setupTileSprite(Sprite* sprite, const Vec2& cell, uint32_t gid);
+  // A hexagonal map's tile, turned in steps of 60 degrees and mirrored.
+  void setupHexagonalTurn(Sprite* sprite, const Vec2& position, uint32_t gid);
   int getVertexZForPos(const Vec2& cell) const;
   // A staggered or hexagonal map's cell, by its stagger axis, index and
   // hexagon side, in pixels.
@@ -154,9 +175,19 @@ class TMXLayer : public SpriteBatchNode {
   size_t _picture = 0;
   // Retained; a batch per other picture the tiles use.
   Vector<TMXLayer*> _pictureBatches;
-  // This batch and the others, in drawing order; empty when there are none.
-  std::vector<TMXLayer*> _drawOrder;
+  // Quads of one batch's atlas drawn at once.
+  struct Run {
+    TMXLayer* batch;
+    ssize_t start;
+    ssize_t count;
+  };
+  // Every batch's quads in drawing order; empty when this batch is alone.
+  std::vector<Run> _runs;
+  CustomCommand _runsCommand;
+  Mat4 _runsTransform;
   std::string _undrawnPicture;
+  size_t _cellsPastTileset = 0;
+  uint32_t _firstGIDPastTileset = 0;
 };
 
 }  // namespace kite

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "2d/TMXUnreadForm.h"
@@ -158,6 +159,9 @@ bool TMXMapInfo::parseXMLString(const std::string& xmlString) {
 }
 
 std::string TMXMapInfo::resolvePath(const std::string& source) const {
+  // What an external tileset names lies beside that file, wherever the
+  // map is; always under a folder, as beside the map.
+  if (_readingExternalTileset) return _tilesetFolder + source;
   const size_t slash = _tmxFileName.rfind('/');
   if (slash != std::string::npos) return _tmxFileName.substr(0, slash + 1) + source;
   // No leading "/" without resources: that would be the file system's root.
@@ -299,9 +303,12 @@ void TMXMapInfo::startTileset(const ValueMap& attributes) {
     const std::string path = FileUtils::getInstance()->fullPathForFilename(resolvePath(source));
     _currentFirstGID = tmxFirstGID(attributes);
     _recordFirstGID = false;
+    // A full path, so a path it names never falls back on the search paths.
+    _tilesetFolder = path.substr(0, path.rfind('/') + 1);
     _readingExternalTileset = true;
     readExternalTileset(path);
     _readingExternalTileset = false;
+    _tilesetFolder.clear();
     return;
   }
 
@@ -457,10 +464,15 @@ void TMXMapInfo::startObjectGroup(const ValueMap& attributes) {
 
 void TMXMapInfo::startImage(const ValueMap& attributes) {
   const std::string source = tmxAttribute(attributes, "source").asString();
+  // A colour that is no colour refuses the map below.
+  std::optional<Color3B> key;
+  Color3B colour;
+  if (TMXTilesetInfo::parseColourKey(tmxAttribute(attributes, "trans").asString(), &colour)) key = colour;
   switch (_imageOwner) {
     case ImageOwner::TILESET:
       refuseForm("holds tileset \"" + _tilesets.back()->name + "\" that", TMXUnreadForm::ofImage(attributes));
       _tilesets.back()->sourceImage = resolvePath(source);
+      _tilesets.back()->keyColour = key;
       break;
     case ImageOwner::TILE:
       // A collection of images: each tile its own picture.
@@ -469,11 +481,12 @@ void TMXMapInfo::startImage(const ValueMap& attributes) {
                  TMXUnreadForm::ofImage(attributes));
       _tilesets.back()->addTilePicture(
           uint32_t(_parentGID - _tilesets.back()->firstGid), resolvePath(source),
-          Size(tmxAttribute(attributes, "width").asFloat(), tmxAttribute(attributes, "height").asFloat()));
+          Size(tmxAttribute(attributes, "width").asFloat(), tmxAttribute(attributes, "height").asFloat()), key);
       break;
     case ImageOwner::IMAGE_LAYER:
       refuseForm("holds image layer \"" + _imageLayers.back()->name + "\" that", TMXUnreadForm::ofImage(attributes));
       _imageLayers.back()->sourceImage = resolvePath(source);
+      _imageLayers.back()->keyColour = key;
       break;
     case ImageOwner::NONE:
       break;
@@ -1093,7 +1106,7 @@ bool TMXMapInfo::drawVisibleLayers() {
     if (!layer->visible) continue;
     if (tilesetForLayer(layer) == nullptr) continue;
     // Each cell draws a quad of its own tileset's tile size (a collection's
-    // tile, of its picture's), turned a quarter by the diagonal flag.
+    // tile, of its picture's), turned by its flags.
     const TMXTilesetLookup lookup(_tilesets);
     std::unordered_map<const TMXTilesetInfo*, std::vector<uint64_t>> counts;
     const ssize_t cells = layer->getCellCount();
@@ -1120,7 +1133,7 @@ bool TMXMapInfo::drawVisibleLayers() {
       }
       std::vector<uint64_t>& count = counts[serving];
       count.resize(std::max<size_t>(2, serving->tilePictures.size() * 2));
-      ++count[picture * 2 + ((gid & TMXTileFlags::DIAGONAL) != 0 ? 1 : 0)];
+      ++count[picture * 2 + (tmxQuadTurns(_orientation, gid) ? 1 : 0)];
     }
     TMXLayerShape shape;
     shape.orientation = _orientation;
@@ -1140,7 +1153,7 @@ bool TMXMapInfo::drawVisibleLayers() {
                               : Size(float(viewWidth), float(viewHeight));
         shape.quad = quad;
         filled += tmxViewFill(shape, served.second[picture * 2], viewWidth, viewHeight);
-        shape.quad = Size(quad.height, quad.width);
+        shape.quad = tmxTurnedQuad(_orientation, quad);
         filled += tmxViewFill(shape, served.second[picture * 2 + 1], viewWidth, viewHeight);
       }
     }

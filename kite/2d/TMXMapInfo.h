@@ -88,12 +88,15 @@ constexpr int32_t CSV = 16;
 constexpr int32_t ZSTD = 32;
 }  // namespace TMXLayerAttrib
 
-// The top bits of a GID; a GID of 0 is an empty cell.
+// The top bits of a GID; a GID of 0 is an empty cell. On a hexagonal map
+// DIAGONAL turns the tile 60 degrees clockwise and HEXAGONAL_120 a further
+// 120; elsewhere HEXAGONAL_120 means nothing, but is never part of the id.
 namespace TMXTileFlags {
-constexpr uint32_t HORIZONTAL = 0x80000000u;  // mirrored left-right
-constexpr uint32_t VERTICAL = 0x40000000u;    // mirrored top-bottom
-constexpr uint32_t DIAGONAL = 0x20000000u;    // mirrored across the diagonal
-constexpr uint32_t FLIPPED_ALL = HORIZONTAL | VERTICAL | DIAGONAL;
+constexpr uint32_t HORIZONTAL = 0x80000000u;     // mirrored left-right
+constexpr uint32_t VERTICAL = 0x40000000u;       // mirrored top-bottom
+constexpr uint32_t DIAGONAL = 0x20000000u;       // mirrored across the diagonal
+constexpr uint32_t HEXAGONAL_120 = 0x10000000u;  // turned 120 degrees, on hexagonal maps
+constexpr uint32_t FLIPPED_ALL = HORIZONTAL | VERTICAL | DIAGONAL | HEXAGONAL_120;
 constexpr uint32_t FLIPPED_MASK = ~FLIPPED_ALL;  // the tile id without the flags
 }  // namespace TMXTileFlags
 
@@ -249,7 +252,7 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   const char* nameForLog() const;
 
   // A path next to the map file, or under the resources for maps read from
-  // text.
+  // text; inside an external tileset file, next to that file.
   std::string resolvePath(const std::string& source) const;
   // Null when there is none.
   ValueMap* lastObject();
@@ -310,6 +313,8 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   bool _recordFirstGID = true;
   // An external tileset file is being read; it may not name another one.
   bool _readingExternalTileset = false;
+  // Its folder, ending in "/": the pictures it names lie there.
+  std::string _tilesetFolder;
   // The load was refused while reading this map.
   bool _overBudget = false;
   // External tileset files read so far, by full path.

@@ -9,7 +9,9 @@
 #include "2d/TMXLayer.h"
 #include "base/Director.h"
 #include "base/LoadAllowance.h"
+#include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "renderer/TextureCache.h"
 
 namespace kite {
 
@@ -145,6 +147,25 @@ void TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
     ++index;
   }
   addImagesBefore(size_t(layers.size()));
+  if (!LoadAllowance::refused()) namePastTheirTileset(mapInfo);
+}
+
+void TMXTiledMap::namePastTheirTileset(const TMXMapInfo* mapInfo) const {
+  size_t cells = 0;
+  const TMXLayer* first = nullptr;
+  for (const Node* child : _children) {
+    const auto* layer = dynamic_cast<const TMXLayer*>(child);
+    if (layer == nullptr || layer->getCellsPastTheirTileset() == 0) continue;
+    if (first == nullptr) first = layer;
+    cells += layer->getCellsPastTheirTileset();
+  }
+  if (first == nullptr) return;
+  const std::string& file = mapInfo->getTMXFileName();
+  const std::string more = cells > 1 ? " and " + std::to_string(cells - 1) + " more" : "";
+  log("TMXTiledMap: %s leaves %zu %s empty whose GID lies past the last tile of its tileset: GID %u of layer "
+      "\"%s\"%s",
+      file.empty() ? "map text" : file.c_str(), cells, cells == 1 ? "cell" : "cells",
+      first->getFirstGIDPastItsTileset(), first->getLayerName().c_str(), more.c_str());
 }
 
 void TMXTiledMap::refuseUndrawn(const TMXMapInfo* mapInfo, const std::string& what) {
@@ -157,7 +178,9 @@ void TMXTiledMap::refuseUndrawn(const TMXMapInfo* mapInfo, const std::string& wh
 Sprite* TMXTiledMap::imageLayer(const TMXImageLayerInfo* image) const {
   if (image->sourceImage.empty()) return nullptr;
   // Decoded through the texture cache, its pixels drawn from the load.
-  Sprite* sprite = Sprite::create(image->sourceImage);
+  Texture2D* texture =
+      Director::getInstance()->getTextureCache()->addImage(image->sourceImage, image->keyColour);
+  Sprite* sprite = texture != nullptr ? Sprite::createWithTexture(texture) : nullptr;
   if (sprite == nullptr) return nullptr;
   const float scale = Director::getInstance()->getContentScaleFactor();
   // The file places the picture's top-left corner from the map's, y down.

@@ -63,6 +63,9 @@ class TMXTiledMap : public Node {
   // Refuses the load, unless it is refused already, for a layer of the map
   // that would be missing: `what` names it and its picture.
   static void refuseUndrawn(const TMXMapInfo* mapInfo, const std::string& what);
+  // One line for the cells of every layer whose GID lies past its
+  // tileset's last tile, which draw nothing; none when there are none.
+  void namePastTheirTileset(const TMXMapInfo* mapInfo) const;
   // The picture of an image layer at its offset and opacity, or null when
   // it has none or it does not load.
   Sprite* imageLayer(const TMXImageLayerInfo* image) const;

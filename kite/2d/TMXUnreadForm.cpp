@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "2d/TMXLayerInfo.h"
+#include "2d/TMXTilesetInfo.h"
 
 namespace kite {
 
@@ -73,7 +74,10 @@ std::string TMXUnreadForm::ofTileset(const ValueMap& attributes) {
 std::string TMXUnreadForm::ofImage(const ValueMap& attributes) {
   if (text(attributes, "source").empty()) return "has its picture embedded in the map";
   const std::string trans = text(attributes, "trans");
-  if (!trans.empty()) return "keys out the colour " + trans + " of its picture";
+  Color3B key;
+  if (!trans.empty() && !TMXTilesetInfo::parseColourKey(trans, &key)) {
+    return "keys out the colour " + quoted(trans) + " of its picture";
+  }
   return "";
 }
 

@@ -25,7 +25,8 @@ class TMXUnreadForm {
   static std::string ofGroup(const ValueMap& attributes);
   // How a tileset's tiles are sized when drawn.
   static std::string ofTileset(const ValueMap& attributes);
-  // A picture embedded in the map or keyed by a transparent colour.
+  // A picture embedded in the map, or keyed by a transparent colour that
+  // is no colour.
   static std::string ofImage(const ValueMap& attributes);
   // A layer's data in an encoding or compression the reader does not
   // decode.

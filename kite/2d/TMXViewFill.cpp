@@ -25,6 +25,20 @@ double axisFill(double count, double spacing, double quad, double view) {
 
 }  // namespace
 
+bool tmxQuadTurns(TMXOrientation orientation, uint32_t gid) {
+  const bool diagonal = (gid & TMXTileFlags::DIAGONAL) != 0;
+  if (orientation != TMXOrientation::HEXAGONAL) return diagonal;
+  return diagonal != ((gid & TMXTileFlags::HEXAGONAL_120) != 0);
+}
+
+Size tmxTurnedQuad(TMXOrientation orientation, const Size& quad) {
+  if (orientation != TMXOrientation::HEXAGONAL) return Size(quad.height, quad.width);
+  // Turned 60 or 120 degrees: each side spans half its length along its
+  // axis and sin 60 of it across.
+  const float sine = 0.8660254f;
+  return Size(quad.width / 2 + quad.height * sine, quad.width * sine + quad.height / 2);
+}
+
 double tmxViewFill(const TMXLayerShape& shape, uint64_t cells, double viewWidth, double viewHeight) {
   if (cells == 0) return 0.0;
   const double w = shape.gridTile.width;

@@ -31,9 +31,16 @@ struct TMXLayerShape {
   Size quad;
 };
 
+// Whether a cell's flag bits turn its quad so that it spans other sides: a
+// quarter turn by the diagonal flag, or on a hexagonal map a turn of 60 or
+// 120 degrees (a half turn spans what the tile does).
+bool tmxQuadTurns(TMXOrientation orientation, uint32_t gid);
+// The box that such a turned quad spans.
+Size tmxTurnedQuad(TMXOrientation orientation, const Size& quad);
+
 // The pixels a view of `viewWidth` x `viewHeight` shows of `cells` quads of
-// the layer, none turned (a cell flipped across its diagonal lies turned a
-// quarter: count it with the quad's sides swapped). Sizes from a file may
+// the layer, none turned (count turned cells with tmxTurnedQuad's box).
+// Sizes from a file may
 // be anything: NaN, zero and negatives count as nothing; quads all at one
 // place (a grid of no size) count each.
 double tmxViewFill(const TMXLayerShape& shape, uint64_t cells, double viewWidth, double viewHeight);

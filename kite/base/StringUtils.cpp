@@ -69,6 +69,20 @@ void appendUTF8(char32_t c, std::string& out) {
 bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
+char32_t combineSurrogates(char16_t high, char16_t low) {
+  return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (low - 0xDC00);
+}
+
+// Appends one unit below U+10000, a surrogate pair above it.
+void appendUTF16(char32_t c, std::u16string& out) {
+  if (c < 0x10000) {
+    out.push_back(static_cast<char16_t>(c));
+  } else {
+    out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+  }
+}
+
 template <typename Units>
 void trimTrailingSpaces(Units& units) {
   size_t keep = units.size();
@@ -113,12 +127,7 @@ bool UTF8ToUTF16(const std::string& in, std::u16string& out) {
     // The text ends at its first U+0000, but the rest must still be valid.
     if (c == 0) zeroSeen = true;
     if (zeroSeen) continue;
-    if (c < 0x10000) {
-      converted.push_back(static_cast<char16_t>(c));
-    } else {
-      converted.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      converted.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    }
+    appendUTF16(c, converted);
   }
   out = std::move(converted);
   return true;
@@ -147,7 +156,7 @@ bool UTF16ToUTF8(const std::u16string& in, std::string& out) {
         out.clear();
         return false;
       }
-      c = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + ((*units)[i + 1] - 0xDC00);
+      c = combineSurrogates(u, (*units)[i + 1]);
       ++i;
     } else if (isLowSurrogate(u)) {
       out.clear();
@@ -156,6 +165,33 @@ bool UTF16ToUTF8(const std::u16string& in, std::string& out) {
     appendUTF8(c, out);
   }
   return true;
+}
+
+char32_t nextCodePoint(const std::u16string& text, size_t& index) {
+  using namespace string_utils_detail;
+  const char16_t u = text[index++];
+  if (isHighSurrogate(u) && index < text.size() && isLowSurrogate(text[index])) {
+    return combineSurrogates(u, text[index++]);
+  }
+  return u;
+}
+
+size_t countCodePoints(const std::u16string& text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++count) nextCodePoint(text, i);
+  return count;
+}
+
+void UTF16ToCodePoints(const std::u16string& in, std::u32string& out) {
+  out.clear();
+  for (size_t i = 0; i < in.size();) out.push_back(nextCodePoint(in, i));
+}
+
+std::u16string codePointsToUTF16(const std::u32string& in) {
+  std::u16string out;
+  out.reserve(in.size());
+  for (char32_t c : in) string_utils_detail::appendUTF16(c, out);
+  return out;
 }
 
 bool isValidUTF8(const char* text, size_t length) {

@@ -24,6 +24,19 @@ bool UTF8ToUTF16(const std::string& in, std::u16string& out);
 // On unpaired surrogates returns false and clears `out`.
 bool UTF16ToUTF8(const std::u16string& in, std::string& out);
 
+// The characters of UTF-16 text as code points, a surrogate pair read as
+// the one character it encodes. Lenient, unlike the conversions above: a
+// lone surrogate stays the unit it is, so that every unit of any text is
+// kept and codePointsToUTF16 gives back the units read.
+
+// The character at `index`, which must lie inside the text; `index` moves
+// past it.
+char32_t nextCodePoint(const std::u16string& text, size_t& index);
+size_t countCodePoints(const std::u16string& text);
+// `out` is replaced, its storage reused.
+void UTF16ToCodePoints(const std::u16string& in, std::u32string& out);
+std::u16string codePointsToUTF16(const std::u32string& in);
+
 // True when the whole text is well-formed UTF-8 (the strict rules of the
 // conversions above).
 bool isValidUTF8(const char* text, size_t length);

@@ -1,5 +1,6 @@
 #include "base/ZipUtils.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <unzip.h>
@@ -65,11 +66,19 @@ struct ArchiveFile {
   std::vector<unsigned char> buffer = std::vector<unsigned char>(kBufferBytes);
 };
 
-voidpf archiveOpen(voidpf, const void* path, int mode) {
+// The system's errors met while minizip opened the archive: its open says
+// only that it failed, and closes the file before anyone could ask it why.
+struct ArchiveErrors {
+  int open = 0;
+  int read = 0;
+};
+
+voidpf archiveOpen(voidpf opaque, const void* path, int mode) {
   if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ || path == nullptr) return nullptr;
   const int fd = open(static_cast<const char*>(path), O_RDONLY | O_CLOEXEC);
   struct stat info;
   if (fd < 0 || fstat(fd, &info) != 0) {
+    static_cast<ArchiveErrors*>(opaque)->open = errno;
     if (fd >= 0) close(fd);
     return nullptr;
   }
@@ -79,7 +88,7 @@ voidpf archiveOpen(voidpf, const void* path, int mode) {
   return file;
 }
 
-uLong archiveRead(voidpf, voidpf stream, void* into, uLong length) {
+uLong archiveRead(voidpf opaque, voidpf stream, void* into, uLong length) {
   auto* file = static_cast<ArchiveFile*>(stream);
   auto* out = static_cast<unsigned char*>(into);
   uLong done = 0;
@@ -89,6 +98,7 @@ uLong archiveRead(voidpf, voidpf stream, void* into, uLong length) {
       const ssize_t got = pread(file->fd, file->buffer.data(), file->buffer.size(), off_t(file->position));
       if (got <= 0) {
         file->failed = got < 0;
+        if (file->failed) static_cast<ArchiveErrors*>(opaque)->read = errno;
         break;
       }
       file->bufferStart = file->position;
@@ -131,10 +141,20 @@ int archiveClose(voidpf, voidpf stream) {
 
 int archiveError(voidpf, voidpf stream) { return static_cast<ArchiveFile*>(stream)->failed ? 1 : 0; }
 
-unzFile openArchive(const std::string& path) {
+unzFile openArchive(const std::string& path, ArchiveErrors* errors) {
   zlib_filefunc64_def functions{archiveOpen, archiveRead,  archiveWrite, archiveTell,
-                                archiveSeek, archiveClose, archiveError, nullptr};
+                                archiveSeek, archiveClose, archiveError, errors};
   return unzOpen2_64(path.c_str(), &functions);
+}
+
+// Why an archive that is there could not be opened, to read after "it".
+std::string openRefusal(const ArchiveErrors& errors) {
+  if (errors.open != 0) return std::string("cannot be opened (") + strerror(errors.open) + ")";
+  if (errors.read != 0) return std::string("cannot be read (") + strerror(errors.read) + ")";
+  // minizip's open refuses without saying why: the end record it looks
+  // for at the tail, and the directory that record names, are all it reads.
+  return "is no zip archive that can be opened: it has no end record, or one naming a directory the file does "
+         "not hold";
 }
 
 // Where a lookup by name ends.
@@ -476,8 +496,13 @@ unsigned char* readZipEntry(const std::string& archivePath, const std::string& e
   struct stat archiveInfo;
   if (stat(archivePath.c_str(), &archiveInfo) != 0) return nullptr;
   const uint64_t archiveSize = static_cast<uint64_t>(archiveInfo.st_size);
-  unzFile archive = openArchive(archivePath);
-  if (archive == nullptr) return nullptr;
+  ArchiveErrors errors;
+  unzFile archive = openArchive(archivePath, &errors);
+  if (archive == nullptr) {
+    // Gone since it was seen: missing, as above.
+    if (why != nullptr && errors.open != ENOENT) *why = openRefusal(errors);
+    return nullptr;
+  }
 
   unsigned char* buffer = nullptr;
   unsigned char* packed = nullptr;

@@ -183,7 +183,9 @@ constexpr uint64_t kMaxZipDirectoryBytes = kMaxZipEntries * 256;
 // deflated and inflated by inflateStream, its size and CRC-32 checked. Null
 // with `*size` 0 when the archive or entry cannot be opened or the entry
 // cannot be read in full; `why`, when given, then says why ("" when the
-// archive or the entry is missing), to read after "it". Refused: a
+// archive or the entry is missing), to read after "it". Refused: an
+// archive that is there but cannot be opened (unreadable, or without an
+// end record naming a directory the file holds: garbage, cut short); a
 // directory whose records cannot be read as many as it counts (an offset
 // pointing at anything but records). Refused before any
 // record is read: a directory that counts more than kMaxZipEntries records,

@@ -5,13 +5,14 @@
 // flushed and fsync'ed, renamed over the target, and the directory is
 // fsync'ed in turn. A crash or power loss at any point leaves either the old
 // file or the new one, never a mix. On failure the temporary file is removed
-// and the target is untouched.
+// and the target is untouched, with one line naming the file.
 //
-// A writer holds a lock on its temporary until the rename, so a temporary
-// nobody holds was left by a writer that died. A file's temporaries take a
-// few fixed names beside it ("<name>.tmp.slot00" and on), so each write
-// reuses or removes those of its own file by name, and costs the same
-// however many files its folder holds.
+// A save never waits on another process: a file's temporaries take a few
+// fixed names beside it (platform/TemporarySlots.h), and when other
+// processes' saves hold them all, the save fails at once. Threads of this
+// process save one file in turn (platform/FileSaveTurn.h), so none fails
+// another's save. A save finds its own file's temporaries by name, so it
+// costs the same however many files its folder holds.
 #include <cstddef>
 #include <string>
 
@@ -25,5 +26,12 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t size
 // a live writer holds stay. It reads the whole folder: call it when
 // opening a file that may not be written for a while, not at each write.
 void removeStaleTemporaries(const std::string& path);
+
+namespace atomic_file_writer_detail {
+// Off, saves make their temporaries under a slot's name, as they do in
+// folders whose file system keeps no unnamed files: tests show that way
+// on any file system.
+void useUnnamedTemporaries(bool use);
+}  // namespace atomic_file_writer_detail
 
 }  // namespace kite

@@ -116,7 +116,8 @@ class FileUtils {
   // to at most ZipUtils::kDefaultMaxInflateLength bytes, and inside a load
   // to what is left of its bytes, which it draws; an archive whose directory
   // a lookup would walk too long is not searched (ZipUtils::readZipEntry).
-  // Each refusal is one line naming the archive and the entry.
+  // Each refusal, an archive that cannot be opened among them, is one line
+  // naming the archive and the entry: one a call, as each call opens it.
   virtual unsigned char* getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
                                             ssize_t* size);
   // The same with the caller's own most output, `maxSize` bytes.

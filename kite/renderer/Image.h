@@ -182,6 +182,13 @@ class Image : public Ref {
   bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
   const std::string& getFilePath() const { return _filePath; }
 
+  // A colour key, as tile-map editors draw one: every pixel whose colour is
+  // exactly (red, green, blue), as the file gives it, becomes fully
+  // transparent. A picture without alpha becomes RGBA8888 first. False,
+  // with the image unchanged, for a compressed or multi-level image and
+  // for formats of other than 8-bit channels.
+  bool keyOutColour(uint8_t red, uint8_t green, uint8_t blue);
+
   // Facts of the render format from the pixel-format table; 0 and false
   // for formats without an entry there.
   int getBitPerPixel() const;

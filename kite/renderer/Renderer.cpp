@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <new>
 
 #if defined(__SSE__)
@@ -629,22 +628,14 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* command, ssize_t f
 
 void Renderer::uploadVertices(GLuint vao, GLuint vbo, const V3F_C4B_T2F* data, ssize_t vertexCount) {
   const auto bytes = static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * static_cast<size_t>(vertexCount));
+  if (_useVAO) GL::bindVAO(vao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+  // Written into the storage made at start, never a new one: a driver gives
+  // new storage a block of its own, taken and freed at every flush.
+  gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
   if (_useVAO) {
-    GL::bindVAO(vao);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
-    // New storage, so the driver need not wait for draws still reading the old.
-    gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
-    void* mapped = gl.MapBufferOES != nullptr ? gl.MapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES) : nullptr;
-    if (mapped != nullptr) {
-      std::memcpy(mapped, data, static_cast<size_t>(bytes));
-      gl.UnmapBufferOES(GL_ARRAY_BUFFER);
-    } else {
-      gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
-    }
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
   } else {
-    gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
-    gl.BufferData(GL_ARRAY_BUFFER, bytes, data, GL_DYNAMIC_DRAW);
     GL::enableVertexAttribs(GLProgram::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
     setupVertexLayout();
   }
@@ -688,8 +679,8 @@ void Renderer::drawBatchedTriangles() {
 
   uploadVertices(_buffersVAO, _buffersVBO[0], _verts.get(), _filledVertex);
   gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * static_cast<size_t>(_filledIndex)),
-                _indices.get(), GL_STATIC_DRAW);
+  gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
+                   static_cast<GLsizeiptr>(sizeof(GLushort) * static_cast<size_t>(_filledIndex)), _indices.get());
 
   drawRuns(_batchedTriangles, [](const BatchedTriangles& run) { return run.indexCount; });
   _batchedTriangles.clear();

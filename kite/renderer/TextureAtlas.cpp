@@ -278,21 +278,9 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start) {
   if (_usesVAO) {
     if (_dirty) {
       gl.BindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-      const size_t capacityBytes = static_cast<size_t>(_capacity) * sizeof(V3F_C4B_T2F_Quad);
-      // Orphaning the old storage at its full size lets the driver keep
-      // drawing from it; only the quads in use are sent.
-      if (!texture_atlas_detail::bufferData(GL_ARRAY_BUFFER, capacityBytes, nullptr, GL_DYNAMIC_DRAW)) {
-        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
-        _buffersReady = false;
-        return;
-      }
-      void* mapped = gl.MapBufferOES != nullptr ? gl.MapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES) : nullptr;
-      if (mapped != nullptr) {
-        std::memcpy(mapped, _quads, quadBytes);
-        gl.UnmapBufferOES(GL_ARRAY_BUFFER);
-      } else {
-        gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quadBytes), _quads);
-      }
+      // Into the storage made with the buffers, never a new one: a driver
+      // gives new storage a block of its own, taken and freed at each change.
+      gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quadBytes), _quads);
       gl.BindBuffer(GL_ARRAY_BUFFER, 0);
       _dirty = false;
     }

@@ -51,10 +51,19 @@ std::string TextureCache::getDescription() const {
   return text;
 }
 
-Texture2D* TextureCache::addImage(const std::string& path) {
+Texture2D* TextureCache::addImage(const std::string& path) { return addImage(path, std::nullopt); }
+
+std::string TextureCache::keyedCacheKey(const std::string& key, const Color3B& keyedOut) {
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "%02x%02x%02x", keyedOut.r, keyedOut.g, keyedOut.b);
+  return std::string("keyed #") + colour + " " + key;
+}
+
+Texture2D* TextureCache::addImage(const std::string& path, const std::optional<Color3B>& keyedOut) {
   const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
   if (fullPath.empty()) return nullptr;
-  const std::string key = FileUtils::canonicalPath(fullPath);
+  const std::string fileKey = FileUtils::canonicalPath(fullPath);
+  const std::string key = keyedOut ? keyedCacheKey(fileKey, *keyedOut) : fileKey;
   const auto found = _textures.find(key);
   if (found != _textures.end()) {
     touch(key);
@@ -87,7 +96,9 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     // a background decode under way.
     std::optional<LoadAllowance::Scope> own;
     if (!LoadAllowance::active()) own.emplace(fullPath, LoadAllowance::Scope::Measure::ESTIMATES);
-    decoded = image->initWithImageFile(fullPath) && (!own || own->prepareNodes());
+    decoded = image->initWithImageFile(fullPath) &&
+              (!keyedOut || image->keyOutColour(keyedOut->r, keyedOut->g, keyedOut->b)) &&
+              (!own || own->prepareNodes());
   }
   Texture2D* texture = nullptr;
   if (decoded && (drawn ? !LoadAllowance::refused() : drawPixels(image, fullPath)) &&

@@ -2,7 +2,8 @@
 // The director's store of file-backed textures: one texture per file,
 // shared by everything that names it. A file's entry is keyed on its
 // canonical full path (fileCacheKey), so every spelling of its name finds
-// the one texture; keys that name no file are taken as given.
+// the one texture; keys that name no file are taken as given. A file with
+// a colour keyed out is a texture of its own, under a key naming no file.
 //
 // Inside a load, only the load's budget decides: each picture the cache
 // decodes draws its pixels from the load (LoadAllowance PIXELS), and one
@@ -53,6 +54,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -60,6 +62,7 @@
 #include <vector>
 
 #include "base/Ref.h"
+#include "base/Types.h"
 
 namespace kite {
 
@@ -89,6 +92,12 @@ class TextureCache : public Ref {
   // the picture passes its budget, or, outside any load, when the picture
   // would pass the cache's pixel budget. The cache keeps the reference.
   Texture2D* addImage(const std::string& path);
+  // The same with every pixel of the colour `keyedOut` made transparent
+  // (Image::keyOutColour), cached apart from the file's own texture: a
+  // sprite of the file still shows the colour. Without a colour, the
+  // file's own texture. Null as above, and for a picture whose pixels
+  // cannot be keyed (a compressed one).
+  Texture2D* addImage(const std::string& path, const std::optional<Color3B>& keyedOut);
   // The texture stored under the key, or one made from the image and stored
   // under it; a key naming a file stands for the file. Counted against the
   // cache's budget and let go when unused, as files are, but never refused
@@ -164,6 +173,10 @@ class TextureCache : public Ref {
 
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
+
+  // The key a keyed texture of the file's `key` is cached under: a
+  // canonical path begins with "/", so it names no file.
+  static std::string keyedCacheKey(const std::string& key, const Color3B& keyedOut);
 
   // Loader thread.
   void loadImages();

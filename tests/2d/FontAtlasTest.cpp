@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/AstralGlyphFont.h"
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFreeType.h"
 #include "2d/FontTestSupport.h"
@@ -197,6 +198,41 @@ TEST_F(FontAtlasTest, GB2312CodesAreConvertedCharacterByCharacter) {
                                        {u'\uAC00', 0},      {u'\u30FB', 0xA1A4}, {u'\u4E2D', 0xD6D0},
                                        {u'\u00B0', 0xA1E3}, {u'z', 0x7A}};
   EXPECT_EQ(codes, expected);
+  atlas->release();
+}
+
+// A character above U+FFFF is one letter under its own code point: the BMP
+// character of its low 16 bits and its two surrogates are other letters,
+// and once defined it is not rendered again. A surrogate alone is a letter
+// without glyph, as a character the font lacks is.
+TEST_F(FontAtlasTest, ACharacterAboveFFFFIsOneLetterUnderItsOwnCode) {
+  using astral_glyph_font::kCutCode;
+  using astral_glyph_font::kTriangle;
+  const std::string path = font_test_support::writeFile("astral.ttf", astral_glyph_font::astralGlyphFont());
+  FontAtlas* atlas = dynamicAtlas(path.c_str(), 40);
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_TRUE(atlas->prepareLetterDefinitions(u"A\U0001F130\uF130"));
+  FontLetterDefinition triangle;
+  ASSERT_TRUE(atlas->getLetterDefinitionForChar(kTriangle, triangle));
+  EXPECT_TRUE(triangle.validDefinition);
+  EXPECT_EQ(triangle.letterCharUTF16, kTriangle);
+  EXPECT_EQ(triangle.xAdvance, 28);
+  EXPECT_EQ(triangle.width, 24.0f);
+  EXPECT_EQ(triangle.height, 28.0f);
+  FontLetterDefinition cut;
+  ASSERT_TRUE(atlas->getLetterDefinitionForChar(kCutCode, cut));
+  EXPECT_EQ(cut.xAdvance, 12);
+  EXPECT_EQ(cut.width, 8.0f);
+  FontLetterDefinition unit;
+  EXPECT_FALSE(atlas->getLetterDefinitionForChar(0xD83C, unit));
+  EXPECT_FALSE(atlas->getLetterDefinitionForChar(0xDD30, unit));
+  EXPECT_FALSE(atlas->prepareLetterDefinitions(u"\U0001F130A")) << "nothing new";
+
+  const char16_t lone = 0xD83C;
+  EXPECT_TRUE(atlas->prepareLetterDefinitions(std::u16string(1, lone)));
+  ASSERT_TRUE(atlas->getLetterDefinitionForChar(lone, unit));
+  EXPECT_FALSE(unit.validDefinition);
+  EXPECT_EQ(unit.xAdvance, 0);
   atlas->release();
 }
 

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "2d/AstralGlyphFont.h"
 #include "2d/BoxGlyphFont.h"
 #include "2d/CffCharstrings.h"
 #include "2d/CffGlyphFont.h"
@@ -180,6 +181,56 @@ TEST_F(FontFreeTypeTest, KerningOfPairs) {
   EXPECT_EQ(font->getHorizontalKerningForTextUTF16(u"", count), nullptr);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(font->getHorizontalKerningForChars('A', 0x4E2D), 0);
+  font->release();
+}
+
+// A character above U+FFFF is rasterised as FreeType renders it, and a
+// surrogate pair is one letter of the kerning: the kerning array has an
+// entry a letter, each against the letter before. A lone surrogate is a
+// letter with no kerning.
+TEST_F(FontFreeTypeTest, ACharacterAboveFFFFIsRasterisedAndKernedAsOneLetter) {
+  const std::string path = font_test_support::writeFile("astral.ttf", astral_glyph_font::astralGlyphFont());
+  FontFreeType* font = makeFont(path, 40);
+  ASSERT_NE(font, nullptr);
+  long width = 0;
+  long height = 0;
+  kite::Rect rect;
+  int advance = 0;
+  const unsigned char* image = font->getGlyphBitmap(astral_glyph_font::kTriangle, width, height, rect, advance);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(advance, 28);
+  const std::vector<unsigned char> drawn(image, image + width * height);
+
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &face), 0);
+  ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 40), 0);
+  long expectedWidth = 0;
+  long expectedHeight = 0;
+  const std::vector<unsigned char> expected =
+      font_test_support::freeTypeCoverage(face, astral_glyph_font::kTriangle, &expectedWidth, &expectedHeight);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  EXPECT_EQ(width, expectedWidth);
+  EXPECT_EQ(height, expectedHeight);
+  EXPECT_EQ(drawn, expected);
+
+  const struct {
+    std::u16string text;
+    std::vector<int> kernings;
+  } cases[] = {
+      {u"A\U0001F130A", {0, -2, -3}},
+      {u"\U0001F130\U0001F130", {0, 0}},
+      {u"A" + std::u16string(1, char16_t(0xD83C)) + u"A", {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    int count = 0;
+    int* kernings = font->getHorizontalKerningForTextUTF16(c.text, count);
+    ASSERT_NE(kernings, nullptr);
+    EXPECT_EQ(std::vector<int>(kernings, kernings + count), c.kernings);
+    delete[] kernings;
+  }
   font->release();
 }
 

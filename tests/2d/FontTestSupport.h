@@ -33,7 +33,7 @@ const char* const kTerminus = "/usr/share/fonts/opentype/terminus/terminus-norma
 // The glyph of `code` as FreeType renders it from `face` at its current
 // size, as 0-255 coverage of `width` bytes a row: a 1-bit strike's pixels
 // full or empty.
-inline std::vector<unsigned char> freeTypeCoverage(FT_Face face, char16_t code, long* width, long* height) {
+inline std::vector<unsigned char> freeTypeCoverage(FT_Face face, char32_t code, long* width, long* height) {
   std::vector<unsigned char> out;
   *width = *height = 0;
   if (FT_Load_Char(face, code, FT_LOAD_NO_AUTOHINT | FT_LOAD_RENDER) != 0) return out;

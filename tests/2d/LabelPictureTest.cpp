@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "2d/AstralGlyphFont.h"
 #include "2d/Label.h"
 #include "FontTestSupport.h"
 #include "base/AutoreleasePool.h"
@@ -250,6 +253,64 @@ TEST_F(LabelPictureTest, ABitmapFontFileDrawsItsStrikePixelForPixel) {
   EXPECT_EQ(upper.minX, lower.minX);
   EXPECT_EQ(upper.maxX, lower.maxX);
   EXPECT_EQ(upper.minY - lower.minY, 40);
+}
+
+// A character above U+FFFF from a font file draws FreeType's own glyph,
+// kerned against the letters on both sides: the frame is, within one level
+// of blending, the glyphs FreeType renders set at their pens ('A' at 0,
+// U+1F130 at 20 - 2, 'A' at 18 + 28 - 3) on a line whose top is the
+// label's, and no letter is reported missing.
+TEST_F(LabelPictureTest, ACharacterAboveFFFFDrawsItsGlyphKernedAgainstItsNeighbours) {
+  const std::string path = font_test_support::writeFile("astral.ttf", astral_glyph_font::astralGlyphFont());
+  constexpr int kX = 20;
+  constexpr int kY = 10;
+  std::vector<int> expected(kWidth * kHeight, 0);
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &face), 0);
+  ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 40), 0);
+  const long lineTop = kY + (face->size->metrics.height >> 6);
+  const long baseline = lineTop - (face->size->metrics.ascender >> 6);
+  const std::pair<char32_t, long> pens[] = {{U'A', 0}, {astral_glyph_font::kTriangle, 18}, {U'A', 43}};
+  for (const auto& [code, pen] : pens) {
+    long width = 0;
+    long height = 0;
+    const std::vector<unsigned char> coverage = font_test_support::freeTypeCoverage(face, code, &width, &height);
+    ASSERT_GT(width * height, 0);
+    const long left = kX + pen + face->glyph->bitmap_left;
+    const long top = baseline + face->glyph->bitmap_top - 1;
+    for (long row = 0; row < height; ++row) {
+      for (long column = 0; column < width; ++column) {
+        expected[(top - row) * kWidth + left + column] = coverage[row * width + column];
+      }
+    }
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+
+  Label* label = Label::create();
+  ASSERT_TRUE(label->setTTFConfig(TTFConfig(path, 40)));
+  label->setString("A\U0001F130A");
+  label->setTextColor(Color4B(255, 255, 255, 255));
+  place(label, kX, kY);
+  testing::internal::CaptureStdout();
+  render();
+  const std::string logged = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(label->getStringLength(), 3);
+  EXPECT_EQ(logged.find("can't find letter definition"), std::string::npos) << logged;
+  int off = 0;
+  int lit = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Color4B seen = pixel(x, y);
+      const int want = expected[y * kWidth + x];
+      if (want > 0) ++lit;
+      if (std::abs(seen.r - want) > 1 || std::abs(seen.g - want) > 1 || std::abs(seen.b - want) > 1) ++off;
+    }
+  }
+  EXPECT_GT(lit, 1000);
+  EXPECT_EQ(off, 0) << "of " << lit << " pixels the glyphs cover";
 }
 
 TEST_F(LabelPictureTest, CharMapCellsLineUpInTheNodeColour) {

@@ -28,11 +28,13 @@ class FakeFont : public kite::Font {
  public:
   kite::FontAtlas* createFontAtlas() override { return nullptr; }
   int* getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const override {
-    outNumLetters = static_cast<int>(text.length());
+    std::u32string letters;
+    kite::StringUtils::UTF16ToCodePoints(text, letters);
+    outNumLetters = static_cast<int>(letters.length());
     if (outNumLetters == 0) return nullptr;
     int* kernings = new int[outNumLetters]();
     for (int i = 1; i < outNumLetters; ++i) {
-      if (text[i - 1] == u'A' && text[i] == u'V') kernings[i] = -3;
+      if (letters[i - 1] == U'A' && letters[i] == U'V') kernings[i] = -3;
     }
     return kernings;
   }
@@ -40,7 +42,7 @@ class FakeFont : public kite::Font {
 
 constexpr float kLineHeight = 16.0f;
 
-inline kite::FontLetterDefinition fakeLetter(char16_t unit, float width, int advance) {
+inline kite::FontLetterDefinition fakeLetter(char32_t unit, float width, int advance) {
   kite::FontLetterDefinition letter;
   letter.letterCharUTF16 = unit;
   letter.U = 0.0f;
@@ -63,6 +65,10 @@ inline kite::FontAtlas* makeFakeAtlas() {
   atlas->setLineHeight(kLineHeight);
   const std::u16string letters = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVXYZ 中文字体";
   for (char16_t unit : letters) atlas->addLetterDefinition(fakeLetter(unit, 8.0f, 10));
+  // Above U+FFFF: a letter of plane 1 and two ideographs of plane 2.
+  for (char32_t letter : std::u32string(U"\U0001F130\U00020000\U00020001")) {
+    atlas->addLetterDefinition(fakeLetter(letter, 8.0f, 10));
+  }
   atlas->addLetterDefinition(fakeLetter(u'W', 60.0f, 62));
   std::vector<unsigned char> pixels(4 * 4 * 4, 255);
   auto* page = new kite::Texture2D();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "2d/Label.h"
+#include "2d/Sprite.h"
 #include "LabelTestSupport.h"
 
 namespace label_text_layout_test {
@@ -139,6 +140,10 @@ TEST_F(LabelTextLayoutTest, WrapsAtTheMaximalLineWidth) {
       {"anywhere: letters until the width", "abcdef", 30, true, "abc\ndef"},
       {"anywhere: a wide letter stays alone", "aWb", 30, true, "a\nW\nb"},
       {"a missing first letter is dropped", "?ab cd", 30, false, "ab \ncd"},
+      {"anywhere: a letter above U+FFFF is one", "\U0001F130\U0001F130\U0001F130", 12, true,
+       "\U0001F130\n\U0001F130\n\U0001F130"},
+      {"ideographs above U+FFFF break as CJK", "\U00020000\U00020001\U00020000", 25, false,
+       "\U00020000\U00020001\n\U00020000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,6 +194,29 @@ TEST_F(LabelTextLayoutTest, AlignsLinesHorizontally) {
     EXPECT_FLOAT_EQ(positions[1].x, c.firstLineX + 10);
     EXPECT_FLOAT_EQ(positions[2].x, c.secondLineX);
   }
+}
+
+// A character above U+FFFF is one letter: one record, one advance and one
+// index. The letters after it keep their places, the length and getLetter
+// count it once, a line ending in it shifts by it, and no letter is
+// reported missing.
+TEST_F(LabelTextLayoutTest, ACharacterAboveFFFFIsOneLetter) {
+  testing::internal::CaptureStdout();
+  Label* label = makeLabel("a\U0001F130b\n\U00020000");
+  label->setAlignment(TextHAlignment::RIGHT, TextVAlignment::TOP);
+  const std::vector<Vec2> positions = letterPositions(label);
+  kite::Sprite* astral = label->getLetter(1);
+  kite::Sprite* ideograph = label->getLetter(4);
+  const std::string logged = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(positions, (std::vector<Vec2>{Vec2(1, 30), Vec2(11, 30), Vec2(21, 30), Vec2(21, 14)}));
+  EXPECT_EQ(label->getStringLength(), 5);
+  EXPECT_EQ(label->getLetterCount(), 5);
+  ASSERT_NE(astral, nullptr);
+  EXPECT_EQ(astral->getPosition(), Vec2(15, 24));
+  ASSERT_NE(ideograph, nullptr);
+  EXPECT_EQ(ideograph->getPosition(), Vec2(25, 8));
+  EXPECT_EQ(label->getLetter(5), nullptr);
+  EXPECT_EQ(logged.find("can't find letter definition"), std::string::npos) << logged;
 }
 
 }  // namespace label_text_layout_test

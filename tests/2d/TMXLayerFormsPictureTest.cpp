@@ -1,7 +1,9 @@
 // What the editor lets a layer be, drawn by the director on a 4 × 4
 // orthogonal map of 16-pixel cells in a 64 × 64 view: a layer painted from
-// two tilesets and a collection of images, groups that hide, fade and move
-// their layers (nested ones composing), tints and a tileset's tile offset.
+// two tilesets and a collection of images, tall tiles of two tilesets
+// overlapping cell by cell, groups that hide, fade and move their layers
+// (nested ones composing), tints, a tileset's tile offset, and GIDs past
+// their tileset's last tile.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +18,7 @@
 #include "base/Scene.h"
 #include "platform/TempDir.h"
 #include "renderer/PictureTestSupport.h"
+#include "renderer/Renderer.h"
 #include "renderer/TextureAtlas.h"
 
 namespace tmx_layer_forms_picture_test {
@@ -228,6 +231,72 @@ TEST_F(TMXLayerFormsPictureTest, TintsColourAndTileOffsetsMoveTheTiles) {
        0},
   };
   expectEachDrawn(cases, "tmx_tints");
+}
+
+// Trees taller than the grid from two tilesets in one layer: as the render
+// order lays them (right-down here), a lower row's tree covers the foot of
+// the one above it, whichever tileset either comes from. Tiles that do not
+// overlap still draw one batch a picture.
+TEST_F(TMXLayerFormsPictureTest, TallTilesOfTwoTilesetsOverlapCellByCell) {
+  files.write("pine.png", sheet_fixtures::filledCanvas(16, 24, kRed).png());
+  files.write("oak.png", sheet_fixtures::filledCanvas(16, 24, kBlue).png());
+  const std::string trees = tmx_fixtures::tileset(1, 16, 24, "pine.png") + tmx_fixtures::tileset(2, 16, 24, "oak.png");
+  // Column 0: an oak above a pine; column 1: a pine above an oak; column 3
+  // the same three rows down, each tree alone in its column's rows.
+  const std::vector<uint32_t> gids = {0, 0, 0, 1,  //
+                                      2, 1, 0, 0,  //
+                                      1, 2, 0, 2,  //
+                                      0, 0, 0, 0};
+  ASSERT_NE(draw(trees + tmx_fixtures::layer("trees", 4, 4, gids, tmx_fixtures::Encoding::CSV)), nullptr);
+  const Color4B background = pixel(40, 8);
+  expectProbes({at("oak above the pine", 0, 1, kBlue, 0, 4), at("pine's top over the oak's foot", 0, 1, kRed, 0, -4),
+                at("pine", 0, 2, kRed), at("pine above the oak", 1, 1, kRed, 0, 4),
+                at("oak's top over the pine's foot", 1, 1, kBlue, 0, -4), at("oak", 1, 2, kBlue),
+                at("a tree's top in the row above", 3, 1, kBlue, 0, -4), at("nothing above that", 3, 1, background, 0, 4)},
+               "tmx_overlapping_trees");
+  EXPECT_NE(background, kRed);
+  EXPECT_NE(background, kBlue);
+
+  // A checkerboard of the two ground tilesets, no tile over another: one
+  // draw a picture.
+  const std::vector<uint32_t> board = {1, 3, 1, 3, 3, 1, 3, 1, 1, 3, 1, 3, 3, 1, 3, 1};
+  ASSERT_NE(draw(tmx_fixtures::tileset(1, 16, 16, "warm.png") + tmx_fixtures::tileset(3, 16, 16, "cool.png") +
+                 tmx_fixtures::layer("ground", 4, 4, board, tmx_fixtures::Encoding::CSV)),
+            nullptr);
+  EXPECT_EQ(kite::Director::getInstance()->getRenderer()->getDrawnBatches(), 2u);
+  expectProbes({at("warm", 0, 0, kRed), at("cool", 1, 0, kBlue), at("cool", 0, 1, kBlue)}, "tmx_checkerboard");
+}
+
+// A GID past its tileset's last tile (with no later tileset to serve it)
+// has no picture: its cell draws nothing, and one line for the map counts
+// every such cell. Bit 28 turns tiles on hexagonal maps only; on any other
+// map it is a flag that means nothing, never part of the tile id.
+TEST_F(TMXLayerFormsPictureTest, AGIDPastItsTilesetDrawsNothingAndTheMapNamesItOnce) {
+  // 32 tiles, every one white.
+  writeStrip("white32.png", std::vector<Color4B>(32, kWhite));
+  std::vector<uint32_t> first(16, 0);
+  first[0] = 1;
+  first[1] = 33;
+  first[2] = 40;
+  first[3] = 32;
+  first[4] = 5 | 0x10000000u;
+  std::vector<uint32_t> second(16, 0);
+  second[15] = 34;
+  testing::internal::CaptureStdout();
+  kite::TMXTiledMap* map = draw(tmx_fixtures::tileset(1, 16, 16, "white32.png") +
+                                tmx_fixtures::layer("ground", 4, 4, first, tmx_fixtures::Encoding::CSV) +
+                                tmx_fixtures::layer("top", 4, 4, second, tmx_fixtures::Encoding::CSV));
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(log,
+            "TMXTiledMap: map text leaves 3 cells empty whose GID lies past the last tile of its tileset: GID 33 of "
+            "layer \"ground\" and 2 more\n");
+  const Color4B background = pixel(40, 24);
+  EXPECT_NE(background, kWhite);
+  expectProbes({at("first tile", 0, 0, kWhite), at("GID 33", 1, 0, background), at("GID 40", 2, 0, background),
+                at("the last tile", 3, 0, kWhite), at("bit 28 ignored", 0, 1, kWhite),
+                at("GID 34, in another layer", 3, 3, background)},
+               "tmx_past_the_tileset");
 }
 
 }  // namespace tmx_layer_forms_picture_test

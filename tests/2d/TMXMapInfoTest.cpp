@@ -13,6 +13,7 @@
 #include "2d/TMXMapInfo.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "base/LoadAllowance.h"
 #include "base/PaddedDeflate.h"
 #include "platform/FileUtils.h"
 #include "platform/TempDir.h"
@@ -20,6 +21,7 @@
 
 namespace tmx_map_info_test {
 
+using kite::LoadAllowance;
 using kite::TMXLayerInfo;
 using kite::TMXMapInfo;
 using kite::TMXOrientation;
@@ -110,25 +112,36 @@ TEST_F(TMXMapInfoTest, ImageAndTilesetPathsFollowTheMapFileOrTheResources) {
     EXPECT_EQ(fromText->getTilesets().at(0)->sourceImage, c.expected) << "resources " << c.resources;
   }
 
-  // An external tileset keeps the map's first GID and resolves its image
-  // against the map's folder, not its own.
+  // An external tileset keeps the map's first GID and resolves what it
+  // names against its own folder: a picture beside it, a collection's
+  // pictures below it, and a name from the root still under that folder,
+  // as under the map's.
   files.write("data/maps/sets/ext.tsx",
               "<tileset firstgid=\"3\" name=\"ext\" tilewidth=\"16\" tileheight=\"8\" spacing=\"2\" margin=\"1\">"
               "<image source=\"ext.png\"/><tile id=\"2\"><properties><property name=\"p\" value=\"v\"/>"
               "</properties></tile></tileset>");
+  files.write("data/tilesets/props.tsx",
+              "<tileset name=\"props\" tilewidth=\"8\" tileheight=\"8\"><tile id=\"0\"><image source=\"props/a.png\"/>"
+              "</tile><tile id=\"1\"><image source=\"/b.png\"/></tile></tileset>");
   const std::string withExternal = files.write(
-      "data/maps/ext.tmx", tmx_fixtures::orthogonal(1, 1, 32, "<tileset firstgid=\"17\" source=\"sets/ext.tsx\"/>"));
+      "data/maps/ext.tmx", tmx_fixtures::orthogonal(1, 1, 32,
+                                                    "<tileset firstgid=\"17\" source=\"sets/ext.tsx\"/>"
+                                                    "<tileset firstgid=\"40\" source=\"../tilesets/props.tsx\"/>"));
   TMXMapInfo* external = TMXMapInfo::create(withExternal);
   ASSERT_NE(external, nullptr);
-  ASSERT_EQ(external->getTilesets().size(), 1);
+  ASSERT_EQ(external->getTilesets().size(), 2);
   kite::TMXTilesetInfo* set = external->getTilesets().at(0);
   EXPECT_EQ(set->name, "ext");
   EXPECT_EQ(set->firstGid, 17);
   EXPECT_EQ(set->tileSize, kite::Size(16, 8));
   EXPECT_EQ(set->spacing, 2);
   EXPECT_EQ(set->margin, 1);
-  EXPECT_EQ(set->sourceImage, files / "data/maps/ext.png");
+  EXPECT_EQ(set->sourceImage, files / "data/maps/sets/ext.png");
   EXPECT_EQ(external->getTileProperties().at(19).asValueMap().at("p").asString(), "v");
+  const kite::TMXTilesetInfo* props = external->getTilesets().at(1);
+  ASSERT_EQ(props->tilePictures.size(), 2u);
+  EXPECT_EQ(props->pictureForGID(40)->source, files / "data/maps/../tilesets/props/a.png");
+  EXPECT_EQ(props->pictureForGID(41)->source, files / "data/maps/../tilesets//b.png");
 
   // From text the tileset is found under the resources, or (without them)
   // through the search paths, never at the root of the file system.
@@ -136,7 +149,8 @@ TEST_F(TMXMapInfoTest, ImageAndTilesetPathsFollowTheMapFileOrTheResources) {
       tmx_fixtures::orthogonal(1, 1, 32, "<tileset firstgid=\"1\" source=\"sets/ext.tsx\"/>");
   TMXMapInfo* underResources = read(textWithExternal, files / "data/maps");
   ASSERT_NE(underResources, nullptr);
-  EXPECT_EQ(underResources->getTilesets().size(), 1);
+  ASSERT_EQ(underResources->getTilesets().size(), 1);
+  EXPECT_EQ(underResources->getTilesets().at(0)->sourceImage, files / "data/maps/sets/ext.png");
   auto* fileUtils = kite::FileUtils::getInstance();
   const std::vector<std::string> searchPaths = fileUtils->getSearchPaths();
   fileUtils->addSearchPath(files / "data/maps", true);
@@ -144,7 +158,7 @@ TEST_F(TMXMapInfoTest, ImageAndTilesetPathsFollowTheMapFileOrTheResources) {
   fileUtils->setSearchPaths(searchPaths);
   ASSERT_NE(throughSearchPaths, nullptr);
   ASSERT_EQ(throughSearchPaths->getTilesets().size(), 1);
-  EXPECT_EQ(throughSearchPaths->getTilesets().at(0)->sourceImage, "ext.png");
+  EXPECT_EQ(throughSearchPaths->getTilesets().at(0)->sourceImage, files / "data/maps/sets/ext.png");
 }
 
 // Each case reads one map text and checks what the reader made of it.
@@ -432,8 +446,21 @@ TEST_F(TMXMapInfoTest, FormsThisReaderDoesNotReadRefuseTheMapNamingThem) {
       {"a tileset of separate pictures",
        tilesetWith("<tile id=\"0\"><image source=\"a.png\"/></tile><tile id=\"1\"><image source=\"b.png\"/></tile>"),
        ""},
-      {"a keyed colour", tilesetWith("<image source=\"t.png\" trans=\"ff00ff\"/>"),
-       "holds tileset \"set\" that keys out the colour ff00ff of its picture" + unread},
+      {"a keyed colour that is no colour", tilesetWith("<image source=\"t.png\" trans=\"ff00f\"/>"),
+       "holds tileset \"set\" that keys out the colour \"ff00f\" of its picture" + unread},
+      {"a keyed colour with alpha", tilesetWith("<image source=\"t.png\" trans=\"#80ff00ff\"/>"),
+       "holds tileset \"set\" that keys out the colour \"#80ff00ff\" of its picture" + unread},
+      {"a tile's keyed colour that is no colour",
+       tilesetWith("<tile id=\"0\"><image source=\"a.png\" trans=\"magenta\"/></tile>"),
+       "holds tileset \"set\" whose tile 0 keys out the colour \"magenta\" of its picture" + unread},
+      {"an image layer's keyed colour that is no colour",
+       mapWith("", tiles + ground + "<imagelayer name=\"sky\"><image source=\"sky.png\" trans=\"#ff00ffx\"/></imagelayer>"),
+       "holds image layer \"sky\" that keys out the colour \"#ff00ffx\" of its picture" + unread},
+      {"keyed colours, with or without \"#\"",
+       mapWith("", "<tileset firstgid=\"1\" name=\"set\" tilewidth=\"8\" tileheight=\"8\">"
+                   "<image source=\"t.png\" trans=\"ff00ff\"/></tileset>" + ground +
+                       "<imagelayer name=\"sky\"><image source=\"sky.png\" trans=\"#FF00Ff\"/></imagelayer>"),
+       ""},
       {"tiles drawn at the grid's size", tilesetWith("<image source=\"t.png\"/>", "tilerendersize=\"grid\""),
        "holds tileset \"set\" that draws its tiles at the size of the \"grid\"" + unread},
       // What the reader draws as the file says.
@@ -780,6 +807,33 @@ TEST_F(TMXMapInfoTest, ChunksCostWhatTheGridTheySpanCosts) {
   }
 }
 
+// A chunk draws its cells before its data is decoded and held: a chunk
+// past the budget refuses the map when it starts, so neither it nor any
+// later chunk is decoded (a line about this chunk's data would mean it
+// was), and what a map holds at its peak stays within its budget.
+TEST_F(TMXMapInfoTest, AChunkPastTheBudgetRefusesTheMapBeforeItIsDecoded) {
+  const auto chunk = [](int x, const std::string& cells) {
+    return "<chunk x=\"" + std::to_string(x) + "\" y=\"0\" width=\"8\" height=\"8\">" + cells + "</chunk>";
+  };
+  const std::string whole = tmx_fixtures::data(std::vector<uint32_t>(64, 1), Encoding::CSV);
+  const std::string cells = whole.substr(whole.find('>') + 1, whole.rfind("</data>") - whole.find('>') - 1);
+  const std::string path = files.write(
+      "chunks.tmx",
+      "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\" infinite=\"1\">" +
+          tmx_fixtures::layerWith("ground", 1, 1,
+                                  "<data encoding=\"csv\">" + chunk(0, cells) + chunk(8, "1,2,3") + chunk(16, cells) +
+                                      "</data>") +
+          "</map>");
+  // The declared cell and the first chunk fit; the second passes.
+  LoadAllowance::setBudget(LoadAllowance::Kind::CELLS, 100);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(TMXMapInfo::create(path), nullptr);
+  const std::string log = testing::internal::GetCapturedStdout();
+  LoadAllowance::resetLimits();
+  EXPECT_NE(log.find("passes the load's budget of 100 cells"), std::string::npos) << log;
+  EXPECT_EQ(log.find("does not decode"), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+}
 
 // A layer whose size is not a whole count of cells one layer can draw has
 // no cells to hold its data to: the map is refused with one line naming

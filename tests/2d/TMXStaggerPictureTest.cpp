@@ -5,8 +5,13 @@
 //
 // Each tile is transparent but for a 4 × 4 core of its own colour, so the
 // probes see one tile each whatever order overlapping boxes are drawn in.
+//
+// A hexagonal map turns its tiles in steps of 60 degrees: every one of the
+// 16 combinations of the four flag bits is drawn on both stagger axes and
+// read back against the turn and mirrors computed here.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,13 +39,41 @@ constexpr int kTile = 16;
 constexpr int kOriginX = 16;
 constexpr int kOriginY = 16;
 
+// One opaque pixel of a picture.
+void paint(sheet_fixtures::Canvas& canvas, int x, int y, const Color4B& c) {
+  uint8_t* p = &canvas.pixels[size_t((y * canvas.width + x) * 4)];
+  p[0] = c.r;
+  p[1] = c.g;
+  p[2] = c.b;
+  p[3] = 255;
+}
+
 Color4B colourOfTile(int id) {
   return Color4B(uint8_t(30 + id * 14), uint8_t(250 - id * 12), uint8_t((id * 53) % 256), 255);
 }
 
+// One hexagon-like tile of 40 × 36: a disc of radius 16 about its centre
+// cut into six sectors of 60 degrees, each of its own colour (sector k from
+// k × 60 degrees, clockwise from the right, y down), transparent outside, so
+// that every turn and mirror of a hexagon shows as a different picture and
+// no tile reaches its neighbours.
+constexpr int kHexWidth = 40;
+constexpr int kHexHeight = 36;
+constexpr double kPi = 3.14159265358979323846;
+
+const Color4B kSectors[6] = {Color4B(230, 30, 30, 255), Color4B(240, 200, 20, 255), Color4B(40, 190, 40, 255),
+                             Color4B(20, 200, 220, 255), Color4B(40, 40, 230, 255), Color4B(210, 40, 210, 255)};
+
+// The sector of a point of the picture, from its centre, y down.
+int sectorAt(double u, double v) {
+  double degrees = std::atan2(v, u) * 180 / kPi;
+  if (degrees < 0) degrees += 360;
+  return int(degrees / 60) % 6;
+}
+
 class TMXStaggerPictureTest : public kite_test::PictureTest {
  protected:
-  TMXStaggerPictureTest() : PictureTest(128, 128) {}
+  TMXStaggerPictureTest() : PictureTest(200, 200) {}
 
   // 16 tiles in a 4 × 4 image; tile k's core is pixels 6..9 of its box.
   void writeTileset() {
@@ -48,16 +81,23 @@ class TMXStaggerPictureTest : public kite_test::PictureTest {
     for (int id = 0; id < 16; ++id) {
       const Color4B c = colourOfTile(id);
       for (int y = 6; y < 10; ++y) {
-        for (int x = 6; x < 10; ++x) {
-          uint8_t* p = &canvas.pixels[size_t((((id / 4) * kTile + y) * 64 + (id % 4) * kTile + x) * 4)];
-          p[0] = c.r;
-          p[1] = c.g;
-          p[2] = c.b;
-          p[3] = 255;
-        }
+        for (int x = 6; x < 10; ++x) paint(canvas, (id % 4) * kTile + x, (id / 4) * kTile + y, c);
       }
     }
     files.write("cores.png", canvas.png());
+  }
+
+  // The hexagon-like tile, alone in its picture.
+  void writeHexagon() {
+    sheet_fixtures::Canvas canvas(kHexWidth, kHexHeight);
+    for (int y = 0; y < kHexHeight; ++y) {
+      for (int x = 0; x < kHexWidth; ++x) {
+        const double u = x + 0.5 - kHexWidth / 2.0;
+        const double v = y + 0.5 - kHexHeight / 2.0;
+        if (u * u + v * v <= 16.0 * 16.0) paint(canvas, x, y, kSectors[sectorAt(u, v)]);
+      }
+    }
+    files.write("hexagon.png", canvas.png());
   }
 
   kite::testing_support::TempDir files;
@@ -154,6 +194,95 @@ TEST_F(TMXStaggerPictureTest, EveryStaggerAxisIndexAndSideDrawsWhereTheFormatPut
       }
     }
     expectProbes(probes, "tmx_stagger_" + std::string(c.orientation) + "_" + c.axis + "_" + c.index);
+  }
+}
+
+// The editor's turn of a hexagonal map's tile: 60 degrees clockwise for the
+// diagonal bit, 120 for bit 28, about the tile's centre; then the mirrors,
+// left-right and top-bottom. Where a point `s` of the drawing (from the
+// tile's centre, y down) comes from in the picture.
+struct HexagonalTurn {
+  bool mirrorX;
+  bool mirrorY;
+  double degrees;
+
+  explicit HexagonalTurn(uint32_t gid)
+      : mirrorX((gid & 0x80000000u) != 0),
+        mirrorY((gid & 0x40000000u) != 0),
+        degrees(((gid & 0x20000000u) != 0 ? 60.0 : 0.0) + ((gid & 0x10000000u) != 0 ? 120.0 : 0.0)) {}
+
+  void source(double su, double sv, double* u, double* v) const {
+    // Undone in reverse: the mirrors, then the turn backwards (a clockwise
+    // turn, y down, is the usual rotation matrix).
+    if (mirrorY) sv = -sv;
+    if (mirrorX) su = -su;
+    const double a = -degrees * kPi / 180;
+    *u = su * std::cos(a) - sv * std::sin(a);
+    *v = su * std::sin(a) + sv * std::cos(a);
+  }
+};
+
+TEST_F(TMXStaggerPictureTest, EveryTurnAndMirrorOfAHexagonalTileDrawsAsTheEditorTurnsIt) {
+  kite::Director::getInstance()->setContentScaleFactor(1.0f);
+  writeHexagon();
+  // Cell k holds the tile with flag bits k: bit 0 left-right, 1 top-bottom,
+  // 2 the 60-degree turn, 3 the 120-degree one.
+  std::vector<uint32_t> gids;
+  for (uint32_t k = 0; k < 16; ++k) {
+    gids.push_back(1u | (k & 1 ? 0x80000000u : 0) | (k & 2 ? 0x40000000u : 0) | (k & 4 ? 0x20000000u : 0) |
+                   (k & 8 ? 0x10000000u : 0));
+  }
+  kite::Scene* scene = kite::Scene::create();
+  runScene(scene);
+  attachView();
+  for (const char* axis : {"x", "y"}) {
+    SCOPED_TRACE(std::string("staggered along ") + axis);
+    // Sides of half the tile along the stagger axis.
+    const int side = std::string(axis) == "x" ? kHexWidth / 2 : kHexHeight / 2;
+    const std::string text =
+        "<map version=\"1.10\" orientation=\"hexagonal\" width=\"4\" height=\"4\" tilewidth=\"40\" "
+        "tileheight=\"36\" staggeraxis=\"" + std::string(axis) + "\" staggerindex=\"odd\" hexsidelength=\"" +
+        std::to_string(side) + "\">" + tmx_fixtures::tileset(1, kHexWidth, kHexHeight, "hexagon.png") +
+        tmx_fixtures::layer("ground", 4, 4, gids, tmx_fixtures::Encoding::CSV) + "</map>";
+    kite::TMXTiledMap* map = kite::TMXTiledMap::createWithXML(text, files.path().substr(0, files.path().size() - 1));
+    ASSERT_NE(map, nullptr);
+    map->setPosition(float(kOriginX), float(kOriginY));
+    scene->removeAllChildren();
+    scene->addChild(map);
+    renderFrame();
+
+    kite::TMXLayer* layer = map->getLayer("ground");
+    ASSERT_NE(layer, nullptr);
+    std::vector<Probe> probes;
+    std::vector<std::string> where;
+    where.reserve(16 * 12);
+    for (int k = 0; k < 16; ++k) {
+      const int column = k % 4;
+      const int row = k / 4;
+      EXPECT_EQ(layer->getTileGIDAt(kite::Vec2(float(column), float(row))), gids[size_t(k)]);
+      // The tile's centre in the view, y up (the box's placement is held
+      // by the test above).
+      const kite::Vec2 corner = layer->getPositionAt(kite::Vec2(float(column), float(row)));
+      const double centreX = kOriginX + corner.x + kHexWidth / 2.0;
+      const double centreY = kOriginY + corner.y + kHexHeight / 2.0;
+      const HexagonalTurn turn(gids[size_t(k)]);
+      // On each sector's middle line, near the centre and near the rim.
+      for (int sector = 0; sector < 6; ++sector) {
+        for (const double radius : {7.0, 12.0}) {
+          const double angle = (30 + 60 * sector) * kPi / 180;
+          const double su = std::round(radius * std::cos(angle));
+          const double sv = std::round(radius * std::sin(angle));
+          double u = 0, v = 0;
+          turn.source(su, sv, &u, &v);
+          where.push_back("flags " + std::to_string(k) + ", drawn sector " + std::to_string(sector) + " at radius " +
+                          std::to_string(int(radius)));
+          // Pixel (x, y) is drawn from its centre, half a pixel past x.
+          probes.push_back({where.back().c_str(), int(std::floor(centreX + su)), int(std::floor(centreY - sv)),
+                            kSectors[sectorAt(u, v)]});
+        }
+      }
+    }
+    expectProbes(probes, std::string("tmx_hexagonal_turns_") + axis);
   }
 }
 

@@ -116,6 +116,31 @@ TEST(StringUtilsCharacterCount, CountsWellFormedTextOnly) {
   }
 }
 
+// A surrogate pair reads as the one character it encodes; a surrogate
+// that is not part of a pair stays the unit it is, and writing the code
+// points back gives the units that were read.
+TEST(StringUtilsCodePoints, PairsAreOneCharacterAndLoneSurrogatesStay) {
+  struct Case {
+    std::u16string units;
+    std::u32string codePoints;
+  };
+  const Case cases[] = {
+      {u"a\U0001F130b", U"a\U0001F130b"},
+      {u"\U00020000\U0010FFFF", U"\U00020000\U0010FFFF"},
+      {{u'a', 0xD83C}, {U'a', 0xD83C}},
+      {{0xDD30, 0xD83C}, {0xDD30, 0xD83C}},
+      {{0xD83C, u'x', 0xDD30}, {0xD83C, U'x', 0xDD30}},
+      {u"", U""},
+  };
+  std::u32string read = U"replaced";
+  for (const Case& c : cases) {
+    kite::StringUtils::UTF16ToCodePoints(c.units, read);
+    EXPECT_EQ(read, c.codePoints) << testing::PrintToString(c.units);
+    EXPECT_EQ(kite::StringUtils::countCodePoints(c.units), c.codePoints.size());
+    EXPECT_EQ(kite::StringUtils::codePointsToUTF16(c.codePoints), c.units) << testing::PrintToString(c.units);
+  }
+}
+
 TEST(StringUtilsCharacterTests, SpacesAndCJKRanges) {
   const char16_t spaces[] = {0x0009, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680, 0x2000,
                              0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};

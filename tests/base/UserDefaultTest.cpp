@@ -10,6 +10,7 @@
 #include <future>
 #include <string>
 
+#include "../platform/SlotHolder.h"
 #include "../platform/TempDir.h"
 #include "base/UserDefault.h"
 #include "platform/FileUtils.h"
@@ -17,6 +18,7 @@
 namespace kite {
 namespace user_default_test {
 
+using testing_support::SlotHolder;
 using testing_support::TempDir;
 
 class UserDefaultTest : public testing::Test {
@@ -238,6 +240,31 @@ TEST_F(UserDefaultTest, TextThatCannotBeSavedIsRefusedWhenSetAndTheRestIsSaved) 
   store = reopen();
   EXPECT_EQ(store->getIntegerForKey("\xff", -1), -1);
   EXPECT_EQ(store->getIntegerForKey("after"), 2);
+}
+
+// Another process holds every temporary name of the store (a stuck save):
+// the flush returns at once with one line, and the settings wait for the
+// next flush.
+TEST_F(UserDefaultTest, AFlushWhileAnotherProcessHoldsTheStoresTemporariesReturnsWithOneLine) {
+  UserDefault* store = UserDefault::getInstance();
+  store->setIntegerForKey("effectVol", 1);
+  ASSERT_TRUE(store->flush());
+  SlotHolder holder(store->getFilePath());
+  ASSERT_TRUE(holder.holding());
+
+  store->setIntegerForKey("effectVol", 0);
+  testing::internal::CaptureStdout();
+  const bool saved = store->flush();
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find(store->getFilePath() + " not saved"), std::string::npos) << said;
+
+  holder.kill9();
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(store->flush());
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(reopen()->getIntegerForKey("effectVol", -1), 0);
 }
 
 TEST_F(UserDefaultTest, FailedFlushIsReported) {

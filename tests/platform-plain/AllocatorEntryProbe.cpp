@@ -2,8 +2,10 @@
 #include <cstddef>
 #include <new>
 
-#ifdef KITE_PROBE_MALLOC
+#if defined(KITE_PROBE_MALLOC)
 extern "C" void* malloc(size_t) { return nullptr; }
+#elif defined(KITE_PROBE_REALLOCARRAY)
+extern "C" void* reallocarray(void*, size_t, size_t) { return nullptr; }
 #else
 void* operator new(size_t) { throw std::bad_alloc(); }
 #endif

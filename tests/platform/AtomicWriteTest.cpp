@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "AtomicWriteWays.h"
 #include "TempDir.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/linux/FileUtilsLinux.h"
@@ -19,17 +19,9 @@
 namespace kite {
 namespace atomic_write_test {
 
+using testing_support::countEntries;
+using testing_support::eachWayOfSaving;
 using testing_support::TempDir;
-
-int countEntries(const std::string& dir) {
-  int n = 0;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    closedir(d);
-  }
-  return n;
-}
 
 ValueMap save(char fill, size_t size) {
   ValueMap map;
@@ -54,29 +46,34 @@ TEST(AtomicWrite, ReplacesContentKeepsModeLeavesNoTemporary) {
 }
 
 // A save killed mid-write leaves its temporary beside the file, under one
-// of a few names the file's next write looks up by name: it reuses one and
-// removes the others, but never touches one a live writer holds, nor truncates
-// a file of another name linked there.
-TEST(AtomicWrite, AWriteReusesOrRemovesItsFilesStaleTemporaries) {
-  TempDir tmp;
-  tmp.write("levels/3.plist", "level");
-  const std::string other = tmp.write("levels/notes.txt", "keep");
-  ASSERT_EQ(link(other.c_str(), (tmp / "levels/3.plist.tmp.slot00").c_str()), 0);
-  const std::string live = tmp.write("levels/3.plist.tmp.slot01", "being written");
-  const int liveFd = open(live.c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(liveFd, 0);
-  ASSERT_EQ(flock(liveFd, LOCK_EX), 0);
-  tmp.write("levels/3.plist.tmp.slot02", "half a save");
-  tmp.write("levels/3.plist.tmp.slot03", "another half");
+// of a few names the file's next write looks up by name: it removes them,
+// but never one a live writer holds, and never writes to a file of another
+// name linked there.
+TEST(AtomicWrite, AWriteRemovesItsFilesStaleTemporariesAndNothingElse) {
+  eachWayOfSaving([&] {
+    TempDir tmp;
+    tmp.write("levels/3.plist", "level");
+    const std::string other = tmp.write("levels/notes.txt", "keep");
+    ASSERT_EQ(link(other.c_str(), (tmp / "levels/3.plist.tmp.slot00").c_str()), 0);
+    const std::string live = tmp.write("levels/3.plist.tmp.slot01", "being written");
+    const int liveFd = open(live.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(liveFd, 0);
+    ASSERT_EQ(flock(liveFd, LOCK_EX), 0);
+    const std::string outside = tmp.write("outside.txt", "keep");
+    ASSERT_EQ(symlink(outside.c_str(), (tmp / "levels/3.plist.tmp.slot02").c_str()), 0);
+    tmp.write("levels/3.plist.tmp.slot03", "half a save");
 
-  ASSERT_TRUE(writeFileAtomically(tmp / "levels/3.plist", "new", 3));
-  EXPECT_EQ(TempDir::read(tmp / "levels/3.plist"), "new");
-  EXPECT_EQ(TempDir::read(other), "keep");
-  EXPECT_EQ(TempDir::read(live), "being written");
-  for (const char* gone : {"slot00", "slot02", "slot03"})
-    EXPECT_EQ(TempDir::read(tmp / "levels/3.plist.tmp." + gone), "<missing>") << gone;
-  close(liveFd);
-  EXPECT_EQ(countEntries(tmp / "levels"), 3);
+    ASSERT_TRUE(writeFileAtomically(tmp / "levels/3.plist", "new", 3));
+    EXPECT_EQ(TempDir::read(tmp / "levels/3.plist"), "new");
+    EXPECT_EQ(TempDir::read(other), "keep");
+    EXPECT_EQ(TempDir::read(outside), "keep");
+    EXPECT_EQ(TempDir::read(live), "being written");
+    for (const char* gone : {"slot00", "slot03"})
+      EXPECT_EQ(TempDir::read(tmp / "levels/3.plist.tmp." + gone), "<missing>") << gone;
+    close(liveFd);
+    // The link at slot02 is left as it stands.
+    EXPECT_EQ(countEntries(tmp / "levels"), 4);
+  });
 }
 
 // Opening a file clears its temporaries under any name a save gave them,
@@ -126,76 +123,88 @@ TEST(AtomicWrite, ReadOnlyDirectoryReportsFailure) {
 // A full disk, simulated with a file-size limit in a child process: the
 // write fails, the report says so, and the old file is untouched.
 TEST(AtomicWrite, FailingWriteKeepsOldFile) {
-  TempDir tmp;
-  FileUtilsLinux files(tmp / "R");
-  files.init();
-  const std::string path = tmp / "save.plist";
-  ASSERT_TRUE(files.writeToFile(save('a', 100), path));
-  const std::string before = TempDir::read(path);
+  eachWayOfSaving([&] {
+    TempDir tmp;
+    FileUtilsLinux files(tmp / "R");
+    files.init();
+    const std::string path = tmp / "save.plist";
+    ASSERT_TRUE(files.writeToFile(save('a', 100), path));
+    const std::string before = TempDir::read(path);
 
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(files.writeToFile(save('b', 100000), path) ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as success";
-  EXPECT_EQ(TempDir::read(path), before);
-  EXPECT_EQ(countEntries(tmp.path()), 1) << "temporary file left behind";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit = {4096, 4096};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      _exit(files.writeToFile(save('b', 100000), path) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as success";
+    EXPECT_EQ(TempDir::read(path), before);
+    EXPECT_EQ(countEntries(tmp.path()), 1) << "temporary file left behind";
+  });
 }
 
 // A writer killed at a random point, many times: the file is always exactly
 // the old save or exactly the new one.
 TEST(AtomicWrite, KilledWriterLeavesOldOrNewNeverAMix) {
-  TempDir tmp;
-  FileUtilsLinux files(tmp / "R");
-  files.init();
-  const std::string path = tmp / "save.plist";
-  const size_t size = 128 << 10;
-  const ValueMap a = save('a', size);
-  const ValueMap b = save('b', size);
-  ASSERT_TRUE(files.writeToFile(a, path));
+  eachWayOfSaving([&] {
+    TempDir tmp;
+    FileUtilsLinux files(tmp / "R");
+    files.init();
+    const std::string path = tmp / "save.plist";
+    const size_t size = 128 << 10;
+    const ValueMap a = save('a', size);
+    const ValueMap b = save('b', size);
+    ASSERT_TRUE(files.writeToFile(a, path));
 
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(files.writeToFile(b, path));
-  const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start).count();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(files.writeToFile(b, path));
+    const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start).count();
 
-  std::mt19937 random(12345);
-  std::uniform_int_distribution<long> delay(0, 2 * oneWrite + 1000);
-  const int kRounds = 30;
-  int sawA = 0, sawB = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // Keep rewriting until killed so the kill can land anywhere.
-      for (int i = 0;; ++i) files.writeToFile(i % 2 ? a : b, path);
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<long> delay(0, 2 * oneWrite + 1000);
+    const int kRounds = 30;
+    int sawA = 0, sawB = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        // Keep rewriting until killed so the kill can land anywhere.
+        for (int i = 0;; ++i) files.writeToFile(i % 2 ? a : b, path);
+      }
+      usleep(static_cast<useconds_t>(delay(random)));
+      kill(child, SIGKILL);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+
+      const ValueMap back = files.getValueMapFromFile(path);
+      ASSERT_EQ(back.size(), 2u) << "round " << round;
+      const std::string progress = back.at("progress").asString();
+      const bool isA = progress == std::string(size, 'a') && back.at("stage").asInt() == 1;
+      const bool isB = progress == std::string(size, 'b') && back.at("stage").asInt() == 2;
+      ASSERT_TRUE(isA || isB) << "round " << round;
+      sawA += isA;
+      sawB += isB;
     }
-    usleep(static_cast<useconds_t>(delay(random)));
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-
-    const ValueMap back = files.getValueMapFromFile(path);
-    ASSERT_EQ(back.size(), 2u) << "round " << round;
-    const std::string progress = back.at("progress").asString();
-    const bool isA = progress == std::string(size, 'a') && back.at("stage").asInt() == 1;
-    const bool isB = progress == std::string(size, 'b') && back.at("stage").asInt() == 2;
-    ASSERT_TRUE(isA || isB) << "round " << round;
-    sawA += isA;
-    sawB += isB;
-  }
-  EXPECT_EQ(sawA + sawB, kRounds);
-  // The temporaries the killed writers left are reused or removed by the
-  // next save.
-  ASSERT_TRUE(files.writeToFile(a, path));
-  EXPECT_EQ(countEntries(tmp.path()), 1);
+    EXPECT_EQ(sawA + sawB, kRounds);
+    // The temporaries the killed writers left are removed by the next
+    // save; but where a save makes its slot under its name, one killed
+    // between making it and locking it leaves it without permissions, as
+    // a slot still being made stands, which saves leave alone.
+    ASSERT_TRUE(files.writeToFile(a, path));
+    int unfinished = 0;
+    for (int index = 0; index < 4; ++index) {
+      struct stat info;
+      unfinished += lstat((path + ".tmp.slot0" + std::to_string(index)).c_str(), &info) == 0 &&
+                    S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0;
+    }
+    EXPECT_EQ(countEntries(tmp.path()), 1 + unfinished);
+  });
 }
 
 }  // namespace atomic_write_test

@@ -1,13 +1,17 @@
-// A zip entry unpacks to no more than its reader takes, and a lookup by name
-// walks no more records than a directory can hold: each refused with one
-// line naming the archive and the entry, before the work.
+// A zip entry unpacks to no more than its reader takes, a lookup by name
+// walks no more records than a directory can hold, and an archive that
+// cannot be opened is no missing one: each refused with one line naming the
+// archive and the entry, before the work.
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -227,6 +231,83 @@ TEST_F(FileUtilsZipBudgetTest, ADirectoryThatCannotBeWalkedIsRefusedWithOneLine)
   // One counted and one there: a name it lacks is missing, with no line.
   const std::string honest = writeZeros(tmp, {10});
   EXPECT_EQ(read(honest, "11", -1, &log), -1);
+  EXPECT_EQ(log, "");
+}
+
+// Writes `value` in `bytes` little-endian bytes `fromEnd` bytes before the
+// archive's end.
+void patchFromEnd(const std::string& archive, long fromEnd, uint64_t value, int bytes) {
+  FILE* file = fopen(archive.c_str(), "r+b");
+  ASSERT_NE(file, nullptr);
+  std::string field;
+  kite_test::putLittle(&field, value, bytes);
+  ASSERT_EQ(fseek(file, -fromEnd, SEEK_END), 0);
+  ASSERT_EQ(fwrite(field.data(), 1, field.size(), file), field.size());
+  fclose(file);
+}
+
+uint64_t fileSize(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? uint64_t(info.st_size) : 0;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  FILE* file = fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  fclose(file);
+}
+
+void cutTo(const std::string& path, uint64_t length) { ASSERT_EQ(truncate(path.c_str(), off_t(length)), 0); }
+
+// An archive that is there but cannot be opened is damaged, not missing:
+// one line naming it, each time it is opened. A missing one says nothing.
+TEST_F(FileUtilsZipBudgetTest, AnArchiveThatCannotBeOpenedIsRefusedWithOneLine) {
+  const std::string noEndRecord =
+      "is no zip archive that can be opened: it has no end record, or one naming a directory the file does not "
+      "hold";
+  // The wide end record (56 bytes) with its locator (20) and the classic
+  // end record (22) close the archive.
+  constexpr long kWideTail = 56 + 20 + 22;
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> spoil;
+    std::string why;
+  } cases[] = {
+      {"garbage", [](const std::string& a) { writeFile(a, std::string(4096, 'x')); }, noEndRecord},
+      {"empty", [](const std::string& a) { writeFile(a, ""); }, noEndRecord},
+      {"cut in half", [](const std::string& a) { cutTo(a, fileSize(a) / 2); }, noEndRecord},
+      {"no end record", [](const std::string& a) { cutTo(a, fileSize(a) - 22); }, noEndRecord},
+      {"a directory past its end", [](const std::string& a) { patchFromEnd(a, 22 - 16, fileSize(a) + 1000, 4); },
+       noEndRecord},
+      {"a wide end record whose directory is itself",
+       [](const std::string& a) {
+         ASSERT_TRUE(kite_test::declareWideEntries(a, 1, true));
+         patchFromEnd(a, kWideTail - 40, 56, 8);
+       },
+       noEndRecord},
+      {"a folder", [](const std::string& a) { ASSERT_EQ(remove(a.c_str()), 0); ASSERT_EQ(mkdir(a.c_str(), 0700), 0); },
+       "cannot be read (Is a directory)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string archive = writeZeros(tmp, {10});
+    c.spoil(archive);
+    for (int opening = 0; opening < 2; ++opening) {
+      std::string log;
+      EXPECT_EQ(read(archive, "10", -1, &log), -1);
+      EXPECT_EQ(log, "LoadAllowance: " + archive + " (entry 10) refused: it " + c.why + "\n");
+    }
+    // Inside a load, it refuses the load.
+    LoadAllowance::Scope load("level.json");
+    std::string log;
+    EXPECT_EQ(read(archive, "10", -1, &log), -1);
+    EXPECT_TRUE(LoadAllowance::refused());
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    rmdir(archive.c_str());
+  }
+  std::string log;
+  EXPECT_EQ(read(tmp / "missing.zip", "10", -1, &log), -1);
   EXPECT_EQ(log, "");
 }
 

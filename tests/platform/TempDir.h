@@ -13,9 +13,10 @@ namespace testing_support {
 
 class TempDir {
  public:
-  TempDir() {
-    char pattern[] = "/tmp/kite-files-XXXXXX";
-    const char* made = mkdtemp(pattern);
+  // In `parent`, "/tmp" unless a test needs another file system.
+  explicit TempDir(const std::string& parent = "/tmp") {
+    std::string pattern = parent + "/kite-files-XXXXXX";
+    const char* made = mkdtemp(&pattern[0]);
     EXPECT_NE(made, nullptr);
     // Without a folder of our own there is nothing to remove later.
     _path = made ? std::string(made) + "/" : std::string();

@@ -411,6 +411,45 @@ TEST(ImageTest, RawDataIsCopiedOnlyWhenLongEnough) {
   EXPECT_EQ(other->getData(), nullptr);
 }
 
+// A colour key makes every pixel of exactly that colour, as the file gives
+// it, fully transparent, whatever its alpha (a premultiplied pixel is
+// compared with the key premultiplied alike); pictures without alpha
+// become RGBA8888 first. Forms of other than 8-bit channels are left as
+// they are.
+TEST(ImageTest, AKeyedColourBecomesTransparentInEveryPlainForm) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    uint8_t key[3];
+    Bytes pixels;
+    bool premultiplied;
+  } cases[] = {
+      {"rgba: opaque, half transparent, a neighbour, a neighbour half transparent",
+       encodePng(4, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {255, 0, 255, 255, 255, 0, 255, 128, 255, 0, 254, 255, 254, 0, 255, 128}),
+       {255, 0, 255},
+       {0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 254, 255, 127, 0, 128, 128},
+       true},
+      {"rgb", encodePng(2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 0, 255, 1, 2, 3}), {255, 0, 255},
+       {0, 0, 0, 0, 1, 2, 3, 255}, false},
+      {"grey", encodePng(2, 1, PNG_COLOR_TYPE_GRAY, 8, {128, 10}), {128, 128, 128}, {0, 0, 0, 0, 10, 10, 10, 255},
+       false},
+      {"grey and alpha", encodePng(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {128, 200, 10, 200}), {128, 128, 128},
+       {0, 0, 0, 0, 10, 10, 10, 200}, false},
+  };
+  for (const Case& c : cases) {
+    ImageHolder image;
+    ASSERT_TRUE(decode(image, c.file)) << c.what;
+    EXPECT_TRUE(image->keyOutColour(c.key[0], c.key[1], c.key[2])) << c.what;
+    EXPECT_EQ(image->getRenderFormat(), PF::RGBA8888) << c.what;
+    EXPECT_EQ(dataOf(image.image), c.pixels) << c.what;
+    EXPECT_EQ(image->hasPremultipliedAlpha(), c.premultiplied) << c.what;
+  }
+  ImageHolder fourBits;
+  ASSERT_TRUE(decode(fourBits, pvr2File(1, 1, 0x10, 2, {0xFF, 0xFF})));
+  EXPECT_FALSE(fourBits->keyOutColour(255, 255, 255));
+  EXPECT_EQ(dataOf(fourBits.image), (Bytes{0xFF, 0xFF}));
+}
+
 TEST(ImageTest, PremultipliedFlagOfPVRVersion2FollowsTheSetting) {
   Bytes file = pvr2File(1, 1, 0x12, 4, {1, 2, 3, 4});
   for (bool premultiplied : {true, false}) {

@@ -182,15 +182,17 @@ TEST_P(TextureAtlasTest, RefusedCapacitiesAndBuffersFailAndDrawNothing) {
   texture_test_support::RenderTarget target(2);
   texture_test_support::useTextureColorProgram();
   {
-    // With vertex array objects a dirty atlas orphans its storage first.
+    // A dirty atlas writes into the storage it has: no new storage to refuse.
     GLCallRecorder recorder;
-    if (GetParam()) gl.GetError = [] { return static_cast<GLenum>(GL_OUT_OF_MEMORY); };
+    gl.GetError = [] { return static_cast<GLenum>(GL_OUT_OF_MEMORY); };
     atlas->drawQuads();
-    EXPECT_EQ(recorder.count(GLCall::DrawElements), GetParam() ? 0 : 1);
+    gl = real;
+    EXPECT_EQ(recorder.count(GLCall::BufferData), 0);
+    EXPECT_EQ(recorder.count(GLCall::DrawElements), 1);
   }
   GLCallRecorder recorder;
   atlas->drawQuads();
-  EXPECT_EQ(recorder.count(GLCall::DrawElements), GetParam() ? 0 : 1);
+  EXPECT_EQ(recorder.count(GLCall::DrawElements), 1);
   ASSERT_TRUE(atlas->resizeCapacity(3));
   recorder.clear();
   atlas->drawQuads();
@@ -211,7 +213,8 @@ TEST_P(TextureAtlasTest, QuadsGoUpOnceWhenDirtyAndNeverWhenClean) {
   };
   GLCallRecorder recorder;
   atlas->drawQuads();
-  EXPECT_EQ(recorder.count(GetParam() ? GLCall::MapBufferOES : GLCall::BufferSubData), 1);
+  EXPECT_EQ(recorder.count(GLCall::BufferSubData), 1);
+  EXPECT_EQ(uploads(recorder), 1);
   EXPECT_EQ(recorder.count(GLCall::DrawElements), 1);
   recorder.clear();
   atlas->drawQuads();
@@ -222,7 +225,7 @@ TEST_P(TextureAtlasTest, QuadsGoUpOnceWhenDirtyAndNeverWhenClean) {
   atlas->getQuads();
   recorder.clear();
   atlas->drawQuads();
-  EXPECT_EQ(recorder.count(GetParam() ? GLCall::MapBufferOES : GLCall::BufferSubData), 1);
+  EXPECT_EQ(recorder.count(GLCall::BufferSubData), 1);
   EXPECT_EQ(target.pixel(1, 1), (Rgba{255, 255, 255, 255}));
 
   // A partial draw starts at its slot's indices.
@@ -236,8 +239,8 @@ TEST_P(TextureAtlasTest, QuadsGoUpOnceWhenDirtyAndNeverWhenClean) {
   }
 }
 
-// Two quads in use out of eight: whether the driver maps buffers, lacks the
-// mapping or fails to map, only the bytes of those two go up, and they land.
+// Two quads in use out of eight: only the bytes of those two go up, into
+// the storage the atlas made, and they land.
 TEST_P(TextureAtlasTest, AnUploadSendsOnlyTheQuadsInUse) {
   TextureAtlas* atlas = TextureAtlas::createWithTexture(solidTexture({0, 255, 0, 255}), 8);
   const V3F_C4B_T2F_Quad left = clipQuad(-1, -1, 0, 1);
@@ -245,42 +248,22 @@ TEST_P(TextureAtlasTest, AnUploadSendsOnlyTheQuadsInUse) {
   atlas->updateQuad(&left, 0);
   atlas->updateQuad(&right, 1);
   constexpr int64_t kUsedBytes = 2 * sizeof(V3F_C4B_T2F_Quad);
-  constexpr int64_t kCapacityBytes = 8 * sizeof(V3F_C4B_T2F_Quad);
 
-  const PFNGLMAPBUFFEROESPROC failingMap = [](GLenum, GLenum) -> void* { return nullptr; };
-  const struct {
-    const char* name;
-    bool replaceMap;
-    PFNGLMAPBUFFEROESPROC map;
-  } drivers[] = {{"mapping", false, nullptr}, {"no mapping", true, nullptr}, {"failing mapping", true, failingMap}};
-  for (const auto& driver : drivers) {
-    SCOPED_TRACE(driver.name);
-    const kite::GLFunctions real = gl;
-    if (driver.replaceMap) gl.MapBufferOES = driver.map;
-    texture_test_support::RenderTarget target(2);
-    texture_test_support::useTextureColorProgram();
-    atlas->getQuads();  // dirty again
-    int64_t sentBytes = 0;
-    {
-      GLCallRecorder recorder;
-      atlas->drawQuads();
-      for (const auto& call : recorder.calls()) {
-        if (call.call == GLCall::BufferSubData) sentBytes += call.args[2];
-        // Re-specified storage carries no data, only the full size.
-        if (call.call == GLCall::BufferData && call.args[0] == GL_ARRAY_BUFFER) {
-          EXPECT_EQ(call.args[1], kCapacityBytes);
-        }
-      }
-      const bool mapped = GetParam() && !driver.replaceMap;
-      EXPECT_EQ(recorder.count(GLCall::UnmapBufferOES), mapped ? 1 : 0);
-      if (!mapped) {
-        EXPECT_EQ(sentBytes, kUsedBytes);
-      }
-    }
-    gl = real;
-    EXPECT_EQ(target.pixel(0, 0), (Rgba{0, 255, 0, 255}));
-    EXPECT_EQ(target.pixel(1, 1), (Rgba{0, 255, 0, 255}));
+  texture_test_support::RenderTarget target(2);
+  texture_test_support::useTextureColorProgram();
+  atlas->getQuads();  // dirty again
+  int64_t sentBytes = 0;
+  {
+    GLCallRecorder recorder;
+    atlas->drawQuads();
+    for (const auto& call : recorder.calls())
+      if (call.call == GLCall::BufferSubData) sentBytes += call.args[2];
+    EXPECT_EQ(recorder.count(GLCall::BufferData), 0);
+    EXPECT_EQ(recorder.count(GLCall::MapBufferOES), 0);
   }
+  EXPECT_EQ(sentBytes, kUsedBytes);
+  EXPECT_EQ(target.pixel(0, 0), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(target.pixel(1, 1), (Rgba{0, 255, 0, 255}));
 }
 
 TEST_P(TextureAtlasTest, QuadsPastTheReachOf16BitIndicesDrawInTheirOwnPlace) {

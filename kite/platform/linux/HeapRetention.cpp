@@ -1,10 +1,25 @@
 #include "platform/linux/HeapRetention.h"
 
+#include <dlfcn.h>
 #include <malloc.h>
+#include <mimalloc.h>
+
+#include <cstdlib>
 
 namespace kite {
 
 namespace {
+
+// mimalloc, when the program links or preloads it: looked up rather than
+// linked, so the engine names none of its symbols.
+void keepFreedMemoryUnderMimalloc() {
+  using OptionSet = void (*)(mi_option_t, long);
+  auto* set = reinterpret_cast<OptionSet>(dlsym(RTLD_DEFAULT, "mi_option_set"));
+  // A delay the program's environment asked for is its own.
+  if (set == nullptr || std::getenv("MIMALLOC_DECOMMIT_DELAY") != nullptr) return;
+  set(mi_option_decommit_delay, HeapRetention::kDecommitDelayMs);
+}
+
 bool wasAsked = false;
 bool tookAll = false;
 int asks = 0;
@@ -18,6 +33,7 @@ bool HeapRetention::keepFreedMemory() {
   tookAll = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMmapThreshold)) == 1;
   tookAll = (mallopt(M_TRIM_THRESHOLD, static_cast<int>(kTrimThreshold)) == 1) && tookAll;
   tookAll = (mallopt(M_TOP_PAD, static_cast<int>(kTopPad)) == 1) && tookAll;
+  keepFreedMemoryUnderMimalloc();
   return tookAll;
 }
 
