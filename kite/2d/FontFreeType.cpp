@@ -1,5 +1,6 @@
 #include "2d/FontFreeType.h"
 
+#include FT_BDF_H
 #include FT_BITMAP_H
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
@@ -119,9 +120,16 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
   if (library == nullptr) return false;
   FT_Face face = nullptr;
   if (FT_New_Memory_Face(library, data.getBytes(), static_cast<FT_Long>(data.getSize()), 0, &face) != 0) {
-    return false;
+    // FreeType opens no face whose strike table it cannot read, when the
+    // face has no outlines either.
+    return refuseFile("is no font FreeType can open");
   }
   _fontRef = face;  // destroyed with the font from here on
+  // The atlas holds one channel of coverage, tinted by the label: a colour
+  // strike's letters are pictures it cannot hold.
+  if (!FT_IS_SCALABLE(face) && FT_HAS_COLOR(face)) {
+    return refuseFile("is a font of colour strikes only, which a font atlas of coverage cannot hold");
+  }
   // Before any glyph loads: a composite glyph can make FreeType keep
   // millions of records for one letter.
   if (found->second.composites == nullptr) {
@@ -139,7 +147,7 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
         break;
       }
     }
-    if (usable == nullptr || FT_Set_Charmap(face, usable) != 0) return false;
+    if (usable == nullptr || FT_Set_Charmap(face, usable) != 0) return refuseFile(withoutCharacterMap());
     _encoding = usable->encoding;
   }
 
@@ -147,6 +155,7 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
   if (fontSize <= 0) return false;
   if (!FT_IS_SCALABLE(face)) {
     if (!selectStrike(static_cast<int>(std::lround(fontSize * scale)))) return false;
+    if (!strikeReads()) return refuseFile("is a bitmap font whose strike cannot be read");
   } else {
     const FT_F26Dot6 size = static_cast<FT_F26Dot6>(fontSize * 64 * scale);
     if (FT_Set_Char_Size(face, size, size, 72, 72) != 0) return false;
@@ -180,6 +189,31 @@ bool FontFreeType::selectStrike(int pixels) {
         otherSize ? (" for " + std::to_string(pixels)).c_str() : "", unstroked ? ", without an outline" : "");
   }
   return true;
+}
+
+bool FontFreeType::strikeReads() const {
+  FT_UInt glyph = 0;
+  FT_ULong code = FT_Get_First_Char(_fontRef, &glyph);
+  for (int tried = 0; glyph != 0 && tried < kStrikeProbes; ++tried) {
+    if (FT_Load_Glyph(_fontRef, glyph, FT_LOAD_NO_AUTOHINT) == 0) return true;
+    code = FT_Get_Next_Char(_fontRef, code, &glyph);
+  }
+  return false;
+}
+
+std::string FontFreeType::withoutCharacterMap() const {
+  const char* encoding = nullptr;
+  const char* registry = nullptr;
+  if (FT_Get_BDF_Charset_ID(_fontRef, &encoding, &registry) == 0 && registry != nullptr && encoding != nullptr) {
+    return std::string("has no Unicode character map: its letters are coded in the charset ") + registry + "-" +
+           encoding + ", which is not read";
+  }
+  return "has no character map of Unicode or of a named encoding";
+}
+
+bool FontFreeType::refuseFile(const std::string& why) const {
+  log("FontFreeType: %s refused: it %s", _fontName.c_str(), why.c_str());
+  return false;
 }
 
 FontAtlas* FontFreeType::createFontAtlas() {
@@ -277,7 +311,7 @@ unsigned char* FontFreeType::getGlyphBitmap(char32_t code, long& outWidth, long&
   }
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return fail();
   if (!glyphFitsBudget(code, slot->bitmap.width, slot->bitmap.rows)) return fail();
-  unsigned char* coverage = coverageOf(slot->bitmap);
+  unsigned char* coverage = coverageOf(slot->bitmap, _glyphImage);
   if (coverage == nullptr && slot->bitmap.width > 0 && slot->bitmap.rows > 0) return fail();
 
   outRect.origin.x = static_cast<float>(slot->metrics.horiBearingX >> 6);
@@ -398,7 +432,7 @@ unsigned char* FontFreeType::getGlyphBitmapWithOutline(char32_t code, FT_BBox& b
   return image;
 }
 
-unsigned char* FontFreeType::coverageOf(const FT_Bitmap& bitmap) {
+unsigned char* FontFreeType::coverageOf(const FT_Bitmap& bitmap, std::vector<unsigned char>& scratch) {
   const long width = bitmap.width;
   const long rows = bitmap.rows;
   if (width == 0 || rows == 0 || bitmap.buffer == nullptr) return nullptr;
@@ -419,15 +453,15 @@ unsigned char* FontFreeType::coverageOf(const FT_Bitmap& bitmap) {
   }
   // Levels of 0 to num_grays - 1 (a 1-bit strike converts to 0 and 1).
   const unsigned top = std::max(1, source->num_grays - 1);
-  _glyphImage.resize(static_cast<size_t>(width * rows));
+  scratch.resize(static_cast<size_t>(width * rows));
   for (long row = 0; row < rows; ++row) {
     const long pitch = source->pitch;
     const unsigned char* from = pitch >= 0 ? source->buffer + row * pitch : source->buffer + (rows - 1 - row) * -pitch;
-    unsigned char* to = _glyphImage.data() + row * width;
+    unsigned char* to = scratch.data() + row * width;
     for (long x = 0; x < width; ++x) to[x] = static_cast<unsigned char>(std::min(255u, from[x] * 255u / top));
   }
   FT_Bitmap_Done(library, &gray);
-  return _glyphImage.data();
+  return scratch.data();
 }
 
 bool FontFreeType::glyphFitsBudget(char32_t code, long width, long height) const {

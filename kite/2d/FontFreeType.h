@@ -3,7 +3,10 @@
 // Fonts of one file share its bytes; each has its own face. Glyphs are
 // rendered on request, optionally with a stroked outline in a second
 // coverage channel. A bitmap font (no outlines, only strikes) is drawn at
-// its strike of the size asked for, or the nearest, and not outlined.
+// its strike of the size asked for, or the nearest, and not outlined. A
+// file that cannot be drawn from (no font FreeType opens, colour strikes
+// only, no character map to read, a strike no letter loads from) makes no
+// font, said in one line naming it.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_STROKER_H
@@ -77,6 +80,11 @@ class FontFreeType : public Font {
   // The stroked outline as an owned grey image, and its box (26.6 units);
   // null when it cannot be made or passes the budget.
   unsigned char* getGlyphBitmapWithOutline(char32_t code, FT_BBox& bbox);
+  // A glyph's image as coverage of 0-255, one byte a pixel, rows its width
+  // apart: the bitmap's own buffer when it is that already, otherwise a copy
+  // in `scratch` (a strike's bitmap is of 1, 2 or 4 bits, or colour, and
+  // its rows may be padded). Null when it cannot be read.
+  static unsigned char* coverageOf(const FT_Bitmap& bitmap, std::vector<unsigned char>& scratch);
   // Writes a glyph image at (x, y) of a 512-pixel-wide page buffer, clipped
   // to the page; a distance-field font writes the glyph's distance map.
   void renderCharAt(unsigned char* dest, int posX, int posY, unsigned char* bitmap, long bitmapWidth,
@@ -99,11 +107,16 @@ class FontFreeType : public Font {
   // Selects the strike of a bitmap face nearest `pixels`; false, with one
   // line, for a face of neither outlines nor strikes.
   bool selectStrike(int pixels);
-  // The slot's image as coverage of 0-255, one byte a pixel, rows its
-  // width apart: the slot's own buffer when it is that already, otherwise
-  // a copy in `_glyphImage` (a strike's bitmap is of 1, 2 or 4 bits, or
-  // colour). Null when it cannot be read.
-  unsigned char* coverageOf(const FT_Bitmap& bitmap);
+  // Whether the selected strike gives a glyph: one of the first
+  // kStrikeProbes letters the face maps loads. A strike table FreeType
+  // reads but cannot draw from (a depth it does not know, subtables past
+  // their table) fails every letter.
+  bool strikeReads() const;
+  static constexpr int kStrikeProbes = 16;
+  // Why a face without a usable character map is refused.
+  std::string withoutCharacterMap() const;
+  // False, with one line naming the file and why it is not drawn.
+  bool refuseFile(const std::string& why) const;
 
   FT_Face _fontRef = nullptr;
   // What each glyph of the file costs to load, shared by its fonts.

@@ -48,4 +48,30 @@ TEST(FontFaceCacheTest, ATextAsksFontconfigOnceForTheCharactersItsFontLacks) {
   EXPECT_EQ(faces.fallbackQueries(), asked + 1);
 }
 
+// The tests take the private-use characters for covered by no font; a
+// machine's own font packages (Unifont's CSUR face covers both planes)
+// would decide them. Every test process sees only the fonts of a fresh
+// install and its own (support/fonts.conf).
+TEST(FontFaceCacheTest, TheTestsSeeNoFontOfThePrivateUseCharacters) {
+  FontFaceCache faces;  // holds fontconfig open
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* charset = FcCharSetCreate();
+  for (char32_t c : {0xE8F0, 0xF0001, 0x100000}) FcCharSetAddChar(charset, c);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_CHARSET, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+  ASSERT_NE(fonts, nullptr);
+  EXPECT_GT(fonts->nfont, 0);
+  for (int i = 0; i < fonts->nfont; ++i) {
+    FcCharSet* coverage = nullptr;
+    FcChar8* file = nullptr;
+    if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &coverage) != FcResultMatch) continue;
+    FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file);
+    EXPECT_EQ(FcCharSetIntersectCount(coverage, charset), 0u) << (file != nullptr ? reinterpret_cast<char*>(file) : "");
+  }
+  FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(objects);
+  FcCharSetDestroy(charset);
+  FcPatternDestroy(pattern);
+}
+
 }  // namespace font_face_cache_test

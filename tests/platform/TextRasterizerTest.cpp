@@ -546,6 +546,27 @@ TEST_F(TextRasterizerTest, ACharacterAFontAddedLaterCoversIsDrawnWithIt) {
   EXPECT_EQ(later.height(), expected.height());
 }
 
+// A family fontconfig lists only as bitmap strikes (Terminus, which the
+// installer installs) is drawn in the outline face fontconfig gives for
+// it, said once in one line naming both; a family drawn as asked says
+// nothing.
+TEST_F(TextRasterizerTest, ABitmapFamilyByNameIsDrawnInAnotherFaceSaidInOneLine) {
+  kite::resetTextRasterizer();
+  FontDefinition terminus = font(20);
+  terminus._fontName = "Terminus";
+  testing::internal::CaptureStdout();
+  const InkBox drawn = inkBox(render("Hello", terminus));
+  render("Hello", terminus);
+  render("Hello", font(20));
+  const std::string logged = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(drawn.empty());
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+  EXPECT_EQ(logged.rfind("FontFaceCache: font Terminus is a family of bitmap strikes, which system text does not "
+                         "draw; drawn in ", 0),
+            0u)
+      << logged;
+}
+
 // Inside a load, the glyphs a text loads draw their outline points, a
 // composite's whole expansion, from it together before any loads: a font of
 // 2,000 letters of 60 components of a 120-point outline would take 4 s in

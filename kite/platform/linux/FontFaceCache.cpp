@@ -119,8 +119,29 @@ int FontFaceCache::faceForName(const std::string& name) {
     FcPatternAddString(generic, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
     faceId = matchPattern(generic);
   }
+  if (faceId >= 0) tellBitmapFamily(name, faceId);
   _faceIdsByName.emplace(name, faceId);
   return faceId;
+}
+
+void FontFaceCache::tellBitmapFamily(const std::string& name, int faceId) const {
+  const char* drawn = _faces[faceId]->family_name;
+  if (name.empty() || (drawn != nullptr && FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(name.c_str()),
+                                                               reinterpret_cast<const FcChar8*>(drawn)) == 0)) {
+    return;
+  }
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcPatternAddBool(pattern, FC_SCALABLE, FcFalse);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+  FcFontSet* strikes = FcFontList(nullptr, pattern, objects);
+  if (strikes != nullptr && strikes->nfont > 0) {
+    log("FontFaceCache: font %s is a family of bitmap strikes, which system text does not draw; drawn in %s (%s)",
+        name.c_str(), drawn != nullptr ? drawn : "its default face", _files[faceId].c_str());
+  }
+  if (strikes != nullptr) FcFontSetDestroy(strikes);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
 }
 
 FontFaceCache::Refusal* FontFaceCache::refusalFor(const std::string& name) {

@@ -3,7 +3,8 @@
 // of the process.
 //
 // A font name is matched through fontconfig (an unknown name gets the
-// system's default face). Characters the named face lacks are taken from a
+// system's default face; a family of bitmap strikes only gets it too, said
+// in one line, since strikes neither scale nor stroke). Characters the named face lacks are taken from a
 // fallback face that fontconfig picks by character coverage, Chinese
 // preferred for CJK characters; faces found that way are asked first for
 // later characters. A text's missing characters are asked for together, in
@@ -101,6 +102,9 @@ class FontFaceCache {
   // `file` names the match's file.
   int matchPattern(FcPattern* pattern, std::pair<std::string, int>* file = nullptr);
   int loadFace(const std::string& path, int index);
+  // One line when `name` is a family fontconfig lists only as bitmap
+  // strikes, and `faceId`, another family, is drawn for it.
+  void tellBitmapFamily(const std::string& name, int faceId) const;
   // A fallback face that has `character`, from those found before; -1 when
   // none has it.
   int knownFallbackFor(char32_t character) const;
