@@ -18,10 +18,12 @@
 #include "2d/TMXFixtures.h"
 #include "2d/TMXLayer.h"
 #include "2d/TMXTiledMap.h"
+#include "base/Director.h"
 #include "LoadPeak.h"
 #include "editor-support/KsbTestSupport.h"
 #include "editor-support/SceneLoader.h"
 #include "platform/TempDir.h"
+#include "renderer/TextureCache.h"
 #include "renderer/TextureTestSupport.h"
 
 namespace tile_maps_honest_test {
@@ -82,7 +84,10 @@ class EditorMap {
     for (const Tileset& tileset : _tilesets) {
       sheet_fixtures::Canvas picture(tileset.columns * tileset.tileWidth,
                                      (tileset.count / tileset.columns) * tileset.tileHeight);
-      dir.write(tileset.name + ".png", picture.png());
+      // Maps of one test rewrite pictures of one name at other sizes: the
+      // cache must not answer with the last map's picture.
+      kite::Director::getInstance()->getTextureCache()->removeTextureForKey(
+          dir.write(tileset.name + ".png", picture.png()));
       const std::string element = tilesetElement(tileset);
       if (tileset.external) {
         dir.write(tileset.name + ".tsx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + element);
