@@ -17,6 +17,7 @@
 #include "base/LoadAllowance.h"
 #include "base/Scene.h"
 #include "platform/TempDir.h"
+#include "renderer/PictureColours.h"
 #include "renderer/PictureTestSupport.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureAtlas.h"
@@ -24,15 +25,7 @@
 namespace tmx_layer_forms_picture_test {
 
 using kite::Color4B;
-
-const Color4B kBlack(0, 0, 0, 255);
-const Color4B kWhite(255, 255, 255, 255);
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kGreen(0, 255, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
-const Color4B kYellow(255, 255, 0, 255);
-const Color4B kCyan(0, 255, 255, 255);
-const Color4B kMagenta(255, 0, 255, 255);
+using namespace picture_colours;
 
 class TMXLayerFormsPictureTest : public kite_test::PictureTest {
  protected:

@@ -14,17 +14,13 @@
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "platform/TempDir.h"
+#include "renderer/PictureColours.h"
 #include "renderer/PictureTestSupport.h"
 
 namespace tmx_picture_test {
 
 using kite::Color4B;
-
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kGreen(0, 255, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
-const Color4B kYellow(255, 255, 0, 255);
-const Color4B kMagenta(255, 0, 255, 255);
+using namespace picture_colours;
 
 constexpr uint32_t H = 0x80000000u;
 constexpr uint32_t V = 0x40000000u;

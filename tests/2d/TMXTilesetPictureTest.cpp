@@ -17,17 +17,13 @@
 #include "base/Scene.h"
 #include "platform/TempDir.h"
 #include "renderer/ImageFixtures.h"
+#include "renderer/PictureColours.h"
 #include "renderer/PictureTestSupport.h"
 
 namespace tmx_tileset_picture_test {
 
 using kite::Color4B;
-
-const Color4B kGrey(128, 128, 128, 255);
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kGreen(0, 255, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
-const Color4B kMagenta(255, 0, 255, 255);
+using namespace picture_colours;
 
 // Two maps of 4 x 4 tiles of 16 pixels side by side.
 class TMXTilesetPictureTest : public kite_test::PictureTest {
