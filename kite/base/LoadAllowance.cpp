@@ -291,6 +291,19 @@ uint64_t broughtInSinceOpen(const Load& load) {
   return now > load.threadAtOpen ? now - load.threadAtOpen : 0;
 }
 
+// What the load's thread has brought in, to measure from. Where the kernel
+// cannot bound it (huge pages it would not turn off), says so once: the
+// process's growth then decides alone.
+uint64_t threadMark() {
+  const uint64_t mark = HeapMeter::broughtInByThisThread();
+  static std::atomic<bool> told{false};
+  if (mark == UINT64_MAX && !told.exchange(true)) {
+    log("LoadAllowance: the pages a load's thread brings in cannot be read here; the process's growth alone "
+        "holds each load to its total");
+  }
+  return mark;
+}
+
 bool fits(uint64_t measured, uint64_t more, uint64_t total) { return measured <= total && more <= total - measured; }
 
 // False, refusing the load, when the heap measured now, with `more` bytes
@@ -307,10 +320,11 @@ bool measuredWithinTotal(Load& load, const std::string& file, uint64_t more) {
   if (fits(allocated, more, load.maxTotal)) return true;
   const uint64_t broughtIn = broughtInSinceOpen(load);
   if (fits(broughtIn, more, load.maxTotal)) return true;
+  const std::string byThread =
+      broughtIn == UINT64_MAX ? std::string() : " and " + budgetText(broughtIn, "brought in by the load's thread");
   refuse(load, file,
          "passes the load's total of " + budgetText(load.maxTotal, "bytes") + ", measured: " +
-             budgetText(allocated, "bytes") + " allocated by the process and " +
-             budgetText(broughtIn, "brought in by the load's thread") + " since the load opened" +
+             budgetText(allocated, "bytes") + " allocated by the process" + byThread + " since the load opened" +
              (more > 0 ? ", and " + budgetText(more, "more at a peak") : std::string()));
   return false;
 }
@@ -452,7 +466,7 @@ LoadAllowance::Scope::Scope(const std::string& file, Measure measure) {
     for (size_t i = 0; i < kKinds; ++i) currentLoad->budgets[i] = limits().budgets[i];
     currentLoad->maxTotal = limits().maxTotal;
     currentLoad->heapAtOpen = heapInUse();
-    if (waits) currentLoad->threadAtOpen = HeapMeter::broughtInMark();
+    if (waits) currentLoad->threadAtOpen = threadMark();
     currentLoad->holdsTurns = waits;
     currentLoad->measuresHeap = waits;
     currentLoad->pictureAlone = measure == Measure::ESTIMATES;

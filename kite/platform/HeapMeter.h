@@ -15,7 +15,8 @@
 // process grows by. A block taken but not yet touched is not counted.
 //
 // Beside it, a reading of the calling thread alone (broughtInByThisThread):
-// the pages it faulted in, which no other thread's memory moves.
+// the pages it faulted in, which no other thread's memory and no other
+// process moves.
 #include <cstdint>
 
 namespace kite {
@@ -24,21 +25,17 @@ struct HeapMeter {
   // The bytes held now.
   static uint64_t inUse();
   // Bytes the calling thread has brought into the process's memory since
-  // it started, bounded from above: each page it faulted in (the kernel
-  // counts them for the thread alone) at the base page size, and, since
-  // the kernel counts huge pages only for the whole system, each huge page
-  // the system made (HugePageCount) at its size. Another thread's memory
-  // moves it only through huge pages, and only where they are turned on.
-  // Memory taken again while resident (kept free by the allocator) brings
-  // nothing in; the thread's own blocks given back and taken anew count
-  // each time they fault. Without a sanitizer it bounds what the thread
-  // adds to inUse(); with one, the blocks it takes anew. UINT64_MAX where
-  // the kernel does not tell.
+  // it started, bounded from above: each page it faulted in, which the
+  // kernel counts for the thread alone, at the base page size. Its first
+  // call turns transparent huge pages off for the process
+  // (HugePageChoice), so that a fault maps one page; where the kernel
+  // refuses that and may still make them, the reading cannot bound them
+  // and is UINT64_MAX, as where the kernel does not tell. Memory taken
+  // again while resident (kept free by the allocator) brings nothing in;
+  // the thread's own blocks given back and taken anew count each time they
+  // fault. Without a sanitizer it bounds what the thread adds to inUse();
+  // with one, the blocks it takes anew.
   static uint64_t broughtInByThisThread();
-  // At most broughtInByThisThread() now, for a mark to measure it from, at
-  // the cost of the thread's count alone: its huge pages are those of a
-  // recent reading (HugePageCount::bytesMadeAtMost).
-  static uint64_t broughtInMark();
   // Starts a new peak at the bytes held now. Without a sanitizer this
   // resets the kernel's high-water mark of the process's resident pages
   // (VmHWM), which only tests ask for.

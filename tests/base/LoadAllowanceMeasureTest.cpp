@@ -1,10 +1,12 @@
 // The heap measured beside a load's estimates: what the load itself holds
 // refuses it at the total whatever was estimated, and what other threads
-// take meanwhile, in large blocks or small, never does. The other threads
+// take meanwhile, in large blocks or small, in huge pages or not, never
+// does, nor does another process making huge pages. The other threads
 // work at points the test sets, between the load's measures, so what they
 // hold when the load measures is decided by the test, not by timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "base/LoadAllowance.h"
+#include "support/HugePagesBeside.h"
 
 namespace load_allowance_measure_test {
 
@@ -26,8 +29,11 @@ constexpr size_t kMiB = size_t{1} << 20;
 // Blocks this large are each mapped anew (by the sanitizer's allocator as
 // by glibc's): their pages are brought in when they are filled, whatever
 // memory earlier tests left free.
-std::unique_ptr<char[]> filled(size_t size) {
+// Advised huge, such a block comes in huge pages where the kernel makes
+// them: one fault each.
+std::unique_ptr<char[]> filled(size_t size, bool huge = false) {
   std::unique_ptr<char[]> block(new char[size]);
+  if (huge) huge_pages_beside::adviseHuge(block.get(), size);
   std::memset(block.get(), 1, size);
   return block;
 }
@@ -37,32 +43,43 @@ struct DefaultLimitsAfter {
 };
 
 // What the estimates miss is still caught: the heap is measured as the
-// load draws, and a peak is checked before it is reached.
+// load draws, and a peak is checked before it is reached. A load's own
+// memory in huge pages is caught as surely as in small ones.
 TEST(LoadAllowanceMeasureTest, AHeapPastTheTotalRefusesTheLoadWhateverWasEstimated) {
   const DefaultLimitsAfter limits;
   constexpr uint64_t kTotal = 32 * kMiB;
   LoadAllowance::setMaxTotalBytes(kTotal);
-  {
+  struct Undercount {
+    const char* name;
+    size_t block;
+    bool huge;
+  };
+  // Each holds 16 times what it estimates. The heap is measured once 1 MiB
+  // has been estimated: 16 MiB of small blocks are held between two
+  // measures, and each block in huge pages (large, so that nearly all of it
+  // lies in whole huge pages).
+  for (const Undercount& each : {Undercount{"small blocks", kMiB, false}, Undercount{"huge pages", 32 * kMiB, true}}) {
+    SCOPED_TRACE(each.name);
     LoadAllowance::Scope top("undercounted.ksb");
     std::vector<std::unique_ptr<char[]>> held;
     testing::internal::CaptureStdout();
     bool refused = false;
-    // A mebibyte held for each 64 KB estimated.
-    for (int i = 0; i < 256 && !refused; ++i) {
-      held.push_back(filled(kMiB));
-      refused = !LoadAllowance::draw(Kind::NODES, 16, "inner.ksb");
+    const uint64_t nodes = each.block / 16 / LoadAllowance::costPerItem(Kind::NODES);
+    while (held.size() * each.block < 8 * kTotal && !refused) {
+      held.push_back(filled(each.block, each.huge));
+      refused = !LoadAllowance::draw(Kind::NODES, nodes, "inner.ksb");
     }
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(refused);
-    // Refused at the total, give or take the 16 MB held between two
-    // measures.
-    EXPECT_LT(held.size() * kMiB, kTotal + 17 * kMiB);
+    EXPECT_LT(held.size() * each.block, kTotal + 16 * kMiB + each.block);
     EXPECT_NE(log.find("undercounted.ksb refused: inner.ksb passes the load's total of 33554432 bytes, measured: "),
               std::string::npos)
         << log;
-    // Both readings passed it: the process's and the load's thread's.
+    // Both readings passed it, in one line: the process's and the load's
+    // thread's.
     EXPECT_NE(log.find(" bytes allocated by the process and "), std::string::npos) << log;
     EXPECT_NE(log.find(" brought in by the load's thread since the load opened\n"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
   }
   {
     LoadAllowance::Scope top("peak.png");
@@ -123,15 +140,16 @@ class OtherThread {
 };
 
 // What each other thread takes and fills before the load measures, and
-// frees after: a decoder's or a generator's large block, or many small
-// blocks of 16 B to 64 KB.
+// frees after: a decoder's or a generator's large block, the same advised
+// to come in huge pages, or many small blocks of 16 B to 64 KB.
 struct Churn {
   const char* name;
   std::function<void(std::vector<std::unique_ptr<char[]>>&)> take;
 };
 
 // An honest load near its total, beside other threads that hold, each time
-// it measures, more than its whole total: it is made, every time.
+// it measures, more than its whole total, and beside another process
+// making huge pages: it is made, every time.
 TEST(LoadAllowanceMeasureTest, WhatOtherThreadsHoldNeverRefusesAnHonestLoad) {
   const DefaultLimitsAfter limits;
   constexpr uint64_t kTotal = 16 * kMiB;
@@ -142,6 +160,8 @@ TEST(LoadAllowanceMeasureTest, WhatOtherThreadsHoldNeverRefusesAnHonestLoad) {
   LoadAllowance::setMaxTotalBytes(kTotal);
   const Churn churns[] = {
       {"large blocks", [](std::vector<std::unique_ptr<char[]>>& held) { held.push_back(filled(kHeldByEach)); }},
+      {"large blocks in huge pages",
+       [](std::vector<std::unique_ptr<char[]>>& held) { held.push_back(filled(kHeldByEach, true)); }},
       {"small blocks",
        [](std::vector<std::unique_ptr<char[]>>& held) {
          size_t taken = 0;
@@ -151,6 +171,8 @@ TEST(LoadAllowanceMeasureTest, WhatOtherThreadsHoldNeverRefusesAnHonestLoad) {
          }
        }},
   };
+  const huge_pages_beside::OtherProcess otherProcess;
+  ASSERT_TRUE(otherProcess.started());
   std::vector<std::unique_ptr<OtherThread>> others;
   for (int t = 0; t < kThreads; ++t) others.push_back(std::make_unique<OtherThread>());
   std::vector<std::vector<std::unique_ptr<char[]>>> heldByOthers(kThreads);

@@ -2,7 +2,8 @@
 // holds follows memory once it is touched and once it is given back, leaves
 // files' pages out, counts every thread's memory and a forked child's own,
 // keeps the peak since a mark, and never walks the heap; a thread's own
-// reading counts its pages and not another thread's. The same program runs
+// reading counts its pages, huge-page advice or not, and not another
+// thread's or another process's. The same program runs
 // linked with other allocators than glibc's (KITE_TEST_OTHER_ALLOCATOR).
 #include "platform/HeapMeter.h"
 
@@ -22,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/HugePageCount.h"
 #include "support/CountedHeapWalks.h"
+#include "support/HugePagesBeside.h"
 
 namespace heap_meter_test {
 
@@ -138,31 +139,36 @@ TEST(HeapMeterTest, CountsEveryThreadsMemory) {
   EXPECT_LE(held, before + kThreads * kEach + kThreads * kSlack);
 }
 
-// A thread's own reading rises by the pages it touches, mapped or taken
-// from the allocator, and not by another thread's: only huge pages made
-// meanwhile, which the kernel counts for the whole system, may move it.
+// A thread's own reading rises by the pages it touches, mapped, taken from
+// the allocator or advised to come in huge pages, and by no page of another
+// thread or another process, whatever either asks of huge pages.
 TEST(HeapMeterTest, AThreadsReadingCountsItsOwnPagesAndNoOtherThreads) {
+  const huge_pages_beside::OtherProcess otherProcess;
+  ASSERT_TRUE(otherProcess.started());
   const auto own = [](const std::function<void()>& work) {
-    const uint64_t hugeBefore = kite::HugePageCount::bytesMade();
     const uint64_t before = HeapMeter::broughtInByThisThread();
     work();
-    return std::make_pair(HeapMeter::broughtInByThisThread() - before, kite::HugePageCount::bytesMade() - hugeBefore);
+    return HeapMeter::broughtInByThisThread() - before;
   };
-  const auto mappedAndTouched = [] {
+  const auto mappedAndTouched = [](bool huge) {
     void* block = mapped(kBlock);
     ASSERT_NE(block, nullptr);
+    if (huge) huge_pages_beside::adviseHuge(block, kBlock);
     munmap(touched(block, kBlock), kBlock);
   };
-  const auto takenAndTouched = [] {
+  const auto takenAndTouched = [](bool huge) {
     giveBackKeptMemory();
     void* block = malloc(kBlock);
     ASSERT_NE(block, nullptr);
+    if (huge) huge_pages_beside::adviseHuge(block, kBlock);
     free(touched(block, kBlock));
   };
-  for (const auto& work : {std::function<void()>(mappedAndTouched), std::function<void()>(takenAndTouched)}) {
-    EXPECT_GE(own(work).first, kBlock);
-    const std::pair<uint64_t, uint64_t> beside = own([&] { std::thread(work).join(); });
-    EXPECT_LE(beside.first, kSlack + beside.second);
+  for (const bool huge : {false, true}) {
+    SCOPED_TRACE(huge ? "advised huge pages" : "base pages");
+    for (const auto& work : {std::function<void(bool)>(mappedAndTouched), std::function<void(bool)>(takenAndTouched)}) {
+      EXPECT_GE(own([&] { work(huge); }), kBlock);
+      EXPECT_LE(own([&] { std::thread(work, huge).join(); }), kSlack);
+    }
   }
 }
 

@@ -20,7 +20,8 @@
 // peak comes from its allocation hooks.
 //
 // The thread's reading is the same in both: its page faults, from
-// getrusage, with the huge pages the system made.
+// getrusage, each one base page, since the process makes no transparent
+// huge page (HugePageChoice).
 #include "platform/HeapMeter.h"
 
 #include <fcntl.h>
@@ -36,7 +37,7 @@
 #include <mutex>
 #include <new>
 
-#include "platform/linux/HugePageCount.h"
+#include "platform/linux/HugePageChoice.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define KITE_HEAP_METER_SANITIZED 1
@@ -261,9 +262,10 @@ namespace kite {
 namespace {
 
 // The thread's faults at the base page size; UINT64_MAX where the kernel
-// does not tell.
+// does not tell, or where a fault may map a huge page.
 uint64_t faultedByThisThread() {
   static const uint64_t pageBytes = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  if (!HugePageChoice::onePagePerFault()) return UINT64_MAX;
   rusage usage{};
   if (getrusage(RUSAGE_THREAD, &usage) != 0) return UINT64_MAX;
   // A major fault brings a page back from swap or a file: in all the same.
@@ -273,14 +275,6 @@ uint64_t faultedByThisThread() {
 
 }  // namespace
 
-uint64_t HeapMeter::broughtInByThisThread() {
-  const uint64_t faulted = faultedByThisThread();
-  return faulted == UINT64_MAX ? faulted : faulted + HugePageCount::bytesMade();
-}
-
-uint64_t HeapMeter::broughtInMark() {
-  const uint64_t faulted = faultedByThisThread();
-  return faulted == UINT64_MAX ? faulted : faulted + HugePageCount::bytesMadeAtMost();
-}
+uint64_t HeapMeter::broughtInByThisThread() { return faultedByThisThread(); }
 
 }  // namespace kite
