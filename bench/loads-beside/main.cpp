@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     for (int frame = 0; frame < options.frames; ++frame) director->mainLoop();
     loaded->removeFromParent();
     director->mainLoop();
-    director->getTextureCache()->removeUnusedTextures();
+    director->getTextureCache()->removeAllTextures();
   }
   stop = true;
   for (std::thread& other : others) other.join();
