@@ -1,5 +1,6 @@
 #include "screens/SaveFailureNotice.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -53,7 +54,8 @@ bool tell(const Failure& failure) {
   kite::Scene* scene = settledScene();
   if (scene == nullptr) return false;
   const std::string text = save_failure_text::noticeText(failure.cause);
-  kite::log("Progress is not being saved (%s): told once", failure.path.c_str());
+  kite::log("Progress is not being saved: %s (%s); the player is told", failure.path.c_str(),
+            failure.cause != 0 ? std::strerror(failure.cause) : "no cause known");
   GameBLL* stage = GameBLL::getInstanceIfExists();
   if (stage != nullptr && stage->getGameScene() == scene && stage->showHoldingMessage(text) != nullptr) return true;
   if (PopConfirmLayer* box = PopConfirmLayer::create(text)) scene->addChild(box, PopBase::kTopZOrder);
