@@ -93,6 +93,8 @@ TEST_F(SaveFailureNotice, AStageStartThatCannotBeSavedIsToldOnceInTheStageWhichP
 
     // The stage waits for the answer.
     steps(120);
+    renderFrame();
+    shoot("save-notice-in-stage");
     EXPECT_TRUE(controller->isHeldByMessage());
     EXPECT_NE(controller->getStateMachine()->getCurrentState(), GameStateRun::Instance());
     ASSERT_TRUE(tap(box->getRoot(), "btn_ok"));
