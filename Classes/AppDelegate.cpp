@@ -7,6 +7,7 @@
 #include "data/EntityModelBLL.h"
 #include "entities/EntityBase.h"
 #include "entities/EntityFactory.h"
+#include "screens/SaveFailureNotice.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -30,6 +31,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->setDisplayStats(false);
   director->setAnimationInterval(1.0f / 60);
   frame_probe::startFromEnvironment();
+  save_failure_notice::start();
 
   kite::FileUtils* files = kite::FileUtils::getInstance();
   files->addSearchPath("res");

@@ -2,6 +2,8 @@
 // The common body of the data file's table loaders: one region of the file
 // decoded into its records, which callers read and change in place through
 // getModel; the savable tables write them back with saveData.
+#include <errno.h>
+
 #include <new>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "data/DataModels.h"
 #include "data/DataRecordCodec.h"
 #include "data/DataRegionFile.h"
+#include "data/ProgressSaveReport.h"
 #include "base/Ref.h"
 
 template <typename Loader, typename Model>
@@ -48,11 +51,16 @@ class ModelLoader : public kite::Ref {
   ModelLoader() : _models(Model::kRegion.count) {}
 
   // Re-reads the file, replaces this region with the records and rewrites the
-  // whole file; always 0. Only the tables the game changes make it public.
+  // whole file, and reports how it went (ProgressSaveReport); always 0. A
+  // table never loaded has nowhere to go: that is a failed save too. Only
+  // the tables the game changes make it public.
   int saveData() {
-    data_region_file::writeRegion(_path, Model::kRegion, [this](uint8_t* bytes) {
+    errno = 0;
+    const bool saved = data_region_file::writeRegion(_path, Model::kRegion, [this](uint8_t* bytes) {
       data_record_codec::encodeRecords(_models.data(), _models.size(), bytes);
     });
+    const int error = errno;
+    reportProgressSave(_path, saved, saved ? 0 : error);
     return 0;
   }
 

@@ -1,5 +1,9 @@
 #include "data/SoundBLL.h"
 
+#include <errno.h>
+
+#include "data/ProgressSaveReport.h"
+
 #include "base/UserDefault.h"
 #include "base/ktString.h"
 #include "platform/AudioPlayer.h"
@@ -30,13 +34,21 @@ static bool isSoundSwitchOff(const char* setKey, const char* volumeKey) {
   return store->getBoolForKey(setKey) && !store->getBoolForKey(volumeKey);
 }
 
+// Flushes the store and reports how it went: the settings are progress too.
+static void flushSettings(kite::UserDefault* store) {
+  errno = 0;
+  const bool saved = store->flush();
+  const int error = errno;
+  reportProgressSave(store->getFilePath(), saved, saved ? 0 : error);
+}
+
 // Stores the switch's volume (0 or 1) and marks it set, flushing each write.
 static void storeSoundSwitch(const char* setKey, const char* volumeKey, float volume) {
   kite::UserDefault* store = kite::UserDefault::getInstance();
   store->setIntegerForKey(volumeKey, static_cast<int>(volume));
-  store->flush();
+  flushSettings(store);
   store->setIntegerForKey(setKey, 1);
-  store->flush();
+  flushSettings(store);
 }
 
 bool SoundBLL::isEffectOff() { return isSoundSwitchOff(kEffectSetKey, kEffectVolumeKey); }

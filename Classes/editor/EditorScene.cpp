@@ -1,6 +1,7 @@
 #include "editor/EditorScene.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "entities/EntityFactory.h"
 #include "screens/MenuScene.h"
 #include "screens/PopConfirmLayer.h"
+#include "screens/SaveFailureText.h"
 #include "screens/SceneHolding.h"
 #include "screens/ScreenWidgets.h"
 #include "stage/EntityLand.h"
@@ -36,7 +38,17 @@ constexpr const char* kKeptOnSaveText = "保存时原文件会另存一份。";
 constexpr const char* kLevelFullText = "每关最多放置%d个物件。";
 constexpr const char* kKeptText = "原关卡文件已另存为 ";
 constexpr const char* kNotSavedText = "保存失败，关卡没有保存。";
+constexpr const char* kCauseText = "原因：";
 constexpr const char* kNoHeroText = "关卡中没有主角，无法保存。请先放置主角。";
+
+// The failure and its cause: in the player's words where there are some,
+// always with the system's own, which a designer can look up.
+std::string notSavedText(int error) {
+  if (error == 0) return kNotSavedText;
+  const std::string words = save_failure_text::causeText(error);
+  const std::string system = std::strerror(error);
+  return std::string(kNotSavedText) + kCauseText + (words.empty() ? system : words + "（" + system + "）") + "。";
+}
 
 bool editorTouchesWidget(kite::ui::Widget* widget, const kite::Vec2& location) {
   return widget != nullptr && widget->isVisible() && widget->hitTest(location);
@@ -179,7 +191,7 @@ void EditorScene::onSaveButton(kite::Ref*) {
   if (!levelConfig->hasHero()) {
     showMessage(kNoHeroText);
   } else if (!levelConfig->save()) {
-    showMessage(kNotSavedText);
+    showMessage(notSavedText(levelConfig->getSaveError()));
   } else if (!levelConfig->getKeptCopy().empty()) {
     const std::string& kept = levelConfig->getKeptCopy();
     showMessage(kKeptText + kept.substr(kept.rfind('/') + 1));

@@ -222,13 +222,13 @@ void GameBLL::playShippedForUnplayableCopy() {
 }
 
 void GameBLL::resumePlay() {
-  stateMachine->changeState(heldByMessage ? static_cast<State<GameBLL>*>(GameStatePause::Instance())
+  stateMachine->changeState(messagesHolding > 0 ? static_cast<State<GameBLL>*>(GameStatePause::Instance())
                                           : GameStateRun::Instance());
 }
 
 void GameBLL::holdForMessage(PopConfirmLayer* box) {
   if (box == nullptr) return;
-  heldByMessage = true;
+  messagesHolding += 1;
   // Through the instance, and only for a box on its own HUD: a box may
   // outlive the controller that showed it.
   const auto ownBox = [](const kite::Node* node) -> GameBLL* {
@@ -245,15 +245,24 @@ void GameBLL::holdForMessage(PopConfirmLayer* box) {
   // start put them in; the box enters after them and pauses them again.
   box->setOnEnterCallback([box, ownBox]() {
     GameBLL* controller = ownBox(box);
-    if (controller != nullptr && controller->heldByMessage &&
+    if (controller != nullptr && controller->messagesHolding > 0 &&
         controller->stateMachine->getCurrentState() == GameStatePause::Instance())
       controller->stateMachine->changeState(GameStatePause::Instance());
   });
 }
 
+PopConfirmLayer* GameBLL::showHoldingMessage(const std::string& text) {
+  PopConfirmLayer* box = gameUILayer != nullptr ? gameUILayer->showMessage(text) : nullptr;
+  if (box == nullptr) return nullptr;
+  if (stateMachine->getCurrentState() == GameStateRun::Instance()) stateMachine->changeState(GameStatePause::Instance());
+  holdForMessage(box);
+  return box;
+}
+
 void GameBLL::releaseMessageHold() {
-  if (!heldByMessage) return;
-  heldByMessage = false;
+  if (messagesHolding == 0) return;
+  messagesHolding -= 1;
+  if (messagesHolding > 0) return;
   if (stateMachine->getCurrentState() == GameStatePause::Instance()) stateMachine->changeState(GameStateRun::Instance());
 }
 

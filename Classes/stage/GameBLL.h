@@ -6,6 +6,7 @@
 // on the play area to the physics drag. A fresh one serves every stage; the
 // scene router destroys it whenever the player enters or leaves a stage.
 // It carries the player's control word as its second base.
+#include <string>
 #include <vector>
 
 #include "data/DataModels.h"
@@ -118,8 +119,12 @@ class GameBLL : public kite::Ref, public IUIControl {
   StateMachine<GameBLL>* getStateMachine() const { return stateMachine; }
   kite::Scene* getGameScene() const { return gameScene; }
   LevelModel& getLevelModel() { return levelModel; }
-  // True from the damaged-level message's showing until it is answered.
-  bool isHeldByMessage() const { return heldByMessage; }
+  // True from a holding message's showing until every one is answered.
+  bool isHeldByMessage() const { return messagesHolding > 0; }
+  // A message on the HUD that stops the stage until it is answered: the
+  // play stops where it is, and a stage still starting waits for it. Null,
+  // showing nothing, without a HUD.
+  PopConfirmLayer* showHoldingMessage(const std::string& text);
   int getChildIndex() const { return childIndex; }
   const std::vector<LevelModel*>& getChildLevels() const { return childLevels; }
 
@@ -166,6 +171,7 @@ class GameBLL : public kite::Ref, public IUIControl {
   // A revival restores full hit points but not the no-hurt score of a hero
   // that was hurt.
   bool heroWasHurt = false;
-  bool heldByMessage = false;
+  // The messages on show that hold the stage.
+  int messagesHolding = 0;
   StateMachine<GameBLL>* stateMachine = nullptr;
 };

@@ -1,8 +1,12 @@
 #include "stage/LevelConfigInfo.h"
 
+#include <errno.h>
+
+#include <cstring>
 #include <new>
 
 #include "data/DataFile.h"
+#include "data/SaveFolderProblem.h"
 #include "entities/EntityFactory.h"
 #include "hero/HeroBase.h"
 #include "stage/GameBLL.h"
@@ -140,6 +144,16 @@ bool LevelConfigInfo::save() {
   const std::string path = getWritableFilePath();
   kite::FileUtils* files = kite::FileUtils::getInstance();
   keptCopy.clear();
+  saveError = 0;
+  // A folder that could not be made has its cause in its path, which a
+  // write into it would only call missing.
+  const std::string folder = folderOfPath(path);
+  if (!files->isDirectoryExist(folder)) {
+    const int problem = saveFolderProblem(folder);
+    saveError = problem != 0 ? problem : ENOENT;
+    kite::log("LevelConfigInfo: %s not saved: its folder cannot be made: %s", path.c_str(), std::strerror(saveError));
+    return false;
+  }
   const bool readWhole = fileState == FileState::kLoaded || fileState == FileState::kMissing;
   if (writableCopyRead && !readWhole && files->isFileExist(path)) {
     // Saving over it would lose whatever loading could not read.
@@ -161,8 +175,12 @@ bool LevelConfigInfo::save() {
   }
   kite::ValueMap root;
   root[kLevelEntityListKey] = kite::Value(std::move(list));
+  errno = 0;
   if (!files->writeToFile(root, path)) {
-    kite::log("LevelConfigInfo: %s could not be written", path.c_str());
+    // The writer has said what failed in its own line.
+    const int error = errno;
+    const int problem = saveFolderProblem(folder);
+    saveError = problem != 0 ? problem : error;
     return false;
   }
   writableCopyRead = true;

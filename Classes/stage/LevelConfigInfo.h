@@ -75,6 +75,10 @@ class LevelConfigInfo : public kite::Ref, public kite::SAXDelegator {
   // Where the last save moved the unread writable copy; empty when it moved
   // nothing.
   const std::string& getKeptCopy() const { return keptCopy; }
+  // Why the last save failed, as an errno value: what the folder shows, else
+  // what the failing call left; 0 after a save that went through or when
+  // nothing tells.
+  int getSaveError() const { return saveError; }
 
   // The XML element face: an element other than "Level" and "image" names an
   // entity class, its attributes are the properties. Nothing feeds it.
@@ -99,4 +103,5 @@ class LevelConfigInfo : public kite::Ref, public kite::SAXDelegator {
   FileState fileState = FileState::kMissing;
   bool writableCopyRead = false;
   std::string keptCopy;
+  int saveError = 0;
 };

@@ -7,7 +7,16 @@
 // hero, messages wrapped inside their box, and the entity budget.
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,11 +27,13 @@
 #include "editor/EditorScene.h"
 #include "entities/EntityFactory.h"
 #include "entities/EntityPlatform.h"
+#include "game/SaveFailureSupport.h"
 #include "game/screens/ScreenTestSupport.h"
 #include "game/stage/StageTestSupport.h"
 #include "hero/HeroBase.h"
 #include "screens/MenuScene.h"
 #include "screens/PopConfirmLayer.h"
+#include "screens/SaveFailureText.h"
 #include "screens/ScreenWidgets.h"
 #include "stage/EntityLand.h"
 #include "stage/GameBLL.h"
@@ -632,6 +643,84 @@ TEST_F(EditorSceneTest, PlacingStopsAtTheEntityBudgetAndTheLevelSavedThereIsPlay
   EXPECT_EQ(played->getEntities().size(), 2048);
   EXPECT_NE(GameBLL::getInstance()->getHero(), nullptr);
   frame(1.0 / 60);
+}
+
+// A save that fails says why, in its message and in one log line: a folder
+// that could not be made is named for what stood in its way, never as
+// missing. Root writes into read-only folders, so those rows run only for
+// other users; the rest fail for anyone.
+TEST_F(EditorSceneTest, AFailedSaveNamesItsRealCauseInOneLine) {
+  namespace fs = std::filesystem;
+  const std::string path = writablePath();
+  const std::string folder = path.substr(0, path.rfind('/'));
+  const std::string saveFolder = folder.substr(0, folder.rfind('/'));
+  openEditor();
+  editor->onItemButton(editor->getItemList()->getItems().at(0));
+  press("btn_save");
+  ASSERT_EQ(editor->getMessageBox(), nullptr);
+  // Caps between the log's few lines and the level's file.
+  constexpr rlim_t kCap = 1024;
+  ASSERT_GT(fs::file_size(path), 2 * kCap);
+
+  struct Case {
+    const char* name;
+    std::function<void()> breakIt;
+    int cause;
+    rlim_t cap;  // 0: none
+    bool full;
+    bool onlyForOthersThanRoot;
+  };
+  const Case cases[] = {
+      {"a link to nowhere in the folder's place",
+       [&] {
+         fs::remove_all(folder);
+         fs::create_symlink(scratch.dir / "nowhere", folder);
+       },
+       ENOTDIR, 0, false, false},
+      {"a file in the folder's place",
+       [&] {
+         fs::remove_all(folder);
+         std::ofstream(folder) << "x";
+       },
+       ENOTDIR, 0, false, false},
+      {"the level past the file size allowed", [] {}, EFBIG, kCap, false, false},
+      {"a full file system", [] {}, ENOSPC, kCap, true, false},
+      {"a read-only save folder",
+       [&] {
+         fs::remove_all(folder);
+         chmod(saveFolder.c_str(), 0555);
+       },
+       EACCES, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    if (c.onlyForOthersThanRoot && geteuid() == 0) continue;
+    SCOPED_TRACE(c.name);
+    c.breakIt();
+    ::testing::internal::CaptureStdout();
+    {
+      std::unique_ptr<save_failure_support::FileSizeCap> cap;
+      if (c.cap != 0) cap = std::make_unique<save_failure_support::FileSizeCap>(c.cap);
+      std::unique_ptr<save_failure_support::NoFreeSpace> full;
+      if (c.full) full = std::make_unique<save_failure_support::NoFreeSpace>();
+      press("btn_save");
+    }
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(message(), std::string("保存失败，关卡没有保存。原因：") + save_failure_text::causeText(c.cause) + "（" +
+                             std::strerror(c.cause) + "）。");
+    size_t lines = 0;
+    for (size_t at = log.find(path); at != std::string::npos; at = log.find(path, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_EQ(log.find(std::strerror(ENOENT)), std::string::npos) << log;
+
+    chmod(saveFolder.c_str(), 0755);
+    fs::remove(folder);
+    fs::create_directories(folder);
+    closeMessage();
+  }
+  // Mended, it saves again.
+  press("btn_save");
+  EXPECT_EQ(editor->getMessageBox(), nullptr);
+  EXPECT_TRUE(holdsAHero(savedEntities()));
 }
 
 }  // namespace editor_scene_test

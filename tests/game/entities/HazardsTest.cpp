@@ -9,6 +9,7 @@
 #include "entities/EntityRig.h"
 #include "game/entities/TestEntity.h"
 #include "game/hero/HeroTestSupport.h"
+#include "2d/Sprite.h"
 
 namespace hazards_test {
 
