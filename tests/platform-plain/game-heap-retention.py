@@ -125,15 +125,15 @@ def run(game, allocator, extra, folder):
             game_process.kill()
             code = game_process.wait()
             answer = f"did not end within {EXIT_BOUND_SECONDS} s of being asked"
+    with open(log_path) as log:
+        logged = log.read()
+    if answer != "counted" or code != 0:
+        sys.stdout.write(logged)
     if answer != "counted":
-        with open(log_path) as log:
-            sys.stdout.write(log.read())
         return answer or f"ended (exit {code}) after {frames.count} frames, before its span was counted"
     if code != 0:
-        with open(log_path) as log:
-            sys.stdout.write(log.read())
         return f"exit {code} when asked to end"
-    if "cannot be preloaded" in open(log_path).read():
+    if "cannot be preloaded" in logged:
         return f"{allocator} was not loaded"
     (first, before), (last, after) = marks
     return (after - before) / (last - first)
