@@ -2,7 +2,8 @@
 # The game-window test on games of its own: the frames decide, never a
 # clock. A game that shows the logo, then the title, and would go on
 # drawing past any limit passes as soon as it has answered, and ends when
-# asked; one that never shows the title fails at its frame bound.
+# asked; one that never shows the title fails at its frame bound; one that
+# does not end when asked is killed at its own bound and fails.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(mktemp -d)
@@ -45,4 +46,11 @@ sed -i 's/\[ "$n" -gt 3 \] && sleep 1/:/' "$root/game"
 out=$(NEXT=town sh "$here/game-window.sh" "$root/game" 2>&1)
 [ "$?" -ne 0 ] || fail "a game that never drew the title passed"
 printf '%s\n' "$out" | grep -q 'answer not shown in 300 frames' || fail "not refused by its frames"
-echo "game-window-check: answered, passed at once; never answered, refused at 300 frames"
+
+# Answered, but deaf to the quit: killed at its bound, and refused.
+sed -i "s/trap 'exit 0' TERM/trap '' TERM/" "$root/game"
+out=$(NEXT=title GAME_WINDOW_EXIT_BOUND=5 sh "$here/game-window.sh" "$root/game" 2>&1)
+[ "$?" -ne 0 ] || fail "a game that did not end when asked passed"
+printf '%s\n' "$out" | grep -q 'the game did not end within 5 s of being asked' || fail "not refused by its bound"
+echo "game-window-check: answered, passed at once; never answered, refused at 300 frames;" \
+  "not ended when asked, killed and refused"

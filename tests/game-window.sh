@@ -39,6 +39,10 @@ fi
 # ends with an error and its one line before any frame. The timeout only
 # guards against a hang, far past the slowest machine.
 hang_guard=240
+# Once asked to end (or past the guard), the game has this long before it is
+# killed, and the display's runner as long again: past any honest end.
+# (GAME_WINDOW_EXIT_BOUND: the check's games, which have nothing to end.)
+exit_bound=${GAME_WINDOW_EXIT_BOUND:-60}
 unseen="$data/unseen.log"
 for runtime in "$data" ""; do
   # No runtime folder: unset, by an option, since env takes none after an
@@ -47,16 +51,16 @@ for runtime in "$data" ""; do
   [ -z "$runtime" ] && drop="-u XDG_RUNTIME_DIR"
   for driver in "-u SDL_VIDEODRIVER" "SDL_VIDEODRIVER="; do
     # $drop and $driver are split on purpose: options of env, or an assignment.
-    XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$runtime" KITE_EXIT_AFTER_FRAMES=1 timeout "$hang_guard" \
+    XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$runtime" KITE_EXIT_AFTER_FRAMES=1 timeout -k "$exit_bound" "$hang_guard" \
       python3 "$here/own-display.py" unreachable -- sh "$here/run-test.sh" \
       env -u WAYLAND_DISPLAY -u WAYLAND_SOCKET $drop $driver "$game" >"$unseen" 2>&1
     status=$?
     lines=$(wc -l <"$unseen")
-    if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$lines" -ne 1 ] ||
+    if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$status" -eq 137 ] || [ "$lines" -ne 1 ] ||
       ! grep -q "no window could be opened (DISPLAY=:[0-9]*)" "$unseen"; then
       cat "$unseen"
       echo "game-window: on an unreachable display with XDG_RUNTIME_DIR=${runtime:-(unset)} and env $driver," \
-        "exit $status (0: a frame was drawn; 124: hung for $hang_guard s) and $lines lines (want an error" \
+        "exit $status (0: a frame was drawn; 124 or 137: hung for $hang_guard s) and $lines lines (want an error" \
         "before any frame and one line saying no window could be opened on the display)"
       exit 1
     fi
@@ -80,7 +84,17 @@ XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 KITE_FRAME_PROBE="640,360 $frames" \
 runner=$!
 answer=""
 waited=0
+asked_at=""
+unended=""
 while kill -0 "$runner" 2>/dev/null; do
+  if [ -n "$asked_at" ] && [ $((waited - asked_at)) -ge $((2 * exit_bound)) ]; then
+    unended="the display's runner did not end within $((2 * exit_bound)) s of the game being asked"
+    kill -s KILL "$runner" 2>/dev/null
+    break
+  elif [ -n "$asked_at" ] && [ $((waited - asked_at)) -ge "$exit_bound" ] && [ -z "$unended" ]; then
+    unended="the game did not end within $exit_bound s of being asked"
+    [ -s "$pidfile" ] && kill -s KILL "$(cat "$pidfile")" 2>/dev/null
+  fi
   if [ -z "$answer" ]; then
     if python3 "$here/drawn-frames.py" "$frames" logo "$colour" ffffff title >/dev/null 2>&1; then
       answer="shown"
@@ -89,6 +103,7 @@ while kill -0 "$runner" 2>/dev/null; do
     elif [ "$waited" -ge "$hang_guard" ]; then
       answer="none in $hang_guard s"
     fi
+    [ -n "$answer" ] && asked_at=$waited
     if [ -n "$answer" ] && [ -s "$pidfile" ]; then
       # A game that answered nothing may not hear a quit.
       signal=TERM
@@ -107,9 +122,11 @@ status=$?
 classes=$(grep -c 'className:' "$log")
 drawn=$(python3 "$here/drawn-frames.py" "$frames" logo "$colour" ffffff title)
 shown=$?
-if [ "$answer" != "shown" ] || [ "$status" -ne 0 ] || [ "$classes" -ne 29 ] || [ "$shown" -ne 0 ]; then
+if [ -n "$unended" ] || [ "$answer" != "shown" ] || [ "$status" -ne 0 ] || [ "$classes" -ne 29 ] ||
+  [ "$shown" -ne 0 ]; then
   cat "$log"
   echo "game-window: drawn: $drawn"
+  [ -n "$unended" ] && echo "game-window: $unended"
   echo "game-window: answer ${answer:-(the game ended first)}, exit $status, $classes className lines (want the" \
     "logo's colour #$colour drawn, then the title, and then exit 0 and 29)"
   exit 1

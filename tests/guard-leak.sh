@@ -5,7 +5,9 @@
 # it left.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-out=$(sh "$here/run-test.sh" "$1" --gtest_also_run_disabled_tests \
+# The bound only stops a run that hangs, far past its few seconds.
+hang_bound=300
+out=$(timeout -k 10 "$hang_bound" sh "$here/run-test.sh" "$1" --gtest_also_run_disabled_tests \
   --gtest_filter='CleanStateGuardLeak.*' 2>&1)
 status=$?
 fail() {
@@ -13,6 +15,7 @@ fail() {
   echo "guard-leak: $1"
   exit 1
 }
+[ "$status" -ne 124 ] && [ "$status" -ne 137 ] || fail "no end in $hang_bound s; killed"
 [ "$status" -ne 0 ] || fail "the run passed"
 printf '%s\n' "$out" | grep -q 'The test left the process changed' || fail "no line from the guard"
 printf '%s\n' "$out" | grep -q 'the search paths: .*"/guard-probe/left-behind/"' || fail "the line does not name the path"

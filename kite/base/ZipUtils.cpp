@@ -75,7 +75,8 @@ struct ArchiveErrors {
 
 voidpf archiveOpen(voidpf opaque, const void* path, int mode) {
   if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ || path == nullptr) return nullptr;
-  const int fd = open(static_cast<const char*>(path), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a named pipe's open blocks until a writer comes.
+  const int fd = open(static_cast<const char*>(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info;
   if (fd < 0 || fstat(fd, &info) != 0) {
     static_cast<ArchiveErrors*>(opaque)->open = errno;

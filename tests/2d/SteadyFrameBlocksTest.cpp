@@ -1,18 +1,22 @@
-// A steady frame takes no large block: the renderer's batches and a batch
-// node's atlas, changed every frame, go into the storage made for them, in
-// the engine and in the GL driver alike. A block taken and freed each frame
-// is given back to the system and faulted in again by allocators that
-// return freed memory soon (mimalloc within milliseconds). Counted through
-// the address sanitizer's hooks, so only in the sanitized build.
+// A steady frame takes no block of 8 KB or more for the engine: the
+// renderer's batches and a batch node's atlas, changed every frame, go into
+// the storage made for them, in the engine and in the GL buffers it fills.
+// A block taken and freed each frame is given back to the system and
+// faulted in again by allocators that return freed memory soon (mimalloc
+// within milliseconds). The software GL driver's own scratch for each draw
+// (64 KiB blocks) is its own, taken whatever the engine sends, and is not
+// held here. Counted through the address sanitizer's hooks, so only in the
+// sanitized build.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "2d/FrameBlockProbe.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
 #include "base/Director.h"
 #include "base/Scene.h"
-#include "renderer/DecodePeakProbe.h"
 #include "renderer/PictureTestSupport.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureTestSupport.h"
@@ -22,11 +26,10 @@ namespace steady_frame_blocks_test {
 using kite::Sprite;
 using kite::SpriteBatchNode;
 
-// glibc's default mmap threshold: a block this large is mapped on its own
-// and unmapped when freed. The software driver's own per-frame bin blocks
-// (64 KiB) stay below it.
-constexpr uint64_t kLargeBlock = uint64_t{128} << 10;
-// Each group's vertices pass the large block several times over.
+using frame_block_probe::Block;
+using frame_block_probe::FrameBlockProbe;
+
+// Each group's vertices (96 bytes a sprite) pass 8 KB many times over.
 constexpr int kSprites = 4000;
 
 class SteadyFrameBlocksTest : public kite_test::ScenePictureTest {
@@ -43,8 +46,8 @@ class SteadyFrameBlocksTest : public kite_test::ScenePictureTest {
   std::vector<Sprite*> sprites;
 };
 
-TEST_F(SteadyFrameBlocksTest, MovingSpritesAndABatchNodeTakeNoLargeBlockAfterTheFirstFrames) {
-  if (!image_test_support::DecodePeakProbe::counted()) GTEST_SKIP() << "blocks are counted in the sanitized build";
+TEST_F(SteadyFrameBlocksTest, MovingSpritesAndABatchNodeTakeNoBlockOf8KBForTheEngineAfterTheFirstFrames) {
+  if (!FrameBlockProbe::counted()) GTEST_SKIP() << "blocks are counted in the sanitized build";
   kite::Texture2D* texture = texture_test_support::solidTexture({0, 255, 0, 255}, 4);
   // Loose sprites go to the renderer's quad batch.
   for (int i = 0; i < kSprites; ++i) {
@@ -68,16 +71,28 @@ TEST_F(SteadyFrameBlocksTest, MovingSpritesAndABatchNodeTakeNoLargeBlockAfterThe
     moveAll(frame);
     director->mainLoop();
   }
-  uint64_t largest = 0;
+  std::vector<Block> blocks;
+  size_t lost = 0;
   {
-    image_test_support::DecodePeakProbe probe;
+    FrameBlockProbe probe;
+    // The probe's own check: a block the program takes is the engine's.
+    std::vector<char> own(FrameBlockProbe::kLeastBytes);
+    own[0] = 1;
     for (; frame < 15; ++frame) {
       moveAll(frame);
       director->mainLoop();
     }
-    largest = probe.largestBlock();
+    lost = probe.lost();
+    blocks = probe.close();
   }
-  EXPECT_LT(largest, kLargeBlock) << "a steady frame took a block of " << largest << " bytes";
+  ASSERT_EQ(lost, 0u);
+  ASSERT_FALSE(blocks.empty());
+  EXPECT_TRUE(blocks.front().engines && blocks.front().size == FrameBlockProbe::kLeastBytes)
+      << "the probe did not see the test's own block as the program's: " << blocks.front().takenBy;
+  std::string engines;
+  for (size_t i = 1; i < blocks.size(); ++i)
+    if (blocks[i].engines) engines += std::to_string(blocks[i].size) + " bytes by " + blocks[i].takenBy + "\n";
+  EXPECT_EQ(engines, "") << "steady frames took blocks of 8 KB or more for the engine";
 
   // And it drew them: the first sprite, last moved to (14, 0), covers (14, 1).
   readFrame();

@@ -6,6 +6,7 @@
 // through the view at widgets found by name, and the frame read back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +14,11 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,7 +175,9 @@ class GameDriver : public kite_test::PictureTest {
   }
 
   // Runs the built game as a child process on the scratch folder, offscreen,
-  // for the frames; its exit status, or -1 when it could not run.
+  // for the frames; its exit status, or -1 when it could not run or did not
+  // end within kRelaunchBoundSeconds (killed then, and the log says so).
+  static constexpr int kRelaunchBoundSeconds = 300;
   int relaunch(int frames, std::string* log) const {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -201,8 +206,20 @@ class GameDriver : public kite_test::PictureTest {
     const int spawned = posix_spawn(&child, binary.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
+    // Only a game that hangs meets the bound: an honest one ends in seconds.
     int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(kRelaunchBoundSeconds);
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < bound)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      *log = readBytes(logPath) + "\nrelaunch: the game did not end within " +
+             std::to_string(kRelaunchBoundSeconds) + " s of " + std::to_string(frames) + " frames; killed\n";
+      return -1;
+    }
+    if (ended != child) return -1;
     *log = readBytes(logPath);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

@@ -4,15 +4,23 @@
 // archive and the entry, before the work.
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <sys/socket.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TempDir.h"
@@ -260,6 +268,19 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 void cutTo(const std::string& path, uint64_t length) { ASSERT_EQ(truncate(path.c_str(), off_t(length)), 0); }
 
+// Puts a listening socket's name at `path`: it stats as there, and opening
+// it fails for root as for anyone.
+void bindSocketAt(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof(address.sun_path));
+  memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0) << strerror(errno);
+  close(fd);
+}
+
 // An archive that is there but cannot be opened is damaged, not missing:
 // one line naming it, each time it is opened. A missing one says nothing.
 TEST_F(FileUtilsZipBudgetTest, AnArchiveThatCannotBeOpenedIsRefusedWithOneLine) {
@@ -288,6 +309,9 @@ TEST_F(FileUtilsZipBudgetTest, AnArchiveThatCannotBeOpenedIsRefusedWithOneLine) 
        noEndRecord},
       {"a folder", [](const std::string& a) { ASSERT_EQ(remove(a.c_str()), 0); ASSERT_EQ(mkdir(a.c_str(), 0700), 0); },
        "cannot be read (Is a directory)"},
+      // The system's own reason, as its open gave it.
+      {"a socket", [](const std::string& a) { ASSERT_EQ(remove(a.c_str()), 0); bindSocketAt(a); },
+       std::string("cannot be opened (") + strerror(ENXIO) + ")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -304,11 +328,39 @@ TEST_F(FileUtilsZipBudgetTest, AnArchiveThatCannotBeOpenedIsRefusedWithOneLine) 
     EXPECT_EQ(read(archive, "10", -1, &log), -1);
     EXPECT_TRUE(LoadAllowance::refused());
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-    rmdir(archive.c_str());
+    remove(archive.c_str());
   }
   std::string log;
   EXPECT_EQ(read(tmp / "missing.zip", "10", -1, &log), -1);
   EXPECT_EQ(log, "");
+}
+
+// A named pipe at the archive's path is refused at once, not left waiting
+// for a writer that never comes.
+TEST_F(FileUtilsZipBudgetTest, APipeAtTheArchivesPathIsRefusedWithoutWaitingForAWriter) {
+  const std::string archive = tmp / "pipe.zip";
+  ASSERT_EQ(mkfifo(archive.c_str(), 0600), 0);
+  std::string log;
+  ssize_t size = 0;
+  std::promise<void> finished;
+  std::future<void> done = finished.get_future();
+  std::thread reader([&] {
+    size = read(archive, "10", -1, &log);
+    finished.set_value();
+  });
+  // Only a read that hangs meets this bound; a writer's open then lets it go.
+  const bool hung = done.wait_for(std::chrono::seconds(60)) == std::future_status::timeout;
+  if (hung) {
+    const int writer = open(archive.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) close(writer);
+  }
+  reader.join();
+  EXPECT_FALSE(hung) << "the read waited for a writer to the pipe";
+  EXPECT_EQ(size, -1);
+  // Opened, it holds no bytes to read, as an empty file.
+  EXPECT_EQ(log, "LoadAllowance: " + archive +
+                     " (entry 10) refused: it is no zip archive that can be opened: it has no end record, or one "
+                     "naming a directory the file does not hold\n");
 }
 
 // Read calls the process has made, as the kernel counts them.

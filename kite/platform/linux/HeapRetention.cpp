@@ -3,12 +3,28 @@
 #include <dlfcn.h>
 #include <malloc.h>
 #include <mimalloc.h>
+#include <strings.h>
+#include <unistd.h>
 
-#include <cstdlib>
+#include <cstring>
 
 namespace kite {
 
 namespace {
+
+// Whether the environment gives mimalloc its delay: it reads the option
+// under its name and an older one (newer versions call it the purge delay),
+// matching names in any case.
+bool environmentSetsTheDelay() {
+  static const char* const kNames[] = {"MIMALLOC_DECOMMIT_DELAY", "MIMALLOC_RESET_DELAY", "MIMALLOC_PURGE_DELAY"};
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    for (const char* name : kNames) {
+      const size_t length = std::strlen(name);
+      if (strncasecmp(*entry, name, length) == 0 && (*entry)[length] == '=') return true;
+    }
+  }
+  return false;
+}
 
 // mimalloc, when the program links or preloads it: looked up rather than
 // linked, so the engine names none of its symbols.
@@ -16,7 +32,7 @@ void keepFreedMemoryUnderMimalloc() {
   using OptionSet = void (*)(mi_option_t, long);
   auto* set = reinterpret_cast<OptionSet>(dlsym(RTLD_DEFAULT, "mi_option_set"));
   // A delay the program's environment asked for is its own.
-  if (set == nullptr || std::getenv("MIMALLOC_DECOMMIT_DELAY") != nullptr) return;
+  if (set == nullptr || environmentSetsTheDelay()) return;
   set(mi_option_decommit_delay, HeapRetention::kDecommitDelayMs);
 }
 

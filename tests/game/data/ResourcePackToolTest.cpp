@@ -27,11 +27,18 @@ std::map<std::string, std::string> folderContents(const std::string& folder) {
   return files;
 }
 
+// Far past a run's honest time (tens of seconds under the sanitizers): only
+// a generator that hangs meets it, and is killed.
+constexpr int kToolBoundSeconds = 600;
+
 // The exit status of the generator run on a resource root.
 int runTool(const std::string& root) {
-  const std::string command = std::string("'") + KITE_RESPACK_TOOL + "' '" + root + "' 2>/dev/null";
+  const std::string command = "timeout -k 10 " + std::to_string(kToolBoundSeconds) + " '" + KITE_RESPACK_TOOL +
+                              "' '" + root + "' 2>/dev/null";
   const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code == 124 || code == 137) ADD_FAILURE() << "the generator did not end within " << kToolBoundSeconds << " s";
+  return code;
 }
 
 // The build wrote the pack with this very tool; a second run over a copy of
