@@ -31,6 +31,7 @@
 
 #include "2d/SpriteBatchNode.h"
 #include "2d/TMXMapInfo.h"
+#include "2d/TMXStaggerGrid.h"
 #include "base/Types.h"
 #include "base/Value.h"
 #include "base/Vector.h"
@@ -138,9 +139,10 @@ class TMXLayer : public SpriteBatchNode {
   // A hexagonal map's tile, turned in steps of 60 degrees and mirrored.
   void setupHexagonalTurn(Sprite* sprite, const Vec2& position, uint32_t gid);
   int getVertexZForPos(const Vec2& cell) const;
-  // A staggered or hexagonal map's cell, by its stagger axis, index and
-  // hexagon side, in pixels.
-  Vec2 staggeredPosition(float x, float y) const;
+  // The grid of a staggered or hexagonal map.
+  TMXStaggerGrid staggerGrid() const;
+  // The pixels the map's cells cover, as the editor sizes the map.
+  Size mapArea() const;
 
   std::string _layerName;
   // Given to every tile.

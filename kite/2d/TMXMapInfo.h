@@ -158,6 +158,10 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // The straight side of a hexagonal map's tiles, in pixels, along the
   // stagger axis; unset in the file, half the tile.
   float getHexSideLength() const { return _hexSideLength; }
+  // The height in pixels that objects and image layers count their y down
+  // from: a staggered or hexagonal map's is the editor's, which its pushed
+  // rows or columns widen.
+  float getAreaHeight() const;
   // The tile layers; image layers are apart, each knowing where it lies
   // among them.
   Vector<TMXLayerInfo*>& getLayers() { return _layers; }
