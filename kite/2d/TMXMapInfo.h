@@ -66,9 +66,10 @@ enum class TMXOrientation : int32_t { ORTHOGONAL = 0, HEXAGONAL = 1, ISOMETRIC =
 // Which element receives the next "property".
 enum class TMXProperty : int32_t { NONE = 0, MAP = 1, LAYER = 2, OBJECT_GROUP = 3, OBJECT = 4, TILE = 5, IMAGE_LAYER = 6 };
 
-// The order in which a layer's tiles are drawn, each later one over those
-// before: rows from the top (down) or the bottom (up), each from its left
-// or right end.
+// The order in which an orthogonal layer's tiles are drawn, each later one
+// over those before: rows from the top (down) or the bottom (up), each from
+// its left or right end. The editor draws other maps in one order whatever
+// this says.
 enum class TMXRenderOrder : int32_t { RIGHT_DOWN = 0, RIGHT_UP = 1, LEFT_DOWN = 2, LEFT_UP = 3 };
 
 // Staggered and hexagonal maps: which cells are shifted half a tile, every
