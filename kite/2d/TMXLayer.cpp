@@ -12,6 +12,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/TMXDrawRuns.h"
+#include "2d/TMXStaggerGrid.h"
 #include "base/Director.h"
 #include "base/LoadAllowance.h"
 #include "base/ktArray.h"
@@ -103,11 +104,21 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
   ktCArrayFree(_atlasIndexArray);
   // One slot more: the array grows when its last slot is taken.
   _atlasIndexArray = ktCArrayNew(cells + 1);
-  setContentSize(Size(_layerSize.width * _mapTileSize.width, _layerSize.height * _mapTileSize.height) /
-                 _contentScaleFactor);
+  setContentSize(mapArea() / _contentScaleFactor);
   _useAutomaticVertexZ = false;
   _vertexZValue = 0;
   return true;
+}
+
+Size TMXLayer::mapArea() const {
+  if (_layerOrientation == TMXOrientation::STAGGERED || _layerOrientation == TMXOrientation::HEXAGONAL) {
+    return staggerGrid().mapSize(_layerSize.width, _layerSize.height);
+  }
+  return Size(_layerSize.width * _mapTileSize.width, _layerSize.height * _mapTileSize.height);
+}
+
+TMXStaggerGrid TMXLayer::staggerGrid() const {
+  return TMXStaggerGrid(_layerOrientation, _staggerAxis, _staggerIndex, _mapTileSize, _hexSideLength);
 }
 
 Vec2 TMXLayer::calculateLayerOffset(const Vec2& offsetInTiles) const {
@@ -180,10 +191,19 @@ void TMXLayer::setupTiles() {
     ++others[key].tiles;
   }
 
-  // Quads draw in atlas order, each over those before, as the render order
-  // lays the tiles.
-  const bool up = _renderOrder == TMXRenderOrder::RIGHT_UP || _renderOrder == TMXRenderOrder::LEFT_UP;
-  const bool left = _renderOrder == TMXRenderOrder::LEFT_DOWN || _renderOrder == TMXRenderOrder::LEFT_UP;
+  // Quads draw in atlas order, each over those before. An orthogonal map
+  // lays its tiles in its render order; the editor draws every other map
+  // back to front whatever the order says: rows from the top, each from
+  // its left, and on a grid staggered along x a row's higher columns before
+  // its pushed ones.
+  const bool orthogonal = _layerOrientation == TMXOrientation::ORTHOGONAL;
+  const bool up = orthogonal && (_renderOrder == TMXRenderOrder::RIGHT_UP || _renderOrder == TMXRenderOrder::LEFT_UP);
+  const bool left =
+      orthogonal && (_renderOrder == TMXRenderOrder::LEFT_DOWN || _renderOrder == TMXRenderOrder::LEFT_UP);
+  const bool halves = (_layerOrientation == TMXOrientation::STAGGERED ||
+                       _layerOrientation == TMXOrientation::HEXAGONAL) &&
+                      _staggerAxis == TMXStaggerAxis::X;
+  const TMXStaggerGrid grid = staggerGrid();
   // Several pictures: which batch draws each quad when (TMXDrawRuns).
   std::vector<TMXLayer*> batches;
   std::unique_ptr<TMXDrawRuns> order;
@@ -205,8 +225,11 @@ void TMXLayer::setupTiles() {
   if (order != nullptr) batches.push_back(this);
   for (int32_t row = 0; row < height; ++row) {
     const int32_t y = up ? height - 1 - row : row;
-    for (int32_t column = 0; column < width; ++column) {
-      const int32_t x = left ? width - 1 - column : column;
+    // Two passes over a row staggered along x: the higher columns, then
+    // the pushed ones.
+    for (int64_t column = 0; column < int64_t(width) * (halves ? 2 : 1); ++column) {
+      const auto x = int32_t(halves ? column % width : left ? width - 1 - column : column);
+      if (halves && grid.shifted(x, y) != (column >= width)) continue;
       const uint32_t gid = _tiles[static_cast<int64_t>(x) + static_cast<int64_t>(y) * width];
       if (gid == 0) continue;
       if (order == nullptr) {
@@ -448,10 +471,9 @@ void TMXLayer::setupTileSprite(Sprite* sprite, const Vec2& cell, uint32_t gid) {
 }
 
 void TMXLayer::setupHexagonalTurn(Sprite* sprite, const Vec2& position, uint32_t gid) {
-  // The editor turns the tile about its centre first, then mirrors it.
-  // A mirror reverses a turn (H * R(a) = R(-a) * H), and the sprite mirrors
-  // its picture before it turns: one mirror gives the turn backwards, both
-  // (a half turn) the turn as it is.
+  // The editor mirrors the tile about its centre, then turns it clockwise
+  // on screen; so does the sprite, which mirrors its picture before it
+  // turns.
   const bool mirrorX = (gid & TMXTileFlags::HORIZONTAL) != 0;
   const bool mirrorY = (gid & TMXTileFlags::VERTICAL) != 0;
   const float turn = ((gid & TMXTileFlags::DIAGONAL) != 0 ? 60.0f : 0.0f) +
@@ -466,7 +488,7 @@ void TMXLayer::setupHexagonalTurn(Sprite* sprite, const Vec2& position, uint32_t
   sprite->setPosition(position.x + size.width / 2, position.y + size.height / 2);
   sprite->setFlippedX(mirrorX);
   sprite->setFlippedY(mirrorY);
-  sprite->setRotation(mirrorX != mirrorY ? -turn : turn);
+  sprite->setRotation(turn);
 }
 
 // ---------------------------------------------------------------------------
@@ -488,35 +510,16 @@ Vec2 TMXLayer::getPositionAt(const Vec2& tileCoordinate) const {
       position = Vec2(w / 2 * (width + x - y - 1), h / 2 * (2 * height - x - y - 2));
       break;
     case TMXOrientation::HEXAGONAL:
-    case TMXOrientation::STAGGERED:
-      position = staggeredPosition(x, y);
+    case TMXOrientation::STAGGERED: {
+      // The tile stands on its box's bottom edge; y counts up from the
+      // bottom of the map.
+      const TMXStaggerGrid grid = staggerGrid();
+      const Vec2 box = grid.cellTopLeft(x, y);
+      position = Vec2(box.x, grid.mapSize(width, height).height - box.y - float(grid.tileHeight()));
       break;
+    }
   }
   return position / _contentScaleFactor;
-}
-
-Vec2 TMXLayer::staggeredPosition(float x, float y) const {
-  const float w = _mapTileSize.width;
-  const float h = _mapTileSize.height;
-  // Every other column (or row) is shifted half its box along the stagger
-  // axis; a hexagon's straight side, along that axis, widens the step.
-  // A staggered map is a hexagonal one with sides of no length.
-  const bool alongX = _staggerAxis == TMXStaggerAxis::X;
-  const float side = _layerOrientation == TMXOrientation::HEXAGONAL ? _hexSideLength : 0.0f;
-  const float sideX = alongX ? side : 0.0f;
-  const float sideY = alongX ? 0.0f : side;
-  const float columnWidth = (w - sideX) / 2 + sideX;
-  const float rowHeight = (h - sideY) / 2 + sideY;
-  const int32_t index = tmxTruncate(alongX ? x : y);
-  const bool odd = index % 2 != 0;
-  const bool shifted = odd == (_staggerIndex == TMXStaggerIndex::ODD);
-  // The box's left and top in the editor's pixels, y down.
-  const float left = alongX ? x * columnWidth : x * w + (shifted ? columnWidth : 0.0f);
-  const float top = alongX ? y * h + (shifted ? rowHeight : 0.0f) : y * rowHeight;
-  // Up from the bottom of the map: the rows' extent along y, without what
-  // the shifted columns hang below it.
-  const float mapHeight = alongX ? _layerSize.height * h : _layerSize.height * rowHeight + (h - sideY) / 2;
-  return Vec2(left, mapHeight - top - h);
 }
 
 uint32_t TMXLayer::getTileGIDAt(const Vec2& tileCoordinate) const {

@@ -5,8 +5,12 @@
 // GID's flag bits and optionally given a depth per cell. One sprite is
 // reused to compute every quad, so a layer holds no node per tile.
 //
-// Tiles are laid in the map's render order, so that where tiles overlap
-// the later one is drawn over.
+// Tiles are laid in the order the map editor draws them, so that where
+// tiles overlap the later one is drawn over: an orthogonal map's render
+// order; every other map back to front whatever its render order says.
+//
+// Staggered and hexagonal maps lie on the editor's grid of whole pixels
+// (TMXStaggerGrid) and take its size, the pushed rows or columns included.
 //
 // A layer painted from several tilesets (or from a collection of images)
 // draws each tile from its own picture: the layer's batch serves its own
@@ -31,6 +35,7 @@
 
 #include "2d/SpriteBatchNode.h"
 #include "2d/TMXMapInfo.h"
+#include "2d/TMXStaggerGrid.h"
 #include "base/Types.h"
 #include "base/Value.h"
 #include "base/Vector.h"
@@ -52,8 +57,7 @@ class TMXLayer : public SpriteBatchNode {
   static TMXLayer* create(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo);
 
   bool initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo);
-  // Fills the atlas with one quad per non-empty cell, in the map's render
-  // order.
+  // Fills the atlas with one quad per non-empty cell, in drawing order.
   void setupTiles();
 
   // A copy of the layer property, or an empty value.
@@ -138,9 +142,10 @@ class TMXLayer : public SpriteBatchNode {
   // A hexagonal map's tile, turned in steps of 60 degrees and mirrored.
   void setupHexagonalTurn(Sprite* sprite, const Vec2& position, uint32_t gid);
   int getVertexZForPos(const Vec2& cell) const;
-  // A staggered or hexagonal map's cell, by its stagger axis, index and
-  // hexagon side, in pixels.
-  Vec2 staggeredPosition(float x, float y) const;
+  // The grid of a staggered or hexagonal map.
+  TMXStaggerGrid staggerGrid() const;
+  // The pixels the map's cells cover, as the editor sizes the map.
+  Size mapArea() const;
 
   std::string _layerName;
   // Given to every tile.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "2d/TMXStaggerGrid.h"
 #include "2d/TMXUnreadForm.h"
 #include "2d/TMXViewFill.h"
 #include "base/Director.h"
@@ -295,6 +296,15 @@ void TMXMapInfo::startMap(const ValueMap& attributes) {
   _parentElement = TMXProperty::MAP;
 }
 
+float TMXMapInfo::getAreaHeight() const {
+  if (_orientation != TMXOrientation::STAGGERED && _orientation != TMXOrientation::HEXAGONAL) {
+    return _mapSize.height * _tileSize.height;
+  }
+  return TMXStaggerGrid(_orientation, _staggerAxis, _staggerIndex, _tileSize, _hexSideLength)
+      .mapSize(_mapSize.width, _mapSize.height)
+      .height;
+}
+
 void TMXMapInfo::startTileset(const ValueMap& attributes) {
   const std::string source = tmxAttribute(attributes, "source").asString();
   // An external file's own "source" is not followed: files naming each
@@ -455,7 +465,7 @@ void TMXMapInfo::startObjectGroup(const ValueMap& attributes) {
     group->setPositionOffset(Vec2(tmxAttribute(attributes, "x").asFloat() * _tileSize.width,
                                   tmxAttribute(attributes, "y").asFloat() * _tileSize.height));
     _objectGroups.pushBack(group);
-    _objectAreaHeight = _mapSize.height * _tileSize.height;
+    _objectAreaHeight = getAreaHeight();
   }
   _objectGroup = group;
   group->release();

@@ -66,9 +66,10 @@ enum class TMXOrientation : int32_t { ORTHOGONAL = 0, HEXAGONAL = 1, ISOMETRIC =
 // Which element receives the next "property".
 enum class TMXProperty : int32_t { NONE = 0, MAP = 1, LAYER = 2, OBJECT_GROUP = 3, OBJECT = 4, TILE = 5, IMAGE_LAYER = 6 };
 
-// The order in which a layer's tiles are drawn, each later one over those
-// before: rows from the top (down) or the bottom (up), each from its left
-// or right end.
+// The order in which an orthogonal layer's tiles are drawn, each later one
+// over those before: rows from the top (down) or the bottom (up), each from
+// its left or right end. The editor draws other maps in one order whatever
+// this says.
 enum class TMXRenderOrder : int32_t { RIGHT_DOWN = 0, RIGHT_UP = 1, LEFT_DOWN = 2, LEFT_UP = 3 };
 
 // Staggered and hexagonal maps: which cells are shifted half a tile, every
@@ -158,6 +159,10 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // The straight side of a hexagonal map's tiles, in pixels, along the
   // stagger axis; unset in the file, half the tile.
   float getHexSideLength() const { return _hexSideLength; }
+  // The height in pixels that objects and image layers count their y down
+  // from: a staggered or hexagonal map's is the editor's, which its pushed
+  // rows or columns widen.
+  float getAreaHeight() const;
   // The tile layers; image layers are apart, each knowing where it lies
   // among them.
   Vector<TMXLayerInfo*>& getLayers() { return _layers; }

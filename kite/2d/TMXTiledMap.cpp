@@ -95,6 +95,7 @@ void TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
   _mapSize = mapInfo->getMapSize();
   _tileSize = mapInfo->getTileSize();
   _mapOrientation = mapInfo->getOrientation();
+  _areaHeight = mapInfo->getAreaHeight();
   _objectGroups = mapInfo->getObjectGroups();
   _properties = mapInfo->getProperties();
   _tileProperties = mapInfo->getTileProperties();
@@ -185,7 +186,7 @@ Sprite* TMXTiledMap::imageLayer(const TMXImageLayerInfo* image) const {
   const float scale = Director::getInstance()->getContentScaleFactor();
   // The file places the picture's top-left corner from the map's, y down.
   sprite->setAnchorPoint(Vec2(0.0f, 1.0f));
-  sprite->setPosition(Vec2(image->offset.x, _mapSize.height * _tileSize.height - image->offset.y) / scale);
+  sprite->setPosition(Vec2(image->offset.x, _areaHeight - image->offset.y) / scale);
   sprite->setOpacity(image->opacity);
   sprite->setName(image->name);
   return sprite;

@@ -79,6 +79,8 @@ class TMXTiledMap : public Node {
   Size _mapSize;
   Size _tileSize;
   TMXOrientation _mapOrientation = TMXOrientation::ORTHOGONAL;
+  // Pixels; image layers count y down from it.
+  float _areaHeight = 0;
   // Shared with the map description.
   Vector<TMXObjectGroup*> _objectGroups;
   ValueMap _properties;

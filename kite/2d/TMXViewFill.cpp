@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "2d/TMXStaggerGrid.h"
+
 namespace kite {
 
 namespace {
@@ -60,15 +62,13 @@ double tmxViewFill(const TMXLayerShape& shape, uint64_t cells, double viewWidth,
       break;
     case TMXOrientation::STAGGERED:
     case TMXOrientation::HEXAGONAL: {
-      // Along the stagger axis, rows (or columns) lie half a tile apart
-      // plus half the hexagon's side (none on a staggered map); across it,
-      // a tile apart.
-      const double side = shape.orientation == TMXOrientation::HEXAGONAL ? shape.hexSideLength : 0.0;
-      if (shape.staggerAxis == TMXStaggerAxis::X) {
-        spacingX = (w + side) / 2;
-      } else {
-        spacingY = (h + side) / 2;
-      }
+      // Along the stagger axis, rows (or columns) lie about half a tile
+      // apart plus half the hexagon's side (none on a staggered map);
+      // across it, a tile apart: the steps the layer places its cells by.
+      const TMXStaggerGrid grid(shape.orientation, shape.staggerAxis, TMXStaggerIndex::ODD, shape.gridTile,
+                                shape.hexSideLength);
+      spacingX = grid.columnStep();
+      spacingY = grid.rowStep();
       break;
     }
   }

@@ -1,18 +1,18 @@
-// Staggered and hexagonal maps of every stagger axis and index, and
-// hexagons of several side lengths, drawn by the director: each cell's tile
-// shows where the TMX format's geometry puts it, computed here from that
-// geometry, and the layer's cell queries agree with the drawing.
+// Staggered and hexagonal maps drawn by the director where and as the map
+// editor draws them. The expectations come from the editor's own rules,
+// written here apart from the engine: its grid in whole pixels (tile sizes
+// rounded down to even), map sizes and spot cells as literals, the turns of
+// a hexagonal tile as the literal angles where its marks land, and a
+// honeycomb map compared pixel for pixel.
 //
-// Each tile is transparent but for a 4 × 4 core of its own colour, so the
-// probes see one tile each whatever order overlapping boxes are drawn in.
-//
-// A hexagonal map turns its tiles in steps of 60 degrees: every one of the
-// 16 combinations of the four flag bits is drawn on both stagger axes and
-// read back against the turn and mirrors computed here.
+// The tiles are transparent but for small marks, so the probes see one
+// tile each whatever order overlapping boxes are drawn in; the forests,
+// of opaque trees taller than the grid, are what the order decides.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "2d/SheetFixtures.h"
@@ -22,6 +22,7 @@
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "platform/TempDir.h"
+#include "renderer/PictureColours.h"
 #include "renderer/PictureTestSupport.h"
 
 namespace tmx_stagger_picture_test {
@@ -30,14 +31,13 @@ using kite::Color4B;
 
 constexpr int kColumns = 4;
 constexpr int kRows = 4;
-// The grid; the tiles are 16 × 16, taller than a row, and stand on their
-// cell's bottom edge.
-constexpr int kGridWidth = 16;
-constexpr int kGridHeight = 12;
+// The tiles of the placement test: 16 × 16, taller than most grids' rows,
+// standing on their cell's bottom edge.
 constexpr int kTile = 16;
 // Where the map's origin lies in the view.
 constexpr int kOriginX = 16;
 constexpr int kOriginY = 16;
+constexpr double kPi = 3.14159265358979323846;
 
 // One opaque pixel of a picture.
 void paint(sheet_fixtures::Canvas& canvas, int x, int y, const Color4B& c) {
@@ -52,136 +52,148 @@ Color4B colourOfTile(int id) {
   return Color4B(uint8_t(30 + id * 14), uint8_t(250 - id * 12), uint8_t((id * 53) % 256), 255);
 }
 
-// One hexagon-like tile of 40 × 36: a disc of radius 16 about its centre
-// cut into six sectors of 60 degrees, each of its own colour (sector k from
-// k × 60 degrees, clockwise from the right, y down), transparent outside, so
-// that every turn and mirror of a hexagon shows as a different picture and
-// no tile reaches its neighbours.
-constexpr int kHexWidth = 40;
-constexpr int kHexHeight = 36;
-constexpr double kPi = 3.14159265358979323846;
+// The editor's grid of a staggered or hexagonal map, from its description:
+// whole pixels, the tile rounded down to even; along the stagger axis a
+// step of half the tile's rest beside the hexagon's side plus that side,
+// across it a whole tile, and every other column (row) pushed half a tile
+// across.
+struct EditorGrid {
+  bool alongX;
+  bool evenPushed;
+  int tileWidth;
+  int tileHeight;
+  int side;
 
-const Color4B kSectors[6] = {Color4B(230, 30, 30, 255), Color4B(240, 200, 20, 255), Color4B(40, 190, 40, 255),
-                             Color4B(20, 200, 220, 255), Color4B(40, 40, 230, 255), Color4B(210, 40, 210, 255)};
-
-// The sector of a point of the picture, from its centre, y down.
-int sectorAt(double u, double v) {
-  double degrees = std::atan2(v, u) * 180 / kPi;
-  if (degrees < 0) degrees += 360;
-  return int(degrees / 60) % 6;
-}
+  int width() const { return tileWidth / 2 * 2; }
+  int height() const { return tileHeight / 2 * 2; }
+  int columnStep() const { return alongX ? (width() - side) / 2 + side : width(); }
+  int rowStep() const { return alongX ? height() : (height() - side) / 2 + side; }
+  bool pushed(int i) const { return (i % 2 == 0) == evenPushed; }
+  int left(int column, int row) const {
+    return column * columnStep() + (!alongX && pushed(row) ? width() / 2 : 0);
+  }
+  int top(int column, int row) const {
+    return row * rowStep() + (alongX && pushed(column) ? height() / 2 : 0);
+  }
+};
 
 class TMXStaggerPictureTest : public kite_test::PictureTest {
  protected:
-  TMXStaggerPictureTest() : PictureTest(200, 200) {}
+  TMXStaggerPictureTest() : PictureTest(240, 240) {}
 
-  // 16 tiles in a 4 × 4 image; tile k's core is pixels 6..9 of its box.
-  void writeTileset() {
-    sheet_fixtures::Canvas canvas(64, 64);
-    for (int id = 0; id < 16; ++id) {
-      const Color4B c = colourOfTile(id);
-      for (int y = 6; y < 10; ++y) {
-        for (int x = 6; x < 10; ++x) paint(canvas, (id % 4) * kTile + x, (id / 4) * kTile + y, c);
-      }
-    }
-    files.write("cores.png", canvas.png());
+  void SetUp() override {
+    PictureTest::SetUp();
+    if (HasFatalFailure()) return;
+    kite::Director::getInstance()->setContentScaleFactor(1.0f);
+    scene = kite::Scene::create();
+    runScene(scene);
+    attachView();
   }
 
-  // The hexagon-like tile, alone in its picture.
-  void writeHexagon() {
-    sheet_fixtures::Canvas canvas(kHexWidth, kHexHeight);
-    for (int y = 0; y < kHexHeight; ++y) {
-      for (int x = 0; x < kHexWidth; ++x) {
-        const double u = x + 0.5 - kHexWidth / 2.0;
-        const double v = y + 0.5 - kHexHeight / 2.0;
-        if (u * u + v * v <= 16.0 * 16.0) paint(canvas, x, y, kSectors[sectorAt(u, v)]);
-      }
-    }
-    files.write("hexagon.png", canvas.png());
+  // The map of the text alone in the scene at (x, y), drawn and read back.
+  kite::TMXTiledMap* show(const std::string& text, int x = kOriginX, int y = kOriginY) {
+    kite::TMXTiledMap* map =
+        kite::TMXTiledMap::createWithXML(text, files.path().substr(0, files.path().size() - 1));
+    if (map == nullptr) return nullptr;
+    map->setPosition(float(x), float(y));
+    scene->removeAllChildren();
+    scene->addChild(map);
+    renderFrame();
+    return map;
   }
 
+  // `count` tiles of w × h side by side, each painted by `paintTile`.
+  template <typename Paint>
+  void writeTiles(const std::string& name, int count, int w, int h, Paint paintTile) {
+    sheet_fixtures::Canvas canvas(w * count, h);
+    for (int id = 0; id < count; ++id) {
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          Color4B colour;
+          if (paintTile(id, x, y, &colour)) paint(canvas, id * w + x, y, colour);
+        }
+      }
+    }
+    files.write(name, canvas.png());
+  }
+
+  kite::Scene* scene = nullptr;
   kite::testing_support::TempDir files;
 };
 
-// Where the editor puts a cell's box, in its pixels (y down), from the
-// format's description: along the stagger axis the rows (or columns) step
-// by half a tile plus half the hexagon's side (a staggered map's sides are
-// of no length), and every other one, odd or even as the index says, is
-// pushed half a tile along the other axis.
-struct EditorGeometry {
-  bool alongX;
-  bool oddShifted;
-  float side;
+std::string mapText(const std::string& orientation, const std::string& stagger, int width, int height, int tileWidth,
+                    int tileHeight, const std::string& body, const std::string& more = "") {
+  return "<map version=\"1.10\" orientation=\"" + orientation + "\" " + stagger + " " + more + " width=\"" +
+         std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" tilewidth=\"" +
+         std::to_string(tileWidth) + "\" tileheight=\"" + std::to_string(tileHeight) + "\">" + body + "</map>";
+}
 
-  bool shifted(int i) const { return (i % 2 == 1) == oddShifted; }
-  float boxLeft(int column, int row) const {
-    if (alongX) return column * (kGridWidth + side) / 2;
-    return column * kGridWidth + (shifted(row) ? kGridWidth / 2.0f : 0);
-  }
-  float boxTop(int column, int row) const {
-    if (alongX) return row * kGridHeight + (shifted(column) ? kGridHeight / 2.0f : 0);
-    return row * (kGridHeight + side) / 2;
-  }
-  // The map's height in the editor.
-  float mapHeight() const {
-    if (alongX) return kRows * kGridHeight + kGridHeight / 2.0f;
-    return kRows * (kGridHeight + side) / 2 + (kGridHeight - side) / 2;
-  }
-  // The engine counts y up from the map's bottom; the columns a map
-  // staggered along x pushes down hang below it by half a row.
-  float engineTop() const { return alongX ? mapHeight() - kGridHeight / 2.0f : mapHeight(); }
-};
-
-TEST_F(TMXStaggerPictureTest, EveryStaggerAxisIndexAndSideDrawsWhereTheFormatPutsIt) {
-  kite::Director::getInstance()->setContentScaleFactor(1.0f);
-  writeTileset();
+TEST_F(TMXStaggerPictureTest, EveryStaggerAxisIndexAndSideDrawsWhereTheEditorPutsIt) {
+  // Tile k is transparent but for a 4 × 4 core of its colour, pixels 6..9.
+  writeTiles("cores.png", 16, kTile, kTile, [](int id, int x, int y, Color4B* c) {
+    *c = colourOfTile(id);
+    return x >= 6 && x < 10 && y >= 6 && y < 10;
+  });
   struct Case {
     const char* orientation;
     const char* axis;
     const char* index;
     int side;
+    int tileWidth, tileHeight;
+    // The editor's map size, and the top-left of cell (1, 1), y down.
+    kite::Size size;
+    kite::Vec2 cell11;
   };
   const Case cases[] = {
-      {"staggered", "y", "odd", 0},  {"staggered", "y", "even", 0}, {"staggered", "x", "odd", 0},
-      {"staggered", "x", "even", 0}, {"hexagonal", "x", "odd", 8},  {"hexagonal", "x", "even", 8},
-      {"hexagonal", "y", "odd", 6},  {"hexagonal", "y", "even", 6}, {"hexagonal", "x", "odd", 4},
-      {"hexagonal", "x", "even", 10}, {"hexagonal", "y", "odd", 2}, {"hexagonal", "y", "even", 4},
+      {"staggered", "y", "odd", 0, 16, 12, {72, 30}, {24, 6}},
+      {"staggered", "y", "even", 0, 16, 12, {72, 30}, {16, 6}},
+      {"staggered", "x", "odd", 0, 16, 12, {40, 54}, {8, 18}},
+      {"staggered", "x", "even", 0, 16, 12, {40, 54}, {8, 12}},
+      {"hexagonal", "x", "odd", 8, 16, 12, {52, 54}, {12, 18}},
+      {"hexagonal", "x", "even", 8, 16, 12, {52, 54}, {12, 12}},
+      {"hexagonal", "y", "odd", 6, 16, 12, {72, 39}, {24, 9}},
+      {"hexagonal", "y", "even", 6, 16, 12, {72, 39}, {16, 9}},
+      {"hexagonal", "x", "odd", 4, 16, 12, {46, 54}, {10, 18}},
+      {"hexagonal", "x", "even", 10, 16, 12, {55, 54}, {13, 12}},
+      {"hexagonal", "y", "odd", 2, 16, 12, {72, 33}, {24, 7}},
+      {"hexagonal", "y", "even", 4, 16, 12, {72, 36}, {16, 8}},
+      // Odd sides: rows (columns) a whole number of pixels apart, 8 (11).
+      {"hexagonal", "y", "even", 5, 16, 12, {72, 35}, {16, 8}},
+      {"hexagonal", "x", "odd", 7, 16, 12, {48, 54}, {11, 18}},
+      // An odd tile is the even one below it.
+      {"hexagonal", "y", "odd", 5, 17, 13, {72, 35}, {24, 8}},
+      {"staggered", "x", "odd", 0, 17, 13, {40, 54}, {8, 18}},
   };
   std::vector<uint32_t> gids;
   for (int cell = 0; cell < kColumns * kRows; ++cell) gids.push_back(uint32_t(cell + 1));
-  kite::Scene* scene = kite::Scene::create();
-  runScene(scene);
-  attachView();
   for (const Case& c : cases) {
     const std::string name = std::string(c.orientation) + " along " + c.axis + ", " + c.index + ", sides " +
-                             std::to_string(c.side);
+                             std::to_string(c.side) + ", tiles " + std::to_string(c.tileWidth) + "x" +
+                             std::to_string(c.tileHeight);
     SCOPED_TRACE(name);
-    const bool hexagonal = std::string(c.orientation) == "hexagonal";
-    const std::string text =
-        "<map version=\"1.10\" orientation=\"" + std::string(c.orientation) + "\" width=\"4\" height=\"4\" " +
-        "tilewidth=\"16\" tileheight=\"12\" staggeraxis=\"" + c.axis + "\" staggerindex=\"" + c.index + "\"" +
-        (hexagonal ? " hexsidelength=\"" + std::to_string(c.side) + "\"" : std::string()) + ">" +
-        tmx_fixtures::tileset(1, kTile, kTile, "cores.png") +
-        tmx_fixtures::layer("ground", kColumns, kRows, gids, tmx_fixtures::Encoding::CSV) + "</map>";
+    const std::string stagger = "staggeraxis=\"" + std::string(c.axis) + "\" staggerindex=\"" + c.index + "\"" +
+                                (c.side > 0 ? " hexsidelength=\"" + std::to_string(c.side) + "\"" : "");
     kite::TMXTiledMap* map =
-        kite::TMXTiledMap::createWithXML(text, files.path().substr(0, files.path().size() - 1));
+        show(mapText(c.orientation, stagger, kColumns, kRows, c.tileWidth, c.tileHeight,
+                     tmx_fixtures::tileset(1, kTile, kTile, "cores.png") +
+                         tmx_fixtures::layer("ground", kColumns, kRows, gids, tmx_fixtures::Encoding::CSV)));
     ASSERT_NE(map, nullptr);
-    map->setPosition(float(kOriginX), float(kOriginY));
-    scene->removeAllChildren();
-    scene->addChild(map);
-    renderFrame();
-
-    const EditorGeometry geometry{std::string(c.axis) == "x", std::string(c.index) == "odd", float(c.side)};
+    EXPECT_EQ(map->getContentSize(), c.size);
     kite::TMXLayer* layer = map->getLayer("ground");
     ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getContentSize(), c.size);
+
+    const EditorGrid grid{std::string(c.axis) == "x", std::string(c.index) == "even", c.tileWidth, c.tileHeight,
+                          c.side};
+    EXPECT_EQ(kite::Vec2(float(grid.left(1, 1)), float(grid.top(1, 1))), c.cell11);
     std::vector<Probe> probes;
     std::vector<std::string> where;
     where.reserve(size_t(kColumns * kRows));
     for (int row = 0; row < kRows; ++row) {
       for (int column = 0; column < kColumns; ++column) {
-        // The box's bottom-left corner in the map, y up.
-        const kite::Vec2 corner(geometry.boxLeft(column, row),
-                                geometry.engineTop() - geometry.boxTop(column, row) - kGridHeight);
+        // The box's bottom-left corner, y up from the map's bottom.
+        const kite::Vec2 corner(float(grid.left(column, row)),
+                                c.size.height - float(grid.top(column, row) + grid.height()));
         const kite::Vec2 cell{static_cast<float>(column), static_cast<float>(row)};
         EXPECT_EQ(layer->getPositionAt(cell), corner) << column << "," << row;
         const int id = row * kColumns + column;
@@ -193,96 +205,219 @@ TEST_F(TMXStaggerPictureTest, EveryStaggerAxisIndexAndSideDrawsWhereTheFormatPut
                           colourOfTile(id)});
       }
     }
-    expectProbes(probes, "tmx_stagger_" + std::string(c.orientation) + "_" + c.axis + "_" + c.index);
+    expectProbes(probes, "tmx_stagger_" + std::string(c.orientation) + "_" + c.axis + "_" + c.index + "_" +
+                             std::to_string(c.side));
   }
 }
 
-// The editor's turn of a hexagonal map's tile: 60 degrees clockwise for the
-// diagonal bit, 120 for bit 28, about the tile's centre; then the mirrors,
-// left-right and top-bottom. Where a point `s` of the drawing (from the
-// tile's centre, y down) comes from in the picture.
-struct HexagonalTurn {
-  bool mirrorX;
-  bool mirrorY;
-  double degrees;
-
-  explicit HexagonalTurn(uint32_t gid)
-      : mirrorX((gid & 0x80000000u) != 0),
-        mirrorY((gid & 0x40000000u) != 0),
-        degrees(((gid & 0x20000000u) != 0 ? 60.0 : 0.0) + ((gid & 0x10000000u) != 0 ? 120.0 : 0.0)) {}
-
-  void source(double su, double sv, double* u, double* v) const {
-    // Undone in reverse: the mirrors, then the turn backwards (a clockwise
-    // turn, y down, is the usual rotation matrix).
-    if (mirrorY) sv = -sv;
-    if (mirrorX) su = -su;
-    const double a = -degrees * kPi / 180;
-    *u = su * std::cos(a) - sv * std::sin(a);
-    *v = su * std::sin(a) + sv * std::cos(a);
+TEST_F(TMXStaggerPictureTest, BigMapsHaveTheEditorsSize) {
+  struct Case {
+    const char* name;
+    std::string text;
+    kite::Size size;
+  };
+  writeTiles("one.png", 1, 8, 8, [](int, int, int, Color4B* c) {
+    *c = picture_colours::kRed;
+    return true;
+  });
+  const std::string tiles = tmx_fixtures::tileset(1, 8, 8, "one.png");
+  const auto full = [&tiles](int columns, int rows) {
+    return tiles + tmx_fixtures::layer("ground", columns, rows, std::vector<uint32_t>(size_t(columns * rows), 1u));
+  };
+  const Case cases[] = {
+      {"8 x 8 of 28 x 32, sides of 14 along x",
+       mapText("hexagonal", "staggeraxis=\"x\" staggerindex=\"odd\" hexsidelength=\"14\"", 8, 8, 28, 32, full(8, 8)),
+       {175, 272}},
+      {"one column along x hangs nothing below", mapText("hexagonal", "staggeraxis=\"x\" hexsidelength=\"14\"", 1, 3,
+                                                          28, 32, full(1, 3)),
+       {28, 96}},
+      {"one row along y pushes nothing aside", mapText("staggered", "staggeraxis=\"y\"", 3, 1, 32, 16, full(3, 1)),
+       {96, 16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kite::TMXTiledMap* map = show(c.text);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getContentSize(), c.size);
   }
-};
+}
 
+// A honeycomb of the editor's example form: hexagons of 60 × 60 with sides
+// of 30, staggered along x, odd columns pushed. The editor puts columns 45
+// px apart and the odd ones 30 px lower, in a map of 4 × 45 + 15 by
+// 3 × 60 + 30 px; the map drawn at its own origin covers exactly that.
+TEST_F(TMXStaggerPictureTest, AHoneycombOfTheEditorsExampleFormMatchesItPixelForPixel) {
+  const Color4B colours[] = {picture_colours::kRed, picture_colours::kGreen, picture_colours::kBlue,
+                             picture_colours::kYellow};
+  // A hexagon of flat top and bottom, 1.5 px in from its box's edges so
+  // that no two cells share a pixel: the corners at (0, 30) and (60, 30),
+  // the top and bottom sides from x 15 to 45.
+  const auto inside = [](double x, double y) {
+    const double u = std::fabs(x - 30);
+    const double v = std::fabs(y - 30);
+    return v < 28.5 && u + v / 2 < 28.5;
+  };
+  writeTiles("honeycomb.png", 4, 60, 60, [&](int id, int x, int y, Color4B* c) {
+    *c = colours[id];
+    return inside(x + 0.5, y + 0.5);
+  });
+  std::vector<uint32_t> gids;
+  for (int cell = 0; cell < 12; ++cell) gids.push_back(uint32_t(cell % 4 + 1));
+  kite::TMXTiledMap* map =
+      show(mapText("hexagonal", "staggeraxis=\"x\" staggerindex=\"odd\" hexsidelength=\"30\"", 4, 3, 60, 60,
+                   tmx_fixtures::tileset(1, 60, 60, "honeycomb.png") +
+                       tmx_fixtures::layer("ground", 4, 3, gids, tmx_fixtures::Encoding::CSV)),
+           0, 0);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->getContentSize(), kite::Size(195, 210));
+
+  const Color4B background = pixel(frameWidth - 1, frameHeight - 1);
+  for (const Color4B& c : colours) ASSERT_FALSE(background == c);
+  int wrong = 0;
+  std::string first;
+  for (int y = 0; y < frameHeight; ++y) {
+    for (int x = 0; x < frameWidth; ++x) {
+      // The editor's pixel, y down from the map's top.
+      const double ex = x + 0.5;
+      const double ey = 210 - (y + 0.5);
+      Color4B expected = background;
+      for (int cell = 0; cell < 12; ++cell) {
+        const int column = cell % 4;
+        const int row = cell / 4;
+        if (inside(ex - column * 45, ey - (row * 60 + (column % 2 == 1 ? 30 : 0)))) expected = colours[cell % 4];
+      }
+      if (pixel(x, y) == expected) continue;
+      if (wrong++ == 0) first = "first at " + std::to_string(x) + ", " + std::to_string(y);
+    }
+  }
+  EXPECT_EQ(wrong, 0) << first;
+  if (wrong != 0) saveFrame("tmx_honeycomb");
+}
+
+// The editor mirrors a hexagonal map's tile about its centre (bit 31
+// left-right, bit 30 top-bottom), then turns it clockwise on screen, 60
+// degrees for bit 29 and 120 for bit 28. The tile bears two marks 12 px
+// from its centre: red at 30 degrees (clockwise from the right, y down),
+// green at 120. Where each lands for every combination, worked by hand
+// from that rule: a left-right mirror takes an angle a to 180 - a, a
+// top-bottom one to -a, both to 180 + a; the turn then adds.
 TEST_F(TMXStaggerPictureTest, EveryTurnAndMirrorOfAHexagonalTileDrawsAsTheEditorTurnsIt) {
-  kite::Director::getInstance()->setContentScaleFactor(1.0f);
-  writeHexagon();
-  // Cell k holds the tile with flag bits k: bit 0 left-right, 1 top-bottom,
-  // 2 the 60-degree turn, 3 the 120-degree one.
+  constexpr int kWidth = 40;
+  constexpr int kHeight = 36;
+  constexpr double kRadius = 12;
+  const auto markAt = [](double degrees, double x, double y) {
+    const double mx = kWidth / 2.0 + kRadius * std::cos(degrees * kPi / 180);
+    const double my = kHeight / 2.0 + kRadius * std::sin(degrees * kPi / 180);
+    return (x - mx) * (x - mx) + (y - my) * (y - my) <= 2.5 * 2.5;
+  };
+  writeTiles("marks.png", 1, kWidth, kHeight, [&](int, int x, int y, Color4B* c) {
+    const bool red = markAt(30, x + 0.5, y + 0.5);
+    *c = red ? picture_colours::kRed : picture_colours::kGreen;
+    return red || markAt(120, x + 0.5, y + 0.5);
+  });
+  // Cell k holds the tile with flags k: 1 left-right, 2 top-bottom, 4 the
+  // 60-degree turn, 8 the 120-degree one.
+  struct Landing {
+    int red;
+    int green;
+  };
+  const Landing landings[16] = {
+      {30, 120},  {150, 60},  {330, 240}, {210, 300},  // no turn
+      {90, 180},  {210, 120}, {30, 300},  {270, 0},    // 60
+      {150, 240}, {270, 180}, {90, 0},    {330, 60},   // 120
+      {210, 300}, {330, 240}, {150, 60},  {30, 120},   // 180
+  };
   std::vector<uint32_t> gids;
   for (uint32_t k = 0; k < 16; ++k) {
     gids.push_back(1u | (k & 1 ? 0x80000000u : 0) | (k & 2 ? 0x40000000u : 0) | (k & 4 ? 0x20000000u : 0) |
                    (k & 8 ? 0x10000000u : 0));
   }
-  kite::Scene* scene = kite::Scene::create();
-  runScene(scene);
-  attachView();
   for (const char* axis : {"x", "y"}) {
-    SCOPED_TRACE(std::string("staggered along ") + axis);
-    // Sides of half the tile along the stagger axis.
-    const int side = std::string(axis) == "x" ? kHexWidth / 2 : kHexHeight / 2;
-    const std::string text =
-        "<map version=\"1.10\" orientation=\"hexagonal\" width=\"4\" height=\"4\" tilewidth=\"40\" "
-        "tileheight=\"36\" staggeraxis=\"" + std::string(axis) + "\" staggerindex=\"odd\" hexsidelength=\"" +
-        std::to_string(side) + "\">" + tmx_fixtures::tileset(1, kHexWidth, kHexHeight, "hexagon.png") +
-        tmx_fixtures::layer("ground", 4, 4, gids, tmx_fixtures::Encoding::CSV) + "</map>";
-    kite::TMXTiledMap* map = kite::TMXTiledMap::createWithXML(text, files.path().substr(0, files.path().size() - 1));
-    ASSERT_NE(map, nullptr);
-    map->setPosition(float(kOriginX), float(kOriginY));
-    scene->removeAllChildren();
-    scene->addChild(map);
-    renderFrame();
-
-    kite::TMXLayer* layer = map->getLayer("ground");
-    ASSERT_NE(layer, nullptr);
-    std::vector<Probe> probes;
-    std::vector<std::string> where;
-    where.reserve(16 * 12);
-    for (int k = 0; k < 16; ++k) {
-      const int column = k % 4;
-      const int row = k / 4;
-      EXPECT_EQ(layer->getTileGIDAt(kite::Vec2(float(column), float(row))), gids[size_t(k)]);
-      // The tile's centre in the view, y up (the box's placement is held
-      // by the test above).
-      const kite::Vec2 corner = layer->getPositionAt(kite::Vec2(float(column), float(row)));
-      const double centreX = kOriginX + corner.x + kHexWidth / 2.0;
-      const double centreY = kOriginY + corner.y + kHexHeight / 2.0;
-      const HexagonalTurn turn(gids[size_t(k)]);
-      // On each sector's middle line, near the centre and near the rim.
-      for (int sector = 0; sector < 6; ++sector) {
-        for (const double radius : {7.0, 12.0}) {
-          const double angle = (30 + 60 * sector) * kPi / 180;
-          const double su = std::round(radius * std::cos(angle));
-          const double sv = std::round(radius * std::sin(angle));
-          double u = 0, v = 0;
-          turn.source(su, sv, &u, &v);
-          where.push_back("flags " + std::to_string(k) + ", drawn sector " + std::to_string(sector) + " at radius " +
-                          std::to_string(int(radius)));
-          // Pixel (x, y) is drawn from its centre, half a pixel past x.
-          probes.push_back({where.back().c_str(), int(std::floor(centreX + su)), int(std::floor(centreY - sv)),
-                            kSectors[sectorAt(u, v)]});
+    for (const char* index : {"odd", "even"}) {
+      SCOPED_TRACE(std::string("staggered along ") + axis + ", " + index);
+      // Sides of half the tile along the stagger axis.
+      const bool alongX = std::string(axis) == "x";
+      const int side = alongX ? kWidth / 2 : kHeight / 2;
+      kite::TMXTiledMap* map =
+          show(mapText("hexagonal",
+                       "staggeraxis=\"" + std::string(axis) + "\" staggerindex=\"" + index + "\" hexsidelength=\"" +
+                           std::to_string(side) + "\"",
+                       4, 4, kWidth, kHeight,
+                       tmx_fixtures::tileset(1, kWidth, kHeight, "marks.png") +
+                           tmx_fixtures::layer("ground", 4, 4, gids, tmx_fixtures::Encoding::CSV)));
+      ASSERT_NE(map, nullptr);
+      const EditorGrid grid{alongX, std::string(index) == "even", kWidth, kHeight, side};
+      // Along x: 4 rows of 36 and the pushed columns' 18; along y: 4 rows
+      // 27 apart and the last row's 9 below its step.
+      const double mapHeight = alongX ? 162 : 117;
+      EXPECT_EQ(map->getContentSize().height, float(mapHeight));
+      std::vector<Probe> probes;
+      std::vector<std::string> where;
+      where.reserve(32);
+      for (int k = 0; k < 16; ++k) {
+        const int column = k % 4;
+        const int row = k / 4;
+        // The tile's centre in the view, y up.
+        const double centreX = kOriginX + grid.left(column, row) + kWidth / 2.0;
+        const double centreY = kOriginY + mapHeight - (grid.top(column, row) + kHeight / 2.0);
+        for (const auto& mark : {std::make_pair(landings[k].red, picture_colours::kRed),
+                                 std::make_pair(landings[k].green, picture_colours::kGreen)}) {
+          const double angle = mark.first * kPi / 180;
+          where.push_back("flags " + std::to_string(k) + ", mark at " + std::to_string(mark.first));
+          probes.push_back({where.back().c_str(), int(std::floor(centreX + kRadius * std::cos(angle))),
+                            int(std::floor(centreY - kRadius * std::sin(angle))), mark.second});
         }
       }
+      expectProbes(probes, std::string("tmx_hexagonal_turns_") + axis + "_" + index);
     }
-    expectProbes(probes, std::string("tmx_hexagonal_turns_") + axis);
+  }
+}
+
+// A forest of opaque trees 16 × 24 on a grid of 16 × 8: each tree reaches
+// up over those behind it. The editor draws such maps in one order,
+// whatever render order the file names: the four draw alike, the front
+// trees over the back ones.
+TEST_F(TMXStaggerPictureTest, ForestsOfEveryRenderOrderDrawAlike) {
+  writeTiles("trees.png", 16, 16, 24, [](int id, int, int, Color4B* c) {
+    *c = colourOfTile(id);
+    return true;
+  });
+  std::vector<uint32_t> gids;
+  for (int cell = 0; cell < 16; ++cell) gids.push_back(uint32_t(cell + 1));
+  struct Case {
+    const char* orientation;
+    const char* stagger;
+    // A pixel, from the map's origin, where trees overlap, and the front
+    // tree's cell (x + 4 y): worked out by hand from the editor's grid.
+    int x, y;
+    int front;
+  };
+  const Case cases[] = {
+      // Cells (0, 0), (1, 0), (1, 1), (2, 1) and (2, 2) cover it.
+      {"isometric", "", 36, 30, 10},
+      // Cell (0, y) of every row covers it: the last row is in front.
+      {"staggered", "staggeraxis=\"y\" staggerindex=\"odd\"", 12, 14, 12},
+      // Cells (1, 3) and (2, 3): the pushed column 1 stands lower, in front.
+      {"staggered", "staggeraxis=\"x\" staggerindex=\"odd\"", 20, 6, 13},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> first;
+    for (const char* order : {"right-down", "right-up", "left-down", "left-up"}) {
+      SCOPED_TRACE(std::string(c.orientation) + " " + c.stagger + " " + order);
+      kite::TMXTiledMap* map =
+          show(mapText(c.orientation, c.stagger, 4, 4, 16, 8,
+                       tmx_fixtures::tileset(1, 16, 24, "trees.png") +
+                           tmx_fixtures::layer("forest", 4, 4, gids, tmx_fixtures::Encoding::CSV),
+                       "renderorder=\"" + std::string(order) + "\""));
+      ASSERT_NE(map, nullptr);
+      expectProbes({{"the front tree", kOriginX + c.x, kOriginY + c.y, colourOfTile(c.front)}},
+                   std::string("tmx_forest_") + c.orientation + "_" + order);
+      if (first.empty()) {
+        first = pixels;
+      } else {
+        EXPECT_TRUE(pixels == first);
+      }
+    }
   }
 }
 

@@ -3,7 +3,9 @@
 // node per tile, and what removing a tile sprite does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "2d/SheetFixtures.h"
@@ -79,7 +81,10 @@ TEST_F(TMXTiledMapTest, CellsLandWhereTheOrientationPutsThem) {
   const Case cases[] = {
       {"orthogonal", 32, 32, 1, {0, 0}, {0, 288}, {320, 320}}, {"orthogonal", 32, 32, 1, {9, 9}, {288, 0}, {320, 320}},
       {"orthogonal", 32, 32, 2, {0, 0}, {0, 144}, {160, 160}}, {"isometric", 64, 32, 1, {0, 0}, {288, 288}, {640, 320}},
-      {"hexagonal", 32, 32, 1, {1, 0}, {24, 272}, {320, 320}}, {"staggered", 32, 32, 1, {0, 1}, {16, 128}, {320, 320}},
+      // Staggered and hexagonal maps are sized as the editor sizes them:
+      // columns 24 apart here, the pushed ones 16 lower and reaching below
+      // the others.
+      {"hexagonal", 32, 32, 1, {1, 0}, {24, 288}, {248, 336}}, {"staggered", 32, 32, 1, {0, 1}, {16, 128}, {336, 176}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.orientation) + " cell " + std::to_string(int(c.cell.x)) + "," +
@@ -92,7 +97,9 @@ TEST_F(TMXTiledMapTest, CellsLandWhereTheOrientationPutsThem) {
     EXPECT_EQ(layer->getContentSize(), c.contentSize);
     EXPECT_EQ(map->getContentSize(), c.contentSize);
     // The quad of an unflipped tile starts at its cell's position.
-    const size_t quad = size_t(c.cell.x + c.cell.y * 10);
+    const std::vector<intptr_t> cells = atlasCells(layer);
+    const auto quad = size_t(std::find(cells.begin(), cells.end(), intptr_t(c.cell.x + c.cell.y * 10)) - cells.begin());
+    ASSERT_LT(quad, cells.size());
     const kite::Vec3& corner = layer->getTextureAtlas()->getQuads()[quad].bl.vertices;
     EXPECT_EQ(Vec2(corner.x, corner.y), c.expected);
   }
@@ -132,6 +139,37 @@ TEST_F(TMXTiledMapTest, TilesAreLaidInTheRenderOrder) {
   }
 }
 
+// The editor draws every map but an orthogonal one in one order whatever
+// its render order: isometric and staggered-along-y maps row by row from
+// the top, each row from its left; a map staggered along x takes a row's
+// higher columns, then its pushed ones (the odd ones, or the even).
+TEST_F(TMXTiledMapTest, OnlyOrthogonalMapsFollowTheRenderOrder) {
+  struct Case {
+    const char* orientation;
+    const char* stagger;
+    std::vector<intptr_t> cells;
+  };
+  const Case cases[] = {
+      {"isometric", "", {0, 1, 2, 3, 4, 5}},
+      {"staggered", "staggeraxis=\"y\" staggerindex=\"odd\"", {0, 1, 2, 3, 4, 5}},
+      {"staggered", "staggeraxis=\"x\" staggerindex=\"odd\"", {0, 2, 1, 3, 5, 4}},
+      {"hexagonal", "staggeraxis=\"x\" staggerindex=\"even\" hexsidelength=\"4\"", {1, 0, 2, 4, 3, 5}},
+      {"hexagonal", "staggeraxis=\"y\" staggerindex=\"even\" hexsidelength=\"4\"", {0, 1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    for (const char* order : {"right-down", "right-up", "left-down", "left-up"}) {
+      SCOPED_TRACE(std::string(c.orientation) + " " + c.stagger + " " + order);
+      TMXLayer* layer = firstLayer(build("<map orientation=\"" + std::string(c.orientation) + "\" renderorder=\"" +
+                                         order + "\" " + c.stagger +
+                                         " width=\"3\" height=\"2\" tilewidth=\"8\" tileheight=\"8\">" +
+                                         tmx_fixtures::tileset(1, 8, 8, "tiles.png") +
+                                         tmx_fixtures::layer("l", 3, 2, allTiles(6)) + "</map>"));
+      ASSERT_NE(layer, nullptr);
+      EXPECT_EQ(atlasCells(layer), c.cells);
+    }
+  }
+}
+
 // An image layer is a sprite of its own picture among the tile layers, in
 // file order, at its offset and opacity; a hidden one takes no index.
 TEST_F(TMXTiledMapTest, ImageLayersBecomeSpritesAmongTheTileLayers) {
@@ -160,6 +198,36 @@ TEST_F(TMXTiledMapTest, ImageLayersBecomeSpritesAmongTheTileLayers) {
   EXPECT_EQ(back->getBoundingBox().origin, Vec2(3, 32 - 5 - 10));
   EXPECT_EQ(back->getOpacity(), 127);
   EXPECT_EQ(front->getBoundingBox().origin, Vec2(0, 32 - 10));
+}
+
+// On a staggered or hexagonal map the editor's y counts down from the top
+// of the map as the editor sizes it, the cells' box: objects and image
+// layers lie by that top, with the cells.
+TEST_F(TMXTiledMapTest, ObjectsAndImageLayersOfAStaggeredMapCountFromItsTop) {
+  sheet_fixtures::Canvas sky(20, 10);
+  files.write("sky.png", sky.png());
+  // Rows 6 px apart and a row's half: 30 px high. Along x: columns 8 px
+  // apart, the pushed ones 6 lower: 54 px.
+  for (const auto& c : {std::pair<const char*, float>{"y", 30.0f}, {"x", 54.0f}}) {
+    SCOPED_TRACE(std::string("staggered along ") + c.first);
+    TMXTiledMap* map = build(
+        "<map orientation=\"staggered\" staggeraxis=\"" + std::string(c.first) +
+        "\" staggerindex=\"odd\" width=\"4\" height=\"4\" tilewidth=\"16\" tileheight=\"12\">" +
+        tmx_fixtures::tileset(1, 8, 8, "tiles.png") + tmx_fixtures::layer("ground", 4, 4, allTiles(16)) +
+        "<imagelayer name=\"sky\" offsetx=\"3\" offsety=\"5\"><image source=\"sky.png\"/></imagelayer>"
+        "<objectgroup name=\"things\"><object name=\"box\" x=\"2\" y=\"6\" width=\"8\" height=\"4\"/>"
+        "</objectgroup></map>");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getContentSize().height, c.second);
+    auto* image = dynamic_cast<kite::Sprite*>(map->getChildByName("sky"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getBoundingBox().origin, Vec2(3, c.second - 5 - 10));
+    kite::TMXObjectGroup* group = map->getObjectGroup("things");
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->getObjects().size(), 1u);
+    const kite::ValueMap& box = group->getObjects()[0].asValueMap();
+    EXPECT_EQ(box.at("y").asFloat(), c.second - 6 - 4);
+  }
 }
 
 TEST_F(TMXTiledMapTest, VertexZFromTheLayerProperties) {

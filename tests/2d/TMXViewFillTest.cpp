@@ -37,6 +37,10 @@ TEST(TMXViewFillTest, AFullLayerFillsTheViewAsOftenAsItsGridOverlaps) {
       // Rows 24 pixels apart: 45 a view, two over each.
       {"hexagonal along y, sides of 16", TMXOrientation::HEXAGONAL, TMXStaggerAxis::Y, 16, 200, 200, 40000,
        45.0 * 32 / 1080},
+      // Sides of 15: rows 23 pixels apart, whole pixels as the layer lays
+      // them (not 23.5): 47 a view.
+      {"hexagonal along y, sides of 15", TMXOrientation::HEXAGONAL, TMXStaggerAxis::Y, 15, 200, 200, 40000,
+       47.0 * 32 / 1080},
       // Few cells count their own area, whatever the grid.
       {"isometric, ten cells", TMXOrientation::ISOMETRIC, TMXStaggerAxis::Y, 0, 200, 200, 10,
        10.0 * 64 * 32 / (1920 * 1080)},
