@@ -4,6 +4,8 @@
 #include FT_BITMAP_H
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +152,11 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
     if (usable == nullptr || FT_Set_Charmap(face, usable) != 0) return refuseFile(withoutCharacterMap());
     _encoding = usable->encoding;
   }
+  // A face FreeType opens with no glyph for any character (a bitmap font
+  // whose strike table it could not read) would fail every letter alone.
+  FT_UInt firstGlyph = 0;
+  FT_Get_First_Char(face, &firstGlyph);
+  if (firstGlyph == 0) return refuseFile(withoutGlyphs());
 
   const float scale = Director::getInstance()->getContentScaleFactor();
   if (fontSize <= 0) return false;
@@ -209,6 +216,16 @@ std::string FontFreeType::withoutCharacterMap() const {
            encoding + ", which is not read";
   }
   return "has no character map of Unicode or of a named encoding";
+}
+
+std::string FontFreeType::withoutGlyphs() const {
+  FT_ULong length = 0;
+  for (FT_ULong table : {TTAG_EBLC, TTAG_CBLC, TTAG_bloc}) {
+    if (FT_Load_Sfnt_Table(_fontRef, table, 0, nullptr, &length) == 0) {
+      return "is a bitmap font whose strike table cannot be read";
+    }
+  }
+  return "has no glyph for any character it maps";
 }
 
 bool FontFreeType::refuseFile(const std::string& why) const {
@@ -287,7 +304,15 @@ int FontFreeType::getFontAscender() const { return static_cast<int>(_fontRef->si
 
 unsigned char* FontFreeType::getGlyphBitmap(char32_t code, long& outWidth, long& outHeight, Rect& outRect,
                                             int& xAdvance) {
+  bool loaded = false;
+  return getGlyphBitmap(code, outWidth, outHeight, outRect, xAdvance, loaded);
+}
+
+unsigned char* FontFreeType::getGlyphBitmap(char32_t code, long& outWidth, long& outHeight, Rect& outRect,
+                                            int& xAdvance, bool& outLoaded) {
+  outLoaded = false;
   auto fail = [&]() -> unsigned char* {
+    outLoaded = false;
     outRect.size.width = 0;
     outRect.size.height = 0;
     xAdvance = 0;
@@ -314,13 +339,18 @@ unsigned char* FontFreeType::getGlyphBitmap(char32_t code, long& outWidth, long&
   unsigned char* coverage = coverageOf(slot->bitmap, _glyphImage);
   if (coverage == nullptr && slot->bitmap.width > 0 && slot->bitmap.rows > 0) return fail();
 
-  outRect.origin.x = static_cast<float>(slot->metrics.horiBearingX >> 6);
-  outRect.origin.y = static_cast<float>(-(slot->metrics.horiBearingY >> 6));
-  outRect.size.width = static_cast<float>(slot->metrics.width >> 6);
-  outRect.size.height = static_cast<float>(slot->metrics.height >> 6);
+  // The box is the image FreeType drew, not the metrics: unhinted metrics
+  // cut to whole pixels lose a thin glyph's only row, and miss its place.
+  outRect.origin.x = static_cast<float>(slot->bitmap_left);
+  outRect.origin.y = static_cast<float>(-slot->bitmap_top);
+  outRect.size.width = static_cast<float>(slot->bitmap.width);
+  outRect.size.height = static_cast<float>(slot->bitmap.rows);
   xAdvance = static_cast<int>(slot->metrics.horiAdvance >> 6);
   outWidth = slot->bitmap.width;
   outHeight = slot->bitmap.rows;
+  // A glyph of no image (a zero-width space, a byte-order mark) is still
+  // the font's letter: it draws nothing.
+  outLoaded = true;
   if (_outlineSize <= 0) return coverage;
 
   // Copy the glyph before the outline load replaces the slot's bitmap.
