@@ -4,8 +4,6 @@
 #include FT_BITMAP_H
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
-#include FT_TRUETYPE_TABLES_H
-#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <cmath>
@@ -153,10 +151,10 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
     _encoding = usable->encoding;
   }
   // A face FreeType opens with no glyph for any character (a bitmap font
-  // whose strike table it could not read) would fail every letter alone.
+  // whose strike tables it could not read) would fail every letter alone.
   FT_UInt firstGlyph = 0;
   FT_Get_First_Char(face, &firstGlyph);
-  if (firstGlyph == 0) return refuseFile(withoutGlyphs());
+  if (firstGlyph == 0) return refuseFile("has no glyph FreeType can read for any character it maps");
 
   const float scale = Director::getInstance()->getContentScaleFactor();
   if (fontSize <= 0) return false;
@@ -216,16 +214,6 @@ std::string FontFreeType::withoutCharacterMap() const {
            encoding + ", which is not read";
   }
   return "has no character map of Unicode or of a named encoding";
-}
-
-std::string FontFreeType::withoutGlyphs() const {
-  FT_ULong length = 0;
-  for (FT_ULong table : {TTAG_EBLC, TTAG_CBLC, TTAG_bloc}) {
-    if (FT_Load_Sfnt_Table(_fontRef, table, 0, nullptr, &length) == 0) {
-      return "is a bitmap font whose strike table cannot be read";
-    }
-  }
-  return "has no glyph for any character it maps";
 }
 
 bool FontFreeType::refuseFile(const std::string& why) const {

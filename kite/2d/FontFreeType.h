@@ -122,8 +122,6 @@ class FontFreeType : public Font {
   static constexpr int kStrikeProbes = 16;
   // Why a face without a usable character map is refused.
   std::string withoutCharacterMap() const;
-  // Why a face that maps no character to a glyph is refused.
-  std::string withoutGlyphs() const;
   // False, with one line naming the file and why it is not drawn.
   bool refuseFile(const std::string& why) const;
 
