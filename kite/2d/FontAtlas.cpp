@@ -198,17 +198,21 @@ bool FontAtlas::prepareLetterDefinitions(const std::u16string& text) {
     long bitmapHeight = 0;
     Rect rect;
     int xAdvance = 0;
+    bool loaded = false;
     // A lone surrogate is no character: the font is not asked for it.
     unsigned char* bitmap =
         font_atlas_detail::isSurrogate(entry.first)
             ? nullptr
-            : _fontFreeType->getGlyphBitmap(entry.second, bitmapWidth, bitmapHeight, rect, xAdvance);
+            : _fontFreeType->getGlyphBitmap(entry.second, bitmapWidth, bitmapHeight, rect, xAdvance, loaded);
 
     FontLetterDefinition definition;
     definition.letterCharUTF16 = entry.first;
     definition.xAdvance = xAdvance;
     if (bitmap == nullptr) {
-      definition.validDefinition = xAdvance != 0;
+      // A glyph with no image is a letter that draws nothing, whatever its
+      // advance (0 for a zero-width space); only one the font lacks or
+      // cannot load is missing.
+      definition.validDefinition = loaded || xAdvance != 0;
       _currentPageOrigX += 1;
       addLetterDefinition(definition);
       continue;

@@ -150,6 +150,11 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
     if (usable == nullptr || FT_Set_Charmap(face, usable) != 0) return refuseFile(withoutCharacterMap());
     _encoding = usable->encoding;
   }
+  // A face FreeType opens with no glyph for any character (a bitmap font
+  // whose strike tables it could not read) would fail every letter alone.
+  FT_UInt firstGlyph = 0;
+  FT_Get_First_Char(face, &firstGlyph);
+  if (firstGlyph == 0) return refuseFile("has no glyph FreeType can read for any character it maps");
 
   const float scale = Director::getInstance()->getContentScaleFactor();
   if (fontSize <= 0) return false;
@@ -287,7 +292,15 @@ int FontFreeType::getFontAscender() const { return static_cast<int>(_fontRef->si
 
 unsigned char* FontFreeType::getGlyphBitmap(char32_t code, long& outWidth, long& outHeight, Rect& outRect,
                                             int& xAdvance) {
+  bool loaded = false;
+  return getGlyphBitmap(code, outWidth, outHeight, outRect, xAdvance, loaded);
+}
+
+unsigned char* FontFreeType::getGlyphBitmap(char32_t code, long& outWidth, long& outHeight, Rect& outRect,
+                                            int& xAdvance, bool& outLoaded) {
+  outLoaded = false;
   auto fail = [&]() -> unsigned char* {
+    outLoaded = false;
     outRect.size.width = 0;
     outRect.size.height = 0;
     xAdvance = 0;
@@ -314,13 +327,18 @@ unsigned char* FontFreeType::getGlyphBitmap(char32_t code, long& outWidth, long&
   unsigned char* coverage = coverageOf(slot->bitmap, _glyphImage);
   if (coverage == nullptr && slot->bitmap.width > 0 && slot->bitmap.rows > 0) return fail();
 
-  outRect.origin.x = static_cast<float>(slot->metrics.horiBearingX >> 6);
-  outRect.origin.y = static_cast<float>(-(slot->metrics.horiBearingY >> 6));
-  outRect.size.width = static_cast<float>(slot->metrics.width >> 6);
-  outRect.size.height = static_cast<float>(slot->metrics.height >> 6);
+  // The box is the image FreeType drew, not the metrics: unhinted metrics
+  // cut to whole pixels lose a thin glyph's only row, and miss its place.
+  outRect.origin.x = static_cast<float>(slot->bitmap_left);
+  outRect.origin.y = static_cast<float>(-slot->bitmap_top);
+  outRect.size.width = static_cast<float>(slot->bitmap.width);
+  outRect.size.height = static_cast<float>(slot->bitmap.rows);
   xAdvance = static_cast<int>(slot->metrics.horiAdvance >> 6);
   outWidth = slot->bitmap.width;
   outHeight = slot->bitmap.rows;
+  // A glyph of no image (a zero-width space, a byte-order mark) is still
+  // the font's letter: it draws nothing.
+  outLoaded = true;
   if (_outlineSize <= 0) return coverage;
 
   // Copy the glyph before the outline load replaces the slot's bitmap.

@@ -5,8 +5,9 @@
 // coverage channel. A bitmap font (no outlines, only strikes) is drawn at
 // its strike of the size asked for, or the nearest, and not outlined. A
 // file that cannot be drawn from (no font FreeType opens, colour strikes
-// only, no character map to read, a strike no letter loads from) makes no
-// font, said in one line naming it.
+// only, no character map to read, no glyph for any character, a strike no
+// letter loads from) makes no font, said in one line naming it. A glyph
+// that loads but draws nothing (a zero-width space) is a letter still.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_STROKER_H
@@ -71,7 +72,13 @@ class FontFreeType : public Font {
   // outline: 1 byte a pixel, rows `outWidth` apart, owned by the font and
   // valid until the next glyph loads. With outline: 2 bytes a pixel (outline, glyph coverage),
   // owned by the caller until renderCharAt takes it.
+  // The rectangle is the image's own box (left, minus top, width, rows).
   unsigned char* getGlyphBitmap(char32_t code, long& outWidth, long& outHeight, Rect& outRect, int& xAdvance);
+  // The same; `outLoaded` tells a glyph that loaded but has no image (a
+  // zero-width space: a letter that draws nothing) from one the font lacks
+  // or cannot load.
+  unsigned char* getGlyphBitmap(char32_t code, long& outWidth, long& outHeight, Rect& outRect, int& xAdvance,
+                                bool& outLoaded);
   // Draws what loading the glyphs of `codes` costs (LoadAllowance
   // GLYPH_POINTS), twice when outlined, before any of them loads; false,
   // with one line naming the file and the budget, past it. Codes without

@@ -2,6 +2,8 @@
 #include "2d/Label.h"
 
 #include <new>
+#include <string>
+#include <vector>
 
 #include "2d/Sprite.h"
 #include "base/Director.h"
@@ -9,6 +11,7 @@
 #include "base/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
 #include "base/LoadAllowance.h"
+#include "base/Log.h"
 #include "base/Macros.h"
 #include "base/StringUtils.h"
 #include "renderer/TextureAtlas.h"
@@ -18,6 +21,24 @@ namespace label_detail {
 
 // Capacity of the label's own atlas when it first gets a font.
 constexpr ssize_t kFirstPageCapacity = 30;
+// A line names this many runs of bad bytes, and this many bytes of each.
+constexpr size_t kRunsNamed = 4;
+constexpr size_t kBytesNamed = 8;
+
+// "ED A0 80 at byte 1, C0 at byte 9 and 2 runs more".
+std::string describeRuns(const std::string& text, const std::vector<StringUtils::ByteRun>& runs) {
+  std::string out;
+  for (size_t r = 0; r < runs.size() && r < kRunsNamed; ++r) {
+    if (r > 0) out += r + 1 == runs.size() ? " and " : ", ";
+    for (size_t i = 0; i < runs[r].length && i < kBytesNamed; ++i) {
+      out += StringUtils::format(i == 0 ? "%02X" : " %02X", static_cast<unsigned char>(text[runs[r].offset + i]));
+    }
+    if (runs[r].length > kBytesNamed) out += StringUtils::format(" ... (%zu bytes)", runs[r].length);
+    out += StringUtils::format(" at byte %zu", runs[r].offset);
+  }
+  if (runs.size() > kRunsNamed) out += StringUtils::format(" and %zu runs more", runs.size() - kRunsNamed);
+  return out;
+}
 
 }  // namespace label_detail
 
@@ -258,25 +279,28 @@ void Label::setSystemFontSize(float fontSize) {
 
 void Label::setString(const std::string& text) {
   if (text == _utf8Text) return;
-  // Text that is not valid UTF-8 keeps the previous UTF-16 text.
+  // Bytes that are not UTF-8 (an encoded surrogate, a cut sequence) are
+  // left out, named in one line; the letters around them are drawn.
   std::u16string utf16;
-  const bool valid = StringUtils::UTF8ToUTF16(text, utf16);
+  std::vector<StringUtils::ByteRun> dropped;
+  StringUtils::UTF8ToUTF16Lenient(text, utf16, &dropped);
   // Each letter becomes a letter record and a quad, drawn by every pass:
   // text set inside a load draws them from it, and a refused text leaves the
   // label as it was.
   const uint64_t passes = letterPasses();
-  if (valid && LoadAllowance::active() &&
-      !LoadAllowance::drawRendered(LoadAllowance::Kind::LETTERS,
-                                   static_cast<uint64_t>(StringUtils::getCharacterCountInUTF8String(text)) * passes)) {
+  if (LoadAllowance::active() &&
+      !LoadAllowance::drawRendered(LoadAllowance::Kind::LETTERS, StringUtils::countCodePoints(utf16) * passes)) {
     return;
+  }
+  if (!dropped.empty()) {
+    log("Label: text of %zu bytes holds bytes that are not UTF-8, not drawn: %s", text.size(),
+        label_detail::describeRuns(text, dropped).c_str());
   }
   _utf8Text = text;
   markContentDirty();
-  if (valid) {
-    storeUTF16Text(std::move(utf16));
-    _utf16TextWrapped = false;
-    _letterPassesDrawn = passes;
-  }
+  storeUTF16Text(std::move(utf16));
+  _utf16TextWrapped = false;
+  _letterPassesDrawn = passes;
   prepareGlyphsInsideLoad();
 }
 

@@ -119,8 +119,10 @@ void Label::updateContent() {
     if (_shadowEnabled) createShadowSpriteForSystemFont();
   } else {
     // Drops the line feeds an earlier layout inserted.
-    std::u16string unwrapped;
-    if (_utf16TextWrapped && StringUtils::UTF8ToUTF16(_utf8Text, unwrapped)) {
+    if (_utf16TextWrapped) {
+      // Its bad bytes were named when it was set.
+      std::u16string unwrapped;
+      StringUtils::UTF8ToUTF16Lenient(_utf8Text, unwrapped);
       storeUTF16Text(std::move(unwrapped));
       _utf16TextWrapped = false;
     }

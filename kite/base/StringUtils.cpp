@@ -133,6 +133,36 @@ bool UTF8ToUTF16(const std::string& in, std::u16string& out) {
   return true;
 }
 
+void UTF8ToUTF16Lenient(const std::string& in, std::u16string& out, std::vector<ByteRun>* dropped) {
+  using namespace string_utils_detail;
+  out.clear();
+  out.reserve(in.size());
+  const auto* begin = reinterpret_cast<const unsigned char*>(in.data());
+  const auto* p = begin;
+  const auto* end = p + in.size();
+  while (p < end) {
+    char32_t c = 0;
+    const size_t length = decodeUTF8(p, end, c);
+    if (length == 0) {
+      // One byte at a time: no continuation byte starts a sequence, so the
+      // next letter is found where a whole-sequence skip would find it.
+      const size_t offset = static_cast<size_t>(p - begin);
+      if (dropped != nullptr) {
+        if (!dropped->empty() && dropped->back().offset + dropped->back().length == offset) {
+          ++dropped->back().length;
+        } else {
+          dropped->push_back(ByteRun{offset, 1});
+        }
+      }
+      ++p;
+      continue;
+    }
+    if (c == 0) break;
+    p += length;
+    appendUTF16(c, out);
+  }
+}
+
 bool UTF16ToUTF8(const std::u16string& in, std::string& out) {
   using namespace string_utils_detail;
   out.clear();

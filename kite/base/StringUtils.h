@@ -20,6 +20,18 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The result stops at the first U+0000 of the input.
 bool UTF8ToUTF16(const std::string& in, std::u16string& out);
 
+// A run of input bytes that are not well-formed UTF-8.
+struct ByteRun {
+  size_t offset = 0;
+  size_t length = 0;
+};
+
+// Converts what is well-formed and leaves the rest out: each run of
+// ill-formed bytes (an encoded surrogate, a cut or overlong sequence, a
+// stray byte) is skipped and, when `dropped` is given, appended to it.
+// Stops at the first U+0000, as UTF8ToUTF16 does.
+void UTF8ToUTF16Lenient(const std::string& in, std::u16string& out, std::vector<ByteRun>* dropped = nullptr);
+
 // A leading 0xFFFE marks byte-swapped input; a leading 0xFEFF is skipped.
 // On unpaired surrogates returns false and clears `out`.
 bool UTF16ToUTF8(const std::u16string& in, std::string& out);

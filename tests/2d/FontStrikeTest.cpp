@@ -5,14 +5,19 @@
 
 #include <ft2build.h>
 #include FT_BITMAP_H
+#include <fontconfig/fontconfig.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "2d/FontFreeType.h"
 #include "2d/FontTestSupport.h"
 #include "2d/Label.h"
 #include "2d/StrikeGlyphFont.h"
+#include "base/LoadAllowance.h"
+#include "platform/TextRasterizer.h"
 
 namespace font_strike_test {
 
@@ -162,6 +167,112 @@ TEST_F(FontStrikeTest, StrikesThatCannotBeDrawnRefuseTheFileInOneLine) {
     EXPECT_FALSE(configured);
     EXPECT_EQ(logged, line);
   }
+}
+
+// The sfnt table `tag` of `font`: its offset and length, or zeros.
+std::pair<uint32_t, uint32_t> tableOf(const std::string& font, const std::string& tag) {
+  auto read32 = [&](size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(font[at + i]);
+    return value;
+  };
+  const size_t count = static_cast<unsigned char>(font[4]) << 8 | static_cast<unsigned char>(font[5]);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t record = 12 + 16 * i;
+    if (font.compare(record, 4, tag) == 0) return {read32(record + 8), read32(record + 12)};
+  }
+  return {0, 0};
+}
+
+// The installer's Terminus broken three ways in its strike tables: FreeType
+// opens each as a face of no glyph, whose every letter failed alone (a
+// label of 18 letters said 18 lines). Each is refused in one line naming
+// the file, and a label of it says nothing more.
+TEST_F(FontStrikeTest, ABitmapFontOfUnreadableStrikesIsRefusedInOneLine) {
+  std::string terminus;
+  {
+    FILE* file = std::fopen(font_test_support::kTerminus, "rb");
+    ASSERT_NE(file, nullptr);
+    char buffer[65536];
+    for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;) terminus.append(buffer, read);
+    std::fclose(file);
+  }
+  const auto [eblc, eblcLength] = tableOf(terminus, "EBLC");
+  const auto [ebdt, ebdtLength] = tableOf(terminus, "EBDT");
+  ASSERT_GT(eblcLength, 8u);
+  ASSERT_GT(ebdtLength, 0u);
+  auto put32 = [](std::string& font, size_t at, uint32_t value) {
+    for (size_t i = 0; i < 4; ++i) font[at + i] = static_cast<char>(value >> (24 - 8 * i));
+  };
+  std::string ppemZero = terminus;
+  const uint32_t strikes = static_cast<uint32_t>(static_cast<unsigned char>(terminus[eblc + 7]));
+  for (uint32_t i = 0; i < strikes; ++i) {
+    // Each strike's record is 48 bytes; its ppem x and y are bytes 44 and 45.
+    ppemZero[eblc + 8 + 48 * i + 44] = 0;
+    ppemZero[eblc + 8 + 48 * i + 45] = 0;
+  }
+  std::string hugeCount = terminus;
+  put32(hugeCount, eblc + 4, 0x7FFFFFFF);
+  const std::string cut = terminus.substr(0, ebdt + ebdtLength / 2);
+
+  for (const auto& [name, bytes] : {std::make_pair("ppem-0.otb", ppemZero), std::make_pair("strikes-2e31.otb", hugeCount),
+                                    std::make_pair("cut-in-bitmap-data.otb", cut)}) {
+    SCOPED_TRACE(name);
+    const std::string path = font_test_support::writeFile(std::string("terminus-") + name, bytes);
+    const std::string line =
+        "FontFreeType: " + path + " refused: it has no glyph FreeType can read for any character it maps\n";
+    const font_test_support::LetterLoad load = font_test_support::loadLetters(path, 12, u"AB", false);
+    EXPECT_FALSE(load.made);
+    EXPECT_EQ(load.logged, line);
+
+    testing::internal::CaptureStdout();
+    kite::Label* label = kite::Label::create();
+    const bool configured = label->setTTFConfig(kite::TTFConfig(path, 12));
+    label->setString("ABABABABABABABABAB");
+    label->getContentSize();
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(configured);
+    EXPECT_EQ(logged, line);
+  }
+}
+
+// A colour font of strikes only, by file, is refused in one line; the
+// system font's walk for a character only it covers passes over it
+// unopened and says nothing, inside a load too (with a colour emoji font
+// installed, a text of private-use characters logged a line in a load
+// that stood, and a label of the font by file two).
+TEST_F(FontStrikeTest, AColourFontIsRefusedOnceAndPassedOverInTheFallbackWalk) {
+  Strikes strikes = strikesOfDepth(32);
+  strikes.form = Form::COLOUR;
+  strikes.glyphs[0].code = 0xE8F4;
+  strikes.glyphs[1].code = 0xE8F5;
+  const std::string path = font_test_support::writeFile("colour-fallback.ttf", strike_glyph_font::strikeFont(strikes));
+  ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())));
+  const std::string text = "A\uE8F4\uE8F5";
+
+  testing::internal::CaptureStdout();
+  bool loadStood = false;
+  float systemWidth = 0;
+  {
+    kite::LoadAllowance::Scope scope("layout.json");
+    kite::Label* system = kite::Label::createWithSystemFont(text, "DejaVu Sans", 20, kite::Size::ZERO,
+                                                            kite::TextHAlignment::LEFT, kite::TextVAlignment::TOP);
+    systemWidth = system->getContentSize().width;
+    loadStood = scope.ok();
+  }
+  kite::Label* byFile = kite::Label::create();
+  const bool configured = byFile->setTTFConfig(kite::TTFConfig(path, 12));
+  byFile->setString(text);
+  byFile->getContentSize();
+  const std::string logged = testing::internal::GetCapturedStdout();
+  FcConfigAppFontClear(nullptr);
+  kite::resetTextRasterizer();
+
+  EXPECT_TRUE(loadStood);
+  EXPECT_GT(systemWidth, 0);
+  EXPECT_FALSE(configured);
+  EXPECT_EQ(logged, "FontFreeType: " + path +
+                        " refused: it is a font of colour strikes only, which a font atlas of coverage cannot hold\n");
 }
 
 // A bitmap font whose letters are coded in a charset other than Unicode

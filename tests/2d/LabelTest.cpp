@@ -88,10 +88,13 @@ TEST_F(LabelTest, SettersOnlyMarkTheLabelAndOneRebuildFollows) {
   EXPECT_EQ(label->getContentUpdateCount(), rebuilt + 1);
   EXPECT_EQ(label->getTextureAtlas()->getTotalQuads(), 5);
 
-  // Invalid UTF-8 keeps the last good UTF-16 text.
+  // Bytes that are not UTF-8 are left out (said in a line); the letters
+  // around them stay.
+  testing::internal::CaptureStdout();
   label->setString("ab\xff");
+  testing::internal::GetCapturedStdout();
   EXPECT_EQ(label->getString(), "ab\xff");
-  EXPECT_EQ(label->getStringLength(), 5);
+  EXPECT_EQ(label->getStringLength(), 2);
 }
 
 TEST_F(LabelTest, FontsThatDoNotLoadResetTheLabelAndKeepTheText) {

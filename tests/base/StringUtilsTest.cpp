@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/StringUtils.h"
@@ -56,6 +57,37 @@ TEST(StringUtilsUTF8ToUTF16, RejectsIllFormedTextAndKeepsOutput) {
   const std::string wellFormed("a\0\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", 11);
   EXPECT_TRUE(isValidUTF8(wellFormed.data(), wellFormed.size()));
   EXPECT_TRUE(isValidUTF8("", 0));
+}
+
+// The lenient conversion keeps every well-formed letter and reports each
+// run of bytes it leaves out, adjacent bad bytes as one run.
+TEST(StringUtilsUTF8ToUTF16Lenient, LeavesOutIllFormedRunsAndNamesThem) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::u16string out;
+    std::vector<std::pair<size_t, size_t>> runs;
+  };
+  const Case cases[] = {
+      {"well-formed", "A\xC3\xA9\xF0\x9F\x98\x80", u"A\u00E9\U0001F600", {}},
+      {"encoded surrogate", "A\xED\xA0\x80" "B", u"AB", {{1, 3}}},
+      {"CESU-8 pair", "\xED\xA0\xBD\xED\xB8\x80", u"", {{0, 6}}},
+      {"overlong, then stray", "\xC0\xAF" "A\x80", u"A", {{0, 2}, {3, 1}}},
+      {"cut before a letter", "\xE2\x82" "B", u"B", {{0, 2}}},
+      {"cut at the end", "A\xF0\x9F\x98", u"A", {{1, 3}}},
+      {"above U+10FFFF", "\xF4\x90\x80\x80" "C", u"C", {{0, 4}}},
+      {"ends at U+0000", std::string("A\0\xFF", 3), u"A", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string out = u"old";
+    std::vector<kite::StringUtils::ByteRun> runs;
+    kite::StringUtils::UTF8ToUTF16Lenient(c.in, out, &runs);
+    EXPECT_EQ(out, c.out);
+    std::vector<std::pair<size_t, size_t>> found;
+    for (const auto& run : runs) found.emplace_back(run.offset, run.length);
+    EXPECT_EQ(found, c.runs);
+  }
 }
 
 TEST(StringUtilsUTF16ToUTF8, ConvertsWellFormedText) {

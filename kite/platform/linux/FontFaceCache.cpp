@@ -227,6 +227,11 @@ void FontFaceCache::queryFallbacks(const std::vector<char32_t>& wanted, bool han
         FcCharSetIntersectCount(coverage, charset) == 0) {
       continue;
     }
+    // A face of strikes only (colour emoji, a bitmap family) is no fallback
+    // for text drawn at any size and stroked: it is passed over unopened,
+    // as it is not the text's font, nothing is said of it.
+    FcBool outline = FcTrue;
+    if (FcPatternGetBool(sorted->fonts[i], FC_OUTLINE, 0, &outline) == FcResultMatch && outline == FcFalse) continue;
     FcChar8* file = nullptr;
     int index = 0;
     if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;

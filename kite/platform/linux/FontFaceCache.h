@@ -6,8 +6,9 @@
 // system's default face; a family of bitmap strikes only gets it too, said
 // in one line, since strikes neither scale nor stroke). Characters the named face lacks are taken from a
 // fallback face that fontconfig picks by character coverage, Chinese
-// preferred for CJK characters; faces found that way are asked first for
-// later characters. A text's missing characters are asked for together, in
+// preferred for CJK characters, outline faces only (a face of strikes,
+// such as a colour emoji font, is passed over unopened and unsaid); faces
+// found that way are asked first for later characters. A text's missing characters are asked for together, in
 // one fontconfig query (two when some are Han), since a query costs a
 // fraction of a millisecond and a text may hold thousands of distinct
 // characters; characters no font covers are remembered, not asked again

@@ -71,9 +71,13 @@ struct Line {
   long width = 0;
 };
 
+// Bytes that are not UTF-8 are left out (the label that set the text
+// named them); false when nothing else is left of them.
 bool decodeUTF8(const char* text, std::u32string* out) {
   std::u16string units;
-  if (!StringUtils::UTF8ToUTF16(text, units)) return false;
+  std::vector<StringUtils::ByteRun> dropped;
+  StringUtils::UTF8ToUTF16Lenient(text, units, &dropped);
+  if (units.empty() && !dropped.empty()) return false;
   out->clear();
   out->reserve(units.size());
   for (size_t i = 0; i < units.size(); ++i) {
