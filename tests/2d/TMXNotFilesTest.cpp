@@ -2,17 +2,10 @@
 // files name each other, is refused with one line naming that file and why;
 // nothing waits on a pipe or reads a device on. A tileset file naming
 // another that holds the tileset is followed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "2d/SheetFixtures.h"
@@ -21,41 +14,9 @@
 #include "platform/TempDir.h"
 #include "renderer/PictureColours.h"
 #include "renderer/TextureTestSupport.h"
+#include "support/PipeWatch.h"
 
 namespace tmx_not_files_test {
-
-// Lets a read blocked on opening one of `pipes` go once 5 s have passed,
-// noting it: a load that waits on a pipe fails the test instead of hanging.
-class PipeWatch {
- public:
-  explicit PipeWatch(std::vector<std::string> pipes) : _pipes(std::move(pipes)), _thread([this] { watch(); }) {}
-  ~PipeWatch() {
-    {
-      std::lock_guard<std::mutex> lock(_mutex);
-      _done = true;
-    }
-    _changed.notify_all();
-    _thread.join();
-  }
-  bool released() const { return _released; }
-
- private:
-  void watch() {
-    std::unique_lock<std::mutex> lock(_mutex);
-    if (_changed.wait_for(lock, std::chrono::seconds(5), [this] { return _done; })) return;
-    _released = true;
-    while (!_changed.wait_for(lock, std::chrono::milliseconds(50), [this] { return _done; })) {
-      for (const std::string& pipe : _pipes) close(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
-    }
-  }
-
-  std::vector<std::string> _pipes;
-  std::mutex _mutex;
-  std::condition_variable _changed;
-  bool _done = false;
-  std::atomic<bool> _released{false};
-  std::thread _thread;
-};
 
 class TMXNotFilesTest : public texture_test_support::TexturedNodeTest {
  protected:
@@ -67,7 +28,7 @@ class TMXNotFilesTest : public texture_test_support::TexturedNodeTest {
     testing::internal::CaptureStdout();
     kite::TMXTiledMap* loaded = nullptr;
     {
-      PipeWatch watch(pipes);
+      kite_test::PipeWatch watch(pipes);
       loaded = kite::TMXTiledMap::create(map);
       EXPECT_FALSE(watch.released()) << "the load waited on the pipe";
     }
