@@ -128,6 +128,8 @@ void TMXMapInfo::internalInit(const std::string& tmxFileName, const std::string&
 bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
   internalInit(tmxFile, "");
   LoadAllowance::Scope scope(_tmxFileName);
+  // A tileset naming the map itself closes a ring too.
+  if (!_tmxFileName.empty()) _tilesetChain.push_back(FileUtils::canonicalPath(_tmxFileName));
   return parseXMLFile(_tmxFileName) && finishRead(scope);
 }
 
@@ -180,8 +182,10 @@ bool TMXMapInfo::draw(LoadAllowance::Kind kind, uint64_t amount, bool rendered) 
   return false;
 }
 
-void TMXMapInfo::refuse(const std::string& why) {
-  LoadAllowance::refuseFor(nameForLog(), why);
+void TMXMapInfo::refuse(const std::string& why) { refuseFile(nameForLog(), why); }
+
+void TMXMapInfo::refuseFile(const std::string& file, const std::string& why) {
+  LoadAllowance::refuseFor(file, why);
   _overBudget = true;
   _storingCharacters = false;
   _currentString.clear();
@@ -307,18 +311,8 @@ float TMXMapInfo::getAreaHeight() const {
 
 void TMXMapInfo::startTileset(const ValueMap& attributes) {
   const std::string source = tmxAttribute(attributes, "source").asString();
-  // An external file's own "source" is not followed: files naming each
-  // other would recurse without end.
-  if (!source.empty() && !_readingExternalTileset) {
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(resolvePath(source));
-    _currentFirstGID = tmxFirstGID(attributes);
-    _recordFirstGID = false;
-    // A full path, so a path it names never falls back on the search paths.
-    _tilesetFolder = path.substr(0, path.rfind('/') + 1);
-    _readingExternalTileset = true;
-    readExternalTileset(path);
-    _readingExternalTileset = false;
-    _tilesetFolder.clear();
+  if (!source.empty()) {
+    followTilesetFile(source, attributes);
     return;
   }
 
@@ -342,6 +336,47 @@ void TMXMapInfo::startTileset(const ValueMap& attributes) {
       Size(tmxAttribute(attributes, "tilewidth").asFloat(), tmxAttribute(attributes, "tileheight").asFloat());
   _tilesets.pushBack(tileset);
   tileset->release();
+}
+
+void TMXMapInfo::followTilesetFile(const std::string& source, const ValueMap& attributes) {
+  const std::string path = FileUtils::getInstance()->fullPathForFilename(resolvePath(source));
+  // A tileset file naming another in its place hands on the map's first GID.
+  if (!_readingExternalTileset) {
+    _currentFirstGID = tmxFirstGID(attributes);
+    _recordFirstGID = false;
+  }
+  if (namesBack(path)) return;
+  const std::string folder = _tilesetFolder;
+  const bool reading = _readingExternalTileset;
+  // A full path, so a path it names never falls back on the search paths.
+  _tilesetFolder = path.substr(0, path.rfind('/') + 1);
+  _readingExternalTileset = true;
+  _tilesetChain.push_back(FileUtils::canonicalPath(path));
+  readExternalTileset(path);
+  _tilesetChain.pop_back();
+  _readingExternalTileset = reading;
+  _tilesetFolder = folder;
+}
+
+bool TMXMapInfo::namesBack(const std::string& path) {
+  if (path.empty()) return false;
+  const std::string named = FileUtils::canonicalPath(path);
+  const auto at = std::find(_tilesetChain.begin(), _tilesetChain.end(), named);
+  if (at == _tilesetChain.end()) return false;
+  // Files naming each other hold no tileset however far they are followed.
+  const size_t ring = size_t(_tilesetChain.end() - at);
+  const std::string& naming = _tilesetChain.back();
+  std::string why;
+  if (ring == 1) {
+    why = "names itself as its tileset's file, so no tileset is read";
+  } else if (ring == 2) {
+    why = "and " + named + " name each other as their tilesets' files, so no tileset is read";
+  } else {
+    why = "names " + named + " as its tileset's file, and the " + std::to_string(ring) +
+          " files from there name each other in a ring, so no tileset is read";
+  }
+  refuseFile(naming, why);
+  return true;
 }
 
 void TMXMapInfo::readExternalTileset(const std::string& fullPath) {

@@ -234,6 +234,8 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // Refuses the load with one line naming the map and `why`; the rest of
   // the document is ignored.
   void refuse(const std::string& why);
+  // The same, naming `file` (a tileset file of the map).
+  void refuseFile(const std::string& file, const std::string& why);
   // Refuses the map for a form this reader does not read: `subject` names
   // what holds it ("" for the map itself), `form` what it is. Nothing when
   // `form` is empty.
@@ -245,6 +247,12 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // tileset is read, refusing the load past kMaxViewsDrawn views; false
   // when it is refused.
   bool drawVisibleLayers();
+  // Follows a tileset's "source": the file it names holds the tileset, or
+  // names another that does; the map's first GID goes with it.
+  void followTilesetFile(const std::string& source, const ValueMap& attributes);
+  // Whether the file at `path` is one being read already (the map among
+  // them), refusing the load with one line naming the ring when it is.
+  bool namesBack(const std::string& path);
   // Reads an external tileset file into this map, or replays it when the
   // map has read it before.
   void readExternalTileset(const std::string& fullPath);
@@ -316,8 +324,11 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // Take "firstgid" from the "tileset" element itself (false inside an
   // external tileset file).
   bool _recordFirstGID = true;
-  // An external tileset file is being read; it may not name another one.
+  // An external tileset file is being read.
   bool _readingExternalTileset = false;
+  // Canonical paths of the map and the tileset files being read inside one
+  // another, outermost first: a file naming one of them closes a ring.
+  std::vector<std::string> _tilesetChain;
   // Its folder, ending in "/": the pictures it names lie there.
   std::string _tilesetFolder;
   // The load was refused while reading this map.

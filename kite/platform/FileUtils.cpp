@@ -36,15 +36,36 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
   return result;
 }
 
+// Why a path that is no regular file is not read; reads after "it".
+std::string notRegularReason(mode_t mode) {
+  const char* kind = S_ISFIFO(mode)                    ? "a named pipe"
+                     : S_ISDIR(mode)                   ? "a folder"
+                     : S_ISCHR(mode) || S_ISBLK(mode)  ? "a device"
+                     : S_ISSOCK(mode)                  ? "a socket"
+                                                       : "something else";
+  return std::string("is ") + kind + ", not a regular file, so it is not read";
+}
+
 // Opens a regular file for reading without ever waiting: opening a named
-// pipe blocks until a writer comes, and a directory or device has no
-// length to trust. Null for anything else; `size` is the file's length.
+// pipe blocks until a writer comes, a device may answer without end, and
+// neither has a length to trust. Anything but a regular file is refused
+// before it is opened, with one line naming it and what it is (refusing the
+// load it is read in); a missing file is left to its reader, silently.
+// Null for both; `size` is the file's length.
 FILE* openRegularFile(const std::string& path, int64_t* size) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    kite::log("FileUtils: %s is not a regular file; not read", path.c_str());
+  if (stat(path.c_str(), &info) != 0) return nullptr;
+  if (!S_ISREG(info.st_mode)) {
+    LoadAllowance::refuseFor(path, notRegularReason(info.st_mode));
+    return nullptr;
+  }
+  // Still never waited on, nor made the terminal, should the path be
+  // swapped for something else meanwhile.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  const bool statted = fstat(fd, &info) == 0;
+  if (!statted || !S_ISREG(info.st_mode)) {
+    if (statted) LoadAllowance::refuseFor(path, notRegularReason(info.st_mode));
     close(fd);
     return nullptr;
   }
@@ -162,6 +183,11 @@ Data FileUtils::readRegularFilePrefix(const std::string& path, int64_t length) {
   FILE* file = file_utils_detail::openRegularFile(path, &size);
   if (file == nullptr) return Data();
   return file_utils_detail::readOpenFile(file, path, std::min(size, std::max<int64_t>(length, 0)), false);
+}
+
+bool FileUtils::isRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 Data FileUtils::readWholeFile(const std::string& filename, bool text, int64_t maxSize, Holding holding) {

@@ -98,9 +98,10 @@ class FileUtils {
   // getBoundedDataFromFile with kMaxStructuredFileSize.
   Data getStructuredDataFromFile(const std::string& filename);
   // Reads a whole regular file at a full path; null when it cannot be opened,
-  // is not a regular file (a directory, a named pipe or a device, refused
-  // at once, never waited on), is empty or, with `maxSize` at 0 or above,
-  // is larger than `maxSize` bytes (with a log line). Read in a background
+  // is not a regular file (a folder, a named pipe or a device: never opened
+  // nor waited on, and refused with one line naming it and what it is, which
+  // inside a load refuses the load), is empty or, with `maxSize` at 0 or
+  // above, is larger than `maxSize` bytes (with a log line). Read in a background
   // turn, null too when the turn's stop ends it between two pieces. A text read stops at
   // the first zero byte and keeps a zero past the end.
   static Data readRegularFile(const std::string& path, bool text, int64_t maxSize = -1,
@@ -108,6 +109,10 @@ class FileUtils {
   // The first `length` bytes of a regular file at a full path, or all of a
   // shorter one; never more. Null as for readRegularFile.
   static Data readRegularFilePrefix(const std::string& path, int64_t length);
+  // Whether a full path names a regular file (through links): what every
+  // read here reads. A reader that finds a file null tells "empty" only of
+  // these; the read named what else the path is.
+  static bool isRegularFile(const std::string& path);
 
   // Whole file in a malloc'd buffer the caller frees; null on failure.
   virtual unsigned char* getFileData(const std::string& filename, const char* mode, ssize_t* size);

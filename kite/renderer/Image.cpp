@@ -294,11 +294,11 @@ bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
 }
 
 bool Image::initWithFileData(const Data& data) {
-  // A file that was not read has had its say (missing, or refused by a
-  // budget); an empty one is refused as empty data is.
+  // A file that was not read has had its say (missing, no regular file, or
+  // refused by a budget); an empty one is refused as empty data is.
   if (data.isNull()) {
-    FileUtils* files = FileUtils::getInstance();
-    return files->isFileExist(_filePath) && files->getFileSize(_filePath) == 0 && initWithImageData(nullptr, 0);
+    return FileUtils::isRegularFile(_filePath) && FileUtils::getInstance()->getFileSize(_filePath) == 0 &&
+           initWithImageData(nullptr, 0);
   }
   // Inside a load the file's bytes were drawn as read, once each.
   return initWithImageData(data.getBytes(), data.getSize());

@@ -1208,16 +1208,19 @@ TEST_F(TMXMapInfoTest, ElementsOutOfPlaceAreIgnored) {
   EXPECT_TRUE(info->getObjectGroups().at(0)->getObjects().empty());
 }
 
-TEST_F(TMXMapInfoTest, ExternalTilesetsAreFollowedOneLevelDeep) {
+// A tileset file naming itself holds no tileset, whatever else it says: the
+// map is refused with one line rather than read without end.
+TEST_F(TMXMapInfoTest, ATilesetFileNamingItselfRefusesTheMap) {
   files.write("self.tsx",
               "<tileset firstgid=\"1\" name=\"self\" source=\"self.tsx\" tilewidth=\"8\" tileheight=\"8\">"
               "<image source=\"self.png\"/></tileset>");
-  TMXMapInfo* info = read(tmx_fixtures::orthogonal(1, 1, 8, "<tileset firstgid=\"5\" source=\"self.tsx\"/>"),
-                          files.path().substr(0, files.path().size() - 1));
-  ASSERT_NE(info, nullptr);
-  ASSERT_EQ(info->getTilesets().size(), 1);
-  EXPECT_EQ(info->getTilesets().at(0)->name, "self");
-  EXPECT_EQ(info->getTilesets().at(0)->firstGid, 5);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(read(tmx_fixtures::orthogonal(1, 1, 8, "<tileset firstgid=\"5\" source=\"self.tsx\"/>"),
+                 files.path().substr(0, files.path().size() - 1)),
+            nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "LoadAllowance: map text refused: " + (files / "self.tsx") +
+                " names itself as its tileset's file, so no tileset is read\n");
 }
 
 // A tileset file named again is not read again, yet every reference gets

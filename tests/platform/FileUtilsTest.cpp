@@ -187,6 +187,54 @@ TEST_F(FileUtilsTest, PipesAreRefusedNeverWaitedOn) {
   EXPECT_EQ(files.getFileData(fifo, "rb", &size), nullptr);
 }
 
+// Whatever is no regular file is refused before it is opened, in one line
+// naming it and what it is: inside a load that line refuses the load and
+// names its top file; outside one it stands alone. A device is never read
+// on, a pipe never waited on.
+TEST_F(FileUtilsTest, WhatIsNoRegularFileIsRefusedInOneLineNamingWhatItIs) {
+  struct Case {
+    std::string path;
+    const char* what;
+  };
+  const std::string fifo = root + "fifo.tsx";
+  const std::string folder = root + "folder.png";
+  tmp.write("R/keep", "");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const Case cases[] = {
+      {fifo, "a named pipe"}, {folder, "a folder"}, {"/dev/zero", "a device"}, {"/dev/null", "a device"}};
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    // On a thread of its own, so that a read that waits or runs on ends the
+    // test rather than hanging it; the load is that thread's.
+    auto reads = std::async(std::launch::async, [&] {
+      bool inLoad = false;
+      {
+        LoadAllowance::Scope load("top.json");
+        inLoad = files.getDataFromFile(c.path).isNull() && LoadAllowance::refused();
+      }
+      ssize_t size = -1;
+      unsigned char* bytes = files.getFileData(c.path, "rb", &size);
+      free(bytes);
+      return inLoad && files.getStringFromFile(c.path).empty() && bytes == nullptr;
+    });
+    if (reads.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      // Let each blocked open go before failing.
+      while (c.path == fifo && reads.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+      reads.wait();
+      testing::internal::GetCapturedStdout();
+      FAIL() << c.path << ": reading it did not end";
+    }
+    EXPECT_TRUE(reads.get()) << c.path;
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string why = std::string(" is ") + c.what + ", not a regular file, so it is not read\n";
+    EXPECT_EQ(log, "LoadAllowance: top.json refused: " + c.path + why + "LoadAllowance: " + c.path + " refused: it" +
+                       why + "LoadAllowance: " + c.path + " refused: it" + why)
+        << c.path;
+  }
+}
+
 TEST_F(FileUtilsTest, StructuredFilesAboveTheLimitAreRefusedBeforeReading) {
   // Sparse: the size is there without the bytes.
   const std::string big = tmp.write("R/huge.plist", "");

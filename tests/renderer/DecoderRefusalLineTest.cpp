@@ -4,7 +4,13 @@
 // Inside a load, the load is refused with its one line naming the picture.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -169,6 +175,36 @@ TEST(DecoderRefusalLineTest, InsideALoadTheLoadsLineNamesThePicture) {
     EXPECT_TRUE(LoadAllowance::refused());
     EXPECT_EQ(log.find("LoadAllowance: layout.ksb refused: " + path + " " + refused.why), 0u) << log;
     EXPECT_EQ(lines(log), 1u) << log;
+  }
+}
+
+// A picture's path that is no regular file is not "empty": the read's one
+// line says what it is, and the decoder adds none. The pipe is read on a
+// thread of its own, so that a read that waits ends the test.
+TEST(DecoderRefusalLineTest, APathThatIsNoRegularFileIsRefusedOnlyByItsRead) {
+  TempDir dir;
+  const std::string pipe = dir / "pipe.png";
+  const std::string folder = dir / "folder.png";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::pair<std::string, const char*> cases[] = {
+      {pipe, "a named pipe"}, {folder, "a folder"}, {"/dev/null", "a device"}, {"/dev/zero", "a device"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    testing::internal::CaptureStdout();
+    auto read = std::async(std::launch::async, [&] {
+      ImageHolder image;
+      return image->initWithImageFile(c.first);
+    });
+    if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      while (read.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        close(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+      testing::internal::GetCapturedStdout();
+      FAIL() << "reading it did not end";
+    }
+    EXPECT_FALSE(read.get());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "LoadAllowance: " + c.first + " refused: it is " + c.second +
+                                                          ", not a regular file, so it is not read\n");
   }
 }
 
