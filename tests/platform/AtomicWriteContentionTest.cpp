@@ -38,18 +38,11 @@ using testing_support::SaveDeadline;
 using testing_support::waitUntil;
 using testing_support::SlotHolder;
 using testing_support::eachWayOfSaving;
+using testing_support::memoryFolder;
 using testing_support::TempDir;
 
 constexpr char kRemovedLine[] = ", left by an interrupted save";
 constexpr char kHeldLine[] = "not saved: other saves hold its";
-
-// A folder in memory where the system has one, so that thousands of saves
-// cost no flushes to a disk.
-std::string memoryFolder() {
-  struct stat info;
-  const bool there = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) && access("/dev/shm", W_OK) == 0;
-  return there ? "/dev/shm" : "/tmp";
-}
 
 // A save waits for a slot only so long, then returns.
 TEST(AtomicWriteContention, ASaveWhoseSlotsAnotherProcessHoldsReturnsWithOneLine) {

@@ -25,6 +25,7 @@ using testing_support::childSucceeds;
 using testing_support::countEntries;
 using testing_support::SaveDeadline;
 using testing_support::eachWayOfSaving;
+using testing_support::memoryFolder;
 using testing_support::TempDir;
 
 ValueMap save(char fill, size_t size) {
@@ -208,12 +209,14 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewNeverAMix) {
 }
 
 // Small saves killed a few milliseconds in, hundreds of times, so that
-// kills land while a save makes its temporary: whatever they leave, the
-// next save saves.
+// kills land while a save makes and names its temporary: whatever they
+// leave, the next save saves and removes (the sweep at opening, the names
+// of saves killed before they took a slot). Saves with unnamed temporaries
+// leave nothing to find.
 TEST(AtomicWrite, SavesKilledEarlyNeverStopTheNext) {
   const SaveDeadline deadline;
   eachWayOfSaving([&] {
-    TempDir tmp;
+    TempDir tmp(memoryFolder());
     const std::string path = tmp / "save.plist";
     const std::string a(4096, 'a'), b(4096, 'b');
     ASSERT_TRUE(writeFileAtomically(path, a.data(), a.size()));
@@ -237,7 +240,7 @@ TEST(AtomicWrite, SavesKilledEarlyNeverStopTheNext) {
     EXPECT_EQ(TempDir::read(path), "new");
     removeStaleTemporaries(path);
     EXPECT_EQ(countEntries(tmp.path()), 1);
-  });
+  }, false);
 }
 
 }  // namespace atomic_write_test

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +38,7 @@ inline int countEntries(const std::string& dir) {
 // slot's name without replacing, linked there, and, where the file system
 // does neither, renamed while the save holds the folder's lock. Restores the usual way.
 template <typename Test>
-void eachWayOfSaving(Test test) {
+void eachWayOfSaving(Test test, bool unnamedToo = true) {
   using temporary_slots::Naming;
   struct Way {
     const char* name;
@@ -51,6 +52,7 @@ void eachWayOfSaving(Test test) {
       {"named temporaries renamed under the folder's lock", false, Naming::kRenameUnderFolderLock},
   };
   for (const Way& way : ways) {
+    if (way.unnamed && !unnamedToo) continue;
     SCOPED_TRACE(way.name);
     atomic_file_writer_detail::useUnnamedTemporaries(way.unnamed);
     temporary_slots::detail::startNamingWith(way.naming);
@@ -58,6 +60,14 @@ void eachWayOfSaving(Test test) {
     atomic_file_writer_detail::useUnnamedTemporaries(true);
     temporary_slots::detail::startNamingWith(Naming::kRenameWithoutReplacing);
   }
+}
+
+// A folder in memory where the system has one, so that thousands of saves
+// cost no flushes to a disk.
+inline std::string memoryFolder() {
+  struct stat info;
+  const bool there = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) && access("/dev/shm", W_OK) == 0;
+  return there ? "/dev/shm" : "/tmp";
 }
 
 // Generous bounds for what should take well under a second: past them a
