@@ -12,8 +12,9 @@
 // hold them all, the save waits for one a few seconds at most, then fails
 // with one line. Names no live save holds, whoever left them, never stop a
 // save. Threads of this process save one file in turn
-// (platform/FileSaveTurn.h), so none fails another's save. A save finds its own file's temporaries by name, so it
-// costs the same however many files its folder holds.
+// (platform/FileSaveTurn.h), so none fails another's save. A save finds its
+// own file's temporaries by name, so it costs the same however many files
+// its folder holds.
 #include <chrono>
 #include <cstddef>
 #include <string>
