@@ -7,8 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <random>
+#include <thread>
 
 #include "base/Log.h"
 #include "platform/FileSaveTurn.h"
@@ -84,6 +88,51 @@ void sayHeld(const Save& save) {
             temporary_slots::kSlots);
 }
 
+// How long a save waits for one of its file's slots that other processes'
+// saves hold: long enough for any save beside it to end, short enough that
+// none waits on a stuck one for ever.
+constexpr std::chrono::milliseconds kSlotWait(5000);
+// The longest pause between two looks at the slots.
+constexpr std::chrono::microseconds kLongestPause(10000);
+
+std::atomic<long long> slotWaitMilliseconds{kSlotWait.count()};
+
+std::chrono::milliseconds waitForSlotsAtMost(std::chrono::milliseconds wait) {
+  return std::chrono::milliseconds(slotWaitMilliseconds.exchange(wait.count()));
+}
+
+// Tries `take` until it gives a slot or an error, or the wait's bound has
+// passed: what it gave last. Pauses grow, each with a random part, so that
+// waiting processes neither poll in step nor stay long behind a slot
+// freed.
+template <typename Take>
+int waitForSlot(Take take) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(slotWaitMilliseconds.load());
+  std::minstd_rand random(static_cast<unsigned>(getpid()) ^
+                          static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+  std::chrono::microseconds pause(200);
+  for (;;) {
+    const int taken = take();
+    const Clock::time_point now = Clock::now();
+    if (taken != -1 || now >= end) return taken;
+    const auto jittered = pause / 2 + std::chrono::microseconds(random() % (pause.count() / 2 + 1));
+    std::this_thread::sleep_for(std::min<Clock::duration>(jittered, end - now));
+    pause = std::min(pause * 2, kLongestPause);
+  }
+}
+
+// Fills the slot `fd` holds, then renames it over the file.
+Saved fillAndReplace(const Save& save, int fd, int slot) {
+  if (const char* failed = fill(fd, save.bytes, save.size, save.mode)) {
+    kite::log("writeFileAtomically: %s of %s failed: %s", failed, save.path.c_str(), strerror(errno));
+    unlinkat(save.folder, temporary_slots::slotName(save.name, slot).c_str(), 0);
+    close(fd);
+    return Saved::kFailed;
+  }
+  return replaceWithSlot(save, fd, slot);
+}
+
 // The bytes go to an unnamed file, which takes a slot's name only once it
 // is whole and locked: a save killed before then leaves nothing.
 Saved saveUnnamed(const Save& save) {
@@ -98,7 +147,8 @@ Saved saveUnnamed(const Save& save) {
     close(fd);
     return Saved::kFailed;
   }
-  const int slot = temporary_slots::linkAtSlot(save.folder, save.directory, save.name, fd);
+  const int slot =
+      waitForSlot([&] { return temporary_slots::linkAtSlot(save.folder, save.directory, save.name, fd); });
   if (slot == -2) {
     close(fd);
     return Saved::kNeedsNames;
@@ -111,25 +161,30 @@ Saved saveUnnamed(const Save& save) {
   return replaceWithSlot(save, fd, slot);
 }
 
-// The bytes go to a slot made under its name.
+// The bytes go to a file made under a name, which becomes a slot's once it
+// is locked; a save killed before then leaves a name no save looks at, and
+// the sweep at opening removes it.
 Saved saveNamed(const Save& save) {
-  int slot = -1;
-  const int fd = temporary_slots::createAtSlot(save.folder, save.directory, save.name, &slot);
-  if (fd == -1) {
-    sayHeld(save);
-    return Saved::kFailed;
-  }
+  std::string own;
+  const int fd = temporary_slots::createOwn(save.folder, save.name, &own);
   if (fd < 0) {
     kite::log("writeFileAtomically: cannot create a file beside %s: %s", save.path.c_str(), strerror(errno));
     return Saved::kFailed;
   }
-  if (const char* failed = fill(fd, save.bytes, save.size, save.mode)) {
-    kite::log("writeFileAtomically: %s of %s failed: %s", failed, save.path.c_str(), strerror(errno));
-    unlinkat(save.folder, temporary_slots::slotName(save.name, slot).c_str(), 0);
+  const int slot = waitForSlot(
+      [&] { return temporary_slots::moveToSlot(save.folder, save.directory, save.name, own); });
+  if (slot < 0) {
+    const int error = errno;
+    unlinkat(save.folder, own.c_str(), 0);
     close(fd);
+    if (slot == -1) {
+      sayHeld(save);
+    } else {
+      kite::log("writeFileAtomically: cannot name a file beside %s: %s", save.path.c_str(), strerror(error));
+    }
     return Saved::kFailed;
   }
-  return replaceWithSlot(save, fd, slot);
+  return fillAndReplace(save, fd, slot);
 }
 
 }  // namespace atomic_file_writer_detail

@@ -7,12 +7,15 @@
 // file or the new one, never a mix. On failure the temporary file is removed
 // and the target is untouched, with one line naming the file.
 //
-// A save never waits on another process: a file's temporaries take a few
-// fixed names beside it (platform/TemporarySlots.h), and when other
-// processes' saves hold them all, the save fails at once. Threads of this
-// process save one file in turn (platform/FileSaveTurn.h), so none fails
-// another's save. A save finds its own file's temporaries by name, so it
-// costs the same however many files its folder holds.
+// A save never waits without end: a file's temporaries take a few fixed
+// names beside it (platform/TemporarySlots.h); when other processes' saves
+// hold them all, the save waits for one a few seconds at most, then fails
+// with one line. Names no live save holds, whoever left them, never stop a
+// save. Threads of this process save one file in turn
+// (platform/FileSaveTurn.h), so none fails another's save. A save finds its
+// own file's temporaries by name, so it costs the same however many files
+// its folder holds.
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -32,6 +35,9 @@ namespace atomic_file_writer_detail {
 // folders whose file system keeps no unnamed files: tests show that way
 // on any file system.
 void useUnnamedTemporaries(bool use);
+// How long a save waits for a slot other saves hold (5 s unless set), and
+// what it was: tests whose slots are held for ever need not wait that long.
+std::chrono::milliseconds waitForSlotsAtMost(std::chrono::milliseconds wait);
 }  // namespace atomic_file_writer_detail
 
 }  // namespace kite

@@ -10,6 +10,7 @@
 #include <future>
 #include <string>
 
+#include "../platform/AtomicWriteWays.h"
 #include "../platform/SlotHolder.h"
 #include "../platform/TempDir.h"
 #include "base/UserDefault.h"
@@ -18,6 +19,8 @@
 namespace kite {
 namespace user_default_test {
 
+using testing_support::BriefSlotWait;
+using testing_support::SaveDeadline;
 using testing_support::SlotHolder;
 using testing_support::TempDir;
 
@@ -37,6 +40,8 @@ class UserDefaultTest : public testing::Test {
     return UserDefault::getInstance();
   }
   TempDir tmp;
+  // Every test here flushes: none is left hung until ctest's limit.
+  const SaveDeadline deadline;
 };
 
 TEST_F(UserDefaultTest, TypedValuesSurviveARestart) {
@@ -243,9 +248,10 @@ TEST_F(UserDefaultTest, TextThatCannotBeSavedIsRefusedWhenSetAndTheRestIsSaved) 
 }
 
 // Another process holds every temporary name of the store (a stuck save):
-// the flush returns at once with one line, and the settings wait for the
-// next flush.
+// the flush returns after its bounded wait with one line, and the settings
+// wait for the next flush.
 TEST_F(UserDefaultTest, AFlushWhileAnotherProcessHoldsTheStoresTemporariesReturnsWithOneLine) {
+  const BriefSlotWait brief;
   UserDefault* store = UserDefault::getInstance();
   store->setIntegerForKey("effectVol", 1);
   ASSERT_TRUE(store->flush());

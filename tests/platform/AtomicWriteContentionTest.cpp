@@ -1,7 +1,8 @@
 // Saves of one file that meet: threads of one process, other processes, a
 // process that holds every temporary name of the file, one killed holding
-// them. Each case runs both ways a save makes its temporary: unnamed, and
-// under a slot's name, as on file systems that keep no unnamed files.
+// them, a child forked mid-save. Each case runs every way a save makes its
+// temporary: unnamed, and under a name, as on file systems that keep no
+// unnamed files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,6 +12,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,29 +24,30 @@
 #include "SlotHolder.h"
 #include "TempDir.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileSaveTurn.h"
 #include "support/TextCount.h"
 
 namespace kite {
 namespace atomic_write_contention_test {
 
 using kite_test::occurrences;
+using testing_support::BriefSlotWait;
+using testing_support::childSucceeds;
 using testing_support::countEntries;
+using testing_support::SaveDeadline;
+using testing_support::waitUntil;
 using testing_support::SlotHolder;
 using testing_support::eachWayOfSaving;
+using testing_support::memoryFolder;
 using testing_support::TempDir;
 
 constexpr char kRemovedLine[] = ", left by an interrupted save";
 constexpr char kHeldLine[] = "not saved: other saves hold its";
 
-// A folder in memory where the system has one, so that thousands of saves
-// cost no flushes to a disk.
-std::string memoryFolder() {
-  struct stat info;
-  const bool there = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) && access("/dev/shm", W_OK) == 0;
-  return there ? "/dev/shm" : "/tmp";
-}
-
+// A save waits for a slot only so long, then returns.
 TEST(AtomicWriteContention, ASaveWhoseSlotsAnotherProcessHoldsReturnsWithOneLine) {
+  const SaveDeadline deadline;
+  const BriefSlotWait brief;
   eachWayOfSaving([] {
     TempDir tmp;
     const std::string path = tmp.write("UserDefault.xml", "old");
@@ -103,6 +109,7 @@ bool holdsOneWholeSave(const std::string& path, int writers) {
 }
 
 TEST(AtomicWriteContention, ThreadsSavingOneFileNeitherFailNorRemoveEachOthersSlots) {
+  const SaveDeadline deadline;
   eachWayOfSaving([] {
     TempDir tmp(memoryFolder());
     const std::string path = tmp / "UserDefault.xml";
@@ -117,68 +124,182 @@ TEST(AtomicWriteContention, ThreadsSavingOneFileNeitherFailNorRemoveEachOthersSl
   });
 }
 
-// Four processes of two threads each: at most three other saves hold a
-// slot at once, so every save finds one, and none is taken for a dead
-// save's.
-TEST(AtomicWriteContention, ProcessesSavingOneFileNeitherFailNorRemoveEachOthersSlots) {
-  eachWayOfSaving([] {
-    TempDir tmp(memoryFolder());
-    const std::string path = tmp / "UserDefault.xml";
-    constexpr int kProcesses = 4;
-    constexpr int kThreads = 2;
-    // Every process starts saving once all are there.
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
-    testing::internal::CaptureStdout();
-    std::vector<pid_t> children;
-    for (int p = 0; p < kProcesses; ++p) {
-      const pid_t child = fork();
-      if (child == 0) {
-        close(start[1]);
-        char byte;
-        while (read(start[0], &byte, 1) != 0) {
+// Processes saving one file at once, more of them than it has slots: a
+// save waits for the slot another process's save frees, so none is lost,
+// and none is taken for a dead save's.
+TEST(AtomicWriteContention, ProcessesSavingOneFileLoseNoSave) {
+  const SaveDeadline deadline;
+  struct Case {
+    int processes;
+    int threads;
+    int saves;
+  };
+  for (const Case c : {Case{4, 2, 300}, Case{5, 1, 200}, Case{8, 1, 150}, Case{16, 1, 100}}) {
+    SCOPED_TRACE(std::to_string(c.processes) + " processes of " + std::to_string(c.threads) + " threads");
+    eachWayOfSaving([&] {
+      TempDir tmp(memoryFolder());
+      const std::string path = tmp / "UserDefault.xml";
+      // Every process starts saving once all are there.
+      int start[2];
+      ASSERT_EQ(pipe(start), 0);
+      testing::internal::CaptureStdout();
+      std::vector<pid_t> children;
+      for (int p = 0; p < c.processes; ++p) {
+        const pid_t child = fork();
+        if (child == 0) {
+          close(start[1]);
+          char byte;
+          while (read(start[0], &byte, 1) != 0) {
+          }
+          _exit(saveFromThreads(path, p * c.threads, c.threads, c.saves) == 0 ? 0 : 1);
         }
-        _exit(saveFromThreads(path, p * kThreads, kThreads, 300) == 0 ? 0 : 1);
+        children.push_back(child);
       }
-      children.push_back(child);
+      close(start[0]);
+      close(start[1]);
+      int failedProcesses = 0;
+      for (const pid_t child : children) failedProcesses += !childSucceeds(child);
+      const std::string said = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(failedProcesses, 0);
+      EXPECT_EQ(said, "");
+      EXPECT_TRUE(holdsOneWholeSave(path, c.processes * c.threads));
+      EXPECT_EQ(countEntries(tmp.path()), 1);
+    });
+  }
+}
+
+// A slot no live save holds is a dead save's, whatever marks it bears: a
+// mode without permissions (as a save killed while making it leaves it),
+// read-only, or the usual one. The next save removes each with one line,
+// and saves; so does the sweep at opening.
+TEST(AtomicWriteContention, SlotsNoLiveSaveHoldsNeverStopASave) {
+  const SaveDeadline deadline;
+  eachWayOfSaving([] {
+    for (const mode_t mode : {0000, 0400, 0600}) {
+      SCOPED_TRACE("mode " + std::to_string(mode));
+      TempDir tmp;
+      const std::string path = tmp.write("UserDefault.xml", "old");
+      for (int index = 0; index < 4; ++index) {
+        const int made = open(SlotHolder::slot(path, index).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        ASSERT_GE(made, 0);
+        close(made);
+      }
+      testing::internal::CaptureStdout();
+      const bool saved = writeFileAtomically(path, "new", 3);
+      const std::string said = testing::internal::GetCapturedStdout();
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(occurrences(said, "\n"), 4u) << said;
+      for (int index = 0; index < 4; ++index)
+        EXPECT_EQ(occurrences(said, "Removed " + SlotHolder::slot(path, index) + kRemovedLine), 1u) << said;
+      EXPECT_EQ(TempDir::read(path), "new");
+      EXPECT_EQ(countEntries(tmp.path()), 1);
+
+      const int left = open((path + ".tmp.slot02").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      ASSERT_GE(left, 0);
+      close(left);
+      testing::internal::CaptureStdout();
+      removeStaleTemporaries(path);
+      EXPECT_EQ(occurrences(testing::internal::GetCapturedStdout(), kRemovedLine), 1u);
+      EXPECT_EQ(countEntries(tmp.path()), 1);
     }
-    close(start[0]);
-    close(start[1]);
-    int failedProcesses = 0;
-    for (const pid_t child : children) {
-      int status = 0;
-      failedProcesses += child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-                         WEXITSTATUS(status) != 0;
-    }
-    const std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(failedProcesses, 0);
-    EXPECT_EQ(said, "");
-    EXPECT_TRUE(holdsOneWholeSave(path, kProcesses * kThreads));
-    EXPECT_EQ(countEntries(tmp.path()), 1);
   });
 }
 
-// A slot without permissions is one a save is still making, about to lock
-// it: neither a save nor the sweep at opening takes it for a dead save's.
-TEST(AtomicWriteContention, ASlotStillBeingMadeIsLeftAlone) {
-  eachWayOfSaving([] {
-    TempDir tmp;
-    const std::string path = tmp.write("UserDefault.xml", "old");
-    const int made = open(SlotHolder::slot(path, 0).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0);
-    ASSERT_GE(made, 0);
-    close(made);
+// Slots without permissions, for a user who cannot even read them: the
+// save still tells they are no live save's. Runs in a child as an
+// unprivileged user where the tests run as root.
+TEST(AtomicWriteContention, UnreadableSlotsOfTheUsersOwnNeverStopASave) {
+  const SaveDeadline deadline;
+  TempDir tmp;
+  const std::string path = tmp.write("saves/UserDefault.xml", "old");
+  const uid_t nobody = 65534;
+  if (geteuid() == 0) {
+    ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
+    ASSERT_EQ(chown((tmp / "saves").c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(2);
+    for (int index = 0; index < 4; ++index) {
+      const int made = open(SlotHolder::slot(path, index).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+      if (made < 0) _exit(3);
+      close(made);
+    }
+    if (open(SlotHolder::slot(path, 0).c_str(), O_RDONLY | O_CLOEXEC) >= 0) _exit(4);
+    _exit(writeFileAtomically(path, "new", 3) ? 0 : 1);
+  }
+  EXPECT_TRUE(childSucceeds(child));
+  EXPECT_EQ(TempDir::read(path), "new");
+  EXPECT_EQ(countEntries(tmp / "saves"), 1);
+}
 
-    testing::internal::CaptureStdout();
-    const bool saved = writeFileAtomically(path, "new", 3);
-    removeStaleTemporaries(path);
-    const std::string said = testing::internal::GetCapturedStdout();
+// One folder spelled three ways, through a link among them: a save through
+// each waits for the turn another thread holds of the folder's file.
+TEST(AtomicWriteContention, SpellingsOfOneFolderShareTheTurnOfItsFile) {
+  const SaveDeadline deadline;
+  TempDir tmp;
+  const std::string path = tmp.write("levels/save.plist", "old");
+  ASSERT_EQ(symlink((tmp / "levels").c_str(), (tmp / "link").c_str()), 0);
+  struct stat folder;
+  ASSERT_EQ(stat((tmp / "levels").c_str(), &folder), 0);
+  for (const char* spelling : {"levels/./save.plist", "link/save.plist", "link/../levels//save.plist"}) {
+    SCOPED_TRACE(spelling);
+    std::optional<FileSaveTurn> held;
+    held.emplace(folder.st_dev, folder.st_ino, "save.plist");
+    std::atomic<bool> returned{false};
+    bool saved = false;
+    std::thread saver([&] {
+      saved = writeFileAtomically(tmp / spelling, spelling, strlen(spelling));
+      returned = true;
+    });
+    const bool queued = waitUntil(
+        [&] { return returned || FileSaveTurn::queued(folder.st_dev, folder.st_ino, "save.plist") == 2; });
+    EXPECT_TRUE(queued);
+    EXPECT_FALSE(returned) << "saved while another thread held the file's turn";
+    held.reset();
+    saver.join();
     EXPECT_TRUE(saved);
-    EXPECT_EQ(said, "");
-    EXPECT_EQ(TempDir::read(path), "new");
-    struct stat info;
-    EXPECT_EQ(stat(SlotHolder::slot(path, 0).c_str(), &info), 0);
-    EXPECT_EQ(countEntries(tmp.path()), 2);
+    EXPECT_EQ(TempDir::read(path), spelling);
+  }
+}
+
+// A child forked while a thread of its parent holds a file's turn (in the
+// middle of a save) has only the forking thread: its own save of the file
+// takes a turn of its own, and ends.
+TEST(AtomicWriteContention, AChildForkedWhileAThreadSavesSavesTheFile) {
+  const SaveDeadline deadline;
+  TempDir tmp;
+  const std::string path = tmp.write("save.plist", "old");
+  struct stat folder;
+  ASSERT_EQ(stat(tmp.path().c_str(), &folder), 0);
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool holding = false, release = false;
+  std::thread saver([&] {
+    const FileSaveTurn turn(folder.st_dev, folder.st_ino, "save.plist");
+    std::unique_lock<std::mutex> lock(mutex);
+    holding = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return release; });
   });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return holding; });
+  }
+  const pid_t child = fork();
+  if (child == 0) _exit(writeFileAtomically(path, "child", 5) ? 0 : 1);
+  EXPECT_TRUE(childSucceeds(child));
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    release = true;
+  }
+  changed.notify_all();
+  saver.join();
+  EXPECT_EQ(TempDir::read(path), "child");
+  // The parent's own turns go on as before.
+  EXPECT_TRUE(writeFileAtomically(path, "parent", 6));
+  EXPECT_EQ(TempDir::read(path), "parent");
 }
 
 }  // namespace atomic_write_contention_test

@@ -15,12 +15,17 @@
 #include "TempDir.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/linux/FileUtilsLinux.h"
+#include "support/TextCount.h"
 
 namespace kite {
 namespace atomic_write_test {
 
+using kite_test::occurrences;
+using testing_support::childSucceeds;
 using testing_support::countEntries;
+using testing_support::SaveDeadline;
 using testing_support::eachWayOfSaving;
+using testing_support::memoryFolder;
 using testing_support::TempDir;
 
 ValueMap save(char fill, size_t size) {
@@ -31,6 +36,7 @@ ValueMap save(char fill, size_t size) {
 }
 
 TEST(AtomicWrite, ReplacesContentKeepsModeLeavesNoTemporary) {
+  const SaveDeadline deadline;
   TempDir tmp;
   const std::string path = tmp.write("save.plist", "old");
   chmod(path.c_str(), 0640);
@@ -50,6 +56,7 @@ TEST(AtomicWrite, ReplacesContentKeepsModeLeavesNoTemporary) {
 // but never one a live writer holds, and never writes to a file of another
 // name linked there.
 TEST(AtomicWrite, AWriteRemovesItsFilesStaleTemporariesAndNothingElse) {
+  const SaveDeadline deadline;
   eachWayOfSaving([&] {
     TempDir tmp;
     tmp.write("levels/3.plist", "level");
@@ -101,6 +108,7 @@ TEST(AtomicWrite, RemovingStaleTemporariesSparesLiveOnesAndLookalikes) {
 }
 
 TEST(AtomicWrite, ReadOnlyDirectoryReportsFailure) {
+  const SaveDeadline deadline;
   TempDir tmp;
   FileUtilsLinux files(tmp / "R");
   files.init();
@@ -123,6 +131,7 @@ TEST(AtomicWrite, ReadOnlyDirectoryReportsFailure) {
 // A full disk, simulated with a file-size limit in a child process: the
 // write fails, the report says so, and the old file is untouched.
 TEST(AtomicWrite, FailingWriteKeepsOldFile) {
+  const SaveDeadline deadline;
   eachWayOfSaving([&] {
     TempDir tmp;
     FileUtilsLinux files(tmp / "R");
@@ -139,18 +148,17 @@ TEST(AtomicWrite, FailingWriteKeepsOldFile) {
       setrlimit(RLIMIT_FSIZE, &limit);
       _exit(files.writeToFile(save('b', 100000), path) ? 1 : 0);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as success";
+    EXPECT_TRUE(childSucceeds(child)) << "the failed write was reported as success";
     EXPECT_EQ(TempDir::read(path), before);
     EXPECT_EQ(countEntries(tmp.path()), 1) << "temporary file left behind";
   });
 }
 
 // A writer killed at a random point, many times: the file is always exactly
-// the old save or exactly the new one.
+// the old save or exactly the new one, and what the killed writers left
+// never stops the next save.
 TEST(AtomicWrite, KilledWriterLeavesOldOrNewNeverAMix) {
+  const SaveDeadline deadline;
   eachWayOfSaving([&] {
     TempDir tmp;
     FileUtilsLinux files(tmp / "R");
@@ -192,19 +200,47 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewNeverAMix) {
       sawB += isB;
     }
     EXPECT_EQ(sawA + sawB, kRounds);
-    // The temporaries the killed writers left are removed by the next
-    // save; but where a save makes its slot under its name, one killed
-    // between making it and locking it leaves it without permissions, as
-    // a slot still being made stands, which saves leave alone.
+    // The next save removes the slots the killed writers left; the sweep
+    // at opening, the names of saves killed before they took a slot.
     ASSERT_TRUE(files.writeToFile(a, path));
-    int unfinished = 0;
-    for (int index = 0; index < 4; ++index) {
-      struct stat info;
-      unfinished += lstat((path + ".tmp.slot0" + std::to_string(index)).c_str(), &info) == 0 &&
-                    S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0;
-    }
-    EXPECT_EQ(countEntries(tmp.path()), 1 + unfinished);
+    removeStaleTemporaries(path);
+    EXPECT_EQ(countEntries(tmp.path()), 1);
   });
+}
+
+// Small saves killed a few milliseconds in, hundreds of times, so that
+// kills land while a save makes and names its temporary: whatever they
+// leave, the next save saves and removes (the sweep at opening, the names
+// of saves killed before they took a slot). Saves with unnamed temporaries
+// leave nothing to find.
+TEST(AtomicWrite, SavesKilledEarlyNeverStopTheNext) {
+  const SaveDeadline deadline;
+  eachWayOfSaving([&] {
+    TempDir tmp(memoryFolder());
+    const std::string path = tmp / "save.plist";
+    const std::string a(4096, 'a'), b(4096, 'b');
+    ASSERT_TRUE(writeFileAtomically(path, a.data(), a.size()));
+    std::mt19937 random(54321);
+    std::uniform_int_distribution<int> delay(0, 3000);
+    for (int round = 0; round < 300; ++round) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        for (int i = 0;; ++i) writeFileAtomically(path, i % 2 ? a.data() : b.data(), a.size());
+      }
+      usleep(static_cast<useconds_t>(delay(random)));
+      kill(child, SIGKILL);
+      ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    }
+    testing::internal::CaptureStdout();
+    const bool saved = writeFileAtomically(path, "new", 3);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(saved) << said;
+    EXPECT_EQ(occurrences(said, "not saved"), 0u) << said;
+    EXPECT_EQ(TempDir::read(path), "new");
+    removeStaleTemporaries(path);
+    EXPECT_EQ(countEntries(tmp.path()), 1);
+  }, false);
 }
 
 }  // namespace atomic_write_test

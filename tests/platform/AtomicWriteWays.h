@@ -1,12 +1,24 @@
 #pragma once
-// What the atomic-write tests share: counting a folder's entries, and
-// running a case each way a save makes its temporary.
+// What the atomic-write tests share: counting a folder's entries, running a
+// case each way a save makes its temporary, and bounds on the waits of
+// saves that might never return.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/TemporarySlots.h"
 
 namespace kite {
 namespace testing_support {
@@ -21,16 +33,114 @@ inline int countEntries(const std::string& dir) {
   return n;
 }
 
-// Runs `test` unnamed temporaries first, then made under a slot's name as
-// on file systems that keep no unnamed files, and restores the usual way.
+// Runs `test` with unnamed temporaries first, then with temporaries made
+// under a name as on file systems that keep no unnamed files: renamed to a
+// slot's name without replacing, linked there, and, where the file system
+// does neither, renamed while the save holds the folder's lock. Restores the usual way.
 template <typename Test>
-void eachWayOfSaving(Test test) {
-  for (const bool unnamed : {true, false}) {
-    SCOPED_TRACE(unnamed ? "unnamed temporaries" : "temporaries made under a slot's name");
-    atomic_file_writer_detail::useUnnamedTemporaries(unnamed);
+void eachWayOfSaving(Test test, bool unnamedToo = true) {
+  using temporary_slots::Naming;
+  struct Way {
+    const char* name;
+    bool unnamed;
+    Naming naming;
+  };
+  const Way ways[] = {
+      {"unnamed temporaries", true, Naming::kRenameWithoutReplacing},
+      {"named temporaries renamed to a slot", false, Naming::kRenameWithoutReplacing},
+      {"named temporaries linked at a slot", false, Naming::kLink},
+      {"named temporaries renamed under the folder's lock", false, Naming::kRenameUnderFolderLock},
+  };
+  for (const Way& way : ways) {
+    if (way.unnamed && !unnamedToo) continue;
+    SCOPED_TRACE(way.name);
+    atomic_file_writer_detail::useUnnamedTemporaries(way.unnamed);
+    temporary_slots::detail::startNamingWith(way.naming);
     test();
     atomic_file_writer_detail::useUnnamedTemporaries(true);
+    temporary_slots::detail::startNamingWith(Naming::kRenameWithoutReplacing);
   }
+}
+
+// A folder in memory where the system has one, so that thousands of saves
+// cost no flushes to a disk.
+inline std::string memoryFolder() {
+  struct stat info;
+  const bool there = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) && access("/dev/shm", W_OK) == 0;
+  return there ? "/dev/shm" : "/tmp";
+}
+
+// Generous bounds for what should take well under a second: past them a
+// save is taken for one that never returns.
+constexpr std::chrono::seconds kSaveBound(120);
+
+// Ends the test process with a failure when a test that saves has not
+// ended within `bound`, instead of leaving it hung until ctest's limit.
+class SaveDeadline {
+ public:
+  explicit SaveDeadline(std::chrono::seconds bound = std::chrono::seconds(600))
+      : _watch([this, bound] {
+          std::unique_lock<std::mutex> lock(_mutex);
+          if (_cv.wait_for(lock, bound, [this] { return _ended; })) return;
+          const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+          fprintf(stderr, "%s.%s: a save has not returned in %lld s\n", test ? test->test_suite_name() : "?",
+                  test ? test->name() : "?", static_cast<long long>(bound.count()));
+          fflush(stderr);
+          _exit(1);
+        }) {}
+  ~SaveDeadline() {
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      _ended = true;
+    }
+    _cv.notify_all();
+    _watch.join();
+  }
+
+ private:
+  std::mutex _mutex;
+  std::condition_variable _cv;
+  bool _ended = false;
+  std::thread _watch;
+};
+
+// Saves wait this briefly for slots while it stands: for tests whose slots
+// stay held, where the length of the wait changes nothing but the time.
+class BriefSlotWait {
+ public:
+  BriefSlotWait() : _was(atomic_file_writer_detail::waitForSlotsAtMost(std::chrono::milliseconds(50))) {}
+  ~BriefSlotWait() { atomic_file_writer_detail::waitForSlotsAtMost(_was); }
+  BriefSlotWait(const BriefSlotWait&) = delete;
+  BriefSlotWait& operator=(const BriefSlotWait&) = delete;
+
+ private:
+  std::chrono::milliseconds _was;
+};
+
+// Looks at `done` until it holds or `bound` has passed; whether it held.
+template <typename Done>
+bool waitUntil(Done done, std::chrono::seconds bound = kSaveBound) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Whether the child ended with exit status 0 within `bound`; one that has
+// not is killed, and counts as failed.
+inline bool childSucceeds(pid_t child, std::chrono::seconds bound = kSaveBound) {
+  if (child <= 0) return false;
+  int status = 0;
+  const bool ended = waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, bound);
+  if (!ended) {
+    ADD_FAILURE() << "child " << child << " has not ended in " << bound.count() << " s";
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace testing_support
