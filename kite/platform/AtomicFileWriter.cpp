@@ -197,12 +197,15 @@ void removeStaleTemporaries(const std::string& path) {
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return;
   const int folder = dirfd(dir);
+  std::vector<std::string> removed;
   while (const dirent* entry = readdir(dir)) {
-    if (temporary_slots::isTemporaryOf(name, entry->d_name)) {
-      temporary_slots::removeIfLeft(folder, directory, entry->d_name);
+    if (temporary_slots::isTemporaryOf(name, entry->d_name) &&
+        temporary_slots::removeIfLeft(folder, entry->d_name) == temporary_slots::Found::kRemoved) {
+      removed.push_back(entry->d_name);
     }
   }
   closedir(dir);
+  temporary_slots::logRemoved(directory, removed);
 }
 
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t size) {

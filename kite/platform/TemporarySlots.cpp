@@ -13,6 +13,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "base/Log.h"
 
@@ -47,6 +48,7 @@ enum class Claim { kTaken, kExists, kFailed };
 template <typename ClaimSlot>
 int takeSlot(int folder, const std::string& folderPath, const std::string& name, ClaimSlot claim) {
   int taken = -1;
+  std::vector<std::string> removed;
   for (int slot = 0; slot < kSlots; ++slot) {
     const std::string entry = slotName(name, slot);
     for (int attempt = 0; attempt < kTriesPerSlot; ++attempt) {
@@ -56,12 +58,20 @@ int takeSlot(int folder, const std::string& folderPath, const std::string& name,
           taken = slot;
           break;
         }
-        if (claimed == Claim::kFailed) return -2;
+        if (claimed == Claim::kFailed) {
+          taken = -2;
+          break;
+        }
       }
-      const Found found = removeIfLeft(folder, folderPath, entry.c_str());
+      const Found found = removeIfLeft(folder, entry.c_str());
+      if (found == Found::kRemoved) removed.push_back(entry);
       if (taken >= 0 || found == Found::kLiveSave || found == Found::kNoTemporary) break;
     }
+    if (taken == -2) break;
   }
+  const int error = errno;
+  logRemoved(folderPath, removed);
+  errno = error;
   return taken;
 }
 
@@ -142,6 +152,18 @@ Claim renameUnderFolderLock(int folder, const char* entry, const char* slot) {
 
 }  // namespace
 
+void logRemoved(const std::string& folderPath, const std::vector<std::string>& entries) {
+  if (entries.empty()) return;
+  if (entries.size() == 1) {
+    kite::log("Removed %s/%s, left by an interrupted save", folderPath.c_str(), entries[0].c_str());
+    return;
+  }
+  std::string names;
+  for (const std::string& entry : entries) names += (names.empty() ? "" : ", ") + entry;
+  kite::log("Removed %zu files in %s, left by interrupted saves: %s", entries.size(), folderPath.c_str(),
+            names.c_str());
+}
+
 std::string slotName(const std::string& name, int slot) {
   return name + kTemporaryInfix + "slot0" + std::to_string(slot);
 }
@@ -158,7 +180,7 @@ bool isTemporaryOf(const std::string& name, const char* entry) {
   return true;
 }
 
-Found removeIfLeft(int folder, const std::string& folderPath, const char* entry) {
+Found removeIfLeft(int folder, const char* entry) {
   const int fd = openToLock(folder, entry);
   if (fd < 0) return errno == ENOENT ? Found::kNothing : Found::kNoTemporary;
   struct stat opened;
@@ -172,7 +194,6 @@ Found removeIfLeft(int folder, const std::string& folderPath, const char* entry)
       // Its save renamed it over its file before the lock was ours.
       found = Found::kNothing;
     } else if (unlinkat(folder, entry, 0) == 0) {
-      kite::log("Removed %s/%s, left by an interrupted save", folderPath.c_str(), entry);
       found = Found::kRemoved;
     }
   }

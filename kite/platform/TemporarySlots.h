@@ -13,6 +13,7 @@
 // and is never written to nor removed. Whatever else stands at a slot's
 // name (a link, a folder) is never written through.
 #include <string>
+#include <vector>
 
 namespace kite {
 namespace temporary_slots {
@@ -29,14 +30,17 @@ bool isTemporaryOf(const std::string& name, const char* entry);
 // What a save found at one of its slots.
 enum class Found {
   kNothing,      // no name there (any more)
-  kRemoved,      // a slot a dead save left, now removed (and logged)
+  kRemoved,      // a slot a dead save left, now removed
   kLiveSave,     // a slot another save holds
   kNoTemporary,  // a link, a folder or anything else that is left alone
 };
 
-// Looks at `entry` in the folder and removes it, with one line naming it,
-// when no live save holds it.
-Found removeIfLeft(int folder, const std::string& folderPath, const char* entry);
+// Looks at `entry` in the folder and removes it when no live save holds
+// it. It says nothing: the caller names what it removed in one line.
+Found removeIfLeft(int folder, const char* entry);
+
+// The one line naming the files a save or a sweep removed; none, nothing.
+void logRemoved(const std::string& folderPath, const std::vector<std::string>& entries);
 
 // Links the unnamed, locked temporary `fd` at the first slot of `name` no
 // live save holds, and removes the slots dead saves left. The slot taken,

@@ -42,6 +42,7 @@ using testing_support::memoryFolder;
 using testing_support::TempDir;
 
 constexpr char kRemovedLine[] = ", left by an interrupted save";
+constexpr char kRemovedManyLine[] = "Removed 4 files in ";
 constexpr char kHeldLine[] = "not saved: other saves hold its";
 
 // A save waits for a slot only so long, then returns.
@@ -64,15 +65,16 @@ TEST(AtomicWriteContention, ASaveWhoseSlotsAnotherProcessHoldsReturnsWithOneLine
     EXPECT_EQ(countEntries(tmp.path()), 5);
 
     // Killed, the holder left four slots no save holds: the next save
-    // removes each with one line, and saves.
+    // removes them all with one line, and saves.
     holder.kill9();
     testing::internal::CaptureStdout();
     const bool savedAfter = writeFileAtomically(path, "new", 3);
     const std::string saidAfter = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(savedAfter);
-    EXPECT_EQ(occurrences(saidAfter, "\n"), 4u) << saidAfter;
+    EXPECT_EQ(occurrences(saidAfter, "\n"), 1u) << saidAfter;
+    EXPECT_EQ(occurrences(saidAfter, kRemovedManyLine), 1u) << saidAfter;
     for (int index = 0; index < 4; ++index)
-      EXPECT_EQ(occurrences(saidAfter, "Removed " + SlotHolder::slot(path, index) + kRemovedLine), 1u) << saidAfter;
+      EXPECT_EQ(occurrences(saidAfter, "UserDefault.xml.tmp.slot0" + std::to_string(index)), 1u) << saidAfter;
     EXPECT_EQ(TempDir::read(path), "new");
     EXPECT_EQ(countEntries(tmp.path()), 1);
   });
@@ -170,7 +172,7 @@ TEST(AtomicWriteContention, ProcessesSavingOneFileLoseNoSave) {
 
 // A slot no live save holds is a dead save's, whatever marks it bears: a
 // mode without permissions (as a save killed while making it leaves it),
-// read-only, or the usual one. The next save removes each with one line,
+// read-only, or the usual one. The next save removes them all with one line,
 // and saves; so does the sweep at opening.
 TEST(AtomicWriteContention, SlotsNoLiveSaveHoldsNeverStopASave) {
   const SaveDeadline deadline;
@@ -188,9 +190,10 @@ TEST(AtomicWriteContention, SlotsNoLiveSaveHoldsNeverStopASave) {
       const bool saved = writeFileAtomically(path, "new", 3);
       const std::string said = testing::internal::GetCapturedStdout();
       EXPECT_TRUE(saved);
-      EXPECT_EQ(occurrences(said, "\n"), 4u) << said;
+      EXPECT_EQ(occurrences(said, "\n"), 1u) << said;
+      EXPECT_EQ(occurrences(said, kRemovedManyLine), 1u) << said;
       for (int index = 0; index < 4; ++index)
-        EXPECT_EQ(occurrences(said, "Removed " + SlotHolder::slot(path, index) + kRemovedLine), 1u) << said;
+        EXPECT_EQ(occurrences(said, "UserDefault.xml.tmp.slot0" + std::to_string(index)), 1u) << said;
       EXPECT_EQ(TempDir::read(path), "new");
       EXPECT_EQ(countEntries(tmp.path()), 1);
 
