@@ -55,6 +55,7 @@
 #include <jpeglib.h>
 #include <webp/encode.h>
 
+#include "../BenchScene.h"
 #include "../hostile-loads/CaseFiles.h"
 #include "LoopCases.h"
 #include "2d/Sprite.h"
@@ -162,20 +163,7 @@ std::string writeLayout(const std::string& folder, int sprites) {
   return hostile_loads::writeKsb(folder + "/layout.ksb", root);
 }
 
-kite::Scene* startScene() {
-  kite::GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
-  kite::GLView::setGLContextAttrs(attrs);
-  kite::GLViewImpl* view = kite::GLViewImpl::createWithRect("kite-async-decodes", kite::Rect(0, 0, 1280, 720));
-  if (view == nullptr) std::exit(2);
-  view->setSwapInterval(0);
-  kite::Director* director = kite::Director::getInstance();
-  director->setOpenGLView(view);
-  view->setDesignResolutionSize(1280, 720, kite::ResolutionPolicy::SHOW_ALL);
-  kite::Scene* scene = kite::Scene::create();
-  director->runWithScene(scene);
-  director->mainLoop();
-  return scene;
-}
+kite::Scene* startScene() { return bench_scene::start("kite-async-decodes"); }
 
 // Frames until `done` or 120 s, then `extra` more.
 template <class Done>

@@ -19,17 +19,20 @@
 // GLIBC_TUNABLES (glibc.malloc.hugetlb=1) asks glibc for huge pages of its
 // own. Run it under `/usr/bin/time -v` for the processor time and the peak.
 // SDL_VIDEODRIVER=offscreen runs it without a display.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../BenchScene.h"
 #include "../hostile-loads/CaseFiles.h"
 #include "base/Director.h"
 #include "base/LoadAllowance.h"
@@ -118,23 +121,11 @@ int main(int argc, char** argv) {
                  "[--threads N] [--block-mb MB] [--huge-threads] [--huge-process]\n");
     return 1;
   }
-  kite::GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
-  kite::GLView::setGLContextAttrs(attrs);
-  kite::GLViewImpl* view = kite::GLViewImpl::createWithRect("kite-loads-beside", kite::Rect(0, 0, 1280, 720));
-  if (view == nullptr) {
-    std::fprintf(stderr, "kite-loads-beside: no GL window\n");
-    return 2;
-  }
-  view->setSwapInterval(0);
+  kite::Scene* scene = bench_scene::start("kite-loads-beside");
   kite::Director* director = kite::Director::getInstance();
-  director->setOpenGLView(view);
-  view->setDesignResolutionSize(1280, 720, kite::ResolutionPolicy::SHOW_ALL);
-  kite::Scene* scene = kite::Scene::create();
-  director->runWithScene(scene);
-  director->mainLoop();
 
   const std::string folder = "/tmp/kite-loads-beside-" + std::to_string(getpid());
-  std::system(("mkdir -p " + folder).c_str());
+  mkdir(folder.c_str(), 0700);
   std::string top;
   if (options.name == "pictures-8") top = writeLayout(folder, 8, 1700);
   if (options.name == "pictures-64") top = writeLayout(folder, 64, 700);
@@ -172,7 +163,7 @@ int main(int argc, char** argv) {
   otherProcess.reset();
   std::printf("%s: made %d of %d\n", options.name.c_str(), made, options.loads);
   std::fflush(stdout);
-  std::system(("rm -rf " + folder).c_str());
+  std::filesystem::remove_all(folder);
   director->end();
   director->mainLoop();
   return 0;

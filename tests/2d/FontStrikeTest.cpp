@@ -121,6 +121,23 @@ TEST_F(FontStrikeTest, ImagesOfEachFormBecomeCoverageOfTheirWidth) {
   }
 }
 
+// The font at `path` is refused with `line` alone: by its letters' load,
+// and by a label of it, which says nothing more.
+void expectRefusedInOneLine(const std::string& path, const std::string& line) {
+  const font_test_support::LetterLoad load = font_test_support::loadLetters(path, 12, u"AB", false);
+  EXPECT_FALSE(load.made);
+  EXPECT_EQ(load.logged, line);
+
+  testing::internal::CaptureStdout();
+  kite::Label* label = kite::Label::create();
+  const bool configured = label->setTTFConfig(kite::TTFConfig(path, 12));
+  label->setString("ABABABABABABABABAB");
+  label->getContentSize();
+  const std::string logged = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(configured);
+  EXPECT_EQ(logged, line);
+}
+
 // A font file whose strikes cannot be drawn makes no font, and one line
 // names it and why; a label of 18 letters in it says nothing more (it said
 // one line a letter).
@@ -154,18 +171,7 @@ TEST_F(FontStrikeTest, StrikesThatCannotBeDrawnRefuseTheFileInOneLine) {
     const std::string path =
         font_test_support::writeFile(std::string(c.name) + ".otb", strike_glyph_font::strikeFont(strikes));
     const std::string line = "FontFreeType: " + path + " refused: it " + c.why + "\n";
-    const font_test_support::LetterLoad load = font_test_support::loadLetters(path, 12, u"AB", false);
-    EXPECT_FALSE(load.made);
-    EXPECT_EQ(load.logged, line);
-
-    testing::internal::CaptureStdout();
-    kite::Label* label = kite::Label::create();
-    const bool configured = label->setTTFConfig(kite::TTFConfig(path, 12));
-    label->setString("ABABABABABABABABAB");
-    label->getContentSize();
-    const std::string logged = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(configured);
-    EXPECT_EQ(logged, line);
+    expectRefusedInOneLine(path, line);
   }
 }
 
@@ -221,18 +227,7 @@ TEST_F(FontStrikeTest, ABitmapFontOfUnreadableStrikesIsRefusedInOneLine) {
     const std::string path = font_test_support::writeFile(std::string("terminus-") + name, bytes);
     const std::string line =
         "FontFreeType: " + path + " refused: it has no glyph FreeType can read for any character it maps\n";
-    const font_test_support::LetterLoad load = font_test_support::loadLetters(path, 12, u"AB", false);
-    EXPECT_FALSE(load.made);
-    EXPECT_EQ(load.logged, line);
-
-    testing::internal::CaptureStdout();
-    kite::Label* label = kite::Label::create();
-    const bool configured = label->setTTFConfig(kite::TTFConfig(path, 12));
-    label->setString("ABABABABABABABABAB");
-    label->getContentSize();
-    const std::string logged = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(configured);
-    EXPECT_EQ(logged, line);
+    expectRefusedInOneLine(path, line);
   }
 }
 
