@@ -49,7 +49,7 @@ std::string notRegularReason(mode_t mode) {
 // Opens a regular file for reading without ever waiting: opening a named
 // pipe blocks until a writer comes, a device may answer without end, and
 // neither has a length to trust. Anything but a regular file is refused
-// before it is opened, with one line naming it and what it is (refusing the
+// before it is opened (a device's open may act on it), with one line naming it and what it is (refusing the
 // load it is read in); a missing file is left to its reader, silently.
 // Null for both; `size` is the file's length.
 FILE* openRegularFile(const std::string& path, int64_t* size) {

@@ -20,20 +20,7 @@
 #include <vector>
 
 #include "renderer/GLFunctions.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KITE_FRAME_BLOCK_PROBE 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KITE_FRAME_BLOCK_PROBE 1
-#endif
-
-#ifdef KITE_FRAME_BLOCK_PROBE
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
+#include "support/SanitizerAllocatorHooks.h"
 
 namespace frame_block_probe {
 
@@ -49,7 +36,7 @@ class FrameBlockProbe {
   static constexpr size_t kLeastBytes = 8 * 1024;
 
   static bool counted() {
-#ifdef KITE_FRAME_BLOCK_PROBE
+#ifdef KITE_TEST_ASAN
     static const bool installed = [] {
       // The first unwind loads its library, which allocates: not in a hook.
       void* warm[2];
@@ -139,7 +126,7 @@ class FrameBlockProbe {
     return kept;
   }
 
-#ifdef KITE_FRAME_BLOCK_PROBE
+#ifdef KITE_TEST_ASAN
   static void onMalloc(const volatile void*, size_t size) {
     static thread_local bool inHook = false;
     if (size < kLeastBytes || !open().load() || inHook) return;

@@ -50,15 +50,8 @@
 #include "renderer/TextureCache.h"
 #include "support/LoadCostMeter.h"
 #include "support/LoadStateRestorer.h"
+#include "support/SanitizerAllocatorHooks.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KITE_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KITE_TEST_ASAN 1
-#endif
 
 namespace load_cost_file_kinds_test {
 
@@ -468,9 +461,6 @@ class CountingDelegator : public kite::SAXDelegator {
 // Counted through the sanitizer's allocation hooks, in the sanitized build
 // only.
 #ifdef KITE_TEST_ASAN
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                         void (*free_hook)(const volatile void*));
-extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
 
 std::atomic<int64_t> heldNow{0};
 std::atomic<int64_t> heldPeak{0};

@@ -45,6 +45,15 @@ constexpr char kRemovedLine[] = ", left by an interrupted save";
 constexpr char kRemovedManyLine[] = "Removed 4 files in ";
 constexpr char kHeldLine[] = "not saved: other saves hold its";
 
+// What a save said when it removed the four slots of UserDefault.xml that
+// dead saves left: one line naming each.
+void expectFourSlotsRemovedInOneLine(const std::string& said) {
+  EXPECT_EQ(occurrences(said, "\n"), 1u) << said;
+  EXPECT_EQ(occurrences(said, kRemovedManyLine), 1u) << said;
+  for (int index = 0; index < 4; ++index)
+    EXPECT_EQ(occurrences(said, "UserDefault.xml.tmp.slot0" + std::to_string(index)), 1u) << said;
+}
+
 // A save waits for a slot only so long, then returns.
 TEST(AtomicWriteContention, ASaveWhoseSlotsAnotherProcessHoldsReturnsWithOneLine) {
   const SaveDeadline deadline;
@@ -71,10 +80,7 @@ TEST(AtomicWriteContention, ASaveWhoseSlotsAnotherProcessHoldsReturnsWithOneLine
     const bool savedAfter = writeFileAtomically(path, "new", 3);
     const std::string saidAfter = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(savedAfter);
-    EXPECT_EQ(occurrences(saidAfter, "\n"), 1u) << saidAfter;
-    EXPECT_EQ(occurrences(saidAfter, kRemovedManyLine), 1u) << saidAfter;
-    for (int index = 0; index < 4; ++index)
-      EXPECT_EQ(occurrences(saidAfter, "UserDefault.xml.tmp.slot0" + std::to_string(index)), 1u) << saidAfter;
+    expectFourSlotsRemovedInOneLine(saidAfter);
     EXPECT_EQ(TempDir::read(path), "new");
     EXPECT_EQ(countEntries(tmp.path()), 1);
   });
@@ -190,10 +196,7 @@ TEST(AtomicWriteContention, SlotsNoLiveSaveHoldsNeverStopASave) {
       const bool saved = writeFileAtomically(path, "new", 3);
       const std::string said = testing::internal::GetCapturedStdout();
       EXPECT_TRUE(saved);
-      EXPECT_EQ(occurrences(said, "\n"), 1u) << said;
-      EXPECT_EQ(occurrences(said, kRemovedManyLine), 1u) << said;
-      for (int index = 0; index < 4; ++index)
-        EXPECT_EQ(occurrences(said, "UserDefault.xml.tmp.slot0" + std::to_string(index)), 1u) << said;
+      expectFourSlotsRemovedInOneLine(said);
       EXPECT_EQ(TempDir::read(path), "new");
       EXPECT_EQ(countEntries(tmp.path()), 1);
 

@@ -8,20 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KITE_DECODE_PEAK_PROBE 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KITE_DECODE_PEAK_PROBE 1
-#endif
-
-#ifdef KITE_DECODE_PEAK_PROBE
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                         void (*free_hook)(const volatile void*));
-extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
-#endif
+#include "support/SanitizerAllocatorHooks.h"
 
 namespace image_test_support {
 
@@ -37,7 +24,7 @@ class DecodePeakProbe {
   DecodePeakProbe& operator=(const DecodePeakProbe&) = delete;
 
   static bool counted() {
-#ifdef KITE_DECODE_PEAK_PROBE
+#ifdef KITE_TEST_ASAN
     static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
     return installed;
 #else
@@ -60,7 +47,7 @@ class DecodePeakProbe {
     static std::atomic<int64_t> bytes{0};
     return bytes;
   }
-#ifdef KITE_DECODE_PEAK_PROBE
+#ifdef KITE_TEST_ASAN
   static void raise(std::atomic<int64_t>& mark, int64_t value) {
     int64_t seen = mark.load();
     while (value > seen && !mark.compare_exchange_weak(seen, value)) {
