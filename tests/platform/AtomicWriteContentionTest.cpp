@@ -31,6 +31,7 @@ namespace kite {
 namespace atomic_write_contention_test {
 
 using kite_test::occurrences;
+using testing_support::becomeOrdinaryUser;
 using testing_support::BriefSlotWait;
 using testing_support::childSucceeds;
 using testing_support::countEntries;
@@ -38,6 +39,8 @@ using testing_support::SaveDeadline;
 using testing_support::waitUntil;
 using testing_support::SlotHolder;
 using testing_support::eachWayOfSaving;
+using testing_support::kOrdinaryGroup;
+using testing_support::kOrdinaryUser;
 using testing_support::memoryFolder;
 using testing_support::TempDir;
 
@@ -218,15 +221,14 @@ TEST(AtomicWriteContention, UnreadableSlotsOfTheUsersOwnNeverStopASave) {
   const SaveDeadline deadline;
   TempDir tmp;
   const std::string path = tmp.write("saves/UserDefault.xml", "old");
-  const uid_t nobody = 65534;
   if (geteuid() == 0) {
     ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
-    ASSERT_EQ(chown((tmp / "saves").c_str(), nobody, nobody), 0);
-    ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown((tmp / "saves").c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
+    ASSERT_EQ(chown(path.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
   }
   const pid_t child = fork();
   if (child == 0) {
-    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(2);
+    if (!becomeOrdinaryUser()) _exit(2);
     for (int index = 0; index < 4; ++index) {
       const int made = open(SlotHolder::slot(path, index).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0);
       if (made < 0) _exit(3);

@@ -19,6 +19,7 @@
 
 #include "platform/AtomicFileWriter.h"
 #include "platform/TemporarySlots.h"
+#include "support/ChildProcess.h"
 
 namespace kite {
 namespace testing_support {
@@ -70,10 +71,6 @@ inline std::string memoryFolder() {
   return there ? "/dev/shm" : "/tmp";
 }
 
-// Generous bounds for what should take well under a second: past them a
-// save is taken for one that never returns.
-constexpr std::chrono::seconds kSaveBound(120);
-
 // Ends the test process with a failure when a test that saves has not
 // ended within `bound`, instead of leaving it hung until ctest's limit.
 class SaveDeadline {
@@ -116,32 +113,6 @@ class BriefSlotWait {
  private:
   std::chrono::milliseconds _was;
 };
-
-// Looks at `done` until it holds or `bound` has passed; whether it held.
-template <typename Done>
-bool waitUntil(Done done, std::chrono::seconds bound = kSaveBound) {
-  const auto end = std::chrono::steady_clock::now() + bound;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-// Whether the child ended with exit status 0 within `bound`; one that has
-// not is killed, and counts as failed.
-inline bool childSucceeds(pid_t child, std::chrono::seconds bound = kSaveBound) {
-  if (child <= 0) return false;
-  int status = 0;
-  const bool ended = waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, bound);
-  if (!ended) {
-    ADD_FAILURE() << "child " << child << " has not ended in " << bound.count() << " s";
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 }  // namespace testing_support
 }  // namespace kite

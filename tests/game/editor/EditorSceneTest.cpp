@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,7 @@
 #include "stage/GameLayer.h"
 #include "stage/LevelConfigInfo.h"
 #include "stage/LevelSelectInfo.h"
+#include "support/ChildProcess.h"
 #include "2d/Sprite.h"
 #include "platform/FileUtils.h"
 #include "ui/Text.h"
@@ -647,8 +649,8 @@ TEST_F(EditorSceneTest, PlacingStopsAtTheEntityBudgetAndTheLevelSavedThereIsPlay
 
 // A save that fails says why, in its message and in one log line: a folder
 // that could not be made is named for what stood in its way, never as
-// missing. Root writes into read-only folders, so those rows run only for
-// other users; the rest fail for anyone.
+// missing. Root writes into read-only folders, so that row saves in a child
+// as an ordinary user; the rest fail for anyone.
 TEST_F(EditorSceneTest, AFailedSaveNamesItsRealCauseInOneLine) {
   namespace fs = std::filesystem;
   const std::string path = writablePath();
@@ -668,7 +670,7 @@ TEST_F(EditorSceneTest, AFailedSaveNamesItsRealCauseInOneLine) {
     int cause;
     rlim_t cap;  // 0: none
     bool full;
-    bool onlyForOthersThanRoot;
+    bool asOrdinaryUser;
   };
   const Case cases[] = {
       {"a link to nowhere in the folder's place",
@@ -692,21 +694,36 @@ TEST_F(EditorSceneTest, AFailedSaveNamesItsRealCauseInOneLine) {
        },
        EACCES, 0, false, true},
   };
+  // The user the child becomes reaches the save folder: its mode alone stands in the way.
+  ASSERT_EQ(chmod(scratch.dir.path().c_str(), 0755), 0);
   for (const Case& c : cases) {
-    if (c.onlyForOthersThanRoot && geteuid() == 0) continue;
     SCOPED_TRACE(c.name);
     c.breakIt();
-    ::testing::internal::CaptureStdout();
-    {
-      std::unique_ptr<save_failure_support::FileSizeCap> cap;
-      if (c.cap != 0) cap = std::make_unique<save_failure_support::FileSizeCap>(c.cap);
-      std::unique_ptr<save_failure_support::NoFreeSpace> full;
-      if (c.full) full = std::make_unique<save_failure_support::NoFreeSpace>();
-      press("btn_save");
+    std::string log;
+    std::string shown;
+    if (c.asOrdinaryUser) {
+      // The child prints the log's lines, then the message.
+      const std::string printed = kite::testing_support::printedAsOrdinaryUser([&] {
+        press("btn_save");
+        printf("%s", message().c_str());
+      });
+      const size_t messageAt = printed.rfind('\n') + 1;
+      log = printed.substr(0, messageAt);
+      shown = printed.substr(messageAt);
+    } else {
+      ::testing::internal::CaptureStdout();
+      {
+        std::unique_ptr<save_failure_support::FileSizeCap> cap;
+        if (c.cap != 0) cap = std::make_unique<save_failure_support::FileSizeCap>(c.cap);
+        std::unique_ptr<save_failure_support::NoFreeSpace> full;
+        if (c.full) full = std::make_unique<save_failure_support::NoFreeSpace>();
+        press("btn_save");
+      }
+      log = ::testing::internal::GetCapturedStdout();
+      shown = message();
     }
-    const std::string log = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(message(), std::string("保存失败，关卡没有保存。原因：") + save_failure_text::causeText(c.cause) + "（" +
-                             std::strerror(c.cause) + "）。");
+    EXPECT_EQ(shown, std::string("保存失败，关卡没有保存。原因：") + save_failure_text::causeText(c.cause) + "（" +
+                         std::strerror(c.cause) + "）。");
     size_t lines = 0;
     for (size_t at = log.find(path); at != std::string::npos; at = log.find(path, at + 1)) ++lines;
     EXPECT_EQ(lines, 1u) << log;
@@ -715,7 +732,8 @@ TEST_F(EditorSceneTest, AFailedSaveNamesItsRealCauseInOneLine) {
     chmod(saveFolder.c_str(), 0755);
     fs::remove(folder);
     fs::create_directories(folder);
-    closeMessage();
+    // The child's box went with it.
+    if (!c.asOrdinaryUser) closeMessage();
   }
   // Mended, it saves again.
   press("btn_save");
