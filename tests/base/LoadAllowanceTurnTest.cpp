@@ -20,12 +20,17 @@ namespace load_allowance_turn_test {
 using kite::LoadAllowance;
 using Clock = std::chrono::steady_clock;
 
-// Spins (bounded) until `flag` is set; false when it never is. The bound
+// Spins (bounded) until `done` holds; false when it never does. The bound
 // only gives up on a fault, so that it fails rather than hangs.
-bool waitFor(const std::atomic<bool>& flag, std::chrono::seconds giveUpAfter = std::chrono::seconds(30)) {
+template <typename Done>
+bool waitUntil(Done done, std::chrono::seconds giveUpAfter = std::chrono::seconds(30)) {
   const Clock::time_point giveUp = Clock::now() + giveUpAfter;
-  while (!flag && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return flag;
+  while (!done() && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return done();
+}
+
+bool waitFor(const std::atomic<bool>& flag, std::chrono::seconds giveUpAfter = std::chrono::seconds(30)) {
+  return waitUntil([&] { return flag.load(); }, giveUpAfter);
 }
 
 // A load opened on a thread of its own, which the test can give up on: a
@@ -47,8 +52,8 @@ class LoadOnItsOwnThread {
   LoadOnItsOwnThread(const LoadOnItsOwnThread&) = delete;
   LoadOnItsOwnThread& operator=(const LoadOnItsOwnThread&) = delete;
 
-  // Whether the load opened within a generous bound.
-  bool opened() { return waitFor(_opened, std::chrono::seconds(10)); }
+  // Whether the load opened; the bound only turns a hang into a failure.
+  bool opened() { return waitFor(_opened); }
 
  private:
   std::atomic<bool> _opened{false}, _close{false};
@@ -78,34 +83,42 @@ TEST(LoadAllowanceTurnTest, ALoadOpeningWaitsForTheTurnUnderWay) {
 
 // Work that reaches pause points is not waited for: the load opens once it
 // pauses, it makes no step while the load is open, and it goes on after.
-// Stopped while paused, it ends at once, the load still open.
+// Stopped while paused, it ends at once, the load still open. The work
+// steps until it is told to end, so the load opens beside a turn under way
+// however long it takes to.
 TEST(LoadAllowanceTurnTest, ALoadOpensOnceTheTurnPausesAndTheTurnGoesOnAfterIt) {
   for (const bool stopWhilePaused : {false, true}) {
     SCOPED_TRACE(stopWhilePaused ? "stopped while paused" : "resumed");
-    constexpr int kSteps = 200;
-    std::atomic<bool> stop{false}, ended{false};
+    std::atomic<bool> stop{false}, finish{false}, ended{false};
     std::atomic<int> steps{0};
     std::thread worker([&] {
       const LoadAllowance::BackgroundTurn turn(stop);
       if (!turn.taken()) return;
-      // Each step as long as the waiting side's whole wait should be.
-      while (steps < kSteps && LoadAllowance::BackgroundTurn::pauseForLoads(stop)) {
+      while (!finish && LoadAllowance::BackgroundTurn::pauseForLoads(stop)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ++steps;
       }
       ended = true;
     });
-    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
-    while (steps < 3 && Clock::now() < giveUp) std::this_thread::yield();
+    const auto endWorker = [&] {
+      finish = true;
+      worker.join();
+    };
+    if (!waitUntil([&] { return steps >= 3; })) {
+      stop = true;
+      endWorker();
+      FAIL() << "the turn made no steps";
+    }
+    int atOpen = 0;
     {
       LoadOnItsOwnThread load;
       if (!load.opened()) {
         // Stopped, the turn ends, and its end lets the load open and close.
         stop = true;
-        worker.join();
+        endWorker();
         FAIL() << "the load did not open while the turn paused";
       }
-      const int atOpen = steps;
+      atOpen = steps;
       EXPECT_FALSE(ended);
       std::this_thread::sleep_for(kHeldFor);
       EXPECT_EQ(steps, atOpen);
@@ -115,8 +128,11 @@ TEST(LoadAllowanceTurnTest, ALoadOpensOnceTheTurnPausesAndTheTurnGoesOnAfterIt) 
         EXPECT_EQ(steps, atOpen);
       }
     }
-    worker.join();
-    EXPECT_EQ(steps == kSteps, !stopWhilePaused);
+    // Closed, it lets the turn go on.
+    const bool wentOn = waitUntil([&] { return steps > atOpen || ended; });
+    endWorker();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(wentOn && steps > atOpen, !stopWhilePaused);
   }
 }
 
