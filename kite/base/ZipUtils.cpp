@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/NotRegularFile.h"
+
 namespace kite {
 
 namespace zip_utils_detail {
@@ -71,16 +73,24 @@ struct ArchiveFile {
 struct ArchiveErrors {
   int open = 0;
   int read = 0;
+  // What the opened path turned out to be when no regular file.
+  mode_t notRegular = 0;
 };
 
 voidpf archiveOpen(voidpf opaque, const void* path, int mode) {
   if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ || path == nullptr) return nullptr;
-  // Without waiting: a named pipe's open blocks until a writer comes.
+  // Without waiting, should the path have become a named pipe since it was
+  // looked at: its open blocks until a writer comes.
   const int fd = open(static_cast<const char*>(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info;
   if (fd < 0 || fstat(fd, &info) != 0) {
     static_cast<ArchiveErrors*>(opaque)->open = errno;
     if (fd >= 0) close(fd);
+    return nullptr;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    static_cast<ArchiveErrors*>(opaque)->notRegular = info.st_mode;
+    close(fd);
     return nullptr;
   }
   auto* file = new ArchiveFile;
@@ -150,6 +160,7 @@ unzFile openArchive(const std::string& path, ArchiveErrors* errors) {
 
 // Why an archive that is there could not be opened, to read after "it".
 std::string openRefusal(const ArchiveErrors& errors) {
+  if (errors.notRegular != 0) return notRegularFileReason(errors.notRegular);
   if (errors.open != 0) return std::string("cannot be opened (") + strerror(errors.open) + ")";
   if (errors.read != 0) return std::string("cannot be read (") + strerror(errors.read) + ")";
   // minizip's open refuses without saying why: the end record it looks
@@ -496,6 +507,11 @@ unsigned char* readZipEntry(const std::string& archivePath, const std::string& e
   if (archivePath.empty()) return nullptr;
   struct stat archiveInfo;
   if (stat(archivePath.c_str(), &archiveInfo) != 0) return nullptr;
+  // Refused before it is opened, as every read by path refuses it.
+  if (!S_ISREG(archiveInfo.st_mode)) {
+    if (why != nullptr) *why = notRegularFileReason(archiveInfo.st_mode);
+    return nullptr;
+  }
   const uint64_t archiveSize = static_cast<uint64_t>(archiveInfo.st_size);
   ArchiveErrors errors;
   unzFile archive = openArchive(archivePath, &errors);

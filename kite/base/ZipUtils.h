@@ -183,7 +183,9 @@ constexpr uint64_t kMaxZipDirectoryBytes = kMaxZipEntries * 256;
 // deflated and inflated by inflateStream, its size and CRC-32 checked. Null
 // with `*size` 0 when the archive or entry cannot be opened or the entry
 // cannot be read in full; `why`, when given, then says why ("" when the
-// archive or the entry is missing), to read after "it". Refused: an
+// archive or the entry is missing), to read after "it". Refused: a path
+// that is no regular file (a named pipe, a folder, a device), before it is
+// opened and in the words every read by path gives; an
 // archive that is there but cannot be opened (unreadable, or without an
 // end record naming a directory the file holds: garbage, cut short); a
 // directory whose records cannot be read as many as it counts (an offset

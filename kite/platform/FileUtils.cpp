@@ -18,6 +18,7 @@
 #include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "base/ZipUtils.h"
+#include "platform/NotRegularFile.h"
 
 namespace kite {
 
@@ -36,16 +37,6 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
   return result;
 }
 
-// Why a path that is no regular file is not read; reads after "it".
-std::string notRegularReason(mode_t mode) {
-  const char* kind = S_ISFIFO(mode)                    ? "a named pipe"
-                     : S_ISDIR(mode)                   ? "a folder"
-                     : S_ISCHR(mode) || S_ISBLK(mode)  ? "a device"
-                     : S_ISSOCK(mode)                  ? "a socket"
-                                                       : "something else";
-  return std::string("is ") + kind + ", not a regular file, so it is not read";
-}
-
 // Opens a regular file for reading without ever waiting: opening a named
 // pipe blocks until a writer comes, a device may answer without end, and
 // neither has a length to trust. Anything but a regular file is refused
@@ -56,7 +47,7 @@ FILE* openRegularFile(const std::string& path, int64_t* size) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return nullptr;
   if (!S_ISREG(info.st_mode)) {
-    LoadAllowance::refuseFor(path, notRegularReason(info.st_mode));
+    LoadAllowance::refuseFor(path, notRegularFileReason(info.st_mode));
     return nullptr;
   }
   // Still never waited on, nor made the terminal, should the path be
@@ -65,7 +56,7 @@ FILE* openRegularFile(const std::string& path, int64_t* size) {
   if (fd < 0) return nullptr;
   const bool statted = fstat(fd, &info) == 0;
   if (!statted || !S_ISREG(info.st_mode)) {
-    if (statted) LoadAllowance::refuseFor(path, notRegularReason(info.st_mode));
+    if (statted) LoadAllowance::refuseFor(path, notRegularFileReason(info.st_mode));
     close(fd);
     return nullptr;
   }

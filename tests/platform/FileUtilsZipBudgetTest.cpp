@@ -28,6 +28,7 @@
 #include "base/ZipUtils.h"
 #include "platform/linux/FileUtilsLinux.h"
 #include "platform/ZipFixtures.h"
+#include "support/ChildProcess.h"
 
 namespace kite {
 namespace file_utils_zip_budget_test {
@@ -268,8 +269,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 void cutTo(const std::string& path, uint64_t length) { ASSERT_EQ(truncate(path.c_str(), off_t(length)), 0); }
 
-// Puts a listening socket's name at `path`: it stats as there, and opening
-// it fails for root as for anyone.
+// Puts a listening socket's name at `path`: it stats as there, a socket.
 void bindSocketAt(const std::string& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -307,11 +307,11 @@ TEST_F(FileUtilsZipBudgetTest, AnArchiveThatCannotBeOpenedIsRefusedWithOneLine) 
          patchFromEnd(a, kWideTail - 40, 56, 8);
        },
        noEndRecord},
+      // Never opened, in the words of every read by path.
       {"a folder", [](const std::string& a) { ASSERT_EQ(remove(a.c_str()), 0); ASSERT_EQ(mkdir(a.c_str(), 0700), 0); },
-       "cannot be read (Is a directory)"},
-      // The system's own reason, as its open gave it.
+       "is a folder, not a regular file, so it is not read"},
       {"a socket", [](const std::string& a) { ASSERT_EQ(remove(a.c_str()), 0); bindSocketAt(a); },
-       std::string("cannot be opened (") + strerror(ENXIO) + ")"},
+       "is a socket, not a regular file, so it is not read"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -333,6 +333,19 @@ TEST_F(FileUtilsZipBudgetTest, AnArchiveThatCannotBeOpenedIsRefusedWithOneLine) 
   std::string log;
   EXPECT_EQ(read(tmp / "missing.zip", "10", -1, &log), -1);
   EXPECT_EQ(log, "");
+
+  // The system's own reason, as its open gave it: an archive of mode 0,
+  // opened by an ordinary user (root opens it whatever its mode).
+  const std::string locked = writeZeros(tmp, {10});
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
+  const std::string printed = testing_support::printedAsOrdinaryUser([&] {
+    std::string lockedLog;
+    read(locked, "10", -1, &lockedLog);
+    printf("%s", lockedLog.c_str());
+  });
+  EXPECT_EQ(printed,
+            "LoadAllowance: " + locked + " (entry 10) refused: it cannot be opened (" + strerror(EACCES) + ")\n");
 }
 
 // A named pipe at the archive's path is refused at once, not left waiting
@@ -357,10 +370,9 @@ TEST_F(FileUtilsZipBudgetTest, APipeAtTheArchivesPathIsRefusedWithoutWaitingForA
   reader.join();
   EXPECT_FALSE(hung) << "the read waited for a writer to the pipe";
   EXPECT_EQ(size, -1);
-  // Opened, it holds no bytes to read, as an empty file.
-  EXPECT_EQ(log, "LoadAllowance: " + archive +
-                     " (entry 10) refused: it is no zip archive that can be opened: it has no end record, or one "
-                     "naming a directory the file does not hold\n");
+  // In the words every read by path gives.
+  EXPECT_EQ(log, "LoadAllowance: " + archive + " (entry 10) refused: it is a named pipe, not a regular file, so it is "
+                     "not read\n");
 }
 
 // Read calls the process has made, as the kernel counts them.
