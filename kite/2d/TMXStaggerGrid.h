@@ -5,6 +5,14 @@
 // hexagon's side. Every other column (stagger axis x) or row (axis y) is
 // pushed along the other axis; a hexagon's straight side, along the stagger
 // axis, widens the step. A staggered map is one whose sides have no length.
+//
+// Along x the editor lays a row's higher columns, then its pushed ones,
+// each pass stepping two columns a tile and a side apart, and each pass
+// starts a column width from the other's, from the higher column left of
+// the map. Where the halves beside the side are odd, two columns take one
+// pixel more than two column widths: every higher column from the first
+// takes that pixel, so the columns lie a column width or one pixel more
+// apart, while the map keeps its size in column widths.
 #include <cstdint>
 
 #include "2d/TMXMapInfo.h"
@@ -42,6 +50,9 @@ class TMXStaggerGrid {
   int64_t _sideOffsetY;
   int64_t _columnWidth;
   int64_t _rowHeight;
+  // Along x, what two columns' step (a tile and a side) is past two
+  // column widths: one pixel where the halves are odd.
+  int64_t _pairSpare;
 };
 
 }  // namespace kite
