@@ -513,9 +513,10 @@ Vec2 TMXLayer::getPositionAt(const Vec2& tileCoordinate) const {
       position = Vec2(x * w, (height - y - 1) * h);
       break;
     case TMXOrientation::ISOMETRIC:
-      // The diamond's top corner lies the rows' half tiles in from the
-      // left, each cell a half tile right and down of the one before it
-      // along x; y counts up from the bottom corner.
+      // The diamond's top corner lies H half tiles from the left; a step
+      // along x goes half a tile right and down, along y half a tile left
+      // and down. y counts up from the bottom corner, W + H half tiles
+      // below the top one.
       position = Vec2(w / 2 * (height + x - y - 1), h / 2 * (width + height - x - y - 2));
       break;
     case TMXOrientation::HEXAGONAL:

@@ -166,8 +166,9 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // The height in pixels of the map as the editor draws it, which image
   // layers and objects count their y down from: an isometric map's is its
   // diamond's, a staggered or hexagonal map's widened by its pushed rows
-  // or columns. An isometric map's objects lie in the editor's projection
-  // of the cells, a tile height each way, and count from its height.
+  // or columns. An isometric map's objects count from another: they lie in
+  // the editor's projection of the cells, a tile height each way, whose
+  // height is the rows' tile heights.
   float getAreaHeight() const;
   // The tile layers; image layers are apart, each knowing where it lies
   // among them.

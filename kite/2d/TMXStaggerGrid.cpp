@@ -33,8 +33,8 @@ bool TMXStaggerGrid::shifted(int64_t column, int64_t row) const {
 Vec2 TMXStaggerGrid::cellTopLeft(double column, double row) const {
   const int64_t wholeColumn = tmxTruncate(column);
   const bool pushed = shifted(wholeColumn, tmxTruncate(row));
-  // The higher columns from the first to this one, each a spare pixel on
-  // (the first of them is column 0 or 1).
+  // Along x, the higher columns from the map's first to this one each add
+  // the spare pixel.
   const int64_t higher = floorHalf(wholeColumn + (_staggerEven ? 1 : 2));
   const double spare = _staggerX ? double(_pairSpare * higher) : 0.0;
   const double left = column * columnStep() + spare + (!_staggerX && pushed ? double(_columnWidth) : 0.0);

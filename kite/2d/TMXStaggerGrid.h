@@ -6,13 +6,15 @@
 // pushed along the other axis; a hexagon's straight side, along the stagger
 // axis, widens the step. A staggered map is one whose sides have no length.
 //
-// Along x the editor lays a row's higher columns, then its pushed ones,
-// each pass stepping two columns a tile and a side apart, and each pass
-// starts a column width from the other's, from the higher column left of
-// the map. Where the halves beside the side are odd, two columns take one
-// pixel more than two column widths: every higher column from the first
-// takes that pixel, so the columns lie a column width or one pixel more
-// apart, while the map keeps its size in column widths.
+// Along x the editor lays each row in two passes, its higher columns then
+// its pushed ones, each pass stepping two columns a tile and a side apart;
+// the higher pass starts at the higher column just left of the map (-2 or
+// -1) and the pushed one a column width right of it. Where the halves
+// beside the side are odd, a tile and a side is a pixel more than two
+// column widths, so each higher column from the map's first on adds a
+// pixel to the column widths before it (column 0 stands at 1 where it is
+// a higher one). The map keeps its size in column widths: the last pushed
+// column may reach a few pixels past it.
 #include <cstdint>
 
 #include "2d/TMXMapInfo.h"
