@@ -221,6 +221,8 @@ const std::map<std::string, std::pair<const char*, MapSpec>>& cases() {
       {"isometric-4", {"64 x 64 isometric, 64 x 32 tiles, 4 visible layers", {"isometric", 64, 64, 64, 32, 4, full(4)}}},
       {"isometric-30", {"64 x 64 isometric, 64 x 32 tiles, 30 visible layers painted whole",
                         {"isometric", 64, 64, 64, 32, 4, full(30)}}},
+      {"isometric-wide", {"96 x 32 isometric, 64 x 32 tiles, 30 visible layers painted whole",
+                          {"isometric", 96, 32, 64, 32, 4, full(30)}}},
       {"staggered-30", {"40 x 80 staggered, 64 x 32 tiles, 30 visible layers painted whole",
                         {"staggered", 40, 80, 64, 32, 4, full(30)}}},
       {"hexagonal-30", {"64 x 48 hexagonal, 32 x 28 tiles, 30 visible layers painted whole",

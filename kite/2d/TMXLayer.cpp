@@ -111,8 +111,14 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
 }
 
 Size TMXLayer::mapArea() const {
-  if (_layerOrientation == TMXOrientation::STAGGERED || _layerOrientation == TMXOrientation::HEXAGONAL) {
-    return staggerGrid().mapSize(_layerSize.width, _layerSize.height);
+  switch (_layerOrientation) {
+    case TMXOrientation::ORTHOGONAL:
+      break;
+    case TMXOrientation::ISOMETRIC:
+      return tmxIsometricArea(_layerSize, _mapTileSize);
+    case TMXOrientation::STAGGERED:
+    case TMXOrientation::HEXAGONAL:
+      return staggerGrid().mapSize(_layerSize.width, _layerSize.height);
   }
   return Size(_layerSize.width * _mapTileSize.width, _layerSize.height * _mapTileSize.height);
 }
@@ -507,7 +513,11 @@ Vec2 TMXLayer::getPositionAt(const Vec2& tileCoordinate) const {
       position = Vec2(x * w, (height - y - 1) * h);
       break;
     case TMXOrientation::ISOMETRIC:
-      position = Vec2(w / 2 * (width + x - y - 1), h / 2 * (2 * height - x - y - 2));
+      // The diamond's top corner lies H half tiles from the left; a step
+      // along x goes half a tile right and down, along y half a tile left
+      // and down. y counts up from the bottom corner, W + H half tiles
+      // below the top one.
+      position = Vec2(w / 2 * (height + x - y - 1), h / 2 * (width + height - x - y - 2));
       break;
     case TMXOrientation::HEXAGONAL:
     case TMXOrientation::STAGGERED: {

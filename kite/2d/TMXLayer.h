@@ -9,6 +9,8 @@
 // tiles overlap the later one is drawn over: an orthogonal map's render
 // order; every other map back to front whatever its render order says.
 //
+// Isometric maps lie as the editor lays them, a diamond of W + H half
+// tiles each way whose top corner lies H half tiles from the left.
 // Staggered and hexagonal maps lie on the editor's grid of whole pixels
 // (TMXStaggerGrid) and take its size, the pushed rows or columns included.
 //

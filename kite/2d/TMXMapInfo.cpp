@@ -300,13 +300,24 @@ void TMXMapInfo::startMap(const ValueMap& attributes) {
   _parentElement = TMXProperty::MAP;
 }
 
+Size tmxIsometricArea(const Size& cells, const Size& tile) {
+  const float halves = cells.width + cells.height;
+  return Size(halves * tile.width / 2, halves * tile.height / 2);
+}
+
 float TMXMapInfo::getAreaHeight() const {
-  if (_orientation != TMXOrientation::STAGGERED && _orientation != TMXOrientation::HEXAGONAL) {
-    return _mapSize.height * _tileSize.height;
+  switch (_orientation) {
+    case TMXOrientation::ORTHOGONAL:
+      break;
+    case TMXOrientation::ISOMETRIC:
+      return tmxIsometricArea(_mapSize, _tileSize).height;
+    case TMXOrientation::STAGGERED:
+    case TMXOrientation::HEXAGONAL:
+      return TMXStaggerGrid(_orientation, _staggerAxis, _staggerIndex, _tileSize, _hexSideLength)
+          .mapSize(_mapSize.width, _mapSize.height)
+          .height;
   }
-  return TMXStaggerGrid(_orientation, _staggerAxis, _staggerIndex, _tileSize, _hexSideLength)
-      .mapSize(_mapSize.width, _mapSize.height)
-      .height;
+  return _mapSize.height * _tileSize.height;
 }
 
 void TMXMapInfo::startTileset(const ValueMap& attributes) {
@@ -500,7 +511,10 @@ void TMXMapInfo::startObjectGroup(const ValueMap& attributes) {
     group->setPositionOffset(Vec2(tmxAttribute(attributes, "x").asFloat() * _tileSize.width,
                                   tmxAttribute(attributes, "y").asFloat() * _tileSize.height));
     _objectGroups.pushBack(group);
-    _objectAreaHeight = getAreaHeight();
+    // An isometric map's objects lie in the projection, whose rows are a
+    // tile height each.
+    _objectAreaHeight =
+        _orientation == TMXOrientation::ISOMETRIC ? _mapSize.height * _tileSize.height : getAreaHeight();
   }
   _objectGroup = group;
   group->release();

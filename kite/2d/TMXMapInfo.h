@@ -105,6 +105,10 @@ constexpr uint32_t FLIPPED_MASK = ~FLIPPED_ALL;  // the tile id without the flag
 // gives 0): sizes and offsets come from outside files.
 int32_t tmxTruncate(double value);
 
+// The pixels an isometric map of `cells` (columns, rows) of `tile` covers,
+// as the editor sizes it: its diamond's box.
+Size tmxIsometricArea(const Size& cells, const Size& tile);
+
 class TMXMapInfo : public Ref, public SAXDelegator {
  public:
   // The autoreleased map description, or null when the file is missing or
@@ -159,9 +163,12 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // The straight side of a hexagonal map's tiles, in pixels, along the
   // stagger axis; unset in the file, half the tile.
   float getHexSideLength() const { return _hexSideLength; }
-  // The height in pixels that objects and image layers count their y down
-  // from: a staggered or hexagonal map's is the editor's, which its pushed
-  // rows or columns widen.
+  // The height in pixels of the map as the editor draws it, which image
+  // layers and objects count their y down from: an isometric map's is its
+  // diamond's, a staggered or hexagonal map's widened by its pushed rows
+  // or columns. An isometric map's objects count from another: they lie in
+  // the editor's projection of the cells, a tile height each way, whose
+  // height is the rows' tile heights.
   float getAreaHeight() const;
   // The tile layers; image layers are apart, each knowing where it lies
   // among them.

@@ -4,6 +4,12 @@
 
 namespace kite {
 
+namespace {
+
+int64_t floorHalf(int64_t value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
+
+}  // namespace
+
 TMXStaggerGrid::TMXStaggerGrid(TMXOrientation orientation, TMXStaggerAxis axis, TMXStaggerIndex index,
                                const Size& tileSize, double hexSideLength)
     : _staggerX(axis == TMXStaggerAxis::X), _staggerEven(index == TMXStaggerIndex::EVEN) {
@@ -17,6 +23,7 @@ TMXStaggerGrid::TMXStaggerGrid(TMXOrientation orientation, TMXStaggerAxis axis, 
   _sideOffsetY = (_tileHeight - _sideLengthY) / 2;
   _columnWidth = _sideOffsetX + _sideLengthX;
   _rowHeight = _sideOffsetY + _sideLengthY;
+  _pairSpare = _tileWidth + _sideLengthX - 2 * _columnWidth;
 }
 
 bool TMXStaggerGrid::shifted(int64_t column, int64_t row) const {
@@ -24,8 +31,13 @@ bool TMXStaggerGrid::shifted(int64_t column, int64_t row) const {
 }
 
 Vec2 TMXStaggerGrid::cellTopLeft(double column, double row) const {
-  const bool pushed = shifted(tmxTruncate(column), tmxTruncate(row));
-  const double left = column * columnStep() + (!_staggerX && pushed ? double(_columnWidth) : 0.0);
+  const int64_t wholeColumn = tmxTruncate(column);
+  const bool pushed = shifted(wholeColumn, tmxTruncate(row));
+  // Along x, the higher columns from the map's first to this one each add
+  // the spare pixel.
+  const int64_t higher = floorHalf(wholeColumn + (_staggerEven ? 1 : 2));
+  const double spare = _staggerX ? double(_pairSpare * higher) : 0.0;
+  const double left = column * columnStep() + spare + (!_staggerX && pushed ? double(_columnWidth) : 0.0);
   const double top = row * rowStep() + (_staggerX && pushed ? double(_rowHeight) : 0.0);
   return Vec2(float(left), float(top));
 }

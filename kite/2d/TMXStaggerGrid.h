@@ -5,6 +5,16 @@
 // hexagon's side. Every other column (stagger axis x) or row (axis y) is
 // pushed along the other axis; a hexagon's straight side, along the stagger
 // axis, widens the step. A staggered map is one whose sides have no length.
+//
+// Along x the editor lays each row in two passes, its higher columns then
+// its pushed ones, each pass stepping two columns a tile and a side apart;
+// the higher pass starts at the higher column just left of the map (-2 or
+// -1) and the pushed one a column width right of it. Where the halves
+// beside the side are odd, a tile and a side is a pixel more than two
+// column widths, so each higher column from the map's first on adds a
+// pixel to the column widths before it (column 0 stands at 1 where it is
+// a higher one). The map keeps its size in column widths: the last pushed
+// column may reach a few pixels past it.
 #include <cstdint>
 
 #include "2d/TMXMapInfo.h"
@@ -42,6 +52,9 @@ class TMXStaggerGrid {
   int64_t _sideOffsetY;
   int64_t _columnWidth;
   int64_t _rowHeight;
+  // Along x, what two columns' step (a tile and a side) is past two
+  // column widths: one pixel where the halves are odd.
+  int64_t _pairSpare;
 };
 
 }  // namespace kite

@@ -64,7 +64,9 @@ double tmxViewFill(const TMXLayerShape& shape, uint64_t cells, double viewWidth,
     case TMXOrientation::HEXAGONAL: {
       // Along the stagger axis, rows (or columns) lie about half a tile
       // apart plus half the hexagon's side (none on a staggered map);
-      // across it, a tile apart: the steps the layer places its cells by.
+      // across it, a tile apart: the least steps the layer places its
+      // cells by (columns of odd halves lie a pixel further every other
+      // step).
       const TMXStaggerGrid grid(shape.orientation, shape.staggerAxis, TMXStaggerIndex::ODD, shape.gridTile,
                                 shape.hexSideLength);
       spacingX = grid.columnStep();

@@ -1,9 +1,10 @@
-// Staggered and hexagonal maps drawn by the director where and as the map
-// editor draws them. The expectations come from the editor's own rules,
-// written here apart from the engine: its grid in whole pixels (tile sizes
-// rounded down to even), map sizes and spot cells as literals, the turns of
-// a hexagonal tile as the literal angles where its marks land, and a
-// honeycomb map compared pixel for pixel.
+// Isometric, staggered and hexagonal maps drawn by the director where and
+// as the map editor draws them. The expectations come from the editor's
+// own rules, written here apart from the engine: its grid in whole pixels
+// (tile sizes rounded down to even), map sizes and spot cells as literals,
+// the turns of a hexagonal tile as the literal angles where its marks
+// land, and a honeycomb, a map of odd sides and isometric maps of every
+// shape compared pixel for pixel.
 //
 // The tiles are transparent but for small marks, so the probes see one
 // tile each whatever order overlapping boxes are drawn in; the forests,
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "2d/SheetFixtures.h"
+#include "2d/Sprite.h"
 #include "2d/TMXFixtures.h"
 #include "2d/TMXLayer.h"
 #include "2d/TMXTiledMap.h"
@@ -56,7 +58,11 @@ Color4B colourOfTile(int id) {
 // whole pixels, the tile rounded down to even; along the stagger axis a
 // step of half the tile's rest beside the hexagon's side plus that side,
 // across it a whole tile, and every other column (row) pushed half a tile
-// across.
+// across. Along x the editor lays each row in two passes, the higher
+// columns then the pushed ones, each stepping two columns a tile and a
+// side apart; the higher pass starts at the higher column just left of the
+// map (-2 or -1), a step before the pushed pass's, each where the step puts
+// it.
 struct EditorGrid {
   bool alongX;
   bool evenPushed;
@@ -68,9 +74,12 @@ struct EditorGrid {
   int height() const { return tileHeight / 2 * 2; }
   int columnStep() const { return alongX ? (width() - side) / 2 + side : width(); }
   int rowStep() const { return alongX ? height() : (height() - side) / 2 + side; }
-  bool pushed(int i) const { return (i % 2 == 0) == evenPushed; }
+  bool pushed(int i) const { return ((i % 2 + 2) % 2 == 0) == evenPushed; }
   int left(int column, int row) const {
-    return column * columnStep() + (!alongX && pushed(row) ? width() / 2 : 0);
+    if (!alongX) return column * columnStep() + (pushed(row) ? width() / 2 : 0);
+    const int higherStart = evenPushed ? -1 : -2;
+    const int start = pushed(column) ? higherStart + 1 : higherStart;
+    return start * columnStep() + (column - start) / 2 * (width() + side);
   }
   int top(int column, int row) const {
     return row * rowStep() + (alongX && pushed(column) ? height() / 2 : 0);
@@ -79,7 +88,7 @@ struct EditorGrid {
 
 class TMXStaggerPictureTest : public kite_test::PictureTest {
  protected:
-  TMXStaggerPictureTest() : PictureTest(240, 240) {}
+  TMXStaggerPictureTest() : PictureTest(240, 288) {}
 
   void SetUp() override {
     PictureTest::SetUp();
@@ -115,6 +124,25 @@ class TMXStaggerPictureTest : public kite_test::PictureTest {
       }
     }
     files.write(name, canvas.png());
+  }
+
+  // The pixels of the map's picture, `width` x `height` as the editor
+  // draws it with `expected` (x right, y down from its top-left corner),
+  // that the frame does not show where the map at (x, y) puts them; the
+  // first named in `first`, and the frame saved under `name` when any.
+  template <typename Expected>
+  int wrongPixels(int x, int y, int width, int height, Expected expected, const std::string& name,
+                  std::string* first) const {
+    int wrong = 0;
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) {
+        const Color4B seen = pixel(x + column, y + height - 1 - row);
+        if (seen == expected(column, row)) continue;
+        if (wrong++ == 0) *first = "first at " + std::to_string(column) + ", " + std::to_string(row);
+      }
+    }
+    if (wrong != 0) saveFrame(name);
+    return wrong;
   }
 
   kite::Scene* scene = nullptr;
@@ -157,9 +185,10 @@ TEST_F(TMXStaggerPictureTest, EveryStaggerAxisIndexAndSideDrawsWhereTheEditorPut
       {"hexagonal", "x", "even", 10, 16, 12, {55, 54}, {13, 12}},
       {"hexagonal", "y", "odd", 2, 16, 12, {72, 33}, {24, 7}},
       {"hexagonal", "y", "even", 4, 16, 12, {72, 36}, {16, 8}},
-      // Odd sides: rows (columns) a whole number of pixels apart, 8 (11).
+      // Odd sides: rows a whole number of pixels apart, 8; columns 11 or
+      // 12, two columns 23: column 0 at 1, 1 at 12, 2 at 24.
       {"hexagonal", "y", "even", 5, 16, 12, {72, 35}, {16, 8}},
-      {"hexagonal", "x", "odd", 7, 16, 12, {48, 54}, {11, 18}},
+      {"hexagonal", "x", "odd", 7, 16, 12, {48, 54}, {12, 18}},
       // An odd tile is the even one below it.
       {"hexagonal", "y", "odd", 5, 17, 13, {72, 35}, {24, 8}},
       {"staggered", "x", "odd", 0, 17, 13, {40, 54}, {8, 18}},
@@ -292,6 +321,171 @@ TEST_F(TMXStaggerPictureTest, AHoneycombOfTheEditorsExampleFormMatchesItPixelFor
   }
   EXPECT_EQ(wrong, 0) << first;
   if (wrong != 0) saveFrame("tmx_honeycomb");
+}
+
+// Hexagons of 28 x 32 with sides of 15 along x: half a tile's rest beside
+// the side is 6.5, so the editor's columns are 21 px wide and its map
+// 8 x 21 + 6 = 174 px wide; each row's passes step two columns 28 + 15 =
+// 43 px apart, the higher ones from column -2 (-1 for even pushed) at
+// -42 (-21), the pushed from -1 (0) at -21 (0). The columns drift a pixel
+// every two from the column widths, and the last pushed one reaches past
+// the map (the editor's picture cuts it).
+TEST_F(TMXStaggerPictureTest, OddSidesAlongXLayTwoColumnsATileAndASideApart) {
+  const Color4B colours[] = {picture_colours::kRed, picture_colours::kGreen, picture_colours::kBlue,
+                             picture_colours::kYellow};
+  // A hexagon of flat top and bottom, 1.5 px in from its box's edges so
+  // that no two cells share a pixel: the corners at (0, 16) and (28, 16),
+  // the top and bottom sides from x 6.5 to 21.5.
+  const auto inside = [](double x, double y) {
+    const double u = std::fabs(x - 14);
+    const double v = std::fabs(y - 16);
+    return v < 14.5 && u + v * 6.5 / 16 < 12.5;
+  };
+  writeTiles("odd.png", 4, 28, 32, [&](int id, int x, int y, Color4B* c) {
+    *c = colours[id];
+    return inside(x + 0.5, y + 0.5);
+  });
+  struct Case {
+    const char* index;
+    // The left edge of each column, and whether the even ones are pushed.
+    int lefts[8];
+    bool evenPushed;
+  };
+  const Case cases[] = {
+      {"odd", {1, 22, 44, 65, 87, 108, 130, 151}, false},
+      {"even", {0, 22, 43, 65, 86, 108, 129, 151}, true},
+  };
+  std::vector<uint32_t> gids;
+  for (int cell = 0; cell < 64; ++cell) gids.push_back(uint32_t((cell % 8 + cell / 8) % 4 + 1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.index) + " columns pushed");
+    kite::TMXTiledMap* map = show(
+        mapText("hexagonal",
+                "staggeraxis=\"x\" staggerindex=\"" + std::string(c.index) + "\" hexsidelength=\"15\"", 8, 8,
+                28, 32,
+                tmx_fixtures::tileset(1, 28, 32, "odd.png") +
+                    tmx_fixtures::layer("ground", 8, 8, gids, tmx_fixtures::Encoding::CSV)),
+        0, 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getContentSize(), kite::Size(174, 272));
+    kite::TMXLayer* layer = map->getLayer("ground");
+    ASSERT_NE(layer, nullptr);
+    const auto top = [&c](int column, int row) { return row * 32 + ((column % 2 == 0) == c.evenPushed ? 16 : 0); };
+    for (int column = 0; column < 8; ++column) {
+      for (int row = 0; row < 8; ++row) {
+        EXPECT_EQ(layer->getPositionAt(kite::Vec2(float(column), float(row))),
+                  kite::Vec2(float(c.lefts[column]), float(272 - top(column, row) - 32)))
+            << column << "," << row;
+      }
+    }
+    const Color4B background = pixel(frameWidth - 1, frameHeight - 1);
+    std::string first;
+    const int wrong = wrongPixels(
+        0, 0, 174, 272,
+        [&](int x, int y) {
+          for (int cell = 0; cell < 64; ++cell) {
+            const int column = cell % 8;
+            const int row = cell / 8;
+            if (inside(x + 0.5 - c.lefts[column], y + 0.5 - top(column, row))) return colours[gids[size_t(cell)] - 1];
+          }
+          return background;
+        },
+        std::string("tmx_odd_sides_") + c.index, &first);
+    EXPECT_EQ(wrong, 0) << first;
+  }
+}
+
+// Isometric maps of 12 x 8, 8 x 12 and 10 x 10 cells of 16 x 8: the
+// editor's picture is (W + H) half tiles each way, 160 x 80 for all three,
+// its top corner H half tiles from the left, cell (x, y)'s box x - y + H - 1
+// half tiles from the left and x + y half tiles from the top, its tile
+// standing on the box's bottom edge. Trees 12 px tall reach over the cells
+// behind them; the sky, an image layer drawn over them, lies 3 px from the
+// picture's left and 5 from its top. Every render order draws alike.
+TEST_F(TMXStaggerPictureTest, IsometricMapsOfEveryShapeDrawWhereTheEditorPutsThem) {
+  writeTiles("trees.png", 16, 16, 12, [](int id, int, int, Color4B* c) {
+    *c = colourOfTile(id);
+    return true;
+  });
+  files.write("sky.png", sheet_fixtures::filledCanvas(20, 10, picture_colours::kWhite).png());
+  struct Case {
+    int columns, rows;
+    // The bottom-left corners of the boxes of the top, right, left and
+    // bottom corner cells, y up from the picture's bottom; the object's y,
+    // counted up in the editor's projection of rows × 8 px.
+    kite::Vec2 corners[4];
+    float objectY;
+  };
+  const Case cases[] = {
+      {12, 8, {{56, 72}, {144, 28}, {0, 44}, {88, 0}}, 54},
+      {8, 12, {{88, 72}, {144, 44}, {0, 28}, {56, 0}}, 86},
+      {10, 10, {{72, 72}, {144, 36}, {0, 36}, {72, 0}}, 70},
+  };
+  for (const Case& c : cases) {
+    // Neighbours and the cells a tree reaches over differ in colour.
+    std::vector<uint32_t> gids;
+    for (int cell = 0; cell < c.columns * c.rows; ++cell) {
+      gids.push_back(uint32_t((cell % c.columns + 4 * (cell / c.columns)) % 16 + 1));
+    }
+    for (const char* order : {"right-down", "right-up", "left-down", "left-up"}) {
+      const std::string name = std::to_string(c.columns) + "x" + std::to_string(c.rows) + " " + order;
+      SCOPED_TRACE(name);
+      kite::TMXTiledMap* map =
+          show(mapText("isometric", "", c.columns, c.rows, 16, 8,
+                       tmx_fixtures::tileset(1, 16, 12, "trees.png") +
+                           tmx_fixtures::layer("forest", c.columns, c.rows, gids, tmx_fixtures::Encoding::CSV) +
+                           "<imagelayer name=\"sky\" offsetx=\"3\" offsety=\"5\"><image source=\"sky.png\"/>"
+                           "</imagelayer><objectgroup name=\"things\"><object x=\"2\" y=\"6\" width=\"8\" "
+                           "height=\"4\"/></objectgroup>",
+                       "renderorder=\"" + std::string(order) + "\""));
+      ASSERT_NE(map, nullptr);
+      EXPECT_EQ(map->getContentSize(), kite::Size(160, 80));
+      kite::TMXLayer* layer = map->getLayer("forest");
+      ASSERT_NE(layer, nullptr);
+      EXPECT_EQ(layer->getContentSize(), kite::Size(160, 80));
+      const float right = float(c.columns - 1);
+      const float bottom = float(c.rows - 1);
+      EXPECT_EQ(layer->getPositionAt(kite::Vec2(0, 0)), c.corners[0]);
+      EXPECT_EQ(layer->getPositionAt(kite::Vec2(right, 0)), c.corners[1]);
+      EXPECT_EQ(layer->getPositionAt(kite::Vec2(0, bottom)), c.corners[2]);
+      EXPECT_EQ(layer->getPositionAt(kite::Vec2(right, bottom)), c.corners[3]);
+      auto* sky = dynamic_cast<kite::Sprite*>(map->getChildByName("sky"));
+      ASSERT_NE(sky, nullptr);
+      EXPECT_EQ(sky->getBoundingBox().origin, kite::Vec2(3, 80 - 5 - 10));
+      kite::TMXObjectGroup* things = map->getObjectGroup("things");
+      ASSERT_NE(things, nullptr);
+      ASSERT_EQ(things->getObjects().size(), 1u);
+      EXPECT_EQ(things->getObjects()[0].asValueMap().at("x").asFloat(), 2.0f);
+      EXPECT_EQ(things->getObjects()[0].asValueMap().at("y").asFloat(), c.objectY);
+
+      // The trees reach 4 px above the picture: compare from there.
+      const Color4B background = pixel(frameWidth - 1, frameHeight - 1);
+      std::string first;
+      const int wrong = wrongPixels(
+          kOriginX, kOriginY, 160, 84,
+          [&](int x, int y) {
+            const int mapY = y - 4;
+            if (x >= 3 && x < 23 && mapY >= 5 && mapY < 15) return picture_colours::kWhite;
+            // The front tree: the cells of one diagonal x + y stand side
+            // by side, each diagonal in front of those above it.
+            Color4B colour = background;
+            int front = -1;
+            for (int cell = 0; cell < c.columns * c.rows; ++cell) {
+              const int cx = cell % c.columns;
+              const int cy = cell / c.columns;
+              const int left = (cx - cy + c.rows - 1) * 8;
+              const int foot = (cx + cy) * 4 + 8;
+              if (x >= left && x < left + 16 && mapY >= foot - 12 && mapY < foot && cx + cy > front) {
+                front = cx + cy;
+                colour = colourOfTile(int(gids[size_t(cell)]) - 1);
+              }
+            }
+            return colour;
+          },
+          "tmx_isometric_" + std::to_string(c.columns) + "x" + std::to_string(c.rows), &first);
+      EXPECT_EQ(wrong, 0) << first;
+    }
+  }
 }
 
 // The editor mirrors a hexagonal map's tile about its centre (bit 31
