@@ -110,16 +110,37 @@ void BM_LabelPastTheLetterBudget(benchmark::State& state) {
     return;
   }
   const auto budget = static_cast<size_t>(kite::TextureAtlas::kMaxQuads);
+  // The font's atlas stays; the heap has grown to a label of the budget.
+  kite::Label* warm = kite::Label::create();
+  warm->setTTFConfig(kite::TTFConfig(kDejaVuSans, 20));
+  warm->setString("A");
+  warm->getContentSize();
+  warm->retain();
+  layoutSeconds(budget);
   double pastTime = 0;
   double atTime = 0;
   for (auto _ : state) {
     pastTime += layoutSeconds(static_cast<size_t>(state.range(0)));
     atTime += layoutSeconds(budget);
   }
+  warm->release();
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
   state.counters["s past"] = pastTime / double(state.iterations());
   state.counters["x at the budget"] = pastTime / atTime;
 }
 
-BENCHMARK(BM_LabelPastTheLetterBudget)->Arg(1200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelPastTheLetterBudget)->Arg(1200000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One label of N letters alone, for a process's CPU time and peak memory
+// (run it by itself under /usr/bin/time -v).
+void BM_LabelOfLettersAlone(benchmark::State& state) {
+  if (!kite_bench::haveGLContextWithGPUInfo()) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  for (auto _ : state) state.counters["s"] = layoutSeconds(static_cast<size_t>(state.range(0)));
+}
+
+BENCHMARK(BM_LabelOfLettersAlone)->Arg(1200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace label_long_text_bench

@@ -63,8 +63,9 @@ class FontAtlas : public Ref {
   bool getLetterDefinitionForChar(char32_t letter, FontLetterDefinition& outDefinition) const;
 
   // Renders the glyphs of the text's new characters (TrueType atlases only,
-  // never a default-ignorable character); true when it rendered any. A surrogate pair is the one character it
-  // encodes; a lone surrogate is a letter without glyph.
+  // never a default-ignorable character); true when it rendered any. A
+  // surrogate pair is the one character it encodes; a lone surrogate is a
+  // letter without glyph.
   bool prepareLetterDefinitions(const std::u16string& text);
 
   void setLineHeight(float height) { _lineHeight = height; }

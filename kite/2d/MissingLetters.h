@@ -17,8 +17,6 @@ class MissingLetters {
 
   void add(char32_t letter);
   bool empty() const { return _seen.empty(); }
-  // Distinct letters added.
-  size_t count() const { return _seen.size(); }
   // "U+0E32 'า', U+0E33 'ำ' and 3 letters more", in the order first met; a
   // letter that cannot be shown (a control, a lone surrogate) is named by
   // its code alone.
