@@ -141,6 +141,6 @@ void BM_LabelOfLettersAlone(benchmark::State& state) {
   for (auto _ : state) state.counters["s"] = layoutSeconds(static_cast<size_t>(state.range(0)));
 }
 
-BENCHMARK(BM_LabelOfLettersAlone)->Arg(1200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelOfLettersAlone)->Arg(1200000)->Arg(5000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace label_long_text_bench
