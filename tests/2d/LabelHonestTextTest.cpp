@@ -1,7 +1,9 @@
 // Text from font files loses nothing silently and names only what it
-// loses: letters a font draws as nothing are letters, small glyphs keep
-// the box FreeType draws them in, and bytes that are not UTF-8 are named
-// in one line while the letters around them are drawn.
+// loses: letters a font draws as nothing are letters, characters that draw
+// nothing by definition take no room whatever the face maps, small glyphs
+// keep the box FreeType draws them in, bytes that are not UTF-8 are named
+// in one line while the letters around them are drawn, and the letters a
+// face lacks are named by code, once for the text.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
