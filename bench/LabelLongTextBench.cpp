@@ -86,4 +86,61 @@ void BM_LabelLongTextLayout(benchmark::State& state) {
 
 BENCHMARK(BM_LabelLongTextLayout)->Arg(16384)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
 
+// Seconds to set `letters` letters "A" on a new label and lay them out.
+double layoutSeconds(size_t letters) {
+  const std::string text(letters, 'A');
+  const auto start = std::chrono::steady_clock::now();
+  kite::Label* label = kite::Label::create();
+  label->setTTFConfig(kite::TTFConfig(kDejaVuSans, 20));
+  label->setString(text);
+  label->getContentSize();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  return seconds;
+}
+
+// A label given more letters than it lays out (the quads one page's atlas
+// holds), against one given exactly that many, timed in the same round.
+// Each letter past the budget logged two lines inside the layout: 1,200,000
+// letters took 5.65 s and 302,848 lines where 1,048,576 took about 1 s. The
+// text is now cut when it is set, so the two cost alike.
+void BM_LabelPastTheLetterBudget(benchmark::State& state) {
+  if (!kite_bench::haveGLContextWithGPUInfo()) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  const auto budget = static_cast<size_t>(kite::TextureAtlas::kMaxQuads);
+  // The font's atlas stays; the heap has grown to a label of the budget.
+  kite::Label* warm = kite::Label::create();
+  warm->setTTFConfig(kite::TTFConfig(kDejaVuSans, 20));
+  warm->setString("A");
+  warm->getContentSize();
+  warm->retain();
+  layoutSeconds(budget);
+  double pastTime = 0;
+  double atTime = 0;
+  for (auto _ : state) {
+    pastTime += layoutSeconds(static_cast<size_t>(state.range(0)));
+    atTime += layoutSeconds(budget);
+  }
+  warm->release();
+  kite::PoolManager::getInstance()->getCurrentPool()->clear();
+  state.counters["s past"] = pastTime / double(state.iterations());
+  state.counters["x at the budget"] = pastTime / atTime;
+}
+
+BENCHMARK(BM_LabelPastTheLetterBudget)->Arg(1200000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One label of N letters alone, for a process's CPU time and peak memory
+// (run it by itself under /usr/bin/time -v).
+void BM_LabelOfLettersAlone(benchmark::State& state) {
+  if (!kite_bench::haveGLContextWithGPUInfo()) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  for (auto _ : state) state.counters["s"] = layoutSeconds(static_cast<size_t>(state.range(0)));
+}
+
+BENCHMARK(BM_LabelOfLettersAlone)->Arg(1200000)->Arg(5000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace label_long_text_bench

@@ -100,6 +100,12 @@ void FontAtlas::addLetterDefinition(const FontLetterDefinition& definition) {
 }
 
 bool FontAtlas::getLetterDefinitionForChar(char32_t letter, FontLetterDefinition& outDefinition) const {
+  if (StringUtils::isDefaultIgnorable(letter)) {
+    outDefinition = FontLetterDefinition();
+    outDefinition.letterCharUTF16 = letter;
+    outDefinition.validDefinition = true;
+    return true;
+  }
   auto found = _letterDefinitions.find(letter);
   if (found == _letterDefinitions.end()) {
     outDefinition.validDefinition = false;
@@ -114,7 +120,8 @@ void FontAtlas::findNewCharacters(const std::u16string& text, CodeMap& codeMap) 
   std::unordered_set<char32_t> seen;
   for (size_t i = 0; i < text.size();) {
     const char32_t c = StringUtils::nextCodePoint(text, i);
-    if (_letterDefinitions.count(c) != 0 || !seen.insert(c).second) continue;
+    // Characters that draw nothing by definition are never asked of the face.
+    if (StringUtils::isDefaultIgnorable(c) || _letterDefinitions.count(c) != 0 || !seen.insert(c).second) continue;
     newChars += c;
   }
   if (newChars.empty()) return;

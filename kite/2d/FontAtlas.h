@@ -57,12 +57,15 @@ class FontAtlas : public Ref {
   void addLetterDefinition(const FontLetterDefinition& definition);
   // False, with an invalid `outDefinition`, when the letter is unknown.
   // Letters are code points, so characters above U+FFFF have keys of their
-  // own.
+  // own. A default-ignorable character (a byte-order mark, a zero-width
+  // space) is a valid letter of no size and no advance in every atlas,
+  // whatever its font maps it to.
   bool getLetterDefinitionForChar(char32_t letter, FontLetterDefinition& outDefinition) const;
 
-  // Renders the glyphs of the text's new characters (TrueType atlases only);
-  // true when it rendered any. A surrogate pair is the one character it
-  // encodes; a lone surrogate is a letter without glyph.
+  // Renders the glyphs of the text's new characters (TrueType atlases only,
+  // never a default-ignorable character); true when it rendered any. A
+  // surrogate pair is the one character it encodes; a lone surrogate is a
+  // letter without glyph.
   bool prepareLetterDefinitions(const std::u16string& text);
 
   void setLineHeight(float height) { _lineHeight = height; }

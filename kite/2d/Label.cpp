@@ -1,6 +1,7 @@
 // Label creation, font sources and the setters of text, box and alignment.
 #include "2d/Label.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -254,6 +255,8 @@ void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8
 
   _commonLineHeight = _fontAtlas->getLineHeight();
   markContentDirty();
+  // Another font may lack other letters.
+  _missingLettersNamed = false;
 
   _useDistanceField = distanceFieldEnabled;
   _useA8Shader = useA8Shader;
@@ -283,25 +286,46 @@ void Label::setString(const std::string& text) {
   // left out, named in one line; the letters around them are drawn.
   std::u16string utf16;
   std::vector<StringUtils::ByteRun> dropped;
-  StringUtils::UTF8ToUTF16Lenient(text, utf16, &dropped);
+  const size_t letters = decodeLetters(text, utf16, &dropped);
+  const size_t laidOut = std::min(letters, kMaxLetters);
   // Each letter becomes a letter record and a quad, drawn by every pass:
   // text set inside a load draws them from it, and a refused text leaves the
   // label as it was.
   const uint64_t passes = letterPasses();
-  if (LoadAllowance::active() &&
-      !LoadAllowance::drawRendered(LoadAllowance::Kind::LETTERS, StringUtils::countCodePoints(utf16) * passes)) {
+  if (LoadAllowance::active() && !LoadAllowance::drawRendered(LoadAllowance::Kind::LETTERS, laidOut * passes)) {
     return;
   }
   if (!dropped.empty()) {
     log("Label: text of %zu bytes holds bytes that are not UTF-8, not drawn: %s", text.size(),
         label_detail::describeRuns(text, dropped).c_str());
   }
+  if (letters > kMaxLetters) {
+    log("Label: text of %zu letters is over the budget of %zu letters a label lays out; the last %zu are not drawn",
+        letters, kMaxLetters, letters - kMaxLetters);
+  }
   _utf8Text = text;
   markContentDirty();
   storeUTF16Text(std::move(utf16));
   _utf16TextWrapped = false;
+  _missingLettersNamed = false;
   _letterPassesDrawn = passes;
   prepareGlyphsInsideLoad();
+}
+
+size_t Label::decodeLetters(const std::string& text, std::u16string& out, std::vector<StringUtils::ByteRun>* dropped) {
+  StringUtils::UTF8ToUTF16Lenient(text, out, dropped);
+  // Past the budget the letters are only counted.
+  size_t letters = 0;
+  size_t cut = out.size();
+  for (size_t unit = 0; unit < out.size(); ++letters) {
+    if (letters == kMaxLetters) cut = unit;
+    StringUtils::nextCodePoint(out, unit);
+  }
+  if (cut < out.size()) {
+    out.resize(cut);
+    out.shrink_to_fit();
+  }
+  return letters;
 }
 
 void Label::storeUTF16Text(std::u16string text) {

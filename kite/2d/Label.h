@@ -25,12 +25,15 @@
 #include "2d/FontAtlasCache.h"
 #include "2d/SpriteBatchNode.h"
 #include "base/Protocols.h"
+#include "base/StringUtils.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/FontDefinition.h"
+#include "renderer/TextureAtlas.h"
 
 namespace kite {
 
 class EventListenerCustom;
+class MissingLetters;
 class Sprite;
 class Texture2D;
 
@@ -79,6 +82,12 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   // Redraws the system-font texture at the next visit.
   virtual void requestSystemFontRefresh() { markSystemFontDirty(); }
 
+  // The most letters a label lays out: each letter it draws is a quad of
+  // its page's atlas, which holds TextureAtlas::kMaxQuads.
+  static constexpr size_t kMaxLetters = static_cast<size_t>(TextureAtlas::kMaxQuads);
+
+  // A text of more than kMaxLetters letters is cut there, said in one line;
+  // getString still gives the whole text.
   void setString(const std::string& text) override;
   const std::string& getString() const override { return _utf8Text; }
   // Letters of the text: a character above U+FFFF is one, as in the
@@ -232,6 +241,16 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   void setUniformColor(GLint location, const Color4F& color);
   // Stores the text the layout works on, and its letters.
   void storeUTF16Text(std::u16string text);
+  // The letters of `text` the label lays out, leniently decoded (its bad
+  // bytes appended to `dropped`) and cut after kMaxLetters; returns how
+  // many letters the whole text holds.
+  static size_t decodeLetters(const std::string& text, std::u16string& out,
+                              std::vector<StringUtils::ByteRun>* dropped = nullptr);
+  // Names, once for the text and font, the letters the layout found no
+  // definition for.
+  void nameMissingLetters(const MissingLetters& missing);
+  // What the missing-letter line names the font by.
+  std::string fontDescription() const;
   // Rebuilds when a dirty flag is set (const readers rebuild too).
   void updateContentIfDirty() const;
   // Inside a load, renders the text's new glyphs at once, so that the pages
@@ -304,6 +323,8 @@ class Label : public SpriteBatchNode, public LabelProtocol {
   // _utf16Text as code points: what the layout places, one a letter.
   std::u32string _textLetters;
   bool _utf16TextWrapped = false;  // the layout inserted line feeds
+  // The letters the font lacks were named for this text and font.
+  bool _missingLettersNamed = false;
   std::string _utf8Text;
   float _fontScale = 1.0f;
   bool _useDistanceField = false;

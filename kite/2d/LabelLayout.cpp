@@ -6,9 +6,11 @@
 
 #include "2d/Label.h"
 #include "2d/LabelTextLayout.h"
+#include "2d/MissingLetters.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
 #include "base/LoadAllowance.h"
+#include "base/Log.h"
 #include "base/StringUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
@@ -120,9 +122,9 @@ void Label::updateContent() {
   } else {
     // Drops the line feeds an earlier layout inserted.
     if (_utf16TextWrapped) {
-      // Its bad bytes were named when it was set.
+      // Its bad bytes and its length were named when it was set.
       std::u16string unwrapped;
-      StringUtils::UTF8ToUTF16Lenient(_utf8Text, unwrapped);
+      decodeLetters(_utf8Text, unwrapped);
       storeUTF16Text(std::move(unwrapped));
       _utf16TextWrapped = false;
     }
@@ -171,6 +173,27 @@ bool Label::recordPlaceholder(int index) {
   _letters[static_cast<size_t>(index)].definition.validDefinition = false;
   ++_letterCount;
   return false;
+}
+
+void Label::nameMissingLetters(const MissingLetters& missing) {
+  if (missing.empty() || _missingLettersNamed) return;
+  _missingLettersNamed = true;
+  log("Label: can't find letter definition in font file for letter: %s; not drawn (font: %s)",
+      missing.describe().c_str(), fontDescription().c_str());
+}
+
+std::string Label::fontDescription() const {
+  switch (_currentLabelType) {
+    case LabelType::TTF:
+      return _fontConfig.fontFilePath;
+    case LabelType::BMFONT:
+      return _bmFontPath;
+    case LabelType::CHARMAP:
+      return "a char map";
+    case LabelType::STRING_TEXTURE:
+      break;
+  }
+  return "a system font";
 }
 
 void Label::alignText() {

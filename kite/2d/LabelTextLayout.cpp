@@ -6,8 +6,8 @@
 
 #include "2d/FontAtlas.h"
 #include "2d/Label.h"
+#include "2d/MissingLetters.h"
 #include "base/Director.h"
-#include "base/Log.h"
 #include "base/StringUtils.h"
 
 namespace kite {
@@ -74,6 +74,7 @@ bool LabelTextLayout::placeLetters(Label* label) {
   int clipBottom = 0;
   // One scratch definition: a failed lookup clears only its valid flag.
   FontLetterDefinition letter;
+  MissingLetters missing;
   for (int i = 0; i < length; ++i) {
     const char32_t unit = text[i];
     int offsetX = -1;
@@ -109,13 +110,17 @@ bool LabelTextLayout::placeLetters(Label* label) {
 
     const Vec2 position((penX + static_cast<float>(offsetX)) / csf, (penY - static_cast<float>(offsetY)) / csf);
     if (!label->recordLetter(position, letter, i)) {
-      log("WARNING: can't find letter definition in font file for letter: %c", static_cast<int>(unit));
+      missing.add(unit);
       continue;
     }
     penX += static_cast<float>(advance) + label->_additionalKerning;
     if (i < length - 1 && kernings != nullptr) penX += static_cast<float>(kernings[i + 1]);
-    longest = std::max(longest, position.x + letter.width);
+    // A character that draws nothing by definition takes no room, even at
+    // the end of the text.
+    if (!StringUtils::isDefaultIgnorable(unit)) longest = std::max(longest, position.x + letter.width);
   }
+
+  label->nameMissingLetters(missing);
 
   float height = label->_labelHeight > 0.0f ? label->_labelHeight * csf : contentHeight;
   if (clip) {

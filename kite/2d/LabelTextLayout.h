@@ -12,7 +12,8 @@ class LabelTextLayout {
   LabelTextLayout() = delete;
 
   // Fills one letter record per letter (a surrogate pair is one letter) and
-  // sets the content size; false for an empty text.
+  // sets the content size; false for an empty text. The letters the font
+  // lacks are named in one line, once for the text and font.
   static bool placeLetters(Label* label);
   // Inserts line feeds so that lines fit; replaces the label's text.
   static bool wrapLines(Label* label);

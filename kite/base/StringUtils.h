@@ -58,6 +58,13 @@ int32_t getCharacterCountInUTF8String(const std::string& text);
 
 bool isUnicodeSpace(char16_t unit);
 bool isCJKUnicode(char16_t unit);
+// Unicode's Default_Ignorable_Code_Point: characters that draw nothing by
+// definition (the byte-order mark, zero-width spaces and joiners, variation
+// selectors, tags, bidi marks, the soft hyphen).
+bool isDefaultIgnorable(char32_t letter);
+
+// Appends the UTF-8 bytes of one code point that is no surrogate.
+void appendUTF8(char32_t letter, std::string& out);
 
 // Removes the run of Unicode spaces at the end.
 void trimUTF16Vector(std::vector<char16_t>& units);

@@ -1,12 +1,15 @@
 // Text from font files loses nothing silently and names only what it
-// loses: letters a font draws as nothing are letters, small glyphs keep
-// the box FreeType draws them in, and bytes that are not UTF-8 are named
-// in one line while the letters around them are drawn.
+// loses: letters a font draws as nothing are letters, characters that draw
+// nothing by definition take no room whatever the face maps, small glyphs
+// keep the box FreeType draws them in, bytes that are not UTF-8 are named
+// in one line while the letters around them are drawn, and the letters a
+// face lacks are named by code, once for the text.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,10 +54,10 @@ std::string testFont() {
   return mapped_glyph_font::mappedGlyphFont(glyphs);
 }
 
+// Every letter, a leading byte-order mark too.
 std::string utf8(const std::u32string& text) {
-  std::u16string units = kite::StringUtils::codePointsToUTF16(text);
   std::string out;
-  EXPECT_TRUE(kite::StringUtils::UTF16ToUTF8(units, out));
+  for (char32_t letter : text) kite::StringUtils::appendUTF8(letter, out);
   return out;
 }
 
@@ -181,6 +184,110 @@ TEST_F(LabelHonestTextTest, BytesThatAreNotUTF8AreNamedOnceAndTheRestIsDrawn) {
     const std::string line = "Label: text of " + std::to_string(c.text.size()) +
                              " bytes holds bytes that are not UTF-8, not drawn: " + c.named + "\n";
     EXPECT_EQ(logged, line + line);
+  }
+}
+
+// A face mapping only 'A' (a box with an advance of 600), and one that
+// also maps each character that draws nothing by definition to a box as
+// wide.
+constexpr char32_t kIgnorables[] = {kByteOrderMark, kZeroWidthSpace, 0x200C, 0x200D, 0x2060, 0xFE0F, 0x00AD, 0xE0067};
+
+std::string latinFont(bool mapsIgnorables) {
+  std::vector<Glyph> glyphs{{U'A', mapped_glyph_font::box(0, 0, 500, 700), 600}};
+  if (mapsIgnorables) {
+    for (char32_t ignorable : kIgnorables) {
+      glyphs.push_back(Glyph{ignorable, mapped_glyph_font::box(0, 0, 500, 700), 600});
+    }
+  }
+  return mapped_glyph_font::mappedGlyphFont(glyphs);
+}
+
+// A byte-order mark opening a file's text, zero-width spaces and joiners,
+// a word joiner, a variation selector, a soft hyphen and a tag draw
+// nothing, take no room and give no line, whether the face lacks them or
+// draws them as boxes. A face without them said one line for each.
+TEST_F(LabelHonestTextTest, CharactersThatDrawNothingByDefinitionTakeNoRoomAndGiveNoLine) {
+  std::u32string text(1, kByteOrderMark);
+  for (char32_t ignorable : kIgnorables) text += std::u32string{U'A', ignorable};
+  for (bool mapsIgnorables : {false, true}) {
+    SCOPED_TRACE(mapsIgnorables ? "face maps them to boxes" : "face lacks them");
+    const std::string path = font_test_support::writeFile(
+        mapsIgnorables ? "ignorables-mapped.ttf" : "ignorables-unmapped.ttf", latinFont(mapsIgnorables));
+    testing::internal::CaptureStdout();
+    Label* label = Label::create();
+    const bool configured = label->setTTFConfig(TTFConfig(path, 20));
+    label->setString(utf8(text));
+    const kite::Size size = label->getContentSize();
+    const std::string logged = testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(configured);
+    EXPECT_EQ(logged, "");
+    const size_t letters = std::size(kIgnorables);
+    // The letters A stand 12 pixels apart, as if alone; the last is 10 wide.
+    EXPECT_FLOAT_EQ(size.width, static_cast<float>((letters - 1) * 12 + 10));
+    const std::vector<Label::LetterRecord>& records = label->getLetterRecords();
+    ASSERT_EQ(records.size(), 1 + 2 * letters);
+    for (size_t i = 0; i < records.size(); ++i) {
+      SCOPED_TRACE(i);
+      if (text[i] == U'A') {
+        EXPECT_FLOAT_EQ(records[i].position.x, static_cast<float>((i / 2) * 12));
+        EXPECT_FLOAT_EQ(records[i].size.width, 10);
+      } else {
+        EXPECT_TRUE(records[i].definition.validDefinition);
+        EXPECT_EQ(records[i].size, kite::Size::ZERO);
+        EXPECT_EQ(records[i].definition.xAdvance, 0);
+      }
+    }
+  }
+}
+
+// The letters a face lacks are named in one line for the text, each by its
+// code and as itself in UTF-8 (a control by its code alone), the first
+// eight and a count of the rest; laying the text out again names nothing
+// more, and a new text is named again. 500 Thai letters gave 500 lines,
+// each the low byte of the code.
+TEST_F(LabelHonestTextTest, MissingLettersAreNamedByCodeOnceForTheText) {
+  const std::string path = font_test_support::writeFile("latin-only.ttf", latinFont(false));
+  std::u32string thai;
+  for (int i = 0; i < 250; ++i) thai += std::u32string{0x0E32, kZeroWidthSpace, 0x0E33, U'A'};
+  std::u32string ideographs;
+  for (char32_t c = 0x4E00; c < 0x4E00 + 300; ++c) ideographs += c;
+  struct Case {
+    const char* name;
+    std::u32string text;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"Thai with break hints", thai, "U+0E32 '\u0E32' and U+0E33 '\u0E33'"},
+      {"one astral letter and a control", U"A\U0001F44D\u0001A", "U+1F44D '\U0001F44D' and U+0001"},
+      {"300 ideographs", ideographs,
+       "U+4E00 '\u4E00', U+4E01 '\u4E01', U+4E02 '\u4E02', U+4E03 '\u4E03', U+4E04 '\u4E04', U+4E05 '\u4E05', "
+       "U+4E06 '\u4E06', U+4E07 '\u4E07' and 292 letters more"},
+  };
+  auto line = [&](const std::string& named) {
+    return "Label: can't find letter definition in font file for letter: " + named + "; not drawn (font: " + path +
+           ")\n";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStdout();
+    Label* label = Label::create();
+    const bool configured = label->setTTFConfig(TTFConfig(path, 20));
+    label->setString(utf8(c.text));
+    label->getContentSize();
+    // Laid out again, in lines of every width.
+    label->setDimensions(1, 0);
+    label->getContentSize();
+    label->setDimensions(30, 0);
+    label->getContentSize();
+    const std::string logged = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(configured);
+    EXPECT_EQ(logged, line(c.named));
+
+    testing::internal::CaptureStdout();
+    label->setString(utf8(U"A" + c.text));
+    label->getContentSize();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), line(c.named)) << "a new text is named again";
   }
 }
 

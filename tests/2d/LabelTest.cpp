@@ -262,4 +262,34 @@ TEST_F(LabelTest, PurgeAndResetEventsGiveTheAtlasBackAndFetchItAgain) {
   kite::FontAtlasCache::releaseFontAtlas(shared);
 }
 
+// A text of more letters than a label lays out (each drawn letter is a
+// quad of its page's atlas) is cut when it is set, in one line, a letter
+// above U+FFFF counted once; every letter it keeps is drawn with no other
+// line, also when it is laid out again. Two lines were logged for each
+// letter past the atlas's budget, inside the first frame.
+TEST_F(LabelTest, ATextPastTheLetterBudgetIsCutWhenSetInOneLine) {
+  const size_t kept = Label::kMaxLetters;
+  const std::string text = std::string(kept - 1, 'a') + "\U0001F130" + std::string(150, 'b');
+  testing::internal::CaptureStdout();
+  Label* label = makeLabel(text);
+  const int length = label->getStringLength();
+  // Broken into lines, and again: each layout after a break decodes the
+  // text anew.
+  label->setLineBreakWithoutSpace(true);
+  label->setDimensions(100000, 0);
+  label->getContentSize();
+  label->setDimensions(50000, 0);
+  label->getContentSize();
+  const std::string logged = testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(logged, "Label: text of " + std::to_string(kept + 150) + " letters is over the budget of " +
+                        std::to_string(kept) + " letters a label lays out; the last 150 are not drawn\n");
+  EXPECT_EQ(label->getString(), text);
+  EXPECT_EQ(length, static_cast<int>(kept));
+  EXPECT_EQ(label->getTextureAtlas()->getTotalQuads(), static_cast<ssize_t>(kept));
+  const std::string laidOut = label_test_support::laidOutText(label);
+  EXPECT_EQ(laidOut.substr(laidOut.size() - 5), "a\U0001F130");
+  EXPECT_GT(label->getStringNumLines(), 100);
+}
+
 }  // namespace label_test

@@ -186,6 +186,19 @@ TEST(StringUtilsCharacterTests, SpacesAndCJKRanges) {
   for (char16_t u : nonCJK) EXPECT_FALSE(kite::StringUtils::isCJKUnicode(u)) << int(u);
 }
 
+// Unicode's Default_Ignorable_Code_Point, at the ends of its ranges.
+TEST(StringUtilsCharacterTests, DefaultIgnorables) {
+  const char32_t ignorable[] = {0x00AD, 0x034F, 0x061C, 0x115F,  0x1160,  0x17B4,  0x180B,  0x180F,
+                                0x200B, 0x200F, 0x202A, 0x202E,  0x2060,  0x206F,  0x3164,  0xFE00,
+                                0xFE0F, 0xFEFF, 0xFFA0, 0xFFF8,  0x1BCA0, 0x1BCA3, 0x1D173, 0x1D17A,
+                                0xE0000, 0xE0001, 0xE007F, 0xE0100, 0xE0FFF};
+  for (char32_t c : ignorable) EXPECT_TRUE(kite::StringUtils::isDefaultIgnorable(c)) << std::hex << c;
+  const char32_t drawn[] = {0x0000, 0x0041, 0x00AC, 0x00AE, 0x0E32, 0x115E, 0x1161, 0x180A, 0x1810, 0x200A,
+                            0x2010, 0x2029, 0x202F, 0x205F, 0x2070, 0xFDFF, 0xFE10, 0xFEFE, 0xFF00, 0xFFFD,
+                            0x1F44D, 0xDFFFF, 0xE1000, 0x10FFFF};
+  for (char32_t c : drawn) EXPECT_FALSE(kite::StringUtils::isDefaultIgnorable(c)) << std::hex << c;
+}
+
 TEST(StringUtilsTrim, RemovesTrailingSpaceRun) {
   struct Case {
     std::u16string in;
