@@ -51,7 +51,8 @@ std::string notRegularReason(mode_t mode) {
 // neither has a length to trust. Anything but a regular file is refused
 // before it is opened (a device's open may act on it), with one line naming it and what it is (refusing the
 // load it is read in); a missing file is left to its reader, silently.
-// Null for both; `size` is the file's length.
+// Null for both; `size` is what the file's size says, which only sizes the
+// read.
 FILE* openRegularFile(const std::string& path, int64_t* size) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return nullptr;
