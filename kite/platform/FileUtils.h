@@ -96,10 +96,10 @@ class FileUtils {
 
   // getDataFromFile and getStringFromFile for a reader of one kind: null or
   // empty, with a log line, when the file holds more than `maxSize` bytes.
-  // `heldNoBytes`, when given, tells a regular file that held no bytes read
-  // to its end, whatever its size said: the one null a reader that cannot
-  // use it must name itself (every other null has had its line, or is a
-  // missing file).
+  // `heldNoBytes`, when given, is set when the path is a regular file that,
+  // read to its end, held no bytes, whatever its size said: the one null a
+  // reader that cannot use it must name itself (every other null has had its
+  // line, or is a missing file).
   Data getBoundedDataFromFile(const std::string& filename, int64_t maxSize, Holding holding = Holding::PARSED,
                               bool* heldNoBytes = nullptr);
   std::string getBoundedStringFromFile(const std::string& filename, int64_t maxSize);
