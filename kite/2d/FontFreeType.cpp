@@ -106,8 +106,11 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
   auto& cache = font_free_type_detail::fontDataCache();
   auto found = cache.find(_fontDataKey);
   if (found == cache.end()) {
+    bool heldNoBytes = false;
     Data bytes = FileUtils::getInstance()->getBoundedDataFromFile(fontName, FileUtils::kMaxFontFileSize,
-                                                                  FileUtils::Holding::LIBRARY);
+                                                                  FileUtils::Holding::LIBRARY, &heldNoBytes);
+    // The read named every other file it did not read, but a missing one.
+    if (heldNoBytes) return refuseFile("holds no bytes");
     if (bytes.isNull()) return false;
     found = cache.emplace(_fontDataKey, font_free_type_detail::FontDataEntry()).first;
     found->second.data = std::move(bytes);

@@ -46,6 +46,11 @@ void Data::fastSet(unsigned char* bytes, ssize_t size) {
   _size = size;
 }
 
+unsigned char* Data::takeBuffer(ssize_t* size) {
+  *size = std::exchange(_size, 0);
+  return std::exchange(_bytes, nullptr);
+}
+
 void Data::clear() {
   free(_bytes);
   _bytes = nullptr;

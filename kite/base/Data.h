@@ -28,6 +28,9 @@ class Data {
   void fastSet(unsigned char* bytes, ssize_t size);
   // Frees the bytes and becomes null.
   void clear();
+  // Hands the bytes, and their size, to the caller, who frees them; null
+  // afterwards.
+  unsigned char* takeBuffer(ssize_t* size);
 
   bool isNull() const { return _bytes == nullptr || _size == 0; }
   unsigned char* getBytes() const { return _bytes; }

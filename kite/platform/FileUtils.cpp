@@ -42,7 +42,8 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
 // neither has a length to trust. Anything but a regular file is refused
 // before it is opened (a device's open may act on it), with one line naming it and what it is (refusing the
 // load it is read in); a missing file is left to its reader, silently.
-// Null for both; `size` is the file's length.
+// Null for both; `size` is what the file's size says, which only sizes the
+// read.
 FILE* openRegularFile(const std::string& path, int64_t* size) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return nullptr;
@@ -110,53 +111,87 @@ bool drawRead(const std::string& path, uint64_t length, FileUtils::Holding holdi
   return LoadAllowance::draw(LoadAllowance::Kind::BYTES, length, path, cost);
 }
 
-// Reads `length` bytes from the start of an open file and closes it; a text
-// read keeps a zero past the end. Inside a load the bytes are drawn from its
-// allowance first, at what the reader's holding of them costs. The bytes come
-// in pieces of kReadPieceBytes with a pause point between two: a file read
-// in a background turn (a queued picture's) holds a load back for one piece
-// at most, and the turn's stop ends the read there (null).
-Data readOpenFile(FILE* file, const std::string& path, int64_t length, bool text,
-                  FileUtils::Holding holding = FileUtils::Holding::PARSED) {
+// Reads an open file from its start to its end and closes it; a text read
+// keeps a zero past the end. The size the file said (`said`) only sizes the
+// first buffer and the first draw: files of /proc say 0 and hold text, files
+// of /sys say 4096 and hold what they hold. At most `most` bytes are read (all
+// when negative); past them a whole read (`whole`) is refused with a log line,
+// a prefix read ends. Inside a load the bytes are drawn from its allowance
+// first, at what the reader's holding of them costs: the size said before the
+// read, what the file holds past it as it comes. The bytes come in pieces of
+// kReadPieceBytes with a pause point between two: a file read in a background
+// turn (a queued picture's) holds a load back for one piece at most, and the
+// turn's stop ends the read there (null). `heldNoBytes` is set when the read
+// reached the file's end and found nothing.
+Data readOpenFile(FILE* file, const std::string& path, int64_t said, int64_t most, bool whole, bool text,
+                  FileUtils::Holding holding, bool* heldNoBytes) {
   Data result;
-  if (length > 0 && !drawRead(path, static_cast<uint64_t>(length), holding)) {
+  // One byte past the bound tells a whole read that the file holds more.
+  const uint64_t limit = most < 0 ? uint64_t(SIZE_MAX) - 2 : uint64_t(most) + (whole ? 1 : 0);
+  uint64_t drawn = std::min<uint64_t>(uint64_t(std::max<int64_t>(said, 0)), most < 0 ? UINT64_MAX : uint64_t(most));
+  if (drawn > 0 && !drawRead(path, drawn, holding)) {
     fclose(file);
     return result;
   }
-  if (length > 0 && static_cast<uint64_t>(length) < SIZE_MAX) {
-    const size_t capacity = static_cast<size_t>(length) + (text ? 1 : 0);
-    auto* buffer = static_cast<unsigned char*>(malloc(capacity));
-    if (buffer != nullptr) {
-      size_t read = 0;
-      while (read < static_cast<size_t>(length)) {
-        if (read > 0 && !LoadAllowance::BackgroundTurn::pauseInTurn()) {
-          read = 0;  // stopped: nothing is answered
-          break;
-        }
-        const size_t left = static_cast<size_t>(length) - read;
-        const size_t piece = std::min(left, static_cast<size_t>(FileUtils::kReadPieceBytes));
-        const size_t got = fread(buffer + read, 1, piece, file);
-        read += got;
-        // Shorter than its size said: it was cut meanwhile.
-        if (got < piece) break;
-      }
-      if (text) buffer[read] = '\0';
-      if (read > 0) {
-        // Its parse draws none of them again.
-        if (holding == FileUtils::Holding::PARSED) LoadAllowance::documentRead(buffer, read);
-        result.fastSet(buffer, static_cast<ssize_t>(read));
-      } else {
+  // A byte past the size said, so that its end shows without a second buffer.
+  size_t capacity = size_t(std::min<uint64_t>(drawn + 1, limit));
+  const size_t terminator = text ? 1 : 0;
+  auto* buffer = static_cast<unsigned char*>(malloc(capacity + terminator));
+  size_t read = 0;
+  // Whether the read reached the file's end, or failed on the way there.
+  bool ended = false;
+  bool failed = false;
+  while (buffer != nullptr) {
+    if (read == capacity) {
+      if (capacity >= limit) break;
+      const size_t grown = size_t(std::min<uint64_t>(limit, std::max<uint64_t>(uint64_t(capacity) * 2,
+                                                                                capacity + FileUtils::kReadPieceBytes)));
+      auto* larger = static_cast<unsigned char*>(realloc(buffer, grown + terminator));
+      if (larger == nullptr) {
         free(buffer);
+        buffer = nullptr;
+        break;
       }
+      buffer = larger;
+      capacity = grown;
+    }
+    if (read > 0 && !LoadAllowance::BackgroundTurn::pauseInTurn()) break;  // stopped: nothing is answered
+    const size_t piece = std::min(capacity - read, static_cast<size_t>(FileUtils::kReadPieceBytes));
+    const size_t got = fread(buffer + read, 1, piece, file);
+    if (read + got > drawn && !drawRead(path, read + got - drawn, holding)) break;
+    drawn = std::max<uint64_t>(drawn, read + got);
+    read += got;
+    if (got < piece) {
+      // Its end, or what an error left, which is answered as before.
+      ended = true;
+      failed = ferror(file) != 0;
+      break;
     }
   }
   fclose(file);
+  const bool holdsMore = whole && most >= 0 && read > uint64_t(most);
+  if (holdsMore) {
+    kite::log("FileUtils: %s holds more than the %lld bytes allowed; not read", path.c_str(),
+              static_cast<long long>(most));
+  }
+  // A prefix ends at its length.
+  if (!whole && read == limit) ended = true;
+  if (buffer == nullptr || !ended || holdsMore || read == 0) {
+    if (heldNoBytes != nullptr) *heldNoBytes = buffer != nullptr && ended && !failed && read == 0;
+    free(buffer);
+    return result;
+  }
+  if (text) buffer[read] = '\0';
+  // Its parse draws none of them again.
+  if (holding == FileUtils::Holding::PARSED) LoadAllowance::documentRead(buffer, read);
+  result.fastSet(buffer, static_cast<ssize_t>(read));
   return result;
 }
 
 }  // namespace file_utils_detail
 
-Data FileUtils::readRegularFile(const std::string& path, bool text, int64_t maxSize, Holding holding) {
+Data FileUtils::readRegularFile(const std::string& path, bool text, int64_t maxSize, Holding holding,
+                                bool* heldNoBytes) {
   int64_t length = 0;
   FILE* file = file_utils_detail::openRegularFile(path, &length);
   if (file == nullptr) return Data();
@@ -166,26 +201,23 @@ Data FileUtils::readRegularFile(const std::string& path, bool text, int64_t maxS
     fclose(file);
     return Data();
   }
-  return file_utils_detail::readOpenFile(file, path, length, text, holding);
+  return file_utils_detail::readOpenFile(file, path, length, maxSize, true, text, holding, heldNoBytes);
 }
 
 Data FileUtils::readRegularFilePrefix(const std::string& path, int64_t length) {
   int64_t size = 0;
   FILE* file = file_utils_detail::openRegularFile(path, &size);
   if (file == nullptr) return Data();
-  return file_utils_detail::readOpenFile(file, path, std::min(size, std::max<int64_t>(length, 0)), false);
+  return file_utils_detail::readOpenFile(file, path, size, std::max<int64_t>(length, 0), false, false,
+                                         Holding::PARSED, nullptr);
 }
 
-bool FileUtils::isRegularFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-Data FileUtils::readWholeFile(const std::string& filename, bool text, int64_t maxSize, Holding holding) {
+Data FileUtils::readWholeFile(const std::string& filename, bool text, int64_t maxSize, Holding holding,
+                              bool* heldNoBytes) {
   if (filename.empty()) return Data::Null;
   const std::string fullPath = fullPathForFilename(filename);
   if (fullPath.empty()) return Data();
-  return readRegularFile(toOpenablePath(fullPath), text, maxSize, holding);
+  return readRegularFile(toOpenablePath(fullPath), text, maxSize, holding, heldNoBytes);
 }
 
 namespace file_utils_detail {
@@ -208,8 +240,9 @@ std::string FileUtils::getStringFromFile(const std::string& filename) {
 
 Data FileUtils::getDataFromFile(const std::string& filename) { return readWholeFile(filename, false); }
 
-Data FileUtils::getBoundedDataFromFile(const std::string& filename, int64_t maxSize, Holding holding) {
-  return readWholeFile(filename, false, maxSize, holding);
+Data FileUtils::getBoundedDataFromFile(const std::string& filename, int64_t maxSize, Holding holding,
+                                       bool* heldNoBytes) {
+  return readWholeFile(filename, false, maxSize, holding, heldNoBytes);
 }
 
 std::string FileUtils::getBoundedStringFromFile(const std::string& filename, int64_t maxSize) {
@@ -226,18 +259,12 @@ unsigned char* FileUtils::getFileData(const std::string& filename, const char* m
   const std::string fullPath = fullPathForFilename(filename);
   if (fullPath.empty()) return nullptr;
   // Reading is the only use; the mode's text/binary letter means nothing here.
-  int64_t length = 0;
-  FILE* file = file_utils_detail::openRegularFile(toOpenablePath(fullPath), &length);
-  if (file == nullptr) return nullptr;
-  if (length > 0 && LoadAllowance::active() &&
-      !LoadAllowance::draw(LoadAllowance::Kind::BYTES, static_cast<uint64_t>(length), fullPath)) {
-    fclose(file);
-    return nullptr;
-  }
-  auto* buffer = static_cast<unsigned char*>(malloc(length > 0 ? static_cast<size_t>(length) : 1));
-  if (buffer != nullptr) *size = static_cast<ssize_t>(fread(buffer, 1, static_cast<size_t>(length), file));
-  fclose(file);
-  return buffer;
+  // The caller holds the bytes, at what a byte read costs.
+  bool heldNoBytes = false;
+  Data data = readRegularFile(toOpenablePath(fullPath), false, -1, Holding::LIBRARY, &heldNoBytes);
+  // An empty file is read, into a buffer of nothing.
+  if (heldNoBytes) return static_cast<unsigned char*>(malloc(1));
+  return data.takeBuffer(size);
 }
 
 unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,

@@ -5,7 +5,9 @@
 // combined with an ordered list of resolution directories; the first
 // candidate that exists wins and is remembered in a cache, so a repeated
 // request for the same name is one hash lookup. A lookup dictionary can
-// rename requested files. Files are read whole.
+// rename requested files. Files are read whole, to their end: a file's size
+// is not trusted (files of /proc say 0 and hold text, files of /sys say 4096
+// and hold what they hold).
 //
 // The portable part lives here; a platform subclass supplies the resource
 // root, resource existence, the writable directory and the property-list
@@ -50,8 +52,9 @@ class FileUtils {
   virtual Data getDataFromFile(const std::string& filename);
 
   // The largest file each kind of reader takes: far above any real file of
-  // its kind, far below what would stall a load or exhaust memory. Larger
-  // files are refused before reading, with a log line.
+  // its kind, far below what would stall a load or exhaust memory. A file
+  // whose size says more is refused before reading, one that holds more once
+  // its read passes the bound; each with a log line.
   //
   // Structured text: property lists, font descriptions, JSON and XML node
   // files, timelines and armatures, atlases, sprite sheets.
@@ -92,27 +95,30 @@ class FileUtils {
   };
 
   // getDataFromFile and getStringFromFile for a reader of one kind: null or
-  // empty, with a log line, when the file is larger than `maxSize` bytes.
-  Data getBoundedDataFromFile(const std::string& filename, int64_t maxSize, Holding holding = Holding::PARSED);
+  // empty, with a log line, when the file holds more than `maxSize` bytes.
+  // `heldNoBytes`, when given, is set when the path is a regular file that,
+  // read to its end, held no bytes, whatever its size said: the one null a
+  // reader that cannot use it must name itself (every other null has had its
+  // line, or is a missing file).
+  Data getBoundedDataFromFile(const std::string& filename, int64_t maxSize, Holding holding = Holding::PARSED,
+                              bool* heldNoBytes = nullptr);
   std::string getBoundedStringFromFile(const std::string& filename, int64_t maxSize);
   // getBoundedDataFromFile with kMaxStructuredFileSize.
   Data getStructuredDataFromFile(const std::string& filename);
-  // Reads a whole regular file at a full path; null when it cannot be opened,
-  // is not a regular file (a folder, a named pipe or a device: never opened
-  // nor waited on, and refused with one line naming it and what it is, which
-  // inside a load refuses the load), is empty or, with `maxSize` at 0 or
-  // above, is larger than `maxSize` bytes (with a log line). Read in a background
-  // turn, null too when the turn's stop ends it between two pieces. A text read stops at
-  // the first zero byte and keeps a zero past the end.
+  // Reads a whole regular file at a full path, to its end; null when it
+  // cannot be opened, is not a regular file (a folder, a named pipe or a
+  // device: never opened nor waited on, and refused with one line naming it
+  // and what it is, which inside a load refuses the load), holds no bytes
+  // (`heldNoBytes` then set) or, with `maxSize` at 0 or above, says or holds
+  // more than `maxSize` bytes (with a log line). Read in a background turn,
+  // null too when the turn's stop ends it between two pieces. A text read
+  // stops at the first zero byte and keeps a zero past the end.
   static Data readRegularFile(const std::string& path, bool text, int64_t maxSize = -1,
-                              Holding holding = Holding::PARSED);
+                              Holding holding = Holding::PARSED, bool* heldNoBytes = nullptr);
   // The first `length` bytes of a regular file at a full path, or all of a
-  // shorter one; never more. Null as for readRegularFile.
+  // shorter one, whatever its size says; never more. Null as for
+  // readRegularFile.
   static Data readRegularFilePrefix(const std::string& path, int64_t length);
-  // Whether a full path names a regular file (through links): what every
-  // read here reads. A reader that finds a file null tells "empty" only of
-  // these; the read named what else the path is.
-  static bool isRegularFile(const std::string& path);
 
   // Whole file in a malloc'd buffer the caller frees; null on failure.
   virtual unsigned char* getFileData(const std::string& filename, const char* mode, ssize_t* size);
@@ -249,7 +255,7 @@ class FileUtils {
  private:
   // Shared by the string and binary readers.
   Data readWholeFile(const std::string& filename, bool text, int64_t maxSize = -1,
-                     Holding holding = Holding::PARSED);
+                     Holding holding = Holding::PARSED, bool* heldNoBytes = nullptr);
   std::string underResourceRoot(const std::string& path) const;
   // What the last hold's release does: the entry goes, when still held.
   void releaseHeldSearchPath(const std::string& entry);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Data.h"
+#include "base/LoadAllowance.h"
 #include "base/Log.h"
 #include "platform/DocumentCensus.h"
 #include "platform/FileUtils.h"
@@ -60,7 +61,14 @@ bool SAXParser::parseDocument(const char* xmlData, size_t dataLength, const std:
   // deeper than its own limit, so the walk below recurses no deeper.
   const DocumentCensus::XmlRead read = DocumentCensus::parseXml(document, xmlData, dataLength, name);
   if (read == DocumentCensus::XmlRead::MALFORMED) {
-    log("SAXParser: %s: malformed XML: %s", name.empty() ? "XML text" : name.c_str(), document.ErrorStr());
+    if (name.empty()) {
+      log("SAXParser: XML text: malformed XML: %s", document.ErrorStr());
+    } else {
+      // A file: one line naming it and what it held, which inside a load
+      // refuses the load (a map's tileset file's, the map).
+      LoadAllowance::refuseFor(name, "holds " + std::to_string(dataLength) + " bytes that are not well-formed XML (" +
+                                         document.ErrorStr() + ")");
+    }
   }
   if (read != DocumentCensus::XmlRead::PARSED) return false;
   XmlSaxHander handler(this);
@@ -68,7 +76,11 @@ bool SAXParser::parseDocument(const char* xmlData, size_t dataLength, const std:
 }
 
 bool SAXParser::parse(const std::string& filename) {
-  Data data = FileUtils::getInstance()->getStructuredDataFromFile(filename);
+  bool heldNoBytes = false;
+  Data data = FileUtils::getInstance()->getBoundedDataFromFile(filename, FileUtils::kMaxStructuredFileSize,
+                                                               FileUtils::Holding::PARSED, &heldNoBytes);
+  // The read named every other file it did not read, but a missing one.
+  if (heldNoBytes) return LoadAllowance::refuseFor(filename, "holds no bytes");
   if (data.isNull()) return false;
   return parseDocument(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()), filename);
 }

@@ -33,7 +33,9 @@ class SAXParser {
   // False, with no event sent, when the bytes are not a well-formed document,
   // hold more than the load has left of its values, or no delegator is set.
   bool parse(const char* xmlData, size_t dataLength);
-  // False, with no event sent, when the file cannot be read or is empty.
+  // False, with no event sent, when the file cannot be read, holds no bytes
+  // or holds no well-formed document: each, but a missing file, with one
+  // line naming the file, which inside a load refuses the load.
   bool parse(const std::string& filename);
 
  private:

@@ -283,22 +283,25 @@ bool Image::initWithImageFile(const std::string& path) {
   FileUtils* files = FileUtils::getInstance();
   if (!files) return false;
   _filePath = files->fullPathForFilename(path);
-  return initWithFileData(files->getBoundedDataFromFile(_filePath, FileUtils::kMaxImageFileSize, FileUtils::Holding::ONCE));
+  return initWithFile(*files);
 }
 
 bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
   FileUtils* files = FileUtils::getInstance();
   if (!files) return false;
   _filePath = fullPath;
-  return initWithFileData(files->getBoundedDataFromFile(fullPath, FileUtils::kMaxImageFileSize, FileUtils::Holding::ONCE));
+  return initWithFile(*files);
 }
 
-bool Image::initWithFileData(const Data& data) {
-  // A file that was not read has had its say (missing, no regular file, or
-  // refused by a budget); an empty one is refused as empty data is.
+bool Image::initWithFile(FileUtils& files) {
+  bool heldNoBytes = false;
+  const Data data =
+      files.getBoundedDataFromFile(_filePath, FileUtils::kMaxImageFileSize, FileUtils::Holding::ONCE, &heldNoBytes);
   if (data.isNull()) {
-    return FileUtils::isRegularFile(_filePath) && FileUtils::getInstance()->getFileSize(_filePath) == 0 &&
-           initWithImageData(nullptr, 0);
+    // A file that was not read otherwise has had its say (no regular file,
+    // or refused by a budget), or is missing.
+    if (heldNoBytes) logDecoderRefusal("holds no bytes");
+    return false;
   }
   // Inside a load the file's bytes were drawn as read, once each.
   return initWithImageData(data.getBytes(), data.getSize());

@@ -17,7 +17,7 @@
 
 namespace kite {
 
-class Data;
+class FileUtils;
 
 namespace image_compressed_detail {
 struct PVRLevels;
@@ -203,9 +203,9 @@ class Image : public Ref {
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
 
-  // A file's bytes as read: null when the file was not read (only an empty
-  // one is refused here, as empty data).
-  bool initWithFileData(const Data& data);
+  // Reads and decodes the file at _filePath; a file that held no bytes is
+  // refused here, in one line (the read named every other it did not read).
+  bool initWithFile(FileUtils& files);
   // Unpacks a KTZ or gzip wrapper into `*out` (malloc'd), held to what the
   // picture its head starts may unpack to; the unpacked length, or 0 with
   // the refusal told.

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -272,6 +274,53 @@ TEST_F(FileUtilsTest, ReadsInsideALoadDrawTheirBytes) {
             std::string::npos)
       << log;
   EXPECT_EQ(files.getFileData("ten", "rb", &size), nullptr);
+}
+
+// Files of /proc say 0 bytes and hold text, files of /sys say 4096 and hold
+// what they hold: every read goes to the file's end, its bound counts what
+// was read, and a load draws what was read. The machine's own files: where
+// one is missing or holds something else here, it is not checked.
+TEST_F(FileUtilsTest, FilesWhoseSizeIsNotWhatTheyHoldAreReadToTheirEnd) {
+  const std::string proc = "/proc/version";
+  const std::string sys = "/sys/devices/system/cpu/uevent";
+  const auto said = [](const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+  };
+  const auto held = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const auto text = [](const Data& data) {
+    return std::string(reinterpret_cast<const char*>(data.getBytes()), size_t(data.getSize()));
+  };
+  const std::string version = held(proc);
+  if (said(proc) != 0 || version.empty()) GTEST_SKIP() << "not checked: " << proc << " says 0 bytes and holds text";
+  EXPECT_EQ(text(files.getDataFromFile(proc)), version);
+  EXPECT_EQ(files.getStringFromFile(proc), version);
+  EXPECT_EQ(text(FileUtils::readRegularFilePrefix(proc, 5)), version.substr(0, 5));
+  ssize_t size = 0;
+  unsigned char* bytes = files.getFileData(proc, "rb", &size);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), size_t(size)), version);
+  free(bytes);
+
+  const int64_t length = int64_t(version.size());
+  EXPECT_EQ(FileUtils::readRegularFile(proc, false, length).getSize(), length);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(FileUtils::readRegularFile(proc, false, length - 1).isNull());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "FileUtils: " + proc + " holds more than the " + std::to_string(length - 1) + " bytes allowed; not read\n");
+  {
+    LoadAllowance::Scope load("top.json");
+    EXPECT_EQ(files.getStructuredDataFromFile(proc).getSize(), length);
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::BYTES), uint64_t(length));
+    EXPECT_EQ(LoadAllowance::drawn(LoadAllowance::Kind::DOCUMENT_BYTES), uint64_t(length));
+  }
+
+  if (said(sys) <= 0 || !held(sys).empty()) GTEST_SKIP() << "not checked: " << sys << " says bytes and holds none";
+  bool heldNoBytes = false;
+  EXPECT_TRUE(files.getBoundedDataFromFile(sys, 1 << 20, FileUtils::Holding::PARSED, &heldNoBytes).isNull());
+  EXPECT_TRUE(heldNoBytes);
 }
 
 // A document's bytes are drawn from the load's document bytes too, before

@@ -125,7 +125,7 @@ std::vector<Refused> refusedPictures() {
        "cannot be decoded as PNG (IDAT data follows its image stream's end)"},
       {"empty-blocks.png", pngWithEmptyBlocks(8, 8, 8 << 10),
        "has image data past the budget of 4240 bytes its rows allow (2 x their 72 bytes + 4096)"},
-      {"empty.png", Bytes(), "is empty"},
+      {"empty.png", Bytes(), "holds no bytes"},
       {"cut.png.gz", Bytes(wrapped.begin(), wrapped.end() - 12),
        "has a gzip wrapper that cannot be unpacked (it is cut short)"},
       {"bad-crc.png.gz", wrappedBadCrc, "has a gzip wrapper that cannot be unpacked (its data is damaged)"},

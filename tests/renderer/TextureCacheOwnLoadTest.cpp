@@ -218,7 +218,7 @@ TEST_F(TextureCacheOwnLoadTest, APictureRefusedOnItsOwnNamesItselfOnce) {
       {"past.png", past, "is 4097 x 4096, over the budget of 16777216 pixels"},
       {"cmyk.jpg", image_fixtures::encodeJpeg(8, 8, 4, image_fixtures::Bytes(8 * 8 * 4, 60)),
        "is a CMYK JPEG, which the reader does not convert"},
-      {"empty.png", image_fixtures::Bytes(), "is empty"},
+      {"empty.png", image_fixtures::Bytes(), "holds no bytes"},
   };
   for (const Refused& c : cases) {
     for (const bool queued : {false, true}) {
