@@ -8,9 +8,11 @@
 
 #include <errno.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -161,6 +163,34 @@ TEST_F(SaveFailureNotice, SettingsThatCannotBeSavedAreToldOverTheTown) {
             "声音设置无法保存：存档文件超过了系统允许的大小。可以继续游戏，但退出后声音设置会恢复原样。");
   // The settings hold for the run.
   EXPECT_TRUE(SoundBLL::getInstance()->isEffectOff());
+}
+
+// The cap fails the game's saves, never the test's own report: output that
+// goes to a file already past the cap arrives whole.
+TEST(SaveFailureSupport, ASizeCapLeavesTheTestsOwnOutputWhole) {
+  kite::testing_support::TempDir dir;
+  const std::string report = dir.write("report.txt", std::string(2048, '.'));
+  const std::string save = dir.write("save.bin", std::string(2048, '.'));
+  std::fflush(stdout);
+  const int kept = dup(STDOUT_FILENO);
+  const int file = open(report.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(file, 0);
+  dup2(file, STDOUT_FILENO);
+  close(file);
+  bool saveFailed = false;
+  {
+    const FileSizeCap cap(1024);
+    std::printf("a failure's text\n");
+    std::fflush(stdout);
+    std::FILE* grown = std::fopen(save.c_str(), "a");
+    saveFailed = grown != nullptr && (std::fputs("more", grown) < 0 || std::fflush(grown) != 0);
+    if (grown != nullptr) std::fclose(grown);
+  }
+  std::fflush(stdout);
+  dup2(kept, STDOUT_FILENO);
+  close(kept);
+  EXPECT_TRUE(saveFailed);
+  EXPECT_EQ(kite::testing_support::TempDir::read(report), std::string(2048, '.') + "a failure's text\n");
 }
 
 // A first launch on a writable folder that cannot take the data file.
