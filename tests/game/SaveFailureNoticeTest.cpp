@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -326,6 +327,24 @@ TEST_P(FirstLaunch, PlaysFromThePacksCopyAndTellsWhyOnceAtTheStart) {
   ASSERT_EQ(naming.size(), 2u) << log;
   EXPECT_NE(naming[0].find("cannot be had"), std::string::npos) << naming[0];
   EXPECT_NE(naming[1].find("Progress is not being saved"), std::string::npos) << naming[1];
+}
+
+// The built game, whose writable folder cannot be made (a file holds its
+// name): each cause in one line, however often the game asks for the folder.
+TEST_F(SaveFailureNotice, TheBuiltGameSaysOnceThatItsFolderCannotBeMade) {
+  std::filesystem::remove(writableFolder());
+  { std::ofstream(scratch.dir / "kite-game") << "not a folder"; }
+  std::string log;
+  ASSERT_EQ(relaunch(240, &log), 0) << log;
+  auto count = [&log](const std::string& words) {
+    size_t found = 0;
+    for (size_t at = log.find(words); at != std::string::npos; at = log.find(words, at + 1)) ++found;
+    return found;
+  };
+  EXPECT_EQ(count("Cannot create the writable directory"), 1u) << log;
+  EXPECT_EQ(count("data.zqm cannot be had (Not a directory): the game plays"), 1u) << log;
+  EXPECT_EQ(count("Progress is not being saved"), 1u) << log;
+  EXPECT_EQ(count("data.zqm"), 2u) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FirstLaunch,
