@@ -36,15 +36,15 @@ bool seedDataFile(const std::string& path, const std::string& templateName) {
   // A save killed mid-write leaves its temporary beside the file.
   kite::removeStaleTemporaries(path);
 
-  // Only the length is looked at: the tables read their regions later. A
-  // longer file holds every region and a save writes the layout alone, so it
-  // is played on; only the bytes past the layout are lost, at the next save.
-  // Left as it is, and the caller says why.
+  // Something else holding the name is left as it is; the caller says why.
   const int nameProblem = saveFileNameProblem(path);
   if (nameProblem != 0) {
     errno = nameProblem;
     return false;
   }
+  // Only the length is looked at: the tables read their regions later. A
+  // longer file holds every region and a save writes the layout alone, so it
+  // is played on; only the bytes past the layout are lost, at the next save.
   const size_t size = data_file_detail::regularFileSize(path);
   if (size > data_file_layout::kFileSize) {
     kite::log("data file %s is longer than the layout (%zu bytes): the bytes past it are not read", path.c_str(),
