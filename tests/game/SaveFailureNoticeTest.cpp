@@ -201,6 +201,9 @@ struct FirstLaunchCase {
   // the words its cause is told in, or empty, with `notChecked` set, where
   // this process cannot make it so.
   std::string (*prepare)(const std::string& folder, std::unique_ptr<TmpfsMount>& mount, std::string& notChecked);
+  // Whether the sound settings, kept beside the data file's folder, can
+  // still be saved.
+  bool settingsSaved;
 };
 
 void PrintTo(const FirstLaunchCase& c, std::ostream* out) { *out << c.name; }
@@ -295,6 +298,19 @@ TEST_P(FirstLaunch, PlaysFromThePacksCopyAndTellsWhyOnceAtTheStart) {
   EXPECT_EQ(textNamed("text_mingzi"), recordText(hero->HeroName));
   EXPECT_EQ(textNamed("Text_lv"), "LV." + std::to_string(hero->HeroLevel));
   EXPECT_EQ(textNamed("Text_gold"), std::to_string(PlayerModelBLL::create(pack)->getModel()->Gold));
+
+  // A setting not kept is news to a player told that progress is not.
+  SoundBLL::getInstance()->setEffectOff(true);
+  steps(2);
+  if (GetParam().settingsSaved) {
+    EXPECT_TRUE(notices().empty());
+  } else {
+    ASSERT_EQ(notices().size(), 1u);
+    EXPECT_EQ(textOf(notices().front()),
+              "声音设置无法保存：" + words + "。可以继续游戏，但退出后声音设置会恢复原样。");
+    ASSERT_TRUE(tap(notices().front()->getRoot(), "btn_ok"));
+    steps(2);
+  }
   ASSERT_TRUE(tap(running<MenuScene>()->getRoot(), "btn_start"));
   steps(30);
   kite::ui::PageView* pages = running<MenuScene>()->getStageLayer()->getPageView();
@@ -348,8 +364,9 @@ TEST_F(SaveFailureNotice, TheBuiltGameSaysOnceThatItsFolderCannotBeMade) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FirstLaunch,
-                         ::testing::Values(FirstLaunchCase{"read-only", readOnly}, FirstLaunchCase{"full", full},
-                                           FirstLaunchCase{"folder-at-the-files-place", folderInTheFilesPlace}),
+                         ::testing::Values(FirstLaunchCase{"read-only", readOnly, false},
+                                           FirstLaunchCase{"full", full, false},
+                                           FirstLaunchCase{"folder-at-the-files-place", folderInTheFilesPlace, true}),
                          [](const ::testing::TestParamInfo<FirstLaunchCase>& info) {
                            std::string name = info.param.name;
                            for (char& c : name)

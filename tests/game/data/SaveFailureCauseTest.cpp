@@ -48,8 +48,9 @@ class Immutable {
  public:
   explicit Immutable(const std::string& path) : _fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
     int flags = 0;
-    _made = _fd >= 0 && ioctl(_fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= FS_IMMUTABLE_FL, true) &&
-            ioctl(_fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (_fd < 0 || ioctl(_fd, FS_IOC_GETFLAGS, &flags) != 0) return;
+    flags |= FS_IMMUTABLE_FL;
+    _made = ioctl(_fd, FS_IOC_SETFLAGS, &flags) == 0;
   }
   ~Immutable() {
     int flags = 0;
