@@ -212,7 +212,8 @@ std::string readOnly(const std::string& folder, std::unique_ptr<TmpfsMount>& mou
   // Root writes into any folder whatever its mode: a read-only disk stops it.
   if (geteuid() != 0) return chmod(folder.c_str(), 0555) == 0 ? "存档文件夹没有写入权限" : "";
   mount = std::make_unique<TmpfsMount>(folder, 64);
-  if (!mount->mounted() || !mount->makeReadOnly()) notChecked = mount->why();
+  if (!mount->mounted() || !mount->makeReadOnly())
+    notChecked = mount->mounted() ? "the tmpfs cannot be made read-only" : mount->why();
   return "存档所在的磁盘是只读的";
 }
 
