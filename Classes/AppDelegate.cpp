@@ -36,7 +36,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   kite::FileUtils* files = kite::FileUtils::getInstance();
   files->addSearchPath("res");
   files->addSearchPath("res/KiteRes");
-  seedDataFile(dataFilePath(kDataFileVersion), kDataFileTemplate);
+  startDataFile(dataFilePath(kDataFileVersion), kDataFileTemplate);
 
   registerGameScenes();
   ZQSystem::getInstance()->changeScene(ZQSystem::kLogo);

@@ -1,8 +1,14 @@
 #include "data/DataFile.h"
 
+#include <errno.h>
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "data/DataFileLayout.h"
+#include "data/DataRegionFile.h"
+#include "data/ProgressSaveReport.h"
+#include "data/SaveFolderProblem.h"
 #include "base/Log.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileUtils.h"
@@ -30,6 +36,12 @@ bool seedDataFile(const std::string& path, const std::string& templateName) {
   // A save killed mid-write leaves its temporary beside the file.
   kite::removeStaleTemporaries(path);
 
+  // Something else holding the name is left as it is; the caller says why.
+  const int nameProblem = saveFileNameProblem(path);
+  if (nameProblem != 0) {
+    errno = nameProblem;
+    return false;
+  }
   // Only the length is looked at: the tables read their regions later. A
   // longer file holds every region and a save writes the layout alone, so it
   // is played on; only the bytes past the layout are lost, at the next save.
@@ -46,6 +58,13 @@ bool seedDataFile(const std::string& path, const std::string& templateName) {
               templateName.c_str());
     return false;
   }
+  // A folder that cannot take the file is named as it is, by the caller:
+  // the write would only find a file it cannot make.
+  const int folderProblem = saveFolderProblem(folderOfPath(path));
+  if (folderProblem != 0) {
+    errno = folderProblem;
+    return false;
+  }
   if (size > 0) {
     // Some tables cannot be read from a short file: it is kept for the
     // player, never overwritten, and a fresh copy is played.
@@ -58,4 +77,18 @@ bool seedDataFile(const std::string& path, const std::string& templateName) {
               aside.c_str());
   }
   return kite::writeFileAtomically(path, seed.getBytes(), static_cast<size_t>(seed.getSize()));
+}
+
+void startDataFile(const std::string& path, const std::string& templateName) {
+  data_region_file::endStandIn();
+  errno = 0;
+  if (seedDataFile(path, templateName)) return;
+  const int error = errno;
+  const kite::Data seed =
+      kite::FileUtils::getInstance()->getBoundedDataFromFile(templateName, data_file_layout::kFileSize);
+  if (seed.isNull()) return;
+  data_region_file::standInFor(path, seed, error);
+  kite::log("data file %s cannot be had (%s): the game plays %s from memory and keeps nothing this run",
+            path.c_str(), error != 0 ? std::strerror(error) : "no cause known", templateName.c_str());
+  reportProgressSave(ProgressSaveReport::Subject::kProgress, path, false, error);
 }

@@ -19,5 +19,16 @@ std::string dataFilePath(const std::string& folder);
 // regions, and a save writes the layout alone. Without the resource (or with
 // one longer than the layout) nothing changes. The copy is written
 // atomically. True when a file of at least the layout's length was already
-// there or the copy was written.
+// there or the copy was written. Nothing is written when something other
+// than a regular file holds the name, or the folder cannot take a file
+// (saveFolderProblem): false then, with no line, and errno says why.
 bool seedDataFile(const std::string& path, const std::string& templateName);
+
+// The launch's start of the data file: seeds it (seedDataFile) and, when no
+// file can be had at `path`, plays the resource from memory in its place for
+// the run (data_region_file::standInFor): the game plays from its own
+// defaults, keeps its progress for the run and writes nothing there. That
+// is reported as a failed progress save (ProgressSaveReport), so the player
+// is told at once that nothing will be kept, and why. Without the resource
+// there is nothing to play: the tables read as zeros.
+void startDataFile(const std::string& path, const std::string& templateName);

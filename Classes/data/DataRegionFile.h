@@ -4,11 +4,14 @@
 // layout, patches one region and replaces the file atomically with the
 // layout, so other regions (the reserved one included) and other loaders'
 // saves survive. Bytes past the layout are never read and not written back.
+// A data file that cannot be had on disk is played from memory for the run
+// (a stand-in), and the path is not touched again.
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "data/DataFileLayout.h"
+#include "base/Data.h"
 
 namespace data_region_file {
 
@@ -23,5 +26,13 @@ bool readRegion(const std::string& path, const data_file_layout::Region& region,
 // fails.
 bool writeRegion(const std::string& path, const data_file_layout::Region& region,
                  const std::function<void(uint8_t*)>& encode);
+
+// From now on loads of `path` read `bytes` (the layout's length) and saves
+// patch them, never the disk; each save still answers false, with errno set
+// to `cause`: nothing of it outlives the run. A new stand-in replaces the
+// last.
+void standInFor(const std::string& path, const kite::Data& bytes, int cause);
+// Loads and saves of every path go to the disk again.
+void endStandIn();
 
 }  // namespace data_region_file

@@ -60,7 +60,7 @@ class ModelLoader : public kite::Ref {
       data_record_codec::encodeRecords(_models.data(), _models.size(), bytes);
     });
     const int error = errno;
-    reportProgressSave(_path, saved, saved ? 0 : error);
+    reportProgressSave(ProgressSaveReport::Subject::kProgress, _path, saved, saved ? 0 : error);
     return 0;
   }
 

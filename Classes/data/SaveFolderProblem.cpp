@@ -67,3 +67,10 @@ int saveFolderProblem(const std::string& folder) {
   if (parent == trimmed) return ENOENT;
   return saveFolderProblem(parent);
 }
+
+int saveFileNameProblem(const std::string& path) {
+  struct stat info;
+  // A save replaces a link itself, wherever it leads.
+  if (lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return 0;
+  return S_ISDIR(info.st_mode) ? EISDIR : EEXIST;
+}

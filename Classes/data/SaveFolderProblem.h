@@ -12,6 +12,12 @@
 // 0 when the folder looks able to take a file, or could be made.
 int saveFolderProblem(const std::string& folder);
 
+// What holds a file's name in its folder when it is no regular file a save
+// could replace: EISDIR for a folder, EEXIST for anything else (a named
+// pipe, a device, a socket). 0 when the name is free, a regular file's or a
+// link's (a save replaces the link).
+int saveFileNameProblem(const std::string& path);
+
 // The folder of a file's path ("." for a bare name).
 std::string folderOfPath(const std::string& path);
 

@@ -34,12 +34,13 @@ static bool isSoundSwitchOff(const char* setKey, const char* volumeKey) {
   return store->getBoolForKey(setKey) && !store->getBoolForKey(volumeKey);
 }
 
-// Flushes the store and reports how it went: the settings are progress too.
+// Flushes the store and reports how it went: a setting that is not kept is
+// told, as progress is.
 static void flushSettings(kite::UserDefault* store) {
   errno = 0;
   const bool saved = store->flush();
   const int error = errno;
-  reportProgressSave(store->getFilePath(), saved, saved ? 0 : error);
+  reportProgressSave(ProgressSaveReport::Subject::kSoundSettings, store->getFilePath(), saved, saved ? 0 : error);
 }
 
 // Stores the switch's volume (0 or 1) and marks it set, flushing each write.

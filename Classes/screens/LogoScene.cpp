@@ -1,6 +1,7 @@
 #include "screens/LogoScene.h"
 
 #include "ZQSystem.h"
+#include "screens/PopBase.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Layer.h"
@@ -9,6 +10,8 @@
 namespace {
 constexpr const char* kLogoPicture = "imgs/logo/img_logo1.png";
 constexpr float kLogoFadeSeconds = 1.5f;
+// How often a hand-over held by a popup looks again.
+constexpr float kHeldLookSeconds = 0.1f;
 }  // namespace
 
 bool LogoScene::init() {
@@ -28,6 +31,17 @@ void LogoScene::moviePart1() {
   logo->setOpacity(0);
   kite::FadeIn* fadeIn = kite::FadeIn::create(kLogoFadeSeconds);
   logo->runAction(kite::Sequence::create(
-      fadeIn, fadeIn->reverse(), kite::CallFunc::create([] { ZQSystem::getInstance()->changeScene(ZQSystem::kTitle); }),
-      nullptr));
+      fadeIn, fadeIn->reverse(), kite::CallFunc::create([this] { showTitle(); }), nullptr));
+}
+
+void LogoScene::showTitle() {
+  kite::Node* scene = getParent() != nullptr ? getParent() : this;
+  for (kite::Node* child : scene->getChildren()) {
+    if (dynamic_cast<PopBase*>(child) != nullptr) {
+      runAction(kite::Sequence::create(kite::DelayTime::create(kHeldLookSeconds),
+                                       kite::CallFunc::create([this] { showTitle(); }), nullptr));
+      return;
+    }
+  }
+  ZQSystem::getInstance()->changeScene(ZQSystem::kTitle);
 }

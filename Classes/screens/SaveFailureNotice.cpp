@@ -22,22 +22,31 @@ namespace {
 
 struct Failure {
   bool failing = false;
-  // The file whose failed save started the failure: only its own next
+  // The failed save that started the failure: only its own file's next
   // save ends it (another file saving says nothing of this one's folder).
-  std::string path;
-  int cause = 0;
+  ProgressSaveReport report;
   bool untold = false;
+};
+
+// Progress and the sound settings fail and are told apart: a lost setting
+// is news to a player already told that progress is not kept.
+struct Failures {
+  Failure progress;
+  Failure settings;
+
+  Failure& of(const ProgressSaveReport& report) {
+    return report.subject == ProgressSaveReport::Subject::kSoundSettings ? settings : progress;
+  }
 };
 
 void follow(Failure& failure, const ProgressSaveReport& report) {
   if (report.saved) {
-    if (failure.failing && report.path == failure.path) failure = Failure();
+    if (failure.failing && report.path == failure.report.path) failure = Failure();
     return;
   }
   if (failure.failing) return;
   failure.failing = true;
-  failure.path = report.path;
-  failure.cause = report.cause;
+  failure.report = report;
   failure.untold = true;
 }
 
@@ -53,9 +62,11 @@ kite::Scene* settledScene() {
 bool tell(const Failure& failure) {
   kite::Scene* scene = settledScene();
   if (scene == nullptr) return false;
-  const std::string text = save_failure_text::noticeText(failure.cause);
-  kite::log("Progress is not being saved: %s (%s); the player is told", failure.path.c_str(),
-            failure.cause != 0 ? std::strerror(failure.cause) : "no cause known");
+  const ProgressSaveReport& report = failure.report;
+  const std::string text = save_failure_text::noticeText(report);
+  kite::log("%s not being saved: %s (%s); the player is told",
+            report.subject == ProgressSaveReport::Subject::kSoundSettings ? "Sound settings are" : "Progress is",
+            report.path.c_str(), report.cause != 0 ? std::strerror(report.cause) : "no cause known");
   GameBLL* stage = GameBLL::getInstanceIfExists();
   if (stage != nullptr && stage->getGameScene() == scene && stage->showHoldingMessage(text) != nullptr) return true;
   if (PopConfirmLayer* box = PopConfirmLayer::create(text)) scene->addChild(box, PopBase::kTopZOrder);
@@ -65,13 +76,15 @@ bool tell(const Failure& failure) {
 }  // namespace
 
 void start() {
-  auto failure = std::make_shared<Failure>();
+  auto failures = std::make_shared<Failures>();
   kite::EventDispatcher* events = kite::Director::getInstance()->getEventDispatcher();
-  events->addCustomEventListener(ProgressSaveReport::kEvent, [failure](kite::EventCustom* event) {
-    if (const auto* report = static_cast<const ProgressSaveReport*>(event->getUserData())) follow(*failure, *report);
+  events->addCustomEventListener(ProgressSaveReport::kEvent, [failures](kite::EventCustom* event) {
+    if (const auto* report = static_cast<const ProgressSaveReport*>(event->getUserData()))
+      follow(failures->of(*report), *report);
   });
-  events->addCustomEventListener(kite::Director::EVENT_AFTER_UPDATE, [failure](kite::EventCustom*) {
-    if (failure->untold && tell(*failure)) failure->untold = false;
+  events->addCustomEventListener(kite::Director::EVENT_AFTER_UPDATE, [failures](kite::EventCustom*) {
+    for (Failure* failure : {&failures->progress, &failures->settings})
+      if (failure->untold && tell(*failure)) failure->untold = false;
   });
 }
 

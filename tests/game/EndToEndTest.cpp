@@ -70,10 +70,7 @@ int32_t playerGold(const std::string& file) {
   return fieldAt(file, data_file_layout::kPlayerRegion.offset + data_file_layout::player::kGold);
 }
 
-// Where the HUD's joypad steers right, the jump button, and a corner of the
-// result popup's panel no line covers, in design points.
-const kite::Vec2 kJoypadRight(230, 150);
-const kite::Vec2 kJumpButton(1180, 110);
+// A corner of the result popup's panel no line covers, in design points.
 const kite::Vec2 kResultPanel(300, 360);
 
 class EndToEnd : public game_driver::GameDriver {};
@@ -157,22 +154,10 @@ TEST_F(EndToEnd, FromLaunchToTheFirstMainLevel) {
   };
   EXPECT_EQ(hudText("text_gold"), "X 0");
   EXPECT_EQ(hudText("text_star"), "X 0");
-  touch(&kite::GLView::handleTouchesBegin, kJoypadRight, 1);
-  PopResultLayer* result = nullptr;
-  int frame = 0;
   bool sawNextChild = false;
-  ASSERT_TRUE(runUntil(
-      [&] {
-        if (frame % 45 == 0) touch(&kite::GLView::handleTouchesBegin, kJumpButton, 2);
-        if (frame % 45 == 20) touch(&kite::GLView::handleTouchesEnd, kJumpButton, 2);
-        ++frame;
-        sawNextChild = sawNextChild || controller->getChildIndex() != firstChild;
-        result = screen_test_support::childOf<PopResultLayer>(controller->getGameUILayer());
-        return result != nullptr;
-      },
-      3600, "result"));
-  touch(&kite::GLView::handleTouchesEnd, kJoypadRight, 1);
-  touch(&kite::GLView::handleTouchesEnd, kJumpButton, 2);
+  PopResultLayer* result =
+      playToResult([&] { sawNextChild = sawNextChild || controller->getChildIndex() != firstChild; });
+  ASSERT_NE(result, nullptr);
   EXPECT_TRUE(sawNextChild);
   EXPECT_GT(controller->getGoldCount(), 0);
   EXPECT_EQ(hudText("text_gold"), "X " + std::to_string(controller->getGoldCount()));

@@ -31,6 +31,8 @@
 #include "game/InjectedClockAndRandom.h"
 #include "game/data/PackTestSupport.h"
 #include "game/screens/ScreenTestSupport.h"
+#include "hud/GameUILayer.h"
+#include "hud/PopResultLayer.h"
 #include "stage/GameBLL.h"
 #include "base/Director.h"
 #include "base/Scene.h"
@@ -158,6 +160,33 @@ class GameDriver : public kite_test::PictureTest {
       step();
     }
     touch(&kite::GLView::handleTouchesEnd, at, id);
+  }
+
+  // Where the HUD's joypad steers right and its jump button, in design points.
+  static inline const kite::Vec2 kJoypadRight{230, 150};
+  static inline const kite::Vec2 kJumpButton{1180, 110};
+
+  // Plays the running stage to its exit: the joypad held right, a jump now
+  // and then, `eachFrame` called on every frame; the result popup, or null
+  // (a failure) when it has not come within a minute of play.
+  PopResultLayer* playToResult(const std::function<void()>& eachFrame = {}) {
+    GameBLL* controller = GameBLL::getInstance();
+    touch(&kite::GLView::handleTouchesBegin, kJoypadRight, 1);
+    PopResultLayer* result = nullptr;
+    int frame = 0;
+    runUntil(
+        [&] {
+          if (frame % 45 == 0) touch(&kite::GLView::handleTouchesBegin, kJumpButton, 2);
+          if (frame % 45 == 20) touch(&kite::GLView::handleTouchesEnd, kJumpButton, 2);
+          ++frame;
+          if (eachFrame) eachFrame();
+          result = screen_test_support::childOf<PopResultLayer>(controller->getGameUILayer());
+          return result != nullptr;
+        },
+        3600, "result");
+    touch(&kite::GLView::handleTouchesEnd, kJoypadRight, 1);
+    touch(&kite::GLView::handleTouchesEnd, kJumpButton, 2);
+    return result;
   }
 
   // Draws a frame and tells whether the design point shows the colour.

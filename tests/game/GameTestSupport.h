@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/DataFile.h"
+#include "data/DataRegionFile.h"
 #include "data/DialogBLL.h"
 #include "data/LevelBLL.h"
 #include "data/PlayerBLL.h"
@@ -111,11 +112,12 @@ class ScratchWritable {
   const std::string _previous;
 };
 
-// The game's controllers, which a test made on first use, the hero's buffs
-// and its armature data (a test's own hero skeleton or the pack's): they go
-// before the director ends, and no later test finds them holding another's
-// data.
+// The game's controllers, which a test made on first use, the hero's buffs,
+// its armature data (a test's own hero skeleton or the pack's) and a data
+// file played from memory: they go before the director ends, and no later
+// test finds them holding another's data.
 inline void destroyGameControllers() {
+  data_region_file::endStandIn();
   GameBLL::destroyInstance();
   PlayerBLL::destroyInstance();
   LevelBLL::destroyInstance();

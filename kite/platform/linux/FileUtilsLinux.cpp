@@ -1,10 +1,12 @@
 #include "platform/linux/FileUtilsLinux.h"
 
+#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/LoadAllowance.h"
 #include "base/Log.h"
@@ -126,14 +128,17 @@ std::string FileUtilsLinux::getWritablePath() const {
   const std::string directory = withTrailingSlash(base) + name + "/";
   // Created on first use; createDirectory is not const, so go through mkdir.
   if (!isDirectoryExistInternal(directory)) {
-    std::string partial;
+    int refusal = 0;
     for (size_t i = 1; i <= directory.size(); ++i) {
       if (i == directory.size() || directory[i] == '/') {
-        partial = directory.substr(0, i);
-        mkdir(partial.c_str(), 0700);
+        if (mkdir(directory.substr(0, i).c_str(), 0700) != 0 && errno != EEXIST && refusal == 0) refusal = errno;
       }
     }
-    if (!isDirectoryExistInternal(directory)) kite::log("Cannot create the writable directory %s", directory.c_str());
+    // Every file the program saves asks again: one line says it for all.
+    if (!isDirectoryExistInternal(directory) && !_writableRefusalSaid.exchange(true)) {
+      kite::log("Cannot create the writable directory %s: %s", directory.c_str(),
+                refusal != 0 ? strerror(refusal) : "it is not a folder");
+    }
   }
   return directory;
 }

@@ -4,13 +4,15 @@
 // Resource root: the "res/" directory beside the executable, or the
 // directory named by $KITE_RESOURCE_ROOT when that is set. Resource existence
 // is a stat of the path. Writable directory: $XDG_DATA_HOME (or
-// ~/.local/share) / <executable name> /, created on first use. Property lists
-// are read and written as XML (PlistIO); writes replace files atomically.
+// ~/.local/share) / <executable name> /, created on first use; one that
+// cannot be made is logged once. Property lists are read and written as XML
+// (PlistIO); writes replace files atomically.
 // Search candidates are answered from the folders' kept listings
 // (FolderListings): a name missing from every search path costs no stat.
 // And once every candidate folder of a name's folder part is known from
 // them, a later name there that no kept listing holds is missing at once,
 // whatever the number of search paths, until the paths or a folder change.
+#include <atomic>
 #include <string>
 #include <unordered_map>
 
@@ -63,6 +65,9 @@ class FileUtilsLinux : public FileUtils {
     uint64_t listings = 0;
   };
   std::unordered_map<std::string, KnownFolders> _knownFolders;
+  // Whether the writable directory's refusal was logged: it is tried again
+  // at each ask, but said once.
+  mutable std::atomic<bool> _writableRefusalSaid{false};
 };
 
 }  // namespace kite
