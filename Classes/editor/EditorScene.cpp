@@ -8,6 +8,7 @@
 #include "data/DataFile.h"
 #include "data/EntityModelBLL.h"
 #include "data/LevelModelBLL.h"
+#include "data/ProgressSaveReport.h"
 #include "entities/EntityBase.h"
 #include "entities/EntityFactory.h"
 #include "screens/MenuScene.h"
@@ -42,10 +43,12 @@ constexpr const char* kCauseText = "原因：";
 constexpr const char* kNoHeroText = "关卡中没有主角，无法保存。请先放置主角。";
 
 // The failure and its cause: in the player's words where there are some,
-// always with the system's own, which a designer can look up.
-std::string notSavedText(int error) {
+// naming what stands in the way (the folder, the file, the disk), always
+// with the system's own, which a designer can look up.
+std::string notSavedText(const std::string& path, int error) {
   if (error == 0) return kNotSavedText;
-  const std::string words = save_failure_text::causeText(error);
+  const ProgressSaveReport report = progressSaveReport(ProgressSaveReport::Subject::kProgress, path, false, error);
+  const std::string words = save_failure_text::causeText(error, report.place);
   const std::string system = std::strerror(error);
   return std::string(kNotSavedText) + kCauseText + (words.empty() ? system : words + "（" + system + "）") + "。";
 }
@@ -191,7 +194,7 @@ void EditorScene::onSaveButton(kite::Ref*) {
   if (!levelConfig->hasHero()) {
     showMessage(kNoHeroText);
   } else if (!levelConfig->save()) {
-    showMessage(notSavedText(levelConfig->getSaveError()));
+    showMessage(notSavedText(levelConfig->getWritableFilePath(), levelConfig->getSaveError()));
   } else if (!levelConfig->getKeptCopy().empty()) {
     const std::string& kept = levelConfig->getKeptCopy();
     showMessage(kKeptText + kept.substr(kept.rfind('/') + 1));

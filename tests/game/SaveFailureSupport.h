@@ -5,8 +5,10 @@
 // a small tmpfs made read-only or full where the test may mount one, and a
 // file system with no room left shown to the game's free-space reading.
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -182,6 +184,33 @@ class NoFreeSpace {
     return 0;
   }
   const save_folder_problem_detail::FreeSpaceReader _before;
+};
+
+// A file or folder made immutable while it lives (which holds root too),
+// where the file system and the process's privileges allow it.
+class Immutable {
+ public:
+  explicit Immutable(const std::string& path) : _fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    int flags = 0;
+    if (_fd < 0 || ioctl(_fd, FS_IOC_GETFLAGS, &flags) != 0) return;
+    flags |= FS_IMMUTABLE_FL;
+    _made = ioctl(_fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ~Immutable() {
+    int flags = 0;
+    if (_made && ioctl(_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ioctl(_fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (_fd >= 0) close(_fd);
+  }
+  Immutable(const Immutable&) = delete;
+  Immutable& operator=(const Immutable&) = delete;
+  bool made() const { return _made; }
+
+ private:
+  const int _fd;
+  bool _made = false;
 };
 
 }  // namespace save_failure_support

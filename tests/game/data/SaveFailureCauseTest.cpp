@@ -35,39 +35,13 @@
 namespace save_failure_cause_test {
 
 using save_failure_support::FileSizeCap;
+using save_failure_support::Immutable;
 using save_failure_support::TmpfsMount;
 using Subject = ProgressSaveReport::Subject;
 
 constexpr const char* kProgress = "游戏进度无法保存：";
 constexpr const char* kProgressTail = "。可以继续游戏，但退出后本次的进度会丢失。";
 constexpr uid_t kNobody = 65534;
-
-// A file or folder made immutable while it lives (which holds root too),
-// where the file system and the process's privileges allow it.
-class Immutable {
- public:
-  explicit Immutable(const std::string& path) : _fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    int flags = 0;
-    if (_fd < 0 || ioctl(_fd, FS_IOC_GETFLAGS, &flags) != 0) return;
-    flags |= FS_IMMUTABLE_FL;
-    _made = ioctl(_fd, FS_IOC_SETFLAGS, &flags) == 0;
-  }
-  ~Immutable() {
-    int flags = 0;
-    if (_made && ioctl(_fd, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags &= ~FS_IMMUTABLE_FL;
-      ioctl(_fd, FS_IOC_SETFLAGS, &flags);
-    }
-    if (_fd >= 0) close(_fd);
-  }
-  Immutable(const Immutable&) = delete;
-  Immutable& operator=(const Immutable&) = delete;
-  bool made() const { return _made; }
-
- private:
-  const int _fd;
-  bool _made = false;
-};
 
 struct Where {
   std::string root;    // the writable folder, where the settings go

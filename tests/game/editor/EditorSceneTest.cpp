@@ -25,6 +25,7 @@
 #include "data/DataFile.h"
 #include "data/EntityModelBLL.h"
 #include "data/LevelBLL.h"
+#include "data/ProgressSaveReport.h"
 #include "editor/EditorScene.h"
 #include "entities/EntityFactory.h"
 #include "entities/EntityPlatform.h"
@@ -671,7 +672,12 @@ TEST_F(EditorSceneTest, AFailedSaveNamesItsRealCauseInOneLine) {
     rlim_t cap;  // 0: none
     bool full;
     bool asOrdinaryUser;
+    // Where the cause lies: the folder, or the level's own file.
+    ProgressSaveReport::Place place = ProgressSaveReport::Place::kFolder;
   };
+  // The level's file made immutable, which holds root too, where the file
+  // system allows it.
+  std::unique_ptr<save_failure_support::Immutable> immutable;
   const Case cases[] = {
       {"a link to nowhere in the folder's place",
        [&] {
@@ -693,12 +699,23 @@ TEST_F(EditorSceneTest, AFailedSaveNamesItsRealCauseInOneLine) {
          chmod(saveFolder.c_str(), 0555);
        },
        EACCES, 0, false, true},
+      {"an immutable level file",
+       [&] {
+         press("btn_save");
+         immutable = std::make_unique<save_failure_support::Immutable>(path);
+       },
+       EPERM, 0, false, false, ProgressSaveReport::Place::kFile},
   };
   // The user the child becomes reaches the save folder: its mode alone stands in the way.
   ASSERT_EQ(chmod(scratch.dir.path().c_str(), 0755), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.breakIt();
+    if (immutable != nullptr && !immutable->made()) {
+      printf("not checked: %s (no file can be made immutable here)\n", c.name);
+      immutable.reset();
+      continue;
+    }
     std::string log;
     std::string shown;
     if (c.asOrdinaryUser) {
@@ -722,15 +739,16 @@ TEST_F(EditorSceneTest, AFailedSaveNamesItsRealCauseInOneLine) {
       log = ::testing::internal::GetCapturedStdout();
       shown = message();
     }
-    EXPECT_EQ(shown, std::string("保存失败，关卡没有保存。原因：") + save_failure_text::causeText(c.cause) + "（" +
+    EXPECT_EQ(shown, std::string("保存失败，关卡没有保存。原因：") + save_failure_text::causeText(c.cause, c.place) + "（" +
                          std::strerror(c.cause) + "）。");
     size_t lines = 0;
     for (size_t at = log.find(path); at != std::string::npos; at = log.find(path, at + 1)) ++lines;
     EXPECT_EQ(lines, 1u) << log;
     EXPECT_EQ(log.find(std::strerror(ENOENT)), std::string::npos) << log;
 
+    immutable.reset();
     chmod(saveFolder.c_str(), 0755);
-    fs::remove(folder);
+    fs::remove_all(folder);
     fs::create_directories(folder);
     // The child's box went with it.
     if (!c.asOrdinaryUser) closeMessage();
