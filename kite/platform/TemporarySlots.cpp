@@ -32,7 +32,7 @@ constexpr size_t kTemporarySuffixLength = 6;
 constexpr int kTriesPerSlot = 3;
 
 // Looks at the folder's lock, held a moment by each claim of a slot under
-// it, before the slot counts as taken.
+// it and each removal of a name with other links, before giving up for now.
 constexpr int kFolderLockTries = 100;
 
 // Random names that are already there, met in a row, before a save gives up.
@@ -143,9 +143,13 @@ void unlockFolder(int folder) {
 // take it. A slot's name still only ever leads to a locked file, so
 // removing dead saves' slots needs no such turn.
 Claim renameUnderFolderLock(int folder, const char* entry, const char* slot) {
+  // A slot seen taken is not worth the lock, which saves waiting for one
+  // would otherwise pass between them while the saves that hold the slots
+  // go on.
+  struct stat there;
+  if (fstatat(folder, slot, &there, AT_SYMLINK_NOFOLLOW) == 0) return Claim::kExists;
   const FolderLock lock = lockFolder(folder);
   if (lock != FolderLock::kTaken) return lock == FolderLock::kBusy ? Claim::kExists : Claim::kFailed;
-  struct stat there;
   Claim claimed = Claim::kExists;
   if (fstatat(folder, slot, &there, AT_SYMLINK_NOFOLLOW) != 0) {
     claimed = errno == ENOENT && renameat(folder, entry, folder, slot) == 0 ? Claim::kTaken : Claim::kFailed;
