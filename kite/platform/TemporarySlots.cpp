@@ -143,9 +143,8 @@ void unlockFolder(int folder) {
 // take it. A slot's name still only ever leads to a locked file, so
 // removing dead saves' slots needs no such turn.
 Claim renameUnderFolderLock(int folder, const char* entry, const char* slot) {
-  // A slot seen taken is not worth the lock, which saves waiting for one
-  // would otherwise pass between them while the saves that hold the slots
-  // go on.
+  // A slot seen taken needs no lock: saves waiting for slots would
+  // otherwise keep the lock busy among themselves.
   struct stat there;
   if (fstatat(folder, slot, &there, AT_SYMLINK_NOFOLLOW) == 0) return Claim::kExists;
   const FolderLock lock = lockFolder(folder);
