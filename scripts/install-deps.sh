@@ -14,6 +14,8 @@ packages=(
   libxxhash-dev uthash-dev rapidjson-dev libflatbuffers-dev flatbuffers-compiler
   libbox2d-dev libbullet-dev librecast-dev libtinyobjloader-dev
   clang xvfb xauth x11-apps python3 time
+  # A FUSE mount that gives each name a node of its own: saves are tested on it.
+  bindfs fuse
   # Allocators a game may link or preload instead of glibc's: the engine must
   # run under each.
   libjemalloc2 libjemalloc-dev libtcmalloc-minimal4 libmimalloc-dev

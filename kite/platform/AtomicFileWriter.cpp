@@ -133,8 +133,26 @@ Saved fillAndReplace(const Save& save, int fd, int slot) {
   return replaceWithSlot(save, fd, slot);
 }
 
-// The bytes go to an unnamed file, which takes a slot's name only once it
-// is whole and locked: a save killed before then leaves nothing.
+// Gives the locked file `own` names a free slot of the file's, waiting for
+// one while other saves hold them all. The slot, or -1 with one line said
+// and `own` removed.
+int takeSlotFor(const Save& save, const std::string& own) {
+  const int slot = waitForSlot(
+      [&] { return temporary_slots::moveToSlot(save.folder, save.directory, save.name, own); });
+  if (slot >= 0) return slot;
+  const int error = errno;
+  unlinkat(save.folder, own.c_str(), 0);
+  if (slot == -1) {
+    sayHeld(save);
+  } else {
+    kite::log("writeFileAtomically: cannot name a file beside %s: %s", save.path.c_str(), strerror(error));
+  }
+  return -1;
+}
+
+// The bytes go to an unnamed file, which takes a name only once it is whole
+// and locked: a save killed before then leaves nothing, one killed while it
+// waits for a slot a name the sweep at opening removes.
 Saved saveUnnamed(const Save& save) {
   const int fd = openat(save.folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) return Saved::kNeedsNames;
@@ -147,15 +165,14 @@ Saved saveUnnamed(const Save& save) {
     close(fd);
     return Saved::kFailed;
   }
-  const int slot =
-      waitForSlot([&] { return temporary_slots::linkAtSlot(save.folder, save.directory, save.name, fd); });
-  if (slot == -2) {
+  std::string own;
+  if (!temporary_slots::nameUnnamed(save.folder, save.name, fd, &own)) {
     close(fd);
     return Saved::kNeedsNames;
   }
+  const int slot = takeSlotFor(save, own);
   if (slot < 0) {
     close(fd);
-    sayHeld(save);
     return Saved::kFailed;
   }
   return replaceWithSlot(save, fd, slot);
@@ -171,17 +188,9 @@ Saved saveNamed(const Save& save) {
     kite::log("writeFileAtomically: cannot create a file beside %s: %s", save.path.c_str(), strerror(errno));
     return Saved::kFailed;
   }
-  const int slot = waitForSlot(
-      [&] { return temporary_slots::moveToSlot(save.folder, save.directory, save.name, own); });
+  const int slot = takeSlotFor(save, own);
   if (slot < 0) {
-    const int error = errno;
-    unlinkat(save.folder, own.c_str(), 0);
     close(fd);
-    if (slot == -1) {
-      sayHeld(save);
-    } else {
-      kite::log("writeFileAtomically: cannot name a file beside %s: %s", save.path.c_str(), strerror(error));
-    }
     return Saved::kFailed;
   }
   return fillAndReplace(save, fd, slot);

@@ -32,7 +32,7 @@ constexpr size_t kTemporarySuffixLength = 6;
 constexpr int kTriesPerSlot = 3;
 
 // Looks at the folder's lock, held a moment by each claim of a slot under
-// it, before the slot counts as taken.
+// it and each removal of a name with other links, before giving up for now.
 constexpr int kFolderLockTries = 100;
 
 // Random names that are already there, met in a row, before a save gives up.
@@ -82,25 +82,17 @@ bool stillNamed(int folder, const char* entry, int fd) {
          named.st_ino == opened.st_ino && named.st_dev == opened.st_dev;
 }
 
-// Opens `entry` to try its lock. A file without read permission (as older
-// saves made their slots, or anything else may) is given owner read when it
-// is this user's own, through a handle on the file itself, so that no link
-// put there meanwhile is followed.
-int openToLock(int folder, const char* entry) {
+// Opens `entry`, the file `handle` is on, to try its lock. A file without
+// read permission (as older saves made their slots, or anything else may)
+// is given owner read when it is this user's own, through the handle on
+// the file itself, so that no link put there meanwhile is followed.
+int openToLock(int folder, const char* entry, int handle, const struct stat& file) {
   const int fd = openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0 || errno != EACCES) return fd;
-  const int handle = openat(folder, entry, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (handle < 0) return -1;
   char itself[32];
   snprintf(itself, sizeof itself, "/proc/self/fd/%d", handle);
-  struct stat info;
-  int opened = -1;
-  if (fstat(handle, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-      chmod(itself, (info.st_mode & 07777) | S_IRUSR) == 0) {
-    opened = open(itself, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  }
-  close(handle);
-  return opened;
+  if (file.st_uid != geteuid() || chmod(itself, (file.st_mode & 07777) | S_IRUSR) != 0) return -1;
+  return open(itself, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
 // Six letters or digits no slot is named by.
@@ -126,28 +118,80 @@ std::string randomSuffix() {
   return suffix;
 }
 
-// Where the folder neither renames without replacing nor links, a rename
-// replaces: saves take turns at the folder's lock to find the slot's name
-// free and take it. A slot's name still only ever leads to a locked file,
-// so removing dead saves' slots needs no such turn.
-Claim renameUnderFolderLock(int folder, const char* entry, const char* slot) {
-  int tries = 0;
-  while (flock(folder, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK) return Claim::kFailed;
-    // Held a moment by another save's claim; or long by something else,
-    // and then the slot waits as a held one does.
-    if (++tries == kFolderLockTries) return Claim::kExists;
-    sched_yield();
+// The folder's lock, held a moment by each claim of a slot under it and
+// by each removal of a name whose file has other names.
+enum class FolderLock { kTaken, kBusy, kRefused };
+
+FolderLock lockFolder(int folder) {
+  for (int tries = 0; flock(folder, LOCK_EX | LOCK_NB) != 0; sched_yield()) {
+    if (errno != EWOULDBLOCK) return FolderLock::kRefused;
+    // Held a moment by another save; or long by something else, and then
+    // what waits for it waits as for a held slot.
+    if (++tries == kFolderLockTries) return FolderLock::kBusy;
   }
+  return FolderLock::kTaken;
+}
+
+void unlockFolder(int folder) {
+  const int error = errno;
+  flock(folder, LOCK_UN);
+  errno = error;
+}
+
+// Where the folder does not rename without replacing, a rename replaces:
+// saves take turns at the folder's lock to find the slot's name free and
+// take it. A slot's name still only ever leads to a locked file, so
+// removing dead saves' slots needs no such turn.
+Claim renameUnderFolderLock(int folder, const char* entry, const char* slot) {
+  // A slot seen taken needs no lock: saves waiting for slots would
+  // otherwise keep the lock busy among themselves.
   struct stat there;
+  if (fstatat(folder, slot, &there, AT_SYMLINK_NOFOLLOW) == 0) return Claim::kExists;
+  const FolderLock lock = lockFolder(folder);
+  if (lock != FolderLock::kTaken) return lock == FolderLock::kBusy ? Claim::kExists : Claim::kFailed;
   Claim claimed = Claim::kExists;
   if (fstatat(folder, slot, &there, AT_SYMLINK_NOFOLLOW) != 0) {
     claimed = errno == ENOENT && renameat(folder, entry, folder, slot) == 0 ? Claim::kTaken : Claim::kFailed;
   }
-  const int error = errno;
-  flock(folder, LOCK_UN);
-  errno = error;
+  unlockFolder(folder);
   return claimed;
+}
+
+// A file with other names is no save's, as a save's file has one name at
+// all times: its name is unlinked, and the file is never opened. Under the
+// folder's lock, so that another removal of the same name cannot, in
+// between, have made room for a slot a live save claimed since.
+Found unlinkOnly(int folder, const char* entry, const struct stat& file) {
+  const FolderLock lock = lockFolder(folder);
+  if (lock != FolderLock::kTaken) return lock == FolderLock::kBusy ? Found::kLiveSave : Found::kNoTemporary;
+  struct stat named;
+  Found found = Found::kNothing;
+  if (fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == file.st_ino &&
+      named.st_dev == file.st_dev) {
+    found = unlinkat(folder, entry, 0) == 0 ? Found::kRemoved : Found::kNoTemporary;
+  }
+  unlockFolder(folder);
+  return found;
+}
+
+// Removes `entry`, the one name of the regular file `handle` is on, when
+// no live save holds its lock.
+Found removeIfUnlocked(int folder, const char* entry, int handle, const struct stat& file) {
+  const int fd = openToLock(folder, entry, handle, file);
+  if (fd < 0) return errno == ENOENT ? Found::kNothing : Found::kNoTemporary;
+  Found found = Found::kNothing;
+  // Only a live save holds the lock: no mark a dead one could leave (a
+  // mode, a size) keeps a slot.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    found = Found::kLiveSave;
+  } else if (!stillNamed(folder, entry, fd)) {
+    // Its save renamed it over its file before the lock was ours.
+    found = Found::kNothing;
+  } else if (unlinkat(folder, entry, 0) == 0) {
+    found = Found::kRemoved;
+  }
+  close(fd);
+  return found;
 }
 
 }  // namespace
@@ -181,36 +225,16 @@ bool isTemporaryOf(const std::string& name, const char* entry) {
 }
 
 Found removeIfLeft(int folder, const char* entry) {
-  const int fd = openToLock(folder, entry);
-  if (fd < 0) return errno == ENOENT ? Found::kNothing : Found::kNoTemporary;
-  struct stat opened;
+  // A handle on the name tells what it leads to without opening the file.
+  const int handle = openat(folder, entry, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (handle < 0) return errno == ENOENT ? Found::kNothing : Found::kNoTemporary;
+  struct stat file;
   Found found = Found::kNoTemporary;
-  if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
-    // Only a live save holds the lock: no mark a dead one could leave
-    // (a mode, a size) keeps a slot.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      found = Found::kLiveSave;
-    } else if (!stillNamed(folder, entry, fd)) {
-      // Its save renamed it over its file before the lock was ours.
-      found = Found::kNothing;
-    } else if (unlinkat(folder, entry, 0) == 0) {
-      found = Found::kRemoved;
-    }
+  if (fstat(handle, &file) == 0 && S_ISREG(file.st_mode)) {
+    found = file.st_nlink > 1 ? unlinkOnly(folder, entry, file) : removeIfUnlocked(folder, entry, handle, file);
   }
-  close(fd);
+  close(handle);
   return found;
-}
-
-int linkAtSlot(int folder, const std::string& folderPath, const std::string& name, int fd) {
-  return takeSlot(folder, folderPath, name, [&](const char* entry) {
-    if (linkat(fd, "", folder, entry, AT_EMPTY_PATH) == 0) return Claim::kTaken;
-    if (errno == EEXIST) return Claim::kExists;
-    // Without the right to link a descriptor, its name under /proc links.
-    char descriptor[32];
-    snprintf(descriptor, sizeof descriptor, "/proc/self/fd/%d", fd);
-    if (linkat(AT_FDCWD, descriptor, folder, entry, AT_SYMLINK_FOLLOW) == 0) return Claim::kTaken;
-    return errno == EEXIST ? Claim::kExists : Claim::kFailed;
-  });
 }
 
 int createOwn(int folder, const std::string& name, std::string* entry) {
@@ -230,18 +254,38 @@ int createOwn(int folder, const std::string& name, std::string* entry) {
   return -1;
 }
 
+bool nameUnnamed(int folder, const std::string& name, int fd, std::string* entry) {
+  char descriptor[32];
+  snprintf(descriptor, sizeof descriptor, "/proc/self/fd/%d", fd);
+  for (int attempt = 0; attempt < kOwnNameTries; ++attempt) {
+    *entry = name + kTemporaryInfix + randomSuffix();
+    // Without the right to link a descriptor, its name under /proc links.
+    if (linkat(fd, "", folder, entry->c_str(), AT_EMPTY_PATH) != 0 &&
+        linkat(AT_FDCWD, descriptor, folder, entry->c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    // The lock was taken through no name: it must be seen through this
+    // one, as other saves look at it (and so through the slot this name is
+    // renamed to).
+    const int named = openat(folder, entry->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const bool seen = named >= 0 && flock(named, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK &&
+                      stillNamed(folder, entry->c_str(), fd);
+    if (named >= 0) close(named);
+    if (seen) return true;
+    if (stillNamed(folder, entry->c_str(), fd)) unlinkat(folder, entry->c_str(), 0);
+    errno = EOPNOTSUPP;
+    return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
 int moveToSlot(int folder, const std::string& folderPath, const std::string& name, const std::string& entry) {
   const Naming first = firstNaming.load();
   return takeSlot(folder, folderPath, name, [&](const char* slot) {
     if (first == Naming::kRenameWithoutReplacing) {
       if (renameat2(folder, entry.c_str(), folder, slot, RENAME_NOREPLACE) == 0) return Claim::kTaken;
-      if (errno == EEXIST) return Claim::kExists;
-    }
-    if (first != Naming::kRenameUnderFolderLock) {
-      if (linkat(folder, entry.c_str(), folder, slot, 0) == 0) {
-        unlinkat(folder, entry.c_str(), 0);
-        return Claim::kTaken;
-      }
       if (errno == EEXIST) return Claim::kExists;
     }
     return renameUnderFolderLock(folder, entry.c_str(), slot);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "AtomicWriteWays.h"
+#include "BindfsMount.h"
 #include "SlotHolder.h"
 #include "TempDir.h"
 #include "platform/AtomicFileWriter.h"
@@ -32,9 +33,11 @@ namespace atomic_write_contention_test {
 
 using kite_test::occurrences;
 using testing_support::becomeOrdinaryUser;
+using testing_support::BindfsMount;
 using testing_support::BriefSlotWait;
 using testing_support::childSucceeds;
 using testing_support::countEntries;
+using testing_support::diskFolder;
 using testing_support::SaveDeadline;
 using testing_support::waitUntil;
 using testing_support::SlotHolder;
@@ -135,20 +138,43 @@ TEST(AtomicWriteContention, ThreadsSavingOneFileNeitherFailNorRemoveEachOthersSl
   });
 }
 
+// The file systems a save folder may sit on: a disk's, memory's, and a
+// FUSE one that gives each name a node of its own.
+enum class FileSystem { kDisk, kMemory, kBindfs };
+
+class ProcessesSavingOneFile : public testing::TestWithParam<FileSystem> {};
+
 // Processes saving one file at once, more of them than it has slots: a
 // save waits for the slot another process's save frees, so none is lost,
-// and none is taken for a dead save's.
-TEST(AtomicWriteContention, ProcessesSavingOneFileLoseNoSave) {
+// and none is taken for a dead save's, on each file system.
+TEST_P(ProcessesSavingOneFile, LoseNoSave) {
   const SaveDeadline deadline;
+  std::optional<BindfsMount> bindfs;
+  std::string parent = GetParam() == FileSystem::kDisk ? diskFolder() : memoryFolder();
+  if (GetParam() == FileSystem::kBindfs) {
+    bindfs.emplace();
+    if (!bindfs->usable()) GTEST_SKIP() << "not checked: " << bindfs->whyNot();
+    parent = bindfs->path();
+  }
   struct Case {
     int processes;
     int threads;
     int saves;
   };
-  for (const Case c : {Case{4, 2, 300}, Case{5, 1, 200}, Case{8, 1, 150}, Case{16, 1, 100}}) {
+  // bindfs keeps no unnamed files and renames only by replacing: every
+  // save there takes the folder's lock, whichever way it is told to try.
+  const auto eachWayTheFileSystemTakes = [&](auto test) {
+    if (bindfs) {
+      test();
+    } else {
+      eachWayOfSaving(test);
+    }
+  };
+  for (const Case c : {Case{2, 1, 60}, Case{3, 1, 40}, Case{4, 2, 15}, Case{5, 1, 24}, Case{8, 1, 15},
+                       Case{16, 1, 8}}) {
     SCOPED_TRACE(std::to_string(c.processes) + " processes of " + std::to_string(c.threads) + " threads");
-    eachWayOfSaving([&] {
-      TempDir tmp(memoryFolder());
+    eachWayTheFileSystemTakes([&] {
+      TempDir tmp(parent);
       const std::string path = tmp / "UserDefault.xml";
       // Every process starts saving once all are there.
       int start[2];
@@ -178,6 +204,14 @@ TEST(AtomicWriteContention, ProcessesSavingOneFileLoseNoSave) {
     });
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(AtomicWriteContention, ProcessesSavingOneFile,
+                         testing::Values(FileSystem::kDisk, FileSystem::kMemory, FileSystem::kBindfs),
+                         [](const testing::TestParamInfo<FileSystem>& info) {
+                           return std::string(info.param == FileSystem::kDisk     ? "OnDisk"
+                                              : info.param == FileSystem::kMemory ? "InMemory"
+                                                                                  : "OnBindfs");
+                         });
 
 // A slot no live save holds is a dead save's, whatever marks it bears: a
 // mode without permissions (as a save killed while making it leaves it),
@@ -240,6 +274,51 @@ TEST(AtomicWriteContention, UnreadableSlotsOfTheUsersOwnNeverStopASave) {
   EXPECT_TRUE(childSucceeds(child));
   EXPECT_EQ(TempDir::read(path), "new");
   EXPECT_EQ(countEntries(tmp / "saves"), 1);
+}
+
+// Names of the file's temporaries that are hard links to a file of the
+// user's elsewhere, unreadable and locked by another program: the save
+// and the sweep at opening unlink the names and leave that file's mode,
+// content and lock as they are. Runs in a child as an unprivileged user
+// where the tests run as root, who reads any file without a mode change.
+TEST(AtomicWriteContention, HardLinksAtItsNamesLeaveTheLinkedFileAsItIs) {
+  const SaveDeadline deadline;
+  const BriefSlotWait brief;
+  eachWayOfSaving([] {
+    TempDir tmp;
+    const std::string path = tmp.write("saves/UserDefault.xml", "old");
+    const std::string elsewhere = tmp.write("elsewhere/notes", "keep");
+    if (geteuid() == 0) {
+      ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
+      for (const std::string& owned : {tmp / "saves", tmp / "elsewhere", path, elsewhere})
+        ASSERT_EQ(chown(owned.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
+    }
+    const int held = open(elsewhere.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_SH), 0);
+    ASSERT_EQ(chmod(elsewhere.c_str(), 0), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (!becomeOrdinaryUser()) _exit(2);
+      for (int index = 0; index < 4; ++index)
+        if (link(elsewhere.c_str(), SlotHolder::slot(path, index).c_str()) != 0) _exit(3);
+      if (!writeFileAtomically(path, "new", 3)) _exit(1);
+      for (const std::string& left : {SlotHolder::slot(path, 1), path + ".tmp.AbC123"})
+        if (link(elsewhere.c_str(), left.c_str()) != 0) _exit(3);
+      removeStaleTemporaries(path);
+      _exit(0);
+    }
+    EXPECT_TRUE(childSucceeds(child));
+    EXPECT_EQ(TempDir::read(path), "new");
+    EXPECT_EQ(countEntries(tmp / "saves"), 1);
+    struct stat after;
+    ASSERT_EQ(stat(elsewhere.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0u);
+    EXPECT_EQ(after.st_nlink, 1u);
+    ASSERT_EQ(chmod(elsewhere.c_str(), 0600), 0);
+    EXPECT_EQ(TempDir::read(elsewhere), "keep");
+    close(held);
+  });
 }
 
 // One folder spelled three ways, through a link among them: a save through

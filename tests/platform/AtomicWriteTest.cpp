@@ -212,7 +212,8 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewNeverAMix) {
 // kills land while a save makes and names its temporary: whatever they
 // leave, the next save saves and removes (the sweep at opening, the names
 // of saves killed before they took a slot). Saves with unnamed temporaries
-// leave nothing to find.
+// name them only once whole, a few calls before they take a slot, so kills
+// seldom land there: they are left out.
 TEST(AtomicWrite, SavesKilledEarlyNeverStopTheNext) {
   const SaveDeadline deadline;
   eachWayOfSaving([&] {

@@ -36,8 +36,8 @@ inline int countEntries(const std::string& dir) {
 
 // Runs `test` with unnamed temporaries first, then with temporaries made
 // under a name as on file systems that keep no unnamed files: renamed to a
-// slot's name without replacing, linked there, and, where the file system
-// does neither, renamed while the save holds the folder's lock. Restores the usual way.
+// slot's name without replacing, and, where the file system does not,
+// renamed while the save holds the folder's lock. Restores the usual way.
 template <typename Test>
 void eachWayOfSaving(Test test, bool unnamedToo = true) {
   using temporary_slots::Naming;
@@ -49,7 +49,6 @@ void eachWayOfSaving(Test test, bool unnamedToo = true) {
   const Way ways[] = {
       {"unnamed temporaries", true, Naming::kRenameWithoutReplacing},
       {"named temporaries renamed to a slot", false, Naming::kRenameWithoutReplacing},
-      {"named temporaries linked at a slot", false, Naming::kLink},
       {"named temporaries renamed under the folder's lock", false, Naming::kRenameUnderFolderLock},
   };
   for (const Way& way : ways) {
@@ -71,6 +70,16 @@ inline std::string memoryFolder() {
   return there ? "/dev/shm" : "/tmp";
 }
 
+// A folder on the disk the tests are built on, beside the test program,
+// where saves go through the disk's own file system.
+inline std::string diskFolder() {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return "/tmp";
+  const std::string program(self, static_cast<size_t>(length));
+  return program.substr(0, program.rfind('/'));
+}
+
 // Ends the test process with a failure when a test that saves has not
 // ended within `bound`, instead of leaving it hung until ctest's limit.
 class SaveDeadline {
@@ -78,13 +87,20 @@ class SaveDeadline {
   explicit SaveDeadline(std::chrono::seconds bound = std::chrono::seconds(600))
       : _watch([this, bound] {
           std::unique_lock<std::mutex> lock(_mutex);
+          _watching = true;
+          _cv.notify_all();
           if (_cv.wait_for(lock, bound, [this] { return _ended; })) return;
           const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
           fprintf(stderr, "%s.%s: a save has not returned in %lld s\n", test ? test->test_suite_name() : "?",
                   test ? test->name() : "?", static_cast<long long>(bound.count()));
           fflush(stderr);
           _exit(1);
-        }) {}
+        }) {
+    // A thread that is starting may hold the allocator's locks, which a
+    // child the test forks then would find held for ever.
+    std::unique_lock<std::mutex> lock(_mutex);
+    _cv.wait(lock, [this] { return _watching; });
+  }
   ~SaveDeadline() {
     {
       std::lock_guard<std::mutex> lock(_mutex);
@@ -97,6 +113,7 @@ class SaveDeadline {
  private:
   std::mutex _mutex;
   std::condition_variable _cv;
+  bool _watching = false;
   bool _ended = false;
   std::thread _watch;
 };

@@ -30,6 +30,7 @@
 #include "base/EventListenerCustom.h"
 #include "base/UserDefault.h"
 #include "platform/AudioPlayerTestSupport.h"
+#include "support/ChildProcess.h"
 #include "support/DirectorEnder.h"
 
 namespace save_failure_cause_test {
@@ -41,7 +42,6 @@ using Subject = ProgressSaveReport::Subject;
 
 constexpr const char* kProgress = "游戏进度无法保存：";
 constexpr const char* kProgressTail = "。可以继续游戏，但退出后本次的进度会丢失。";
-constexpr uid_t kNobody = 65534;
 
 struct Where {
   std::string root;    // the writable folder, where the settings go
@@ -140,7 +140,7 @@ class SaveFailureCause : public ::testing::TestWithParam<CauseCase> {
     const pid_t child = fork();
     if (child == 0) {
       close(ends[0]);
-      if (c.asOrdinaryUser && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+      if (c.asOrdinaryUser && !kite::testing_support::becomeOrdinaryUser()) _exit(2);
       std::unique_ptr<FileSizeCap> cap;
       if (c.capFileSize) cap = std::make_unique<FileSizeCap>(16);
       if (c.subject == Subject::kSoundSettings) {
