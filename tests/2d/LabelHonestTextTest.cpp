@@ -61,6 +61,22 @@ std::string utf8(const std::u32string& text) {
   return out;
 }
 
+struct LaidOut {
+  Label* label;
+  bool configured;
+};
+
+// A label of `text` in the font at `path`, 20 px, that must say nothing.
+LaidOut layOutSilently(const std::string& path, const std::u32string& text) {
+  testing::internal::CaptureStdout();
+  Label* label = Label::create();
+  const bool configured = label->setTTFConfig(TTFConfig(path, 20));
+  label->setString(utf8(text));
+  label->getContentSize();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  return {label, configured};
+}
+
 // A text read from a file that starts with a byte-order mark, break hints
 // of zero-width spaces, the tag letters of a flag and a face's empty
 // private-use glyphs are content: each draws nothing and advances by its
@@ -71,15 +87,10 @@ TEST_F(LabelHonestTextTest, EmptyGlyphsDrawNothingAndSayNothing) {
   for (int i = 0; i < 100; ++i) text += std::u32string{U'A', kZeroWidthSpace};
   text += std::u32string{kTagLetterA, kEmptyPrivateUse, U'A'};
 
-  testing::internal::CaptureStdout();
-  Label* label = Label::create();
-  const bool configured = label->setTTFConfig(TTFConfig(path, 20));
-  label->setString(utf8(text));
+  const LaidOut laid = layOutSilently(path, text);
+  ASSERT_TRUE(laid.configured);
+  Label* label = laid.label;
   const kite::Size size = label->getContentSize();
-  const std::string logged = testing::internal::GetCapturedStdout();
-
-  ASSERT_TRUE(configured);
-  EXPECT_EQ(logged, "");
   // Only the 101 letters A draw: an advance of 12 pixels each, the last
   // one 10 wide.
   EXPECT_FLOAT_EQ(size.width, 100 * 12 + 10);
@@ -213,15 +224,10 @@ TEST_F(LabelHonestTextTest, CharactersThatDrawNothingByDefinitionTakeNoRoomAndGi
     SCOPED_TRACE(mapsIgnorables ? "face maps them to boxes" : "face lacks them");
     const std::string path = font_test_support::writeFile(
         mapsIgnorables ? "ignorables-mapped.ttf" : "ignorables-unmapped.ttf", latinFont(mapsIgnorables));
-    testing::internal::CaptureStdout();
-    Label* label = Label::create();
-    const bool configured = label->setTTFConfig(TTFConfig(path, 20));
-    label->setString(utf8(text));
+    const LaidOut laid = layOutSilently(path, text);
+    ASSERT_TRUE(laid.configured);
+    Label* label = laid.label;
     const kite::Size size = label->getContentSize();
-    const std::string logged = testing::internal::GetCapturedStdout();
-
-    ASSERT_TRUE(configured);
-    EXPECT_EQ(logged, "");
     const size_t letters = std::size(kIgnorables);
     // The letters A stand 12 pixels apart, as if alone; the last is 10 wide.
     EXPECT_FLOAT_EQ(size.width, static_cast<float>((letters - 1) * 12 + 10));
