@@ -399,7 +399,9 @@ void TMXMapInfo::readExternalTileset(const std::string& fullPath) {
   auto found = _tilesetFiles.find(fullPath);
   if (found == _tilesetFiles.end()) {
     // A file that does not read is remembered too, and not tried again.
-    _tilesetFiles[fullPath].record(fullPath, this);
+    std::string unusable;
+    _tilesetFiles[fullPath].record(fullPath, this, &unusable);
+    if (!unusable.empty()) _unusableTilesetFiles.push_back({fullPath, unusable});
     return;
   }
   // Its elements cost what parsing them again would.

@@ -181,6 +181,14 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   // below the largest tile id of its non-empty cells; null when the layer
   // has no tiles or no tileset reaches them.
   TMXTilesetInfo* tilesetForLayer(const TMXLayerInfo* layer) const;
+  // A tileset file the map names that held nothing to read (no bytes, no
+  // well-formed document), and what it held: the map that is drawn names
+  // it, and refuses itself only when a layer's tiles needed it.
+  struct UnusableFile {
+    std::string path;
+    std::string held;
+  };
+  const std::vector<UnusableFile>& getUnusableTilesetFiles() const { return _unusableTilesetFiles; }
   ValueMapIntKey& getTileProperties() { return _tileProperties; }
   // The collision shapes drawn on tiles, by GID: each tile's objects, in
   // points, y up from the tile's bottom-left corner.
@@ -342,6 +350,7 @@ class TMXMapInfo : public Ref, public SAXDelegator {
   bool _overBudget = false;
   // External tileset files read so far, by full path.
   std::unordered_map<std::string, TMXTilesetRecording> _tilesetFiles;
+  std::vector<UnusableFile> _unusableTilesetFiles;
 
   // What is drawn standing still, for the map's one line.
   TMXStillForms _stillForms;

@@ -140,15 +140,28 @@ void TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
                                  (tileset->isCollection() ? "of tileset \"" + tileset->name + "\"" : tileset->sourceImage));
       break;
     } else if (holdsTiles(layerInfo)) {
-      // Its tiles name no tileset the map holds (one whose file did not
-      // read, say): drawn empty, the layer would vanish without a word.
-      refuseUndrawn(mapInfo, "layer \"" + layerInfo->name + "\" whose tiles no tileset of the map serves, so it");
+      // Its tiles name no tileset the map holds: drawn empty, the layer
+      // would vanish without a word. A tileset file that held nothing to
+      // read is the likely cause, and is named instead.
+      const auto& unusable = mapInfo->getUnusableTilesetFiles();
+      if (unusable.empty()) {
+        refuseUndrawn(mapInfo, "layer \"" + layerInfo->name + "\" whose tiles no tileset of the map serves, so it");
+      } else {
+        LoadAllowance::refuseFor(unusable.front().path, unusable.front().held + ", so layer \"" + layerInfo->name +
+                                                            "\", whose tiles no other tileset serves, does not load");
+      }
       break;
     }
     ++index;
   }
   addImagesBefore(size_t(layers.size()));
-  if (!LoadAllowance::refused()) namePastTheirTileset(mapInfo);
+  if (LoadAllowance::refused()) return;
+  namePastTheirTileset(mapInfo);
+  // No layer needed them: the map draws as it is, its tilesets from them left out.
+  for (const TMXMapInfo::UnusableFile& file : mapInfo->getUnusableTilesetFiles()) {
+    log("TMXTiledMap: %s %s, so its tileset is left out of %s, which draws no tile of it", file.path.c_str(),
+        file.held.c_str(), mapInfo->getTMXFileName().empty() ? "the map text" : mapInfo->getTMXFileName().c_str());
+  }
 }
 
 void TMXTiledMap::namePastTheirTileset(const TMXMapInfo* mapInfo) const {

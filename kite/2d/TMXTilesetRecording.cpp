@@ -2,14 +2,14 @@
 
 namespace kite {
 
-bool TMXTilesetRecording::record(const std::string& fullPath, SAXDelegator* target) {
+bool TMXTilesetRecording::record(const std::string& fullPath, SAXDelegator* target, std::string* unusable) {
   _events.clear();
   _elements = 0;
   SAXParser parser;
   if (!parser.init("UTF-8")) return false;
   parser.setDelegator(this);
   _target = target;
-  const bool parsed = parser.parse(fullPath);
+  const bool parsed = parser.parse(fullPath, unusable);
   _target = nullptr;
   return parsed;
 }

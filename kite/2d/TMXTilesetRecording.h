@@ -14,7 +14,9 @@ class TMXTilesetRecording : public SAXDelegator {
  public:
   // Parses the file, passing each event on to `target` as it is recorded;
   // false, with nothing recorded, when the file cannot be read or parsed.
-  bool record(const std::string& fullPath, SAXDelegator* target);
+  // A file that holds no bytes or no well-formed document is not refused:
+  // what it held is told in `unusable`.
+  bool record(const std::string& fullPath, SAXDelegator* target, std::string* unusable);
   // Sends the recorded events to `target` again, in document order.
   void replay(SAXDelegator* target) const;
   // How many elements one replay starts.

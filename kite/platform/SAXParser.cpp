@@ -50,7 +50,8 @@ bool SAXParser::init(const char* /*encoding*/) { return true; }
 
 bool SAXParser::parse(const char* xmlData, size_t dataLength) { return parseDocument(xmlData, dataLength, ""); }
 
-bool SAXParser::parseDocument(const char* xmlData, size_t dataLength, const std::string& name) {
+bool SAXParser::parseDocument(const char* xmlData, size_t dataLength, const std::string& name,
+                              std::string* unusable) {
   if (!_delegator) {
     log("SAXParser: no delegator set");
     return false;
@@ -65,9 +66,14 @@ bool SAXParser::parseDocument(const char* xmlData, size_t dataLength, const std:
       log("SAXParser: XML text: malformed XML: %s", document.ErrorStr());
     } else {
       // A file: one line naming it and what it held, which inside a load
-      // refuses the load (a map's tileset file's, the map).
-      LoadAllowance::refuseFor(name, "holds " + std::to_string(dataLength) + " bytes that are not well-formed XML (" +
-                                         document.ErrorStr() + ")");
+      // refuses the load.
+      const std::string held =
+          "holds " + std::to_string(dataLength) + " bytes that are not well-formed XML (" + document.ErrorStr() + ")";
+      if (unusable != nullptr) {
+        *unusable = held;
+      } else {
+        LoadAllowance::refuseFor(name, held);
+      }
     }
   }
   if (read != DocumentCensus::XmlRead::PARSED) return false;
@@ -75,14 +81,21 @@ bool SAXParser::parseDocument(const char* xmlData, size_t dataLength, const std:
   return document.Accept(&handler);
 }
 
-bool SAXParser::parse(const std::string& filename) {
+bool SAXParser::parse(const std::string& filename) { return parse(filename, nullptr); }
+
+bool SAXParser::parse(const std::string& filename, std::string* unusable) {
   bool heldNoBytes = false;
   Data data = FileUtils::getInstance()->getBoundedDataFromFile(filename, FileUtils::kMaxStructuredFileSize,
                                                                FileUtils::Holding::PARSED, &heldNoBytes);
   // The read named every other file it did not read, but a missing one.
-  if (heldNoBytes) return LoadAllowance::refuseFor(filename, "holds no bytes");
+  if (heldNoBytes) {
+    if (unusable == nullptr) return LoadAllowance::refuseFor(filename, "holds no bytes");
+    *unusable = "holds no bytes";
+    return false;
+  }
   if (data.isNull()) return false;
-  return parseDocument(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()), filename);
+  return parseDocument(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()), filename,
+                       unusable);
 }
 
 }  // namespace kite

@@ -37,10 +37,16 @@ class SAXParser {
   // or holds no well-formed document: each, but a missing file, with one
   // line naming the file, which inside a load refuses the load.
   bool parse(const std::string& filename);
+  // As above, but a file that holds no bytes or no well-formed document is
+  // not refused: what it held is told in `unusable` ("holds no bytes"), for
+  // a caller that names it once it knows whether the document was needed.
+  bool parse(const std::string& filename, std::string* unusable);
 
  private:
   // `name` names the document in log lines; empty for the file being loaded.
-  bool parseDocument(const char* xmlData, size_t dataLength, const std::string& name);
+  // A malformed file is refused, or told in `unusable` when that is given.
+  bool parseDocument(const char* xmlData, size_t dataLength, const std::string& name,
+                     std::string* unusable = nullptr);
 
   SAXDelegator* _delegator = nullptr;  // not owned
 };

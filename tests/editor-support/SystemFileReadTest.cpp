@@ -83,9 +83,12 @@ TEST_F(SystemFileReadTest, EachReaderReadsWhatTheFileHoldsAndNamesItInOneLineWhe
         dir.write("layout.json", R"({"kiteVersion": "", "nodeTree": {"classname": "Node", "options": {}, "children": [)"
                                  R"({"classname": "Sprite", "options": {"fileName": ")" +
                                      fromFolder(file.path) + R"("}, "children": []}]}})");
-    const std::string map = dir.write(
-        "map.tmx", tmx_fixtures::orthogonal(2, 2, 16, "<tileset firstgid=\"1\" source=\"" + fromFolder(file.path) +
-                                                          "\"/>" + tmx_fixtures::layer("l", 2, 2, {1, 1, 1, 1})));
+    const std::string tileset = "<tileset firstgid=\"1\" source=\"" + fromFolder(file.path) + "\"/>";
+    const std::string map =
+        dir.write("map.tmx", tmx_fixtures::orthogonal(2, 2, 16, tileset + tmx_fixtures::layer("l", 2, 2, {1, 1, 1, 1})));
+    // A map whose layers draw no tile of that tileset draws as it is.
+    const std::string unusedBy =
+        dir.write("unused.tmx", tmx_fixtures::orthogonal(2, 2, 16, tileset + tmx_fixtures::layer("l", 2, 2, {0, 0, 0, 0})));
     const auto as = [&](const std::string& what) { return held == 0 ? std::string("holds no bytes") : what; };
     const std::string notXml = as("holds " + std::to_string(held) + " bytes that are not well-formed XML (");
     const std::string notPicture = as("is neither a TGA the reader can read nor in another format it knows\n");
@@ -95,6 +98,9 @@ TEST_F(SystemFileReadTest, EachReaderReadsWhatTheFileHoldsAndNamesItInOneLineWhe
       std::function<bool()> read;
       // The line, or its start when it ends in what the XML parser said.
       std::string line;
+      // What follows what the file held.
+      std::string after = "";
+      bool makes = false;
     };
     const Case cases[] = {
         {"picture", [&] { return kite::Sprite::create(file.path) != nullptr; },
@@ -106,18 +112,22 @@ TEST_F(SystemFileReadTest, EachReaderReadsWhatTheFileHoldsAndNamesItInOneLineWhe
         {"layout's sprite", [&] { return kite::SceneLoader::getInstance()->createNode(layout) != nullptr; },
          "LoadAllowance: " + layout + " refused: " + named + " " + notPicture},
         {"tileset file", [&] { return kite::TMXTiledMap::create(map) != nullptr; },
-         "LoadAllowance: " + map + " refused: " + named + " " + notXml},
+         "LoadAllowance: " + map + " refused: " + named + " " + notXml,
+         ", so layer \"l\", whose tiles no other tileset serves, does not load"},
+        {"tileset file no layer draws from", [&] { return kite::TMXTiledMap::create(unusedBy) != nullptr; },
+         "TMXTiledMap: " + named + " " + notXml, ", so its tileset is left out of " + unusedBy + ", which draws no tile of it",
+         true},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(file.path + " as a " + c.reader);
       testing::internal::CaptureStdout();
       const bool made = c.read();
       const std::string log = testing::internal::GetCapturedStdout();
-      EXPECT_FALSE(made);
+      EXPECT_EQ(made, c.makes);
       EXPECT_EQ(log.substr(0, c.line.size()), c.line);
       EXPECT_EQ(lines(log), 1u) << log;
       if (held == 0) {
-        EXPECT_EQ(log, c.line + "\n");
+        EXPECT_EQ(log, c.line + c.after + "\n");
       }
     }
   }
