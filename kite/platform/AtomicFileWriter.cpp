@@ -228,7 +228,7 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t size
   const int folder = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat folderInfo;
   if (folder < 0 || fstat(folder, &folderInfo) != 0) {
-    kite::log("writeFileAtomically: cannot create a file beside %s: %s", path.c_str(), strerror(errno));
+    kite::log("writeFileAtomically: cannot open the folder of %s: %s", path.c_str(), strerror(errno));
     if (folder >= 0) close(folder);
     return false;
   }
