@@ -54,6 +54,19 @@ Color4B colourOfTile(int id) {
   return Color4B(uint8_t(30 + id * 14), uint8_t(250 - id * 12), uint8_t((id * 53) % 256), 255);
 }
 
+// The four tiles' colours of the hexagon pictures.
+const Color4B kHexagonColours[] = {picture_colours::kRed, picture_colours::kGreen, picture_colours::kBlue,
+                                   picture_colours::kYellow};
+
+// Whether (x, y) of a tile of w x h lies in its hexagon of flat top and
+// bottom, whose top and bottom sides are `side` long, 1.5 px in from the
+// box's edges so that no two cells share a pixel.
+bool insideHexagon(double x, double y, int w, int h, int side) {
+  const double u = std::fabs(x - w / 2.0);
+  const double v = std::fabs(y - h / 2.0);
+  return v < h / 2.0 - 1.5 && u + v * ((w - side) / 2.0) / (h / 2.0) < w / 2.0 - 1.5;
+}
+
 // The editor's grid of a staggered or hexagonal map, from its description:
 // whole pixels, the tile rounded down to even; along the stagger axis a
 // step of half the tile's rest beside the hexagon's side plus that side,
@@ -276,16 +289,9 @@ TEST_F(TMXStaggerPictureTest, BigMapsHaveTheEditorsSize) {
 // px apart and the odd ones 30 px lower, in a map of 4 × 45 + 15 by
 // 3 × 60 + 30 px; the map drawn at its own origin covers exactly that.
 TEST_F(TMXStaggerPictureTest, AHoneycombOfTheEditorsExampleFormMatchesItPixelForPixel) {
-  const Color4B colours[] = {picture_colours::kRed, picture_colours::kGreen, picture_colours::kBlue,
-                             picture_colours::kYellow};
-  // A hexagon of flat top and bottom, 1.5 px in from its box's edges so
-  // that no two cells share a pixel: the corners at (0, 30) and (60, 30),
-  // the top and bottom sides from x 15 to 45.
-  const auto inside = [](double x, double y) {
-    const double u = std::fabs(x - 30);
-    const double v = std::fabs(y - 30);
-    return v < 28.5 && u + v / 2 < 28.5;
-  };
+  const auto& colours = kHexagonColours;
+  // The corners at (0, 30) and (60, 30), the top and bottom sides from x 15 to 45.
+  const auto inside = [](double x, double y) { return insideHexagon(x, y, 60, 60, 30); };
   writeTiles("honeycomb.png", 4, 60, 60, [&](int id, int x, int y, Color4B* c) {
     *c = colours[id];
     return inside(x + 0.5, y + 0.5);
@@ -331,16 +337,9 @@ TEST_F(TMXStaggerPictureTest, AHoneycombOfTheEditorsExampleFormMatchesItPixelFor
 // every two from the column widths, and the last pushed one reaches past
 // the map (the editor's picture cuts it).
 TEST_F(TMXStaggerPictureTest, OddSidesAlongXLayTwoColumnsATileAndASideApart) {
-  const Color4B colours[] = {picture_colours::kRed, picture_colours::kGreen, picture_colours::kBlue,
-                             picture_colours::kYellow};
-  // A hexagon of flat top and bottom, 1.5 px in from its box's edges so
-  // that no two cells share a pixel: the corners at (0, 16) and (28, 16),
-  // the top and bottom sides from x 6.5 to 21.5.
-  const auto inside = [](double x, double y) {
-    const double u = std::fabs(x - 14);
-    const double v = std::fabs(y - 16);
-    return v < 14.5 && u + v * 6.5 / 16 < 12.5;
-  };
+  const auto& colours = kHexagonColours;
+  // The corners at (0, 16) and (28, 16), the top and bottom sides from x 6.5 to 21.5.
+  const auto inside = [](double x, double y) { return insideHexagon(x, y, 28, 32, 15); };
   writeTiles("odd.png", 4, 28, 32, [&](int id, int x, int y, Color4B* c) {
     *c = colours[id];
     return inside(x + 0.5, y + 0.5);
