@@ -62,10 +62,11 @@ inline bool becomeOrdinaryUser() {
   return setgroups(0, nullptr) == 0 && setgid(kOrdinaryGroup) == 0 && setuid(kOrdinaryUser) == 0;
 }
 
-// What `work` prints, run in a forked child as an ordinary user. A child
-// that could not become one, or did not end within `bound`, fails the test.
+// What `work` prints, run in a forked child, as an ordinary user when
+// `asOrdinaryUser`. A child that could not become one, failed, or did not
+// end within `bound`, fails the test.
 template <typename Work>
-std::string printedAsOrdinaryUser(Work work, std::chrono::seconds bound = kSaveBound) {
+std::string printedInAChild(Work work, bool asOrdinaryUser, std::chrono::seconds bound = kSaveBound) {
   int out[2];
   if (pipe(out) != 0) {
     ADD_FAILURE() << "no pipe for the child's output";
@@ -75,7 +76,7 @@ std::string printedAsOrdinaryUser(Work work, std::chrono::seconds bound = kSaveB
   const pid_t child = fork();
   if (child == 0) {
     close(out[0]);
-    if (dup2(out[1], STDOUT_FILENO) < 0 || !becomeOrdinaryUser()) _exit(2);
+    if (dup2(out[1], STDOUT_FILENO) < 0 || (asOrdinaryUser && !becomeOrdinaryUser())) _exit(2);
     work();
     fflush(stdout);
     _exit(0);
@@ -95,8 +96,14 @@ std::string printedAsOrdinaryUser(Work work, std::chrono::seconds bound = kSaveB
   }
   close(out[0]);
   const auto left = std::chrono::duration_cast<std::chrono::seconds>(end - std::chrono::steady_clock::now());
-  EXPECT_TRUE(childSucceeds(child, std::max(left, std::chrono::seconds(1)))) << "the child as an ordinary user failed";
+  EXPECT_TRUE(childSucceeds(child, std::max(left, std::chrono::seconds(1)))) << "the child failed";
   return printed;
+}
+
+// printedInAChild as an ordinary user.
+template <typename Work>
+std::string printedAsOrdinaryUser(Work work, std::chrono::seconds bound = kSaveBound) {
+  return printedInAChild(work, true, bound);
 }
 
 }  // namespace testing_support

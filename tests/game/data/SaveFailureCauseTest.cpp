@@ -5,11 +5,7 @@
 // size cap or a lost privilege ends with it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -135,33 +131,22 @@ class SaveFailureCause : public ::testing::TestWithParam<CauseCase> {
 
   // The notice the save in a child was told in; empty when it told none.
   std::string saveInAChild(const CauseCase& c) {
-    int ends[2];
-    if (pipe(ends) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-      close(ends[0]);
-      if (c.asOrdinaryUser && !kite::testing_support::becomeOrdinaryUser()) _exit(2);
-      std::unique_ptr<FileSizeCap> cap;
-      if (c.capFileSize) cap = std::make_unique<FileSizeCap>(16);
-      if (c.subject == Subject::kSoundSettings) {
-        SoundBLL::getInstance()->setEffectOff(true);
-      } else {
-        table->getModel()->Gold += 1;
-        table->saveData();
-      }
-      cap.reset();
-      const bool sent = write(ends[1], told.data(), told.size()) == static_cast<ssize_t>(told.size());
-      _exit(sent ? 0 : 3);
-    }
-    close(ends[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
-    close(ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended with status " + std::to_string(status);
-    return text;
+    const std::string printed = kite::testing_support::printedInAChild(
+        [&] {
+          std::unique_ptr<FileSizeCap> cap;
+          if (c.capFileSize) cap = std::make_unique<FileSizeCap>(16);
+          if (c.subject == Subject::kSoundSettings) {
+            SoundBLL::getInstance()->setEffectOff(true);
+          } else {
+            table->getModel()->Gold += 1;
+            table->saveData();
+          }
+          cap.reset();
+          // After the save's own lines: the notice, a line of its own.
+          printf("\n%s", told.c_str());
+        },
+        c.asOrdinaryUser);
+    return printed.substr(printed.rfind('\n') + 1);
   }
 
   kite_test::DirectorEnder directorEnder;
